@@ -1,0 +1,171 @@
+#pragma once
+// Thin access layer over SQLCipher: every database file of the program (project files, quota
+// libraries, price files, the standards and settings databases) is opened through it.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ostrel::store {
+
+// Every failure of the store is reported as a StoreError; nothing is skipped silently.
+class StoreError : public std::runtime_error {
+ public:
+  StoreError(const QString& message, int code = 0);
+  QString message() const { return message_; }
+  int code() const { return code_; }  // SQLite result code, 0 when not from SQLite
+
+ private:
+  QString message_;
+  int code_;
+};
+
+enum class OpenMode { ReadOnly, ReadWrite, Create };
+
+struct Connection;
+
+// One result row: values by position and by column name (names compared case-insensitively).
+class Row {
+ public:
+  Row() = default;
+  Row(std::shared_ptr<const QStringList> names, std::vector<QVariant> values);
+  int size() const { return static_cast<int>(values_.size()); }
+  const QVariant& operator[](int i) const { return values_.at(static_cast<size_t>(i)); }
+  // Null QVariant when the row has no such column.
+  QVariant value(const QString& column) const;
+  bool has(const QString& column) const;
+  int indexOf(const QString& column) const;
+  const QStringList& columns() const;
+  const std::vector<QVariant>& values() const { return values_; }
+
+ private:
+  std::shared_ptr<const QStringList> names_;
+  std::vector<QVariant> values_;
+};
+
+// A prepared statement lent from the connection's cache; it goes back to the cache (reset, bindings
+// cleared) when destroyed, so the same SQL text is compiled once per connection.
+class Statement {
+ public:
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  // Binds by 1-based position. Booleans are stored as Jet stores them: true -1, false 0.
+  Statement& bind(int index, const QVariant& value);
+  Statement& bindAll(const QVariantList& values);
+  // Steps once; true while a row is available.
+  bool next();
+  // Runs to completion and answers the number of changed rows.
+  int execute();
+  void reset();
+
+  int columnCount() const;
+  QString columnName(int i) const;
+  QVariant value(int i) const;
+  QVariant value(const QString& column) const;
+  Row row() const;
+  QString sql() const { return sql_; }
+
+ private:
+  friend class Database;
+  Statement(std::shared_ptr<Connection> conn, sqlite3_stmt* stmt, QString sql);
+  void release();
+  std::shared_ptr<Connection> conn_;
+  sqlite3_stmt* stmt_ = nullptr;
+  QString sql_;
+  mutable std::shared_ptr<const QStringList> names_;
+};
+
+class Transaction;
+
+// A database connection. Copies share one connection (a library opened once per document is
+// shared by its windows); close() closes it for every copy.
+class Database {
+ public:
+  Database() = default;
+
+  // Opens a file with its key (empty key = plain file). Create makes the file when missing.
+  // A wrong key or a file that is no database raises StoreError; the file is left untouched.
+  static Database open(const QString& path, const QString& key, OpenMode mode);
+
+  bool isOpen() const;
+  QString path() const;
+  bool isReadOnly() const;
+  void close();
+
+  Statement prepare(const QString& sql) const;
+  int execute(const QString& sql, const QVariantList& params = {}) const;
+  QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+  std::vector<Row> query(const QString& sql, const QVariantList& params = {}) const;
+  std::optional<Row> queryOne(const QString& sql, const QVariantList& params = {}) const;
+  // Runs several statements without parameters (schemas, fixtures).
+  void executeScript(const QString& sql) const;
+
+  qint64 lastInsertId() const;
+
+  // User tables, in creation order; names beginning "MSys"/"USys" and SQLite's own are left out.
+  QStringList tables(const QString& schema = QStringLiteral("main")) const;
+  bool hasTable(const QString& name, const QString& schema = QStringLiteral("main")) const;
+  QStringList columns(const QString& table, const QString& schema = QStringLiteral("main")) const;
+  bool hasColumn(const QString& table, const QString& column) const;
+
+  // Writes a complete, compacted copy of this database to target under a new key. The copy is
+  // made in a temporary file next to the target and renamed over it only when complete.
+  void exportTo(const QString& target, const QString& key) const;
+
+  void attach(const QString& path, const QString& key, const QString& alias) const;
+  void detach(const QString& alias) const;
+  // Copies a table from one schema of this connection into another (e.g. main into an attached
+  // file). A missing target table is created with the source's definition; rows are appended by
+  // matching column names.
+  void copyTable(const QString& table, const QString& fromSchema, const QString& toSchema) const;
+
+  Transaction transaction() const;
+
+  sqlite3* handle() const;
+
+ private:
+  std::shared_ptr<Connection> conn_;
+  friend class Transaction;
+};
+
+// A transaction that rolls back unless committed. Nested transactions become savepoints.
+class Transaction {
+ public:
+  explicit Transaction(const Database& db);
+  Transaction(Transaction&& other) noexcept;
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  Transaction& operator=(Transaction&&) = delete;
+  ~Transaction();
+  void commit();
+
+ private:
+  std::shared_ptr<Connection> conn_;
+  QString savepoint_;
+  bool active_ = false;
+};
+
+// Makes a complete keyed copy of a database file (the compaction copy of project files).
+void copyDatabase(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey);
+
+// "name" quoted as an SQL identifier.
+QString quoteIdentifier(const QString& name);
+
+// A Jet LIKE pattern (*, ?, #) as an SQLite LIKE pattern with '\' as escape character; literal
+// '%', '_' and '\' are escaped. Use with "LIKE ? ESCAPE '\'".
+QString likeFromJet(const QString& jetPattern);
+
+}  // namespace ostrel::store
