@@ -1,0 +1,10 @@
+#include "shell/appstate.h"
+
+namespace ostrel {
+
+AppState& AppState::instance() {
+  static AppState state;
+  return state;
+}
+
+}  // namespace ostrel

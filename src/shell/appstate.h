@@ -1,0 +1,79 @@
+#pragma once
+// The application state: the four document slots and the current-document values, plus the values
+// every document shares (row colours, fee-type names, the standards database).
+
+#include "store/database.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace ostrel {
+
+inline constexpr int kSlotCount = 4;
+
+// Everything kept for one open project document.
+struct DocSlot {
+  QPointer<QObject> gcform;   // the document window of the slot (reused when the slot is used again)
+  QString ckslot;             // slot number as text while taken; empty = free
+  QString gcfile;             // real project file (not the working copy); empty = no document
+  QString workfile;           // the working copy the document edits
+  store::Database gcdb;       // project database (the working copy)
+  store::Database dedb;       // quota-library database of the document
+  bool jsbz = false;          // a recalculation of the unit project is needed
+  int flreload = 0;           // -1: reload the fee-rate cache on the next row costing
+  int dqsy = 0;               // unit project in use (xmb.id, the sy of its rows)
+  QString dekmc;              // quota-library name (.gde file name without extension)
+  QString qdkmc;              // bill-rule library name
+  std::optional<int> zblx;    // pricing mode 0..5 (0 招标文件 ... 5 建议估算)
+  QString gclb;               // project class 一类/二类/...
+  QString deqz, xtmc;         // QuotaPrefix and xtmc1 of the library
+  QString detable = QStringLiteral("deb"), cjtable = QStringLiteral("cjb");  // library's quota and resource tables
+  int xmdl = 0, xmxl = 0;     // PType and FType of the project category in 项目表
+  QString dqlist;             // region names, each followed by "|"
+
+  // Values the original kept once for the whole program; here they belong to their document.
+  QString xsfmt = QStringLiteral("0.00");  // amount format
+  std::array<bool, 30> xtcs{};             // project option switches (报表设置)
+  QList<bool> fxym;                        // visibility of the lower tab pages
+  std::array<QString, 10> ymset;           // report header and footer settings 设置0..设置9
+  std::array<bool, 6> gxbz{};              // stale-view flags
+  QString gclbmc;                          // project category name
+  QString flcols;                          // select list of the fee-rate grid
+  double glfnr = 0;                        // management-fee base of the engine
+  double rcjhj = 0;                        // labour-material-machine total of the engine
+
+  bool isTaken() const { return !ckslot.isEmpty(); }
+};
+
+class AppState {
+ public:
+  static AppState& instance();
+
+  std::array<DocSlot, kSlotCount> docslots;  // ("slots" is a Qt keyword)
+  store::Database importdb;   // another project file opened as an import source
+
+  // Current-document state.
+  std::optional<int> dqgc;    // slot of the current document; empty when none
+  std::optional<int> gcs;     // open-document counter
+  int dqbg = 1;               // current sheet: 1 estimate, 10 self-procured materials
+  int dqgrid = 0;             // active grid of the current document window
+  qint64 dqid = 0;            // tjb.id of the current estimate row
+  int dqk = 0;                // active window kind: 0 document, 1 quota lib, 2 bill-rule lib, 3 price lib
+
+  // Program-wide values.
+  store::Database xtdb;       // standards database st.stk, read-only for the whole run
+  QVariant idzd;              // first field of the first row of st.stk table id
+  std::array<unsigned, 4> rowcolor{0xC8FFFF, 0xCAFFCA, 0xFFF8F0, 0xEEF9FF};  // Windows colours 0x00BBGGRR
+  QStringList fymc{QStringLiteral("人工费"), QStringLiteral("材料费"), QStringLiteral("机械费"), QStringLiteral("配合比材料费"),
+                   QStringLiteral("主材费"), QStringLiteral("设备费"), QStringLiteral("管理费"), QStringLiteral("管理费")};
+
+  DocSlot* current() { return dqgc ? &docslots[static_cast<size_t>(*dqgc)] : nullptr; }
+  DocSlot& slot(int s) { return docslots.at(static_cast<size_t>(s)); }
+};
+
+}  // namespace ostrel
