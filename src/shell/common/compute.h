@@ -8,20 +8,25 @@ namespace Compute {
 // True when the file can be opened for reading (a folder, a missing file or an empty path: false).
 bool fileexist(const QString& path);
 
-// Base name of a path: after the last "\" or "/", cut before the first ".".
+// Base name of a path: after the last "\" or "/", cut before the first "." ("" for "" and for a
+// path ending in a separator).
 QString getfname(const QString& path);
 
-// Copies a file; the caller deletes an existing target first. Answers false on failure.
+// Copies a file. The target must not exist: callers that replace a file delete the target first.
+// The copy is written beside the target and renamed into place. Answers false on failure.
 bool copyfile(const QString& source, const QString& target);
 
-// One capital numeral for 0..9, empty text otherwise.
+// One capital numeral for 0..9 ("零", "壹", ... "玖"), empty text otherwise.
 QString dxsz(int digit);
 
-// A money amount in Chinese capital numerals (元, 角, 分).
+// A money amount in Chinese capital numerals (元, 角, 分): 12.05 gives "壹拾贰元伍分", 0 gives "零",
+// a negative amount "负" and its words. Amounts must stay below 10^11 yuan; a third decimal and
+// further are dropped, not rounded.
 QString dxje(double amount);
 
-// Numeric factor at the start of a unit text ("100m3" gives 100, "m3" gives 1); rest receives
-// the remaining unit text when given.
+// Numeric factor of a unit text: the run of decimal digits at its start ("100m3" gives 100, "2.5t"
+// gives 2, "0m3" gives 0); 1 when there is none or the run cannot be read. rest receives the unit
+// text after those digits ("m3"; the whole text when there are none) when given.
 double dwxs(const QString& unit, QString* rest = nullptr);
 
 }  // namespace Compute

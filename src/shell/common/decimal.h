@@ -1,0 +1,39 @@
+#pragma once
+// Decimal digits of a number as the program judges them: the 15-significant-digit decimal form of a
+// double. Every rounding of the program (roundHalfAway, roundHalfEven, formatNumber) goes through
+// Decimal::rounded, so a half is always judged on this form (18.525 is a half, although its binary
+// value lies just below).
+
+#include <string>
+
+namespace ostrel {
+
+enum class Rounding { HalfAwayFromZero, HalfToEven };
+
+// value = (negative ? -1 : 1) × 0.d1d2…dn × 10^point; digits holds no trailing zeros, zero has no
+// digits and is never negative.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int point = 0;
+
+  // The 15-significant-digit form of a finite double.
+  static Decimal fromDouble(double value);
+
+  bool isZero() const { return digits.empty(); }
+  // Rounded to the given number of decimals (a negative count rounds to tens, hundreds, ...).
+  Decimal rounded(int decimals, Rounding rounding) const;
+  // Moves the decimal point: shifted(2) multiplies by 100 exactly.
+  Decimal shifted(int places) const;
+  // The nearest double.
+  double toDouble() const;
+
+  // Digits before the point without leading zeros ("" below 1).
+  std::string integerDigits() const;
+  // The first count digits after the point, padded with zeros.
+  std::string fractionDigits(int count) const;
+  // Plain decimal text: no exponent, no grouping, no trailing zeros, "." as point ("-2.25", "0").
+  std::string plainText() const;
+};
+
+}  // namespace ostrel
