@@ -111,6 +111,12 @@ TEST(Rounding, NeverGivesNegativeZero) {
   EXPECT_FALSE(std::signbit(roundHalfAway(-0.0, 2)));
 }
 
+TEST(Rounding, AcceptsAnyCountOfDecimals) {
+  EXPECT_EQ(roundHalfAway(2.675, 1000000), 2.675);
+  EXPECT_EQ(roundHalfAway(2.675, -1000000), 0);
+  EXPECT_EQ(roundHalfEven(1e300, -299), 1e300);
+}
+
 TEST(Rounding, PassesNonFiniteValuesThrough) {
   EXPECT_TRUE(std::isnan(roundHalfAway(std::numeric_limits<double>::quiet_NaN(), 2)));
   EXPECT_EQ(roundHalfEven(std::numeric_limits<double>::infinity(), 2), std::numeric_limits<double>::infinity());

@@ -1,5 +1,6 @@
 #include "shell/common/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -36,7 +37,8 @@ Decimal Decimal::fromDouble(double value) {
 
 Decimal Decimal::rounded(int decimals, Rounding rounding) const {
   const int count = static_cast<int>(digits.size());
-  const int keep = point + decimals;  // significant digits that stay
+  // A double has no digit beyond 10^-340 nor above 10^310: wider counts change nothing.
+  const int keep = point + std::clamp(decimals, -400, 400);  // significant digits that stay
   if (keep >= count) return *this;
   Decimal r;
   if (keep < 0) return r;

@@ -162,8 +162,8 @@ QString formatNumber(double value, const QString& pattern) {
   if (pattern.isEmpty()) return numberText(value);
   const QList<Section> sections = parsePattern(pattern);
   const Decimal number = Decimal::fromDouble(value);
-  Decimal size = number;
-  size.negative = false;
+  Decimal magnitude = number;
+  magnitude.negative = false;
 
   const Section* section = &sections[0];
   bool minus = false;
@@ -174,7 +174,8 @@ QString formatNumber(double value, const QString& pattern) {
       minus = true;
     }
   }
-  Decimal shown = size.shifted(2 * section->percents).rounded(section->fractionPlaces, Rounding::HalfAwayFromZero);
+  Decimal shown = magnitude.shifted(2 * section->percents)
+                      .rounded(section->fractionPlaces, Rounding::HalfAwayFromZero);
   if (shown.isZero()) {
     minus = false;
     section = sections.size() >= 3 && !sections[2].empty ? &sections[2] : &sections[0];

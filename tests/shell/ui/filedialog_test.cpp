@@ -1,0 +1,195 @@
+// The program's file dialog driven as a user would: typing a name, pressing Enter, answering the
+// program's messages.
+
+#include "shell/common/ui/filedialog.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Owner of the watching timers of one test; deleting it stops those that never fired.
+QObject* watchers = nullptr;
+
+// Runs action on the first modal widget of type T that appears during the test.
+template <class T>
+void whenModal(std::function<void(T*)> action) {
+  auto* timer = new QTimer(watchers);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(w);
+    }
+  });
+  timer->start();
+}
+
+void typeText(QWidget* w, const QString& text) {
+  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// Types name into the file dialog's name box (replacing what it holds) and presses Enter.
+void chooseFile(const QString& name) {
+  whenModal<QFileDialog>([name](QFileDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    typeText(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+}
+
+// Answers the next message box with button, keeping its text.
+void answerMessage(QMessageBox::StandardButton button, QString* text) {
+  whenModal<QMessageBox>([button, text](QMessageBox* box) {
+    *text = box->text();
+    QAbstractButton* b = box->button(button);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+  });
+}
+
+void writeFile(const QString& path) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("x");
+}
+
+const QString kFilter = QStringLiteral("造价文件|*.qzgl|");
+const QString kQzgl = QStringLiteral("qzgl");
+
+}  // namespace
+
+class FileDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(dir_.isValid());
+    watchers = new QObject;
+  }
+
+  void cleanup() {
+    delete watchers;
+    watchers = nullptr;
+  }
+
+  void showsTitleAndFilter() {
+    QString title;
+    QStringList filters;
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
+      title = dialog->windowTitle();
+      filters = dialog->nameFilters();
+      dialog->reject();
+    });
+    const QString path = Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QStringLiteral("打开工程文件"),
+                                       kFilter, kQzgl, QString());
+    QCOMPARE(path, QString());
+    QCOMPARE(title, QStringLiteral("打开工程文件"));
+    QCOMPARE(filters, QStringList{QStringLiteral("造价文件 (*.qzgl)")});
+  }
+
+  void cancelAnswersEmptyText() {
+    whenModal<QFileDialog>([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QCOMPARE(Compute::xzwj(QStringLiteral("a.qzgl"), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl,
+                           QString()),
+             QString());
+  }
+
+  void savesANewFileWithAnUpperCaseExtension() {
+    QString unexpected;
+    chooseFile(QStringLiteral("new.QZGL"));
+    answerMessage(QMessageBox::Ok, &unexpected);
+    const QString path = Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl,
+                                       QString());
+    QCOMPARE(path, dir_.filePath(QStringLiteral("new.QZGL")));
+    QCOMPARE(unexpected, QString());
+  }
+
+  void asksBeforeReplacingAnExistingFile() {
+    writeFile(dir_.filePath(QStringLiteral("old.qzgl")));
+    QString message;
+    chooseFile(QStringLiteral("old.qzgl"));
+    answerMessage(QMessageBox::No, &message);
+    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+             QString());
+    QCOMPARE(message, QStringLiteral("请注意！当前文件已存在,是否覆盖"));
+
+    message.clear();
+    chooseFile(QStringLiteral("old.qzgl"));
+    answerMessage(QMessageBox::Yes, &message);
+    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+             dir_.filePath(QStringLiteral("old.qzgl")));
+    QCOMPARE(message, QStringLiteral("请注意！当前文件已存在,是否覆盖"));
+  }
+
+  void refusesANameWithoutExtension() {
+    QString message;
+    chooseFile(QStringLiteral("plain"));
+    answerMessage(QMessageBox::Ok, &message);
+    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+             QString());
+    QCOMPARE(message, QStringLiteral("对不起！当前[plain]文件不是有效文件！"));
+  }
+
+  void refusesAnotherExtension() {
+    writeFile(dir_.filePath(QStringLiteral("价格.qzjg")));
+    QString message;
+    chooseFile(QStringLiteral("价格.qzjg"));
+    answerMessage(QMessageBox::Ok, &message);
+    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+             QString());
+    QCOMPARE(message, QStringLiteral("对不起！当前[价格]文件不是有效文件！"));
+  }
+
+  void refusesToOpenAMissingFile() {
+    QString message;
+    chooseFile(QStringLiteral("missing.qzgl"));
+    answerMessage(QMessageBox::Ok, &message);
+    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+             QString());
+    QCOMPARE(message, QStringLiteral("对不起！你要打开的文件不存在！"));
+  }
+
+  void opensAnExistingFileTypedInChinese() {
+    writeFile(dir_.filePath(QStringLiteral("高速公路.qzgl")));
+    QString unexpected;
+    chooseFile(QStringLiteral("高速公路.qzgl"));
+    answerMessage(QMessageBox::Ok, &unexpected);
+    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+             dir_.filePath(QStringLiteral("高速公路.qzgl")));
+    QCOMPARE(unexpected, QString());
+  }
+
+  void proposesTheGivenName() {
+    writeFile(dir_.filePath(QStringLiteral("模板.qzgl")));
+    whenModal<QFileDialog>([](QFileDialog* dialog) {
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(edit);
+      QCOMPARE(edit->text(), QStringLiteral("模板.qzgl"));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QCOMPARE(Compute::xzwj(QStringLiteral("模板.qzgl"), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl,
+                           QString()),
+             dir_.filePath(QStringLiteral("模板.qzgl")));
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+QTEST_MAIN(FileDialogTest)
+#include "filedialog_test.moc"
