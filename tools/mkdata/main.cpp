@@ -1,15 +1,181 @@
-// ostrel-mkdata DATA_DIR HOME_DIR: builds the program folder from the text sources in data/.
+// ostrel-mkdata: builds the program folder from the text sources in data/.
+//
+//   ostrel-mkdata DATA_DIR DIST_DIR           builds a pristine program folder DIST_DIR (replaced whole)
+//   ostrel-mkdata --update DIST_DIR HOME_DIR  brings HOME_DIR up to date from DIST_DIR: shipped files
+//                                             are replaced, files that hold the user's own state
+//                                             (settings, recent list) are written only when missing,
+//                                             and the user's projects and backups are never touched.
+//
+// data/home/ is copied verbatim (a ".keep" file only makes its folder exist). data/databases.json
+// lists the database files: their path below the program folder, schema kind (data/schema/<kind>.sql),
+// key kind (none, project, library, price, scheme, handbook — values from data/home/keys.ini) and row
+// sources (files or folders of *.sql under data/, run in name order).
+
+#include "shell/common/keys.h"
+#include "store/database.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+using ostrel::Keys;
+using ostrel::store::Database;
+using ostrel::store::OpenMode;
+
+const QString kUserFilesList = QStringLiteral(".user-files");
+
+[[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
+
+QString readText(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read ") + path);
+  return QString::fromUtf8(f.readAll());
+}
+
+void copyFile(const QString& from, const QString& to) {
+  QDir().mkpath(QFileInfo(to).absolutePath());
+  QFile::remove(to);
+  if (!QFile::copy(from, to)) fail(QStringLiteral("cannot copy %1 to %2").arg(from, to));
+  QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
+}
+
+void copyTree(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString src = it.next();
+    const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
+    if (it.fileInfo().isDir()) {
+      QDir().mkpath(dst);
+    } else if (it.fileName() == QLatin1String(".keep")) {
+      QDir().mkpath(QFileInfo(dst).absolutePath());
+    } else {
+      copyFile(src, dst);
+    }
+  }
+}
+
+QString keyOf(const Keys& keys, const QString& kind) {
+  if (kind == QLatin1String("none")) return QString();
+  if (kind == QLatin1String("project")) return keys.project;
+  if (kind == QLatin1String("library")) return keys.library;
+  if (kind == QLatin1String("price")) return keys.price;
+  if (kind == QLatin1String("scheme")) return keys.scheme;
+  if (kind == QLatin1String("handbook")) return keys.handbook;
+  fail(QStringLiteral("unknown key kind: ") + kind);
+}
+
+// Row sources of one database: files, or every *.sql of a folder in name order.
+QStringList rowFiles(const QString& dataDir, const QJsonArray& sources) {
+  QStringList files;
+  for (const QJsonValue& v : sources) {
+    const QString path = dataDir + QLatin1Char('/') + v.toString();
+    const QFileInfo info(path);
+    if (info.isDir()) {
+      QStringList names = QDir(path).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+      for (const QString& n : names) files << path + QLatin1Char('/') + n;
+    } else if (info.isFile()) {
+      files << path;
+    } else {
+      fail(QStringLiteral("missing row source ") + path);
+    }
+  }
+  return files;
+}
+
+void buildDatabase(const QString& dataDir, const QString& distDir, const Keys& keys, const QJsonObject& entry) {
+  const QString rel = entry.value(QStringLiteral("path")).toString();
+  const QString kind = entry.value(QStringLiteral("schema")).toString();
+  if (rel.isEmpty() || kind.isEmpty()) fail(QStringLiteral("database entry without path or schema"));
+  const QString target = distDir + QLatin1Char('/') + rel;
+  const QString key = keyOf(keys, entry.value(QStringLiteral("key")).toString(QStringLiteral("none")));
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  QFile::remove(target);
+
+  Database db = Database::open(target, key, OpenMode::Create);
+  auto tx = db.transaction();
+  const QString schemaFile = dataDir + QStringLiteral("/schema/") + kind + QStringLiteral(".sql");
+  try {
+    db.executeScript(readText(schemaFile));
+  } catch (const std::exception& e) {
+    fail(QStringLiteral("%1: %2").arg(schemaFile, QString::fromUtf8(e.what())));
+  }
+  for (const QString& file : rowFiles(dataDir, entry.value(QStringLiteral("rows")).toArray())) {
+    try {
+      db.executeScript(readText(file));
+    } catch (const std::exception& e) {
+      fail(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(e.what())));
+    }
+  }
+  tx.commit();
+  db.executeScript(QStringLiteral("VACUUM"));
+  db.close();
+}
+
+int build(const QString& dataDir, const QString& distDir) {
+  QDir dist(distDir);
+  if (dist.exists() && !dist.removeRecursively()) fail(QStringLiteral("cannot clear ") + distDir);
+  QDir().mkpath(distDir);
+  copyTree(dataDir + QStringLiteral("/home"), distDir);
+  const Keys keys = Keys::load(distDir + QStringLiteral("/keys.ini"));
+
+  const QString manifestPath = dataDir + QStringLiteral("/databases.json");
+  QJsonParseError err{};
+  const QJsonDocument manifest = QJsonDocument::fromJson(readText(manifestPath).toUtf8(), &err);
+  if (manifest.isNull()) fail(QStringLiteral("%1: %2").arg(manifestPath, err.errorString()));
+  const QJsonObject root = manifest.object();
+  for (const QJsonValue& v : root.value(QStringLiteral("databases")).toArray()) {
+    buildDatabase(dataDir, distDir, keys, v.toObject());
+  }
+  QStringList userFiles;
+  for (const QJsonValue& v : root.value(QStringLiteral("userFiles")).toArray()) userFiles << v.toString();
+  QFile list(distDir + QLatin1Char('/') + kUserFilesList);
+  if (!list.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write ") + list.fileName());
+  list.write(userFiles.join(QLatin1Char('\n')).toUtf8());
+  return 0;
+}
+
+int update(const QString& distDir, const QString& homeDir) {
+  QStringList userFiles;
+  QFile list(distDir + QLatin1Char('/') + kUserFilesList);
+  if (list.open(QIODevice::ReadOnly)) {
+    userFiles = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  QDirIterator it(distDir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString src = it.next();
+    const QString rel = QDir(distDir).relativeFilePath(src);
+    const QString dst = homeDir + QLatin1Char('/') + rel;
+    if (it.fileInfo().isDir()) {
+      QDir().mkpath(dst);
+    } else if (rel != kUserFilesList && !(userFiles.contains(rel) && QFileInfo::exists(dst))) {
+      copyFile(src, dst);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: ostrel-mkdata DATA_DIR HOME_DIR\n");
-    return 2;
+  const QStringList args = app.arguments().mid(1);
+  try {
+    if (args.size() == 3 && args[0] == QLatin1String("--update")) return update(args[1], args[2]);
+    if (args.size() == 2) return build(args[0], args[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ostrel-mkdata: %s\n", e.what());
+    return 1;
   }
-  QDir().mkpath(QString::fromLocal8Bit(argv[2]));
-  return 0;
+  std::fprintf(stderr, "usage: ostrel-mkdata DATA_DIR DIST_DIR | --update DIST_DIR HOME_DIR\n");
+  return 2;
 }

@@ -1,0 +1,576 @@
+#include "store/database.h"
+
+#include "store/files.h"
+#include "store/jetfunctions.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+static_assert(SQLITE_VERSION_NUMBER == 3015002, "SQLCipher's sqlite3.h must be the one included");
+
+namespace ostrel::store {
+
+// Cipher settings pinned so files stay readable by later SQLCipher releases (compatibility 3).
+static const char* const kCipherPragmas =
+    "PRAGMA cipher_page_size = 1024;"
+    "PRAGMA kdf_iter = 64000;"
+    "PRAGMA cipher_hmac_algorithm = HMAC_SHA1;"
+    "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;";
+
+struct Connection {
+  sqlite3* db = nullptr;
+  QString path;
+  QString key;
+  bool readOnly = false;
+  int transactionDepth = 0;
+  int savepointCounter = 0;
+  QHash<QString, std::vector<sqlite3_stmt*>> idle;  // statements waiting for reuse, by SQL text
+
+  ~Connection() { close(); }
+
+  void close() {
+    for (auto& list : idle) {
+      for (sqlite3_stmt* s : list) sqlite3_finalize(s);
+    }
+    idle.clear();
+    if (db) {
+      sqlite3_close_v2(db);  // lent statements still alive keep it as a zombie until finalized
+      db = nullptr;
+    }
+  }
+
+  [[noreturn]] void fail(const QString& what, int rc) const {
+    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw StoreError(QStringLiteral("%1 (%2): %3").arg(what, path, detail), rc);
+  }
+
+  void exec(const QString& sql) const {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+      const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+      sqlite3_free(err);
+      throw StoreError(QStringLiteral("%1: %2").arg(path, msg), rc);
+    }
+  }
+
+  sqlite3_stmt* take(const QString& sql) {
+    auto it = idle.find(sql);
+    if (it != idle.end() && !it->empty()) {
+      sqlite3_stmt* s = it->back();
+      it->pop_back();
+      return s;
+    }
+    if (!db) throw StoreError(QStringLiteral("database is closed: ") + path);
+    sqlite3_stmt* s = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &s, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(s);
+      throw StoreError(QStringLiteral("%1: %2 in \"%3\"").arg(path, QString::fromUtf8(sqlite3_errmsg(db)), sql), rc);
+    }
+    if (!s) throw StoreError(QStringLiteral("%1: empty statement").arg(path));
+    return s;
+  }
+
+  void giveBack(const QString& sql, sqlite3_stmt* s) {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    auto& list = idle[sql];
+    if (list.size() < 4) {
+      list.push_back(s);
+    } else {
+      sqlite3_finalize(s);
+    }
+  }
+};
+
+StoreError::StoreError(const QString& message, int code)
+    : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
+
+// ---------------------------------------------------------------- Row
+
+Row::Row(std::shared_ptr<const QStringList> names, std::vector<QVariant> values)
+    : names_(std::move(names)), values_(std::move(values)) {}
+
+int Row::indexOf(const QString& column) const {
+  if (!names_) return -1;
+  for (int i = 0; i < names_->size(); ++i) {
+    if (names_->at(i).compare(column, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+QVariant Row::value(const QString& column) const {
+  const int i = indexOf(column);
+  return i < 0 ? QVariant() : values_[static_cast<size_t>(i)];
+}
+
+bool Row::has(const QString& column) const { return indexOf(column) >= 0; }
+
+const QStringList& Row::columns() const {
+  static const QStringList empty;
+  return names_ ? *names_ : empty;
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(std::shared_ptr<Connection> conn, sqlite3_stmt* stmt, QString sql)
+    : conn_(std::move(conn)), stmt_(stmt), sql_(std::move(sql)) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : conn_(std::move(other.conn_)), stmt_(other.stmt_), sql_(std::move(other.sql_)), names_(std::move(other.names_)) {
+  other.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    release();
+    conn_ = std::move(other.conn_);
+    stmt_ = other.stmt_;
+    sql_ = std::move(other.sql_);
+    names_ = std::move(other.names_);
+    other.stmt_ = nullptr;
+  }
+  return *this;
+}
+
+Statement::~Statement() { release(); }
+
+void Statement::release() {
+  if (!stmt_) return;
+  if (conn_ && conn_->db) {
+    conn_->giveBack(sql_, stmt_);
+  } else {
+    sqlite3_finalize(stmt_);
+  }
+  stmt_ = nullptr;
+}
+
+Statement& Statement::bind(int index, const QVariant& value) {
+  int rc = SQLITE_OK;
+  if (!value.isValid() || value.isNull()) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else {
+    switch (value.typeId()) {
+      case QMetaType::Bool:
+        rc = sqlite3_bind_int64(stmt_, index, value.toBool() ? -1 : 0);
+        break;
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::Long:
+      case QMetaType::ULong:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+        rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+        break;
+      case QMetaType::Double:
+      case QMetaType::Float:
+        rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+        break;
+      case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        rc = sqlite3_bind_blob(stmt_, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+        break;
+      }
+      default: {
+        const QByteArray t = value.toString().toUtf8();
+        rc = sqlite3_bind_text(stmt_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+        break;
+      }
+    }
+  }
+  if (rc != SQLITE_OK) conn_->fail(QStringLiteral("cannot bind parameter %1 of \"%2\"").arg(index).arg(sql_), rc);
+  return *this;
+}
+
+Statement& Statement::bindAll(const QVariantList& values) {
+  const int expected = sqlite3_bind_parameter_count(stmt_);
+  if (values.size() != expected) {
+    throw StoreError(QStringLiteral("%1 values for %2 parameters in \"%3\"").arg(values.size()).arg(expected).arg(sql_));
+  }
+  for (int i = 0; i < values.size(); ++i) bind(i + 1, values.at(i));
+  return *this;
+}
+
+bool Statement::next() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  const QString msg = QStringLiteral("%1 in \"%2\"").arg(QString::fromUtf8(sqlite3_errmsg(conn_->db)), sql_);
+  sqlite3_reset(stmt_);
+  throw StoreError(QStringLiteral("%1: %2").arg(conn_->path, msg), rc);
+}
+
+int Statement::execute() {
+  while (next()) {
+  }
+  const int n = sqlite3_changes(conn_->db);
+  sqlite3_reset(stmt_);
+  return n;
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+
+QVariant Statement::value(int i) const {
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+      return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_TEXT:
+      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                        sqlite3_column_bytes(stmt_, i)));
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)), sqlite3_column_bytes(stmt_, i)));
+    default:
+      return QVariant();
+  }
+}
+
+QVariant Statement::value(const QString& column) const {
+  const int n = columnCount();
+  for (int i = 0; i < n; ++i) {
+    if (columnName(i).compare(column, Qt::CaseInsensitive) == 0) return value(i);
+  }
+  return QVariant();
+}
+
+Row Statement::row() const {
+  const int n = columnCount();
+  if (!names_) {
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i) names << columnName(i);
+    names_ = std::make_shared<const QStringList>(std::move(names));
+  }
+  std::vector<QVariant> values;
+  values.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) values.push_back(value(i));
+  return Row(names_, std::move(values));
+}
+
+// ---------------------------------------------------------------- Database
+
+Database Database::open(const QString& path, const QString& key, OpenMode mode) {
+  const QFileInfo info(path);
+  if (mode != OpenMode::Create && !info.isFile()) {
+    throw StoreError(QStringLiteral("database file does not exist: ") + path, SQLITE_CANTOPEN);
+  }
+  auto conn = std::make_shared<Connection>();
+  conn->path = path;
+  conn->key = key;
+  conn->readOnly = mode == OpenMode::ReadOnly;
+  int flags = SQLITE_OPEN_FULLMUTEX;
+  flags |= mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (mode == OpenMode::Create) flags |= SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, nullptr);
+  if (rc != SQLITE_OK) conn->fail(QStringLiteral("cannot open database"), rc);
+  sqlite3_extended_result_codes(conn->db, 0);
+  sqlite3_busy_timeout(conn->db, 2000);
+
+  if (!key.isEmpty()) {
+    const QByteArray k = key.toUtf8();
+    if (sqlite3_key(conn->db, k.constData(), k.size()) != SQLITE_OK) conn->fail(QStringLiteral("cannot set key"), SQLITE_ERROR);
+    conn->exec(QString::fromLatin1(kCipherPragmas));
+  }
+  // A wrong key or a file that is no database shows only on the first read.
+  char* err = nullptr;
+  const int check = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+  sqlite3_free(err);
+  if (check != SQLITE_OK) {
+    if (check == SQLITE_NOTADB) {
+      throw StoreError(QStringLiteral("not a database or wrong key: ") + path, SQLITE_NOTADB);
+    }
+    conn->fail(QStringLiteral("cannot read database"), check);
+  }
+  if (!conn->readOnly) conn->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+  registerJetFunctions(conn->db);
+  Database d;
+  d.conn_ = std::move(conn);
+  return d;
+}
+
+bool Database::isOpen() const { return conn_ && conn_->db; }
+
+QString Database::path() const { return conn_ ? conn_->path : QString(); }
+
+bool Database::isReadOnly() const { return conn_ && conn_->readOnly; }
+
+void Database::close() {
+  if (conn_) conn_->close();
+}
+
+sqlite3* Database::handle() const { return conn_ ? conn_->db : nullptr; }
+
+Statement Database::prepare(const QString& sql) const {
+  if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
+  return Statement(conn_, conn_->take(sql), sql);
+}
+
+int Database::execute(const QString& sql, const QVariantList& params) const {
+  Statement s = prepare(sql);
+  s.bindAll(params);
+  return s.execute();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) const {
+  Statement s = prepare(sql);
+  s.bindAll(params);
+  return s.next() ? s.value(0) : QVariant();
+}
+
+std::vector<Row> Database::query(const QString& sql, const QVariantList& params) const {
+  Statement s = prepare(sql);
+  s.bindAll(params);
+  std::vector<Row> rows;
+  while (s.next()) rows.push_back(s.row());
+  return rows;
+}
+
+std::optional<Row> Database::queryOne(const QString& sql, const QVariantList& params) const {
+  Statement s = prepare(sql);
+  s.bindAll(params);
+  if (!s.next()) return std::nullopt;
+  return s.row();
+}
+
+void Database::executeScript(const QString& sql) const {
+  if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
+  conn_->exec(sql);
+}
+
+qint64 Database::lastInsertId() const { return isOpen() ? sqlite3_last_insert_rowid(conn_->db) : 0; }
+
+QStringList Database::tables(const QString& schema) const {
+  QStringList names;
+  const QString sql = QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' ORDER BY rowid").arg(quoteIdentifier(schema));
+  for (const Row& r : query(sql)) {
+    const QString name = r[0].toString();
+    if (name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ||
+        name.startsWith(QLatin1String("USys"), Qt::CaseInsensitive) ||
+        name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+      continue;
+    }
+    names << name;
+  }
+  return names;
+}
+
+bool Database::hasTable(const QString& name, const QString& schema) const {
+  return tables(schema).contains(name, Qt::CaseInsensitive);
+}
+
+QStringList Database::columns(const QString& table, const QString& schema) const {
+  QStringList names;
+  const QString sql = QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(schema), quoteIdentifier(table));
+  for (const Row& r : query(sql)) names << r.value(QStringLiteral("name")).toString();
+  return names;
+}
+
+bool Database::hasColumn(const QString& table, const QString& column) const {
+  return columns(table).contains(column, Qt::CaseInsensitive);
+}
+
+void Database::attach(const QString& path, const QString& key, const QString& alias) const {
+  execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(quoteIdentifier(alias)), {path, key});
+  // A wrong key shows on the first read of the attached file.
+  try {
+    scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(alias)));
+  } catch (const StoreError& e) {
+    detach(alias);
+    throw StoreError(QStringLiteral("cannot attach %1: %2").arg(path, e.message()), e.code());
+  }
+}
+
+void Database::detach(const QString& alias) const {
+  execute(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias)));
+}
+
+void Database::copyTable(const QString& table, const QString& fromSchema, const QString& toSchema) const {
+  const QString from = quoteIdentifier(fromSchema);
+  const QString to = quoteIdentifier(toSchema);
+  const QString t = quoteIdentifier(table);
+  Transaction tx(*this);
+  if (!hasTable(table, toSchema)) {
+    const QVariant ddl = scalar(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE").arg(from), {table});
+    if (!ddl.isValid()) throw StoreError(QStringLiteral("no table %1 in %2").arg(table, fromSchema));
+    // "CREATE TABLE name (...)" becomes "CREATE TABLE to.name (...)".
+    QString create = ddl.toString();
+    const int open = create.indexOf(QLatin1Char('('));
+    create = QStringLiteral("CREATE TABLE %1.%2 %3").arg(to, t, create.mid(open));
+    executeScript(create);
+  }
+  const QStringList source = columns(table, fromSchema);
+  QStringList common;
+  for (const QString& c : columns(table, toSchema)) {
+    if (source.contains(c, Qt::CaseInsensitive)) common << quoteIdentifier(c);
+  }
+  const QString list = common.join(QLatin1Char(','));
+  execute(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4.%2").arg(to, t, list, from));
+  tx.commit();
+}
+
+void Database::exportTo(const QString& target, const QString& key) const {
+  if (isReadOnly()) {
+    // An export attaches a new file, which a read-only connection cannot create: export from a
+    // writable plain copy of the file instead.
+    const QString scratch = temporaryPathFor(target);
+    if (!QFile::copy(path(), scratch)) throw StoreError(QStringLiteral("cannot copy %1 for export").arg(path()));
+    QFile::setPermissions(scratch, QFile::permissions(scratch) | QFile::WriteOwner);
+    try {
+      Database writable = Database::open(scratch, conn_->key, OpenMode::ReadWrite);
+      writable.exportTo(target, key);
+      writable.close();
+    } catch (...) {
+      QFile::remove(scratch);
+      throw;
+    }
+    QFile::remove(scratch);
+    return;
+  }
+  const QString temp = temporaryPathFor(target);
+  const QString alias = QStringLiteral("export_target");
+  {
+    // An empty file is an empty database; making it here lets connections opened without the
+    // create flag attach it.
+    QFile empty(temp);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw StoreError(QStringLiteral("cannot create ") + temp);
+  }
+  try {
+    attach(temp, key, alias);
+    if (!key.isEmpty()) {
+      executeScript(QStringLiteral("PRAGMA export_target.cipher_page_size = 1024; PRAGMA export_target.kdf_iter = 64000;"));
+    }
+    scalar(QStringLiteral("SELECT sqlcipher_export('export_target')"));
+    // sqlcipher_export leaves the user version behind; carry it over.
+    const qlonglong version = scalar(QStringLiteral("PRAGMA main.user_version")).toLongLong();
+    executeScript(QStringLiteral("PRAGMA export_target.user_version = %1").arg(version));
+    detach(alias);
+  } catch (...) {
+    try {
+      detach(alias);
+    } catch (...) {
+    }
+    QFile::remove(temp);
+    throw;
+  }
+  // Prove the copy opens with its key before it replaces anything.
+  try {
+    Database check = Database::open(temp, key, OpenMode::ReadOnly);
+    check.close();
+  } catch (...) {
+    QFile::remove(temp);
+    throw;
+  }
+  replaceFile(temp, target);
+}
+
+Transaction Database::transaction() const { return Transaction(*this); }
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(const Database& db) : conn_(db.conn_) {
+  if (!conn_ || !conn_->db) throw StoreError(QStringLiteral("database is not open"));
+  if (conn_->transactionDepth == 0) {
+    conn_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+  } else {
+    savepoint_ = QStringLiteral("sp%1").arg(++conn_->savepointCounter);
+    conn_->exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+  }
+  ++conn_->transactionDepth;
+  active_ = true;
+}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : conn_(std::move(other.conn_)), savepoint_(std::move(other.savepoint_)), active_(other.active_) {
+  other.active_ = false;
+}
+
+Transaction::~Transaction() {
+  if (!active_ || !conn_ || !conn_->db) return;
+  --conn_->transactionDepth;
+  try {
+    if (savepoint_.isEmpty()) {
+      conn_->exec(QStringLiteral("ROLLBACK"));
+    } else {
+      conn_->exec(QStringLiteral("ROLLBACK TO ") + savepoint_ + QStringLiteral("; RELEASE ") + savepoint_);
+    }
+  } catch (...) {
+  }
+}
+
+void Transaction::commit() {
+  if (!active_) throw StoreError(QStringLiteral("transaction is not active"));
+  active_ = false;
+  --conn_->transactionDepth;
+  if (savepoint_.isEmpty()) {
+    try {
+      conn_->exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+      try {
+        conn_->exec(QStringLiteral("ROLLBACK"));
+      } catch (...) {
+      }
+      throw;
+    }
+  } else {
+    conn_->exec(QStringLiteral("RELEASE ") + savepoint_);
+  }
+}
+
+// ---------------------------------------------------------------- free functions
+
+void copyDatabase(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey) {
+  const bool writable = QFileInfo(source).isWritable() && QFileInfo(QFileInfo(source).absolutePath()).isWritable();
+  Database src = Database::open(source, sourceKey, writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
+  src.exportTo(target, targetKey);
+  src.close();
+}
+
+QString quoteIdentifier(const QString& name) {
+  QString q = name;
+  q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString likeFromJet(const QString& jetPattern) {
+  QString out;
+  out.reserve(jetPattern.size() + 4);
+  for (const QChar c : jetPattern) {
+    switch (c.unicode()) {
+      case '*':
+        out += QLatin1Char('%');
+        break;
+      case '?':
+        out += QLatin1Char('_');
+        break;
+      case '#':  // one digit; LIKE has no digit class, so any one character is the closest match
+        out += QLatin1Char('_');
+        break;
+      case '%':
+      case '_':
+      case '\\':
+        out += QLatin1Char('\\');
+        out += c;
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace ostrel::store

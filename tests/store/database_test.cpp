@@ -1,0 +1,209 @@
+#include "store/database.h"
+#include "store/files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace ostrel::store;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  QString file(const QString& name) const { return dir_.filePath(name); }
+
+  // A small keyed database with one table of codes and prices.
+  Database makeDb(const QString& name, const QString& key) {
+    Database db = Database::open(file(name), key, OpenMode::Create);
+    db.executeScript(QStringLiteral(
+        "CREATE TABLE cjb (cjid TEXT COLLATE NOCASE PRIMARY KEY, mc TEXT, dj REAL DEFAULT 0, sc INTEGER DEFAULT 0);"
+        "INSERT INTO cjb (cjid, mc, dj) VALUES ('832', '32.5级水泥', 320.5);"
+        "INSERT INTO cjb (cjid, mc, dj) VALUES ('899', '中(粗)砂', 60);"));
+    return db;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(StoreTest, KeyedFileOpensOnlyWithItsKey) {
+  makeDb(QStringLiteral("a.gde"), QStringLiteral("GL-QZ-2008")).close();
+
+  EXPECT_EQ(Database::open(file("a.gde"), QStringLiteral("GL-QZ-2008"), OpenMode::ReadOnly)
+                .scalar(QStringLiteral("SELECT count(*) FROM cjb"))
+                .toInt(),
+            2);
+  for (const QString& wrong : {QStringLiteral("GL-QZ-2009"), QString()}) {
+    try {
+      Database::open(file("a.gde"), wrong, OpenMode::ReadOnly);
+      FAIL() << "opened with a wrong key";
+    } catch (const StoreError& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("wrong key"))) << e.message().toStdString();
+    }
+  }
+}
+
+TEST_F(StoreTest, FilesThatAreNoDatabaseAreRefusedCleanly) {
+  QFile text(file("notes.qzgl"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write(QByteArray(4096, 'x'));
+  text.close();
+  EXPECT_THROW(Database::open(file("notes.qzgl"), QStringLiteral("K"), OpenMode::ReadWrite), StoreError);
+  EXPECT_THROW(Database::open(file("notes.qzgl"), QString(), OpenMode::ReadOnly), StoreError);
+  EXPECT_THROW(Database::open(file("missing.qzgl"), QString(), OpenMode::ReadOnly), StoreError);
+  EXPECT_EQ(QFile(file("notes.qzgl")).size(), 4096) << "a refused file is left untouched";
+  EXPECT_FALSE(QFile::exists(file("missing.qzgl")));
+}
+
+TEST_F(StoreTest, ValuesBindAndReadBackWithTheirTypes) {
+  Database db = makeDb(QStringLiteral("b.gde"), QString());
+  db.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dj, sc) VALUES (?, ?, ?, ?)"),
+             {QStringLiteral("1"), QStringLiteral("人工"), 106.28, true});
+  const auto row = db.queryOne(QStringLiteral("SELECT cjid, mc, dj, sc FROM cjb WHERE cjid = ?"), {1});
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->value(QStringLiteral("MC")).toString(), QStringLiteral("人工"));
+  EXPECT_DOUBLE_EQ(row->value(QStringLiteral("dj")).toDouble(), 106.28);
+  EXPECT_EQ(row->value(QStringLiteral("sc")).toInt(), -1) << "true is stored as -1";
+  EXPECT_FALSE(row->value(QStringLiteral("nosuch")).isValid());
+  // Codes compare without regard to case.
+  db.execute(QStringLiteral("INSERT INTO cjb (cjid, mc) VALUES ('ab1', 'x')"));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid = ?"), {QStringLiteral("AB1")}).toString(), QStringLiteral("x"));
+  EXPECT_FALSE(db.scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid = 'none'")).isValid());
+  EXPECT_THROW(db.execute(QStringLiteral("INSERT INTO cjb (cjid) VALUES (?)"), {}), StoreError) << "parameter count checked";
+  EXPECT_THROW(db.execute(QStringLiteral("SELECT nosuchcolumn FROM cjb")), StoreError);
+}
+
+TEST_F(StoreTest, CachedStatementsAreReusedSafelyWhenNested) {
+  Database db = makeDb(QStringLiteral("c.gde"), QString());
+  const QString sql = QStringLiteral("SELECT cjid FROM cjb ORDER BY cjid");
+  Statement outer = db.prepare(sql);
+  int outerRows = 0;
+  while (outer.next()) {
+    ++outerRows;
+    // The same text prepared inside the loop must not disturb the outer walk.
+    EXPECT_EQ(db.query(sql).size(), 2u);
+  }
+  EXPECT_EQ(outerRows, 2);
+}
+
+TEST_F(StoreTest, FailedTransactionLeavesNoTrace) {
+  Database db = makeDb(QStringLiteral("d.qzgl"), QStringLiteral("QZ8T5R2K7M"));
+  try {
+    auto tx = db.transaction();
+    db.execute(QStringLiteral("UPDATE cjb SET dj = 0"));
+    db.execute(QStringLiteral("INSERT INTO cjb (cjid, mc) VALUES ('888', 'new')"));
+    db.execute(QStringLiteral("INSERT INTO cjb (cjid, mc) VALUES ('832', 'duplicate')"));  // fails
+    tx.commit();
+    FAIL() << "duplicate key accepted";
+  } catch (const StoreError&) {
+  }
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 2);
+  EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT dj FROM cjb WHERE cjid='832'")).toDouble(), 320.5);
+
+  // A nested transaction that fails rolls back only its own part.
+  {
+    auto outer = db.transaction();
+    db.execute(QStringLiteral("UPDATE cjb SET mc = 'outer' WHERE cjid = '899'"));
+    {
+      auto inner = db.transaction();
+      db.execute(QStringLiteral("UPDATE cjb SET mc = 'inner' WHERE cjid = '832'"));
+    }
+    outer.commit();
+  }
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid='899'")).toString(), QStringLiteral("outer"));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid='832'")).toString(), QStringLiteral("32.5级水泥"));
+}
+
+TEST_F(StoreTest, TablesAndColumnsLeaveOutTheEnginesOwn) {
+  Database db = makeDb(QStringLiteral("e.qzgl"), QString());
+  db.executeScript(QStringLiteral("CREATE TABLE MSysObjects (id INTEGER); CREATE TABLE zjb (id INTEGER PRIMARY KEY AUTOINCREMENT, gs TEXT);"));
+  EXPECT_EQ(db.tables(), (QStringList{QStringLiteral("cjb"), QStringLiteral("zjb")}));
+  EXPECT_TRUE(db.hasTable(QStringLiteral("ZJB")));
+  EXPECT_FALSE(db.hasTable(QStringLiteral("msysobjects")));
+  EXPECT_EQ(db.columns(QStringLiteral("cjb")), (QStringList{"cjid", "mc", "dj", "sc"}));
+  EXPECT_TRUE(db.hasColumn(QStringLiteral("cjb"), QStringLiteral("DJ")));
+}
+
+TEST_F(StoreTest, ExportedCopyKeepsRowsAndTakesItsNewKey) {
+  Database db = makeDb(QStringLiteral("f.qzgl"), QStringLiteral("QZ8T5R2K7M"));
+  db.executeScript(QStringLiteral("CREATE TABLE xmb (id INTEGER PRIMARY KEY AUTOINCREMENT, mc TEXT);"
+                                  "INSERT INTO xmb (mc) VALUES ('甲'); DELETE FROM xmb;"));
+  db.exportTo(file("copy.qzgl"), QStringLiteral("QZ8T5R2K7M"));
+  db.exportTo(file("other.qzgl"), QStringLiteral("NEWKEY"));
+
+  Database copy = Database::open(file("copy.qzgl"), QStringLiteral("QZ8T5R2K7M"), OpenMode::ReadWrite);
+  EXPECT_EQ(copy.query(QStringLiteral("SELECT * FROM cjb ORDER BY cjid")).size(), 2u);
+  copy.execute(QStringLiteral("INSERT INTO xmb (mc) VALUES ('乙')"));
+  EXPECT_EQ(copy.lastInsertId(), 2) << "autonumbers keep counting in the copy";
+  EXPECT_THROW(Database::open(file("other.qzgl"), QStringLiteral("QZ8T5R2K7M"), OpenMode::ReadOnly), StoreError);
+  EXPECT_EQ(Database::open(file("other.qzgl"), QStringLiteral("NEWKEY"), OpenMode::ReadOnly).tables().size(), 2);
+  // No temporary files are left beside the copies.
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).size(), 0);
+
+  copyDatabase(file("copy.qzgl"), QStringLiteral("QZ8T5R2K7M"), file("third.qzgl"), QStringLiteral("QZ8T5R2K7M"));
+  EXPECT_EQ(Database::open(file("third.qzgl"), QStringLiteral("QZ8T5R2K7M"), OpenMode::ReadOnly)
+                .scalar(QStringLiteral("SELECT count(*) FROM xmb")).toInt(), 1);
+}
+
+TEST_F(StoreTest, TablesCopyAcrossFilesWithDifferentKeys) {
+  Database src = makeDb(QStringLiteral("g.qzgl"), QStringLiteral("KEY-A"));
+  Database dst = Database::open(file("h.qzfa"), QStringLiteral("KEY-B"), OpenMode::Create);
+  dst.executeScript(QStringLiteral("CREATE TABLE keepme (x INTEGER)"));
+  dst.close();
+
+  src.attach(file("h.qzfa"), QStringLiteral("KEY-B"), QStringLiteral("fa"));
+  src.copyTable(QStringLiteral("cjb"), QStringLiteral("main"), QStringLiteral("fa"));
+  // Appending rows whose keys are already there fails whole: nothing of the second copy stays.
+  src.execute(QStringLiteral("INSERT INTO cjb (cjid, mc) VALUES ('1', '人工')"));
+  EXPECT_THROW(src.copyTable(QStringLiteral("cjb"), QStringLiteral("main"), QStringLiteral("fa")), StoreError);
+  src.detach(QStringLiteral("fa"));
+
+  Database check = Database::open(file("h.qzfa"), QStringLiteral("KEY-B"), OpenMode::ReadOnly);
+  EXPECT_EQ(check.scalar(QStringLiteral("SELECT count(*) FROM cjb WHERE cjid='832'")).toInt(), 1)
+      << "the copied table keeps its key constraint";
+  EXPECT_EQ(check.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 2);
+  EXPECT_THROW(src.attach(file("h.qzfa"), QStringLiteral("WRONG"), QStringLiteral("fa")), StoreError);
+}
+
+TEST_F(StoreTest, ReplaceFileSwapsWholeFiles) {
+  QFile old(file("p.qzgl"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
+  const QString temp = temporaryPathFor(file("p.qzgl"));
+  EXPECT_EQ(QFileInfo(temp).absolutePath(), QFileInfo(file("p.qzgl")).absolutePath());
+  QFile t(temp);
+  ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+  t.write("new");
+  t.close();
+  replaceFile(temp, file("p.qzgl"));
+  QFile now(file("p.qzgl"));
+  ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+  EXPECT_EQ(now.readAll(), QByteArray("new"));
+  EXPECT_FALSE(QFile::exists(temp));
+}
+
+TEST(LikeFromJet, TranslatesWildcardsAndEscapesLiterals) {
+  const struct {
+    const char* jet;
+    const char* like;
+  } cases[] = {
+      {"gcftz*", "gcftz%"}, {"*-*", "%-%"}, {"tz?", "tz_"}, {"100%", "100\\%"}, {"a_b*", "a\\_b%"}, {"*补*", "%补%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(likeFromJet(QString::fromUtf8(c.jet)), QString::fromUtf8(c.like)) << c.jet;
+
+  QTemporaryDir dir;
+  Database db = Database::open(dir.filePath("l.db"), QString(), OpenMode::Create);
+  db.executeScript(QStringLiteral("CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('100%'); INSERT INTO t VALUES ('1000');"
+                                  "INSERT INTO t VALUES ('a_b1'); INSERT INTO t VALUES ('axb1');"));
+  auto count = [&](const char* jet) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE v LIKE ? ESCAPE '\\'"), {likeFromJet(QString::fromUtf8(jet))}).toInt();
+  };
+  EXPECT_EQ(count("100%"), 1);
+  EXPECT_EQ(count("a_b*"), 1);
+  EXPECT_EQ(count("a?b*"), 2);
+}
+
+}  // namespace
