@@ -138,8 +138,7 @@ QString evalgs(const QString& expression) {
   if (text.trimmed().isEmpty()) return QStringLiteral("0");
   const std::optional<double> value = Reader(text).whole();
   if (!value) return QString();
-  const double rounded = ostrel::roundHalfAway(*value, 4);
-  return ostrel::numberText(rounded == 0 ? 0.0 : rounded);
+  return ostrel::numberText(ostrel::roundHalfAway(*value, 4));
 }
 
 }  // namespace Compute

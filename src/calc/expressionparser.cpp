@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "shell/common/values.h"
+
 namespace ostrel::calc {
 
 namespace {
@@ -45,34 +47,6 @@ QString trimSpaces(const QString& text) {
   while (from < to && text.at(from) == u' ') ++from;
   while (to > from && text.at(to - 1) == u' ') --to;
   return text.mid(from, to - from);
-}
-
-// Plain decimal text with up to 15 significant digits, never an exponent, so the evaluator can
-// read it back: 1.1025, 0.0000012, 120000000000000000000.
-QString plainDecimal(double value) {
-  if (value == 0) return QStringLiteral("0");
-  const QString scientific = QString::number(std::fabs(value), 'e', 14);
-  const qsizetype e = scientific.indexOf(u'e');
-  const int exponent = scientific.mid(e + 1).toInt();
-  QString digits = scientific.left(1) + scientific.mid(2, e - 2);
-  while (digits.size() > 1 && digits.endsWith(u'0')) digits.chop(1);
-  QString whole;
-  QString fraction;
-  if (exponent >= 0) {
-    if (digits.size() <= exponent + 1) {
-      whole = digits + QString(exponent + 1 - digits.size(), u'0');
-    } else {
-      whole = digits.left(exponent + 1);
-      fraction = digits.mid(exponent + 1);
-    }
-  } else {
-    whole = QStringLiteral("0");
-    fraction = QString(-exponent - 1, u'0') + digits;
-  }
-  QString text = value < 0 ? QStringLiteral("-") : QString();
-  text += whole;
-  if (!fraction.isEmpty()) text += u'.' + fraction;
-  return text;
 }
 
 }  // namespace
@@ -258,7 +232,8 @@ double clsExpressionParser::parse(const QString& text, int depth) {
         fail(Overflow);
         return 0;
       }
-      return evaluate(compile(text.left(powAt) + plainDecimal(power) + rest.mid(closeAt + 1)));
+      // The number is written out plainly (15 significant digits, no exponent) for reading back.
+      return evaluate(compile(text.left(powAt) + numberText(power) + rest.mid(closeAt + 1)));
     }
   }
   return evaluate(formulaOf(text));

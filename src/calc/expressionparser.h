@@ -17,7 +17,8 @@ namespace ostrel::calc {
 
 class clsExpressionParser {
  public:
-  // Numbers of the evaluator's own failures; the error code is kObjectErrorBase plus the number.
+  // Failure numbers. The evaluator's own (513 and above) have the code kObjectErrorBase plus the
+  // number; 5, 6 and 28 are the runtime's errors and their code is the number.
   enum ErrorNumber {
     NoError = 0,
     InvalidArgument = 5,  // a function outside its domain (LOG of 0 or a negative number)
