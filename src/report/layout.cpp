@@ -1,0 +1,619 @@
+#include "report/layout.h"
+
+#include "report/memotext.h"
+#include "report/textmeasure.h"
+#include "report/valuetext.h"
+#include "shell/common/values.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace ostrel::report {
+
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+constexpr double kBoxPadding = 0.05;     // cm between a box's edge and its text
+constexpr double kCellVPadding = 0.05;   // cm above and below the lines of a growing cell
+
+struct ColumnGeom {
+  int index;  // into the template's columns
+  double x;   // from the left margin
+  double width;
+};
+
+struct TitleGeom {
+  const TitleCell* cell;  // null: a column without a title cell
+  int column;             // leaf: the template's column index; group: -1
+  double x;
+  double width;
+  int row;
+  int rowSpan;
+};
+
+// A bound column: where its text comes from.
+struct ColumnSource {
+  int field = -1;
+  FieldType type = FieldType::String;
+  QList<MemoPart> expression;
+  int align = Align::MiddleLeft;
+  FontSpec font;
+};
+
+// What references in a text resolve against.
+struct TextContext {
+  int row = -1;         // fields: this record
+  int firstRow = -1;    // sums: these records
+  int lastRow = -1;
+  int pageNumber = 0;
+  int pageCount = 0;
+};
+
+int titleDepth(const QList<TitleCell>& cells) {
+  int depth = 0;
+  for (const TitleCell& c : cells) depth = std::max(depth, c.children.isEmpty() ? 1 : 1 + titleDepth(c.children));
+  return depth;
+}
+
+}  // namespace
+
+struct Layout::Impl {
+  const Template& tpl;
+  const Recordset& records;
+  TextMeasure measure;
+
+  double x0 = 0;
+  double pageWidth = 0;
+  double contentTop = 0;
+  double contentBottom = 0;
+
+  FontSpec gridFont;
+  QList<ColumnGeom> columns;  // visible columns, left to right
+  QHash<int, int> columnPos;  // template column index -> position in columns
+  QList<ColumnSource> sources;  // per template column
+  double tableWidth = 0;
+  QList<TitleGeom> titleCells;
+  int titleRows = 0;
+  int breakField = -1;
+  QList<double> rowHeights;  // per record, computed on demand
+  QHash<int, double> totals;  // field -> sum over every record
+  QHash<QString, QImage> images;
+
+  Impl(const Template& t, const Recordset& r) : tpl(t), records(r) {
+    const QSizeF paper = tpl.page.paperSize();
+    x0 = tpl.page.leftMargin;
+    pageWidth = tpl.page.pageWidth();
+    contentTop = tpl.page.topMargin;
+    contentBottom = paper.height() - tpl.page.bottomMargin;
+    gridFont = tpl.grid.font.value_or(tpl.font);
+    bindColumns();
+    layoutTitle();
+    breakField = tpl.grid.pageBreakField.isEmpty() ? -1 : records.fieldIndex(tpl.grid.pageBreakField);
+  }
+
+  void bindColumns() {
+    double x = 0;
+    for (int i = 0; i < tpl.grid.columns.size(); ++i) {
+      const Column& c = tpl.grid.columns[i];
+      ColumnSource s;
+      s.font = c.font.value_or(gridFont);
+      if (!c.dataField.isEmpty()) {
+        s.field = records.fieldIndex(c.dataField);
+        if (s.field >= 0) s.type = records.fields()[s.field].type;
+      } else {
+        s.expression = parseMemo(c.expression);
+      }
+      s.align = c.align != 0 ? c.align : (isNumberType(s.type) && s.field >= 0 ? Align::MiddleRight : Align::MiddleLeft);
+      sources.append(s);
+      if (!c.visible) continue;
+      columnPos.insert(i, static_cast<int>(columns.size()));
+      columns.append({i, x, c.width});
+      x += c.width;
+    }
+    tableWidth = x;
+  }
+
+  // Collects the geometry of the cells of one level; answers the horizontal extent covered.
+  std::optional<std::pair<double, double>> titleLevel(const QList<TitleCell>& cells, int level,
+                                                      QList<bool>& headed) {
+    std::optional<std::pair<double, double>> extent;
+    for (const TitleCell& c : cells) {
+      std::optional<std::pair<double, double>> span;
+      if (c.children.isEmpty()) {
+        const int col = tpl.grid.columnIndex(c.name);
+        const auto pos = columnPos.constFind(col);
+        if (col < 0 || pos == columnPos.cend()) continue;
+        const ColumnGeom& g = columns[*pos];
+        titleCells.append({&c, col, g.x, g.width, level, titleRows - level});
+        headed[*pos] = true;
+        span = std::make_pair(g.x, g.x + g.width);
+      } else {
+        span = titleLevel(c.children, level + 1, headed);
+        if (!span) continue;
+        titleCells.append({&c, -1, span->first, span->second - span->first, level, 1});
+      }
+      if (!extent) {
+        extent = span;
+      } else {
+        extent->first = std::min(extent->first, span->first);
+        extent->second = std::max(extent->second, span->second);
+      }
+    }
+    return extent;
+  }
+
+  void layoutTitle() {
+    if (!tpl.grid.title.visible || columns.isEmpty()) return;
+    titleRows = std::max(1, titleDepth(tpl.grid.title.cells));
+    QList<bool> headed(columns.size(), false);
+    titleLevel(tpl.grid.title.cells, 0, headed);
+    for (int i = 0; i < columns.size(); ++i) {
+      if (!headed[i]) titleCells.append({nullptr, columns[i].index, columns[i].x, columns[i].width, 0, titleRows});
+    }
+  }
+
+  double titleHeight() const { return titleRows * tpl.grid.title.rowHeight; }
+
+  // ---- texts ----
+
+  QString fieldText(int row, int field, const QString& format) const {
+    const FieldType type = records.fields()[field].type;
+    return displayValue(records.value(row, field), type, format);
+  }
+
+  double sum(int field, int first, int last) {
+    if (first <= 0 && last >= records.count() - 1) {
+      const auto it = totals.constFind(field);
+      if (it != totals.cend()) return *it;
+    }
+    double s = 0;
+    for (int r = std::max(0, first); r <= last && r < records.count(); ++r) s += val(records.value(r, field));
+    if (first <= 0 && last >= records.count() - 1) totals.insert(field, s);
+    return s;
+  }
+
+  QString reference(const MemoPart& part, const TextContext& ctx) {
+    const auto number = [&part](double v) {
+      return part.format.isEmpty() ? numberText(v) : formatNumber(v, part.format);
+    };
+    if (part.kind == MemoPart::Sum) {
+      const int field = records.fieldIndex(part.text);
+      if (field < 0 || ctx.firstRow < 0) return {};
+      return number(sum(field, ctx.firstRow, ctx.lastRow));
+    }
+    if (part.text.compare(kPageNumber, Qt::CaseInsensitive) == 0) return number(ctx.pageNumber);
+    if (part.text.compare(kPageCount, Qt::CaseInsensitive) == 0) return number(ctx.pageCount);
+    if (const Parameter* p = tpl.parameter(part.text)) {
+      if (!part.format.isEmpty() && (p->type != ParameterType::String || p->value.typeId() == QMetaType::Double)) {
+        return formatNumber(p->asFloat(), part.format);
+      }
+      return p->displayText();
+    }
+    const int field = records.fieldIndex(part.text);
+    if (field >= 0 && ctx.row >= 0) return fieldText(ctx.row, field, part.format);
+    return {};
+  }
+
+  QString evaluate(const QList<MemoPart>& parts, const TextContext& ctx) {
+    QString out;
+    for (const MemoPart& p : parts) out += p.kind == MemoPart::Literal ? p.text : reference(p, ctx);
+    return out;
+  }
+
+  QString cellText(int row, int column) {
+    const ColumnSource& s = sources[column];
+    if (s.field >= 0) return fieldText(row, s.field, tpl.grid.columns[column].format);
+    if (s.expression.isEmpty()) return {};
+    TextContext ctx;
+    ctx.row = row;
+    ctx.firstRow = 0;
+    ctx.lastRow = records.count() - 1;
+    return evaluate(s.expression, ctx);
+  }
+
+  // ---- heights ----
+
+  double rowHeight(int row) {
+    if (rowHeights.isEmpty()) rowHeights.fill(-1, records.count());
+    double& h = rowHeights[row];
+    if (h >= 0) return h;
+    h = tpl.grid.rowHeight;
+    const double pad = tpl.grid.cellPadding;
+    for (const ColumnGeom& g : columns) {
+      const Column& c = tpl.grid.columns[g.index];
+      if (!c.canGrow) continue;
+      const ColumnSource& s = sources[g.index];
+      const QString text = cellText(row, g.index);
+      if (text.isEmpty()) continue;
+      const int n = static_cast<int>(measure.lines(text, s.font, g.width - 2 * pad, c.wordWrap).size());
+      h = std::max(h, n * measure.lineHeight(s.font) + 2 * kCellVPadding);
+    }
+    return h;
+  }
+
+  double boxHeight(const Box& b) {
+    if (b.kind != BoxKind::RichText || !b.canGrow) return b.height;
+    const auto doc = measure.richDocument(b.richText, b.font.value_or(tpl.font), b.width);
+    return std::max(b.height, doc->size().height() / kDotsPerCm);
+  }
+
+  double sectionHeight(const Section& s) {
+    if (!s.visible) return 0;
+    double h = s.height;
+    for (const Box& b : s.boxes) {
+      if (b.kind == BoxKind::RichText && b.canGrow) h = std::max(h, b.top + boxHeight(b));
+    }
+    return h;
+  }
+
+  // Where a section may be cut: below each line of its growing rich-text boxes.
+  QList<double> breakPoints(const Section& s) {
+    QList<double> points;
+    for (const Box& b : s.boxes) {
+      if (b.kind != BoxKind::RichText || !b.canGrow) continue;
+      const auto doc = measure.richDocument(b.richText, b.font.value_or(tpl.font), b.width);
+      QAbstractTextDocumentLayout* layout = doc->documentLayout();
+      for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+          const QTextLine line = lines->lineAt(i);
+          points.append(b.top + (rect.top() + line.y() + line.height()) / kDotsPerCm);
+        }
+      }
+    }
+    std::sort(points.begin(), points.end());
+    return points;
+  }
+
+  // ---- pagination ----
+
+  QList<PagePlan> paginate() {
+    QList<PagePlan> pages;
+    double y = 0;
+    double limit = 0;
+    double bodyTop = 0;
+    const double headerH = sectionHeight(tpl.pageHeader);
+    const double footerH = sectionHeight(tpl.pageFooter);
+    const double rowH = tpl.grid.rowHeight;
+    bool titlePlaced = false;
+
+    const auto add = [&](Placement::Kind kind, int index, double height, double from = 0) {
+      pages.last().items.append({kind, index, y, height, from});
+      y += height;
+    };
+    const auto startPage = [&] {
+      pages.append(PagePlan());
+      y = contentTop;
+      if (headerH > 0) add(Placement::PageHeader, -1, headerH);
+      bodyTop = y;
+      limit = contentBottom - footerH;
+      titlePlaced = false;
+    };
+    const auto finishPage = [&] {
+      if (footerH > 0) {
+        y = contentBottom - footerH;
+        add(Placement::PageFooter, -1, footerH);
+      }
+    };
+    const auto fillBlankRows = [&](double bottom) {
+      if (!tpl.grid.appendBlankRows || !titlePlaced || rowH <= 0) return;
+      while (y + rowH <= bottom + kEpsilon) add(Placement::BlankRow, -1, rowH);
+    };
+    const auto placeSection = [&](Placement::Kind kind, int index, const Section& s) {
+      double remaining = sectionHeight(s);
+      if (remaining <= 0) return;
+      double from = 0;
+      std::optional<QList<double>> points;
+      while (remaining > kEpsilon) {
+        const double space = limit - y;
+        if (remaining <= space + kEpsilon) {
+          add(kind, index, remaining, from);
+          return;
+        }
+        if (!points) points = breakPoints(s);
+        double cut = from;
+        for (double p : *points) {
+          if (p > from + kEpsilon && p <= from + space + kEpsilon) cut = p;
+        }
+        if (cut <= from && y <= bodyTop + kEpsilon) cut = from + std::max(space, kEpsilon);  // nothing fits: cut anyway
+        if (cut > from) {
+          add(kind, index, cut - from, from);
+          remaining -= cut - from;
+          from = cut;
+        }
+        if (remaining > kEpsilon) {
+          finishPage();
+          startPage();
+        }
+      }
+    };
+
+    startPage();
+    for (int i = 0; i < tpl.reportHeaders.size(); ++i) placeSection(Placement::ReportHeader, i, tpl.reportHeaders[i]);
+
+    if (!columns.isEmpty()) {
+      const double titleH = titleHeight();
+      const auto placeTitle = [&] {
+        if (titleH > 0) add(Placement::Title, -1, titleH);
+        titlePlaced = true;
+      };
+      int rowsOnPage = 0;
+      const int n = records.count();
+      for (int i = 0; i < n; ++i) {
+        const double h = rowHeight(i);
+        if (!titlePlaced) {
+          if (y + titleH + h > limit + kEpsilon && y > bodyTop + kEpsilon) {
+            finishPage();
+            startPage();
+          }
+          placeTitle();
+        }
+        const bool asked = rowsOnPage > 0 && (records.record(i).pageBreakBefore ||
+                                               (breakField >= 0 && records.value(i, breakField) != records.value(i - 1, breakField)));
+        if (rowsOnPage > 0 && (asked || y + h > limit + kEpsilon)) {
+          fillBlankRows(limit);
+          finishPage();
+          startPage();
+          placeTitle();
+          rowsOnPage = 0;
+        }
+        if (rowsOnPage == 0) pages.last().firstRow = i;
+        pages.last().lastRow = i;
+        add(Placement::Row, i, h);
+        ++rowsOnPage;
+      }
+      if (!titlePlaced && y + titleH <= limit + kEpsilon) placeTitle();
+      double footers = 0;
+      for (const Section& s : tpl.reportFooters) footers += sectionHeight(s);
+      fillBlankRows(y + footers <= limit + kEpsilon ? limit - footers : limit);
+    }
+
+    for (int i = 0; i < tpl.reportFooters.size(); ++i) {
+      const Section& s = tpl.reportFooters[i];
+      const double h = sectionHeight(s);
+      if (h <= 0) continue;
+      if (y + h > limit + kEpsilon && y > bodyTop + kEpsilon) {
+        finishPage();
+        startPage();
+      }
+      placeSection(Placement::ReportFooter, i, s);
+    }
+    finishPage();
+    return pages;
+  }
+
+  // ---- building a page ----
+
+  TextItem textItem(const QRectF& rect, const QString& text, const FontSpec& font, int align, bool wrap,
+                    double padding) {
+    TextItem item;
+    item.rect = rect;
+    item.font = font;
+    item.align = align;
+    item.padding = padding;
+    item.lineHeight = measure.lineHeight(font);
+    bool tooWide = false;
+    item.lines = measure.lines(text, font, rect.width() - 2 * padding, wrap, &tooWide);
+    item.clip = tooWide || item.lines.size() * item.lineHeight > rect.height() + kEpsilon;
+    return item;
+  }
+
+  QImage image(const Box& b) {
+    const QString key = b.pictureFile.isEmpty() ? QString::fromLatin1(b.pictureData.toBase64()) : b.pictureFile;
+    auto it = images.find(key);
+    if (it == images.end()) {
+      QImage img;
+      if (!b.pictureFile.isEmpty()) {
+        img.load(b.pictureFile);
+      } else {
+        img.loadFromData(b.pictureData);
+      }
+      it = images.insert(key, img);
+    }
+    return *it;
+  }
+
+  void addBorder(Page& page, const QRectF& r, int sides, double width, const QColor& color) {
+    if (sides & Side::Top) page.lines.append({QLineF(r.topLeft(), r.topRight()), width, color});
+    if (sides & Side::Bottom) page.lines.append({QLineF(r.bottomLeft(), r.bottomRight()), width, color});
+    if (sides & Side::Left) page.lines.append({QLineF(r.topLeft(), r.bottomLeft()), width, color});
+    if (sides & Side::Right) page.lines.append({QLineF(r.topRight(), r.bottomRight()), width, color});
+  }
+
+  void buildSection(Page& page, const Section& s, const Placement& at, const TextContext& ctx) {
+    const double origin = at.top - at.from;  // where the section's top would be
+    const double sliceEnd = at.from + at.height;
+    const bool whole = at.from <= kEpsilon && at.height >= sectionHeight(s) - kEpsilon;
+    double leftStack = 0;
+    double rightStack = pageWidth;
+    for (const Box& b : s.boxes) {
+      double x = b.left;
+      if (b.dock == Dock::Left) {
+        x = leftStack;
+        leftStack += b.width;
+      } else if (b.dock == Dock::Right) {
+        x = rightStack - b.width;
+        rightStack -= b.width;
+      } else if (b.centerH) {
+        x = (pageWidth - b.width) / 2;
+      }
+      x += x0;
+      if (b.kind == BoxKind::RichText) {
+        const double bottom = b.top + boxHeight(b);
+        const double visibleTop = std::max(b.top, at.from);
+        const double visibleBottom = std::min(bottom, sliceEnd);
+        if (visibleBottom <= visibleTop + kEpsilon) continue;
+        const QRectF rect(x, origin + visibleTop, b.width, visibleBottom - visibleTop);
+        if (b.backColor.isValid()) page.fills.append({rect, b.backColor});
+        page.richTexts.append({rect, b.richText, b.font.value_or(tpl.font), visibleTop - b.top});
+        if (b.borderSides) addBorder(page, rect, b.borderSides, penWidthCm(b.penWidth), b.textColor);
+        continue;
+      }
+      if (!whole && !(b.top >= at.from - kEpsilon && b.top < sliceEnd - kEpsilon)) continue;
+      const QRectF rect(x, origin + b.top, b.width, b.height);
+      if (b.kind == BoxKind::Line) {
+        page.lines.append({QLineF(rect.topLeft(), rect.bottomRight()), penWidthCm(b.penWidth), b.textColor});
+        continue;
+      }
+      if (b.backColor.isValid()) page.fills.append({rect, b.backColor});
+      if (b.kind == BoxKind::Picture) {
+        const QImage img = image(b);
+        if (!img.isNull()) page.pictures.append({rect, img});
+      } else {
+        QString text;
+        if (b.kind == BoxKind::StaticText) {
+          text = b.text;
+        } else if (b.kind == BoxKind::Memo) {
+          text = evaluate(parseMemo(b.text), ctx);
+        } else {
+          MemoPart ref{MemoPart::Reference, b.dataName, b.format};
+          text = reference(ref, ctx);
+        }
+        if (!text.isEmpty()) {
+          TextItem item = textItem(rect, text, b.font.value_or(tpl.font), b.align, b.wordWrap, kBoxPadding);
+          item.color = b.textColor;
+          page.texts.append(std::move(item));
+        }
+      }
+      if (b.borderSides) addBorder(page, rect, b.borderSides, penWidthCm(b.penWidth), b.textColor);
+    }
+  }
+
+  void buildTitle(Page& page, double top) {
+    const double rowH = tpl.grid.title.rowHeight;
+    const double pen = penWidthCm(tpl.grid.borderWidth);
+    for (const TitleGeom& g : titleCells) {
+      const QRectF rect(x0 + g.x, top + g.row * rowH, g.width, g.rowSpan * rowH);
+      if (g.cell && !g.cell->text.isEmpty()) {
+        TextItem item = textItem(rect, g.cell->text, g.cell->font.value_or(gridFont), g.cell->align,
+                                 g.cell->wordWrap, tpl.grid.cellPadding);
+        item.column = g.column;
+        page.texts.append(std::move(item));
+      }
+      addBorder(page, rect, Side::All, pen, Qt::black);
+    }
+  }
+
+  void buildRow(Page& page, int row, double top, double height) {
+    const double pad = tpl.grid.cellPadding;
+    for (const ColumnGeom& g : columns) {
+      const QString text = cellText(row, g.index);
+      if (text.isEmpty()) continue;
+      const Column& c = tpl.grid.columns[g.index];
+      const ColumnSource& s = sources[g.index];
+      TextItem item = textItem(QRectF(x0 + g.x, top, g.width, height), text, s.font, s.align, c.wordWrap, pad);
+      item.row = row;
+      item.column = g.index;
+      page.texts.append(std::move(item));
+    }
+  }
+
+  // Lines of a run of detail rows: one across the top and below each row, and the column
+  // boundaries from the top of the run to its bottom.
+  void buildGridLines(Page& page, const QList<const Placement*>& rows) {
+    if (rows.isEmpty() || columns.isEmpty()) return;
+    const double pen = penWidthCm(tpl.grid.borderWidth);
+    const double left = x0;
+    const double right = x0 + tableWidth;
+    const double top = rows.first()->top;
+    page.lines.append({QLineF(left, top, right, top), pen, Qt::black});
+    for (const Placement* p : rows) {
+      const double y = p->top + p->height;
+      page.lines.append({QLineF(left, y, right, y), pen, Qt::black});
+    }
+    const double bottom = rows.last()->top + rows.last()->height;
+    for (const ColumnGeom& g : columns) page.lines.append({QLineF(x0 + g.x, top, x0 + g.x, bottom), pen, Qt::black});
+    page.lines.append({QLineF(right, top, right, bottom), pen, Qt::black});
+  }
+
+  Page build(const PagePlan& plan, int number, int count) {
+    Page page;
+    page.number = number;
+    TextContext all;
+    all.pageNumber = number;
+    all.pageCount = count;
+    all.firstRow = records.count() > 0 ? 0 : -1;
+    all.lastRow = records.count() - 1;
+    TextContext onPage = all;
+    onPage.firstRow = plan.firstRow;
+    onPage.lastRow = plan.lastRow;
+
+    QList<const Placement*> run;
+    for (const Placement& p : plan.items) {
+      if (p.kind != Placement::Row && p.kind != Placement::BlankRow) {
+        buildGridLines(page, run);
+        run.clear();
+      }
+      switch (p.kind) {
+        case Placement::PageHeader: {
+          TextContext ctx = onPage;
+          ctx.row = plan.firstRow;
+          buildSection(page, tpl.pageHeader, p, ctx);
+          break;
+        }
+        case Placement::PageFooter: {
+          TextContext ctx = onPage;
+          ctx.row = plan.lastRow;
+          buildSection(page, tpl.pageFooter, p, ctx);
+          break;
+        }
+        case Placement::ReportHeader: {
+          TextContext ctx = all;
+          ctx.row = all.firstRow;
+          buildSection(page, tpl.reportHeaders[p.index], p, ctx);
+          break;
+        }
+        case Placement::ReportFooter: {
+          TextContext ctx = all;
+          ctx.row = all.lastRow;
+          buildSection(page, tpl.reportFooters[p.index], p, ctx);
+          break;
+        }
+        case Placement::Title:
+          buildTitle(page, p.top);
+          break;
+        case Placement::Row:
+          buildRow(page, p.index, p.top, p.height);
+          run.append(&p);
+          break;
+        case Placement::BlankRow:
+          run.append(&p);
+          break;
+      }
+    }
+    buildGridLines(page, run);
+    return page;
+  }
+};
+
+Layout::Layout(const Template& tpl, const Recordset& records) : d(std::make_unique<Impl>(tpl, records)) {}
+
+Layout::~Layout() = default;
+
+QList<PagePlan> Layout::paginate() {
+  return d->paginate();
+}
+
+Page Layout::build(const PagePlan& plan, int number, int count) {
+  return d->build(plan, number, count);
+}
+
+LaidOutReport layOut(const Template& tpl, const Recordset& records) {
+  Layout layout(tpl, records);
+  const QList<PagePlan> plans = layout.paginate();
+  LaidOutReport out;
+  out.title = tpl.title;
+  out.page = tpl.page;
+  const int count = static_cast<int>(plans.size());
+  for (int i = 0; i < count; ++i) out.pages.append(layout.build(plans[i], i + 1, count));
+  return out;
+}
+
+}  // namespace ostrel::report

@@ -1,0 +1,62 @@
+#pragma once
+// Laying out a report: pagination of the sections and detail rows, then the items of each page.
+//
+// A page holds, from the top margin down: the page header; on the first page the report
+// headers; the column titles and as many detail rows as fit above the page footer; after the
+// last row the report footers; and the page footer at the bottom margin. The column titles
+// repeat on every page that continues the grid. A row starts a new page when it does not fit,
+// when its record asks for it, or when the grid's page-break field changes its value. With
+// "fill the page with blank rows" on, a page that ends before its bottom is filled with blank
+// rows, on the last page leaving room for the report footers. A growing rich-text box continues
+// on the following pages, broken between its lines.
+//
+// Pagination needs only the template and the records; the texts of a page are evaluated when the
+// page is built, so a page-start handler that changes parameters shows on its own page.
+
+#include "report/page.h"
+#include "report/recordset.h"
+#include "report/template.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace ostrel::report {
+
+struct Placement {
+  enum Kind { PageHeader, ReportHeader, Title, Row, BlankRow, ReportFooter, PageFooter };
+  Kind kind = Row;
+  int index = -1;     // record (Row), section (ReportHeader, ReportFooter)
+  double top = 0;     // cm from the top of the sheet
+  double height = 0;  // cm
+  double from = 0;    // a continued section: where this slice starts within the section
+};
+
+struct PagePlan {
+  QList<Placement> items;
+  int firstRow = -1;  // the records on the page; -1 when none
+  int lastRow = -1;
+};
+
+class Layout {
+ public:
+  // The template and records must outlive the layout; the template's parameters are read when
+  // each page is built.
+  Layout(const Template& tpl, const Recordset& records);
+  ~Layout();
+  Layout(const Layout&) = delete;
+  Layout& operator=(const Layout&) = delete;
+
+  // Always at least one page.
+  QList<PagePlan> paginate();
+  Page build(const PagePlan& plan, int number, int count);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+// Paginates and builds every page (no page-start handler).
+LaidOutReport layOut(const Template& tpl, const Recordset& records);
+
+}  // namespace ostrel::report

@@ -1,0 +1,66 @@
+#pragma once
+// A laid-out report: pages of positioned items, ready to paint on any device. Positions are
+// centimetres from the top-left corner of the sheet.
+
+#include "report/template.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QStringList>
+
+namespace ostrel::report {
+
+struct TextItem {
+  QRectF rect;        // the box; lines outside it are clipped
+  QStringList lines;  // already broken to the box's width
+  FontSpec font;
+  int align = Align::MiddleLeft;
+  QColor color = QColor(Qt::black);
+  double lineHeight = 0;  // cm
+  double padding = 0;     // cm left and right of the lines
+  bool clip = false;      // some line is wider or the lines are taller than the box
+  int row = -1;     // detail cell: the record index (-1 elsewhere and in blank rows)
+  int column = -1;  // detail or title cell: the template's column index (-1 for boxes and groups)
+};
+
+struct LineItem {
+  QLineF line;
+  double width = 0;  // cm
+  QColor color = QColor(Qt::black);
+};
+
+struct FillItem {
+  QRectF rect;
+  QColor color;
+};
+
+struct PictureItem {
+  QRectF rect;   // the image is fitted into it keeping its proportions
+  QImage image;
+};
+
+struct RichTextItem {
+  QRectF rect;      // where the slice shows on the page
+  QString html;
+  FontSpec font;    // the text's default font
+  double from = 0;  // the slice of the laid-out text shown, cm from its top
+};
+
+struct Page {
+  int number = 0;  // from 1
+  QList<FillItem> fills;
+  QList<PictureItem> pictures;
+  QList<RichTextItem> richTexts;
+  QList<TextItem> texts;
+  QList<LineItem> lines;
+};
+
+struct LaidOutReport {
+  QString title;
+  PageSetup page;
+  QList<Page> pages;
+};
+
+}  // namespace ostrel::report

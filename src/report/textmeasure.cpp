@@ -1,0 +1,123 @@
+#include "report/textmeasure.h"
+
+#include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel::report {
+
+QFont toQFont(const FontSpec& spec) {
+  QFont font(spec.family);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.size * kDotsPerInch / 72.0))));
+  font.setBold(spec.bold);
+  font.setItalic(spec.italic);
+  font.setUnderline(spec.underline);
+  font.setKerning(false);
+  return font;
+}
+
+Qt::Alignment toQtAlignment(int code) {
+  Qt::Alignment a;
+  if (code & Align::Center) {
+    a |= Qt::AlignHCenter;
+  } else if (code & Align::Right) {
+    a |= Qt::AlignRight;
+  } else {
+    a |= Qt::AlignLeft;
+  }
+  if (code & Align::Middle) {
+    a |= Qt::AlignVCenter;
+  } else if (code & Align::Bottom) {
+    a |= Qt::AlignBottom;
+  } else if (code & Align::Top) {
+    a |= Qt::AlignTop;
+  } else {
+    a |= Qt::AlignVCenter;
+  }
+  return a;
+}
+
+TextMeasure::TextMeasure() : device_(1, 1, QImage::Format_RGB32) {
+  const int dotsPerMeter = static_cast<int>(std::lround(kDotsPerInch / 0.0254));
+  device_.setDotsPerMeterX(dotsPerMeter);
+  device_.setDotsPerMeterY(dotsPerMeter);
+}
+
+TextMeasure::Entry& TextMeasure::entry(const FontSpec& font) {
+  if (last_ >= 0 && entries_[last_].spec == font) return entries_[last_];
+  for (int i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].spec == font) {
+      last_ = i;
+      return entries_[i];
+    }
+  }
+  const QFont qfont = toQFont(font);
+  QFontMetricsF metrics(qfont, &device_);
+  entries_.append({font, qfont, metrics, metrics.lineSpacing() / kDotsPerCm});
+  last_ = static_cast<int>(entries_.size()) - 1;
+  return entries_[last_];
+}
+
+double TextMeasure::lineHeight(const FontSpec& font) {
+  return entry(font).lineHeight;
+}
+
+double TextMeasure::width(const FontSpec& font, const QString& text) {
+  return entry(font).metrics.horizontalAdvance(text) / kDotsPerCm;
+}
+
+QStringList TextMeasure::lines(const QString& text, const FontSpec& font, double width, bool wrap,
+                               bool* tooWide) {
+  QStringList result;
+  if (tooWide) *tooWide = false;
+  if (text.isEmpty()) return result;
+  static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+  const QStringList paragraphs = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
+                                     ? text.split(breaks)
+                                     : QStringList{text};
+  Entry& e = entry(font);
+  const double widthDots = std::max(0.0, width * kDotsPerCm);
+  for (const QString& paragraph : paragraphs) {
+    if (paragraph.isEmpty()) {
+      result.append(paragraph);
+      continue;
+    }
+    const double advance = e.metrics.horizontalAdvance(paragraph);
+    if (advance <= widthDots || !wrap) {
+      if (advance > widthDots && tooWide) *tooWide = true;
+      result.append(paragraph);
+      continue;
+    }
+    QTextLayout layout(paragraph, e.font, &device_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(widthDots);
+      if (line.naturalTextWidth() > widthDots && tooWide) *tooWide = true;
+      QString piece = paragraph.mid(line.textStart(), line.textLength());
+      while (piece.size() > 1 && piece.back().isSpace()) piece.chop(1);
+      result.append(piece);
+    }
+    layout.endLayout();
+  }
+  return result;
+}
+
+std::unique_ptr<QTextDocument> TextMeasure::richDocument(const QString& html, const FontSpec& font,
+                                                         double width) {
+  auto doc = std::make_unique<QTextDocument>();
+  doc->documentLayout()->setPaintDevice(&device_);
+  doc->setDefaultFont(toQFont(font));
+  doc->setDocumentMargin(0);
+  doc->setHtml(html);
+  doc->setTextWidth(width * kDotsPerCm);
+  return doc;
+}
+
+}  // namespace ostrel::report
