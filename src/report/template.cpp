@@ -99,6 +99,11 @@ bool isNumberType(FieldType type) {
   return type == FieldType::Integer || type == FieldType::Float || type == FieldType::Currency;
 }
 
+bool TitleCell::operator==(const TitleCell& other) const {
+  return name == other.name && text == other.text && align == other.align && wordWrap == other.wordWrap &&
+         font == other.font && children == other.children;
+}
+
 TitleCell* ColumnTitle::cell(const QString& name) {
   return findCell(cells, name);
 }

@@ -162,7 +162,7 @@ struct TitleCell {
   bool wordWrap = true;
   std::optional<FontSpec> font;
   QList<TitleCell> children;
-  bool operator==(const TitleCell&) const = default;
+  bool operator==(const TitleCell& other) const;  // children included
 };
 
 struct ColumnTitle {
