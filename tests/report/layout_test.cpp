@@ -1,0 +1,458 @@
+#include "report/layout.h"
+#include "report/report.h"
+#include "report/textmeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace ostrel::report;
+
+// A4 portrait; the sheet's content runs from 1.5 to 28.2 cm. Page header 2 cm, page footer 1 cm,
+// one title row of 1 cm and detail rows of 0.5 cm: without a report header the rows run from
+// 4.5 to at most 27.2 cm, 45 rows a page.
+constexpr double kRowsTop = 4.5;
+constexpr double kLimit = 27.2;
+
+Template synthetic() {
+  Template t;
+  t.title = QStringLiteral("测试报表");
+  t.page.topMargin = 1.5;
+  t.page.bottomMargin = 1.5;
+  t.pageHeader.height = 2.0;
+  Box& header = t.pageHeader.addBox(BoxKind::Memo, QStringLiteral("bb2"));
+  header.text = QStringLiteral("第[#PageNumber#]页 共[#PageCount#]页");
+  header.width = 6;
+  header.centerH = true;
+  t.pageFooter.height = 1.0;
+  Box& footer = t.pageFooter.addBox(BoxKind::Memo, QStringLiteral("bh1"));
+  footer.text = QStringLiteral("本页小计[#Sum(金额):0.00#]");
+  footer.width = 8;
+
+  DetailGrid& g = t.grid;
+  g.fields = {{QStringLiteral("编码"), FieldType::String},
+              {QStringLiteral("名称"), FieldType::String},
+              {QStringLiteral("金额"), FieldType::Currency}};
+  Column code{QStringLiteral("编码")};
+  code.dataField = QStringLiteral("编码");
+  Column name{QStringLiteral("名称")};
+  name.dataField = QStringLiteral("名称");
+  name.width = 6;
+  name.canGrow = true;
+  Column amount{QStringLiteral("金额")};
+  amount.dataField = QStringLiteral("金额");
+  amount.width = 3;
+  amount.format = QStringLiteral("0.00");
+  g.columns = {code, name, amount};
+  g.title.rowHeight = 1.0;
+  g.title.cells = {TitleCell{QStringLiteral("编码"), QStringLiteral("编码")},
+                   TitleCell{QStringLiteral("名称"), QStringLiteral("名称")},
+                   TitleCell{QStringLiteral("金额"), QStringLiteral("金额(元)")}};
+  g.rowHeight = 0.5;
+  return t;
+}
+
+Recordset rows(const Template& t, int count, double amount = 1.0) {
+  Recordset r(t.grid.fields);
+  for (int i = 0; i < count; ++i) {
+    r.append({{QStringLiteral("编码"), QString::number(i + 1)},
+              {QStringLiteral("名称"), QStringLiteral("项目%1").arg(i + 1)},
+              {QStringLiteral("金额"), amount}});
+  }
+  return r;
+}
+
+Section sectionOf(double height) {
+  Section s;
+  s.height = height;
+  return s;
+}
+
+int countOf(const PagePlan& plan, Placement::Kind kind) {
+  int n = 0;
+  for (const Placement& p : plan.items) n += p.kind == kind;
+  return n;
+}
+
+const Placement* firstOf(const PagePlan& plan, Placement::Kind kind) {
+  for (const Placement& p : plan.items) {
+    if (p.kind == kind) return &p;
+  }
+  return nullptr;
+}
+
+QStringList textsOf(const Page& page) {
+  QStringList out;
+  for (const TextItem& t : page.texts) out.append(t.lines.join(QLatin1Char('\n')));
+  return out;
+}
+
+const TextItem* cell(const Page& page, int row, int column) {
+  for (const TextItem& t : page.texts) {
+    if (t.row == row && t.column == column) return &t;
+  }
+  return nullptr;
+}
+
+TEST(ReportLayout, RepeatsPageHeaderAndColumnTitlesAndNumbersThePages) {
+  Template t = synthetic();
+  t.reportHeaders.append(sectionOf(3.0));
+  const Recordset r = rows(t, 100);
+  Layout layout(t, r);
+  const QList<PagePlan> plans = layout.paginate();
+  ASSERT_EQ(plans.size(), 3);
+  const int expectedRows[] = {39, 45, 16};
+  for (int i = 0; i < 3; ++i) {
+    const PagePlan& plan = plans[i];
+    EXPECT_EQ(countOf(plan, Placement::Row), expectedRows[i]) << "page " << i + 1;
+    EXPECT_EQ(countOf(plan, Placement::PageHeader), 1);
+    EXPECT_EQ(countOf(plan, Placement::Title), 1);
+    EXPECT_EQ(countOf(plan, Placement::PageFooter), 1);
+    EXPECT_EQ(countOf(plan, Placement::ReportHeader), i == 0 ? 1 : 0);
+    EXPECT_DOUBLE_EQ(plan.items.first().top, 1.5);
+    EXPECT_DOUBLE_EQ(firstOf(plan, Placement::PageFooter)->top, kLimit);
+    for (const Placement& p : plan.items) {
+      if (p.kind == Placement::Row) {
+        EXPECT_LE(p.top + p.height, kLimit + 1e-9);
+      }
+    }
+    const Page page = layout.build(plan, i + 1, 3);
+    EXPECT_TRUE(textsOf(page).contains(QStringLiteral("第%1页 共3页").arg(i + 1)));
+    EXPECT_TRUE(textsOf(page).contains(QStringLiteral("金额(元)")));
+  }
+  EXPECT_EQ(plans[1].firstRow, 39);
+  EXPECT_EQ(plans[1].lastRow, 83);
+  EXPECT_DOUBLE_EQ(firstOf(plans[1], Placement::Row)->top, kRowsTop);
+  EXPECT_DOUBLE_EQ(firstOf(plans[0], Placement::Row)->top, kRowsTop + 3.0);
+}
+
+TEST(ReportLayout, FillsTheLastPageWithBlankRows) {
+  Template t = synthetic();
+  t.grid.appendBlankRows = true;
+  const Recordset r = rows(t, 100);
+  {
+    Layout layout(t, r);
+    const QList<PagePlan> plans = layout.paginate();
+    ASSERT_EQ(plans.size(), 3);
+    EXPECT_EQ(countOf(plans[0], Placement::BlankRow), 0);  // full pages stay as they are
+    EXPECT_EQ(countOf(plans[2], Placement::Row), 10);
+    EXPECT_EQ(countOf(plans[2], Placement::BlankRow), 35);
+    // The grid lines reach down to the last blank row.
+    const Page page = layout.build(plans[2], 3, 3);
+    double lowest = 0;
+    for (const LineItem& l : page.lines) {
+      if (l.line.p1().y() < kLimit) lowest = std::max(lowest, std::max(l.line.p1().y(), l.line.p2().y()));
+    }
+    EXPECT_NEAR(lowest, kRowsTop + 45 * 0.5, 1e-9);
+  }
+  // A report footer keeps its room on the last page.
+  t.reportFooters.append(sectionOf(2.0));
+  {
+    Layout layout(t, r);
+    const QList<PagePlan> plans = layout.paginate();
+    ASSERT_EQ(plans.size(), 3);
+    EXPECT_EQ(countOf(plans[2], Placement::BlankRow), 41 - 10);
+    const Placement* footer = firstOf(plans[2], Placement::ReportFooter);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_NEAR(footer->top, kRowsTop + 41 * 0.5, 1e-9);
+  }
+  // Without records the page shows the titles and blank rows.
+  {
+    const Recordset none(t.grid.fields);
+    Layout layout(t, none);
+    const QList<PagePlan> plans = layout.paginate();
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(countOf(plans[0], Placement::Title), 1);
+    EXPECT_EQ(countOf(plans[0], Placement::BlankRow), 41);
+    EXPECT_EQ(plans[0].firstRow, -1);
+  }
+}
+
+TEST(ReportLayout, ReportFooterMovesToANewPageWhenItDoesNotFit) {
+  Template t = synthetic();
+  t.reportFooters.append(sectionOf(2.0));
+  const Recordset r = rows(t, 45);  // exactly one page of rows
+  const LaidOutReport out = layOut(t, r);
+  Layout layout(t, r);
+  const QList<PagePlan> plans = layout.paginate();
+  ASSERT_EQ(plans.size(), 2);
+  EXPECT_EQ(countOf(plans[0], Placement::Row), 45);
+  EXPECT_EQ(countOf(plans[1], Placement::Row), 0);
+  EXPECT_EQ(countOf(plans[1], Placement::Title), 0);  // the grid does not continue there
+  EXPECT_DOUBLE_EQ(firstOf(plans[1], Placement::ReportFooter)->top, 3.5);
+  ASSERT_EQ(out.pages.size(), 2);
+  EXPECT_TRUE(textsOf(out.pages[1]).contains(QStringLiteral("第2页 共2页")));
+}
+
+TEST(ReportLayout, StartsANewPageWhereARowAsksForIt) {
+  Template t = synthetic();
+  t.grid.appendBlankRows = true;
+  Recordset r(t.grid.fields);
+  const char16_t* groups[] = {u"A", u"A", u"A", u"B", u"B", u"C"};
+  for (const char16_t* g : groups) r.append({{QStringLiteral("编码"), QString::fromUtf16(g)}});
+  {
+    Template byField = t;
+    byField.grid.pageBreakField = QStringLiteral("编码");
+    Layout layout(byField, r);
+    const QList<PagePlan> plans = layout.paginate();
+    ASSERT_EQ(plans.size(), 3);
+    EXPECT_EQ(plans[0].lastRow, 2);
+    EXPECT_EQ(plans[1].firstRow, 3);
+    EXPECT_EQ(plans[2].firstRow, 5);
+    EXPECT_EQ(countOf(plans[0], Placement::BlankRow), 42);  // a page that ends early is filled too
+    EXPECT_EQ(countOf(plans[1], Placement::Title), 1);
+  }
+  r.setPageBreakBefore(4);
+  r.setPageBreakBefore(0);  // nothing to break away from on the first page
+  Layout layout(t, r);
+  const QList<PagePlan> plans = layout.paginate();
+  ASSERT_EQ(plans.size(), 2);
+  EXPECT_EQ(plans[0].firstRow, 0);
+  EXPECT_EQ(plans[1].firstRow, 4);
+}
+
+TEST(ReportLayout, RowsGrowToShowWrappedChineseText) {
+  Template t = synthetic();
+  Recordset r(t.grid.fields);
+  const QString lines = QStringLiteral("路基工程\n【项目特征】\n1、挖土方");
+  const QString longName = QStringLiteral("路基挖方及填方工程，包括挖除非适用材料、借土填方、利用方填筑和结构物台背回填等全部工作内容");
+  r.append({{QStringLiteral("名称"), lines}});
+  r.append({{QStringLiteral("名称"), longName}});
+  r.append({{QStringLiteral("名称"), QStringLiteral("短")}});
+  Layout layout(t, r);
+  const QList<PagePlan> plans = layout.paginate();
+  ASSERT_EQ(plans.size(), 1);
+  const Page page = layout.build(plans[0], 1, 1);
+  TextMeasure measure;
+  const FontSpec font = t.font;
+  const double lineHeight = measure.lineHeight(font);
+
+  QList<const Placement*> placed;
+  for (const Placement& p : plans[0].items) {
+    if (p.kind == Placement::Row) placed.append(&p);
+  }
+  ASSERT_EQ(placed.size(), 3);
+  EXPECT_NEAR(placed[0]->height, 3 * lineHeight + 0.1, 1e-9);
+  EXPECT_DOUBLE_EQ(placed[2]->height, 0.5);
+  EXPECT_DOUBLE_EQ(placed[1]->top, placed[0]->top + placed[0]->height);
+
+  const TextItem* wrapped = cell(page, 1, 1);
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_GT(wrapped->lines.size(), 2);
+  EXPECT_EQ(wrapped->lines.join(QString()), longName);  // broken, nothing lost
+  EXPECT_FALSE(wrapped->clip);
+  for (const QString& line : wrapped->lines) EXPECT_LE(measure.width(font, line), 6 - 2 * 0.1 + 1e-9);
+  EXPECT_NEAR(placed[1]->height, wrapped->lines.size() * lineHeight + 0.1, 1e-9);
+  // No line starts with a closing punctuation mark.
+  for (const QString& line : wrapped->lines) EXPECT_FALSE(line.startsWith(QStringLiteral("，")));
+}
+
+TEST(ReportLayout, FormatsAndAlignsValues) {
+  Template t = synthetic();
+  t.grid.column(QStringLiteral("金额"))->format = QStringLiteral("#,##0.00;-#,##0.00;#");
+  Parameter& qty = t.addParameter(QStringLiteral("清单工程量"), ParameterType::Float);
+  qty.format = QStringLiteral("0.000;;#");
+  qty.setNumber(12.5);
+  t.addParameter(QStringLiteral("合价")).setNumber(18.525);
+  t.addParameter(QStringLiteral("空")).setNumber(0);
+  t.parameter(QStringLiteral("空"))->type = ParameterType::Float;
+  t.parameter(QStringLiteral("空"))->format = QStringLiteral("0.000;;#");
+  Box& memo = t.pageHeader.addBox(BoxKind::Memo, QStringLiteral("bb1"));
+  memo.text = QStringLiteral("数量[#清单工程量#]合价[#合价:0.00#]空[#空#]无[#没有#]");
+  memo.width = 12;
+  memo.top = 1;
+  Box& field = t.pageHeader.addBox(BoxKind::Field, QStringLiteral("f"));
+  field.dataName = QStringLiteral("清单工程量");
+  field.format = QStringLiteral("0.0");
+  field.top = 1.2;
+
+  Recordset r(t.grid.fields);
+  r.append({{QStringLiteral("名称"), QStringLiteral("甲")}, {QStringLiteral("金额"), 1234567.891}});
+  r.append({{QStringLiteral("名称"), QStringLiteral("乙")}, {QStringLiteral("金额"), 0.0}});
+  r.append({{QStringLiteral("名称"), QStringLiteral("丙")}, {QStringLiteral("金额"), QStringLiteral("-2.5")}});
+  r.append({{QStringLiteral("名称"), QStringLiteral("丁")}});
+  const LaidOutReport out = layOut(t, r);
+  ASSERT_EQ(out.pages.size(), 1);
+  const Page& page = out.pages[0];
+
+  ASSERT_NE(cell(page, 0, 2), nullptr);
+  EXPECT_EQ(cell(page, 0, 2)->lines, QStringList{QStringLiteral("1,234,567.89")});
+  EXPECT_EQ(cell(page, 0, 2)->align, Align::MiddleRight);
+  EXPECT_EQ(cell(page, 1, 2), nullptr);  // zero shows blank
+  EXPECT_EQ(cell(page, 2, 2)->lines, QStringList{QStringLiteral("-2.50")});
+  EXPECT_EQ(cell(page, 3, 2), nullptr);  // no value
+  EXPECT_EQ(cell(page, 0, 1)->align, Align::MiddleLeft);
+
+  EXPECT_TRUE(textsOf(page).contains(QStringLiteral("数量12.500合价18.53空无")));
+  EXPECT_TRUE(textsOf(page).contains(QStringLiteral("12.5")));
+  EXPECT_TRUE(textsOf(page).contains(QStringLiteral("本页小计1234565.39")));
+}
+
+TEST(ReportLayout, ColumnsCanBeHiddenAndRemovedAndTitlesMerge) {
+  Template t = synthetic();
+  Column qty{QStringLiteral("数量")};
+  qty.width = 2.5;
+  t.grid.columns.insert(2, qty);
+  // 编码 | 名称 | 工程量: [数量 | 金额(元)]
+  TitleCell group{QStringLiteral("工程量组"), QStringLiteral("工程量")};
+  group.children = {TitleCell{QStringLiteral("数量"), QStringLiteral("数量")}, t.grid.title.cells[2]};
+  t.grid.title.cells.removeLast();
+  t.grid.title.cells.append(group);
+  const Recordset r = rows(t, 2);
+
+  const auto titleTexts = [](const Page& page) {
+    QHash<QString, QRectF> rects;
+    for (const TextItem& item : page.texts) {
+      if (item.row == -1) rects.insert(item.lines.join(QString()), item.rect);
+    }
+    return rects;
+  };
+  {
+    const LaidOutReport out = layOut(t, r);
+    const auto rects = titleTexts(out.pages[0]);
+    const double x0 = t.page.leftMargin;
+    ASSERT_TRUE(rects.contains(QStringLiteral("工程量")));
+    // Two title rows from the bottom of the page header (3.5 cm).
+    EXPECT_EQ(rects[QStringLiteral("工程量")], QRectF(x0 + 8, 3.5, 5.5, 1));
+    EXPECT_EQ(rects[QStringLiteral("数量")], QRectF(x0 + 8, 4.5, 2.5, 1));
+    EXPECT_EQ(rects[QStringLiteral("金额(元)")], QRectF(x0 + 10.5, 4.5, 3, 1));
+    EXPECT_EQ(rects[QStringLiteral("编码")], QRectF(x0, 3.5, 2, 2));  // spans both title rows
+    EXPECT_EQ(cell(out.pages[0], 1, 3)->rect.left(), x0 + 10.5);
+  }
+  // A hidden column takes no room; the group shrinks to what it still heads.
+  t.grid.column(QStringLiteral("名称"))->visible = false;
+  t.grid.column(QStringLiteral("数量"))->visible = false;
+  {
+    const LaidOutReport out = layOut(t, r);
+    const auto rects = titleTexts(out.pages[0]);
+    const double x0 = t.page.leftMargin;
+    EXPECT_FALSE(rects.contains(QStringLiteral("名称")));
+    EXPECT_EQ(rects[QStringLiteral("工程量")], QRectF(x0 + 2, 3.5, 3, 1));
+    EXPECT_EQ(cell(out.pages[0], 1, 3)->rect.left(), x0 + 2);
+    EXPECT_EQ(cell(out.pages[0], 1, 1), nullptr);
+  }
+  // Removing the group's columns removes the group.
+  EXPECT_TRUE(t.grid.removeColumn(QStringLiteral("数量")));
+  EXPECT_NE(t.grid.title.cell(QStringLiteral("工程量组")), nullptr);
+  EXPECT_TRUE(t.grid.removeColumn(QStringLiteral("金额")));
+  EXPECT_EQ(t.grid.title.cell(QStringLiteral("工程量组")), nullptr);
+  EXPECT_EQ(t.grid.columns.size(), 2);
+  EXPECT_FALSE(t.grid.removeColumn(QStringLiteral("金额")));
+  EXPECT_EQ(t.grid.columnIndex(QStringLiteral("名称")), 1);
+}
+
+TEST(ReportLayout, DocksAndCentresBoxes) {
+  Template t = synthetic();
+  t.pageHeader.clearBoxes();
+  const double w = t.page.pageWidth();
+  const double x0 = t.page.leftMargin;
+  const auto add = [&t](const char16_t* name, Dock dock, bool centre) {
+    Box& b = t.pageHeader.addBox(BoxKind::StaticText, QString::fromUtf16(name));
+    b.text = b.name;
+    b.width = 4;
+    b.dock = dock;
+    b.centerH = centre;
+  };
+  add(u"左一", Dock::Left, false);
+  add(u"左二", Dock::Left, false);
+  add(u"右一", Dock::Right, false);
+  add(u"中", Dock::None, true);
+  const LaidOutReport out = layOut(t, rows(t, 1));
+  QHash<QString, double> left;
+  for (const TextItem& item : out.pages[0].texts) left.insert(item.lines.join(QString()), item.rect.left());
+  EXPECT_DOUBLE_EQ(left[QStringLiteral("左一")], x0);
+  EXPECT_DOUBLE_EQ(left[QStringLiteral("左二")], x0 + 4);
+  EXPECT_DOUBLE_EQ(left[QStringLiteral("右一")], x0 + w - 4);
+  EXPECT_DOUBLE_EQ(left[QStringLiteral("中")], x0 + (w - 4) / 2);
+}
+
+TEST(ReportRun, EventsShapeTheGeneration) {
+  Report report(synthetic());
+  QList<int> started;
+  int initialised = 0;
+  report.events.initialize = [&](Report& rep) {
+    ++initialised;
+    rep.pageHeader().clearBoxes();
+    Box& b = rep.pageHeader().addBox(BoxKind::Memo, QStringLiteral("bb1"));
+    b.text = QStringLiteral("编页[#编页#]/[#PageCount#]");
+    b.width = 8;
+    rep.addParameter(QStringLiteral("编页"));
+    rep.grid().column(QStringLiteral("编码"))->visible = false;
+  };
+  report.events.fetchRecords = [&](Report& rep, Recordset& records) {
+    EXPECT_EQ(records.count(), 0);
+    EXPECT_EQ(records.fields().size(), 3);
+    EXPECT_EQ(rep.querySql(), QString());
+    for (int i = 0; i < 50; ++i) records.append({{QStringLiteral("名称"), QStringLiteral("行%1").arg(i)}});
+  };
+  report.events.pageStart = [&](Report& rep, int number) {
+    EXPECT_EQ(rep.pageCount(), 2);
+    started.append(number);
+    rep.parameter(QStringLiteral("编页"))->setText(QString::number(number * 10));
+  };
+  const LaidOutReport out = report.generate();
+  EXPECT_EQ(initialised, 1);
+  EXPECT_EQ(started, (QList<int>{1, 2}));
+  ASSERT_EQ(out.pages.size(), 2);
+  EXPECT_TRUE(textsOf(out.pages[0]).contains(QStringLiteral("编页10/2")));
+  EXPECT_TRUE(textsOf(out.pages[1]).contains(QStringLiteral("编页20/2")));
+  EXPECT_EQ(cell(out.pages[0], 0, 0), nullptr);  // hidden by the initialise handler
+
+  // A second generation fetches again into an emptied recordset.
+  const LaidOutReport again = report.generate();
+  EXPECT_EQ(again.pages.size(), 2);
+  EXPECT_EQ(report.records().count(), 50);
+}
+
+TEST(ReportLayout, PageAndReportSums) {
+  Template t = synthetic();
+  Section footer = sectionOf(1.0);
+  Box& total = footer.addBox(BoxKind::Memo, QStringLiteral("合计"));
+  total.text = QStringLiteral("合计[#Sum(金额):0.00#]");
+  total.width = 8;
+  t.reportFooters.append(footer);
+  const LaidOutReport out = layOut(t, rows(t, 50, 0.1));
+  ASSERT_EQ(out.pages.size(), 2);
+  EXPECT_TRUE(textsOf(out.pages[0]).contains(QStringLiteral("本页小计4.50")));
+  EXPECT_TRUE(textsOf(out.pages[1]).contains(QStringLiteral("本页小计0.50")));
+  EXPECT_TRUE(textsOf(out.pages[1]).contains(QStringLiteral("合计5.00")));
+}
+
+TEST(ReportLayout, GrowingRichTextContinuesOnTheNextPages) {
+  Template t = synthetic();
+  t.grid.columns.clear();
+  t.grid.title.cells.clear();
+  Section header = sectionOf(1.0);
+  Box& rich = header.addBox(BoxKind::RichText, QStringLiteral("RichTextBox1"));
+  rich.top = 0.5;
+  rich.width = 17;
+  rich.canGrow = true;
+  QString html;
+  for (int i = 1; i <= 150; ++i) html += QStringLiteral("<p>第%1段 编制说明</p>").arg(i);
+  rich.richText = html;
+  t.reportHeaders.append(header);
+
+  TextMeasure measure;
+  const auto doc = measure.richDocument(html, t.font, 17);
+  const double total = doc->size().height() / kDotsPerCm;
+
+  const LaidOutReport out = layOut(t, Recordset(t.grid.fields));
+  ASSERT_GE(out.pages.size(), 3);
+  double shown = 0;
+  double expectedFrom = 0;
+  for (const Page& page : out.pages) {
+    ASSERT_EQ(page.richTexts.size(), 1);
+    const RichTextItem& slice = page.richTexts[0];
+    EXPECT_NEAR(slice.from, expectedFrom, 1e-9);
+    EXPECT_LE(slice.rect.bottom(), kLimit + 1e-9);
+    expectedFrom += slice.rect.height();
+    shown += slice.rect.height();
+  }
+  EXPECT_NEAR(shown, total, 1e-6);
+  EXPECT_NEAR(out.pages[0].richTexts[0].rect.top(), 3.5 + 0.5, 1e-9);
+  EXPECT_NEAR(out.pages[1].richTexts[0].rect.top(), 3.5, 1e-9);
+}
+
+}  // namespace
