@@ -21,6 +21,7 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 constexpr double kBoxPadding = 0.05;     // cm between a box's edge and its text
 constexpr double kCellVPadding = 0.05;   // cm above and below the lines of a growing cell
+constexpr double kMinimumSlice = 0.5;    // cm: the least room a section is cut into
 
 struct ColumnGeom {
   int index;  // into the template's columns
@@ -322,7 +323,11 @@ struct Layout::Impl {
         for (double p : *points) {
           if (p > from + kEpsilon && p <= from + space + kEpsilon) cut = p;
         }
-        if (cut <= from && y <= bodyTop + kEpsilon) cut = from + std::max(space, kEpsilon);  // nothing fits: cut anyway
+        if (cut <= from && y <= bodyTop + kEpsilon) {
+          // Nothing fits on an empty page: cut where the page ends, or, when the page leaves no
+          // room at all, let the rest run over the page footer.
+          cut = from + (space > kMinimumSlice ? space : remaining);
+        }
         if (cut > from) {
           add(kind, index, cut - from, from);
           remaining -= cut - from;

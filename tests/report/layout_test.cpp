@@ -455,4 +455,30 @@ TEST(ReportLayout, GrowingRichTextContinuesOnTheNextPages) {
   EXPECT_NEAR(out.pages[1].richTexts[0].rect.top(), 3.5, 1e-9);
 }
 
+TEST(ReportLayout, EndsWhenSectionsAreTallerThanThePage) {
+  Template t = synthetic();
+  t.reportHeaders.append(sectionOf(60));  // more than two pages
+  t.reportFooters.append(sectionOf(30));
+  const Recordset three = rows(t, 3);
+  {
+    Layout layout(t, three);
+    const QList<PagePlan> plans = layout.paginate();
+    EXPECT_EQ(plans.size(), 5);  // header over three pages, rows, footer over two pages
+    double header = 0;
+    for (const PagePlan& plan : plans) {
+      for (const Placement& p : plan.items) header += p.kind == Placement::ReportHeader ? p.height : 0;
+    }
+    EXPECT_NEAR(header, 60, 1e-9);
+  }
+  // A page header and footer that leave no room: every section still ends up somewhere.
+  t.pageHeader.height = 20;
+  t.pageFooter.height = 10;
+  Layout layout(t, three);
+  const QList<PagePlan> plans = layout.paginate();
+  EXPECT_LE(plans.size(), 6);
+  int placedRows = 0;
+  for (const PagePlan& plan : plans) placedRows += countOf(plan, Placement::Row);
+  EXPECT_EQ(placedRows, 3);
+}
+
 }  // namespace
