@@ -44,7 +44,7 @@ struct ColumnSource {
   FieldType type = FieldType::String;
   QList<MemoPart> expression;
   int align = Align::MiddleLeft;
-  FontSpec font;
+  ReportFont font;
 };
 
 // What references in a text resolve against.
@@ -74,7 +74,7 @@ struct Layout::Impl {
   double contentTop = 0;
   double contentBottom = 0;
 
-  FontSpec gridFont;
+  ReportFont gridFont;
   QList<ColumnGeom> columns;  // visible columns, left to right
   QHash<int, int> columnPos;  // template column index -> position in columns
   QList<ColumnSource> sources;  // per template column
@@ -110,7 +110,8 @@ struct Layout::Impl {
       } else {
         s.expression = parseMemo(c.expression);
       }
-      s.align = c.align != 0 ? c.align : (isNumberType(s.type) && s.field >= 0 ? Align::MiddleRight : Align::MiddleLeft);
+      const bool number = s.field >= 0 && isNumberType(s.type);
+      s.align = c.align != 0 ? c.align : (number ? Align::MiddleRight : Align::MiddleLeft);
       sources.append(s);
       if (!c.visible) continue;
       columnPos.insert(i, static_cast<int>(columns.size()));
@@ -360,8 +361,9 @@ struct Layout::Impl {
           }
           placeTitle();
         }
-        const bool asked = rowsOnPage > 0 && (records.record(i).pageBreakBefore ||
-                                               (breakField >= 0 && records.value(i, breakField) != records.value(i - 1, breakField)));
+        const bool groupChanged =
+            breakField >= 0 && i > 0 && records.value(i, breakField) != records.value(i - 1, breakField);
+        const bool asked = rowsOnPage > 0 && (records.record(i).pageBreakBefore || groupChanged);
         if (rowsOnPage > 0 && (asked || y + h > limit + kEpsilon)) {
           fillBlankRows(limit);
           finishPage();
@@ -396,7 +398,7 @@ struct Layout::Impl {
 
   // ---- building a page ----
 
-  TextItem textItem(const QRectF& rect, const QString& text, const FontSpec& font, int align, bool wrap,
+  TextItem textItem(const QRectF& rect, const QString& text, const ReportFont& font, int align, bool wrap,
                     double padding) {
     TextItem item;
     item.rect = rect;

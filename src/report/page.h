@@ -15,7 +15,7 @@ namespace ostrel::report {
 struct TextItem {
   QRectF rect;        // the box; lines outside it are clipped
   QStringList lines;  // already broken to the box's width
-  FontSpec font;
+  ReportFont font;
   int align = Align::MiddleLeft;
   QColor color = QColor(Qt::black);
   double lineHeight = 0;  // cm
@@ -44,7 +44,7 @@ struct PictureItem {
 struct RichTextItem {
   QRectF rect;      // where the slice shows on the page
   QString html;
-  FontSpec font;    // the text's default font
+  ReportFont font;    // the text's default font
   double from = 0;  // the slice of the laid-out text shown, cm from its top
 };
 

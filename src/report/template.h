@@ -30,13 +30,13 @@ inline constexpr int MiddleRight = Middle | Right;
 inline constexpr int BottomRight = Bottom | Right;
 }  // namespace Align
 
-struct FontSpec {
+struct ReportFont {
   QString family = QStringLiteral("WenQuanYi Micro Hei");
   double size = 9.0;  // points
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  bool operator==(const FontSpec&) const = default;
+  bool operator==(const ReportFont&) const = default;
 };
 
 // Paper codes as printers number them.
@@ -98,7 +98,7 @@ struct Box {
   bool centerH = false;         // centred across the page width (ignored when docked)
   int align = Align::MiddleLeft;
   bool wordWrap = false;
-  std::optional<FontSpec> font;  // none: the template's font
+  std::optional<ReportFont> font;  // none: the template's font
   QColor textColor = QColor(Qt::black);
   QColor backColor;              // invalid: transparent
   int borderSides = 0;           // Side flags
@@ -149,7 +149,7 @@ struct Column {
   QString format;       // display format of numbers
   bool wordWrap = true;
   bool canGrow = false;  // the row grows until every line of this cell shows
-  std::optional<FontSpec> font;  // none: the grid's font
+  std::optional<ReportFont> font;  // none: the grid's font
   bool operator==(const Column&) const = default;
 };
 
@@ -160,7 +160,7 @@ struct TitleCell {
   QString text;  // a line feed or carriage return starts a new line
   int align = Align::MiddleCenter;
   bool wordWrap = true;
-  std::optional<FontSpec> font;
+  std::optional<ReportFont> font;
   QList<TitleCell> children;
   bool operator==(const TitleCell& other) const;  // children included
 };
@@ -182,7 +182,7 @@ struct DetailGrid {
   ColumnTitle title;
   double rowHeight = 0.6;
   double cellPadding = 0.1;   // space between a cell's lines and its text, left and right
-  std::optional<FontSpec> font;  // none: the template's font
+  std::optional<ReportFont> font;  // none: the template's font
   int borderWidth = 1;        // grid lines, pixels at 96 dpi
   bool appendBlankRows = false;  // fill a page that ends early with blank rows
   QString pageBreakField;     // a new page starts where this field's value changes
@@ -219,7 +219,7 @@ struct Parameter {
 struct Template {
   QString title;
   PageSetup page;
-  FontSpec font;
+  ReportFont font;
   QList<Section> reportHeaders;  // printed once, before the detail grid
   Section pageHeader;
   DetailGrid grid;

@@ -63,8 +63,8 @@ void putEnum(QJsonObject& o, const char* key, const NameTable<E>& table, E v, E 
   if (v != def) o.insert(QLatin1String(key), nameOf(table, v));
 }
 
-QJsonObject fontObject(const FontSpec& f) {
-  const FontSpec d;
+QJsonObject fontObject(const ReportFont& f) {
+  const ReportFont d;
   QJsonObject o;
   put(o, "family", f.family, d.family);
   put(o, "size", f.size, d.size);
@@ -74,7 +74,7 @@ QJsonObject fontObject(const FontSpec& f) {
   return o;
 }
 
-void putFont(QJsonObject& o, const std::optional<FontSpec>& f) {
+void putFont(QJsonObject& o, const std::optional<ReportFont>& f) {
   if (f) o.insert(QLatin1String("font"), fontObject(*f));
 }
 
@@ -309,8 +309,8 @@ class Reader {
     return v.toObject();
   }
 
-  FontSpec font(const QJsonObject& o) {
-    FontSpec f;
+  ReportFont font(const QJsonObject& o) {
+    ReportFont f;
     get(o, "family", f.family);
     get(o, "size", f.size);
     get(o, "bold", f.bold);
@@ -318,7 +318,7 @@ class Reader {
     get(o, "underline", f.underline);
     return f;
   }
-  void optionalFont(const QJsonObject& o, std::optional<FontSpec>& out) {
+  void optionalFont(const QJsonObject& o, std::optional<ReportFont>& out) {
     if (o.contains(QLatin1String("font"))) out = font(object(o, "font"));
   }
 
@@ -489,7 +489,9 @@ std::optional<Template> templateFromJsonObject(const QJsonObject& o, QString* er
     if (!version.isDouble() || version.toInt() < 1) {
       r.fail(QStringLiteral("version"));
     } else if (version.toInt() > kTemplateVersion) {
-      r.error = QStringLiteral("报表文件的版本 %1 高于本程序支持的版本 %2").arg(version.toInt()).arg(kTemplateVersion);
+      r.error = QStringLiteral("报表文件的版本 %1 高于本程序支持的版本 %2")
+                    .arg(version.toInt())
+                    .arg(kTemplateVersion);
     }
   }
   Template tpl;

@@ -10,12 +10,12 @@
 
 namespace ostrel::report {
 
-QFont toQFont(const FontSpec& spec) {
-  QFont font(spec.family);
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.size * kDotsPerInch / 72.0))));
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
+QFont toQFont(const ReportFont& style) {
+  QFont font(style.family);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(style.size * kDotsPerInch / 72.0))));
+  font.setBold(style.bold);
+  font.setItalic(style.italic);
+  font.setUnderline(style.underline);
   font.setKerning(false);
   return font;
 }
@@ -47,10 +47,10 @@ TextMeasure::TextMeasure() : device_(1, 1, QImage::Format_RGB32) {
   device_.setDotsPerMeterY(dotsPerMeter);
 }
 
-TextMeasure::Entry& TextMeasure::entry(const FontSpec& font) {
-  if (last_ >= 0 && entries_[last_].spec == font) return entries_[last_];
+TextMeasure::Entry& TextMeasure::entry(const ReportFont& font) {
+  if (last_ >= 0 && entries_[last_].style == font) return entries_[last_];
   for (int i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].spec == font) {
+    if (entries_[i].style == font) {
       last_ = i;
       return entries_[i];
     }
@@ -62,15 +62,15 @@ TextMeasure::Entry& TextMeasure::entry(const FontSpec& font) {
   return entries_[last_];
 }
 
-double TextMeasure::lineHeight(const FontSpec& font) {
+double TextMeasure::lineHeight(const ReportFont& font) {
   return entry(font).lineHeight;
 }
 
-double TextMeasure::width(const FontSpec& font, const QString& text) {
+double TextMeasure::width(const ReportFont& font, const QString& text) {
   return entry(font).metrics.horizontalAdvance(text) / kDotsPerCm;
 }
 
-QStringList TextMeasure::lines(const QString& text, const FontSpec& font, double width, bool wrap,
+QStringList TextMeasure::lines(const QString& text, const ReportFont& font, double width, bool wrap,
                                bool* tooWide) {
   QStringList result;
   if (tooWide) *tooWide = false;
@@ -109,7 +109,7 @@ QStringList TextMeasure::lines(const QString& text, const FontSpec& font, double
   return result;
 }
 
-std::unique_ptr<QTextDocument> TextMeasure::richDocument(const QString& html, const FontSpec& font,
+std::unique_ptr<QTextDocument> TextMeasure::richDocument(const QString& html, const ReportFont& font,
                                                          double width) {
   auto doc = std::make_unique<QTextDocument>();
   doc->documentLayout()->setPaintDevice(&device_);

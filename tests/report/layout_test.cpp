@@ -226,7 +226,7 @@ TEST(ReportLayout, RowsGrowToShowWrappedChineseText) {
   ASSERT_EQ(plans.size(), 1);
   const Page page = layout.build(plans[0], 1, 1);
   TextMeasure measure;
-  const FontSpec font = t.font;
+  const ReportFont font = t.font;
   const double lineHeight = measure.lineHeight(font);
 
   QList<const Placement*> placed;

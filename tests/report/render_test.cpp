@@ -25,7 +25,7 @@ Template estimateBook() {
   title.height = 1.2;
   title.centerH = true;
   title.align = Align::MiddleCenter;
-  title.font = FontSpec{QStringLiteral("WenQuanYi Micro Hei"), 18, true};
+  title.font = ReportFont{QStringLiteral("WenQuanYi Micro Hei"), 18, true};
   t.reportHeaders.append(head);
   t.pageHeader.height = 1.0;
   Box& pages = t.pageHeader.addBox(BoxKind::Memo, QStringLiteral("bb3"));

@@ -24,7 +24,7 @@ Template fullTemplate() {
   t.page.rightMargin = 0.75;
   t.page.topMargin = 2.5;
   t.page.bottomMargin = 1.0 / 3.0;  // needs every digit to come back equal
-  t.font = FontSpec{QStringLiteral("Noto Sans CJK SC"), 10.5, true, true, true};
+  t.font = ReportFont{QStringLiteral("Noto Sans CJK SC"), 10.5, true, true, true};
 
   Section header;
   header.height = 3;
@@ -38,7 +38,7 @@ Template fullTemplate() {
   b.centerH = true;
   b.align = Align::BottomRight;
   b.wordWrap = true;
-  b.font = FontSpec{QStringLiteral("WenQuanYi Micro Hei"), 18, true, false, false};
+  b.font = ReportFont{QStringLiteral("WenQuanYi Micro Hei"), 18, true, false, false};
   b.textColor = QColor(0x12, 0x34, 0x56);
   b.backColor = QColor(255, 0, 0, 128);
   b.borderSides = Side::Top | Side::Bottom;
@@ -77,17 +77,17 @@ Template fullTemplate() {
   c.format = QStringLiteral("#,##0.00");
   c.wordWrap = false;
   c.canGrow = true;
-  c.font = FontSpec{QStringLiteral("WenQuanYi Micro Hei"), 8, false, false, true};
+  c.font = ReportFont{QStringLiteral("WenQuanYi Micro Hei"), 8, false, false, true};
   g.columns = {c, Column{QStringLiteral("Column2")}};
   TitleCell leaf1{QStringLiteral("Column1"), QStringLiteral("编码"), Align::TopLeft, false,
-                  FontSpec{QStringLiteral("WenQuanYi Micro Hei"), 11, true}, {}};
+                  ReportFont{QStringLiteral("WenQuanYi Micro Hei"), 11, true}, {}};
   TitleCell leaf2{QStringLiteral("Column2"), QStringLiteral("数量\r(m3)")};
   g.title.cells = {TitleCell{QStringLiteral("组"), QStringLiteral("工程量"), Align::MiddleCenter, true, {}, {leaf1, leaf2}}};
   g.title.visible = false;
   g.title.rowHeight = 0.65;
   g.rowHeight = 0.55;
   g.cellPadding = 0.2;
-  g.font = FontSpec{QStringLiteral("WenQuanYi Micro Hei"), 9.5};
+  g.font = ReportFont{QStringLiteral("WenQuanYi Micro Hei"), 9.5};
   g.borderWidth = 2;
   g.appendBlankRows = true;
   g.pageBreakField = QStringLiteral("编码");
