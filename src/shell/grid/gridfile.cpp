@@ -1,0 +1,380 @@
+#include "shell/grid/gridfile.h"
+
+#include "shell/grid/gridmodel.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <optional>
+#include <vector>
+
+namespace ostrel::gridfile {
+
+namespace {
+
+const char* const kFormat = "ostrel-grid";
+constexpr int kVersion = 1;
+
+QString alignName(GridAlign align) {
+  switch (align) {
+    case GridAlign::Left: return QStringLiteral("left");
+    case GridAlign::Center: return QStringLiteral("center");
+    case GridAlign::Right: return QStringLiteral("right");
+    default: return QStringLiteral("general");
+  }
+}
+
+std::optional<GridAlign> alignFromName(const QString& name) {
+  if (name == QLatin1String("general")) return GridAlign::General;
+  if (name == QLatin1String("left")) return GridAlign::Left;
+  if (name == QLatin1String("center")) return GridAlign::Center;
+  if (name == QLatin1String("right")) return GridAlign::Right;
+  return std::nullopt;
+}
+
+QString typeName(GridType type) {
+  switch (type) {
+    case GridType::Number: return QStringLiteral("number");
+    case GridType::Boolean: return QStringLiteral("boolean");
+    default: return QStringLiteral("text");
+  }
+}
+
+std::optional<GridType> typeFromName(const QString& name) {
+  if (name == QLatin1String("text")) return GridType::Text;
+  if (name == QLatin1String("number")) return GridType::Number;
+  if (name == QLatin1String("boolean")) return GridType::Boolean;
+  return std::nullopt;
+}
+
+QByteArray compact(const QJsonValue& value) {
+  if (value.isArray()) return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+  return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject columnObject(const GridColumn& c) {
+  QJsonObject o{{"width", c.width}, {"align", alignName(c.align)}, {"format", c.format},
+                {"hidden", c.hidden}};
+  const GridColumn plain;
+  if (c.type != plain.type) o.insert("type", typeName(c.type));
+  if (c.fixedAlign != plain.fixedAlign) o.insert("fixedAlign", alignName(c.fixedAlign));
+  if (c.merge) o.insert("merge", true);
+  if (!c.editable) o.insert("editable", false);
+  if (!c.comboList.isEmpty()) o.insert("comboList", c.comboList);
+  return o;
+}
+
+// Writes a list of JSON values one per line, so that files stay readable and diff well.
+void writeLines(QByteArray& out, const char* key, const std::vector<QByteArray>& lines) {
+  out += ",\n \"";
+  out += key;
+  out += "\":[";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    out += i ? ",\n  " : "\n  ";
+    out += lines[i];
+  }
+  out += "]";
+}
+
+// ---- reading ----
+
+struct RowStyle {
+  int row = 0;
+  int level = 0;
+  bool collapsed = false;
+  bool hidden = false;
+  int picture = 0;
+  QColor back;
+  bool bold = false;
+};
+
+struct CellStyle {
+  int row = 0;
+  int col = 0;
+  QColor back;
+  QColor fore;
+  std::optional<bool> bold;
+};
+
+struct Parsed {
+  int fixedRows = 0;
+  int fixedCols = 0;
+  int outlineCol = 0;
+  std::vector<GridColumn> columns;
+  int rows = 0;
+  std::vector<QString> texts;
+  std::vector<int> mergeRows;
+  std::vector<RowStyle> rowStyles;
+  std::vector<CellStyle> cellStyles;
+};
+
+class Reader {
+ public:
+  QString error;
+
+  bool fail(const QString& message) {
+    if (error.isEmpty()) error = message;
+    return false;
+  }
+
+  bool readInt(const QJsonObject& o, const char* key, int low, int high, int& out, bool required) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined()) return required ? fail(QStringLiteral("网格文件缺少“%1”").arg(key)) : true;
+    const double d = v.toDouble();
+    if (!v.isDouble() || d < low || d > high || d != double(int(d)))
+      return fail(QStringLiteral("网格文件的“%1”不对").arg(key));
+    out = int(d);
+    return true;
+  }
+
+  bool readBool(const QJsonObject& o, const char* key, bool& out) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined()) return true;
+    if (!v.isBool()) return fail(QStringLiteral("网格文件的“%1”不对").arg(key));
+    out = v.toBool();
+    return true;
+  }
+
+  bool readString(const QJsonObject& o, const char* key, QString& out) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull()) return true;
+    if (!v.isString()) return fail(QStringLiteral("网格文件的“%1”不对").arg(key));
+    out = v.toString();
+    return true;
+  }
+
+  bool readColor(const QJsonObject& o, const char* key, QColor& out) {
+    QString name;
+    if (!readString(o, key, name)) return false;
+    if (name.isEmpty()) return true;
+    out = QColor::fromString(name);
+    return out.isValid() || fail(QStringLiteral("网格文件的颜色“%1”不对").arg(name));
+  }
+
+  bool readAlign(const QJsonObject& o, const char* key, GridAlign& out) {
+    QString name;
+    if (!readString(o, key, name)) return false;
+    if (name.isEmpty()) return true;
+    const auto align = alignFromName(name);
+    if (!align) return fail(QStringLiteral("网格文件的对齐方式“%1”不对").arg(name));
+    out = *align;
+    return true;
+  }
+
+  bool readColumn(const QJsonValue& value, GridColumn& c) {
+    if (!value.isObject()) return fail(QStringLiteral("网格文件的列定义不对"));
+    const QJsonObject o = value.toObject();
+    QString type;
+    if (!readInt(o, "width", -1, 1000000, c.width, false) || !readAlign(o, "align", c.align) ||
+        !readAlign(o, "fixedAlign", c.fixedAlign) || !readString(o, "format", c.format) ||
+        !readBool(o, "hidden", c.hidden) || !readBool(o, "merge", c.merge) ||
+        !readBool(o, "editable", c.editable) || !readString(o, "comboList", c.comboList) ||
+        !readString(o, "type", type))
+      return false;
+    if (!type.isEmpty()) {
+      const auto t = typeFromName(type);
+      if (!t) return fail(QStringLiteral("网格文件的列类型“%1”不对").arg(type));
+      c.type = *t;
+    }
+    return true;
+  }
+
+  bool readCell(const QJsonValue& v, QString& out) {
+    if (v.isString()) out = v.toString();
+    else if (v.isDouble()) out = QString::number(v.toDouble(), 'g', 15);
+    else if (v.isNull()) out.clear();
+    else return fail(QStringLiteral("网格文件的单元格内容不对"));
+    return true;
+  }
+
+  bool readRows(const QJsonArray& rows, Parsed& p) {
+    const size_t cols = p.columns.size();
+    p.rows = int(rows.size());
+    p.texts.assign(size_t(p.rows) * cols, QString());
+    for (int r = 0; r < p.rows; ++r) {
+      if (!rows[r].isArray()) return fail(QStringLiteral("网格文件第%1行不对").arg(r));
+      const QJsonArray cells = rows[r].toArray();
+      if (size_t(cells.size()) > cols) return fail(QStringLiteral("网格文件第%1行的单元格多于列数").arg(r));
+      for (int c = 0; c < cells.size(); ++c)
+        if (!readCell(cells[c], p.texts[size_t(r) * cols + size_t(c)])) return false;
+    }
+    return true;
+  }
+
+  bool readRowStyle(const QJsonValue& value, const Parsed& p, RowStyle& s) {
+    if (!value.isObject()) return fail(QStringLiteral("网格文件的行格式不对"));
+    const QJsonObject o = value.toObject();
+    return readInt(o, "row", 0, p.rows - 1, s.row, true) &&
+           readInt(o, "level", 0, 32767, s.level, false) && readBool(o, "collapsed", s.collapsed) &&
+           readBool(o, "hidden", s.hidden) && readInt(o, "picture", 0, 32767, s.picture, false) &&
+           readColor(o, "back", s.back) && readBool(o, "bold", s.bold);
+  }
+
+  bool readCellStyle(const QJsonValue& value, const Parsed& p, CellStyle& s) {
+    if (!value.isObject()) return fail(QStringLiteral("网格文件的单元格格式不对"));
+    const QJsonObject o = value.toObject();
+    bool bold = false;
+    if (!readInt(o, "row", 0, p.rows - 1, s.row, true) ||
+        !readInt(o, "col", 0, int(p.columns.size()) - 1, s.col, true) ||
+        !readColor(o, "back", s.back) || !readColor(o, "fore", s.fore) || !readBool(o, "bold", bold))
+      return false;
+    if (o.contains(QLatin1String("bold"))) s.bold = bold;
+    return true;
+  }
+
+  bool parse(const QByteArray& json, Parsed& p) {
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+      return fail(QStringLiteral("不是网格文件"));
+    const QJsonObject o = doc.object();
+    if (o.value(QLatin1String("format")).toString() != QLatin1String(kFormat))
+      return fail(QStringLiteral("不是网格文件"));
+    int version = 0;
+    if (!readInt(o, "version", 1, 1000000, version, true)) return false;
+    if (version > kVersion) return fail(QStringLiteral("网格文件的版本较新，无法读取"));
+    const QJsonValue columns = o.value(QLatin1String("columns"));
+    const QJsonValue rows = o.value(QLatin1String("rows"));
+    if (!columns.isArray() || !rows.isArray()) return fail(QStringLiteral("网格文件缺少列或行"));
+    p.columns.resize(size_t(columns.toArray().size()));
+    for (int c = 0; c < int(p.columns.size()); ++c)
+      if (!readColumn(columns.toArray()[c], p.columns[size_t(c)])) return false;
+    if (!readRows(rows.toArray(), p)) return false;
+    const int cols = int(p.columns.size());
+    if (!readInt(o, "fixedRows", 0, p.rows, p.fixedRows, true) ||
+        !readInt(o, "fixedCols", 0, cols, p.fixedCols, true) ||
+        !readInt(o, "outlineCol", 0, std::max(cols - 1, 0), p.outlineCol, false))
+      return false;
+    for (const QJsonValue& v : o.value(QLatin1String("mergeRows")).toArray()) {
+      if (!v.isDouble() || v.toInt(-1) < 0) return fail(QStringLiteral("网格文件的“mergeRows”不对"));
+      p.mergeRows.push_back(v.toInt());
+    }
+    for (const QJsonValue& v : o.value(QLatin1String("rowStyles")).toArray())
+      if (!readRowStyle(v, p, p.rowStyles.emplace_back())) return false;
+    for (const QJsonValue& v : o.value(QLatin1String("cellStyles")).toArray())
+      if (!readCellStyle(v, p, p.cellStyles.emplace_back())) return false;
+    return true;
+  }
+};
+
+void apply(GridModel& grid, Parsed& p) {
+  GridModel::Batch batch(grid);
+  grid.clear();
+  grid.setCols(int(p.columns.size()));
+  for (int c = 0; c < int(p.columns.size()); ++c) grid.setColumn(c, p.columns[size_t(c)]);
+  grid.appendRows(p.rows, std::move(p.texts));
+  grid.setFixedRows(p.fixedRows);
+  grid.setFixedCols(p.fixedCols);
+  grid.setOutlineCol(p.outlineCol);
+  for (int r : p.mergeRows) grid.setMergeRow(r, true);
+  for (const RowStyle& s : p.rowStyles) {
+    grid.setOutlineLevel(s.row, s.level);
+    grid.setCollapsed(s.row, s.collapsed);
+    grid.setRowHidden(s.row, s.hidden);
+    grid.setRowPicture(s.row, s.picture);
+    grid.setRowBackColor(s.row, s.back);
+    grid.setRowBold(s.row, s.bold);
+  }
+  for (const CellStyle& s : p.cellStyles) {
+    if (s.back.isValid()) grid.setCellBackColor(s.row, s.col, s.back);
+    if (s.fore.isValid()) grid.setCellForeColor(s.row, s.col, s.fore);
+    if (s.bold) grid.setCellBold(s.row, s.col, *s.bold);
+  }
+  grid.setCurrent(p.fixedRows, p.fixedCols);
+}
+
+}  // namespace
+
+QByteArray toJson(const GridModel& grid) {
+  QByteArray out = "{\"format\":\"";
+  out += kFormat;
+  out += "\",\"version\":" + QByteArray::number(kVersion);
+  out += ",\"fixedRows\":" + QByteArray::number(grid.fixedRows());
+  out += ",\"fixedCols\":" + QByteArray::number(grid.fixedCols());
+  if (grid.outlineCol() != 0) out += ",\"outlineCol\":" + QByteArray::number(grid.outlineCol());
+
+  std::vector<QByteArray> lines;
+  for (int c = 0; c < grid.cols(); ++c) lines.push_back(compact(columnObject(grid.column(c))));
+  writeLines(out, "columns", lines);
+
+  lines.clear();
+  for (int r = 0; r < grid.rows(); ++r) lines.push_back(compact(QJsonArray::fromStringList(grid.rowTexts(r))));
+  writeLines(out, "rows", lines);
+
+  QJsonArray merges;
+  for (int r = 0; r < grid.fixedRows(); ++r)
+    if (grid.mergeRow(r)) merges.append(r);
+  if (!merges.isEmpty()) out += ",\n \"mergeRows\":" + compact(merges);
+
+  lines.clear();
+  for (int r = 0; r < grid.rows(); ++r) {
+    QJsonObject s;
+    if (grid.outlineLevel(r)) s.insert("level", grid.outlineLevel(r));
+    if (grid.isCollapsed(r)) s.insert("collapsed", true);
+    if (grid.isRowHidden(r)) s.insert("hidden", true);
+    if (grid.rowPicture(r)) s.insert("picture", grid.rowPicture(r));
+    if (grid.rowBackColor(r).isValid()) s.insert("back", grid.rowBackColor(r).name());
+    if (grid.rowBold(r)) s.insert("bold", true);
+    if (s.isEmpty()) continue;
+    s.insert("row", r);
+    lines.push_back(compact(s));
+  }
+  if (!lines.empty()) writeLines(out, "rowStyles", lines);
+
+  lines.clear();
+  if (grid.hasCellStyles()) {
+    for (int r = 0; r < grid.rows(); ++r)
+      for (int c = 0; c < grid.cols(); ++c) {
+        QJsonObject s;
+        if (grid.cellBackColor(r, c).isValid()) s.insert("back", grid.cellBackColor(r, c).name());
+        if (grid.cellForeColor(r, c).isValid()) s.insert("fore", grid.cellForeColor(r, c).name());
+        if (const auto bold = grid.cellBold(r, c)) s.insert("bold", *bold);
+        if (s.isEmpty()) continue;
+        s.insert("row", r);
+        s.insert("col", c);
+        lines.push_back(compact(s));
+      }
+  }
+  if (!lines.empty()) writeLines(out, "cellStyles", lines);
+  out += "}\n";
+  return out;
+}
+
+bool fromJson(GridModel& grid, const QByteArray& json, QString* error) {
+  Reader reader;
+  Parsed parsed;
+  if (!reader.parse(json, parsed)) {
+    if (error) *error = reader.error;
+    return false;
+  }
+  apply(grid, parsed);
+  return true;
+}
+
+bool save(const GridModel& grid, const QString& path, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    if (error) *error = QStringLiteral("无法写入文件：") + path;
+    return false;
+  }
+  file.write(toJson(grid));
+  if (!file.commit()) {
+    if (error) *error = QStringLiteral("无法写入文件：") + path;
+    return false;
+  }
+  return true;
+}
+
+bool load(GridModel& grid, const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("无法打开文件：") + path;
+    return false;
+  }
+  return fromJson(grid, file.readAll(), error);
+}
+
+}  // namespace ostrel::gridfile

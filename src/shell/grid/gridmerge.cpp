@@ -1,0 +1,69 @@
+// Header merging of a grid and searching its rows.
+
+#include "shell/grid/gridmodel.h"
+
+#include <utility>
+
+namespace ostrel {
+
+bool GridModel::mergeRow(int row) const {
+  return row >= 0 && size_t(row) < mergeRows_.size() && mergeRows_[size_t(row)];
+}
+
+void GridModel::setMergeRow(int row, bool merge) {
+  if (row < 0 || mergeRow(row) == merge) return;
+  if (size_t(row) >= mergeRows_.size()) mergeRows_.resize(size_t(row) + 1, false);
+  mergeRows_[size_t(row)] = merge;
+  cellsChanged(row, 0, row, cols_ - 1);
+}
+
+GridRange GridModel::mergedRange(int row, int col) const {
+  if (!valid(row, col) || row >= fixedRows_) return {row, col, row, col};
+  // Columns [first, last] of the run of equal text around a cell of a fixed row.
+  auto across = [this](int r, int c) -> std::pair<int, int> {
+    const QString& t = texts_[at(r, c)];
+    if (!mergeRow(r) || t.isEmpty() || columns_[size_t(c)].hidden) return {c, c};
+    int first = c, last = c;
+    for (int k = c - 1; k >= 0; --k) {
+      if (columns_[size_t(k)].hidden) continue;
+      if (texts_[at(r, k)] != t) break;
+      first = k;
+    }
+    for (int k = c + 1; k < cols_; ++k) {
+      if (columns_[size_t(k)].hidden) continue;
+      if (texts_[at(r, k)] != t) break;
+      last = k;
+    }
+    return {first, last};
+  };
+  const auto span = across(row, col);
+  const QString& t = texts_[at(row, col)];
+  bool down = !t.isEmpty();
+  for (int k = span.first; down && k <= span.second; ++k)
+    if (!columns_[size_t(k)].hidden && !columns_[size_t(k)].merge) down = false;
+  GridRange range{row, span.first, row, span.second};
+  if (!down) return range;
+  auto joins = [&](int r) { return texts_[at(r, col)] == t && across(r, col) == span; };
+  while (range.row1 > 0 && joins(range.row1 - 1)) --range.row1;
+  while (range.row2 + 1 < fixedRows_ && joins(range.row2 + 1)) ++range.row2;
+  return range;
+}
+
+int GridModel::findRow(const QString& text, int startRow, int col, bool caseSensitive,
+                       bool fullMatch) const {
+  if (col < 0 || col >= cols_) return -1;
+  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (int r = std::max(startRow, fixedRows_); r < rows_; ++r) {
+    const QString& cell = texts_[at(r, col)];
+    if (fullMatch ? cell.compare(text, cs) == 0 : cell.contains(text, cs)) return r;
+  }
+  return -1;
+}
+
+int GridModel::findRowData(const QVariant& data, int startRow) const {
+  for (int r = std::max(startRow, fixedRows_); r < rows_; ++r)
+    if (rowInfo_[size_t(r)].data == data) return r;
+  return -1;
+}
+
+}  // namespace ostrel

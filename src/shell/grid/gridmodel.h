@@ -1,0 +1,322 @@
+#pragma once
+// The grid behind every table of the program (estimate sheets, fee grids, summaries, pickers).
+//
+// A GridModel is addressed like a spreadsheet control: cell (row, col) with row 0 and col 0 at the
+// top left, fixed (header) rows and columns included. Fixed rows come first and fixed columns
+// first; data rows begin at fixedRows(). Every cell holds a text; a column's number format shapes
+// only the displayed text. Per row it keeps a value (row data), an outline level with a collapsed
+// state, a picture number, a back colour and bold; per cell an optional back colour, fore colour
+// and bold. Columns carry width, alignment, number format, data type (check-box columns are
+// Boolean), hidden state, an editable flag and a drop-down list. Header cells with equal text merge
+// (along rows marked with setMergeRow, down columns marked with setColMerge).
+//
+// Outline: a row's descendants are the rows after it with a greater outline level, up to the next
+// row whose level is not greater. A collapsed row hides its descendants. Rows are stored in one
+// contiguous vector of texts (row by row) plus one small record per row, so grids of tens of
+// thousands of rows load and repaint quickly. Many changes can be wrapped in a Batch, which
+// notifies views once at its end.
+//
+// The QAbstractItemModel face: index(row, col) is the grid cell (fixed cells included); roles
+// Qt::DisplayRole (formatted text), Qt::EditRole (raw text), Qt::BackgroundRole, Qt::ForegroundRole,
+// Qt::FontRole (bold only), Qt::TextAlignmentRole, Qt::CheckStateRole (Boolean columns) and the
+// roles below.
+
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace ostrel {
+
+enum class GridAlign : quint8 { General, Left, Center, Right };  // General: numbers right, text left
+enum class GridType : quint8 { Text, Number, Boolean };          // Boolean: check-box column
+
+// An inclusive block of cells.
+struct GridRange {
+  int row1 = -1;
+  int col1 = -1;
+  int row2 = -1;
+  int col2 = -1;
+  bool contains(int row, int col) const {
+    return row >= row1 && row <= row2 && col >= col1 && col <= col2;
+  }
+  bool operator==(const GridRange&) const = default;
+};
+
+struct GridColumn {
+  int width = -1;                            // pixels; -1 takes the grid's default width
+  GridAlign align = GridAlign::General;      // alignment of data cells
+  GridAlign fixedAlign = GridAlign::Center;  // alignment of fixed (header) cells
+  QString format;                            // number pattern for numeric texts, "0.00", "0.000;;#"
+  GridType type = GridType::Text;
+  bool hidden = false;
+  bool editable = true;
+  bool merge = false;  // fixed cells with equal text merge downwards in this column
+  QString comboList;   // drop-down list "a|b|c|"; a leading "|" lets the user type other text
+  bool operator==(const GridColumn&) const = default;
+};
+
+class GridModel : public QAbstractItemModel {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    RowDataRole = Qt::UserRole + 1,
+    OutlineLevelRole,
+    CollapsedRole,
+    PictureRole,
+    ComboListRole,
+  };
+
+  static constexpr int kDefaultColWidth = 64;
+
+  explicit GridModel(QObject* parent = nullptr);
+  GridModel(int rows, int cols, int fixedRows = 1, int fixedCols = 1, QObject* parent = nullptr);
+  ~GridModel() override;
+
+  // Shape. Growing adds empty rows or columns at the end; shrinking drops them.
+  int rows() const { return rows_; }
+  void setRows(int rows);
+  int cols() const { return cols_; }
+  void setCols(int cols);
+  int fixedRows() const { return fixedRows_; }
+  void setFixedRows(int rows);  // grows the grid when it has fewer rows
+  int fixedCols() const { return fixedCols_; }
+  void setFixedCols(int cols);  // grows the grid when it has fewer columns
+  int dataRowCount() const { return rows_ - fixedRows_; }
+  bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+  // Empties every cell's text (fixed cells included); styles, outline and shape stay.
+  void clearTexts();
+  // Back to an empty grid: no rows, columns, merges or styles; no current cell.
+  void clear();
+
+  // Cells. Out-of-range reads give an empty text; out-of-range writes are ignored.
+  QString text(int row, int col) const;
+  void setText(int row, int col, const QString& text);
+  // The text as shown: a numeric text in a column with a format is formatted; Boolean data cells
+  // show no text (the check box shows the value).
+  QString displayText(int row, int col) const;
+  // The texts of a row from firstCol on; setRowTexts writes as many as given.
+  QStringList rowTexts(int row, int firstCol = 0) const;
+  void setRowTexts(int row, const QStringList& texts, int firstCol = 0);
+
+  // Check boxes. A cell is checked when its text is "-1", "True" or any non-zero number;
+  // setChecked writes "-1" or "0".
+  bool isChecked(int row, int col) const;
+  void setChecked(int row, int col, bool checked);
+  static bool isTrueText(const QString& text);
+
+  // Rows.
+  QVariant rowData(int row) const;
+  void setRowData(int row, const QVariant& data);
+  QColor rowBackColor(int row) const;  // invalid when the row has none
+  void setRowBackColor(int row, const QColor& color);  // invalid colour removes it
+  bool rowBold(int row) const;
+  void setRowBold(int row, bool bold);
+  int rowPicture(int row) const;  // picture number of the view's picture list, 0 none
+  void setRowPicture(int row, int picture);
+  bool isRowHidden(int row) const;  // hidden by setRowHidden (not by the outline)
+  void setRowHidden(int row, bool hidden);
+
+  // Cell styles. A cell's own back colour, fore colour and bold win over the row's.
+  QColor cellBackColor(int row, int col) const;  // the cell's own, invalid when none
+  void setCellBackColor(int row, int col, const QColor& color);
+  void setBackColor(const GridRange& range, const QColor& color);
+  QColor cellForeColor(int row, int col) const;
+  void setCellForeColor(int row, int col, const QColor& color);
+  void setForeColor(const GridRange& range, const QColor& color);
+  void setCellBold(int row, int col, bool bold);
+  std::optional<bool> cellBold(int row, int col) const;  // the cell's own bold, if set
+  bool hasCellStyles() const { return !styles_.empty(); }
+  // Effective styles: the cell's own, else the row's; invalid colour for the grid's default.
+  QColor backColor(int row, int col) const;
+  QColor foreColor(int row, int col) const;
+  bool isBold(int row, int col) const;
+
+  // Columns.
+  const GridColumn& column(int col) const;
+  void setColumn(int col, const GridColumn& column);
+  int colWidth(int col) const;  // -1: default width
+  void setColWidth(int col, int width);
+  GridAlign colAlign(int col) const { return column(col).align; }
+  void setColAlign(int col, GridAlign align);
+  GridAlign colFixedAlign(int col) const { return column(col).fixedAlign; }
+  void setColFixedAlign(int col, GridAlign align);
+  QString colFormat(int col) const { return column(col).format; }
+  void setColFormat(int col, const QString& format);
+  GridType colType(int col) const { return column(col).type; }
+  void setColType(int col, GridType type);
+  bool isColHidden(int col) const { return column(col).hidden; }
+  void setColHidden(int col, bool hidden);
+  bool isColEditable(int col) const { return column(col).editable; }
+  void setColEditable(int col, bool editable);
+  bool colMerge(int col) const { return column(col).merge; }
+  void setColMerge(int col, bool merge);
+  QString colComboList(int col) const { return column(col).comboList; }
+  void setColComboList(int col, const QString& list);
+  // Effective alignment of a cell (General resolved by the cell's text).
+  Qt::Alignment alignment(int row, int col) const;
+
+  // Header merging: fixed cells of a row marked here merge with neighbours of equal text; a column
+  // marked with setColMerge merges fixed cells downwards. mergedRange gives the block a fixed
+  // cell belongs to (the cell alone when it merges with nothing, and for every data cell).
+  bool mergeRow(int row) const;
+  void setMergeRow(int row, bool merge);
+  GridRange mergedRange(int row, int col) const;
+
+  // Editing. A cell is editable when the grid and its column are, and it is not fixed.
+  bool isEditable() const { return editable_; }
+  void setEditable(bool editable) { editable_ = editable; }
+  bool isCellEditable(int row, int col) const;
+  // A list that overrides every column's list while it is set (empty text removes it).
+  QString comboList() const { return comboList_; }
+  void setComboList(const QString& list) { comboList_ = list; }
+  // The list offered when editing a cell: the grid's list, else the column's; empty when none.
+  QString cellComboList(int row, int col) const;
+  // Items of a list text "a|b|c|": empty items dropped; typed tells whether other text is allowed.
+  static QStringList comboItems(const QString& list, bool* typed = nullptr);
+
+  // Current cell; the current row is a data row or -1 when the grid has none.
+  int row() const { return row_; }
+  int col() const { return col_; }
+  void setRow(int row) { setCurrent(row, col_); }
+  void setCol(int col) { setCurrent(row_, col); }
+  void setCurrent(int row, int col);
+
+  // Outline.
+  int outlineCol() const { return outlineCol_; }
+  void setOutlineCol(int col);
+  int outlineLevel(int row) const;
+  void setOutlineLevel(int row, int level);
+  bool isCollapsed(int row) const;
+  void setCollapsed(int row, bool collapsed);
+  void toggleCollapsed(int row);
+  bool hasChildren(int row) const;
+  int parentRow(int row) const;       // nearest row above with a smaller level; -1 at the top
+  int lastDescendant(int row) const;  // the last row of the row's subtree (the row itself if none)
+  std::vector<int> childRows(int row) const;
+  // Collapses every row of level >= level that has children and expands the rows above that
+  // level; level < 0 expands everything.
+  void outline(int level);
+  // Opens every ancestor of the row so that it shows (when not hidden by setRowHidden).
+  void revealRow(int row);
+  bool isRowVisible(int row) const;
+  // The data rows that show, in order.
+  const std::vector<int>& visibleRows() const;
+  // Position of a row in visibleRows(), -1 when it does not show.
+  int visibleIndexOf(int row) const;
+
+  // Searching. From startRow (a data row when negative or fixed) down to the last row; -1 when
+  // nothing matches.
+  int findRow(const QString& text, int startRow, int col, bool caseSensitive = false,
+              bool fullMatch = true) const;
+  int findRowData(const QVariant& data, int startRow = -1) const;
+
+  // Adding and removing rows. New rows are empty, of level 0, without style. The current row
+  // follows its row (and moves to the row that takes its place when it is removed).
+  int addRow(const QStringList& texts = {}, int at = -1);  // returns the new row's index
+  void insertDataRows(int at, int count);
+  void removeDataRows(int row, int count = 1);
+  // Moves count rows starting at from so that they start before row `to` (indexes before the move).
+  void moveDataRows(int from, int count, int to);
+  // Appends count rows at once: texts holds count * cols() texts row by row (shorter: padded).
+  void appendRows(int count, std::vector<QString> texts);
+
+  // Text of a block: cells separated by tabs, rows by new lines. setClip writes such a text into
+  // the cells from (row, col) on, within the grid.
+  QString clip(const GridRange& range) const;
+  void setClip(int row, int col, const QString& text);
+
+  // Wrap many changes: views are told once, when the outermost Batch ends (as a model reset).
+  class Batch {
+   public:
+    explicit Batch(GridModel& model);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    GridModel& model_;
+  };
+  bool inBatch() const { return batch_ > 0; }
+
+  // QAbstractItemModel
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ signals:
+  void currentCellChanged(int row, int col, int oldRow, int oldCol);
+  // The set of showing rows changed (collapse, expand, hidden rows).
+  void outlineChanged();
+  // Column attributes (width, hidden, alignment, format, type) changed.
+  void columnsChanged();
+
+ private:
+  struct RowInfo {
+    QVariant data;
+    QRgb back = 0;
+    qint16 level = 0;
+    qint16 picture = 0;
+    bool hasBack = false;
+    bool bold = false;
+    bool collapsed = false;
+    bool hidden = false;
+  };
+  struct CellStyle {
+    QRgb back = 0;
+    QRgb fore = 0;
+    bool hasBack = false;
+    bool hasFore = false;
+    bool boldSet = false;
+    bool bold = false;
+  };
+
+  bool valid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
+  bool validRow(int row) const { return row >= 0 && row < rows_; }
+  size_t at(int row, int col) const { return size_t(row) * size_t(cols_) + size_t(col); }
+  CellStyle* styleFor(int row, int col);  // allocates the style table on first use
+  const CellStyle* styleAt(int row, int col) const;
+  void resizeRows(int rows);
+  void insertStorage(int at, int count);
+  void removeStorage(int row, int count);
+  void cellsChanged(int row1, int col1, int row2, int col2);
+  void columnChanged();
+  void visibilityChanged();
+  void keepCurrentVisible();    // after a collapse: the current row moves to a showing ancestor
+  void moveCurrentToVisible();
+  void currentMoved(int oldRow, int oldCol);
+  void beginBatch();
+  void endBatch();
+  void rebuildVisible() const;
+
+  int rows_ = 0;
+  int cols_ = 0;
+  int fixedRows_ = 0;
+  int fixedCols_ = 0;
+  std::vector<QString> texts_;       // rows_ * cols_, row by row
+  std::vector<RowInfo> rowInfo_;     // rows_
+  std::vector<CellStyle> styles_;    // empty, or rows_ * cols_ once a cell style was set
+  std::vector<GridColumn> columns_;  // cols_
+  std::vector<bool> mergeRows_;      // rows marked for merging (only fixed rows matter)
+  bool editable_ = false;
+  QString comboList_;
+  int row_ = -1;
+  int col_ = -1;
+  int outlineCol_ = 0;
+  int batch_ = 0;
+  int batchRow_ = -1;
+  int batchCol_ = -1;
+  mutable std::vector<int> visible_;
+  mutable bool visibleDirty_ = true;
+};
+
+}  // namespace ostrel
