@@ -52,19 +52,33 @@ std::optional<GridType> typeFromName(const QString& name) {
 
 QByteArray compact(const QJsonValue& value) {
   if (value.isArray()) return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-  return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+  if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+  const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+  return wrapped.mid(1, wrapped.size() - 2);
 }
 
-QJsonObject columnObject(const GridColumn& c) {
-  QJsonObject o{{"width", c.width}, {"align", alignName(c.align)}, {"format", c.format},
-                {"hidden", c.hidden}};
+// An object whose keys keep the order given (QJsonObject sorts them).
+using Fields = std::vector<std::pair<const char*, QJsonValue>>;
+QByteArray ordered(const Fields& fields) {
+  QByteArray out = "{";
+  for (const auto& [key, value] : fields) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += key;
+    out += "\":" + compact(value);
+  }
+  return out + '}';
+}
+
+QByteArray columnJson(const GridColumn& c) {
+  Fields f{{"width", c.width}, {"align", alignName(c.align)}, {"format", c.format}, {"hidden", c.hidden}};
   const GridColumn plain;
-  if (c.type != plain.type) o.insert("type", typeName(c.type));
-  if (c.fixedAlign != plain.fixedAlign) o.insert("fixedAlign", alignName(c.fixedAlign));
-  if (c.merge) o.insert("merge", true);
-  if (!c.editable) o.insert("editable", false);
-  if (!c.comboList.isEmpty()) o.insert("comboList", c.comboList);
-  return o;
+  if (c.type != plain.type) f.emplace_back("type", typeName(c.type));
+  if (c.fixedAlign != plain.fixedAlign) f.emplace_back("fixedAlign", alignName(c.fixedAlign));
+  if (c.merge) f.emplace_back("merge", true);
+  if (!c.editable) f.emplace_back("editable", false);
+  if (!c.comboList.isEmpty()) f.emplace_back("comboList", c.comboList);
+  return ordered(f);
 }
 
 // Writes a list of JSON values one per line, so that files stay readable and diff well.
@@ -297,7 +311,7 @@ QByteArray toJson(const GridModel& grid) {
   if (grid.outlineCol() != 0) out += ",\"outlineCol\":" + QByteArray::number(grid.outlineCol());
 
   std::vector<QByteArray> lines;
-  for (int c = 0; c < grid.cols(); ++c) lines.push_back(compact(columnObject(grid.column(c))));
+  for (int c = 0; c < grid.cols(); ++c) lines.push_back(columnJson(grid.column(c)));
   writeLines(out, "columns", lines);
 
   lines.clear();
@@ -311,16 +325,14 @@ QByteArray toJson(const GridModel& grid) {
 
   lines.clear();
   for (int r = 0; r < grid.rows(); ++r) {
-    QJsonObject s;
-    if (grid.outlineLevel(r)) s.insert("level", grid.outlineLevel(r));
-    if (grid.isCollapsed(r)) s.insert("collapsed", true);
-    if (grid.isRowHidden(r)) s.insert("hidden", true);
-    if (grid.rowPicture(r)) s.insert("picture", grid.rowPicture(r));
-    if (grid.rowBackColor(r).isValid()) s.insert("back", grid.rowBackColor(r).name());
-    if (grid.rowBold(r)) s.insert("bold", true);
-    if (s.isEmpty()) continue;
-    s.insert("row", r);
-    lines.push_back(compact(s));
+    Fields f{{"row", r}};
+    if (grid.outlineLevel(r)) f.emplace_back("level", grid.outlineLevel(r));
+    if (grid.isCollapsed(r)) f.emplace_back("collapsed", true);
+    if (grid.isRowHidden(r)) f.emplace_back("hidden", true);
+    if (grid.rowPicture(r)) f.emplace_back("picture", grid.rowPicture(r));
+    if (grid.rowBackColor(r).isValid()) f.emplace_back("back", grid.rowBackColor(r).name());
+    if (grid.rowBold(r)) f.emplace_back("bold", true);
+    if (f.size() > 1) lines.push_back(ordered(f));
   }
   if (!lines.empty()) writeLines(out, "rowStyles", lines);
 
@@ -328,14 +340,11 @@ QByteArray toJson(const GridModel& grid) {
   if (grid.hasCellStyles()) {
     for (int r = 0; r < grid.rows(); ++r)
       for (int c = 0; c < grid.cols(); ++c) {
-        QJsonObject s;
-        if (grid.cellBackColor(r, c).isValid()) s.insert("back", grid.cellBackColor(r, c).name());
-        if (grid.cellForeColor(r, c).isValid()) s.insert("fore", grid.cellForeColor(r, c).name());
-        if (const auto bold = grid.cellBold(r, c)) s.insert("bold", *bold);
-        if (s.isEmpty()) continue;
-        s.insert("row", r);
-        s.insert("col", c);
-        lines.push_back(compact(s));
+        Fields f{{"row", r}, {"col", c}};
+        if (grid.cellBackColor(r, c).isValid()) f.emplace_back("back", grid.cellBackColor(r, c).name());
+        if (grid.cellForeColor(r, c).isValid()) f.emplace_back("fore", grid.cellForeColor(r, c).name());
+        if (const auto bold = grid.cellBold(r, c)) f.emplace_back("bold", *bold);
+        if (f.size() > 2) lines.push_back(ordered(f));
       }
   }
   if (!lines.empty()) writeLines(out, "cellStyles", lines);

@@ -1,6 +1,5 @@
 #include "shell/grid/ui/gridview.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
