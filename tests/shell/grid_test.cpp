@@ -355,6 +355,7 @@ TEST(GridFile, SavedGridLoadsBackWhole) {
   g.setCellBackColor(3, 4, QColor(0xc8, 0xff, 0xff));
   g.setCellForeColor(3, 2, Qt::red);
   g.setCellBold(2, 1, false);
+  g.setForeColor({2, 2, 2, 4}, Qt::blue);  // a run of equally styled cells
 
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("费用.qzzj"));

@@ -50,24 +50,55 @@ std::optional<GridType> typeFromName(const QString& name) {
   return std::nullopt;
 }
 
-QByteArray compact(const QJsonValue& value) {
-  if (value.isArray()) return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-  if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-  const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-  return wrapped.mid(1, wrapped.size() - 2);
+// A JSON string literal in UTF-8.
+QByteArray jsonString(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (const char c : text.toUtf8()) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (uchar(c) < 0x20) out += "\\u00" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+        else out += c;
+    }
+  }
+  out += '"';
+  return out;
 }
 
-// An object whose keys keep the order given (QJsonObject sorts them).
-using Fields = std::vector<std::pair<const char*, QJsonValue>>;
-QByteArray ordered(const Fields& fields) {
+QByteArray jsonValue(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? "true" : "false";
+    case QMetaType::Int: return QByteArray::number(value.toInt());
+    default: return jsonString(value.toString());
+  }
+}
+
+// An object with its keys in the order given.
+using Fields = std::vector<std::pair<const char*, QVariant>>;
+QByteArray object(const Fields& fields) {
   QByteArray out = "{";
   for (const auto& [key, value] : fields) {
     if (out.size() > 1) out += ',';
     out += '"';
     out += key;
-    out += "\":" + compact(value);
+    out += "\":" + jsonValue(value);
   }
   return out + '}';
+}
+
+QByteArray array(const QStringList& texts) {
+  QByteArray out = "[";
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    if (i) out += ',';
+    out += jsonString(texts[i]);
+  }
+  return out + ']';
 }
 
 QByteArray columnJson(const GridColumn& c) {
@@ -78,7 +109,7 @@ QByteArray columnJson(const GridColumn& c) {
   if (c.merge) f.emplace_back("merge", true);
   if (!c.editable) f.emplace_back("editable", false);
   if (!c.comboList.isEmpty()) f.emplace_back("comboList", c.comboList);
-  return ordered(f);
+  return object(f);
 }
 
 // Writes a list of JSON values one per line, so that files stay readable and diff well.
@@ -108,6 +139,7 @@ struct RowStyle {
 struct CellStyle {
   int row = 0;
   int col = 0;
+  int col2 = -1;
   QColor back;
   QColor fore;
   std::optional<bool> bold;
@@ -233,6 +265,7 @@ class Reader {
     bool bold = false;
     if (!readInt(o, "row", 0, p.rows - 1, s.row, true) ||
         !readInt(o, "col", 0, int(p.columns.size()) - 1, s.col, true) ||
+        !readInt(o, "col2", s.col, int(p.columns.size()) - 1, s.col2, false) ||
         !readColor(o, "back", s.back) || !readColor(o, "fore", s.fore) || !readBool(o, "bold", bold))
       return false;
     if (o.contains(QLatin1String("bold"))) s.bold = bold;
@@ -293,9 +326,11 @@ void apply(GridModel& grid, Parsed& p) {
     grid.setRowBold(s.row, s.bold);
   }
   for (const CellStyle& s : p.cellStyles) {
-    if (s.back.isValid()) grid.setCellBackColor(s.row, s.col, s.back);
-    if (s.fore.isValid()) grid.setCellForeColor(s.row, s.col, s.fore);
-    if (s.bold) grid.setCellBold(s.row, s.col, *s.bold);
+    const GridRange cells{s.row, s.col, s.row, std::max(s.col, s.col2)};
+    if (s.back.isValid()) grid.setBackColor(cells, s.back);
+    if (s.fore.isValid()) grid.setForeColor(cells, s.fore);
+    if (s.bold)
+      for (int c = cells.col1; c <= cells.col2; ++c) grid.setCellBold(s.row, c, *s.bold);
   }
   grid.setCurrent(p.fixedRows, p.fixedCols);
 }
@@ -315,13 +350,13 @@ QByteArray toJson(const GridModel& grid) {
   writeLines(out, "columns", lines);
 
   lines.clear();
-  for (int r = 0; r < grid.rows(); ++r) lines.push_back(compact(QJsonArray::fromStringList(grid.rowTexts(r))));
+  for (int r = 0; r < grid.rows(); ++r) lines.push_back(array(grid.rowTexts(r)));
   writeLines(out, "rows", lines);
 
-  QJsonArray merges;
+  QByteArray merges;
   for (int r = 0; r < grid.fixedRows(); ++r)
-    if (grid.mergeRow(r)) merges.append(r);
-  if (!merges.isEmpty()) out += ",\n \"mergeRows\":" + compact(merges);
+    if (grid.mergeRow(r)) merges += (merges.isEmpty() ? "" : ",") + QByteArray::number(r);
+  if (!merges.isEmpty()) out += ",\n \"mergeRows\":[" + merges + "]";
 
   lines.clear();
   for (int r = 0; r < grid.rows(); ++r) {
@@ -332,19 +367,32 @@ QByteArray toJson(const GridModel& grid) {
     if (grid.rowPicture(r)) f.emplace_back("picture", grid.rowPicture(r));
     if (grid.rowBackColor(r).isValid()) f.emplace_back("back", grid.rowBackColor(r).name());
     if (grid.rowBold(r)) f.emplace_back("bold", true);
-    if (f.size() > 1) lines.push_back(ordered(f));
+    if (f.size() > 1) lines.push_back(object(f));
   }
   if (!lines.empty()) writeLines(out, "rowStyles", lines);
 
   lines.clear();
   if (grid.hasCellStyles()) {
+    // Neighbouring cells of a row with the same style are written as one entry up to "col2".
+    auto styleOf = [&grid](int r, int c) {
+      Fields f;
+      if (grid.cellBackColor(r, c).isValid()) f.emplace_back("back", grid.cellBackColor(r, c).name());
+      if (grid.cellForeColor(r, c).isValid()) f.emplace_back("fore", grid.cellForeColor(r, c).name());
+      if (const auto bold = grid.cellBold(r, c)) f.emplace_back("bold", *bold);
+      return f;
+    };
     for (int r = 0; r < grid.rows(); ++r)
-      for (int c = 0; c < grid.cols(); ++c) {
-        Fields f{{"row", r}, {"col", c}};
-        if (grid.cellBackColor(r, c).isValid()) f.emplace_back("back", grid.cellBackColor(r, c).name());
-        if (grid.cellForeColor(r, c).isValid()) f.emplace_back("fore", grid.cellForeColor(r, c).name());
-        if (const auto bold = grid.cellBold(r, c)) f.emplace_back("bold", *bold);
-        if (f.size() > 2) lines.push_back(ordered(f));
+      for (int c = 0; c < grid.cols();) {
+        const Fields style = styleOf(r, c);
+        int last = c;
+        while (last + 1 < grid.cols() && styleOf(r, last + 1) == style) ++last;
+        if (!style.empty()) {
+          Fields f{{"row", r}, {"col", c}};
+          if (last > c) f.emplace_back("col2", last);
+          f.insert(f.end(), style.begin(), style.end());
+          lines.push_back(object(f));
+        }
+        c = last + 1;
       }
   }
   if (!lines.empty()) writeLines(out, "cellStyles", lines);

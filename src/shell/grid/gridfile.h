@@ -20,7 +20,9 @@
 // - "mergeRows": indexes of the header rows whose equal neighbours merge;
 // - "outlineCol": the column that carries the outline tree;
 // - "rowStyles": [{"row":2,"level":1,"collapsed":true,"picture":4,"back":"#ffffe1","bold":true},…];
-// - "cellStyles": [{"row":2,"col":8,"back":"#c8ffff","fore":"#ff0000","bold":true},…].
+// - "cellStyles": [{"row":2,"col":8,"col2":10,"back":"#c8ffff","fore":"#ff0000","bold":true},…]
+//   (one entry per run of equally styled cells of a row; "col2", the run's last column, is
+//   optional).
 // Row data values are not stored.
 // Reading replaces the whole grid only when the file is valid; otherwise the grid is unchanged.
 

@@ -1,0 +1,316 @@
+// The grid view driven as a user would: clicking outline nodes and cells, typing, choosing from
+// drop-down lists, ticking check boxes, moving with the keyboard.
+
+#include "shell/grid/ui/gridview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+using ostrel::GridModel;
+using ostrel::GridType;
+using ostrel::GridView;
+
+namespace {
+
+struct Edit {
+  int row;
+  int col;
+  QString oldText;
+  QString text;
+};
+
+void typeText(QWidget* target, const QString& text) {
+  for (const QChar ch : text)
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+}  // namespace
+
+class GridViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void showsTheModel();
+  void clickOnANodeCollapsesAndExpandsIt();
+  void typingIntoACellReachesTheEditCallback();
+  void escapeCancelsAnEdit();
+  void validatorCanRefuseAnEdit();
+  void comboCellsOfferTheirList();
+  void checkBoxesToggleOnClick();
+  void keyboardMovesOverShowingCellsOnly();
+  void scrollsLargeGridsToTheCurrentRow();
+
+ private:
+  QPoint centreOf(int row, int col) const { return view_->cellRect(row, col).center(); }
+  void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(view_->viewport(), button, Qt::NoModifier, centreOf(row, col));
+  }
+
+  GridModel* model_ = nullptr;
+  GridView* view_ = nullptr;
+  std::vector<Edit> edits_;
+};
+
+void GridViewTest::init() {
+  // An estimate-like grid: two header rows, fixed column 0, outline in column 1.
+  model_ = new GridModel(2, 5, 2, 1);
+  model_->setOutlineCol(1);
+  model_->setEditable(true);
+  const QStringList upper{"", "编号", "名称", "工程量", "计算"};
+  const QStringList lower{"", "编号", "名称", "工程量", "计算"};
+  model_->setRowTexts(0, upper);
+  model_->setRowTexts(1, lower);
+  model_->setMergeRow(0, true);
+  for (int c = 0; c < 5; ++c) model_->setColMerge(c, true);
+  model_->setColWidth(2, 120);
+  model_->setColType(4, GridType::Boolean);
+  const int levels[] = {0, 1, 2, 2, 1, 2};
+  for (int i = 0; i < 6; ++i) {
+    const int r = model_->addRow({QString(), QStringLiteral("10%1").arg(i), QStringLiteral("第%1行").arg(i), "1.5", "0"});
+    model_->setOutlineLevel(r, levels[i]);
+  }
+  model_->setRowPicture(2, 4);
+  model_->setRowBackColor(3, QColor(0xff, 0xff, 0xe1));
+  model_->setCurrent(2, 2);
+
+  view_ = new GridView;
+  view_->setModel(model_);
+  view_->setOutlineBar(true);
+  QPixmap book(16, 16);
+  book.fill(Qt::darkRed);
+  view_->setPicture(4, book);
+  view_->resize(600, 300);
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_));
+  view_->activateWindow();
+  view_->setFocus();
+  edits_.clear();
+  connect(view_, &GridView::cellEdited, this, [this](int row, int col, const QString& oldText) {
+    edits_.push_back({row, col, oldText, model_->text(row, col)});
+  });
+}
+
+void GridViewTest::cleanup() {
+  delete view_;
+  delete model_;
+}
+
+void GridViewTest::showsTheModel() {
+  // Header cells of equal caption in both rows are one block; data rows follow the headers.
+  const QRect header = view_->cellRect(0, 2);
+  QCOMPARE(header, view_->cellRect(1, 2));
+  QCOMPARE(header.height(), 2 * view_->rowHeight());
+  QCOMPARE(view_->cellRect(2, 2).top(), header.bottom() + 1);
+  QCOMPARE(view_->cellRect(2, 2).width(), 120);
+
+  const QImage image = view_->viewport()->grab().toImage();
+  QVERIFY(!image.isNull());
+  // The row colour fills the row's cells; the picture is drawn in the outline column.
+  const QRect colored = view_->cellRect(3, 3);
+  QCOMPARE(image.pixelColor(colored.left() + 4, colored.top() + 3), QColor(0xff, 0xff, 0xe1));
+  bool pictureSeen = false;
+  const QRect outline = view_->cellRect(2, 1);
+  for (int x = outline.left(); x < outline.right() && !pictureSeen; ++x)
+    pictureSeen = image.pixelColor(x, outline.center().y()) == QColor(Qt::darkRed);
+  QVERIFY(pictureSeen);
+
+  const GridView::Hit hit = view_->hitTest(centreOf(4, 2));
+  QCOMPARE(hit.row, 4);
+  QCOMPARE(hit.col, 2);
+}
+
+void GridViewTest::clickOnANodeCollapsesAndExpandsIt() {
+  QSignalSpy toggled(view_, &GridView::nodeToggled);
+  // Row 3 (level 1) has children 4 and 5: click its +/- button.
+  const QRect cell = view_->cellRect(3, 1);
+  QPoint button;
+  for (int x = cell.left(); x < cell.right(); ++x)
+    if (view_->hitTest({x, cell.center().y()}).onNodeButton) {
+      button = {x + 2, cell.center().y()};
+      break;
+    }
+  QVERIFY(!button.isNull());
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+  QVERIFY(model_->isCollapsed(3));
+  QVERIFY(!model_->isRowVisible(4));
+  QVERIFY(view_->cellRect(4, 2).isEmpty());
+  QCOMPARE(view_->cellRect(6, 2).top(), view_->cellRect(3, 2).bottom() + 1);  // row 6 moved up
+  QCOMPARE(toggled.count(), 1);
+  QCOMPARE(toggled.at(0).at(1).toBool(), true);
+
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+  QVERIFY(!model_->isCollapsed(3));
+  QVERIFY(model_->isRowVisible(4));
+
+  // A click on the node's text selects the row without toggling it.
+  click(3, 2);
+  QVERIFY(!model_->isCollapsed(3));
+  QCOMPARE(model_->row(), 3);
+}
+
+void GridViewTest::typingIntoACellReachesTheEditCallback() {
+  click(4, 2);
+  QCOMPARE(model_->row(), 4);
+  QCOMPARE(model_->col(), 2);
+  const QString typed = QStringLiteral("挖土方");
+  typeText(view_, typed.left(1));  // the first key opens the editor over the cell
+  QVERIFY(view_->isEditing());
+  auto* line = qobject_cast<QLineEdit*>(view_->editor());
+  QVERIFY(line);
+  typeText(line, typed.mid(1));
+  QCOMPARE(line->text(), typed);
+  QTest::keyClick(line, Qt::Key_Return);
+  QVERIFY(!view_->isEditing());
+  QCOMPARE(edits_.size(), size_t(1));
+  QCOMPARE(edits_[0].row, 4);
+  QCOMPARE(edits_[0].col, 2);
+  QCOMPARE(edits_[0].oldText, QStringLiteral("第2行"));
+  QCOMPARE(edits_[0].text, typed);
+  QCOMPARE(model_->text(4, 2), typed);
+
+  // F2 edits the existing text; Down commits and moves to the next row.
+  QTest::keyClick(view_, Qt::Key_F2);
+  line = qobject_cast<QLineEdit*>(view_->editor());
+  QVERIFY(line);
+  QCOMPARE(line->text(), typed);
+  QTest::keyClick(line, Qt::Key_End);
+  typeText(line, QStringLiteral("2"));
+  QTest::keyClick(line, Qt::Key_Down);
+  QCOMPARE(model_->text(4, 2), typed + "2");
+  QCOMPARE(model_->row(), 5);
+  QCOMPARE(edits_.size(), size_t(2));
+
+  // Leaving the editor with the mouse commits it too.
+  typeText(view_, QStringLiteral("x"));
+  click(2, 3);
+  QCOMPARE(model_->text(5, 2), QStringLiteral("x"));
+  QCOMPARE(edits_.size(), size_t(3));
+}
+
+void GridViewTest::escapeCancelsAnEdit() {
+  click(2, 3);
+  typeText(view_, QStringLiteral("9"));
+  QVERIFY(view_->isEditing());
+  QTest::keyClick(view_->editor(), Qt::Key_Escape);
+  QVERIFY(!view_->isEditing());
+  QCOMPARE(model_->text(2, 3), QStringLiteral("1.5"));
+  QVERIFY(edits_.empty());
+  QVERIFY(view_->hasFocus());
+}
+
+void GridViewTest::validatorCanRefuseAnEdit() {
+  view_->setEditValidator([](int, int col, QString& text) {
+    if (col != 3) return true;
+    bool ok = false;
+    text.toDouble(&ok);
+    text = text.trimmed();
+    return ok;
+  });
+  view_->setBeforeEdit([](int row, int) { return row != 6; });
+  click(2, 3);
+  typeText(view_, QStringLiteral("abc"));
+  QTest::keyClick(view_->editor(), Qt::Key_Return);
+  QCOMPARE(model_->text(2, 3), QStringLiteral("1.5"));
+  QVERIFY(edits_.empty());
+  typeText(view_, QStringLiteral("7 "));
+  QTest::keyClick(view_->editor(), Qt::Key_Return);
+  QCOMPARE(model_->text(2, 3), QStringLiteral("7"));
+  QCOMPARE(edits_.size(), size_t(1));
+
+  click(6, 3);
+  typeText(view_, QStringLiteral("5"));
+  QVERIFY(!view_->isEditing());  // refused before it started
+  model_->setEditable(false);
+  click(2, 3);
+  QVERIFY(!view_->startEdit());
+}
+
+void GridViewTest::comboCellsOfferTheirList() {
+  model_->setColComboList(3, QStringLiteral("一类|二类|三类|"));
+  click(2, 3);
+  click(2, 3);  // a click on the current cell opens its list
+  auto* combo = qobject_cast<QComboBox*>(view_->editor());
+  QVERIFY(combo);
+  QCOMPARE(combo->count(), 3);
+  QVERIFY(!combo->isEditable());
+  combo->setCurrentIndex(1);
+  emit combo->activated(1);
+  QVERIFY(!view_->isEditing());
+  QCOMPARE(model_->text(2, 3), QStringLiteral("二类"));
+  QCOMPARE(edits_.size(), size_t(1));
+
+  // A list starting with "|" also takes typed text.
+  model_->setComboList(QStringLiteral("|35一类|30二类"));
+  QTest::keyClick(view_, Qt::Key_F2);
+  combo = qobject_cast<QComboBox*>(view_->editor());
+  QVERIFY(combo && combo->isEditable());
+  combo->setEditText(QStringLiteral("25三类"));
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+  QCOMPARE(model_->text(2, 3), QStringLiteral("25三类"));
+}
+
+void GridViewTest::checkBoxesToggleOnClick() {
+  click(3, 4);
+  QCOMPARE(model_->text(3, 4), QStringLiteral("-1"));
+  QCOMPARE(edits_.size(), size_t(1));
+  QCOMPARE(edits_[0].oldText, QStringLiteral("0"));
+  QTest::keyClick(view_, Qt::Key_Space);
+  QCOMPARE(model_->text(3, 4), QStringLiteral("0"));
+  QCOMPARE(edits_.size(), size_t(2));
+  typeText(view_, QStringLiteral("x"));  // typing never opens an editor over a check box
+  QVERIFY(!view_->isEditing());
+}
+
+void GridViewTest::keyboardMovesOverShowingCellsOnly() {
+  model_->setColHidden(3, true);
+  model_->setCollapsed(3, true);  // rows 4 and 5 disappear
+  model_->setCurrent(2, 2);
+  QTest::keyClick(view_, Qt::Key_Right);
+  QCOMPARE(model_->col(), 4);  // over the hidden column
+  QTest::keyClick(view_, Qt::Key_Left);
+  QTest::keyClick(view_, Qt::Key_Left);
+  QCOMPARE(model_->col(), 1);
+  QTest::keyClick(view_, Qt::Key_Left);
+  QCOMPARE(model_->col(), 1);  // never onto the fixed column
+  QTest::keyClick(view_, Qt::Key_Down);
+  QTest::keyClick(view_, Qt::Key_Down);
+  QCOMPARE(model_->row(), 6);  // over the collapsed rows
+  QTest::keyClick(view_, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(model_->row(), 7);
+  QTest::keyClick(view_, Qt::Key_Home, Qt::ControlModifier);
+  QCOMPARE(model_->row(), 2);
+
+  QSignalSpy keys(view_, &GridView::keyDown);
+  QTest::keyClick(view_, Qt::Key_Delete);
+  QCOMPARE(keys.count(), 1);
+  QCOMPARE(keys.at(0).at(0).toInt(), int(Qt::Key_Delete));
+}
+
+void GridViewTest::scrollsLargeGridsToTheCurrentRow() {
+  {
+    GridModel::Batch batch(*model_);
+    std::vector<QString> texts;
+    for (int i = 0; i < 20000; ++i)
+      for (int c = 0; c < 5; ++c) texts.push_back(c == 1 ? QString::number(i) : QString());
+    model_->appendRows(20000, std::move(texts));
+  }
+  QVERIFY(view_->verticalScrollBar()->maximum() > 19000 * view_->rowHeight());
+  const int last = model_->rows() - 1;
+  model_->setCurrent(last, 2);
+  QVERIFY(!view_->cellRect(last, 2).isEmpty());
+  QVERIFY(view_->cellRect(last, 2).bottom() < view_->viewport()->height());
+  QCOMPARE(view_->hitTest(centreOf(last, 2)).row, last);
+  QTest::keyClick(view_, Qt::Key_PageUp);
+  QVERIFY(model_->row() < last - 3);
+  QVERIFY(view_->topRow() <= model_->row());
+  view_->setTopRow(1000);
+  QCOMPARE(view_->topRow(), 1000);
+}
+
+QTEST_MAIN(GridViewTest)
+#include "gridview_test.moc"
