@@ -58,6 +58,12 @@ TEST(GridModel, ShapeAndTextsAreAddressedLikeTheGridControl) {
   EXPECT_EQ(g.row(), -1);
 }
 
+TEST(GridModel, LayoutWidthsInTwipsBecomePixels) {
+  EXPECT_EQ(ostrel::gridPixelsFromTwips(1200), 80);
+  EXPECT_EQ(ostrel::gridPixelsFromTwips(1000), 67);
+  EXPECT_EQ(ostrel::gridPixelsFromTwips(0), 0);
+}
+
 TEST(GridModel, ItemModelFaceShowsCellsAndStyles) {
   GridModel g(3, 3, 1, 1);
   g.setColFormat(2, QStringLiteral("0.00"));

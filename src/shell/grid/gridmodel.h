@@ -35,6 +35,9 @@ namespace ostrel {
 enum class GridAlign : quint8 { General, Left, Center, Right };  // General: numbers right, text left
 enum class GridType : quint8 { Text, Number, Boolean };          // Boolean: check-box column
 
+// Column widths of layouts are stored in twips; the grid measures in pixels (15 twips a pixel).
+constexpr int gridPixelsFromTwips(int twips) { return (twips + 7) / 15; }
+
 // An inclusive block of cells.
 struct GridRange {
   int row1 = -1;

@@ -3,6 +3,7 @@
 
 #include "shell/grid/ui/gridview.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -44,6 +45,8 @@ class GridViewTest : public QObject {
   void checkBoxesToggleOnClick();
   void keyboardMovesOverShowingCellsOnly();
   void scrollsLargeGridsToTheCurrentRow();
+  void draggingAHeaderEdgeResizesTheColumn();
+  void modelKeepsTheItemModelRules();
 
  private:
   QPoint centreOf(int row, int col) const { return view_->cellRect(row, col).center(); }
@@ -310,6 +313,46 @@ void GridViewTest::scrollsLargeGridsToTheCurrentRow() {
   QVERIFY(view_->topRow() <= model_->row());
   view_->setTopRow(1000);
   QCOMPARE(view_->topRow(), 1000);
+}
+
+void GridViewTest::draggingAHeaderEdgeResizesTheColumn() {
+  QSignalSpy resized(view_, &GridView::columnResized);
+  const QRect header = view_->cellRect(0, 2);
+  const QPoint edge(header.right(), header.top() + 5);
+  QVERIFY(view_->hitTest(edge).onColumnEdge);
+  QCOMPARE(view_->hitTest(edge).col, 2);
+  QTest::mousePress(view_->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+  QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(40, 0)), view_->viewport()->mapToGlobal(QPointF(edge + QPoint(40, 0))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view_->viewport(), &move);
+  QTest::mouseRelease(view_->viewport(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(40, 0));
+  QCOMPARE(model_->colWidth(2), 160);
+  QCOMPARE(resized.count(), 1);
+  QCOMPARE(resized.at(0).at(0).toInt(), 2);
+  QCOMPARE(view_->cellRect(2, 3).left(), view_->cellRect(2, 2).right() + 1);
+
+  view_->autoSizeColumn(3);  // widest text of the column
+  QVERIFY(model_->colWidth(3) >= view_->fontMetrics().horizontalAdvance(QStringLiteral("工程量")));
+  QVERIFY(model_->colWidth(3) < 100);
+}
+
+void GridViewTest::modelKeepsTheItemModelRules() {
+  QAbstractItemModelTester tester(model_, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  model_->addRow({QString(), "a"}, 3);
+  model_->removeDataRows(4, 2);
+  model_->moveDataRows(2, 2, model_->rows());
+  model_->moveDataRows(4, 1, 2);
+  model_->setCols(7);
+  model_->setCols(4);
+  model_->setRows(40);
+  {
+    GridModel::Batch batch(*model_);
+    model_->removeDataRows(2, 10);
+    model_->addRow({QString(), "b"});
+  }
+  model_->setText(2, 1, QStringLiteral("c"));
+  model_->setRows(2);
+  QCOMPARE(model_->row(), -1);
 }
 
 QTEST_MAIN(GridViewTest)
