@@ -228,6 +228,20 @@ TEST(GridModel, RowsAddedRemovedAndMovedKeepTheirData) {
   EXPECT_EQ(g.rows(), 3);
 }
 
+TEST(GridModel, SelectionRunsFromTheCurrentCell) {
+  GridModel g(6, 4, 1, 1);
+  g.setCurrent(3, 2);
+  g.setSelection(1, 3);
+  EXPECT_EQ(g.selectedRange(), (GridRange{1, 2, 3, 3}));
+  g.setSelection(0, 9);  // kept within the data cells
+  EXPECT_EQ(g.selectedRange(), (GridRange{1, 2, 3, 3}));
+  g.setCurrent(3, 2);  // setting the current cell collapses the selection
+  EXPECT_EQ(g.selectedRange(), (GridRange{3, 2, 3, 2}));
+  g.setSelection(5, 3);
+  g.removeDataRows(1);  // and so does any change of rows
+  EXPECT_EQ(g.selectedRange(), (GridRange{2, 2, 2, 2}));
+}
+
 TEST(GridModel, FindRowSearchesAColumnFromARow) {
   GridModel g(1, 3, 1, 1);
   g.setText(0, 2, QStringLiteral("001"));  // a header never matches

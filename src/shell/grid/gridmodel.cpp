@@ -399,8 +399,27 @@ void GridModel::setCurrent(int row, int col) {
 }
 
 void GridModel::currentMoved(int oldRow, int oldCol) {
-  if (batch_ || (oldRow == row_ && oldCol == col_)) return;
-  emit currentCellChanged(row_, col_, oldRow, oldCol);
+  if (batch_) return;
+  const bool hadSelection = rowSel_ != row_ || colSel_ != col_;
+  rowSel_ = row_;
+  colSel_ = col_;
+  if (oldRow != row_ || oldCol != col_) emit currentCellChanged(row_, col_, oldRow, oldCol);
+  if (hadSelection) emit selectionChanged();
+}
+
+void GridModel::setSelection(int rowSel, int colSel) {
+  if (row_ < 0 || col_ < 0) return;
+  rowSel = std::clamp(rowSel, fixedRows_, rows_ - 1);
+  colSel = std::clamp(colSel, fixedCols_, cols_ - 1);
+  if (rowSel == rowSel_ && colSel == colSel_) return;
+  rowSel_ = rowSel;
+  colSel_ = colSel;
+  if (!batch_) emit selectionChanged();
+}
+
+GridRange GridModel::selectedRange() const {
+  if (row_ < 0 || col_ < 0) return {};
+  return {std::min(row_, rowSel_), std::min(col_, colSel_), std::max(row_, rowSel_), std::max(col_, colSel_)};
 }
 
 // ---- rows added and removed ----

@@ -183,12 +183,18 @@ class GridModel : public QAbstractItemModel {
   // Items of a list text "a|b|c|": empty items dropped; typed tells whether other text is allowed.
   static QStringList comboItems(const QString& list, bool* typed = nullptr);
 
-  // Current cell; the current row is a data row or -1 when the grid has none.
+  // Current cell; the current row is a data row or -1 when the grid has none. Moving the current
+  // cell (by code or by any change of rows) collapses the selection onto it.
   int row() const { return row_; }
   int col() const { return col_; }
   void setRow(int row) { setCurrent(row, col_); }
   void setCol(int col) { setCurrent(row_, col); }
   void setCurrent(int row, int col);
+  // Selection: the block from the current cell to its other end (rowSel, colSel).
+  int rowSel() const { return rowSel_; }
+  int colSel() const { return colSel_; }
+  void setSelection(int rowSel, int colSel);
+  GridRange selectedRange() const;
 
   // Outline.
   int outlineCol() const { return outlineCol_; }
@@ -258,6 +264,7 @@ class GridModel : public QAbstractItemModel {
 
  signals:
   void currentCellChanged(int row, int col, int oldRow, int oldCol);
+  void selectionChanged();
   // The set of showing rows changed (collapse, expand, hidden rows).
   void outlineChanged();
   // Column attributes (width, hidden, alignment, format, type) changed.
@@ -314,6 +321,8 @@ class GridModel : public QAbstractItemModel {
   QString comboList_;
   int row_ = -1;
   int col_ = -1;
+  int rowSel_ = -1;
+  int colSel_ = -1;
   int outlineCol_ = 0;
   int batch_ = 0;
   int batchRow_ = -1;

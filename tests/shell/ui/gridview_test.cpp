@@ -46,12 +46,24 @@ class GridViewTest : public QObject {
   void keyboardMovesOverShowingCellsOnly();
   void scrollsLargeGridsToTheCurrentRow();
   void draggingAHeaderEdgeResizesTheColumn();
+  void shiftExtendsTheSelection();
+  void draggingARowMovesItWithItsSubtree();
   void modelKeepsTheItemModelRules();
 
  private:
   QPoint centreOf(int row, int col) const { return view_->cellRect(row, col).center(); }
-  void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(view_->viewport(), button, Qt::NoModifier, centreOf(row, col));
+  void click(int row, int col, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(view_->viewport(), button, modifiers, centreOf(row, col));
+  }
+  void dragWithLeftButton(const QPoint& from, const QPoint& to) {
+    QTest::mousePress(view_->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (const QPoint& at : {from + (to - from) / 2, to}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), view_->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view_->viewport(), &move);
+    }
+    QTest::mouseRelease(view_->viewport(), Qt::LeftButton, Qt::NoModifier, to);
   }
 
   GridModel* model_ = nullptr;
@@ -321,11 +333,7 @@ void GridViewTest::draggingAHeaderEdgeResizesTheColumn() {
   const QPoint edge(header.right(), header.top() + 5);
   QVERIFY(view_->hitTest(edge).onColumnEdge);
   QCOMPARE(view_->hitTest(edge).col, 2);
-  QTest::mousePress(view_->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
-  QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(40, 0)), view_->viewport()->mapToGlobal(QPointF(edge + QPoint(40, 0))),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(view_->viewport(), &move);
-  QTest::mouseRelease(view_->viewport(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(40, 0));
+  dragWithLeftButton(edge, edge + QPoint(40, 0));
   QCOMPARE(model_->colWidth(2), 160);
   QCOMPARE(resized.count(), 1);
   QCOMPARE(resized.at(0).at(0).toInt(), 2);
@@ -353,6 +361,58 @@ void GridViewTest::modelKeepsTheItemModelRules() {
   model_->setText(2, 1, QStringLiteral("c"));
   model_->setRows(2);
   QCOMPARE(model_->row(), -1);
+}
+
+void GridViewTest::shiftExtendsTheSelection() {
+  click(3, 2);
+  click(5, 3, Qt::LeftButton, Qt::ShiftModifier);
+  QCOMPARE(model_->row(), 3);
+  QCOMPARE(model_->selectedRange(), (ostrel::GridRange{3, 2, 5, 3}));
+  QCOMPARE(model_->clip(model_->selectedRange()), QStringLiteral("第1行\t1.5\n第2行\t1.5\n第3行\t1.5"));
+  QTest::keyClick(view_, Qt::Key_Up, Qt::ShiftModifier);
+  QCOMPARE(model_->selectedRange(), (ostrel::GridRange{3, 2, 4, 3}));
+  QTest::keyClick(view_, Qt::Key_Up, Qt::ShiftModifier);
+  QTest::keyClick(view_, Qt::Key_Up, Qt::ShiftModifier);  // above the current row
+  QCOMPARE(model_->selectedRange(), (ostrel::GridRange{2, 2, 3, 3}));
+  QCOMPARE(model_->rowSel(), 2);
+  QTest::keyClick(view_, Qt::Key_Down);  // a plain move collapses the selection
+  QCOMPARE(model_->row(), 4);
+  QCOMPARE(model_->selectedRange(), (ostrel::GridRange{4, 2, 4, 2}));
+
+  // The fixed cell of a row selects the row; with Shift, down to another row.
+  click(3, 0);
+  QCOMPARE(model_->selectedRange(), (ostrel::GridRange{3, 2, 3, 4}));
+  click(6, 0, Qt::LeftButton, Qt::ShiftModifier);
+  QCOMPARE(model_->selectedRange(), (ostrel::GridRange{3, 2, 6, 4}));
+  QCOMPARE(model_->row(), 3);
+
+  // Dragging over cells selects them.
+  dragWithLeftButton(centreOf(2, 1), centreOf(4, 3));
+  QCOMPARE(model_->selectedRange(), (ostrel::GridRange{2, 1, 4, 3}));
+}
+
+void GridViewTest::draggingARowMovesItWithItsSubtree() {
+  QSignalSpy moved(view_, &GridView::rowMoved);
+  dragWithLeftButton(centreOf(6, 0), centreOf(6, 0) + QPoint(0, 2));  // no row dragging by default
+  QCOMPARE(moved.count(), 0);
+  view_->setRowDragging(true);
+  // Row 6 (level 1, with child row 7) dropped on row 3: the two rows now stand at 3 and 4.
+  dragWithLeftButton(centreOf(6, 0), centreOf(3, 0));
+  QCOMPARE(moved.count(), 1);
+  QCOMPARE(moved.at(0).at(0).toInt(), 3);
+  QCOMPARE(moved.at(0).at(1).toInt(), 6);
+  QCOMPARE(model_->text(3, 2), QStringLiteral("第4行"));
+  QCOMPARE(model_->text(4, 2), QStringLiteral("第5行"));
+  QCOMPARE(model_->text(5, 2), QStringLiteral("第1行"));
+  QCOMPARE(model_->row(), 3);
+  // Dropped on a row below it, a row goes after that row's subtree: back where it was.
+  dragWithLeftButton(centreOf(3, 0), centreOf(5, 0));
+  QCOMPARE(moved.count(), 2);
+  QCOMPARE(moved.at(1).at(0).toInt(), 6);
+  for (int i = 0; i < 6; ++i) QCOMPARE(model_->text(2 + i, 2), QStringLiteral("第%1行").arg(i));
+  // Dropped inside its own subtree: nothing moves.
+  dragWithLeftButton(centreOf(3, 0), centreOf(5, 0));
+  QCOMPARE(moved.count(), 2);
 }
 
 QTEST_MAIN(GridViewTest)

@@ -1,5 +1,6 @@
 #include "shell/grid/ui/gridview.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -58,6 +59,7 @@ void GridView::setModel(GridModel* model) {
                   layoutRows();
                 }),
         connect(model_, &GridModel::currentCellChanged, this, [this] { currentChanged(); }),
+        connect(model_, &GridModel::selectionChanged, this, repaint),
         connect(model_, &QObject::destroyed, this, [this] { model_ = nullptr; }),
     };
   }
@@ -293,6 +295,12 @@ void GridView::paintEvent(QPaintEvent*) {
     for (int c : fixedCols) paintCell(p, r, c, QRect(colLeft(c), rowTop(r), columnWidth(c), rowHeight_), false);
   }
   paintHeaders(p, fixedCols, scrollCols);
+  if (dropRow_ >= 0) {
+    const QRect target = cellRect(dropRow_, 0);
+    const int y = dropRow_ < dragRow_ ? target.top() : target.bottom();
+    p.setClipping(false);
+    p.fillRect(QRect(0, y - 1, width, 3), palette().color(QPalette::Highlight));
+  }
 }
 
 void GridView::paintHeaders(QPainter& p, const std::vector<int>& fixedCols,
@@ -318,17 +326,19 @@ void GridView::paintHeaders(QPainter& p, const std::vector<int>& fixedCols,
 void GridView::paintCell(QPainter& p, int row, int col, const QRect& rect, bool header) {
   const bool fixed = header || col < model_->fixedCols();
   const bool current = !fixed && row == model_->row() && col == model_->col();
+  const bool selected = !fixed && !current && model_->selectedRange().contains(row, col);
   const bool currentRow = !fixed && row == model_->row();
   const QPalette& pal = palette();
 
   QColor back = fixed ? pal.color(QPalette::Button) : model_->backColor(row, col);
   if (!back.isValid()) back = pal.color(QPalette::Base);
-  if (current) {
-    back = pal.color(QPalette::Highlight);
-  } else if (currentRow) {
-    const QColor h = pal.color(QPalette::Highlight);
-    back = QColor((back.red() * 5 + h.red()) / 6, (back.green() * 5 + h.green()) / 6, (back.blue() * 5 + h.blue()) / 6);
-  }
+  auto tint = [&back](const QColor& h, int parts) {  // one part highlight, parts - 1 parts back
+    back = QColor((back.red() * (parts - 1) + h.red()) / parts, (back.green() * (parts - 1) + h.green()) / parts,
+                  (back.blue() * (parts - 1) + h.blue()) / parts);
+  };
+  if (current) back = pal.color(QPalette::Highlight);
+  else if (selected) tint(pal.color(QPalette::Highlight), 3);
+  else if (currentRow) tint(pal.color(QPalette::Highlight), 6);
   p.fillRect(rect, back);
   p.setPen(fixed ? pal.color(QPalette::Mid) : kGridLine);
   p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
@@ -398,16 +408,22 @@ int GridView::stepColumn(int col, int steps) const {
   return c;
 }
 
-void GridView::moveCurrent(int rowSteps, int colSteps) {
+void GridView::moveCurrent(int rowSteps, int colSteps, bool extend) {
   const auto& rows = model_->visibleRows();
   if (rows.empty()) return;
-  int index = model_->visibleIndexOf(model_->row());
+  extend = extend && model_->row() >= 0 && model_->col() >= 0;
+  int index = model_->visibleIndexOf(extend ? model_->rowSel() : model_->row());
   if (index < 0) index = 0;
   else index = std::clamp(index + rowSteps, 0, int(rows.size()) - 1);
-  int col = model_->col();
+  int col = extend ? model_->colSel() : model_->col();
   if (col < model_->fixedCols()) col = stepColumn(model_->fixedCols() - 1, 1);
   else col = stepColumn(col, colSteps);
-  model_->setCurrent(rows[size_t(index)], col);
+  if (extend) {
+    model_->setSelection(rows[size_t(index)], col);
+    showCell(rows[size_t(index)], col);
+  } else {
+    model_->setCurrent(rows[size_t(index)], col);
+  }
 }
 
 void GridView::currentChanged() {
@@ -421,18 +437,23 @@ void GridView::keyPressEvent(QKeyEvent* event) {
   if (!model_) return;
   const int page = std::max((viewport()->height() - headerHeight()) / rowHeight_ - 1, 1);
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
   const int row = model_->row(), col = model_->col();
   switch (event->key()) {
-    case Qt::Key_Up: moveCurrent(-1, 0); return;
-    case Qt::Key_Down: moveCurrent(1, 0); return;
-    case Qt::Key_PageUp: moveCurrent(-page, 0); return;
-    case Qt::Key_PageDown: moveCurrent(page, 0); return;
-    case Qt::Key_Left: moveCurrent(0, -1); return;
-    case Qt::Key_Right:
+    case Qt::Key_Up: moveCurrent(-1, 0, shift); return;
+    case Qt::Key_Down: moveCurrent(1, 0, shift); return;
+    case Qt::Key_PageUp: moveCurrent(-page, 0, shift); return;
+    case Qt::Key_PageDown: moveCurrent(page, 0, shift); return;
+    case Qt::Key_Left: moveCurrent(0, -1, shift); return;
+    case Qt::Key_Right: moveCurrent(0, 1, shift); return;
     case Qt::Key_Tab: moveCurrent(0, 1); return;
     case Qt::Key_Backtab: moveCurrent(0, -1); return;
-    case Qt::Key_Home: ctrl ? moveCurrent(-INT_MAX / 2, 0) : moveCurrent(0, -model_->cols()); return;
-    case Qt::Key_End: ctrl ? moveCurrent(INT_MAX / 2, 0) : moveCurrent(0, model_->cols()); return;
+    case Qt::Key_Home:
+      ctrl ? moveCurrent(-INT_MAX / 2, 0, shift) : moveCurrent(0, -model_->cols(), shift);
+      return;
+    case Qt::Key_End:
+      ctrl ? moveCurrent(INT_MAX / 2, 0, shift) : moveCurrent(0, model_->cols(), shift);
+      return;
     case Qt::Key_F2:
     case Qt::Key_Return:
     case Qt::Key_Enter: startEdit(row, col); return;
@@ -465,36 +486,51 @@ void GridView::inputMethodEvent(QInputMethodEvent* event) {
 void GridView::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   if (!model_) return;
-  const Hit hit = hitTest(event->position().toPoint());
-  if (event->button() == Qt::LeftButton && hit.onColumnEdge) {
+  const QPoint pos = event->position().toPoint();
+  const Hit hit = hitTest(pos);
+  const bool left = event->button() == Qt::LeftButton;
+  if (left && hit.onColumnEdge) {
     resizeCol_ = hit.col;
-    resizeStartX_ = event->position().toPoint().x();
+    resizeStartX_ = pos.x();
     resizeStartWidth_ = columnWidth(hit.col);
     return;
   }
   if (hit.row < 0 || hit.col < 0) return;
   if (hit.row < model_->fixedRows()) {
-    if (event->button() == Qt::LeftButton) emit cellClicked(hit.row, hit.col);
+    if (left) emit cellClicked(hit.row, hit.col);
     return;
   }
-  if (event->button() == Qt::LeftButton && hit.onNodeButton) {
+  if (left && hit.onNodeButton) {
     model_->toggleCollapsed(hit.row);
     emit nodeToggled(hit.row, model_->isCollapsed(hit.row));
     return;
   }
-  const bool wasCurrent = hit.row == model_->row() && hit.col == model_->col();
-  if (hit.col >= model_->fixedCols()) model_->setCurrent(hit.row, hit.col);
-  else model_->setRow(hit.row);
-  if (event->button() == Qt::RightButton) {
-    emit contextMenuRequested(hit.row, hit.col, event->globalPosition().toPoint());
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  if (hit.col < model_->fixedCols()) {  // a row's fixed cell selects the whole row
+    if (!(left && shift)) model_->setCurrent(hit.row, std::max(model_->col(), model_->fixedCols()));
+    model_->setSelection(hit.row, model_->cols() - 1);
+    if (left && !shift && rowDragging_) {
+      dragRow_ = hit.row;
+      dragStartY_ = pos.y();
+    }
+  } else if (left && shift) {
+    model_->setSelection(hit.row, hit.col);
     return;
+  } else {
+    const bool wasCurrent = hit.row == model_->row() && hit.col == model_->col();
+    model_->setCurrent(hit.row, hit.col);
+    if (left) {
+      selecting_ = true;
+      emit cellClicked(hit.row, hit.col);
+      if (model_->colType(hit.col) == GridType::Boolean) toggleCheck(hit.row, hit.col);
+      else if (wasCurrent && !model_->cellComboList(hit.row, hit.col).isEmpty()) startEdit(hit.row, hit.col);
+      return;
+    }
   }
-  if (event->button() != Qt::LeftButton) return;
-  emit cellClicked(hit.row, hit.col);
-  if (model_->colType(hit.col) == GridType::Boolean && !model_->isFixed(hit.row, hit.col))
-    toggleCheck(hit.row, hit.col);
-  else if (wasCurrent && !model_->cellComboList(hit.row, hit.col).isEmpty())
-    startEdit(hit.row, hit.col);
+  if (event->button() == Qt::RightButton)
+    emit contextMenuRequested(hit.row, hit.col, event->globalPosition().toPoint());
+  else if (left)
+    emit cellClicked(hit.row, hit.col);
 }
 
 void GridView::mouseMoveEvent(QMouseEvent* event) {
@@ -504,14 +540,46 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
     model_->setColWidth(resizeCol_, std::max(resizeStartWidth_ + pos.x() - resizeStartX_, 4));
     return;
   }
+  const bool leftDown = event->buttons() & Qt::LeftButton;
+  if (dragRow_ >= 0 && leftDown) {
+    if (dropRow_ < 0 && std::abs(pos.y() - dragStartY_) < QApplication::startDragDistance()) return;
+    const int row = hitTest(QPoint(0, std::max(pos.y(), headerHeight()))).row;
+    dropRow_ = row >= model_->fixedRows() ? row : dragRow_;
+    viewport()->update();
+    return;
+  }
+  if (selecting_ && leftDown) {
+    const Hit hit = hitTest(pos);
+    if (hit.row >= model_->fixedRows() && hit.col >= model_->fixedCols()) model_->setSelection(hit.row, hit.col);
+    return;
+  }
   viewport()->setCursor(hitTest(pos).onColumnEdge ? Qt::SplitHCursor : Qt::ArrowCursor);
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent*) {
+  selecting_ = false;
+  if (dragRow_ >= 0) {
+    const int target = dropRow_;
+    dropRow_ = -1;
+    if (target >= 0) finishRowDrag(target);
+    dragRow_ = -1;
+    viewport()->update();
+  }
   if (resizeCol_ < 0) return;
   const int col = resizeCol_;
   resizeCol_ = -1;
   emit columnResized(col);
+}
+
+void GridView::finishRowDrag(int target) {
+  const int from = dragRow_;
+  const int count = model_->lastDescendant(from) - from + 1;
+  if (target >= from && target < from + count) return;
+  const int to = target < from ? target : model_->lastDescendant(target) + 1;
+  model_->moveDataRows(from, count, to);
+  const int row = to < from ? to : to - count;
+  model_->setCurrent(row, model_->col());
+  emit rowMoved(row, from);
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {

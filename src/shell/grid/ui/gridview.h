@@ -40,6 +40,9 @@ class GridView : public QAbstractScrollArea {
   void setModel(GridModel* model);
   GridModel* model() const { return model_; }
 
+  // Lets the user drag a row (with its outline subtree) by its fixed cell to another place.
+  void setRowDragging(bool allowed) { rowDragging_ = allowed; }
+  bool rowDragging() const { return rowDragging_; }
   // Shows the outline tree (indent and +/- buttons) in the model's outline column.
   void setOutlineBar(bool shown);
   bool outlineBar() const { return outlineBar_; }
@@ -89,6 +92,9 @@ class GridView : public QAbstractScrollArea {
   void nodeToggled(int row, bool collapsed);
   // The user finished dragging a column's width.
   void columnResized(int col);
+  // The user dragged a row: it now stands at row (and is the current row); fromRow is the index
+  // it had before.
+  void rowMoved(int row, int fromRow);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -114,7 +120,8 @@ class GridView : public QAbstractScrollArea {
   QRect nodeButtonRect(int row, const QRect& cell) const;
   void paintCell(QPainter& p, int row, int col, const QRect& rect, bool header);
   void paintHeaders(QPainter& p, const std::vector<int>& fixedCols, const std::vector<int>& scrollCols);
-  void moveCurrent(int rowSteps, int colSteps);
+  void moveCurrent(int rowSteps, int colSteps, bool extend = false);
+  void finishRowDrag(int target);
   int stepColumn(int col, int steps) const;
   void toggleCheck(int row, int col);
   void updateEditorGeometry();
@@ -136,6 +143,11 @@ class GridView : public QAbstractScrollArea {
   std::function<bool(int, int)> beforeEdit_;
   std::function<bool(int, int, QString&)> validator_;
 
+  bool rowDragging_ = false;
+  bool selecting_ = false;    // the left button is down over data cells: dragging extends
+  int dragRow_ = -1;          // row pressed by its fixed cell, a drag candidate
+  int dragStartY_ = 0;
+  int dropRow_ = -1;          // row under the mouse while a row is dragged
   int resizeCol_ = -1;
   int resizeStartX_ = 0;
   int resizeStartWidth_ = 0;
