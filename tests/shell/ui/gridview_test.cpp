@@ -43,6 +43,8 @@ class GridViewTest : public QObject {
   void validatorCanRefuseAnEdit();
   void comboCellsOfferTheirList();
   void checkBoxesToggleOnClick();
+  void ellipsisCellsShowAButton();
+  void editorKeysAreAnnounced();
   void keyboardMovesOverShowingCellsOnly();
   void scrollsLargeGridsToTheCurrentRow();
   void draggingAHeaderEdgeResizesTheColumn();
@@ -267,6 +269,43 @@ void GridViewTest::comboCellsOfferTheirList() {
   combo->setEditText(QStringLiteral("25三类"));
   QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
   QCOMPARE(model_->text(2, 3), QStringLiteral("25三类"));
+}
+
+void GridViewTest::ellipsisCellsShowAButton() {
+  QSignalSpy pressed(view_, &GridView::cellButtonClicked);
+  model_->setColComboList(3, QStringLiteral("..."));
+  click(2, 3);
+  const QRect cell = view_->cellRect(2, 3);
+  const QPoint button(cell.right() - 5, cell.center().y());
+  QVERIFY(view_->hitTest(button).onCellButton);
+  QVERIFY(!view_->hitTest(centreOf(3, 3)).onCellButton);  // only the current cell has one
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+  QCOMPARE(pressed.count(), 1);
+  QCOMPARE(pressed.at(0).at(0).toInt(), 2);
+  QCOMPARE(pressed.at(0).at(1).toInt(), 3);
+  QVERIFY(!view_->isEditing());
+  typeText(view_, QStringLiteral("8"));  // the cell itself is edited as text
+  QVERIFY(qobject_cast<QLineEdit*>(view_->editor()));
+}
+
+void GridViewTest::editorKeysAreAnnounced() {
+  QSignalSpy downs(view_, &GridView::editKeyDown);
+  QSignalSpy presses(view_, &GridView::editKeyPress);
+  click(2, 2);
+  QTest::keyClick(view_, Qt::Key_F2);
+  typeText(view_->editor(), QStringLiteral("工"));
+  QTest::keyClick(view_->editor(), Qt::Key_Left);
+  QCOMPARE(downs.count(), 2);
+  QCOMPARE(presses.count(), 1);
+  QCOMPARE(presses.at(0).at(2).toString(), QStringLiteral("工"));
+  QCOMPARE(downs.at(1).at(2).toInt(), int(Qt::Key_Left));
+  // A handler may end the edit from the notification.
+  connect(view_, &GridView::editKeyDown, view_, [this](int, int, int key) {
+    if (key == Qt::Key_F5) view_->cancelEdit();
+  });
+  QTest::keyClick(view_->editor(), Qt::Key_F5);
+  QVERIFY(!view_->isEditing());
+  QCOMPARE(model_->text(2, 2), QStringLiteral("第0行"));
 }
 
 void GridViewTest::checkBoxesToggleOnClick() {

@@ -229,11 +229,21 @@ GridView::Hit GridView::hitTest(const QPoint& pos) const {
       }
     }
   } else if (hit.col >= 0) {
+    hit.onCellButton = cellButtonRect(hit.row, hit.col).contains(pos);
     const QRect button = nodeButtonRect(hit.row, cellRect(hit.row, hit.col));
     hit.onNodeButton = hit.col == model_->outlineCol() && model_->hasChildren(hit.row) &&
                        button.adjusted(-2, -4, 2, 4).contains(pos);
   }
   return hit;
+}
+
+QRect GridView::cellButtonRect(int row, int col) const {
+  if (row != model_->row() || col != model_->col() || !model_->isCellEditable(row, col) ||
+      model_->cellComboList(row, col) != QLatin1String("..."))
+    return {};
+  const QRect cell = cellRect(row, col);
+  const int side = std::min(cell.height() - 2, 18);
+  return QRect(cell.right() - side, cell.top() + 1, side, cell.height() - 3);
 }
 
 QRect GridView::nodeButtonRect(int row, const QRect& cell) const {
@@ -379,6 +389,17 @@ void GridView::paintCell(QPainter& p, int row, int col, const QRect& rect, bool 
     return;
   }
 
+  if (current) {
+    const QRect button = cellButtonRect(row, col);
+    if (!button.isEmpty()) {
+      QStyleOptionButton option;
+      option.initFrom(this);
+      option.rect = button;
+      option.text = QStringLiteral("...");
+      style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
+      content.setRight(button.left() - 1);
+    }
+  }
   const QString text = model_->displayText(row, col);
   if (text.isEmpty()) return;
   QFont f = font();
@@ -498,6 +519,10 @@ void GridView::mousePressEvent(QMouseEvent* event) {
   if (hit.row < 0 || hit.col < 0) return;
   if (hit.row < model_->fixedRows()) {
     if (left) emit cellClicked(hit.row, hit.col);
+    return;
+  }
+  if (left && hit.onCellButton) {
+    emit cellButtonClicked(hit.row, hit.col);
     return;
   }
   if (left && hit.onNodeButton) {

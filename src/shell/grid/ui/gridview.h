@@ -8,7 +8,9 @@
 // The current cell lives in the model (GridModel::row/col). An edit the user commits is written
 // into the model and then announced with cellEdited(row, col, oldText); the owner of the grid
 // acts on it (stores the value, recalculates, rewrites the row). setEditValidator can refuse or
-// rewrite a text before it is written; setBeforeEdit can refuse to start an edit.
+// rewrite a text before it is written; setBeforeEdit can refuse to start an edit. A cell whose
+// drop-down list is exactly "..." shows a button while it is current; a click on it is announced
+// with cellButtonClicked.
 
 #include "shell/grid/gridmodel.h"
 
@@ -32,6 +34,7 @@ class GridView : public QAbstractScrollArea {
     int col = -1;
     bool onNodeButton = false;  // the +/- button of an outline node
     bool onColumnEdge = false;  // the right edge of a header cell (column resizing)
+    bool onCellButton = false;  // the "..." button of the current cell
   };
 
   explicit GridView(QWidget* parent = nullptr);
@@ -84,6 +87,12 @@ class GridView : public QAbstractScrollArea {
   void cellEdited(int row, int col, const QString& oldText);
   // Every key pressed in the grid, before the grid's own handling.
   void keyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Keys pressed in a cell's editor, before the editor handles them: every key, and the typed
+  // text of character keys.
+  void editKeyDown(int row, int col, int key, Qt::KeyboardModifiers modifiers);
+  void editKeyPress(int row, int col, const QString& text);
+  // The "..." button of a cell was clicked.
+  void cellButtonClicked(int row, int col);
   void cellClicked(int row, int col);
   void cellDoubleClicked(int row, int col);
   // A right click on a cell (it became the current cell first).
@@ -118,6 +127,7 @@ class GridView : public QAbstractScrollArea {
   int rowTop(int row) const;   // viewport y, or INT_MIN when the row does not show
   int textIndent(int row, int col) const;
   QRect nodeButtonRect(int row, const QRect& cell) const;
+  QRect cellButtonRect(int row, int col) const;  // empty when the cell shows no button
   void paintCell(QPainter& p, int row, int col, const QRect& rect, bool header);
   void paintHeaders(QPainter& p, const std::vector<int>& fixedCols, const std::vector<int>& scrollCols);
   void moveCurrent(int rowSteps, int colSteps, bool extend = false);

@@ -29,7 +29,7 @@ bool GridView::startEdit(int row, int col, const QString* initial) {
   const QString text = initial ? *initial : model_->text(row, col);
   const QString list = model_->cellComboList(row, col);
   QWidget* editor = nullptr;
-  if (!list.isEmpty()) {
+  if (!list.isEmpty() && list != QLatin1String("...")) {
     bool typed = false;
     auto* combo = new QComboBox(viewport());
     combo->addItems(GridModel::comboItems(list, &typed));
@@ -110,6 +110,11 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
   if (!fromEditor) return QAbstractScrollArea::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    const int row = editRow_, col = editCol_;
+    const QPointer<QWidget> editor = editor_;
+    emit editKeyDown(row, col, key->key(), key->modifiers());
+    if (!key->text().isEmpty() && key->text().at(0).isPrint()) emit editKeyPress(row, col, key->text());
+    if (!editor || editor != editor_) return true;  // a handler ended the edit
     const bool combo = qobject_cast<QComboBox*>(editor_.data()) != nullptr;
     switch (key->key()) {
       case Qt::Key_Escape: cancelEdit(); return true;
