@@ -292,6 +292,24 @@ TEST(GridHeaders, CaptionsMergeAcrossAndDown) {
   EXPECT_EQ(g.mergedRange(0, 5), (GridRange{0, 5, 0, 5}));
 }
 
+TEST(GridHeaders, FormatStringSetsCaptionsAlignmentsAndWidths) {
+  GridModel g(1, 2, 1, 1);
+  g.setFormatString(QStringLiteral("  |<材机编号 |<名称      |>定额单价|^单位|材机类别"));
+  EXPECT_EQ(g.cols(), 6);
+  EXPECT_EQ(g.rowTexts(0), QStringList({"", "材机编号", "名称", "定额单价", "单位", "材机类别"}));
+  EXPECT_EQ(g.colAlign(1), GridAlign::Left);
+  EXPECT_EQ(g.colAlign(3), GridAlign::Right);
+  EXPECT_EQ(g.colAlign(4), GridAlign::Center);
+  EXPECT_EQ(g.colAlign(5), GridAlign::General);
+  EXPECT_GT(g.colWidth(2), g.colWidth(4));  // trailing blanks widen a column
+  EXPECT_GT(g.colWidth(1), g.colWidth(0));
+
+  g.setFormatString(QStringLiteral("|a|b;一|二|三"));
+  EXPECT_EQ(g.cols(), 3);
+  EXPECT_EQ(g.rows(), 4);
+  EXPECT_EQ(g.text(3, 0), QStringLiteral("三"));
+}
+
 TEST(GridModel, BatchNotifiesOnceWithAReset) {
   GridModel g(2, 3, 2, 1);
   int resets = 0, changes = 0, inserts = 0;

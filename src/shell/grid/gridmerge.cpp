@@ -1,10 +1,42 @@
-// Header merging of a grid and searching its rows.
+// Headers of a grid (format strings, merging) and searching its rows.
 
 #include "shell/grid/gridmodel.h"
 
 #include <utility>
 
 namespace ostrel {
+
+namespace {
+constexpr int kPixelsPerUnit = 6;  // a Latin character's share of a caption's width
+
+int captionWidth(const QString& caption) {
+  int units = 0;
+  for (const QChar ch : caption) units += ch.unicode() >= 0x2e80 ? 2 : 1;
+  return units * kPixelsPerUnit + 8;
+}
+}  // namespace
+
+void GridModel::setFormatString(const QString& format) {
+  Batch batch(*this);
+  const int split = format.indexOf(QLatin1Char(';'));
+  const QStringList captions = format.left(split).split(QLatin1Char('|'));
+  setCols(int(captions.size()));
+  if (fixedRows_ == 0 && rows_ == 0) setRows(1);
+  for (int c = 0; c < cols_; ++c) {
+    QString caption = captions[c];
+    if (caption.startsWith(QLatin1Char('<'))) setColAlign(c, GridAlign::Left);
+    else if (caption.startsWith(QLatin1Char('^'))) setColAlign(c, GridAlign::Center);
+    else if (caption.startsWith(QLatin1Char('>'))) setColAlign(c, GridAlign::Right);
+    if (caption.startsWith(QLatin1Char('<')) || caption.startsWith(QLatin1Char('^')) || caption.startsWith(QLatin1Char('>')))
+      caption.remove(0, 1);
+    setColWidth(c, captionWidth(caption));
+    setText(0, c, caption.trimmed());
+  }
+  if (split < 0) return;
+  const QStringList rowCaptions = format.mid(split + 1).split(QLatin1Char('|'));
+  if (rows_ < fixedRows_ + rowCaptions.size()) setRows(fixedRows_ + int(rowCaptions.size()));
+  for (int i = 0; i < rowCaptions.size(); ++i) setText(fixedRows_ + i, 0, rowCaptions[i].trimmed());
+}
 
 bool GridModel::mergeRow(int row) const {
   return row >= 0 && size_t(row) < mergeRows_.size() && mergeRows_[size_t(row)];

@@ -164,6 +164,12 @@ class GridModel : public QAbstractItemModel {
   // Effective alignment of a cell (General resolved by the cell's text).
   Qt::Alignment alignment(int row, int col) const;
 
+  // Header format "<代号|^名称 |>金额": one caption per column for header row 0 (the column count
+  // follows), a leading "<", "^" or ">" aligns the column's data left, centred or right, and the
+  // column is made wide enough for the caption with its trailing blanks (a Chinese character
+  // counts as two). Text after ";" gives the captions of the data rows in column 0.
+  void setFormatString(const QString& format);
+
   // Header merging: fixed cells of a row marked here merge with neighbours of equal text; a column
   // marked with setColMerge merges fixed cells downwards. mergedRange gives the block a fixed
   // cell belongs to (the cell alone when it merges with nothing, and for every data cell).
