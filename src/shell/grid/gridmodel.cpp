@@ -513,6 +513,25 @@ void GridModel::appendRows(int count, std::vector<QString> texts) {
   visibilityChanged();
 }
 
+// ---- searching ----
+
+int GridModel::findRow(const QString& text, int startRow, int col, bool caseSensitive,
+                       bool fullMatch) const {
+  if (col < 0 || col >= cols_) return -1;
+  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (int r = std::max(startRow, fixedRows_); r < rows_; ++r) {
+    const QString& cell = texts_[at(r, col)];
+    if (fullMatch ? cell.compare(text, cs) == 0 : cell.contains(text, cs)) return r;
+  }
+  return -1;
+}
+
+int GridModel::findRowData(const QVariant& data, int startRow) const {
+  for (int r = std::max(startRow, fixedRows_); r < rows_; ++r)
+    if (rowInfo_[size_t(r)].data == data) return r;
+  return -1;
+}
+
 // ---- clip text ----
 
 QString GridModel::clip(const GridRange& range) const {

@@ -1,4 +1,4 @@
-// Headers of a grid (format strings, merging) and searching its rows.
+// Headers of a grid: format strings and merged captions.
 
 #include "shell/grid/gridmodel.h"
 
@@ -79,23 +79,6 @@ GridRange GridModel::mergedRange(int row, int col) const {
   while (range.row1 > 0 && joins(range.row1 - 1)) --range.row1;
   while (range.row2 + 1 < fixedRows_ && joins(range.row2 + 1)) ++range.row2;
   return range;
-}
-
-int GridModel::findRow(const QString& text, int startRow, int col, bool caseSensitive,
-                       bool fullMatch) const {
-  if (col < 0 || col >= cols_) return -1;
-  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  for (int r = std::max(startRow, fixedRows_); r < rows_; ++r) {
-    const QString& cell = texts_[at(r, col)];
-    if (fullMatch ? cell.compare(text, cs) == 0 : cell.contains(text, cs)) return r;
-  }
-  return -1;
-}
-
-int GridModel::findRowData(const QVariant& data, int startRow) const {
-  for (int r = std::max(startRow, fixedRows_); r < rows_; ++r)
-    if (rowInfo_[size_t(r)].data == data) return r;
-  return -1;
 }
 
 }  // namespace ostrel
