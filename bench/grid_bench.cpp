@@ -50,7 +50,8 @@ void loadSheet(GridModel& g) {
     const int r = g.addRow(texts);
     g.setOutlineLevel(r, level);
     g.setRowPicture(r, level == 1 ? 4 : level == 2 ? 1 : 2);
-    if (level < 3) g.setBackColor({r, 2, r, kCols - 1}, level == 1 ? QColor(0xff, 0xff, 0xe1) : QColor(0xe1, 0xff, 0xff));
+    if (level < 3)
+      g.setBackColor({r, 2, r, kCols - 1}, level == 1 ? QColor(0xff, 0xff, 0xe1) : QColor(0xe1, 0xff, 0xff));
   }
 }
 

@@ -245,7 +245,8 @@ TEST(GridModel, SelectionRunsFromTheCurrentCell) {
 TEST(GridModel, FindRowSearchesAColumnFromARow) {
   GridModel g(1, 3, 1, 1);
   g.setText(0, 2, QStringLiteral("001"));  // a header never matches
-  for (const char* code : {"001", "AB-2", "001", "ab-2x"}) g.addRow({QString(), QString(), QString::fromLatin1(code)});
+  for (const char* code : {"001", "AB-2", "001", "ab-2x"})
+    g.addRow({QString(), QString(), QString::fromLatin1(code)});
   g.setRowData(3, 77);
   EXPECT_EQ(g.findRow(QStringLiteral("001"), 0, 2), 1);
   EXPECT_EQ(g.findRow(QStringLiteral("001"), 2, 2), 3);
@@ -461,7 +462,8 @@ TEST(GridFile, InvalidFilesLeaveTheGridUntouched) {
       R"({"format":"ostrel-grid","version":2,"fixedRows":0,"fixedCols":0,"columns":[],"rows":[]})",
       R"({"format":"ostrel-grid","version":1,"fixedRows":2,"fixedCols":0,"columns":[{}],"rows":[["a"]]})",
       R"({"format":"ostrel-grid","version":1,"fixedRows":0,"fixedCols":0,"columns":[{}],"rows":[["a","b"]]})",
-      R"({"format":"ostrel-grid","version":1,"fixedRows":0,"fixedCols":0,"columns":[{"align":"middle"}],"rows":[]})",
+      R"({"format":"ostrel-grid","version":1,"fixedRows":0,"fixedCols":0,"columns":[{"align":"middle"}],
+          "rows":[]})",
       R"({"format":"ostrel-grid","version":1,"fixedRows":0,"fixedCols":0,"columns":[{}],"rows":[[true]]})",
       R"({"format":"ostrel-grid","version":1,"fixedRows":0,"fixedCols":0,"columns":[{}],"rows":[["a"]],
           "rowStyles":[{"row":5,"level":1}]})",

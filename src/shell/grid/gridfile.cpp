@@ -243,7 +243,8 @@ class Reader {
     for (int r = 0; r < p.rows; ++r) {
       if (!rows[r].isArray()) return fail(QStringLiteral("网格文件第%1行不对").arg(r));
       const QJsonArray cells = rows[r].toArray();
-      if (size_t(cells.size()) > cols) return fail(QStringLiteral("网格文件第%1行的单元格多于列数").arg(r));
+      if (size_t(cells.size()) > cols)
+        return fail(QStringLiteral("网格文件第%1行的单元格多于列数").arg(r));
       for (int c = 0; c < cells.size(); ++c)
         if (!readCell(cells[c], p.texts[size_t(r) * cols + size_t(c)])) return false;
     }

@@ -24,11 +24,11 @@ void GridModel::setFormatString(const QString& format) {
   if (fixedRows_ == 0 && rows_ == 0) setRows(1);
   for (int c = 0; c < cols_; ++c) {
     QString caption = captions[c];
-    if (caption.startsWith(QLatin1Char('<'))) setColAlign(c, GridAlign::Left);
-    else if (caption.startsWith(QLatin1Char('^'))) setColAlign(c, GridAlign::Center);
-    else if (caption.startsWith(QLatin1Char('>'))) setColAlign(c, GridAlign::Right);
-    if (caption.startsWith(QLatin1Char('<')) || caption.startsWith(QLatin1Char('^')) || caption.startsWith(QLatin1Char('>')))
-      caption.remove(0, 1);
+    const QChar mark = caption.isEmpty() ? QChar() : caption.front();
+    if (mark == QLatin1Char('<')) setColAlign(c, GridAlign::Left);
+    else if (mark == QLatin1Char('^')) setColAlign(c, GridAlign::Center);
+    else if (mark == QLatin1Char('>')) setColAlign(c, GridAlign::Right);
+    if (mark == QLatin1Char('<') || mark == QLatin1Char('^') || mark == QLatin1Char('>')) caption.remove(0, 1);
     setColWidth(c, captionWidth(caption));
     setText(0, c, caption.trimmed());
   }

@@ -88,7 +88,8 @@ void GridViewTest::init() {
   model_->setColType(4, GridType::Boolean);
   const int levels[] = {0, 1, 2, 2, 1, 2};
   for (int i = 0; i < 6; ++i) {
-    const int r = model_->addRow({QString(), QStringLiteral("10%1").arg(i), QStringLiteral("第%1行").arg(i), "1.5", "0"});
+    const int r =
+        model_->addRow({QString(), QStringLiteral("10%1").arg(i), QStringLiteral("第%1行").arg(i), "1.5", "0"});
     model_->setOutlineLevel(r, levels[i]);
   }
   model_->setRowPicture(2, 4);

@@ -211,7 +211,8 @@ GridView::Hit GridView::hitTest(const QPoint& pos) const {
     if (index >= 0 && size_t(index) < rows.size()) hit.row = rows[size_t(index)];
   }
   const bool inFixed = pos.x() < fixedWidth_;
-  for (int c = inFixed ? 0 : model_->fixedCols(); c < (inFixed ? model_->fixedCols() : model_->cols()); ++c) {
+  const int first = inFixed ? 0 : model_->fixedCols(), end = inFixed ? model_->fixedCols() : model_->cols();
+  for (int c = first; c < end; ++c) {
     const int left = colLeft(c), width = columnWidth(c);
     if (width > 0 && pos.x() >= left && pos.x() < left + width) {
       hit.col = c;
@@ -223,7 +224,8 @@ GridView::Hit GridView::hitTest(const QPoint& pos) const {
     // Near a column's right edge: the column whose edge it is (the left one when between two).
     for (int c = 0; c < model_->cols(); ++c) {
       const int edge = colLeft(c) + columnWidth(c);
-      if (columnWidth(c) > 0 && std::abs(pos.x() - edge) <= kEdgeGrip && (c >= model_->fixedCols() ? edge > fixedWidth_ : true)) {
+      const bool inSight = c < model_->fixedCols() || edge > fixedWidth_;
+      if (columnWidth(c) > 0 && inSight && std::abs(pos.x() - edge) <= kEdgeGrip) {
         hit.col = c;
         hit.onColumnEdge = true;
       }
@@ -231,7 +233,7 @@ GridView::Hit GridView::hitTest(const QPoint& pos) const {
   } else if (hit.col >= 0) {
     hit.onCellButton = cellButtonRect(hit.row, hit.col).contains(pos);
     const QRect button = nodeButtonRect(hit.row, cellRect(hit.row, hit.col));
-    hit.onNodeButton = hit.col == model_->outlineCol() && model_->hasChildren(hit.row) &&
+    hit.onNodeButton = outlineBar_ && hit.col == model_->outlineCol() && model_->hasChildren(hit.row) &&
                        button.adjusted(-2, -4, 2, 4).contains(pos);
   }
   return hit;

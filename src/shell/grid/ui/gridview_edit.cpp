@@ -106,7 +106,8 @@ void GridView::toggleCheck(int row, int col) {
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
-  const bool fromEditor = editor_ && (watched == editor_ || editor_->isAncestorOf(qobject_cast<QWidget*>(watched)));
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const bool fromEditor = editor_ && widget && (widget == editor_ || editor_->isAncestorOf(widget));
   if (!fromEditor) return QAbstractScrollArea::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
