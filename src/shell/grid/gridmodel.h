@@ -8,7 +8,8 @@
 // state, a picture number, a back colour and bold; per cell an optional back colour, fore colour
 // and bold. Columns carry width, alignment, number format, data type (check-box columns are
 // Boolean), hidden state, an editable flag and a drop-down list. Header cells with equal text merge
-// (along rows marked with setMergeRow, down columns marked with setColMerge).
+// (along rows marked with setMergeRow, down columns marked with setColMerge). The grid keeps the
+// current cell and the selection that runs from it.
 //
 // Outline: a row's descendants are the rows after it with a greater outline level, up to the next
 // row whose level is not greater. A collapsed row hides its descendants. Rows are stored in one
