@@ -1,0 +1,23 @@
+-- Rate codes: parameter name, the fl column it sets, rate item (42 = subtracted).
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('冬季施工', 'djsg', 1);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('雨季施工', 'yjsg', 2);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('夜间施工', 'yjsgf', 3);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('高原地区施工', 'gysg', 4);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('风沙地区施工', 'fssg', 5);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('沿海地区施工', 'yhsg', 6);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('行车干扰施工', 'scgr', 7);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('安全及文明施工', 'aqwm', 8);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('临时设施', 'lsss', 9);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('施工辅助', 'sgfz', 10);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('工地转移(km)', 'gdzy', 11);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('综合里程(km)', 'spyf', 12);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('职工探亲路费', 'tqlf', 13);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('职工取暖补贴', 'qlpt', 14);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('企业管理', 'jbfy', 15);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('财务费用', 'cwf', 16);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('上级管理费', 'jbfy', 42);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('养老保险费(%)', 'ylbs', 17);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('失业保险费(%)', 'sybs', 18);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('医疗保险费(%)', 'ylbsf', 19);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('住房公积金(%)', 'zfgjj', 20);
+INSERT INTO 费率代号 (Name, name1, XM_ID) VALUES ('工伤保险费(%)', 'gsbs', 21);

@@ -1,0 +1,30 @@
+-- Project variables: 01-03 column sums over the sub-items (bl names a tjb column), zdj,
+-- 05 values kept by the resource and fee-table totals, 0613 the labour days.
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0101', 'jahj', '建筑安装工程费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0201', 'scjf', '直接工程费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0202', 'qtzjf', '其他工程费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0203', 'jjf', '间接费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0204', 'glf', '企业管理费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0205', 'lr', '利润', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0206', 'sj', '税金', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0301', 'ylbs', '养老保险费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0302', 'sybs', '失业保险费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0303', 'ylbsf', '医疗保险费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0304', 'zfgjj', '住房公积金', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0305', 'gsbs', '工伤保险费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0306', 'djsg', '冬季施工增加费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0307', 'yjsg', '雨季施工增加费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0308', 'aqwm', '安全及文明施工措施费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0309', 'lsss', '临时设施费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0310', 'sgfz', '施工辅助费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0311', 'gdzy', '工地转移费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0401', 'zdj', '计价项目合计', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0501', 'sczc', '主要材料费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0502', 'jgc', '甲供材料费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0503', 'sczd', '评标指定材料费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0504', 'newcl', '新增工料费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0505', 'qsf', '技术措施费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0506', 'dlf', '其他措施费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0507', 'qtf', '其他项目费', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0508', 'lxf', '零星工作费(计日工)', 0);
+INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0613', 'grs', '总工日', 0);

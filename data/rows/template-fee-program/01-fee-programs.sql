@@ -1,0 +1,41 @@
+-- Fee programs of the first unit project (fee file 2: the estimate, 902: self-procured
+-- materials), the same lines as the template's .qzzj fee sheets. Line n stores f<n> and its
+-- target column; "col%" takes the rate of column col of fl for the row's fee class.
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 1, '一', '直接工程费', '(scrgf+scclf+scjxf)*gcl', NULL, 0, 'scjf', 1, '人工费+材料费+施工机械使用费', 1, 1, 1, '(人工费+材料费+机械费)×工程量', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 2, '1', '冬季施工增加费', '(rgf+clf+jxf)*gcl', NULL, 0, 'djsg%', 2, '定额直接工程费×冬季施工增加费率', 0, 0, 0, '定额直接工程费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 3, '2', '雨季施工增加费', '(rgf+clf+jxf)*gcl', NULL, 0, 'yjsg%', 3, '定额直接工程费×雨季施工增加费率', 0, 0, 0, '定额直接工程费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 4, '3', '夜间施工增加费', '(rgf+jxf)*gcl', NULL, 0, 'yjsgf%', 4, '(定额人工费+定额机械费)×夜间施工增加费率', 0, 0, 0, '(定额人工费+定额机械费)×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 5, '4', '高原地区施工增加费', '(rgf+jxf)*gcl', NULL, 0, 'gysg%', 5, '(定额人工费+定额机械费)×高原地区施工增加费率', 0, 0, 0, '(定额人工费+定额机械费)×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 6, '5', '风沙地区施工增加费', '(rgf+jxf)*gcl', NULL, 0, 'fssg%', 6, '(定额人工费+定额机械费)×风沙地区施工增加费率', 0, 0, 0, '(定额人工费+定额机械费)×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 7, '6', '沿海地区施工增加费', '(rgf+jxf)*gcl', NULL, 0, 'yhsg%', 7, '(定额人工费+定额机械费)×沿海地区施工增加费率', 0, 0, 0, '(定额人工费+定额机械费)×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 8, '7', '行车干扰工程施工增加费', '(rgf+jxf)*gcl', NULL, 0, 'scgr%', 8, '(定额人工费+定额机械费)×行车干扰施工增加费率', 0, 0, 0, '(定额人工费+定额机械费)×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 9, '8', '安全及文明施工措施费', '(rgf+clf+jxf)*gcl', NULL, 0, 'aqwm%', 9, '定额直接工程费×安全及文明施工措施费率', 0, 0, 0, '定额直接工程费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 10, '9', '临时设施费', '(rgf+clf+jxf)*gcl', NULL, 0, 'lsss%', 10, '定额直接工程费×临时设施费率', 0, 0, 0, '定额直接工程费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 11, '10', '施工辅助费', '(rgf+clf+jxf)*gcl', NULL, 0, 'sgfz%', 11, '定额直接工程费×施工辅助费率', 0, 0, 0, '定额直接工程费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 12, '11', '工地转移费', '(rgf+clf+jxf)*gcl', NULL, 0, 'gdzy%', 12, '定额直接工程费×工地转移费率', 0, 0, 0, '定额直接工程费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 13, '二', '其他工程费', 'f2+f3+f4+f5+f6+f7+f8+f9+f10+f11+f12', NULL, 0, 'qtzjf', 13, '(1)～(11)之和', 2, 2, 2, '1～11项之和', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 14, '三', '直接费', 'f1+f13', NULL, 0, '', 14, '一+二', 3, 3, 3, '直接工程费+其他工程费', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 15, '1', '养老保险费', 'scrgf*gcl', NULL, 0, 'ylbs%', 15, '人工费×养老保险费率', 0, 0, 0, '人工费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 16, '2', '失业保险费', 'scrgf*gcl', NULL, 0, 'sybs%', 16, '人工费×失业保险费率', 0, 0, 0, '人工费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 17, '3', '医疗保险费', 'scrgf*gcl', NULL, 0, 'ylbsf%', 17, '人工费×医疗保险费率', 0, 0, 0, '人工费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 18, '4', '住房公积金', 'scrgf*gcl', NULL, 0, 'zfgjj%', 18, '人工费×住房公积金费率', 0, 0, 0, '人工费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 19, '5', '工伤保险费', 'scrgf*gcl', NULL, 0, 'gsbs%', 19, '人工费×工伤保险费率', 0, 0, 0, '人工费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 20, '(一)', '规费', 'f15+f16+f17+f18+f19', NULL, 0, '', 20, '1～5之和', 4, 4, 4, '各项规费之和', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 21, '1', '基本费用', 'f14', NULL, 0, 'jbfy%', 21, '直接费×基本费用费率', 0, 0, 0, '直接费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 22, '2', '主副食运费补贴', 'f14', NULL, 0, 'spyf%', 22, '直接费×主副食运费补贴费率', 0, 0, 0, '直接费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 23, '3', '职工探亲路费', 'f14', NULL, 0, 'tqlf%', 23, '直接费×职工探亲路费费率', 0, 0, 0, '直接费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 24, '4', '职工取暖补贴', 'f14', NULL, 0, 'qlpt%', 24, '直接费×职工取暖补贴费率', 0, 0, 0, '直接费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 25, '5', '财务费用', 'f14', NULL, 0, 'cwf%', 25, '直接费×财务费用费率', 0, 0, 0, '直接费×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 26, '(二)', '企业管理费', 'f21+f22+f23+f24+f25', NULL, 0, 'glf', 26, '1～5之和', 5, 5, 5, '各项企业管理费之和', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 27, '四', '间接费', 'f20+f26', NULL, 0, 'jjf', 27, '(一)+(二)', 6, 6, 6, '规费+企业管理费', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 28, '五', '利润', 'f14+f26', NULL, 0, 'lr%', 28, '(直接费+间接费-规费)×利润率', 7, 7, 7, '(直接费+企业管理费)×利润率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 29, '六', '税金', 'f14+f27+f28', NULL, 0, 'sj%', 29, '(直接费+间接费+利润)×综合税率', 8, 8, 8, '(直接费+间接费+利润)×税率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 30, '七', '建筑安装工程费', 'f14+f27+f28+f29', NULL, 0, 'jahj', 30, '三+四+五+六', 9, 9, 9, '直接费+间接费+利润+税金', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 31, '', '合价', 'f30', NULL, 0, 'hj', 31, '建筑安装工程费', 0, 0, 0, '建筑安装工程费', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 32, '', '单价', 'f30/gcl', NULL, 0, 'dj', 32, '建筑安装工程费÷工程量', 0, 0, 0, '合价÷工程量', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('2', 33, '', '建安费单价', 'f32', NULL, 0, 'jadj', 33, '单价', 0, 0, 0, '单价', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('902', 1, '一', '直接工程费', '(scrgf+scclf+scjxf)*gcl', NULL, 0, 'scjf', 1, '人工费+材料费+施工机械使用费', 1, 1, 1, '(人工费+材料费+机械费)×工程量', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('902', 2, '二', '辅助生产间接费', 'scrgf*gcl', 5, 0, 'jjf', 2, '人工费×5%', 2, 2, 2, '人工费×5%', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('902', 3, '三', '高原地区施工增加费', '(rgf+jxf)*gcl', NULL, 0, 'gysg%-5', 3, '(定额人工费+定额机械费)×高原地区施工增加费率', 3, 3, 3, '(定额人工费+定额机械费)×费率', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('902', 4, '', '合价', 'f1+f2+f3', NULL, 0, 'hj', 4, '一+二+三', 4, 4, 4, '料场价格合计', 0, NULL);
+INSERT INTO zjb (fy, "row", dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, fl1, flxx) VALUES ('902', 5, '', '单价', 'f4/gcl', NULL, 0, 'dj', 5, '合价÷数量', 0, 0, 0, '合价÷数量', 0, NULL);
