@@ -23,6 +23,7 @@ INSERT INTO qdfb (syid, mc, lb) VALUES ('410-', '第400章 桥梁、涵洞', '40
 INSERT INTO qdfb (syid, mc, lb) VALUES ('411-', '第400章 桥梁、涵洞', '400');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('415-', '第400章 桥梁、涵洞', '400');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('419-', '第400章 桥梁、涵洞', '400');
+INSERT INTO qdfb (syid, mc, lb) VALUES ('420-', '第400章 桥梁、涵洞', '400');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('502-', '第500章 隧道', '500');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('503-', '第500章 隧道', '500');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('504-', '第500章 隧道', '500');

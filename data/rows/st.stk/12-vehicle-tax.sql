@@ -1,0 +1,30 @@
+-- Road-maintenance and vehicle-tax standards by region class (IsSys) and the quantity of
+-- component 1021 per shift of each road vehicle of the sample library.
+INSERT INTO 车船税地区 (ResRFeeAName, ResRFeeAID, IsUse, IsSys) VALUES ('部颁标准(2007)', 1, -1, 1);
+INSERT INTO 车船税地区 (ResRFeeAName, ResRFeeAID, IsUse, IsSys) VALUES ('北京市(2016)', 2, -1, 1);
+INSERT INTO 车船税地区 (ResRFeeAName, ResRFeeAID, IsUse, IsSys) VALUES ('江苏省(2016)', 3, -1, 1);
+INSERT INTO 车船税地区 (ResRFeeAName, ResRFeeAID, IsUse, IsSys) VALUES ('通用标准', 9, -1, 99);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (1, '1231', 8.4);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (1, '1235', 10.2);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (1, '1381', 20.5);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (1, '1383', 30);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (1, '1385', 36);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (1, '1451', 30);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (2, '1231', 7.14);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (2, '1235', 8.67);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (2, '1381', 17.43);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (2, '1383', 25.5);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (2, '1385', 30.6);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (2, '1451', 25.5);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (3, '1231', 7.56);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (3, '1235', 9.18);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (3, '1381', 18.45);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (3, '1383', 27);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (3, '1385', 32.4);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (3, '1451', 27);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (9, '1231', 8.4);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (9, '1235', 10.2);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (9, '1381', 20.5);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (9, '1383', 30);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (9, '1385', 36);
+INSERT INTO 车船税 (ResRFeeAID, ResID, QuotaRoadTax) VALUES (9, '1451', 30);
