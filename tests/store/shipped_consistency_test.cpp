@@ -3,6 +3,8 @@
 // equal the templates' tables, and the rates of the fee-rate files follow from the standards.
 
 #include "shell/common/values.h"
+#include "shell/grid/gridfile.h"
+#include "shell/grid/gridmodel.h"
 #include "store/database.h"
 #include "support/shipped.h"
 #include "support/testhome.h"
@@ -11,11 +13,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <map>
+#include <memory>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -286,21 +288,18 @@ TEST(ShippedConsistency, FeeProgramsNameOnlyRealColumnsLinesAndRates) {
   }
 }
 
-// The JSON cells of a grid file's row.
-QStringList cells(const QJsonObject& grid, int row) {
-  QStringList out;
-  for (const QJsonValue& v : grid.value(QStringLiteral("rows")).toArray().at(row).toArray()) out << v.toString();
-  return out;
+// A fee sheet of the program folder loaded by the grid-file reader.
+std::unique_ptr<GridModel> loadSheet(const QString& relative, int fixedRows, int columns) {
+  auto grid = std::make_unique<GridModel>();
+  QString error;
+  EXPECT_TRUE(gridfile::load(*grid, builtPath(relative), &error)) << relative.toStdString() << ": " << error.toStdString();
+  EXPECT_EQ(grid->fixedRows(), fixedRows) << relative.toStdString();
+  EXPECT_EQ(grid->fixedCols(), 1);
+  EXPECT_EQ(grid->cols(), columns) << relative.toStdString();
+  return grid;
 }
 
 QString numberOrEmpty(const QVariant& v) { return v.isNull() ? QString() : numberText(v.toDouble()); }
-
-void expectGridShape(const QJsonObject& grid, int fixedRows, int columns) {
-  EXPECT_EQ(grid.value(QStringLiteral("format")).toString(), QStringLiteral("ostrel-grid"));
-  EXPECT_EQ(grid.value(QStringLiteral("fixedRows")).toInt(), fixedRows);
-  EXPECT_EQ(grid.value(QStringLiteral("columns")).toArray().size(), columns);
-  for (const QJsonValue& r : grid.value(QStringLiteral("rows")).toArray()) EXPECT_EQ(r.toArray().size(), columns);
-}
 
 TEST(ShippedConsistency, FeeSheetsEqualTheTemplatesTables) {
   for (const QString& name : templateNames()) {
@@ -308,25 +307,23 @@ TEST(ShippedConsistency, FeeSheetsEqualTheTemplatesTables) {
     Database tpl = templateDb(name);
     for (const auto& [suffix, fy] : {std::pair{QStringLiteral(".qzzj"), QStringLiteral("2")},
                                      std::pair{QStringLiteral("-自采材料.qzzj"), QStringLiteral("902")}}) {
-      const QJsonObject grid = readGridFile(QStringLiteral("费用文件/") + name + suffix);
-      expectGridShape(grid, 2, 14);
+      const auto grid = loadSheet(QStringLiteral("费用文件/") + name + suffix, 2, 14);
       const auto lines = program(tpl, fy);
-      ASSERT_EQ(grid.value(QStringLiteral("rows")).toArray().size(), int(lines.size()) + 2);
+      ASSERT_EQ(grid->rows(), int(lines.size()) + 2);
       for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
-        const QStringList c = cells(grid, int(i) + 2);
+        const QStringList c = grid->rowTexts(int(i) + 2);
         EXPECT_EQ(c.mid(1, 4), (QStringList{l.dh, l.mc, l.gs, numberOrEmpty(l.fl)})) << l.mc.toStdString();
         EXPECT_EQ(c.mid(6, 7), (QStringList{l.mc1, QString::number(l.dh1), l.note, QString::number(l.sc),
                                             QString::number(l.st), QString::number(l.st1), l.gs1}));
       }
     }
-    const QJsonObject measures = readGridFile(QStringLiteral("费用文件/%1.qzcs").arg(name));
-    expectGridShape(measures, 1, 19);
+    const auto measures = loadSheet(QStringLiteral("费用文件/%1.qzcs").arg(name), 1, 19);
     const auto rows = tpl.query(QStringLiteral("SELECT * FROM csxmb WHERE sy=2 ORDER BY id"));
-    ASSERT_EQ(measures.value(QStringLiteral("rows")).toArray().size(), int(rows.size()) + 1);
+    ASSERT_EQ(measures->rows(), int(rows.size()) + 1);
     for (size_t i = 0; i < rows.size(); ++i) {
       const Row& r = rows[i];
-      const QStringList c = cells(measures, int(i) + 1);
+      const QStringList c = measures->rowTexts(int(i) + 1);
       EXPECT_EQ(r.value("id").toInt(), int(i) + 1);
       EXPECT_EQ(c.mid(1, 6), (QStringList{text(r, "bl"), text(r, "mc"), text(r, "dw"), text(r, "lb"), text(r, "gs"), text(r, "gs1")}));
       EXPECT_EQ(c[7], numberOrEmpty(r.value("fl")));
@@ -337,16 +334,17 @@ TEST(ShippedConsistency, FeeSheetsEqualTheTemplatesTables) {
     EXPECT_EQ(tpl.scalar(QStringLiteral("SELECT hj FROM csxmb WHERE sy=2 ORDER BY id DESC LIMIT 1")).toInt(), -1)
         << "the last row is the total row";
 
-    const QJsonObject summary = readGridFile(QStringLiteral("费用文件/%1.qzjf").arg(name));
-    expectGridShape(summary, 1, 10);
+    const auto summary = loadSheet(QStringLiteral("费用文件/%1.qzjf").arg(name), 1, 10);
     const auto sums = tpl.query(QStringLiteral("SELECT * FROM hzb WHERE sy=2 ORDER BY id"));
-    ASSERT_EQ(summary.value(QStringLiteral("rows")).toArray().size(), int(sums.size()) + 1);
+    ASSERT_EQ(summary->rows(), int(sums.size()) + 1);
     for (size_t i = 0; i < sums.size(); ++i) {
       const Row& r = sums[i];
-      const QStringList c = cells(summary, int(i) + 1);
+      const QStringList c = summary->rowTexts(int(i) + 1);
       EXPECT_EQ(c.mid(1, 5), (QStringList{text(r, "bl"), text(r, "mc"), text(r, "gs"), text(r, "gs1"), numberOrEmpty(r.value("fl"))}));
       EXPECT_EQ(c[7], r.value("hj").toInt() ? QStringLiteral("-1") : QStringLiteral("0"));
     }
+    for (const QString& other : builtBaseNames(QStringLiteral("费用文件"), QStringLiteral("qzqt")))
+      loadSheet(QStringLiteral("费用文件/%1.qzqt").arg(other), 1, 19);
     for (const char* table : {"csxmb", "qtcsf", "qtxmf", "qtgzf", "hzb"}) {
       const QString t = QString::fromUtf8(table);
       EXPECT_EQ(tpl.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE sy<>2").arg(t)).toInt(), 0) << table;

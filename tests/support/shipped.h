@@ -6,9 +6,6 @@
 #include "support/testhome.h"
 
 #include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringList>
 
 namespace ostrel::test {
@@ -32,13 +29,6 @@ inline QStringList builtBaseNames(const QString& folder, const QString& extensio
   for (const QString& f : QDir(builtPath(folder)).entryList({QStringLiteral("*.") + extension}, QDir::Files, QDir::Name))
     names << f.left(f.size() - extension.size() - 1);
   return names;
-}
-
-// A grid file of the program folder as its JSON object (empty when unreadable).
-inline QJsonObject readGridFile(const QString& relative) {
-  QFile f(builtPath(relative));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QJsonDocument::fromJson(f.readAll()).object();
 }
 
 }  // namespace ostrel::test
