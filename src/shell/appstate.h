@@ -10,11 +10,22 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
+
+class QLockFile;
 
 namespace ostrel {
 
 inline constexpr int kSlotCount = 4;
+
+// Captions and visibility flags of a tab strip as a project's settings give them (选项页, 分项选项页,
+// 其他项目). Item i names tab i; an empty list leaves the window's design captions; a flag that is
+// no truth value leaves that tab's visibility as it is.
+struct TabStripSetting {
+  QStringList captions;
+  QList<std::optional<bool>> visible;
+};
 
 // Everything kept for one open project document.
 struct DocSlot {
@@ -22,6 +33,7 @@ struct DocSlot {
   QString ckslot;             // slot number as text while taken; empty = free
   QString gcfile;             // real project file (not the working copy); empty = no document
   QString workfile;           // the working copy the document edits
+  std::shared_ptr<QLockFile> worklock;  // held while this document uses its working copy
   store::Database gcdb;       // project database (the working copy)
   store::Database dedb;       // quota-library database of the document
   bool jsbz = false;          // a recalculation of the unit project is needed
@@ -47,6 +59,21 @@ struct DocSlot {
   double glfnr = 0;                        // management-fee base of the engine
   double rcjhj = 0;                        // labour-material-machine total of the engine
 
+  // Document defaults set when it opens.
+  int kbtab = 4;                           // page of the library pane (4 standard items)
+  int fylx = 1;                            // fee-table kind 1..4 (csxmb, qtcsf, qtxmf, qtgzf)
+  bool fygx = false;                       // fee data changed
+
+  // What the project's settings rows give the document window.
+  QString lrl = QStringLiteral("35");      // text of the profit-rate box (利润率, percent)
+  QString fcxs;                            // text of the auxiliary-material coefficient box (辅材系数)
+  QStringList fcxslist;                    // coefficients offered in that box
+  QString bzyj;                            // basis-of-estimate text (编制依据)
+  TabStripSetting maintabs;                // main tab strip (选项页)
+  TabStripSetting lowertabs;               // lower detail tabs (分项选项页); their flags go to fxym
+  TabStripSetting otherfees;               // the four other-fee tools of the fee tab (其他项目)
+  std::array<QString, 4> xlmc;             // last choice of the four file boxes (下拉名称0..3)
+
   bool isTaken() const { return !ckslot.isEmpty(); }
 };
 
@@ -67,6 +94,8 @@ class AppState {
 
   // Program-wide values.
   store::Database xtdb;       // standards database st.stk, read-only for the whole run
+  store::Database setdb;      // settings database glzj.sys, held while the project manager is loaded
+  QString sgdw, bzr;          // default contractor and compiler for new projects
   QVariant idzd;              // first field of the first row of st.stk table id
   std::array<unsigned, 4> rowcolor{0xC8FFFF, 0xCAFFCA, 0xFFF8F0, 0xEEF9FF};  // Windows colours 0x00BBGGRR
   QStringList fymc{QStringLiteral("人工费"), QStringLiteral("材料费"), QStringLiteral("机械费"), QStringLiteral("配合比材料费"),

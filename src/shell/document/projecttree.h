@@ -1,0 +1,43 @@
+#pragma once
+// The project tree of a document: the construction projects of xmb (id1 = 0, lb 1) with their
+// unit projects (lb 2, ordered by bh) and a third level when present; the unit in use (dqsy).
+
+#include "shell/appstate.h"
+#include "shell/document/setup.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace ostrel::document {
+
+struct TreeNode {
+  qint64 id = 0;
+  qint64 id1 = 0;   // parent node; 0 on a construction project
+  QString mc;       // name shown
+  int level = 1;    // 1 construction project, 2 unit project, 3 below a unit
+  QString glb;      // project category of a unit (empty: cannot be opened)
+  QString dek;      // quota-library name of a unit
+};
+
+struct ProjectTree {
+  QList<TreeNode> nodes;  // in display order: each node followed by its children
+  int selected = -1;      // index of the unit in use, -1 when the file has no unit
+};
+
+// Reads the tree (Fortb.regl) and makes its first unit the unit in use: dqsy is that unit's id, or
+// 0 when there is none. Construction projects come in table order, the levels below by bh.
+ProjectTree regl(DocSlot& slot);
+
+// Opens the unit project of a node (Fortb.opendb): the node becomes the unit in use (dqsy), its
+// library (dekmc) and category (gclbmc) become the document's, and the document is set up for it
+// (setjjlb). A node without a row or without a category (a construction project) is not opened:
+// nothing changes and the answer is empty. The caller stores the row order of the sheet it leaves
+// before.
+std::optional<DocumentSetup> opendb(AppState& app, int slot, qint64 id);
+
+// Stores an edited node name. An empty name or a node without a row changes nothing (false).
+bool renameNode(const store::Database& db, qint64 id, const QString& name);
+
+}  // namespace ostrel::document

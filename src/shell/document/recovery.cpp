@@ -1,0 +1,82 @@
+#include "shell/document/recovery.h"
+
+#include "shell/common/keys.h"
+#include "shell/common/programfolder.h"
+#include "shell/document/projectfile.h"
+#include "shell/document/saving.h"
+#include "shell/document/workingcopy.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <cmath>
+
+namespace ostrel::document {
+
+QList<LeftoverCopy> findLeftoverCopies() {
+  QList<LeftoverCopy> copies;
+  const QDir home(ProgramFolder::home());
+  const QFileInfoList files = home.entryInfoList({QStringLiteral("*.qzgl")}, QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QFileInfo& info : files) {
+    if (!isWorkingCopyName(info.fileName())) continue;
+    // A copy whose lock a running program holds is in use, not left over.
+    if (!lockWorkingCopy(info.absoluteFilePath())) continue;
+    LeftoverCopy c;
+    c.workfile = info.absoluteFilePath();
+    c.name = workingCopyName(c.workfile);
+    c.size = info.size();
+    c.modified = info.lastModified();
+    c.origin = workingCopyOrigin(c.workfile);
+    c.target = recoveryTarget(c.name, c.origin);
+    copies << c;
+  }
+  return copies;
+}
+
+QString sizeText(qint64 bytes) {
+  return QString::number(static_cast<qint64>(std::llround(static_cast<double>(bytes) / 1024.0))) + QStringLiteral("KB");
+}
+
+QString recoveryTarget(const QString& name, const QString& origin) {
+  if (!origin.isEmpty() && QFileInfo(QFileInfo(origin).absolutePath()).isDir()) return origin;
+  return ProgramFolder::path(QStringLiteral("我的工程文件/") + name + QStringLiteral(".qzgl"));
+}
+
+RecoveryResult recoverCopy(const LeftoverCopy& copy) {
+  RecoveryResult result;
+  result.target = copy.target;
+  const QString failed = QStringLiteral("恢复[") + copy.name + QStringLiteral("]文件失败!");
+  const auto lock = lockWorkingCopy(copy.workfile);
+  if (!lock) {
+    result.message = inUseMessage(copy.name);
+    return result;
+  }
+  if (!QDir().mkpath(QFileInfo(copy.target).absolutePath())) {
+    result.message = failed;
+    return result;
+  }
+  if (QFileInfo::exists(copy.target)) {
+    const QString kept = backupFolder(QStringLiteral("恢复前备份")) + QLatin1Char('/') + copy.name + QStringLiteral(".qzgl");
+    if (!copyOver(copy.target, kept)) {
+      result.message = failed;
+      return result;
+    }
+  }
+  try {
+    // Opening the copy first rolls back a write the crash interrupted.
+    store::Database source = openProjectFile(copy.workfile, store::OpenMode::ReadWrite);
+    writeProjectCopy(source, copy.target);
+    source.close();
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "recovery of" << copy.workfile << "failed:" << e.message();
+    result.message = failed;
+    return result;
+  }
+  discardWorkingCopy(copy.workfile);
+  result.ok = true;
+  return result;
+}
+
+}  // namespace ostrel::document

@@ -1,0 +1,119 @@
+#include "documentfixture.h"
+
+#include "shell/document/projectfile.h"
+#include "shell/document/workingcopy.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+
+using namespace ostrel;
+using namespace ostrel::document;
+using ostrel::test::TestHome;
+
+namespace {
+
+QByteArray digest(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+struct AcceptanceCase {
+  const char* what;
+  // Writes the file to open at path.
+  void (*make)(const QString& path);
+  bool projectFile;  // passes the acceptance rule
+  bool opens;        // opens as a document
+};
+
+void withTables(const QString& path, const QString& sql, const QString& key) {
+  store::Database db = store::Database::open(path, key, store::OpenMode::Create);
+  db.executeScript(sql);
+  db.close();
+}
+
+const AcceptanceCase kCases[] = {
+    {"template project", [](const QString& p) { test::makeProject(p); }, true, true},
+    {"table names in another case",
+     [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE TJB (id INTEGER); CREATE TABLE Zjb (fy TEXT); CREATE TABLE XTXX (mc TEXT, nr TEXT);"),
+                                   Keys::current().project); }, true, true},
+    {"no settings table", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE zjb (fy TEXT);"), Keys::current().project); }, true, false},
+    {"no tjb", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE zjb (fy TEXT); CREATE TABLE xtxx (mc TEXT, nr TEXT);"), Keys::current().project); }, false, false},
+    {"no zjb", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE xtxx (mc TEXT, nr TEXT);"), Keys::current().project); }, false, false},
+    {"only engine-named look-alikes",
+     [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE MSystjb (id INTEGER); CREATE TABLE USyszjb (fy TEXT);"), Keys::current().project); }, false, false},
+    {"another key", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE zjb (fy TEXT);"), QStringLiteral("OTHERKEY01")); }, false, false},
+    {"no key at all", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE zjb (fy TEXT);"), QString()); }, false, false},
+    {"not a database",
+     [](const QString& p) {
+       QFile f(p);
+       f.open(QIODevice::WriteOnly);
+       f.write(QByteArray(8192, 'z'));
+     }, false, false},
+    {"empty file",
+     [](const QString& p) {
+       QFile f(p);
+       f.open(QIODevice::WriteOnly);
+     }, false, false},
+};
+
+}  // namespace
+
+TEST(ProjectFileAcceptance, OpensOnlyKeyedFilesWithTjbAndZjb) {
+  for (const AcceptanceCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TestHome home;
+    const QString path = home.file(QStringLiteral("我的工程文件/样例.qzgl"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    c.make(path);
+    const QByteArray before = digest(path);
+
+    EXPECT_EQ(isProjectFile(path), c.projectFile);
+
+    AppState app;
+    const auto r = test::openInto(app, 0, path);
+    if (c.opens) {
+      EXPECT_EQ(r.status, ProjectOpening::Status::Opened);
+      EXPECT_EQ(app.slot(0).gcfile, path);
+      EXPECT_TRUE(app.slot(0).gcdb.isOpen());
+    } else {
+      EXPECT_EQ(r.status, ProjectOpening::Status::Refused);
+      EXPECT_EQ(r.message, QStringLiteral("工程文件格式不对，请与当地代理商联系！"));
+      EXPECT_FALSE(app.slot(0).gcdb.isOpen());
+      EXPECT_TRUE(app.slot(0).gcfile.isEmpty());
+      EXPECT_FALSE(QFileInfo::exists(workingCopyPath(path))) << "a refused file leaves no working copy";
+      EXPECT_FALSE(QFileInfo::exists(workingCopyPath(path) + QStringLiteral(".origin")));
+      EXPECT_EQ(digest(path), before) << "the refused file is not touched";
+    }
+  }
+}
+
+TEST(ProjectFileAcceptance, MissingFileIsReported) {
+  TestHome home;
+  AppState app;
+  const auto r = test::openInto(app, 0, home.file(QStringLiteral("我的工程文件/没有.qzgl")));
+  EXPECT_EQ(r.status, ProjectOpening::Status::Refused);
+  EXPECT_EQ(r.message, QStringLiteral("当前要打开的工程文件不存在!"));
+}
+
+TEST(ProjectFileSettings, RowsAreReadAndWrittenByPosition) {
+  TestHome home;
+  const QString path = test::makeProject(home.file(QStringLiteral("a.qzgl")));
+  store::Database db = test::openKeyed(path);
+  EXPECT_EQ(readSetting(db, QStringLiteral("定额库")), QStringLiteral("公路预算2018"));
+  EXPECT_TRUE(hasSetting(db, QStringLiteral("密码")));
+  EXPECT_TRUE(readSetting(db, QStringLiteral("密码")).isEmpty());
+  EXPECT_FALSE(hasSetting(db, QStringLiteral("更换集料")));
+
+  writeSetting(db, QStringLiteral("更换集料"), QStringLiteral("碎石"));
+  writeSetting(db, QStringLiteral("小数位"), QStringLiteral("0.000"));
+  EXPECT_EQ(readSetting(db, QStringLiteral("更换集料")), QStringLiteral("碎石"));
+  EXPECT_EQ(readSetting(db, QStringLiteral("小数位")), QStringLiteral("0.000"));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc='小数位'")).toInt(), 1) << "an existing row is updated";
+
+  // A table whose columns carry other names is still read by position.
+  store::Database other = store::Database::open(home.file(QStringLiteral("b.qzgl")), QString(), store::OpenMode::Create);
+  other.executeScript(QStringLiteral("CREATE TABLE xtxx (key TEXT, value TEXT); INSERT INTO xtxx VALUES ('密码', 'abc');"));
+  EXPECT_EQ(readSetting(other, QStringLiteral("密码")), QStringLiteral("abc"));
+}
