@@ -145,7 +145,7 @@ PreparedCopy prepareWorkingCopy(const AppState& app, const QString& projectPath,
     return r;
   };
   for (const DocSlot& slot : app.docslots) {
-    if (slot.isTaken() && sameFile(slot.workfile, r.workfile)) return refuse();
+    if (slot.worklock && sameFile(slot.workfile, r.workfile)) return refuse();
   }
   r.lock = lockWorkingCopy(r.workfile);
   if (!r.lock) return refuse();
