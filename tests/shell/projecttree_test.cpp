@@ -1,0 +1,122 @@
+#include "documentfixture.h"
+
+#include "shell/document/projecttree.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::document;
+using ostrel::test::TestHome;
+
+namespace {
+
+// Application state with the standards and settings databases of the fixtures and the two quota
+// libraries the template's units use.
+struct Program {
+  TestHome home;
+  AppState app;
+  Program() {
+    app.xtdb = test::makePlain(home.file(QStringLiteral("定额文件/st.stk")), QStringLiteral("st.sql"));
+    app.setdb = test::makePlain(home.file(QStringLiteral("glzj.sys")), QStringLiteral("glzj.sql"));
+    test::makeLibrary(QStringLiteral("公路预算2018"), QStringLiteral("18"));
+    test::makeLibrary(QStringLiteral("公路预算2007"), QStringLiteral("07"));
+  }
+  ProjectOpening open(const QString& name, const QString& extraSql = QString()) {
+    const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/") + name + QStringLiteral(".qzgl")), extraSql);
+    return test::openInto(app, 0, path);
+  }
+};
+
+QStringList names(const ProjectTree& tree) {
+  QStringList out;
+  for (const TreeNode& n : tree.nodes) out << QString(n.level - 1, QLatin1Char(' ')) + n.mc;
+  return out;
+}
+
+}  // namespace
+
+TEST(ProjectTree, UnitsInTheirOrderAndTheFirstUnitInUse) {
+  Program p;
+  const auto r = p.open(QStringLiteral("树"), QStringLiteral(
+      "DELETE FROM xmb;"
+      "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '空项目', 1, '', '', 1);"
+      "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (5, 0, '主线', 1, '', '', 2);"
+      "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (6, 5, 'C段', 2, '路线工程', '公路预算2018', 3);"
+      "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (7, 5, 'A段', 2, '路线工程', '公路预算2018', 1);"
+      "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (8, 5, 'B段', 2, '独立桥梁', '公路预算2007', 2);"
+      "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (9, 7, 'A段桥', 2, '独立桥梁', '公路预算2007', 1);"
+      "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (10, 9, '太深', 2, '独立桥梁', '公路预算2007', 1);"));
+  ASSERT_EQ(r.status, ProjectOpening::Status::Opened);
+  const ProjectTree& tree = r.document.tree;
+  EXPECT_EQ(names(tree), (QStringList{QStringLiteral("空项目"), QStringLiteral("主线"), QStringLiteral(" A段"), QStringLiteral("  A段桥"),
+                                      QStringLiteral(" B段"), QStringLiteral(" C段")}))
+      << "units by bh; a fourth level is not shown";
+  ASSERT_EQ(tree.selected, 2);
+  EXPECT_EQ(tree.nodes[tree.selected].id, 7);
+  EXPECT_EQ(p.app.slot(0).dqsy, 7) << "the first unit of the first construction project that has units";
+
+  DocSlot none;
+  none.dqsy = 5;
+  none.gcdb = p.app.slot(0).gcdb;
+  none.gcdb.execute(QStringLiteral("DELETE FROM xmb WHERE lb=2"));
+  EXPECT_EQ(regl(none).selected, -1);
+  EXPECT_EQ(none.dqsy, 0) << "no unit: none in use";
+}
+
+TEST(ProjectTree, OpeningAUnitSwitchesLibraryCategoryAndSetUp) {
+  Program p;
+  const auto r = p.open(QStringLiteral("切换"));
+  ASSERT_EQ(r.status, ProjectOpening::Status::Opened);
+  DocSlot& s = p.app.slot(0);
+  EXPECT_EQ(s.dqsy, 2);
+  EXPECT_EQ(s.dedb.path(), p.home.file(QStringLiteral("定额文件/公路预算2018.gde"))) << "the library of 定额库 opens with the document";
+  EXPECT_EQ(s.deqz, QStringLiteral("18"));
+  ASSERT_TRUE(r.document.setup.itemTables);
+  EXPECT_EQ(r.document.setup.itemTables->notes, (QStringList{QStringLiteral("公路工程概预算项目表"), QStringLiteral("公路工程预算项目表")}));
+  EXPECT_EQ(r.document.setup.itemTables->current, 1);
+  EXPECT_EQ(s.xmdl, 5);
+  EXPECT_EQ(s.xmxl, 2);
+  EXPECT_EQ(r.document.setup.vehicleTaxStandards, (QStringList{QStringLiteral("广东省标准"), QStringLiteral("交通部标准")}));
+
+  // The construction project cannot be opened: nothing changes.
+  EXPECT_FALSE(opendb(p.app, 0, 1).has_value());
+  EXPECT_FALSE(opendb(p.app, 0, 99).has_value());
+  EXPECT_EQ(s.dqsy, 2);
+
+  const auto second = opendb(p.app, 0, 3);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(s.dqsy, 3);
+  EXPECT_EQ(s.dekmc, QStringLiteral("公路预算2007"));
+  EXPECT_EQ(s.gclbmc, QStringLiteral("独立桥梁"));
+  EXPECT_EQ(s.dedb.path(), p.home.file(QStringLiteral("定额文件/公路预算2007.gde")));
+  EXPECT_EQ(s.deqz, QStringLiteral("07"));
+  ASSERT_TRUE(second->itemTables);
+  EXPECT_EQ(second->itemTables->notes, QStringList{QStringLiteral("桥梁工程预算项目表")});
+  EXPECT_EQ(second->itemTables->current, -1) << "the document's bill-rule library is not offered for this category";
+  EXPECT_EQ(s.xmdl, 5) << "kept when the bill-rule library is not among them";
+  EXPECT_EQ(second->vehicleTaxStandards.size(), 2) << "region class 0 counts as class 1";
+
+  // Opening the unit in use again sets it up again but keeps its open library.
+  const auto handle = s.dedb.handle();
+  ASSERT_TRUE(opendb(p.app, 0, 3));
+  EXPECT_EQ(s.dedb.handle(), handle);
+
+  // A unit whose library is missing keeps the open one and shows nothing.
+  s.gcdb.execute(QStringLiteral("UPDATE xmb SET dek='不存在的定额' WHERE id=2"));
+  const auto missing = opendb(p.app, 0, 2);
+  ASSERT_TRUE(missing);
+  EXPECT_TRUE(missing->libraryMessage.isEmpty());
+  EXPECT_EQ(s.dekmc, QStringLiteral("不存在的定额"));
+  EXPECT_EQ(s.dedb.handle(), handle);
+}
+
+TEST(ProjectTree, NodesAreRenamedInPlace) {
+  Program p;
+  ASSERT_EQ(p.open(QStringLiteral("改名")).status, ProjectOpening::Status::Opened);
+  const store::Database& db = p.app.slot(0).gcdb;
+  EXPECT_TRUE(renameNode(db, 3, QStringLiteral("第二合同段（桥）")));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT mc FROM xmb WHERE id=3")).toString(), QStringLiteral("第二合同段（桥）"));
+  EXPECT_FALSE(renameNode(db, 3, QString()));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT mc FROM xmb WHERE id=3")).toString(), QStringLiteral("第二合同段（桥）"));
+  EXPECT_FALSE(renameNode(db, 42, QStringLiteral("无")));
+}
