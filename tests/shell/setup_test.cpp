@@ -121,6 +121,19 @@ TEST(DocumentSetup, ALibraryWithoutItsTablesIsRefused) {
   EXPECT_EQ(quotaLibraryPath(QStringLiteral("../x")), QString()) << "a name from data never leaves the library folder";
 }
 
+TEST(DocumentSetup, TheShippedLibraryOpensWithItsPrefixAndTitle) {
+  TestHome home;
+  DocSlot slot;
+  slot.detable = QStringLiteral("deb2");
+  const QString path = quotaLibraryPath(QStringLiteral("公路工程预算定额2007"));
+  ASSERT_TRUE(QFileInfo::exists(path));
+  EXPECT_TRUE(bindQuotaLibrary(slot, path).isEmpty());
+  EXPECT_EQ(slot.deqz, QStringLiteral("部07"));
+  EXPECT_EQ(slot.xtmc, QStringLiteral("公路工程预算定额(2007)"));
+  EXPECT_EQ(slot.detable, QStringLiteral("deb"));
+  EXPECT_EQ(slot.cjtable, QStringLiteral("cjb"));
+}
+
 TEST(OpeningLists, OutlinesVariablesAndFiles) {
   TestHome home;
   store::Database db = test::openKeyed(test::makeProject(home.file(QStringLiteral("a.qzgl")), QStringLiteral(
