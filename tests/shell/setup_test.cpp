@@ -162,6 +162,9 @@ TEST(OpeningLists, OutlinesVariablesAndFiles) {
     QFile f(home.file(rel));
     f.open(QIODevice::WriteOnly);
   };
+  for (const QString& shipped : QDir(home.file(QStringLiteral("价格文件"))).entryList({QStringLiteral("*.qzjg")}, QDir::Files)) {
+    QFile::remove(home.file(QStringLiteral("价格文件/") + shipped));
+  }
   touch(QStringLiteral("价格文件/广东2024.qzjg"));
   touch(QStringLiteral("价格文件/广东(08)2010.qzjg"));
   touch(QStringLiteral("价格文件/说明.txt"));
