@@ -1,6 +1,7 @@
 #pragma once
-// Project files, standards and settings databases and quota libraries for the document tests,
-// made in a fresh program folder from the SQL fixtures of tests/shell/fixtures.
+// Project files and quota libraries for the document tests, made in a fresh program folder from
+// the shipped template and the sample units of tests/shell/fixtures; helpers to open documents and
+// to run a second copy of the test program.
 
 #include "shell/appstate.h"
 #include "shell/common/keys.h"
@@ -28,11 +29,17 @@ inline QString fixtureText(const QString& name) {
   return QString::fromUtf8(f.readAll());
 }
 
-// A keyed project file made from the template fixture; extraSql runs on it afterwards.
+// A project file: a copy of the shipped template 公路工程概预算2007 with the sample units of
+// fixtures/sample-project.sql; extraSql runs on it afterwards.
 inline QString makeProject(const QString& path, const QString& extraSql = QString()) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  store::Database db = store::Database::open(path, Keys::current().project, store::OpenMode::Create);
-  db.executeScript(fixtureText(QStringLiteral("qzgl.sql")));
+  QFile::remove(path);
+  if (!QFile::copy(ProgramFolder::path(QStringLiteral("模板文件/公路工程概预算2007.qzgl")), path)) {
+    throw std::runtime_error("cannot copy the template to " + path.toStdString());
+  }
+  QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+  store::Database db = store::Database::open(path, Keys::current().project, store::OpenMode::ReadWrite);
+  db.executeScript(fixtureText(QStringLiteral("sample-project.sql")));
   if (!extraSql.isEmpty()) db.executeScript(extraSql);
   db.close();
   return path;
@@ -43,12 +50,10 @@ inline store::Database openKeyed(const QString& path) {
   return store::Database::open(path, Keys::current().project, store::OpenMode::ReadWrite);
 }
 
-// A plain database made from a fixture (st.sql, glzj.sql).
-inline store::Database makePlain(const QString& path, const QString& fixture) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  store::Database db = store::Database::open(path, QString(), store::OpenMode::Create);
-  db.executeScript(fixtureText(fixture));
-  return db;
+// A database of the program folder without key (定额文件/st.stk, glzj.sys), opened for writing so
+// that a test can add rows to its copy.
+inline store::Database openPlain(const QString& relative) {
+  return store::Database::open(ProgramFolder::path(relative), QString(), store::OpenMode::ReadWrite);
 }
 
 // A keyed quota library 定额文件/<name>.gde with the tables a library must hold.

@@ -13,11 +13,19 @@ namespace {
 
 // Opens a project whose settings rows are the template's plus rows (key, value) into slot 0 of
 // app, starting from the slot as it is.
-void openWithSettings(AppState& app, TestHome& home, const QList<QPair<QString, QString>>& rows, const QString& name = QStringLiteral("设置")) {
-  const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/") + name + QStringLiteral(".qzgl")));
+// Opens a project whose settings rows are the template's with rows (key, value) written over them;
+// a row without a value is deleted.
+void openWithSettings(AppState& app, TestHome& home, const QList<QPair<QString, std::optional<QString>>>& rows) {
+  const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/设置.qzgl")));
   {
     store::Database db = test::openKeyed(path);
-    for (const auto& [key, value] : rows) writeSetting(db, key, value);
+    for (const auto& [key, value] : rows) {
+      if (value) {
+        writeSetting(db, key, *value);
+      } else {
+        db.execute(QStringLiteral("DELETE FROM xtxx WHERE mc=?"), {key});
+      }
+    }
   }
   const auto r = test::openInto(app, 0, path);
   ASSERT_EQ(r.status, ProjectOpening::Status::Opened) << r.message.toStdString();
@@ -110,9 +118,7 @@ TEST(DocumentSettings, OptionFlagsFromTheReportSettingsRow) {
     TestHome home;
     AppState app;
     app.slot(0).xtcs[3] = true;  // left by the slot's previous document
-    QList<QPair<QString, QString>> rows;
-    if (c.value) rows.append({QStringLiteral("报表设置"), *c.value});
-    openWithSettings(app, home, rows);
+    openWithSettings(app, home, {{QStringLiteral("报表设置"), c.value}});
     EXPECT_EQ(flagsOn(app.slot(0)), c.on);
   }
 }
@@ -129,12 +135,13 @@ TEST(DocumentSettings, MissingRowsKeepWhatTheSlotHadAndBoxesStartEmpty) {
   s.fcxs = QStringLiteral("1.1");
   s.bzyj = QStringLiteral("旧依据");
   const QString path = test::makeProject(home.file(QStringLiteral("a.qzgl")),
-                                         QStringLiteral("DELETE FROM xtxx WHERE mc IN ('计价方式','小数位'); UPDATE xtxx SET nr='' WHERE mc='清单库';"));
+                                         QStringLiteral("DELETE FROM xtxx WHERE mc IN ('计价方式','小数位','利润率','编制依据','选项页');"
+                                                        "UPDATE xtxx SET nr='' WHERE mc IN ('清单库','辅材系数');"));
   ASSERT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Opened);
   EXPECT_EQ(s.zblx, 4) << "no 计价方式 row";
   EXPECT_EQ(s.qdkmc, QStringLiteral("旧项目表")) << "an empty value changes nothing";
   EXPECT_EQ(s.ymset[2], QStringLiteral("旧页眉"));
-  EXPECT_EQ(s.dekmc, QStringLiteral("公路预算2018"));
+  EXPECT_EQ(s.dekmc, QStringLiteral("公路工程预算定额2007"));
   EXPECT_EQ(s.xsfmt, QStringLiteral("0.00")) << "amounts default to two decimals";
   EXPECT_EQ(s.lrl, QStringLiteral("35")) << "the rate box's design text";
   EXPECT_TRUE(s.fcxs.isEmpty());

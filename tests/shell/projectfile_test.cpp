@@ -101,14 +101,14 @@ TEST(ProjectFileSettings, RowsAreReadAndWrittenByPosition) {
   TestHome home;
   const QString path = test::makeProject(home.file(QStringLiteral("a.qzgl")));
   store::Database db = test::openKeyed(path);
-  EXPECT_EQ(readSetting(db, QStringLiteral("定额库")), QStringLiteral("公路预算2018"));
+  EXPECT_EQ(readSetting(db, QStringLiteral("定额库")), QStringLiteral("公路工程预算定额2007"));
   EXPECT_TRUE(hasSetting(db, QStringLiteral("密码")));
   EXPECT_TRUE(readSetting(db, QStringLiteral("密码")).isEmpty());
-  EXPECT_FALSE(hasSetting(db, QStringLiteral("更换集料")));
+  EXPECT_FALSE(hasSetting(db, QStringLiteral("新键")));
 
-  writeSetting(db, QStringLiteral("更换集料"), QStringLiteral("碎石"));
+  writeSetting(db, QStringLiteral("新键"), QStringLiteral("卵石"));
   writeSetting(db, QStringLiteral("小数位"), QStringLiteral("0.000"));
-  EXPECT_EQ(readSetting(db, QStringLiteral("更换集料")), QStringLiteral("碎石"));
+  EXPECT_EQ(readSetting(db, QStringLiteral("新键")), QStringLiteral("卵石")) << "a missing row is added";
   EXPECT_EQ(readSetting(db, QStringLiteral("小数位")), QStringLiteral("0.000"));
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc='小数位'")).toInt(), 1) << "an existing row is updated";
 

@@ -10,16 +10,15 @@ using ostrel::test::TestHome;
 
 namespace {
 
-// Application state with the standards and settings databases of the fixtures and the two quota
-// libraries the template's units use.
+// Application state with the shipped standards and settings databases, the shipped quota library
+// (unit 2 of the sample project) and a second one for unit 3.
 struct Program {
   TestHome home;
   AppState app;
   Program() {
-    app.xtdb = test::makePlain(home.file(QStringLiteral("定额文件/st.stk")), QStringLiteral("st.sql"));
-    app.setdb = test::makePlain(home.file(QStringLiteral("glzj.sys")), QStringLiteral("glzj.sql"));
+    app.xtdb = store::Database::open(home.file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
+    app.setdb = test::openPlain(QStringLiteral("glzj.sys"));
     test::makeLibrary(QStringLiteral("公路预算2018"), QStringLiteral("18"));
-    test::makeLibrary(QStringLiteral("公路预算2007"), QStringLiteral("07"));
   }
   ProjectOpening open(const QString& name, const QString& extraSql = QString()) {
     const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/") + name + QStringLiteral(".qzgl")), extraSql);
@@ -68,33 +67,41 @@ TEST(ProjectTree, OpeningAUnitSwitchesLibraryCategoryAndSetUp) {
   const auto r = p.open(QStringLiteral("切换"));
   ASSERT_EQ(r.status, ProjectOpening::Status::Opened);
   DocSlot& s = p.app.slot(0);
+  const QStringList nationalStandards{QStringLiteral("部颁标准(2007)"), QStringLiteral("北京市(2016)"), QStringLiteral("江苏省(2016)")};
   EXPECT_EQ(s.dqsy, 2);
-  EXPECT_EQ(s.dedb.path(), p.home.file(QStringLiteral("定额文件/公路预算2018.gde"))) << "the library of 定额库 opens with the document";
-  EXPECT_EQ(s.deqz, QStringLiteral("18"));
+  EXPECT_EQ(s.dedb.path(), p.home.file(QStringLiteral("定额文件/公路工程预算定额2007.gde"))) << "the library of 定额库 opens with the document";
+  EXPECT_EQ(s.deqz, QStringLiteral("部07"));
   ASSERT_TRUE(r.document.setup.itemTables);
-  EXPECT_EQ(r.document.setup.itemTables->notes, (QStringList{QStringLiteral("公路工程概预算项目表"), QStringLiteral("公路工程预算项目表")}));
-  EXPECT_EQ(r.document.setup.itemTables->current, 1);
-  EXPECT_EQ(s.xmdl, 5);
-  EXPECT_EQ(s.xmxl, 2);
-  EXPECT_EQ(r.document.setup.vehicleTaxStandards, (QStringList{QStringLiteral("广东省标准"), QStringLiteral("交通部标准")}));
+  EXPECT_EQ(r.document.setup.itemTables->notes, QStringList{QStringLiteral("公路工程概预算项目表(2007)")});
+  EXPECT_EQ(r.document.setup.itemTables->current, 0);
+  EXPECT_EQ(s.xmdl, 1);
+  EXPECT_EQ(s.xmxl, 1);
+  EXPECT_EQ(r.document.setup.vehicleTaxStandards, nationalStandards);
+  EXPECT_EQ(s.flcols.section(QLatin1Char(','), 0, 2), QStringLiteral("Code,mc,djsg"));
 
   // The construction project cannot be opened: nothing changes.
   EXPECT_FALSE(opendb(p.app, 0, 1).has_value());
   EXPECT_FALSE(opendb(p.app, 0, 99).has_value());
   EXPECT_EQ(s.dqsy, 2);
 
+  // The document's bill-rule library is not offered for the second unit's mode and category.
+  s.qdkmc = QStringLiteral("公路工程标准施工招标文件工程量清单(2009)");
   const auto second = opendb(p.app, 0, 3);
   ASSERT_TRUE(second);
   EXPECT_EQ(s.dqsy, 3);
-  EXPECT_EQ(s.dekmc, QStringLiteral("公路预算2007"));
-  EXPECT_EQ(s.gclbmc, QStringLiteral("独立桥梁"));
-  EXPECT_EQ(s.dedb.path(), p.home.file(QStringLiteral("定额文件/公路预算2007.gde")));
-  EXPECT_EQ(s.deqz, QStringLiteral("07"));
+  EXPECT_EQ(s.dekmc, QStringLiteral("公路预算2018"));
+  EXPECT_EQ(s.gclbmc, QStringLiteral("独立桥梁工程"));
+  EXPECT_EQ(s.dedb.path(), p.home.file(QStringLiteral("定额文件/公路预算2018.gde")));
+  EXPECT_EQ(s.deqz, QStringLiteral("18"));
   ASSERT_TRUE(second->itemTables);
-  EXPECT_EQ(second->itemTables->notes, QStringList{QStringLiteral("桥梁工程预算项目表")});
-  EXPECT_EQ(second->itemTables->current, -1) << "the document's bill-rule library is not offered for this category";
-  EXPECT_EQ(s.xmdl, 5) << "kept when the bill-rule library is not among them";
-  EXPECT_EQ(second->vehicleTaxStandards.size(), 2) << "region class 0 counts as class 1";
+  EXPECT_EQ(second->itemTables->current, -1);
+  EXPECT_EQ(s.xmdl, 1) << "kept when the bill-rule library is not among them";
+  EXPECT_EQ(second->vehicleTaxStandards, nationalStandards) << "a library without a region row counts as class 1";
+
+  // In the tender mode that bill-rule library is the one offered.
+  s.zblx = 0;
+  ASSERT_TRUE(opendb(p.app, 0, 3));
+  EXPECT_EQ(s.xmdl, 2);
 
   // Opening the unit in use again sets it up again but keeps its open library.
   const auto handle = s.dedb.handle();

@@ -78,7 +78,11 @@ TEST(DocumentSetup, TheTotalColumnRepairTouchesOnlyTheSheetLayouts) {
 
 TEST(DocumentSetup, FeeRateColumnsFromLayout19) {
   TestHome home;
-  store::Database db = test::openKeyed(test::makeProject(home.file(QStringLiteral("a.qzgl"))));
+  store::Database db = test::openKeyed(test::makeProject(home.file(QStringLiteral("a.qzgl")), QStringLiteral(
+      "DELETE FROM bg WHERE bgid=19;"
+      "INSERT INTO bg (bgid, col, mc, gs, xs, width, yc) VALUES (19, 3, '规费', 'gf', '1', 900, -1);"
+      "INSERT INTO bg (bgid, col, mc, gs, xs, width, yc) VALUES (19, 1, '取费类别', 'mc', NULL, 1800, 0);"
+      "INSERT INTO bg (bgid, col, mc, gs, xs, width, yc) VALUES (19, 2, '其他工程费-冬季施工', 'djsg', '1', NULL, 0);")));
   EXPECT_EQ(feeRateSelectList(db), QStringLiteral("mc,djsg,gf"));
   const QList<FeeRateColumn> cols = feeRateColumns(db);
   ASSERT_EQ(cols.size(), 3);
@@ -95,14 +99,19 @@ TEST(DocumentSetup, FeeRateColumnsFromLayout19) {
 
 TEST(DocumentSetup, RegionClassAndVehicleTaxStandards) {
   TestHome home;
-  store::Database setdb = test::makePlain(home.file(QStringLiteral("glzj.sys")), QStringLiteral("glzj.sql"));
-  store::Database xtdb = test::makePlain(home.file(QStringLiteral("定额文件/st.stk")), QStringLiteral("st.sql"));
+  store::Database setdb = test::openPlain(QStringLiteral("glzj.sys"));
+  store::Database xtdb = test::openPlain(QStringLiteral("定额文件/st.stk"));
+  setdb.execute(QStringLiteral("INSERT INTO dqmc (syid, mc, lb) VALUES (8, '西藏公路预算', 7), (9, '旧版定额', 0)"));
+  xtdb.execute(QStringLiteral("INSERT INTO 车船税地区 (ResRFeeAName, ResRFeeAID, IsUse, IsSys) VALUES "
+                              "('西藏自治区标准', 21, -1, 7), ('停用标准', 20, 0, 7), ('拉萨市标准', 5, -1, 7)"));
+  EXPECT_EQ(regionClass(setdb, QStringLiteral("公路工程预算定额2007")), 1);
   EXPECT_EQ(regionClass(setdb, QStringLiteral("西藏公路预算")), 7);
-  EXPECT_EQ(regionClass(setdb, QStringLiteral("公路预算2007")), 1) << "class 0 counts as 1";
+  EXPECT_EQ(regionClass(setdb, QStringLiteral("旧版定额")), 1) << "class 0 counts as 1";
   EXPECT_EQ(regionClass(setdb, QStringLiteral("没有的库")), 1);
   EXPECT_EQ(regionClass(store::Database(), QStringLiteral("西藏公路预算")), 1) << "no settings database";
-  EXPECT_EQ(vehicleTaxStandards(xtdb, 7), QStringList{QStringLiteral("西藏自治区标准")});
-  EXPECT_EQ(vehicleTaxStandards(xtdb, 1), (QStringList{QStringLiteral("广东省标准"), QStringLiteral("交通部标准")})) << "only those in use";
+  EXPECT_EQ(vehicleTaxStandards(xtdb, 7), (QStringList{QStringLiteral("拉萨市标准"), QStringLiteral("西藏自治区标准")}))
+      << "those in use, in their order";
+  EXPECT_EQ(vehicleTaxStandards(xtdb, 99), QStringList{QStringLiteral("通用标准")});
   EXPECT_TRUE(vehicleTaxStandards(store::Database(), 1).isEmpty());
 }
 
@@ -137,13 +146,15 @@ TEST(DocumentSetup, TheShippedLibraryOpensWithItsPrefixAndTitle) {
 TEST(OpeningLists, OutlinesVariablesAndFiles) {
   TestHome home;
   store::Database db = test::openKeyed(test::makeProject(home.file(QStringLiteral("a.qzgl")), QStringLiteral(
+      "DELETE FROM cjtree;"
+      "INSERT INTO cjtree (syid, mc) VALUES ('01', '人工'), ('02', '材料'), ('0201', '主要材料');"
       "INSERT INTO cjtree (syid, mc) VALUES ('03', ''), ('040102', '六位码'), ('0301x', '长度不对'), ('030101', '孤儿');"
       "INSERT INTO cjtree (syid, mc) VALUES ('020101', '钢材');")));
+  // The template's pages: three rich-text pages, then 工程信息 with its data pages.
   const QList<OutlineNode> info = readOutline(db, QStringLiteral("gcxxtree"));
-  ASSERT_EQ(info.size(), 5);
-  EXPECT_EQ(info[1].level, 2);
-  EXPECT_EQ(info[1].parent, 0);
-  EXPECT_EQ(info[4].level, 3);
+  ASSERT_EQ(info.size(), 7);
+  EXPECT_EQ(info[3].name, QStringLiteral("工程信息"));
+  EXPECT_EQ(info[4].level, 2);
   EXPECT_EQ(info[4].parent, 3);
   EXPECT_EQ(info[4].row, 4);
 
@@ -154,8 +165,11 @@ TEST(OpeningLists, OutlinesVariablesAndFiles) {
                                  QStringLiteral("钢材")}))
       << "empty names and other lengths are left out; a six-character code hangs under the last level-2 node, whatever its digits";
 
-  EXPECT_EQ(insertableVariables(db), (QStringList{QStringLiteral("XMMC—建设项目名称"), QStringLiteral("tbr—施工单位"), QStringLiteral("bjy—编制人"),
-                                                  QStringLiteral("XMMC—建设项目名称"), QStringLiteral("lr—利润率"), QStringLiteral("sczc—设备购置费")}));
+  const QStringList variables = insertableVariables(db);
+  EXPECT_EQ(variables.mid(0, 6), (QStringList{QStringLiteral("XMMC—建设项目名称"), QStringLiteral("tbr—施工单位"), QStringLiteral("bjy—编制人"),
+                                              QStringLiteral("XMMC—建设项目名称"), QStringLiteral("lr—利润率"), QStringLiteral("jahj—建筑安装工程费")}))
+      << "information rows of 0103, then of 0104, then the project variables";
+  EXPECT_EQ(variables.size(), 5 + db.scalar(QStringLiteral("SELECT count(*) FROM xtbl")).toInt());
 
   auto touch = [&](const QString& rel) {
     QDir().mkpath(QFileInfo(home.file(rel)).absolutePath());
@@ -169,11 +183,12 @@ TEST(OpeningLists, OutlinesVariablesAndFiles) {
   touch(QStringLiteral("价格文件/广东(08)2010.qzjg"));
   touch(QStringLiteral("价格文件/说明.txt"));
   touch(QStringLiteral("价格文件/公路预算2018/2024年第一季度.qzjg"));
-  touch(QStringLiteral("费用文件/高速公路.qzzj"));
-  touch(QStringLiteral("费用文件/一般公路.qzjf"));
   EXPECT_EQ(priceFileNames(QStringLiteral("公路预算2018")), QStringList{QStringLiteral("2024年第一季度")});
   EXPECT_EQ(priceFileNames(QStringLiteral("公路预算2007")), (QStringList{QStringLiteral("广东(08)2010"), QStringLiteral("广东2024")}))
       << "no folder of the library: the price files of 价格文件";
   EXPECT_EQ(priceFileNames(QStringLiteral("公路2008")), QStringList{QStringLiteral("广东(08)2010")}) << "08 libraries list only (08) files";
-  EXPECT_EQ(fileNames(QStringLiteral("费用文件"), QStringLiteral("qzzj")), QStringList{QStringLiteral("高速公路")});
+  const QStringList feeFiles = fileNames(QStringLiteral("费用文件"), QStringLiteral("qzzj"));
+  EXPECT_TRUE(feeFiles.contains(QStringLiteral("公路工程概预算2007"))) << "the shipped fee sheets, named without extension";
+  EXPECT_TRUE(feeFiles.contains(QStringLiteral("公路工程概预算2007-自采材料")));
+  EXPECT_EQ(feeFiles.size(), QDir(home.file(QStringLiteral("费用文件"))).entryList({QStringLiteral("*.qzzj")}, QDir::Files).size());
 }

@@ -231,7 +231,8 @@ TEST(WorkingCopy, CopiesOfUnknownOriginAreRecoveredIntoMyProjects) {
 
 TEST(RecentProjects, OneRowPerBaseNameAndNoneForUntitled) {
   TestHome home;
-  store::Database setdb = test::makePlain(home.file(QStringLiteral("glzj.sys")), QStringLiteral("glzj.sql"));
+  store::Database setdb = test::openPlain(QStringLiteral("glzj.sys"));
+  setdb.execute(QStringLiteral("DELETE FROM filelist"));
   int counter = 7;
   const QDateTime t1(QDate(2024, 3, 1), QTime(9, 0));
   const QDateTime t2(QDate(2024, 3, 2), QTime(10, 30));
