@@ -2,6 +2,7 @@
 // The application state: the four document slots and the current-document values, plus the values
 // every document shares (row colours, fee-type names, the standards database).
 
+#include "shell/workcopies.h"
 #include "store/database.h"
 
 #include <QObject>
@@ -74,6 +75,8 @@ struct DocSlot {
   TabStripSetting otherfees;               // the four other-fee tools of the fee tab (其他项目)
   std::array<QString, 4> xlmc;             // last choice of the four file boxes (下拉名称0..3)
 
+  quint64 activated = 0;                   // order of the slot's last activation (0 = never)
+
   bool isTaken() const { return !ckslot.isEmpty(); }
 };
 
@@ -83,6 +86,7 @@ class AppState {
 
   std::array<DocSlot, kSlotCount> docslots;  // ("slots" is a Qt keyword)
   store::Database importdb;   // another project file opened as an import source
+  WorkCopies workcopies;      // working copies made by this process
 
   // Current-document state.
   std::optional<int> dqgc;    // slot of the current document; empty when none
@@ -92,7 +96,17 @@ class AppState {
   qint64 dqid = 0;            // tjb.id of the current estimate row
   int dqk = 0;                // active window kind: 0 document, 1 quota lib, 2 bill-rule lib, 3 price lib
 
+  quint64 activations = 0;    // activation counter behind DocSlot::activated
+
   // Program-wide values.
+  QString apptitle;           // program title
+  QString lxdw;               // supplier name shown in messages
+  QString wzurl;              // base address of the product web site, without a trailing "/"
+  std::array<QString, 2> fwdz;  // online-service addresses: 0 empty, 1 the price-guide web service
+  QString setdbname;          // settings database of the program folder (glzj.sys)
+  QString bbwj;               // name of the version file on the web site
+  QString cpdm;               // product code: download subfolder of price packages
+  QString jgini;              // index file of downloadable price packages
   store::Database xtdb;       // standards database st.stk, read-only for the whole run
   store::Database setdb;      // settings database glzj.sys, held while the project manager is loaded
   QString sgdw, bzr;          // default contractor and compiler for new projects

@@ -1,0 +1,46 @@
+#pragma once
+// What the main window's load sets up without a screen: the fixed file names, the row colours of
+// 设置.ini, the standards database, the help documents and the quota libraries of the program
+// folder.
+
+#include "shell/appstate.h"
+#include "shell/branding.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace ostrel {
+
+// Program-wide names and branding values: apptitle, lxdw, wzurl, fwdz, setdbname, bbwj, cpdm, jgini.
+void setProgramNames(AppState& state, const Branding& branding);
+
+// Row colours read from the text of 设置.ini: the first four items, each replacing the default at
+// its place when it is a number (a colour 0x00BBGGRR); the defaults stay where an item is missing or
+// not a number.
+std::array<unsigned, 4> parseRowColours(const QString& text, std::array<unsigned, 4> defaults);
+// The row colours of 设置.ini in the program folder, when it exists and is not empty.
+void loadRowColours(AppState& state);
+
+// Opens \定额文件\st.stk read-only as xtdb and reads idzd (first field of the first row of table id).
+// A missing file leaves both unset. Raises store::StoreError when the file is there but cannot be
+// read.
+void openStandards(AppState& state);
+
+// File names of \帮助文件\ in name order (the help-documents submenu).
+QStringList helpDocuments();
+
+// Quota-library names: the .gde files of \定额文件\ without extension, in name order.
+QStringList libraryNames();
+// Library path of a name: \定额文件\ + name + ".gde"; empty for a name that cannot be a file name.
+QString libraryPath(const QString& name);
+
+// The help file: 公路造价.chm of the program folder, else 用户手册.doc; empty when neither exists.
+QString helpFile();
+
+// Makes the folders the program expects in the program folder when they are missing.
+void makeProgramFolders();
+
+}  // namespace ostrel
