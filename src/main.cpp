@@ -1,20 +1,23 @@
 #include <QApplication>
-#include <QMainWindow>
 
+#include "shell/branding.h"
+#include "shell/commandline.h"
 #include "shell/common/programfolder.h"
+#include "shell/ui/forgy.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QStringList args = app.arguments();
+  const QStringList args = app.arguments();
   const int homeAt = args.indexOf(QStringLiteral("--home"));
   if (homeAt >= 0 && homeAt + 1 < args.size()) {
     ostrel::ProgramFolder::setHome(args.at(homeAt + 1));
   } else if (qEnvironmentVariableIsEmpty("OSTREL_HOME")) {
     ostrel::ProgramFolder::setHome(QStringLiteral(OSTREL_BUILD_HOME));
   }
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Ostrel 公路工程造价"));
-  window.resize(1200, 800);
-  window.show();
+
+  // The splash window starts the program: branding, then the main window after 1.5 s.
+  ostrel::Forgy splash(ostrel::loadBranding());
+  QObject::connect(&splash, &ostrel::Forgy::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  splash.start(ostrel::classifyCommandLine(ostrel::commandLineText(args)));
   return app.exec();
 }

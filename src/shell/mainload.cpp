@@ -9,11 +9,14 @@
 
 namespace ostrel {
 
-void setProgramNames(AppState& state, const Branding& branding) {
+void setBrandingValues(AppState& state, const Branding& branding) {
   state.apptitle = branding.apptitle;
   state.lxdw = branding.lxdw;
   state.wzurl = branding.wzurl;
   state.fwdz = {QString(), branding.fwdz1};
+}
+
+void setFixedNames(AppState& state) {
   state.setdbname = QStringLiteral("glzj.sys");
   state.bbwj = QStringLiteral("公路版本.txt");
   state.cpdm = QStringLiteral("gl");

@@ -14,8 +14,10 @@
 
 namespace ostrel {
 
-// Program-wide names and branding values: apptitle, lxdw, wzurl, fwdz, setdbname, bbwj, cpdm, jgini.
-void setProgramNames(AppState& state, const Branding& branding);
+// The branding values the splash window sets: apptitle, lxdw, wzurl and fwdz.
+void setBrandingValues(AppState& state, const Branding& branding);
+// The fixed file names the main window sets: setdbname, bbwj, cpdm and jgini.
+void setFixedNames(AppState& state);
 
 // Row colours read from the text of 设置.ini: the first four items, each replacing the default at
 // its place when it is a number (a colour 0x00BBGGRR); the defaults stay where an item is missing or

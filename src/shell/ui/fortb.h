@@ -1,0 +1,58 @@
+#pragma once
+// The document window: one open project document in its slot, an MDI child of the main window.
+// This is its frame; the document's trees, grids, tabs and commands are added to it by the parts
+// that build them.
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QMdiSubWindow;
+
+namespace ostrel {
+
+class MDIForm1;
+
+class Fortb : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Fortb(MDIForm1* main);
+
+  // The slot of the document as text ("0" to "3"), set when the window is loaded into the slot.
+  QString Tag;
+  int slot() const { return Tag.toInt(); }
+
+  // Opens the working copy path as the document of this window's slot: 1 opened, 0 failed (the
+  // window has then reported the failure, closed, and freed its slot).
+  int openfile(const QString& path);
+
+  // Frees the slot of the current document dqgc (the caller has made this window's slot current).
+  void closegc();
+
+  // Closes the window as the user would: closeQuery may refuse. Answers true when it closed.
+  bool unload();
+
+  // The MDI frame around the window (null before the window is placed in the client area).
+  QMdiSubWindow* frame() const;
+
+  // Abilities the document gains as its parts are built; an empty one is not there yet.
+  // May the document close? (the save question); empty = yes.
+  std::function<bool()> closeQuery;
+  // The row ids shown in the estimate grid, by grid row, while the estimate tab is shown; empty
+  // otherwise. The row-order job stores them.
+  std::function<std::optional<QStringList>()> estimateRowIds;
+  // Opens a quota library (.gde path) as the document's library.
+  std::function<void(const QString&)> opendek;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  MDIForm1* main_;
+  bool failed_ = false;  // the open failed: close without asking
+};
+
+}  // namespace ostrel

@@ -1,0 +1,151 @@
+#pragma once
+// The main window: menus, tool bars and status bar of named tools, one dispatcher keyed by tool
+// name, the four document slots as MDI children, the row-order and clean-up timers, and the
+// orderly shutdown.
+
+#include "shell/branding.h"
+#include "shell/commandline.h"
+#include "shell/roworder.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+
+namespace ostrel {
+
+class Forgy;
+class Fortb;
+class LibraryWindow;
+class ProjectManager;
+
+class MDIForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The main-window load. splash (may be null) is the splash window used as the about box.
+  explicit MDIForm1(const Branding& branding, Forgy* splash = nullptr);
+  ~MDIForm1() override;
+
+  // The main window of the program (null before it is made and after it is gone).
+  static MDIForm1* instance();
+
+  // --- Commands -------------------------------------------------------------------------------
+  // Runs the command of a tool: recent projects ("fi…"), help documents ("…gfwj…"), then the
+  // handler registered under the exact name. A name without a handler does nothing.
+  void dispatch(const QString& toolName);
+  // The one way to give a tool its command (see registerCommands in commands.cpp): the tool is
+  // enabled from now on, subject to the document tool state of closecd.
+  void registerCommand(const QString& toolName, std::function<void()> handler);
+  bool hasCommand(const QString& toolName) const;
+  // Every instance of a tool in the bands (a tool may stand in a menu and a tool bar).
+  QList<QAction*> tools(const QString& toolName) const;
+  QAction* tool(const QString& toolName) const;
+  // Menus and tool bars by band name (popFile, popEdit, popgl, barTable, …).
+  QMenu* menuBand(const QString& bandName) const;
+  QToolBar* toolBand(const QString& bandName) const;
+
+  // Switches the document tools: on = a document can take them. Mode 1 also switches the
+  // menu-only entries.
+  void closecd(int mode, bool on);
+
+  // --- Document slots -------------------------------------------------------------------------
+  // Opens a working copy into the first free slot; the result of Fortb::openfile (1 opened, 0
+  // failed), or empty when refused.
+  std::optional<int> xjck(const QString& path);
+  // The document window of a slot (null when none).
+  Fortb* gcform(int slot) const;
+  // A document window became current (its activation).
+  void makeCurrent(int slot);
+  // The last document has closed: document tools off, clean-up of the working copies.
+  void lastDocumentClosed();
+
+  // Window arrangement: one above the other, side by side, cascade, all minimised.
+  void arrangess();
+  void arrangezy();
+  void arrangecd();
+  void arrangezc();
+
+  // The about box: the splash window shown modally.
+  void about();
+  // Help file (kind 0). The news (kind 1) comes with the online services.
+  void openhelp(int kind);
+
+  // --- Start-up and neighbours ----------------------------------------------------------------
+  void loadProjectManager(bool commandLineGiven);
+  void handleCommandLine(const CommandLine& commandLine);
+  // Imports a quantity-takeoff file (kind 1 .slqd, 2 .slbj, 3 .slys).
+  void zhwj(const QString& path, std::optional<int> kind);
+
+  void setProjectManager(ProjectManager* manager);
+  ProjectManager* projectManager() const { return projectManager_; }
+  void setLibraryWindow(int kind, LibraryWindow* window);
+  void setTakeoffImporter(std::function<void(const QString&, std::optional<int>)> importer);
+
+  // Opens a file or web address with the desktop's associated program.
+  static void shellOpen(const QString& fileOrUrl);
+
+  // "close" while the program is closing or the last document's auxiliary windows go; else empty.
+  QString Tag;
+
+  QMdiArea* mdiArea = nullptr;
+  QProgressBar* PrgBar1 = nullptr;
+  QComboBox* comdek = nullptr;  // library box
+  QLabel* text1 = nullptr;      // status text
+  QTimer* Timer1 = nullptr;     // row-order job
+  QTimer* Timer2 = nullptr;     // clean-up
+
+ signals:
+  // The program is to end.
+  void ended();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildBands();
+  void buildHelpDocuments();
+  QAction* makeTool(const QString& name, const QString& caption, const QString& tooltip);
+  void applyToolState(const QString& onlyTool);
+  void Timer1_Timer();
+  void Timer2_Timer();
+  void comdek_Change(const QString& name);
+  void subWindowActivated(QMdiSubWindow* window);
+  QList<QMdiSubWindow*> arrangeableWindows() const;
+
+  Branding branding_;
+  QPointer<Forgy> splash_;
+  QHash<QString, std::function<void()>> handlers_;
+  QMultiHash<QString, QAction*> tools_;
+  QHash<QString, QMenu*> menus_;
+  QHash<QString, QToolBar*> toolBars_;
+  int closecdMode_ = 1;
+  bool closecdOn_ = false;
+  RowOrderClock rowOrderClock_;
+  bool arranging_ = false;
+  bool finishing_ = false;
+  bool progressWidened_ = false;
+  ProjectManager* projectManager_ = nullptr;
+  std::array<LibraryWindow*, 4> libraryWindows_{};
+  std::function<void(const QString&, std::optional<int>)> takeoffImporter_;
+};
+
+// Hooks every tool whose command exists up to the dispatcher; the one place where commands are
+// registered (commands.cpp).
+void registerCommands(MDIForm1& window);
+
+}  // namespace ostrel
