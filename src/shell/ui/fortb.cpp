@@ -21,6 +21,10 @@ Fortb::Fortb(MDIForm1* main) : main_(main) {
   new QVBoxLayout(this);
 }
 
+void Fortb::load() {
+  if (Tag == QLatin1String("0") && main_) main_->closecd(0, true);
+}
+
 QMdiSubWindow* Fortb::frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
 // Opening, as far as the document frame goes: the file must open with the project key and hold the

@@ -25,6 +25,10 @@ class Fortb : public QWidget {
   QString Tag;
   int slot() const { return Tag.toInt(); }
 
+  // The window's load into its slot (Tag set): a window loaded into slot 0 switches the document
+  // tools on.
+  void load();
+
   // Opens the working copy path as the document of this window's slot: 1 opened, 0 failed (the
   // window has then reported the failure, closed, and freed its slot).
   int openfile(const QString& path);

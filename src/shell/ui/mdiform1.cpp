@@ -368,6 +368,7 @@ std::optional<int> MDIForm1::xjck(const QString& path) {
   QMdiSubWindow* frame = mdiArea->addSubWindow(window);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   state.slot(s).gcform = window;
+  window->load();
   return window->openfile(path);
 }
 

@@ -1,0 +1,419 @@
+// The application started as a user starts it (splash, then the main window), its command bars,
+// commands run by tool name, four documents in their slots, and a clean exit.
+
+#include "shell/appstate.h"
+#include "shell/commandtable.h"
+#include "shell/common/keys.h"
+#include "shell/slottable.h"
+#include "shell/ui/forgy.h"
+#include "shell/ui/fortb.h"
+#include "shell/ui/mdiform1.h"
+#include "support/testhome.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace ostrel;
+
+namespace {
+
+// Runs action on the first modal widget of type T that appears.
+template <class T>
+void whenModal(QObject* owner, std::function<void(T*)> action) {
+  auto* timer = new QTimer(owner);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(w);
+    }
+  });
+  timer->start();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+AppState& state() { return AppState::instance(); }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ public slots:
+  // Receives what the program opens with the desktop's programs.
+  void openUrl(const QUrl& url) { opened << url; }
+
+ private slots:
+  void initTestCase();
+  void startsWithSplashThenMainWindow();
+  void everyToolIsANamedAction();
+  void menusAndToolBarsCarryTheirCaptions();
+  void statusBarAndBranding();
+  void helpDocumentsOpenByName();
+  void aboutBoxIsTheSplash();
+  void fourDocumentsThenRefusal();
+  void refusedFiles();
+  void windowArrangementByName();
+  void closingMakesTheLastActiveDocumentCurrent();
+  void closingTheLastDocumentCleansUpButKeepsRunning();
+  void exitIsCancelledWhenADocumentRefuses();
+  void exitClosesEverythingAndLeavesNoStrayFiles();
+  void cleanupTestCase();
+
+ private:
+  QString makeProject(const QString& name, bool valid = true);
+  int openDocument(const QString& name);
+
+  std::unique_ptr<test::TestHome> home;
+  std::unique_ptr<Forgy> splash;
+  QPointer<MDIForm1> main;
+  QList<QUrl> opened;
+  QString crashCopy, otherInstanceCopy;
+};
+
+QString MainWindowTest::makeProject(const QString& name, bool valid) {
+  const QString path = home->file(QStringLiteral("~$") + name + QStringLiteral(".qzgl"));
+  auto db = store::Database::open(path, Keys::current().project, store::OpenMode::Create);
+  db.executeScript(valid ? QStringLiteral("create table tjb (id integer, syid integer); create table zjb (fy text);")
+                         : QStringLiteral("create table other (x integer);"));
+  db.close();
+  return path;
+}
+
+// Does what the project manager does: makes the working copy, opens it into a slot, records the file.
+int MainWindowTest::openDocument(const QString& name) {
+  const QString copy = makeProject(name);
+  state().workcopies.add(copy);
+  const std::optional<int> result = main->xjck(copy);
+  if (result != 1) return -1;
+  const int slot = *state().dqgc;
+  state().slot(slot).gcfile = home->file(QStringLiteral("我的工程文件/") + name + QStringLiteral(".qzgl"));
+  return slot;
+}
+
+void MainWindowTest::initTestCase() {
+  home = std::make_unique<test::TestHome>();
+  writeFile(home->file(QStringLiteral("GLMainPro.ini")), QStringLiteral("fjg=0\r\nTel=服务电话 020-1234\r\n").toUtf8());
+  writeFile(home->file(QStringLiteral("帮助文件/广东省补充规定.txt")), "x");
+  writeFile(home->file(QStringLiteral("帮助文件/编制办法 2018 说明.txt")), "x");
+  writeFile(home->file(QStringLiteral("定额文件/公路工程预算定额2007.gde")), "x");
+  writeFile(home->file(QStringLiteral("定额文件/公路工程预算定额2018.gde")), "x");
+  writeFile(home->file(QStringLiteral("设置.ini")), "255\r\n65280\r\n16711680\r\n0\r\n");
+  {
+    QDir().mkpath(home->file(QStringLiteral("定额文件")));
+    auto st = store::Database::open(home->file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::Create);
+    st.executeScript(QStringLiteral("create table id (mc text); insert into id (mc) values ('GL');"));
+  }
+  // Working copies that are not this instance's: left by a crashed run, and of another running instance.
+  crashCopy = makeProject(QStringLiteral("崩溃前工程"));
+  otherInstanceCopy = makeProject(QStringLiteral("他人工程"));
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+  QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+}
+
+void MainWindowTest::cleanupTestCase() {
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  splash.reset();
+}
+
+void MainWindowTest::startsWithSplashThenMainWindow() {
+  splash = std::make_unique<Forgy>(loadBranding());
+  splash->start(CommandLine{});
+  QVERIFY(splash->isVisible());
+  QVERIFY(!splash->mainWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(splash->mainWindow() && splash->mainWindow()->isVisible(), 5000);
+  QVERIFY(!splash->isVisible());
+  main = splash->mainWindow();
+  QCOMPARE(MDIForm1::instance(), main.data());
+  QCOMPARE(main->windowTitle(), state().apptitle);
+  QCOMPARE(state().setdbname, QStringLiteral("glzj.sys"));
+  QCOMPARE(state().idzd.toString(), QStringLiteral("GL"));
+  QVERIFY(state().xtdb.isReadOnly());
+  QCOMPARE(state().rowcolor[1], 65280u);
+  QCOMPARE(state().fymc.size(), 8);
+  QVERIFY(!state().dqgc.has_value());
+}
+
+void MainWindowTest::everyToolIsANamedAction() {
+  for (const Band& band : mainBands()) {
+    for (const ToolEntry& e : band.tools) {
+      if (band.kind == Band::Kind::StatusBar || dispatchRule(e.tool) == DispatchRule::Separator) continue;
+      QAction* a = nullptr;
+      for (QAction* candidate : main->tools(e.tool)) {
+        if (candidate->text() == e.caption && (e.tooltip.isEmpty() || candidate->toolTip() == e.tooltip)) a = candidate;
+      }
+      QVERIFY2(a, qPrintable(band.name + QStringLiteral(": ") + e.tool + QStringLiteral(" ") + e.caption));
+      QCOMPARE(a->objectName(), e.tool);
+      if (!e.tooltip.isEmpty()) QCOMPARE(a->toolTip(), e.tooltip);
+    }
+  }
+  QVERIFY(main->findChild<QAction*>(QStringLiteral("miFopen")));
+}
+
+void MainWindowTest::menusAndToolBarsCarryTheirCaptions() {
+  QStringList titles;
+  for (QAction* a : main->menuBar()->actions()) titles << a->text();
+  QCOMPARE(titles, (QStringList{"工程(&F)", "编辑(&E)", "数据维护(&X)", "数据接口(&S)", "工具箱(&G)", "窗口(&W)", "帮助(&H)"}));
+  QCOMPARE(main->menuBar()->objectName(), QStringLiteral("mnuMain"));
+
+  QMenu* file = main->menuBand(QStringLiteral("popFile"));
+  QVERIFY(file);
+  QCOMPARE(file->menuAction()->objectName(), QStringLiteral("mnufile"));
+  QStringList fileCaptions;
+  for (QAction* a : file->actions()) {
+    if (!a->isSeparator() && a->isVisible()) fileCaptions << a->text();
+  }
+  QCOMPARE(fileCaptions.first(), QStringLiteral("新建"));
+  QCOMPARE(fileCaptions.last(), QStringLiteral("退出系统(&E)"));
+  QVERIFY(fileCaptions.contains(QStringLiteral("导入公路工程文件")));
+
+  QCOMPARE(main->menuBand(QStringLiteral("popde"))->menuAction()->text(), QStringLiteral("子目处理"));
+  QCOMPARE(main->menuBand(QStringLiteral("popdw"))->menuAction()->objectName(), QStringLiteral("miEdw"));
+  QVERIFY(main->menuBand(QStringLiteral("popgl")));
+
+  QToolBar* table = main->toolBand(QStringLiteral("barTable"));
+  QToolBar* help = main->toolBand(QStringLiteral("barbz"));
+  QVERIFY(table && help);
+  QCOMPARE(table->windowTitle(), QStringLiteral("表格"));
+  QStringList helpTools;
+  for (QAction* a : help->actions()) helpTools << a->objectName();
+  QVERIFY(helpTools.contains(QStringLiteral("miWss")));
+  QVERIFY(helpTools.contains(QStringLiteral("miHbl")));
+
+  // Commands built so far work; the others wait, disabled, for their part.
+  for (const char* on : {"miWss", "miWzy", "miWcd", "miWzc", "miFExit", "miHabout", "miHbz", "miHwz"}) {
+    for (QAction* a : main->tools(QLatin1String(on))) QVERIFY2(a->isEnabled(), on);
+  }
+  for (const char* off : {"miFnew", "miFSave", "miEzjs", "middek", "miHjc", "miFdcwj"}) {
+    for (QAction* a : main->tools(QLatin1String(off))) QVERIFY2(!a->isEnabled(), off);
+  }
+  // No document yet: the document-only menu entries are hidden.
+  for (const char* hidden : {"miEopen", "miEbc", "miEgc", "miEqd", "miEde", "miEbl", "miEycl", "miFdctb", "midqdk"}) {
+    for (QAction* a : main->tools(QLatin1String(hidden))) QVERIFY2(!a->isVisible(), hidden);
+  }
+  QVERIFY(main->tool(QStringLiteral("miFdc"))->isVisible());
+}
+
+void MainWindowTest::statusBarAndBranding() {
+  QVERIFY(main->PrgBar1 && main->PrgBar1->isVisible());
+  QCOMPARE(main->comdek->objectName(), QStringLiteral("comdek"));
+  QCOMPARE(main->comdek->toolTip(), QStringLiteral("在此更换定额库"));
+  QCOMPARE(main->comdek->count(), 2);
+  QCOMPARE(main->comdek->itemText(0), QStringLiteral("公路工程预算定额2007"));
+  QCOMPARE(main->text1->text(), QStringLiteral("服务电话 020-1234"));
+  // fjg=0 hides both price-inquiry tools.
+  for (const char* hidden : {"miExj", "midxj"}) {
+    QVERIFY(!main->tools(QLatin1String(hidden)).isEmpty());
+    for (QAction* a : main->tools(QLatin1String(hidden))) QVERIFY2(!a->isVisible(), hidden);
+  }
+  QVERIFY(main->tool(QStringLiteral("miEwt"))->isVisible());
+}
+
+void MainWindowTest::helpDocumentsOpenByName() {
+  QMenu* docs = main->menuBand(QStringLiteral("filelist"));
+  QVERIFY(docs);
+  QCOMPARE(main->tool(QStringLiteral("miHdoc1"))->menu(), docs);
+  QCOMPARE(docs->actions().size(), 2);
+  QCOMPARE(docs->actions().at(1)->objectName(), QStringLiteral("gfwj1"));
+  QCOMPARE(docs->actions().at(1)->text(), QStringLiteral("编制办法 2018 说明.txt"));
+
+  opened.clear();
+  main->dispatch(QStringLiteral("gfwj1"));
+  QCOMPARE(opened.size(), 1);
+  QCOMPARE(opened.first().toLocalFile(), home->file(QStringLiteral("帮助文件/编制办法 2018 说明.txt")));
+
+  opened.clear();
+  main->dispatch(QStringLiteral("miHwz"));
+  QCOMPARE(opened, QList<QUrl>{QUrl(state().wzurl + QStringLiteral("/"))});
+
+  // Unknown names and separators do nothing.
+  opened.clear();
+  main->dispatch(QStringLiteral("miNothing"));
+  main->dispatch(QStringLiteral("miSep"));
+  main->dispatch(QStringLiteral("file1"));
+  QVERIFY(opened.isEmpty());
+}
+
+void MainWindowTest::aboutBoxIsTheSplash() {
+  bool shown = false, pictureHidden = false;
+  whenModal<Forgy>(this, [&](Forgy* box) {
+    shown = true;
+    pictureHidden = !box->Image1->isVisible();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  });
+  main->dispatch(QStringLiteral("miHabout"));
+  QVERIFY(shown);
+  QVERIFY(pictureHidden);
+  QVERIFY(!splash->isVisible());
+}
+
+void MainWindowTest::fourDocumentsThenRefusal() {
+  for (int i = 0; i < 4; ++i) {
+    QCOMPARE(openDocument(QStringLiteral("工程%1").arg(i)), i);
+    QCOMPARE(state().dqgc, std::optional<int>(i));
+    QCOMPARE(main->gcform(i)->Tag, QString::number(i));
+  }
+  QCOMPARE(main->mdiArea->subWindowList().size(), 4);
+  // The window loaded into slot 0 switched the document tools on.
+  QVERIFY(main->tool(QStringLiteral("miFdctb"))->isVisible());
+
+  QString message;
+  whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+    message = box->text();
+    box->accept();
+  });
+  const QString fifth = makeProject(QStringLiteral("工程4"));
+  QCOMPARE(main->xjck(fifth), std::optional<int>());
+  QCOMPARE(message, QStringLiteral("打开过多窗口，请关闭部分窗口！"));
+  QCOMPARE(state().gcs, std::optional<int>(3));
+  QFile::remove(fifth);
+}
+
+void MainWindowTest::refusedFiles() {
+  // Free slot 3 for the failing open.
+  state().dqgc = 3;
+  QVERIFY(main->gcform(3)->unload());
+  QString message;
+  whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+    message = box->text();
+    box->accept();
+  });
+  QCOMPARE(main->xjck(home->file(QStringLiteral("a.txt"))), std::optional<int>());
+  QCOMPARE(message, QStringLiteral("当前文件格式不对,不能打开!"));
+
+  message.clear();
+  whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+    message = box->text();
+    box->accept();
+  });
+  const QString bad = makeProject(QStringLiteral("坏文件"), false);
+  state().workcopies.add(bad);
+  QCOMPARE(main->xjck(bad), std::optional<int>(0));
+  QCOMPARE(message, QStringLiteral("工程文件格式不对，请与当地代理商联系！"));
+  QVERIFY(!state().slot(3).isTaken());
+  QTRY_COMPARE(main->mdiArea->subWindowList().size(), 3);
+
+  QCOMPARE(openDocument(QStringLiteral("工程5")), 3);
+}
+
+void MainWindowTest::windowArrangementByName() {
+  const QRect area = main->mdiArea->viewport()->rect();
+  main->dispatch(QStringLiteral("miWss"));
+  QList<int> tops;
+  for (QMdiSubWindow* w : main->mdiArea->subWindowList()) {
+    QCOMPARE(w->x(), 0);
+    QCOMPARE(w->width(), area.width());
+    tops << w->y();
+  }
+  std::sort(tops.begin(), tops.end());
+  QCOMPARE(tops.size(), 4);
+  QVERIFY(tops[0] < tops[1] && tops[1] < tops[2] && tops[2] < tops[3]);
+
+  main->dispatch(QStringLiteral("miWzy"));
+  for (QMdiSubWindow* w : main->mdiArea->subWindowList()) {
+    QCOMPARE(w->y(), 0);
+    QCOMPARE(w->height(), area.height());
+  }
+
+  main->dispatch(QStringLiteral("miWcd"));
+  QSet<int> lefts;
+  for (QMdiSubWindow* w : main->mdiArea->subWindowList()) lefts << w->x();
+  QCOMPARE(lefts.size(), 4);
+
+  main->dispatch(QStringLiteral("miWzc"));
+  for (QMdiSubWindow* w : main->mdiArea->subWindowList()) QVERIFY(w->isMinimized());
+  QCOMPARE(state().dqgc, std::optional<int>(0));
+
+  // Activating a document window makes it current.
+  main->mdiArea->setActiveSubWindow(main->gcform(2)->frame());
+  QCOMPARE(state().dqgc, std::optional<int>(2));
+  main->dispatch(QStringLiteral("miWcd"));
+}
+
+void MainWindowTest::closingMakesTheLastActiveDocumentCurrent() {
+  main->mdiArea->setActiveSubWindow(main->gcform(1)->frame());
+  main->mdiArea->setActiveSubWindow(main->gcform(3)->frame());
+  QCOMPARE(state().dqgc, std::optional<int>(3));
+  QVERIFY(main->gcform(3)->unload());
+  QCOMPARE(state().dqgc, std::optional<int>(1));
+  QVERIFY(!state().slot(3).isTaken());
+  QTRY_VERIFY(!main->gcform(3));
+  // The closed document's working copy goes only when no document is left.
+  QVERIFY(QFile::exists(home->file(QStringLiteral("~$工程5.qzgl"))));
+}
+
+void MainWindowTest::closingTheLastDocumentCleansUpButKeepsRunning() {
+  for (int s : {2, 1, 0}) {
+    state().dqgc = s;
+    QVERIFY(main->gcform(s)->unload());
+  }
+  QVERIFY(!state().dqgc.has_value());
+  QTRY_VERIFY(!QFile::exists(home->file(QStringLiteral("~$工程0.qzgl"))));
+  for (int i = 0; i < 6; ++i) QVERIFY(!QFile::exists(home->file(QStringLiteral("~$工程%1.qzgl").arg(i))));
+  QVERIFY(!QFile::exists(home->file(QStringLiteral("~$坏文件.qzgl"))));
+  QVERIFY(QFile::exists(crashCopy));
+  QVERIFY(QFile::exists(otherInstanceCopy));
+  QVERIFY(main->isVisible());
+  QVERIFY(!main->tool(QStringLiteral("miEopen"))->isVisible());
+  QVERIFY(!main->tool(QStringLiteral("miFdctb"))->isVisible());
+  QVERIFY(main->tool(QStringLiteral("miFdc"))->isVisible());
+}
+
+void MainWindowTest::exitIsCancelledWhenADocumentRefuses() {
+  QCOMPARE(openDocument(QStringLiteral("甲")), 0);
+  QCOMPARE(openDocument(QStringLiteral("乙")), 1);
+  int asked = 0;
+  main->gcform(1)->closeQuery = [&] {
+    ++asked;
+    return false;
+  };
+  QSignalSpy ended(main.data(), &MDIForm1::ended);
+  main->dispatch(QStringLiteral("miFExit"));
+  QCOMPARE(asked, 1);
+  QVERIFY(state().slot(1).isTaken());
+  QVERIFY(!state().slot(0).isTaken());
+  QVERIFY(main->Tag.isEmpty());
+  QTest::qWait(50);
+  QVERIFY(main->isVisible());
+  QCOMPARE(ended.count(), 0);
+  QVERIFY(QFile::exists(home->file(QStringLiteral("~$乙.qzgl"))));
+}
+
+void MainWindowTest::exitClosesEverythingAndLeavesNoStrayFiles() {
+  main->gcform(1)->closeQuery = [] { return true; };
+  QSignalSpy ended(main.data(), &MDIForm1::ended);
+  main->dispatch(QStringLiteral("miFExit"));
+  QTRY_COMPARE(ended.count(), 1);
+  QTRY_VERIFY(!main);  // the main window closed and went
+  QVERIFY(!SlotTable(state()).anyOpen());
+  const QStringList left = QDir(home->path()).entryList({QStringLiteral("~$*")}, QDir::Files | QDir::Hidden);
+  QCOMPARE(left, (QStringList{QFileInfo(otherInstanceCopy).fileName(), QFileInfo(crashCopy).fileName()}));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
