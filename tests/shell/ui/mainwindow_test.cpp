@@ -8,6 +8,7 @@
 #include "shell/ui/forgy.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
+#include "shell/ui/projectmanager.h"
 #include "support/testhome.h"
 
 #include <QAction>
@@ -58,6 +59,17 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 AppState& state() { return AppState::instance(); }
 
+// A project manager that records what the main window asks of it.
+struct RecordingProjectManager : ProjectManager {
+  QStringList calls;
+  void load(bool commandLineGiven) override { calls << QStringLiteral("load %1").arg(commandLineGiven); }
+  void opengcfile(const QString& path) override { calls << QStringLiteral("open ") + path; }
+  bool isShown() const override { return false; }
+  void showModal(QWidget*) override { calls << QStringLiteral("show"); }
+  void hideWindow() override { calls << QStringLiteral("hide"); }
+  void unload() override { calls << QStringLiteral("unload"); }
+};
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -82,6 +94,7 @@ class MainWindowTest : public QObject {
   void closingTheLastDocumentCleansUpButKeepsRunning();
   void exitIsCancelledWhenADocumentRefuses();
   void exitClosesEverythingAndLeavesNoStrayFiles();
+  void commandLineGoesToItsHandlers();
   void cleanupTestCase();
 
  private:
@@ -413,6 +426,39 @@ void MainWindowTest::exitClosesEverythingAndLeavesNoStrayFiles() {
   QVERIFY(!SlotTable(state()).anyOpen());
   const QStringList left = QDir(home->path()).entryList({QStringLiteral("~$*")}, QDir::Files | QDir::Hidden);
   QCOMPARE(left, (QStringList{QFileInfo(otherInstanceCopy).fileName(), QFileInfo(crashCopy).fileName()}));
+}
+
+void MainWindowTest::commandLineGoesToItsHandlers() {
+  MDIForm1 window(loadBranding());
+  RecordingProjectManager manager;
+  window.setProjectManager(&manager);
+  QStringList imports;
+  window.setTakeoffImporter([&](const QString& path, std::optional<int> kind) {
+    imports << path + QStringLiteral(" ") + QString::number(kind.value_or(0));
+  });
+
+  window.loadProjectManager(false);
+  window.handleCommandLine(classifyCommandLine(QString()));
+  window.handleCommandLine(classifyCommandLine(QStringLiteral("\"/p/my projects/路基 一.qzgl\"")));
+  window.handleCommandLine(classifyCommandLine(QStringLiteral("/p/slbj.slys")));
+  QCOMPARE(manager.calls, (QStringList{"load 0", "show", "hide", "open /p/my projects/路基 一.qzgl"}));
+  QCOMPARE(imports, QStringList{"/p/slbj.slys 3"});
+
+  // A project whose working copy exists is taken to be open elsewhere: the program ends.
+  const QString copy = makeProject(QStringLiteral("已打开"));
+  QString message;
+  whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+    message = box->text();
+    box->accept();
+  });
+  QSignalSpy ended(&window, &MDIForm1::ended);
+  manager.calls.clear();
+  window.handleCommandLine(classifyCommandLine(QStringLiteral("/p/已打开.qzgl")));
+  QCOMPARE(message, QStringLiteral("对不起![已打开]的文件不能直接打开,可能此文件已打开"));
+  QCOMPARE(ended.count(), 1);
+  QVERIFY(manager.calls.isEmpty());
+  QVERIFY2(QFile::exists(copy), "the existing working copy stays");
+  window.setProjectManager(nullptr);
 }
 
 QTEST_MAIN(MainWindowTest)
