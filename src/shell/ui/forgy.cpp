@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -82,7 +83,16 @@ void Forgy::Timer1_Timer() {
 
 void Forgy::showAbout(QWidget* owner) {
   Image1->hide();
-  if (owner) move(owner->frameGeometry().center() - rect().center());
+  if (owner) {
+    move(owner->frameGeometry().center() - rect().center());
+    winId();
+    windowHandle()->setTransientParent(owner->window()->windowHandle());
+  }
+  // The splash window was shown before the main window: bring it in front as a modal window.
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
   exec();
 }
 
