@@ -94,10 +94,9 @@ MDIForm1::MDIForm1(const Branding& branding, Forgy* splash)
   }
   buildHelpDocuments();
 
-  // Row colours, fee-type names and the standards database, read for the whole run.
+  // Row colours (the fee-type names are the application state's own) and the standards database,
+  // read for the whole run.
   loadRowColours(state);
-  state.fymc = {QStringLiteral("人工费"),   QStringLiteral("材料费"), QStringLiteral("机械费"), QStringLiteral("配合比材料费"),
-                QStringLiteral("主材费"),   QStringLiteral("设备费"), QStringLiteral("管理费"), QStringLiteral("管理费")};
   try {
     openStandards(state);
   } catch (const store::StoreError& e) {
