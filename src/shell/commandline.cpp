@@ -1,8 +1,5 @@
 #include "shell/commandline.h"
 
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
-
 namespace ostrel {
 
 CommandLine classifyCommandLine(const QString& raw) {
@@ -32,10 +29,6 @@ QString commandLineText(const QStringList& arguments) {
     rest << arguments.at(i);
   }
   return rest.join(QLatin1Char(' '));
-}
-
-QString commandLineWorkingCopy(const QString& projectPath) {
-  return ProgramFolder::path(QStringLiteral("~$") + Compute::getfname(projectPath) + QStringLiteral(".qzgl"));
 }
 
 }  // namespace ostrel

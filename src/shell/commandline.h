@@ -25,8 +25,4 @@ CommandLine classifyCommandLine(const QString& raw);
 // "--home DIR", joined by blanks.
 QString commandLineText(const QStringList& arguments);
 
-// The working copy a project file named on the command line would have in the program folder.
-// When it exists the file is taken to be open already.
-QString commandLineWorkingCopy(const QString& projectPath);
-
 }  // namespace ostrel

@@ -58,11 +58,6 @@ QStringList libraryNames() {
   return names;
 }
 
-QString libraryPath(const QString& name) {
-  if (!isSafeFileName(name)) return {};
-  return ProgramFolder::path(QStringLiteral("定额文件/") + name + QStringLiteral(".gde"));
-}
-
 QString helpFile() {
   for (const char* name : {"公路造价.chm", "用户手册.doc"}) {
     const QString path = ProgramFolder::path(QString::fromUtf8(name));

@@ -36,8 +36,6 @@ QStringList helpDocuments();
 
 // Quota-library names: the .gde files of \定额文件\ without extension, in name order.
 QStringList libraryNames();
-// Library path of a name: \定额文件\ + name + ".gde"; empty for a name that cannot be a file name.
-QString libraryPath(const QString& name);
 
 // The help file: 公路造价.chm of the program folder, else 用户手册.doc; empty when neither exists.
 QString helpFile();

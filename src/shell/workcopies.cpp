@@ -1,7 +1,8 @@
 #include "shell/workcopies.h"
 
+#include "shell/document/workingcopy.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace ostrel {
@@ -31,11 +32,10 @@ QStringList WorkCopies::cleanup() {
       ++it;
       continue;
     }
-    const QString& path = it.key();
-    if (!QFileInfo::exists(path)) {
-      it = copies_.erase(it);
-    } else if (QFile::remove(path)) {
-      deleted << path;
+    const QString path = it.key();
+    const bool existed = QFileInfo::exists(path);
+    if (document::discardWorkingCopy(path)) {
+      if (existed) deleted << path;
       it = copies_.erase(it);
     } else {
       ++it;

@@ -19,9 +19,9 @@ class WorkCopies {
   bool contains(const QString& path) const;
   bool inUse(const QString& path) const;
 
-  // Deletes every released copy and forgets it; answers the paths deleted. A released copy that no
-  // longer exists (moved away as a backup) is forgotten; one that cannot be deleted stays for the
-  // next clean-up.
+  // Deletes every released copy with the records beside it and forgets it; answers the paths
+  // deleted. A released copy that no longer exists (deleted on closing, or kept as a backup) is
+  // forgotten; one that cannot be deleted stays for the next clean-up.
   QStringList cleanup();
 
  private:

@@ -61,11 +61,6 @@ TEST(CommandLine, ArgumentsWithoutProgramNameAndHome) {
   EXPECT_EQ(commandLineText({"ostrel", "/p/my", "file.qzgl", "--home", "/h"}), QStringLiteral("/p/my file.qzgl"));
 }
 
-TEST(CommandLine, WorkingCopyOfAProjectIsInTheProgramFolder) {
-  test::TestHome home;
-  EXPECT_EQ(commandLineWorkingCopy(QStringLiteral("/p/路基.qzgl")), home.file(QStringLiteral("~$路基.qzgl")));
-}
-
 TEST(TextItems, ItemsEndAtCommasAndLineEnds) {
   EXPECT_EQ(readTextItems(QStringLiteral("a=1,b=2\r\nc=3\n")), (QStringList{"a=1", "b=2", "c=3"}));
   EXPECT_EQ(readTextItems(QStringLiteral("  a = 1 ,\"x, y\",\"q\" tail\r\n\r\nz")),
@@ -192,8 +187,6 @@ TEST(MainLoad, RowColoursStandardsHelpDocumentsAndLibraries) {
   writeFile(home.file(QStringLiteral("定额文件/测试定额库.gde")), "x");
   EXPECT_TRUE(libraryNames().contains(QStringLiteral("测试定额库")));
   EXPECT_FALSE(libraryNames().contains(QStringLiteral("st")));
-  EXPECT_EQ(libraryPath(QStringLiteral("测试定额库")), home.file(QStringLiteral("定额文件/测试定额库.gde")));
-  EXPECT_TRUE(libraryPath(QStringLiteral("../x")).isEmpty());
 
   EXPECT_TRUE(helpFile().isEmpty());
   writeFile(home.file(QStringLiteral("用户手册.doc")), "x");

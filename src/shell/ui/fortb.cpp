@@ -1,12 +1,16 @@
 #include "shell/ui/fortb.h"
 
 #include "shell/appstate.h"
-#include "shell/common/keys.h"
+#include "shell/document/opener.h"
+#include "shell/document/projectfile.h"
+#include "shell/document/setup.h"
 #include "shell/slottable.h"
 #include "shell/ui/mdiform1.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -27,32 +31,53 @@ void Fortb::load() {
 
 QMdiSubWindow* Fortb::frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
-// Opening, as far as the document frame goes: the file must open with the project key and hold the
-// estimate rows (tjb) and fee programs (zjb). The document's own loading (settings, library, trees
-// and grids) is added here by the document opener.
-int Fortb::openfile(const QString& path) {
-  DocSlot& doc = AppState::instance().slot(slot());
-  doc.workfile = path;
-  try {
-    store::Database db = store::Database::open(path, Keys::current().project, store::OpenMode::ReadWrite);
-    if (db.hasTable(QStringLiteral("tjb")) && db.hasTable(QStringLiteral("zjb"))) {
-      doc.gcdb = db;
-      setWindowTitle(path);
-      if (QMdiSubWindow* f = frame()) {
-        f->show();
-        if (main_) main_->mdiArea->setActiveSubWindow(f);
-      } else {
-        show();
-      }
-      return 1;
-    }
-  } catch (const std::exception&) {
-    // Reported below as a file of the wrong format.
+namespace {
+
+// The project password prompt: asks until the right password is typed or the user gives up.
+bool askProjectPassword(QWidget* owner, document::ProjectPassword& password) {
+  for (;;) {
+    bool ok = false;
+    const QString typed = QInputDialog::getText(owner, QStringLiteral("要求输入密码"), QStringLiteral("请输入文件密码:"),
+                                                QLineEdit::Password, QString(), &ok);
+    if (!ok) return false;
+    if (password.check(typed)) return true;
+    QMessageBox::warning(owner, QGuiApplication::applicationDisplayName(), QStringLiteral("输入密码无效！"));
   }
-  QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), QStringLiteral("工程文件格式不对，请与当地代理商联系！"));
+}
+
+}  // namespace
+
+// The document's opening: the data side is the document opener's; the window shows itself when
+// the document is open. The document's trees, grids and tabs are filled here as they are built.
+int Fortb::openfile(const QString& path) {
+  AppState& app = AppState::instance();
+  const document::OpenedDocument opened = document::openfile(
+      app, slot(), path, [this](document::ProjectPassword& password) { return askProjectPassword(main_, password); });
+  if (opened.status == document::OpenStatus::Opened) {
+    setWindowTitle(path);
+    if (QMdiSubWindow* f = frame()) {
+      f->show();
+      if (main_) main_->mdiArea->setActiveSubWindow(f);
+    } else {
+      show();
+    }
+    return 1;
+  }
+  if (opened.status == document::OpenStatus::BadFormat) {
+    QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), document::formatMessage());
+  }
+  if (app.workcopies.contains(path)) {
+    app.workcopies.release(path);
+    app.workcopies.cleanup();
+  }
   failed_ = true;
   unload();
   return 0;
+}
+
+void Fortb::opendek(const QString& path) {
+  const QString refusal = document::bindQuotaLibrary(AppState::instance().slot(slot()), path);
+  if (!refusal.isEmpty()) QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), refusal);
 }
 
 void Fortb::closegc() {

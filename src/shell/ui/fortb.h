@@ -3,7 +3,7 @@
 // This is its frame; the document's trees, grids, tabs and commands are added to it by the parts
 // that build them.
 
-#include <QStringList>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -29,9 +29,14 @@ class Fortb : public QWidget {
   // tools on.
   void load();
 
-  // Opens the working copy path as the document of this window's slot: 1 opened, 0 failed (the
-  // window has then reported the failure, closed, and freed its slot).
+  // Opens the working copy path as the document of this window's slot: 1 opened, 0 refused or the
+  // password prompt given up (the window has then reported a refusal, closed and freed its slot; a
+  // working copy this program made is deleted, a crash copy kept for recovery).
   int openfile(const QString& path);
+
+  // Opens a quota library (.gde path) as the document's library; a file that is no library is
+  // refused with the system's message and the document keeps its library.
+  void opendek(const QString& path);
 
   // Frees the slot of the current document dqgc (the caller has made this window's slot current).
   void closegc();
@@ -45,11 +50,9 @@ class Fortb : public QWidget {
   // Abilities the document gains as its parts are built; an empty one is not there yet.
   // May the document close? (the save question); empty = yes.
   std::function<bool()> closeQuery;
-  // The row ids shown in the estimate grid, by grid row, while the estimate tab is shown; empty
-  // otherwise. The row-order job stores them.
-  std::function<std::optional<QStringList>()> estimateRowIds;
-  // Opens a quota library (.gde path) as the document's library.
-  std::function<void(const QString&)> opendek;
+  // The ids of the estimate grid's rows in grid order while the estimate tab is shown; empty
+  // otherwise. The row-order job stores their order.
+  std::function<std::optional<QList<qint64>>()> estimateRowIds;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,10 @@
 #include "shell/common/keys.h"
 #include "shell/common/programfolder.h"
 #include "shell/common/ui/filedialog.h"
+#include "shell/document/projectfile.h"
+#include "shell/document/saving.h"
+#include "shell/document/setup.h"
+#include "shell/document/workingcopy.h"
 #include "shell/librarybox.h"
 #include "shell/mainload.h"
 #include "shell/slottable.h"
@@ -329,12 +333,12 @@ void MDIForm1::comdek_Change(const QString& name) {
   for (int k = 1; k <= 3; ++k) {
     if (libraryWindows_[static_cast<size_t>(k)]) context.windowTag[static_cast<size_t>(k)] = libraryWindows_[static_cast<size_t>(k)]->libraryTag();
   }
-  const QString path = libraryPath(name);
+  const QString path = document::quotaLibraryPath(name);
   switch (libraryBoxTarget(context, name, path)) {
     case LibraryTarget::Nothing:
       return;
     case LibraryTarget::Document:
-      if (Fortb* w = gcform(*state.dqgc); w && w->opendek) w->opendek(path);
+      if (Fortb* w = gcform(*state.dqgc)) w->opendek(path);
       return;
     case LibraryTarget::QuotaWindow:
     case LibraryTarget::BillWindow:
@@ -463,16 +467,13 @@ void MDIForm1::Timer1_Timer() {
   DocSlot* doc = state.current();
   Fortb* w = gcform(*state.dqgc);
   if (!doc || doc->gcfile.isEmpty() || !w || !w->estimateRowIds || !doc->gcdb.isOpen()) return;
-  const std::optional<QStringList> ids = w->estimateRowIds();
+  const std::optional<QList<qint64>> ids = w->estimateRowIds();
   if (!ids) return;
-  PrgBar1->setMaximum(static_cast<int>(ids->size()));
-  PrgBar1->setValue(0);
   try {
-    storeRowOrder(doc->gcdb, *ids, [this] { PrgBar1->setValue(PrgBar1->value() + 1); });
+    document::storeRowOrder(doc->gcdb, *ids);
   } catch (const store::StoreError&) {
     // The row order is stored again at the next run; nothing of the document is lost.
   }
-  PrgBar1->setValue(0);
 }
 
 void MDIForm1::Timer2_Timer() {
@@ -496,10 +497,8 @@ void MDIForm1::loadProjectManager(bool commandLineGiven) {
 void MDIForm1::handleCommandLine(const CommandLine& commandLine) {
   switch (commandLine.kind) {
     case CommandLine::Kind::Project: {
-      const QString name = Compute::getfname(commandLine.path);
-      if (Compute::fileexist(commandLineWorkingCopy(commandLine.path))) {
-        QMessageBox::warning(this, caption(),
-                             QStringLiteral("对不起![") + name + QStringLiteral("]的文件不能直接打开,可能此文件已打开"));
+      if (Compute::fileexist(document::workingCopyPath(commandLine.path))) {
+        QMessageBox::warning(this, caption(), document::inUseMessage(Compute::getfname(commandLine.path)));
         emit ended();
         return;
       }

@@ -3,6 +3,7 @@
 
 #include "shell/appstate.h"
 #include "shell/commandtable.h"
+#include "shell/document/password.h"
 #include "shell/common/keys.h"
 #include "shell/slottable.h"
 #include "shell/ui/forgy.h"
@@ -16,6 +17,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -89,6 +92,7 @@ class MainWindowTest : public QObject {
   void aboutBoxIsTheSplash();
   void fourDocumentsThenRefusal();
   void refusedFiles();
+  void passwordIsAskedUntilRight();
   void windowArrangementByName();
   void closingMakesTheLastActiveDocumentCurrent();
   void closingTheLastDocumentCleansUpButKeepsRunning();
@@ -99,7 +103,7 @@ class MainWindowTest : public QObject {
 
  private:
   QString makeProject(const QString& name, bool valid = true);
-  int openDocument(const QString& name);
+  int openDocument(const QString& name, const QString& password = {});
 
   std::unique_ptr<test::TestHome> home;
   std::unique_ptr<Forgy> splash;
@@ -108,18 +112,26 @@ class MainWindowTest : public QObject {
   QString crashCopy, otherInstanceCopy;
 };
 
+// A working copy: the shipped template project, or a keyed file that is no project file.
 QString MainWindowTest::makeProject(const QString& name, bool valid) {
   const QString path = home->file(QStringLiteral("~$") + name + QStringLiteral(".qzgl"));
-  auto db = store::Database::open(path, Keys::current().project, store::OpenMode::Create);
-  db.executeScript(valid ? QStringLiteral("create table tjb (id integer, syid integer); create table zjb (fy text);")
-                         : QStringLiteral("create table other (x integer);"));
-  db.close();
+  if (valid) {
+    QFile::copy(home->file(QStringLiteral("模板文件/公路工程概预算2007.qzgl")), path);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+  } else {
+    auto db = store::Database::open(path, Keys::current().project, store::OpenMode::Create);
+    db.executeScript(QStringLiteral("create table other (x integer);"));
+  }
   return path;
 }
 
 // Does what the project manager does: makes the working copy, opens it into a slot, records the file.
-int MainWindowTest::openDocument(const QString& name) {
+int MainWindowTest::openDocument(const QString& name, const QString& password) {
   const QString copy = makeProject(name);
+  if (!password.isEmpty()) {
+    auto db = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
+    if (!document::ProjectPassword::write(db, password)) return -2;
+  }
   state().workcopies.add(copy);
   const std::optional<int> result = main->xjck(copy);
   if (result != 1) return -1;
@@ -133,14 +145,8 @@ void MainWindowTest::initTestCase() {
   writeFile(home->file(QStringLiteral("GLMainPro.ini")), QStringLiteral("fjg=0\r\nTel=服务电话 020-1234\r\n").toUtf8());
   writeFile(home->file(QStringLiteral("帮助文件/广东省补充规定.txt")), "x");
   writeFile(home->file(QStringLiteral("帮助文件/编制办法 2018 说明.txt")), "x");
-  writeFile(home->file(QStringLiteral("定额文件/公路工程预算定额2007.gde")), "x");
   writeFile(home->file(QStringLiteral("定额文件/公路工程预算定额2018.gde")), "x");
   writeFile(home->file(QStringLiteral("设置.ini")), "255\r\n65280\r\n16711680\r\n0\r\n");
-  {
-    QDir().mkpath(home->file(QStringLiteral("定额文件")));
-    auto st = store::Database::open(home->file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::Create);
-    st.executeScript(QStringLiteral("create table id (mc text); insert into id (mc) values ('GL');"));
-  }
   // Working copies that are not this instance's: left by a crashed run, and of another running instance.
   crashCopy = makeProject(QStringLiteral("崩溃前工程"));
   otherInstanceCopy = makeProject(QStringLiteral("他人工程"));
@@ -165,7 +171,7 @@ void MainWindowTest::startsWithSplashThenMainWindow() {
   QCOMPARE(MDIForm1::instance(), main.data());
   QCOMPARE(main->windowTitle(), state().apptitle);
   QCOMPARE(state().setdbname, QStringLiteral("glzj.sys"));
-  QCOMPARE(state().idzd.toString(), QStringLiteral("GL"));
+  QVERIFY(!state().idzd.toString().isEmpty());
   QVERIFY(state().xtdb.isReadOnly());
   QCOMPARE(state().rowcolor[1], 65280u);
   QCOMPARE(state().fymc.size(), 8);
@@ -236,8 +242,9 @@ void MainWindowTest::statusBarAndBranding() {
   QVERIFY(main->PrgBar1 && main->PrgBar1->isVisible());
   QCOMPARE(main->comdek->objectName(), QStringLiteral("comdek"));
   QCOMPARE(main->comdek->toolTip(), QStringLiteral("在此更换定额库"));
-  QCOMPARE(main->comdek->count(), 2);
-  QCOMPARE(main->comdek->itemText(0), QStringLiteral("公路工程预算定额2007"));
+  QStringList libraries;
+  for (int i = 0; i < main->comdek->count(); ++i) libraries << main->comdek->itemText(i);
+  QCOMPARE(libraries, (QStringList{"公路工程预算定额2007", "公路工程预算定额2018"}));
   QCOMPARE(main->text1->text(), QStringLiteral("服务电话 020-1234"));
   // fjg=0 hides both price-inquiry tools.
   for (const char* hidden : {"miExj", "midxj"}) {
@@ -251,12 +258,16 @@ void MainWindowTest::helpDocumentsOpenByName() {
   QMenu* docs = main->menuBand(QStringLiteral("filelist"));
   QVERIFY(docs);
   QCOMPARE(main->tool(QStringLiteral("miHdoc1"))->menu(), docs);
-  QCOMPARE(docs->actions().size(), 2);
-  QCOMPARE(docs->actions().at(1)->objectName(), QStringLiteral("gfwj1"));
-  QCOMPARE(docs->actions().at(1)->text(), QStringLiteral("编制办法 2018 说明.txt"));
+  const QStringList files = QDir(home->file(QStringLiteral("帮助文件"))).entryList(QDir::Files, QDir::Name);
+  QCOMPARE(docs->actions().size(), files.size());
+  const int i = static_cast<int>(files.indexOf(QStringLiteral("编制办法 2018 说明.txt")));
+  QVERIFY(i >= 0);
+  const QString tool = QStringLiteral("gfwj%1").arg(i);
+  QCOMPARE(docs->actions().at(i)->objectName(), tool);
+  QCOMPARE(docs->actions().at(i)->text(), QStringLiteral("编制办法 2018 说明.txt"));
 
   opened.clear();
-  main->dispatch(QStringLiteral("gfwj1"));
+  main->dispatch(tool);
   QCOMPARE(opened.size(), 1);
   QCOMPARE(opened.first().toLocalFile(), home->file(QStringLiteral("帮助文件/编制办法 2018 说明.txt")));
 
@@ -329,9 +340,32 @@ void MainWindowTest::refusedFiles() {
   QCOMPARE(main->xjck(bad), std::optional<int>(0));
   QCOMPARE(message, QStringLiteral("工程文件格式不对，请与当地代理商联系！"));
   QVERIFY(!state().slot(3).isTaken());
+  QVERIFY2(!QFile::exists(bad), "the refused working copy this program made is deleted");
   QTRY_COMPARE(main->mdiArea->subWindowList().size(), 3);
+}
 
-  QCOMPARE(openDocument(QStringLiteral("工程5")), 3);
+void MainWindowTest::passwordIsAskedUntilRight() {
+  QStringList prompts, messages;
+  auto typeInto = [&](QInputDialog* dialog, const char* text) {
+    prompts << dialog->labelText();
+    auto* edit = dialog->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(edit, QLatin1String(text));
+    QTest::keyClick(edit, Qt::Key_Return);
+  };
+  whenModal<QInputDialog>(this, [&](QInputDialog* first) {
+    whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+      messages << box->text();
+      whenModal<QInputDialog>(this, [&](QInputDialog* second) { typeInto(second, "Abc1"); });
+      box->accept();
+    });
+    typeInto(first, "abc1");
+  });
+  QCOMPARE(openDocument(QStringLiteral("密码工程"), QStringLiteral("Abc1")), 3);
+  QCOMPARE(prompts, (QStringList{"请输入文件密码:", "请输入文件密码:"}));
+  QCOMPARE(messages, QStringList{"输入密码无效！"});
+  QVERIFY(state().slot(3).gcdb.isOpen());
 }
 
 void MainWindowTest::windowArrangementByName() {
@@ -377,7 +411,7 @@ void MainWindowTest::closingMakesTheLastActiveDocumentCurrent() {
   QVERIFY(!state().slot(3).isTaken());
   QTRY_VERIFY(!main->gcform(3));
   // The closed document's working copy goes only when no document is left.
-  QVERIFY(QFile::exists(home->file(QStringLiteral("~$工程5.qzgl"))));
+  QVERIFY(QFile::exists(home->file(QStringLiteral("~$密码工程.qzgl"))));
 }
 
 void MainWindowTest::closingTheLastDocumentCleansUpButKeepsRunning() {
@@ -387,7 +421,8 @@ void MainWindowTest::closingTheLastDocumentCleansUpButKeepsRunning() {
   }
   QVERIFY(!state().dqgc.has_value());
   QTRY_VERIFY(!QFile::exists(home->file(QStringLiteral("~$工程0.qzgl"))));
-  for (int i = 0; i < 6; ++i) QVERIFY(!QFile::exists(home->file(QStringLiteral("~$工程%1.qzgl").arg(i))));
+  for (int i = 0; i < 4; ++i) QVERIFY(!QFile::exists(home->file(QStringLiteral("~$工程%1.qzgl").arg(i))));
+  QVERIFY(!QFile::exists(home->file(QStringLiteral("~$密码工程.qzgl"))));
   QVERIFY(!QFile::exists(home->file(QStringLiteral("~$坏文件.qzgl"))));
   QVERIFY(QFile::exists(crashCopy));
   QVERIFY(QFile::exists(otherInstanceCopy));
