@@ -161,6 +161,7 @@ TEST(RowColours, FourNumbersReplaceTheDefaults) {
 TEST(MainLoad, RowColoursStandardsHelpDocumentsAndLibraries) {
   test::TestHome home;
   AppState state;
+  QFile::remove(home.file(QStringLiteral("设置.ini")));
   loadRowColours(state);
   EXPECT_EQ(state.rowcolor, (std::array<unsigned, 4>{0xC8FFFF, 0xCAFFCA, 0xFFF8F0, 0xEEF9FF}));
   writeFile(home.file(QStringLiteral("设置.ini")), "1\r\n2\r\n3\r\n4\r\n");
@@ -181,6 +182,7 @@ TEST(MainLoad, RowColoursStandardsHelpDocumentsAndLibraries) {
   EXPECT_EQ(state.idzd.toString(), QStringLiteral("GL2008"));
   state.xtdb.close();
 
+  QDir(home.file(QStringLiteral("帮助文件"))).removeRecursively();
   writeFile(home.file(QStringLiteral("帮助文件/广东省补充规定.pdf")), "x");
   writeFile(home.file(QStringLiteral("帮助文件/编制办法 2018.doc")), "x");
   EXPECT_EQ(helpDocuments(), (QStringList{"广东省补充规定.pdf", "编制办法 2018.doc"}));
