@@ -18,6 +18,10 @@ class QLockFile;
 
 namespace ostrel {
 
+namespace calc {
+class clsExpressionParser;
+}
+
 inline constexpr int kSlotCount = 4;
 
 // Captions and visibility flags of a tab strip as a project's settings give them (选项页, 分项选项页,
@@ -39,6 +43,8 @@ struct DocSlot {
   store::Database dedb;       // quota-library database of the document
   bool jsbz = false;          // a recalculation of the unit project is needed
   int flreload = 0;           // -1: reload the fee-rate cache on the next row costing
+  bool fygx = false;          // fee data (rates, fee tables) changed since the last recalculation
+  std::shared_ptr<calc::clsExpressionParser> evaluator;  // the document's formula evaluator and its variables
   int dqsy = 0;               // unit project in use (xmb.id, the sy of its rows)
   QString dekmc;              // quota-library name (.gde file name without extension)
   QString qdkmc;              // bill-rule library name

@@ -1,0 +1,86 @@
+#include "calc/summaryvars.h"
+
+#include "calc/variables.h"
+#include "shell/common/values.h"
+
+
+namespace Compute {
+
+namespace {
+
+using ostrel::DocSlot;
+using ostrel::calc::rebl;
+namespace store = ostrel::store;
+
+const QString kPricedItems = QStringLiteral("(lb = '子目' OR lb = '估价')");
+
+// An xtbl row whose je is recomputed as a column sum.
+struct ColumnVariable {
+  qint64 rowid = 0;
+  QString name;
+  QString column;  // the real tjb column of that name
+};
+
+std::vector<ColumnVariable> columnVariables(const store::Database& db) {
+  QHash<QString, QString> columns;  // lower-case name -> real name
+  for (const QString& c : db.columns(QStringLiteral("tjb"))) columns.insert(c.toLower(), c);
+  std::vector<ColumnVariable> found;
+  for (const char* group : {"01*", "02*", "03*"}) {
+    const auto rows = db.query(QStringLiteral("SELECT rowid, bl FROM xtbl WHERE syid LIKE ? ESCAPE '\\' AND bl IS NOT NULL ORDER BY rowid"),
+                               {store::likeFromJet(QLatin1String(group))});
+    for (const store::Row& row : rows) {
+      const QString name = row[1].toString();
+      const auto column = columns.constFind(name.trimmed().toLower());
+      if (column == columns.cend()) continue;
+      found.push_back({row[0].toLongLong(), name, *column});
+    }
+  }
+  return found;
+}
+
+// The sums of the columns over the unit's sub-items and priced items, read in one pass.
+QHash<QString, double> columnSums(const store::Database& db, int unit, const std::vector<ColumnVariable>& variables) {
+  QStringList columns;
+  for (const ColumnVariable& v : variables) {
+    if (!columns.contains(v.column)) columns << v.column;
+  }
+  QHash<QString, double> sums;
+  if (columns.isEmpty()) return sums;
+  QStringList selects;
+  for (const QString& c : columns) selects << QStringLiteral("sum(%1)").arg(store::quoteIdentifier(c));
+  const auto row = db.queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE sy = ? AND %2").arg(selects.join(u','), kPricedItems), {unit});
+  for (int i = 0; i < columns.size(); ++i) sums.insert(columns[i], row ? ostrel::val((*row)[i]) : 0);
+  return sums;
+}
+
+}  // namespace
+
+void jshz(DocSlot& doc, int unit) {
+  const store::Database& db = doc.gcdb;
+  if (!db.isOpen()) return;
+  const bool billPricing = doc.zblx && *doc.zblx <= 1;
+  const QString counted = billPricing ? QStringLiteral("lb = '清单'") : kPricedItems;
+  const double zdj = ostrel::val(db.scalar(QStringLiteral("SELECT sum(hj) FROM tjb WHERE sy = ? AND zs <> 0 AND ") + counted, {unit}));
+
+  const std::vector<ColumnVariable> variables = columnVariables(db);
+  const QHash<QString, double> sums = columnSums(db, unit, variables);
+
+  store::Transaction tx(db);
+  db.execute(QStringLiteral("UPDATE xtbl SET je = ? WHERE bl = 'zdj'"), {zdj});
+  for (const ColumnVariable& v : variables) {
+    db.execute(QStringLiteral("UPDATE xtbl SET je = ? WHERE rowid = ?"), {sums.value(v.column), v.rowid});
+  }
+  tx.commit();
+
+  rebl(doc, QStringLiteral("zdj"), zdj);
+  for (const ColumnVariable& v : variables) rebl(doc, v.name, sums.value(v.column));
+  for (const store::Row& row : db.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE sy = ? AND syid = '0104' ORDER BY rowid"), {unit})) {
+    rebl(doc, row[0].toString(), row[1]);
+  }
+  for (const store::Row& row : db.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE syid LIKE ? ESCAPE '\\' ORDER BY rowid"),
+                                        {store::likeFromJet(QStringLiteral("05*"))})) {
+    rebl(doc, row[0].toString(), row[1]);
+  }
+}
+
+}  // namespace Compute

@@ -1,0 +1,92 @@
+#include "calc/variablesload.h"
+
+#include "calc/variables.h"
+#include "shell/common/values.h"
+
+#include <iterator>
+
+namespace ostrel::calc {
+
+namespace {
+
+const QString kProfitRateKey = QStringLiteral("利润率");
+const QString kDefaultProfitRate = QStringLiteral("35");
+
+// Columns of a total row defined as variables under the row's code followed by the column name.
+const char* const kTotalColumns[] = {"rgf", "clf", "jxf", "glf", "zcf", "sbf", "lr"};
+
+// Defines a variable from an amount formatted "0.00"; an empty amount defines nothing.
+void defineAmount(DocSlot& doc, const QString& name, const QVariant& amount) {
+  if (amount.isNull()) return;
+  jrbl(doc, name, roundHalfAway(val(amount), 2));
+}
+
+// Market amount of the unit's summary lines chosen by a condition; 0 when there are none.
+double marketAmount(const store::Database& db, int unit, const QString& condition) {
+  return val(db.scalar(QStringLiteral("SELECT sum(scdj * shl * xs) FROM rcj WHERE lb = ? AND sc <> 0 AND ") + condition,
+                       {unit}));
+}
+
+}  // namespace
+
+QString profitRate(const store::Database& db) {
+  const auto row = db.queryOne(QStringLiteral("SELECT nr FROM xtxx WHERE mc = ?"), {kProfitRateKey});
+  return row ? row->value(QStringLiteral("nr")).toString() : kDefaultProfitRate;
+}
+
+void setProfitRate(const store::Database& db, const QString& text) {
+  store::Transaction tx(db);
+  db.execute(QStringLiteral("INSERT OR IGNORE INTO xtxx (mc) VALUES (?)"), {kProfitRateKey});
+  db.execute(QStringLiteral("UPDATE xtxx SET nr = ? WHERE mc = ?"), {text, kProfitRateKey});
+  tx.commit();
+}
+
+void loadxtbl(DocSlot& doc, int unit) {
+  clsbl(doc);
+  const store::Database& db = doc.gcdb;
+  if (!db.isOpen()) return;
+  try {
+    for (const store::Row& row : db.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE bl IS NOT NULL ORDER BY rowid"))) {
+      jrbl(doc, row[0].toString(), row[1]);
+    }
+    jrbl(doc, QStringLiteral("lrl"), val(profitRate(db)) / 100);
+    const auto area = db.queryOne(
+        QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' AND sy = ? ORDER BY rowid"), {unit});
+    if (area) jrbl(doc, QStringLiteral("jzmj"), area->value(QStringLiteral("nr")));
+    const auto totals = db.query(QStringLiteral(
+        "SELECT zj, dj, rgf, clf, jxf, glf, zcf, sbf, lr FROM tjb WHERE sy = ? AND lbid <= 1 ORDER BY id"), {unit});
+    for (const store::Row& row : totals) {
+      const QString code = row[0].toString();
+      if (code.isEmpty()) continue;
+      defineAmount(doc, code, row[1]);
+      for (int i = 0; i < int(std::size(kTotalColumns)); ++i) {
+        defineAmount(doc, code + QLatin1String(kTotalColumns[i]), row[i + 2]);
+      }
+    }
+  } catch (const store::StoreError&) {
+    // A failed query leaves the variables it would have defined undefined.
+  }
+}
+
+void jsrcjhj(DocSlot& doc, int unit) {
+  const store::Database& db = doc.gcdb;
+  const QList<std::pair<QString, QString>> totals = {
+      {QStringLiteral("sczc"), QStringLiteral("zc <> 0")},
+      {QStringLiteral("jgc"), QStringLiteral("zcf = '甲供材'")},
+      {QStringLiteral("sczd"), QStringLiteral("zcf = '评标材料'")},
+      {QStringLiteral("newcl"), QStringLiteral("zcf = '新工料'")},
+  };
+  store::Transaction tx(db);
+  for (const auto& [name, condition] : totals) {
+    db.execute(QStringLiteral("UPDATE xtbl SET je = ? WHERE bl = ? AND syid LIKE ? ESCAPE '\\'"),
+               {marketAmount(db, unit, condition), name, store::likeFromJet(QStringLiteral("05*"))});
+  }
+  const QVariant days = db.scalar(QStringLiteral("SELECT sum(shl) FROM rcj WHERE lb = ? AND cjlb = 1 AND dw = '工日'"), {unit});
+  if (!db.queryOne(QStringLiteral("SELECT 1 FROM xtbl WHERE bl = 'grs'"))) {
+    db.execute(QStringLiteral("INSERT INTO xtbl (syid, bl, mc) VALUES ('0613', 'grs', '总工日')"));
+  }
+  db.execute(QStringLiteral("UPDATE xtbl SET je = ? WHERE bl = 'grs'"), {days.isNull() ? QVariant() : QVariant(val(days))});
+  tx.commit();
+}
+
+}  // namespace ostrel::calc

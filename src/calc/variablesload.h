@@ -1,0 +1,29 @@
+#pragma once
+// The stored variables of a project file and how they reach a document's evaluator: the variable
+// table xtbl, the profit rate, the building area and the total rows of the estimate; and the
+// resource totals that the labour-material-machine summary stores as variables.
+
+#include "shell/appstate.h"
+
+#include <QString>
+
+namespace ostrel::calc {
+
+// The profit-rate text of the project (settings row 利润率), "35" when the row is missing.
+QString profitRate(const store::Database& db);
+// Stores the profit-rate text in the settings row 利润率 (added when missing).
+void setProfitRate(const store::Database& db, const QString& text);
+
+// Clears the document's variables and defines, in this order (the first definition of a name
+// wins): every xtbl row with a value; lrl = profit rate / 100; jzmj, the unit's building area; and
+// for every total row of the unit (both sheets) that carries a code zj: zj (its unit price) and
+// zj + rgf, clf, jxf, glf, zcf, sbf, lr (its columns), each rounded to 2 decimals.
+void loadxtbl(DocSlot& doc, int unit);
+
+// Writes the resource totals of unit `unit` (its rows of the summary rcj) into xtbl: the market
+// amounts sczc (main materials), jgc (甲供材), sczd (评标材料) and newcl (新工料) into the group-05
+// rows of those names, and the labour days into the row grs (added as "0613" 总工日 when missing;
+// empty when the unit has no labour lines). The evaluator is not touched.
+void jsrcjhj(DocSlot& doc, int unit);
+
+}  // namespace ostrel::calc
