@@ -1,0 +1,116 @@
+#include "calc/feeratesload.h"
+
+#include "calc/feeratesvehicletax.h"
+#include "calc/ratesfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ostrel::calc;
+using ostrel::test::RatesFixture;
+
+const QStringList kFlColumns = {QStringLiteral("sy"), QStringLiteral("id"), QStringLiteral("Code"), QStringLiteral("mc"),
+                                QStringLiteral("djsg"), QStringLiteral("yjsg")};
+
+struct SelectCase {
+  const char* flcols;
+  const char* sent;  // empty: refused
+};
+
+class RateSelectList : public testing::TestWithParam<SelectCase> {};
+
+TEST_P(RateSelectList, OnlyColumnsFunctionsAndArithmetic) {
+  EXPECT_EQ(checkedRateSelect(QString::fromUtf8(GetParam().flcols), kFlColumns), QString::fromUtf8(GetParam().sent));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RateSelectList,
+    testing::Values(SelectCase{"Code,mc,djsg", "\"Code\",\"mc\",\"djsg\""},
+                    SelectCase{"code, MC", "\"Code\", \"mc\""},
+                    SelectCase{"Code,djsg+yjsg as Expr1", "\"Code\",\"djsg\"+\"yjsg\" AS \"Expr1\""},
+                    SelectCase{"round(djsg*1.5, 2) AS Expr2", "round(\"djsg\"*1.5, 2) AS \"Expr2\""},
+                    SelectCase{"Code,lr", ""},                          // not a column of fl
+                    SelectCase{"Code,djsg;DROP TABLE fl", ""},          // not arithmetic
+                    SelectCase{"Code,'x' AS Expr1", ""},                // no texts
+                    SelectCase{"Code,load_extension(djsg)", ""},        // not an allowed function
+                    SelectCase{"Code,(djsg", ""},                        // unbalanced
+                    SelectCase{"Code,djsg AS", ""},                      // alias missing
+                    SelectCase{"Code,(SELECT 1) AS Expr1", ""}));
+
+class RateTables : public testing::Test {
+ protected:
+  void SetUp() override {
+    const QString classes = QStringLiteral("fl (sy, Code, mc, djsg, yjsg)");
+    RatesFixture::insert(f.project, classes, {2, 1, QStringLiteral("人工土方"), 0.05, 0.1});
+    RatesFixture::insert(f.project, classes, {2, 2, QStringLiteral("机械土方"), 0.07, 0.2});
+    RatesFixture::insert(f.project, classes, {3, 1, QStringLiteral("人工土方"), 9, 9});
+  }
+  RatesFixture f;
+};
+
+TEST_F(RateTables, TheRateTableOfTheUnit) {
+  f.doc.flcols = QStringLiteral("Code,mc,djsg,djsg+yjsg AS Expr1");
+  f.doc.flreload = 0;
+  const auto table = loadfl(f.doc, 2);
+  EXPECT_EQ(f.doc.flreload, -1);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->fields, (QStringList{QStringLiteral("Code"), QStringLiteral("mc"), QStringLiteral("djsg"), QStringLiteral("Expr1")}));
+  ASSERT_EQ(table->rows.size(), 2u);
+  EXPECT_EQ(table->rows[1][1].toString(), QStringLiteral("机械土方"));
+  EXPECT_DOUBLE_EQ(table->rows[1][3].toDouble(), 0.27);
+  EXPECT_EQ(table->computedColumns, QList<int>{3});
+  EXPECT_EQ(table->feeClassList, QStringLiteral("|1)人工土方|2)机械土方"));
+
+  EXPECT_FALSE(loadfl(f.doc, 4));  // no rates: the grids keep their rows
+  f.doc.flcols = QStringLiteral("Code,nosuch");
+  EXPECT_FALSE(loadfl(f.doc, 2));
+  f.doc.flcols.clear();  // every column
+  const auto all = loadfl(f.doc, 2);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->fields.size(), f.project.columns(QStringLiteral("fl")).size());
+}
+
+TEST_F(RateTables, ParametersAndTheSeasonNotesOfTheRegion) {
+  const QString parameters = QStringLiteral("flset (sy, TableNo, \"Row\", Type, Name, PValue, blz)");
+  RatesFixture::insert(f.project, parameters, {2, 1, 1, 19, QStringLiteral("费率标准"), QStringLiteral("1)部颁"), QStringLiteral("1")});
+  RatesFixture::insert(f.project, parameters, {2, 1, 0, 100, QStringLiteral("工程所在地"), QStringLiteral("2)河北省"), QStringLiteral("2")});
+  RatesFixture::insert(f.project, parameters, {3, 1, 0, 100, QStringLiteral("工程所在地"), QStringLiteral("1)北京市"), QStringLiteral("1")});
+  const QString regions = QStringLiteral("地区列表 (PValue, lb, Tip_YJ, Tip_DJ)");
+  RatesFixture::insert(f.standards, regions, {2, 0, QStringLiteral("河北雨季"), QStringLiteral("河北冬季")});
+  RatesFixture::insert(f.standards, regions, {2, 1, QStringLiteral("河北雨季(1)"), QStringLiteral("河北冬季(1)")});
+
+  RateParameters loaded = loadflset(f.doc, 2, f.settings);
+  ASSERT_EQ(loaded.rows.size(), 2u);
+  EXPECT_EQ(loaded.rows[0][4].toString(), QStringLiteral("工程所在地"));
+  EXPECT_EQ(loaded.rows[1][4].toString(), QStringLiteral("费率标准"));
+  EXPECT_EQ(loaded.rows[0].size(), 7);
+  // The library has no region class: class 0.
+  EXPECT_EQ(loaded.seasonTip, QStringLiteral("[雨季施工]:\n河北雨季\n[冬季施工]:\n河北冬季"));
+  RatesFixture::insert(f.settings, QStringLiteral("dqmc (mc, lb)"), {f.doc.dekmc, 1});
+  EXPECT_EQ(loadflset(f.doc, 2, f.settings).seasonTip, QStringLiteral("[雨季施工]:\n河北雨季(1)\n[冬季施工]:\n河北冬季(1)"));
+  EXPECT_EQ(loadflset(f.doc, 3, f.settings).seasonTip, QString());  // region unknown
+  EXPECT_EQ(seasonTip(f.doc, QStringLiteral("1 OR 1=1"), f.settings), QString());
+}
+
+TEST_F(RateTables, TheVehicleTaxStandardSetsTheMachinesComponent) {
+  RatesFixture::insert(f.standards, QStringLiteral("车船税地区 (ResRFeeAName, ResRFeeAID, IsUse, IsSys)"), {QStringLiteral("北京'标准"), 5, -1, 1});
+  const QString quantities = QStringLiteral("车船税 (ResRFeeAID, ResID, QuotaRoadTax)");
+  RatesFixture::insert(f.standards, quantities, {5, QStringLiteral("8001"), 12.5});
+  RatesFixture::insert(f.standards, quantities, {5, QStringLiteral("8002"), 3});
+  const QString parts = QStringLiteral("cjphb (phid, cjid, sl)");
+  RatesFixture::insert(f.project, parts, {QStringLiteral("8001"), QStringLiteral("1021"), 1});
+  RatesFixture::insert(f.project, parts, {QStringLiteral("8001"), QStringLiteral("1001"), 2});
+  RatesFixture::insert(f.project, parts, {QStringLiteral("8003"), QStringLiteral("1021"), 4});
+
+  EXPECT_EQ(setccs(f.doc, QStringLiteral("没有的标准")), 0);
+  EXPECT_EQ(setccs(f.doc, QStringLiteral("北京'标准")), 1);
+  auto sl = [&](const char* phid, const char* cjid) {
+    return f.project.scalar(QStringLiteral("SELECT sl FROM cjphb WHERE phid = ? AND cjid = ?"), {QString::fromUtf8(phid), QString::fromUtf8(cjid)}).toDouble();
+  };
+  EXPECT_DOUBLE_EQ(sl("8001", "1021"), 12.5);
+  EXPECT_DOUBLE_EQ(sl("8001", "1001"), 2);
+  EXPECT_DOUBLE_EQ(sl("8003", "1021"), 4);
+}
+
+}  // namespace

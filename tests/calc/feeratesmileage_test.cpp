@@ -1,0 +1,74 @@
+#include "calc/feeratesmileage.h"
+
+#include "calc/feeratesclasschoice.h"
+#include "calc/ratesfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ostrel::calc;
+using ostrel::test::RatesFixture;
+
+MileageTexts withDistances(const char* grain, const char* fuel, const char* vegetables, const char* water) {
+  MileageTexts texts = defaultMileage();
+  texts[0] = QString::fromUtf8(grain);
+  texts[1] = QString::fromUtf8(fuel);
+  texts[2] = QString::fromUtf8(vegetables);
+  texts[3] = QString::fromUtf8(water);
+  return texts;
+}
+
+TEST(CombinedMileage, WeightedDistances) {
+  EXPECT_EQ(mileageText(combinedMileage(withDistances("10", "20", "5", "1"))), QStringLiteral("3.85"));
+  EXPECT_EQ(mileageText(combinedMileage(withDistances("10", "", "5", "1"))), QStringLiteral("5.05"));  // fuel counts 3
+  EXPECT_EQ(mileageText(combinedMileage(withDistances("", "20", "", "1"))), QStringLiteral("2.5"));
+  MileageTexts noWeights = withDistances("10", "20", "5", "1");
+  noWeights[5] = QString();
+  EXPECT_EQ(mileageText(combinedMileage(noWeights)), QStringLiteral("5.05"));
+  EXPECT_EQ(mileageText(combinedMileage(defaultMileage())), QStringLiteral("0"));
+}
+
+TEST(CombinedMileage, KeptInTheSettingsAndAppliedToItsParameter) {
+  RatesFixture f;
+  RatesFixture::insert(f.standards, QStringLiteral("费率代号 (Name, name1, XM_ID)"), {QStringLiteral("综合里程(km)"), QStringLiteral("spyf"), 12});
+  f.rateRow(12, QStringLiteral("1km"), 1, 0.17);
+  f.rateRow(12, QStringLiteral("5km"), 5, 0.28);
+  f.rateRow(12, QStringLiteral("8km"), 8, 0.34);
+  RatesFixture::insert(f.project, QStringLiteral("flset (sy, \"Row\", Type, Name, PValue, blz)"), {2, 1, 19, QStringLiteral("费率标准"), QStringLiteral("1)部颁"), QStringLiteral("1")});
+  RatesFixture::insert(f.project, QStringLiteral("flset (sy, \"Row\", Type, Name, PValue, blz)"), {2, 13, 2, QStringLiteral("综合里程(km)"), QStringLiteral("5"), QStringLiteral("5")});
+  const qint64 mileage = f.project.lastInsertId();
+  RatesFixture::insert(f.project, QStringLiteral("fl (sy, Code, mc)"), {2, 1, QStringLiteral("人工土方")});
+
+  EXPECT_EQ(loadMileage(f.project), defaultMileage());
+  MileageTexts texts = withDistances("10", "20", "5", "1");
+  texts[kMileageResult] = mileageText(combinedMileage(texts));
+  EXPECT_TRUE(applyMileage(f.doc, 2, mileage, texts));
+  EXPECT_EQ(f.project.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '里程计算'")).toString(),
+            QStringLiteral("10\\20\\5\\1\\0.06\\0.09\\0.15\\0.7\\3.85\\"));
+  EXPECT_EQ(loadMileage(f.project), texts);
+  const auto parameter = f.project.queryOne(QStringLiteral("SELECT PValue, blz FROM flset WHERE id = ?"), {mileage});
+  EXPECT_EQ((*parameter)[0].toString(), QStringLiteral("3.85"));
+  EXPECT_EQ((*parameter)[1].toString(), QStringLiteral("999"));
+  // 0.17 + 2.85 × 0.11 / 4 = 0.17 + 0.08
+  EXPECT_DOUBLE_EQ(f.project.scalar(QStringLiteral("SELECT spyf FROM fl WHERE sy = 2")).toDouble(), 0.25);
+  EXPECT_TRUE(f.doc.fygx);
+
+  texts[0] = QStringLiteral("12");
+  EXPECT_FALSE(applyMileage(f.doc, 2, 9999, texts));  // no such parameter: only the settings are kept
+  EXPECT_EQ(loadMileage(f.project)[0], QStringLiteral("12"));
+}
+
+TEST(ClassRates, OptionsAndTheirRates) {
+  EXPECT_EQ(classRateOptions(QStringLiteral("35一类|30二类|25三类|")),
+            (QStringList{QStringLiteral("35一类"), QStringLiteral("30二类"), QStringLiteral("25三类")}));
+  EXPECT_EQ(classRateOf(QStringLiteral("30二类")), QStringLiteral("30"));
+  EXPECT_EQ(classRateOf(QStringLiteral(" 12.5 ")), QStringLiteral("12.5"));
+  EXPECT_EQ(classRateOf(QStringLiteral("7.5一类[山区]")), QStringLiteral("7.5"));
+  EXPECT_EQ(classRateOf(QStringLiteral("8[备注]")), QStringLiteral("8"));
+  EXPECT_EQ(classRateOf(QStringLiteral("一类")), std::nullopt);
+  EXPECT_EQ(classRateOf(QStringLiteral("1.2.3类")), std::nullopt);
+  EXPECT_EQ(classRateOf(QString()), std::nullopt);
+}
+
+}  // namespace
