@@ -21,7 +21,8 @@ qsizetype skipBlanks(const QString& text, qsizetype at) {
 }
 
 // Region class of the document's quota library, 0 when the settings database does not know it.
-int regionClass(const DocSlot& doc, const store::Database& setdb) {
+int regionClass(const DocSlot& doc) {
+  const store::Database& setdb = AppState::instance().setdb;
   if (!setdb.isOpen()) return 0;
   try {
     const auto row = setdb.queryOne(QStringLiteral("SELECT lb FROM dqmc WHERE mc = ? ORDER BY rowid"), {doc.dekmc});
@@ -107,7 +108,7 @@ std::optional<FeeRateTable> loadfl(DocSlot& doc, int unit) {
   }
 }
 
-RateParameters loadflset(DocSlot& doc, int unit, const store::Database& setdb) {
+RateParameters loadflset(DocSlot& doc, int unit) {
   RateParameters parameters;
   if (!doc.gcdb.isOpen()) return parameters;
   const auto rows = doc.gcdb.query(
@@ -115,16 +116,16 @@ RateParameters loadflset(DocSlot& doc, int unit, const store::Database& setdb) {
   for (const store::Row& row : rows) parameters.rows.emplace_back(row.values().begin(), row.values().end());
   if (!rows.empty()) {
     const QString region = rows.front().value(QStringLiteral("blz")).toString().trimmed();
-    if (!region.isEmpty()) parameters.seasonTip = seasonTip(doc, region, setdb);
+    if (!region.isEmpty()) parameters.seasonTip = seasonTip(doc, region);
   }
   return parameters;
 }
 
-QString seasonTip(const DocSlot& doc, const QString& region, const store::Database& setdb) {
+QString seasonTip(const DocSlot& doc, const QString& region) {
   const store::Database& xtdb = AppState::instance().xtdb;
   if (!xtdb.isOpen() || !isNumeric(region)) return {};
   const auto row = xtdb.queryOne(QStringLiteral("SELECT Tip_YJ, Tip_DJ FROM 地区列表 WHERE PValue = ? AND lb = ? ORDER BY rowid"),
-                                 {val(region), regionClass(doc, setdb)});
+                                 {val(region), regionClass(doc)});
   if (!row) return {};
   return QStringLiteral("[雨季施工]:\n") + (*row)[0].toString() + QStringLiteral("\n[冬季施工]:\n") + (*row)[1].toString();
 }

@@ -37,12 +37,13 @@ struct RateParameters {
   QString seasonTip;               // notes of the region chosen in the first parameter, or empty
 };
 
-// The unit's rate parameters and the season notes of its region. The region class of the
-// document's quota library comes from the settings database (table dqmc; 0 when not found).
-RateParameters loadflset(DocSlot& doc, int unit, const store::Database& setdb);
+// The unit's rate parameters and the season notes of its region.
+RateParameters loadflset(DocSlot& doc, int unit);
 
 // "[雨季施工]:", the rainy-season note, "[冬季施工]:" and the winter note of the region whose option
-// code is `region`, each on its own line; empty when the standards database does not know it.
-QString seasonTip(const DocSlot& doc, const QString& region, const store::Database& setdb);
+// code is `region`, each on its own line, for the region class of the document's quota library
+// (dqmc of the settings database; 0 when not found); empty when the standards database does not
+// know the region.
+QString seasonTip(const DocSlot& doc, const QString& region);
 
 }  // namespace ostrel::calc

@@ -3,6 +3,8 @@
 #include "calc/variables.h"
 #include "shell/common/values.h"
 
+#include <QSet>
+
 
 namespace Compute {
 
@@ -13,6 +15,18 @@ using ostrel::calc::rebl;
 namespace store = ostrel::store;
 
 const QString kPricedItems = QStringLiteral("(lb = '子目' OR lb = '估价')");
+
+// The values of one run in order; the first numeric value of a name wins.
+struct Registrations {
+  std::vector<std::pair<QString, QVariant>> list;
+  QSet<QString> names;
+  void add(const QString& name, const QVariant& value) {
+    const QString key = name.trimmed().toUpper();
+    if (key.isEmpty() || !ostrel::isNumeric(value) || names.contains(key)) return;
+    names.insert(key);
+    list.emplace_back(name, value);
+  }
+};
 
 // An xtbl row whose je is recomputed as a column sum.
 struct ColumnVariable {
@@ -72,15 +86,17 @@ void jshz(DocSlot& doc, int unit) {
   }
   tx.commit();
 
-  rebl(doc, QStringLiteral("zdj"), zdj);
-  for (const ColumnVariable& v : variables) rebl(doc, v.name, sums.value(v.column));
+  Registrations values;
+  values.add(QStringLiteral("zdj"), zdj);
+  for (const ColumnVariable& v : variables) values.add(v.name, sums.value(v.column));
   for (const store::Row& row : db.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE sy = ? AND syid = '0104' ORDER BY rowid"), {unit})) {
-    rebl(doc, row[0].toString(), row[1]);
+    values.add(row[0].toString(), row[1]);
   }
   for (const store::Row& row : db.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE syid LIKE ? ESCAPE '\\' ORDER BY rowid"),
                                         {store::likeFromJet(QStringLiteral("05*"))})) {
-    rebl(doc, row[0].toString(), row[1]);
+    values.add(row[0].toString(), row[1]);
   }
+  for (const auto& [name, value] : values.list) rebl(doc, name, value);
 }
 
 }  // namespace Compute

@@ -7,8 +7,7 @@
 
 namespace Compute {
 
-// Computes and registers the summary variables of unit `unit` of the document, each replacing an
-// earlier value of its name:
+// Computes and registers the summary variables of unit `unit` of the document, in this order:
 // 1. zdj, the sum of hj over the unit's rows that count in the total (zs): bill items under bill
 //    pricing (pricing mode 0 or 1), sub-items and priced items otherwise; stored in xtbl row zdj;
 // 2. for the xtbl rows of groups 01, 02 and 03 in that order, the plain sum of the tjb column named
@@ -16,7 +15,8 @@ namespace Compute {
 //    that is not a column of tjb is passed over: its row keeps its value and nothing is registered;
 // 3. the unit's information fields of group 0104 whose value is a number;
 // 4. the xtbl rows of group 05 whose je is a number.
-// An empty sum counts 0. Raises store::StoreError when the file cannot be written (nothing stored).
+// Within one run the first value of a name wins (a column sum lr over an information field lr);
+// values registered before the run are replaced. An empty sum counts 0. Raises store::StoreError when the file cannot be written (nothing stored).
 void jshz(ostrel::DocSlot& doc, int unit);
 
 }  // namespace Compute

@@ -10,7 +10,6 @@ namespace ostrel::calc {
 namespace {
 
 const QString kProfitRateKey = QStringLiteral("利润率");
-const QString kDefaultProfitRate = QStringLiteral("35");
 
 // Columns of a total row defined as variables under the row's code followed by the column name.
 const char* const kTotalColumns[] = {"rgf", "clf", "jxf", "glf", "zcf", "sbf", "lr"};
@@ -29,16 +28,13 @@ double marketAmount(const store::Database& db, int unit, const QString& conditio
 
 }  // namespace
 
-QString profitRate(const store::Database& db) {
-  const auto row = db.queryOne(QStringLiteral("SELECT nr FROM xtxx WHERE mc = ?"), {kProfitRateKey});
-  return row ? row->value(QStringLiteral("nr")).toString() : kDefaultProfitRate;
-}
-
-void setProfitRate(const store::Database& db, const QString& text) {
+void setProfitRate(DocSlot& doc, const QString& text) {
+  const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   db.execute(QStringLiteral("INSERT OR IGNORE INTO xtxx (mc) VALUES (?)"), {kProfitRateKey});
   db.execute(QStringLiteral("UPDATE xtxx SET nr = ? WHERE mc = ?"), {text, kProfitRateKey});
   tx.commit();
+  doc.lrl = text;
 }
 
 void loadxtbl(DocSlot& doc, int unit) {
@@ -49,7 +45,7 @@ void loadxtbl(DocSlot& doc, int unit) {
     for (const store::Row& row : db.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE bl IS NOT NULL ORDER BY rowid"))) {
       jrbl(doc, row[0].toString(), row[1]);
     }
-    jrbl(doc, QStringLiteral("lrl"), val(profitRate(db)) / 100);
+    jrbl(doc, QStringLiteral("lrl"), val(doc.lrl) / 100);
     const auto area = db.queryOne(
         QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' AND sy = ? ORDER BY rowid"), {unit});
     if (area) jrbl(doc, QStringLiteral("jzmj"), area->value(QStringLiteral("nr")));

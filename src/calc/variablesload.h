@@ -9,13 +9,13 @@
 
 namespace ostrel::calc {
 
-// The profit-rate text of the project (settings row 利润率), "35" when the row is missing.
-QString profitRate(const store::Database& db);
-// Stores the profit-rate text in the settings row 利润率 (added when missing).
-void setProfitRate(const store::Database& db, const QString& text);
+// A new text of the document's profit-rate box (利润率, percent): kept in the document and stored
+// at once in the settings row 利润率 (added when missing).
+void setProfitRate(DocSlot& doc, const QString& text);
 
 // Clears the document's variables and defines, in this order (the first definition of a name
-// wins): every xtbl row with a value; lrl = profit rate / 100; jzmj, the unit's building area; and
+// wins): every xtbl row with a value; lrl = the profit-rate box's text / 100 (lrl of the slot);
+// jzmj, the unit's building area; and
 // for every total row of the unit (both sheets) that carries a code zj: zj (its unit price) and
 // zj + rgf, clf, jxf, glf, zcf, sbf, lr (its columns), each rounded to 2 decimals.
 void loadxtbl(DocSlot& doc, int unit);

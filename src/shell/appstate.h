@@ -43,7 +43,6 @@ struct DocSlot {
   store::Database dedb;       // quota-library database of the document
   bool jsbz = false;          // a recalculation of the unit project is needed
   int flreload = 0;           // -1: reload the fee-rate cache on the next row costing
-  bool fygx = false;          // fee data (rates, fee tables) changed since the last recalculation
   std::shared_ptr<calc::clsExpressionParser> evaluator;  // the document's formula evaluator and its variables
   int dqsy = 0;               // unit project in use (xmb.id, the sy of its rows)
   QString dekmc;              // quota-library name (.gde file name without extension)

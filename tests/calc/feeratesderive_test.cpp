@@ -11,66 +11,23 @@ using ostrel::calc::newflAll;
 using ostrel::calc::rateStandard;
 using ostrel::test::RatesFixture;
 
-// A unit project of three fee classes (and a class 20 the standards do not cover) with the rate
-// parameters of the national standard, next to a second unit with rates of its own.
+// A project of two unit projects with the rates and parameters of the shipped fee-rate file (the
+// standard's default parameters); unit 2 also has a fee class 20 that the standard does not cover.
 class FeeRates : public testing::Test {
  protected:
   void SetUp() override {
-    const QString codes = QStringLiteral("费率代号 (Name, name1, XM_ID)");
-    RatesFixture::insert(f.standards, codes, {QStringLiteral("冬季施工"), QStringLiteral("djsg"), 1});
-    RatesFixture::insert(f.standards, codes, {QStringLiteral("工地转移(km)"), QStringLiteral("gdzy"), 11});
-    RatesFixture::insert(f.standards, codes, {QStringLiteral("综合里程(km)"), QStringLiteral("spyf"), 12});
-    RatesFixture::insert(f.standards, codes, {QStringLiteral("企业管理"), QStringLiteral("jbfy"), 15});
-    RatesFixture::insert(f.standards, codes, {QStringLiteral("上级管理费"), QStringLiteral("jbfy"), 42});
-    RatesFixture::insert(f.standards, codes, {QStringLiteral("养老保险费(%)"), QStringLiteral("ylbs"), 17});
-    RatesFixture::insert(f.standards, codes, {QStringLiteral("夜间施工"), QStringLiteral("yjsgf"), 3});
-
-    f.rateRow(1, QStringLiteral("不计"), 1, 0);
-    f.rateRow(1, QStringLiteral("准一区"), 2, 0.05, {0.05, 0.07, 0.03});
-    f.rateRow(1, QStringLiteral("冬一区Ⅰ"), 4, 0.2, {0.2, 0.24, 0.11});
-    f.rateRow(11, QStringLiteral("50km"), 50, 0.15, {0.15, 0.5});
-    f.rateRow(11, QStringLiteral("100km"), 100, 0.21, {0.21, 0.7});
-    f.rateRow(11, QStringLiteral("300km"), 300, 0.3, {0.3, 1.0});
-    f.rateRow(11, QStringLiteral("500km"), 500, 0.38, {0.38, 1.25});
-    f.rateRow(11, QStringLiteral("1000km"), 1000, 0.51, {0.51, 1.7});
-    f.rateRow(11, QStringLiteral("每增加100km"), 99999, 0.01, {0.01, 0.04});
-    f.rateRow(12, QStringLiteral("1km"), 1, 0.17);
-    f.rateRow(12, QStringLiteral("5km"), 5, 0.28);
-    f.rateRow(15, QStringLiteral("计"), 1, 3.36, {3.36, 3.26, 1.44});
-    f.rateRow(15, QStringLiteral("不计"), 2, 0);
-    f.rateRow(42, QStringLiteral("计取"), 1, 0);
-    f.rateRow(42, QStringLiteral("不计取"), 2, 0.34, {0.34, 0.33, 0.14});
-    f.rateRow(3, QStringLiteral("计"), 2, 0.35);
-    // Standard 2 knows only the winter rates.
-    RatesFixture::insert(f.standards, QStringLiteral("费率值 (fid, XM_ID, name, PValue, Value1, Value2, Value3)"),
-                         {2, 1, QStringLiteral("准一区"), 2, 0.5, 0.6, 0.7});
-
-    const QString classes = QStringLiteral("fl (sy, Code, mc, djsg, jbfy, lr)");
-    RatesFixture::insert(f.project, classes, {2, 1, QStringLiteral("人工土方"), 0, 0, 7.42});
-    RatesFixture::insert(f.project, classes, {2, 2, QStringLiteral("机械土方"), 0, 0, 7.42});
-    RatesFixture::insert(f.project, classes, {2, 3, QStringLiteral("汽车运输"), 0, 0, 7.42});
-    RatesFixture::insert(f.project, classes, {2, 20, QStringLiteral("自定义"), 9, 9, 9});
-    RatesFixture::insert(f.project, classes, {3, 1, QStringLiteral("人工土方"), 8, 8, 8});
-
-    parameter(3, 0, 100, QStringLiteral("工程所在地"), QStringLiteral("1)北京市"));
-    parameter(3, 1, 19, QStringLiteral("费率标准"), QStringLiteral("1)部颁标准(JTG B06-2007)"));
-    parameter(3, 2, 1, QStringLiteral("冬季施工"), QStringLiteral("4)冬一区Ⅰ"));
-    parameter(2, 0, 100, QStringLiteral("工程所在地"), QStringLiteral("1)北京市"));
-    standardId = parameter(2, 1, 19, QStringLiteral("费率标准"), QStringLiteral("1)部颁标准(JTG B06-2007)"));
-    winter = parameter(2, 2, 1, QStringLiteral("冬季施工"), QStringLiteral("2)准一区"));
-    removal = parameter(2, 12, 2, QStringLiteral("工地转移(km)"), QStringLiteral("100"));
-    management = parameter(2, 16, 1, QStringLiteral("企业管理"), QStringLiteral("1)计"));
-    upper = parameter(2, 17, 1, QStringLiteral("上级管理费"), QStringLiteral("1)计取"));
-    pension = parameter(2, 19, 3, QStringLiteral("养老保险费(%)"), QStringLiteral("20"));
+    f.addRates(2);
+    f.addRates(3);
+    f.project.execute(QStringLiteral("UPDATE fl SET djsg = 8 WHERE sy = 3"));
+    RatesFixture::insert(f.project, QStringLiteral("fl (sy, Code, mc, djsg, jbfy, gdzy, ylbs)"), {2, 20, QStringLiteral("自定义"), 9, 9, 9, 9});
+    winter = f.parameter(2, QStringLiteral("冬季施工"));
+    removal = f.parameter(2, QStringLiteral("工地转移(km)"));
+    management = f.parameter(2, QStringLiteral("企业管理"));
+    upper = f.parameter(2, QStringLiteral("上级管理费"));
+    pension = f.parameter(2, QStringLiteral("养老保险费(%)"));
   }
 
-  qint64 parameter(int unit, int row, int type, const QString& name, const QString& value) {
-    const qsizetype close = value.indexOf(u')');
-    RatesFixture::insert(f.project, QStringLiteral("flset (sy, TableNo, \"Row\", Type, Name, PValue, blz)"),
-                         {unit, 1, row, type, name, value, close < 0 ? value : value.left(close)});
-    return f.project.lastInsertId();
-  }
-  // What the fee-rate settings grid stores after an edit: the value and its option code.
+  // What the fee-rate settings grid stores after an edit: the value and, for an option, its code.
   void choose(qint64 id, const QString& value) {
     const qsizetype close = value.indexOf(u')');
     if (close < 0) {
@@ -84,53 +41,61 @@ class FeeRates : public testing::Test {
         .scalar(QStringLiteral("SELECT %1 FROM fl WHERE sy = ? AND Code = ?").arg(QString::fromUtf8(column)), {unit, feeClass})
         .toDouble();
   }
+  // Classes 1 to 3 and 20 of unit 2.
   std::vector<double> rates(const char* column) {
     return {rate(2, 1, column), rate(2, 2, column), rate(2, 3, column), rate(2, 20, column)};
   }
 
   RatesFixture f;
-  qint64 standardId = 0, winter = 0, removal = 0, management = 0, upper = 0, pension = 0;
+  qint64 winter = 0, removal = 0, management = 0, upper = 0, pension = 0;
 };
 
-TEST_F(FeeRates, ASampleProjectsRatesFollowItsParameters) {
+TEST_F(FeeRates, TheShippedRatesFollowFromTheDefaultParameters) {
+  const auto before = f.project.query(QStringLiteral("SELECT * FROM fl WHERE sy = 2 AND Code <= 13 ORDER BY Code"));
+  // Every rate column a parameter sets is cleared, then derived again.
+  for (const ostrel::store::Row& code : f.standards.query(QStringLiteral("SELECT DISTINCT name1 FROM 费率代号"))) {
+    f.project.execute(QStringLiteral("UPDATE fl SET %1 = 0 WHERE sy = 2").arg(ostrel::store::quoteIdentifier(code[0].toString())));
+  }
   EXPECT_EQ(rateStandard(f.project, 2), 1);
   EXPECT_TRUE(newflAll(f.doc, 2));
-  EXPECT_EQ(rates("djsg"), (std::vector<double>{0.05, 0.07, 0.03, 9}));
-  EXPECT_EQ(rates("gdzy"), (std::vector<double>{0.21, 0.7, 0.21, 0}));
-  EXPECT_EQ(rates("jbfy"), (std::vector<double>{3.36, 3.26, 1.44, 9}));
-  EXPECT_EQ(rates("ylbs"), (std::vector<double>{20, 20, 20, 20}));
-  EXPECT_EQ(rates("lr"), (std::vector<double>{7.42, 7.42, 7.42, 9}));  // no parameter sets it
+  const auto after = f.project.query(QStringLiteral("SELECT * FROM fl WHERE sy = 2 AND Code <= 13 ORDER BY Code"));
+  ASSERT_EQ(after.size(), 13u);
+  for (size_t r = 0; r < after.size(); ++r) {
+    for (int c = 0; c < after[r].size(); ++c) {
+      EXPECT_DOUBLE_EQ(after[r][c].toDouble(), before[r][c].toDouble())
+          << after[r].value(QStringLiteral("mc")).toString().toStdString() << " " << after[r].columns()[c].toStdString();
+    }
+  }
   EXPECT_TRUE(f.doc.fygx);
   EXPECT_EQ(f.doc.flreload, -1);
   EXPECT_EQ(rate(3, 1, "djsg"), 8);  // the other unit keeps its rates
 }
 
 TEST_F(FeeRates, ChangingARegionalParameterRecomputesItsRates) {
-  newflAll(f.doc, 2);
-  f.doc.fygx = false;
-  f.doc.flreload = 0;
+  EXPECT_EQ(rates("djsg"), (std::vector<double>{0.36, 0.44, 0.2, 9}));  // 冬二区Ⅰ
   choose(winter, QStringLiteral("4)冬一区Ⅰ"));
   EXPECT_TRUE(newfl(f.doc, 2, winter));
   EXPECT_EQ(rates("djsg"), (std::vector<double>{0.2, 0.24, 0.11, 9}));
-  EXPECT_EQ(rates("jbfy"), (std::vector<double>{3.36, 3.26, 1.44, 9}));
+  EXPECT_EQ(rates("jbfy"), (std::vector<double>{3.36, 3.26, 1.44, 9}));  // other columns stay
   EXPECT_TRUE(f.doc.fygx);
   EXPECT_EQ(f.doc.flreload, -1);
   EXPECT_EQ(rate(3, 1, "djsg"), 8);
 
   // A typed number is interpolated between the thresholds, whatever option code it replaced.
+  f.project.execute(QStringLiteral("UPDATE flset SET blz = '100' WHERE id = ?"), {removal});
   choose(removal, QStringLiteral("700"));
   EXPECT_TRUE(newfl(f.doc, 2, removal));
-  EXPECT_EQ(rates("gdzy"), (std::vector<double>{0.43, 1.43, 0.43, 0}));
-  choose(removal, QStringLiteral("1200"));
+  EXPECT_EQ(rates("gdzy"), (std::vector<double>{0.43, 1.43, 0.89, 9}));
+  choose(removal, QStringLiteral("1200"));  // beyond 1000 km: 每增加100km
   newfl(f.doc, 2, removal);
-  EXPECT_EQ(rates("gdzy"), (std::vector<double>{0.53, 1.78, 0.53, 0}));
+  EXPECT_EQ(rates("gdzy"), (std::vector<double>{0.53, 1.78, 1.09, 9}));
   choose(removal, QStringLiteral("30"));
   newfl(f.doc, 2, removal);
-  EXPECT_EQ(rates("gdzy"), (std::vector<double>{0, 0, 0, 0}));
-  // An option of the numeric list takes its row's rates.
+  EXPECT_EQ(rates("gdzy"), (std::vector<double>{0, 0, 0, 9}));
+  // An option of the distance list takes its row's rates.
   choose(removal, QStringLiteral("300)300km"));
   newfl(f.doc, 2, removal);
-  EXPECT_EQ(rates("gdzy"), (std::vector<double>{0.3, 1.0, 0.3, 0}));
+  EXPECT_EQ(rates("gdzy"), (std::vector<double>{0.3, 1.0, 0.62, 9}));
 }
 
 TEST_F(FeeRates, ARateTypedAsPercentIsTheRateOfEveryClass) {
@@ -140,14 +105,13 @@ TEST_F(FeeRates, ARateTypedAsPercentIsTheRateOfEveryClass) {
   choose(pension, QStringLiteral("18.5"));
   newfl(f.doc, 2, pension);
   EXPECT_EQ(rates("ylbs"), (std::vector<double>{18.5, 18.5, 18.5, 18.5}));
-  EXPECT_EQ(rate(3, 1, "ylbs"), 0);
+  EXPECT_EQ(rate(3, 1, "ylbs"), 20);
   choose(pension, QStringLiteral("x%"));
   EXPECT_FALSE(newfl(f.doc, 2, pension));
   EXPECT_EQ(rates("ylbs"), (std::vector<double>{18.5, 18.5, 18.5, 18.5}));
 }
 
 TEST_F(FeeRates, UpperManagementIsSubtractedOnceHoweverOftenItIsComputed) {
-  newflAll(f.doc, 2);
   choose(upper, QStringLiteral("2)不计取"));
   const std::vector<double> expected{3.02, 2.93, 1.3, 9};
   for (int i = 0; i < 3; ++i) {
@@ -173,7 +137,6 @@ TEST_F(FeeRates, UpperManagementIsSubtractedOnceHoweverOftenItIsComputed) {
 }
 
 TEST_F(FeeRates, NothingChangesWithoutAStandardRow) {
-  newflAll(f.doc, 2);
   f.doc.fygx = false;
   const auto before = rates("djsg");
   for (const char* value : {"7)没有的选项", "2)准'一区", "2)准一区' OR '1'='1", "x)准一区"}) {
@@ -182,21 +145,26 @@ TEST_F(FeeRates, NothingChangesWithoutAStandardRow) {
     EXPECT_EQ(rates("djsg"), before) << value;
   }
   EXPECT_FALSE(f.doc.fygx);
-  // A parameter without a rate code, one whose column fl does not have, one of another unit.
-  const qint64 unknown = parameter(2, 30, 1, QStringLiteral("不存在的参数"), QStringLiteral("1)计"));
-  EXPECT_FALSE(newfl(f.doc, 2, unknown));
-  const qint64 night = parameter(2, 31, 1, QStringLiteral("夜间施工"), QStringLiteral("2)计"));
-  EXPECT_FALSE(newfl(f.doc, 2, night));
+  EXPECT_GT(f.project.scalar(QStringLiteral("SELECT count(*) FROM flset")).toInt(), 40);
+  // A parameter without a rate code; one whose column fl does not have; one of another unit.
+  const QString parameters = QStringLiteral("flset (sy, \"Row\", Type, Name, PValue, blz)");
+  RatesFixture::insert(f.project, parameters, {2, 30, 1, QStringLiteral("不存在的参数"), QStringLiteral("1)计"), QStringLiteral("1")});
+  EXPECT_FALSE(newfl(f.doc, 2, f.project.lastInsertId()));
+  RatesFixture::insert(f.standards, QStringLiteral("费率代号 (Name, name1, XM_ID)"), {QStringLiteral("测试参数"), QStringLiteral("djsg; DROP TABLE fl"), 1});
+  RatesFixture::insert(f.project, parameters, {2, 31, 1, QStringLiteral("测试参数"), QStringLiteral("2)准一区"), QStringLiteral("2")});
+  EXPECT_FALSE(newfl(f.doc, 2, f.project.lastInsertId()));
+  EXPECT_EQ(rates("djsg"), before);
   EXPECT_FALSE(newfl(f.doc, 3, winter));
   EXPECT_FALSE(newfl(f.doc, 2, 9999));
-  EXPECT_EQ(f.project.scalar(QStringLiteral("SELECT count(*) FROM flset")).toInt(), 12);
 }
 
 TEST_F(FeeRates, TheStandardCanBeGiven) {
+  RatesFixture::insert(f.standards, QStringLiteral("费率值 (fid, XM_ID, name, PValue, Value1, Value2, Value3)"),
+                       {2, 1, QStringLiteral("冬二区Ⅰ"), 6, 0.5, 0.6, 0.7});
   EXPECT_TRUE(newfl(f.doc, 2, winter, 2));
   EXPECT_EQ(rates("djsg"), (std::vector<double>{0.5, 0.6, 0.7, 9}));
   // Without a rate-standard parameter the unit has standard 0, which has no rows.
-  f.project.execute(QStringLiteral("DELETE FROM flset WHERE id = ?"), {standardId});
+  f.project.execute(QStringLiteral("DELETE FROM flset WHERE sy = 2 AND Type = 19"));
   EXPECT_EQ(rateStandard(f.project, 2), 0);
   EXPECT_FALSE(newfl(f.doc, 2, winter));
 }

@@ -74,23 +74,26 @@ TEST_F(RateTables, TheRateTableOfTheUnit) {
 TEST_F(RateTables, ParametersAndTheSeasonNotesOfTheRegion) {
   const QString parameters = QStringLiteral("flset (sy, TableNo, \"Row\", Type, Name, PValue, blz)");
   RatesFixture::insert(f.project, parameters, {2, 1, 1, 19, QStringLiteral("费率标准"), QStringLiteral("1)部颁"), QStringLiteral("1")});
-  RatesFixture::insert(f.project, parameters, {2, 1, 0, 100, QStringLiteral("工程所在地"), QStringLiteral("2)河北省"), QStringLiteral("2")});
-  RatesFixture::insert(f.project, parameters, {3, 1, 0, 100, QStringLiteral("工程所在地"), QStringLiteral("1)北京市"), QStringLiteral("1")});
+  RatesFixture::insert(f.project, parameters, {2, 1, 0, 100, QStringLiteral("工程所在地"), QStringLiteral("20)某省"), QStringLiteral("20")});
+  RatesFixture::insert(f.project, parameters, {3, 1, 0, 100, QStringLiteral("工程所在地"), QStringLiteral("2)河北省"), QStringLiteral("2")});
+  RatesFixture::insert(f.project, parameters, {4, 1, 0, 100, QStringLiteral("工程所在地"), QStringLiteral("99)没有"), QStringLiteral("99")});
   const QString regions = QStringLiteral("地区列表 (PValue, lb, Tip_YJ, Tip_DJ)");
-  RatesFixture::insert(f.standards, regions, {2, 0, QStringLiteral("河北雨季"), QStringLiteral("河北冬季")});
-  RatesFixture::insert(f.standards, regions, {2, 1, QStringLiteral("河北雨季(1)"), QStringLiteral("河北冬季(1)")});
+  RatesFixture::insert(f.standards, regions, {20, 0, QStringLiteral("甲雨季"), QStringLiteral("甲冬季")});
+  RatesFixture::insert(f.standards, regions, {20, 1, QStringLiteral("乙雨季"), QStringLiteral("乙冬季")});
 
-  RateParameters loaded = loadflset(f.doc, 2, f.settings);
+  const RateParameters loaded = loadflset(f.doc, 2);
   ASSERT_EQ(loaded.rows.size(), 2u);
   EXPECT_EQ(loaded.rows[0][4].toString(), QStringLiteral("工程所在地"));
   EXPECT_EQ(loaded.rows[1][4].toString(), QStringLiteral("费率标准"));
   EXPECT_EQ(loaded.rows[0].size(), 7);
-  // The library has no region class: class 0.
-  EXPECT_EQ(loaded.seasonTip, QStringLiteral("[雨季施工]:\n河北雨季\n[冬季施工]:\n河北冬季"));
-  RatesFixture::insert(f.settings, QStringLiteral("dqmc (mc, lb)"), {f.doc.dekmc, 1});
-  EXPECT_EQ(loadflset(f.doc, 2, f.settings).seasonTip, QStringLiteral("[雨季施工]:\n河北雨季(1)\n[冬季施工]:\n河北冬季(1)"));
-  EXPECT_EQ(loadflset(f.doc, 3, f.settings).seasonTip, QString());  // region unknown
-  EXPECT_EQ(seasonTip(f.doc, QStringLiteral("1 OR 1=1"), f.settings), QString());
+  // The shipped library has region class 1.
+  EXPECT_EQ(loaded.seasonTip, QStringLiteral("[雨季施工]:\n乙雨季\n[冬季施工]:\n乙冬季"));
+  EXPECT_TRUE(loadflset(f.doc, 3).seasonTip.contains(QStringLiteral("河北省大部")));
+  EXPECT_EQ(loadflset(f.doc, 4).seasonTip, QString());  // region unknown
+  // A library the settings database does not know: region class 0.
+  f.doc.dekmc = QStringLiteral("没有的定额库");
+  EXPECT_EQ(loadflset(f.doc, 2).seasonTip, QStringLiteral("[雨季施工]:\n甲雨季\n[冬季施工]:\n甲冬季"));
+  EXPECT_EQ(seasonTip(f.doc, QStringLiteral("20 OR 1=1")), QString());
 }
 
 TEST_F(RateTables, TheVehicleTaxStandardSetsTheMachinesComponent) {
@@ -111,6 +114,10 @@ TEST_F(RateTables, TheVehicleTaxStandardSetsTheMachinesComponent) {
   EXPECT_DOUBLE_EQ(sl("8001", "1021"), 12.5);
   EXPECT_DOUBLE_EQ(sl("8001", "1001"), 2);
   EXPECT_DOUBLE_EQ(sl("8003", "1021"), 4);
+  // A shipped standard and a machine of the sample library.
+  RatesFixture::insert(f.project, parts, {QStringLiteral("1231"), QStringLiteral("1021"), 1});
+  EXPECT_EQ(setccs(f.doc, QStringLiteral("部颁标准(2007)")), 1);
+  EXPECT_DOUBLE_EQ(sl("1231", "1021"), 8.4);
 }
 
 }  // namespace

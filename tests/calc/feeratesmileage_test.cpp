@@ -31,15 +31,11 @@ TEST(CombinedMileage, WeightedDistances) {
 
 TEST(CombinedMileage, KeptInTheSettingsAndAppliedToItsParameter) {
   RatesFixture f;
-  RatesFixture::insert(f.standards, QStringLiteral("费率代号 (Name, name1, XM_ID)"), {QStringLiteral("综合里程(km)"), QStringLiteral("spyf"), 12});
-  f.rateRow(12, QStringLiteral("1km"), 1, 0.17);
-  f.rateRow(12, QStringLiteral("5km"), 5, 0.28);
-  f.rateRow(12, QStringLiteral("8km"), 8, 0.34);
-  RatesFixture::insert(f.project, QStringLiteral("flset (sy, \"Row\", Type, Name, PValue, blz)"), {2, 1, 19, QStringLiteral("费率标准"), QStringLiteral("1)部颁"), QStringLiteral("1")});
-  RatesFixture::insert(f.project, QStringLiteral("flset (sy, \"Row\", Type, Name, PValue, blz)"), {2, 13, 2, QStringLiteral("综合里程(km)"), QStringLiteral("5"), QStringLiteral("5")});
-  const qint64 mileage = f.project.lastInsertId();
-  RatesFixture::insert(f.project, QStringLiteral("fl (sy, Code, mc)"), {2, 1, QStringLiteral("人工土方")});
+  f.addRates(2);
+  const qint64 mileage = f.parameter(2, QStringLiteral("综合里程(km)"));
 
+  EXPECT_EQ(loadMileage(f.project)[kMileageResult], QStringLiteral("0"));  // the template's row
+  f.project.execute(QStringLiteral("DELETE FROM xtxx WHERE mc = '里程计算'"));
   EXPECT_EQ(loadMileage(f.project), defaultMileage());
   MileageTexts texts = withDistances("10", "20", "5", "1");
   texts[kMileageResult] = mileageText(combinedMileage(texts));
@@ -50,8 +46,8 @@ TEST(CombinedMileage, KeptInTheSettingsAndAppliedToItsParameter) {
   const auto parameter = f.project.queryOne(QStringLiteral("SELECT PValue, blz FROM flset WHERE id = ?"), {mileage});
   EXPECT_EQ((*parameter)[0].toString(), QStringLiteral("3.85"));
   EXPECT_EQ((*parameter)[1].toString(), QStringLiteral("999"));
-  // 0.17 + 2.85 × 0.11 / 4 = 0.17 + 0.08
-  EXPECT_DOUBLE_EQ(f.project.scalar(QStringLiteral("SELECT spyf FROM fl WHERE sy = 2")).toDouble(), 0.25);
+  // Class 1 between 3 km (0.23) and 5 km (0.28): 0.23 + round(0.85 × 0.05 / 2, 2).
+  EXPECT_DOUBLE_EQ(f.project.scalar(QStringLiteral("SELECT spyf FROM fl WHERE sy = 2 AND Code = 1")).toDouble(), 0.25);
   EXPECT_TRUE(f.doc.fygx);
 
   texts[0] = QStringLiteral("12");

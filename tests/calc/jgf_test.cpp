@@ -36,15 +36,10 @@ TEST(ProgressiveFee, TierTexts) {
   EXPECT_DOUBLE_EQ(feeTierOf(QStringLiteral("500")).rate, 0);
 }
 
+// The shipped standards: 1 the owner's management fee of JTG B06-2007 (3.48 % up to 500, 2.73 %
+// up to 1000, ...), 2 a supervision fee (2.5 % up to 500, 2.18 % up to 1000, ...).
 class ManagementFee : public testing::Test {
  protected:
-  void SetUp() override {
-    int row = 0;
-    for (const char* tier : {"0,3.48", "500,2.73", "1000,2.18"}) {
-      RatesFixture::insert(f.standards, QStringLiteral("建管费用 (fid, \"row\", gs)"), {1, ++row, QString::fromUtf8(tier)});
-    }
-    RatesFixture::insert(f.standards, QStringLiteral("建管费用 (fid, \"row\", gs)"), {2, 1, QStringLiteral("0,1")});
-  }
   void chooseStandard(int unit, const QString& text) {
     RatesFixture::insert(f.project, QStringLiteral("gcxx (sy, syid, bl, nr)"), {unit, QStringLiteral("0103"), QStringLiteral("ljbf"), text});
   }
@@ -62,6 +57,9 @@ TEST_F(ManagementFee, TheWorkedExampleOfTheStandard) {
   EXPECT_NEAR(jgf(f.doc, 2), fee, 1e-6);
   EXPECT_DOUBLE_EQ(jsbl(f.doc, 2, QStringLiteral("jgf"), 13), 42962.96);
   EXPECT_DOUBLE_EQ(jsbl(f.doc, 2, QStringLiteral("jgf"), 1), 42962.963);
+  // Six bands of the standard: 17.4 + 13.65 + 87.2 + 92 + 608 + 127 (units of 10,000 yuan).
+  rebl(f.doc, QStringLiteral("A"), 600000000);
+  EXPECT_NEAR(jgf(f.doc, 2), 9452500, 1e-6);
 }
 
 TEST_F(ManagementFee, OnlyTheWholeTextJgfStandsForTheFee) {
@@ -84,7 +82,7 @@ TEST_F(ManagementFee, NothingToComputeGivesZero) {
   ostrel::calc::scbl(f.doc, QStringLiteral("A"));
   EXPECT_EQ(jgf(f.doc, 3), 0);  // A undefined: base 0
   rebl(f.doc, QStringLiteral("A"), 50000);
-  EXPECT_NEAR(jgf(f.doc, 3), 500, 1e-9);  // the standard number alone, without ")"
+  EXPECT_NEAR(jgf(f.doc, 3), 1250, 1e-9);  // the standard number alone, without ")"
 }
 
 TEST_F(ManagementFee, EachUnitUsesItsOwnStandard) {
@@ -92,7 +90,7 @@ TEST_F(ManagementFee, EachUnitUsesItsOwnStandard) {
   chooseStandard(3, QStringLiteral("2)工程监理费"));
   rebl(f.doc, QStringLiteral("A"), 8000000);
   EXPECT_NEAR(jgf(f.doc, 2), 255900, 1e-6);
-  EXPECT_NEAR(jgf(f.doc, 3), 80000, 1e-6);
+  EXPECT_NEAR(jgf(f.doc, 3), 190400, 1e-6);  // 500 × 2.5 % + 300 × 2.18 %
 }
 
 }  // namespace

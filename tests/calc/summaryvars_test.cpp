@@ -24,9 +24,8 @@ class SummaryVariables : public testing::Test {
     RatesFixture::insert(f.project, rows, {5, 2, 1, QStringLiteral("子目"), 0, 1000, 10, 0});
     RatesFixture::insert(f.project, rows, {6, 3, 1, QStringLiteral("子目"), -1, 5000, 99, 99});
     RatesFixture::insert(f.project, rows, {7, 2, 1, QStringLiteral("分部"), -1, 9999, 50, 50});
-    variable(QStringLiteral("zdj"), QStringLiteral("0101"));
-    variable(QStringLiteral("djsg"), QStringLiteral("0201"));
-    variable(QStringLiteral("LR"), QStringLiteral("0301"));
+    // The template's variables include zdj (0401), lr (0205) and djsg (0306).
+    f.project.execute(QStringLiteral("UPDATE xtbl SET bl = 'LR' WHERE bl = 'lr'"));
   }
   void variable(const QString& name, const QString& group, const QVariant& je = 0) {
     RatesFixture::insert(f.project, QStringLiteral("xtbl (syid, bl, je)"), {group, name, je});
@@ -66,6 +65,7 @@ TEST_F(SummaryVariables, ColumnSumsOverTheUnitsSubItemsOfBothSheets) {
 }
 
 TEST_F(SummaryVariables, OnlyRealColumnsAreSummed) {
+  const int count = f.project.scalar(QStringLiteral("SELECT count(*) FROM xtbl")).toInt();
   const QString injected = QStringLiteral("hj) FROM tjb; DELETE FROM xtbl; --");
   variable(injected, QStringLiteral("0202"), 12);
   variable(QStringLiteral("nosuch"), QStringLiteral("0203"), 13);
@@ -74,7 +74,7 @@ TEST_F(SummaryVariables, OnlyRealColumnsAreSummed) {
   EXPECT_DOUBLE_EQ(je(QStringLiteral("nosuch")).toDouble(), 13);  // kept, not summed
   EXPECT_FALSE(valueOf("nosuch"));
   EXPECT_DOUBLE_EQ(je(injected).toDouble(), 12);
-  EXPECT_EQ(f.project.scalar(QStringLiteral("SELECT count(*) FROM xtbl")).toInt(), 6);
+  EXPECT_EQ(f.project.scalar(QStringLiteral("SELECT count(*) FROM xtbl")).toInt(), count + 3);
   EXPECT_DOUBLE_EQ(je(QStringLiteral(" hj ")).toDouble(), 1100);  // the column hj, blanks around its name
   EXPECT_EQ(valueOf("hj"), 1100);
 }
@@ -82,14 +82,17 @@ TEST_F(SummaryVariables, OnlyRealColumnsAreSummed) {
 TEST_F(SummaryVariables, InformationFieldsAndKeptValues) {
   const QString info = QStringLiteral("gcxx (sy, syid, bl, nr)");
   RatesFixture::insert(f.project, info, {2, QStringLiteral("0104"), QStringLiteral("sl"), QStringLiteral("12")});
+  RatesFixture::insert(f.project, info, {2, QStringLiteral("0104"), QStringLiteral("lr"), QStringLiteral("7.42")});
   RatesFixture::insert(f.project, info, {3, QStringLiteral("0104"), QStringLiteral("sl"), QStringLiteral("30")});
   RatesFixture::insert(f.project, info, {2, QStringLiteral("0104"), QStringLiteral("zh"), QStringLiteral("K12+300")});
   RatesFixture::insert(f.project, info, {2, QStringLiteral("0103"), QStringLiteral("gl"), QStringLiteral("5")});
   variable(QStringLiteral("yh"), QStringLiteral("0501"), 8);
   variable(QStringLiteral("bad name"), QStringLiteral("0502"), 8);
   variable(QStringLiteral("none"), QStringLiteral("0503"), QVariant());
+  ostrel::calc::rebl(f.doc, QStringLiteral("sl"), 99);
   Compute::jshz(f.doc, 2);
-  EXPECT_EQ(valueOf("sl"), 12);
+  EXPECT_EQ(valueOf("sl"), 12);   // replaces the value of before
+  EXPECT_EQ(valueOf("lr"), 7);    // the column sum comes first and wins over the profit field
   EXPECT_FALSE(valueOf("zh"));
   EXPECT_FALSE(valueOf("gl"));  // not a group-0104 field
   EXPECT_EQ(valueOf("yh"), 8);

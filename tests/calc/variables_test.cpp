@@ -133,19 +133,24 @@ TEST_F(StoredVariables, EachUnitSeesItsOwnValues) {
 }
 
 TEST_F(StoredVariables, TheProfitRate) {
-  EXPECT_EQ(profitRate(f.project), QStringLiteral("35"));
-  setProfitRate(f.project, QStringLiteral("7.42"));
-  EXPECT_EQ(profitRate(f.project), QStringLiteral("7.42"));
-  setProfitRate(f.project, QStringLiteral("8"));
+  auto stored = [&] { return f.project.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '利润率'")); };
+  f.project.execute(QStringLiteral("DELETE FROM xtxx WHERE mc = '利润率'"));
+  setProfitRate(f.doc, QStringLiteral("7.42"));
+  EXPECT_EQ(stored().toString(), QStringLiteral("7.42"));
+  setProfitRate(f.doc, QStringLiteral("8"));
+  EXPECT_EQ(stored().toString(), QStringLiteral("8"));
+  EXPECT_EQ(f.doc.lrl, QStringLiteral("8"));
   EXPECT_EQ(f.project.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '利润率'")).toInt(), 1);
   loadxtbl(f.doc, 2);
   EXPECT_EQ(valueOf(f.doc, "lrl"), 0.08);
+  setProfitRate(f.doc, QString());  // an empty box counts 0
+  loadxtbl(f.doc, 2);
+  EXPECT_EQ(valueOf(f.doc, "lrl"), 0);
   // A stored variable named lrl wins over the profit rate.
+  setProfitRate(f.doc, QStringLiteral("8"));
   RatesFixture::insert(f.project, QStringLiteral("xtbl (syid, bl, je)"), {QStringLiteral("0509"), QStringLiteral("lrl"), 0.5});
   loadxtbl(f.doc, 2);
   EXPECT_EQ(valueOf(f.doc, "lrl"), 0.5);
-  setProfitRate(f.project, QString());
-  EXPECT_EQ(profitRate(f.project), QString());
 }
 
 class ResourceTotals : public testing::Test {
@@ -157,9 +162,7 @@ class ResourceTotals : public testing::Test {
     RatesFixture::insert(f.project, columns, {2, QStringLiteral("3"), 2, 10, 20, 1, 2, -1, 0, QStringLiteral("甲供材"), QStringLiteral("m3")});
     RatesFixture::insert(f.project, columns, {2, QStringLiteral("4"), 2, 10, 30, 1, 2, 0, 0, QStringLiteral("甲供材"), QStringLiteral("m3")});
     RatesFixture::insert(f.project, columns, {3, QStringLiteral("1"), 99, 100, 120, 1, 1, -1, -1, QStringLiteral("甲供材"), QStringLiteral("工日")});
-    for (const char* name : {"sczc", "jgc", "sczd", "newcl"}) {
-      RatesFixture::insert(f.project, QStringLiteral("xtbl (syid, bl, je)"), {QStringLiteral("0510"), QString::fromUtf8(name), 777});
-    }
+    f.project.execute(QStringLiteral("UPDATE xtbl SET je = 777 WHERE syid LIKE '05%' OR bl = 'grs'"));
   }
   double je(const char* name) {
     return f.project.scalar(QStringLiteral("SELECT je FROM xtbl WHERE bl = ?"), {QString::fromUtf8(name)}).toDouble();
@@ -175,6 +178,9 @@ TEST_F(ResourceTotals, AreTheUnitsMarketAmounts) {
   EXPECT_DOUBLE_EQ(je("sczd"), 0);
   EXPECT_DOUBLE_EQ(je("newcl"), 0);
   EXPECT_DOUBLE_EQ(je("grs"), 10);
+  EXPECT_DOUBLE_EQ(je("qsf"), 777);  // other kept values stay
+  f.project.execute(QStringLiteral("DELETE FROM xtbl WHERE bl = 'grs'"));
+  jsrcjhj(f.doc, 2);
   const auto grs = f.project.queryOne(QStringLiteral("SELECT syid, mc FROM xtbl WHERE bl = 'grs'"));
   ASSERT_TRUE(grs);
   EXPECT_EQ((*grs)[0].toString(), QStringLiteral("0613"));

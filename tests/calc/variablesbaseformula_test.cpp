@@ -36,6 +36,7 @@ TEST(BaseFormula, StoredWithTheRowAndListedByUnit) {
 
 TEST(VariablePicker, ListsAndStoresTheVariables) {
   RatesFixture f;
+  f.project.execute(QStringLiteral("DELETE FROM xtbl"));
   const QString columns = QStringLiteral("xtbl (syid, bl, mc, je)");
   RatesFixture::insert(f.project, columns, {QStringLiteral("0101"), QStringLiteral("zdj"), QStringLiteral("定额直接费"), 1500});
   RatesFixture::insert(f.project, columns, {QStringLiteral("0501"), QStringLiteral("yh"), QStringLiteral("用户值"), QVariant()});

@@ -16,6 +16,7 @@ class FrmgcblTest : public QObject {
  private slots:
   void init() {
     f_ = std::make_unique<RatesFixture>();
+    f_->project.execute(QStringLiteral("DELETE FROM xtbl"));
     const QString columns = QStringLiteral("xtbl (syid, bl, mc, je)");
     RatesFixture::insert(f_->project, columns, {QStringLiteral("0101"), QStringLiteral("zdj"), QStringLiteral("定额直接费"), 1500});
     RatesFixture::insert(f_->project, columns, {QStringLiteral("0201"), QStringLiteral("djsg"), QStringLiteral("冬季施工"), 12.25});
@@ -97,6 +98,7 @@ class FrmgcblTest : public QObject {
     QCOMPARE(list_->rowCount(), 4);
     // Another document's file.
     RatesFixture other;
+    other.project.execute(QStringLiteral("DELETE FROM xtbl"));
     RatesFixture::insert(other.project, QStringLiteral("xtbl (syid, bl)"), {QStringLiteral("0101"), QStringLiteral("only")});
     picker_->loadbl(other.doc);
     QCOMPARE(list_->rowCount(), 1);

@@ -15,15 +15,8 @@ class FrmlcTest : public QObject {
  private slots:
   void init() {
     f_ = std::make_unique<RatesFixture>();
-    RatesFixture::insert(f_->standards, QStringLiteral("费率代号 (Name, name1, XM_ID)"),
-                         {QStringLiteral("综合里程(km)"), QStringLiteral("spyf"), 12});
-    f_->rateRow(12, QStringLiteral("1km"), 1, 0.17);
-    f_->rateRow(12, QStringLiteral("5km"), 5, 0.28);
-    const QString parameters = QStringLiteral("flset (sy, \"Row\", Type, Name, PValue, blz)");
-    RatesFixture::insert(f_->project, parameters, {2, 1, 19, QStringLiteral("费率标准"), QStringLiteral("1)部颁"), QStringLiteral("1")});
-    RatesFixture::insert(f_->project, parameters, {2, 13, 2, QStringLiteral("综合里程(km)"), QStringLiteral("5"), QStringLiteral("5")});
-    mileage_ = f_->project.lastInsertId();
-    RatesFixture::insert(f_->project, QStringLiteral("fl (sy, Code, mc, spyf)"), {2, 1, QStringLiteral("人工土方"), 0.28});
+    f_->addRates(2);
+    mileage_ = f_->parameter(2, QStringLiteral("综合里程(km)"));
   }
   void cleanup() { f_.reset(); }
 
@@ -57,7 +50,7 @@ class FrmlcTest : public QObject {
     const auto parameter = f_->project.queryOne(QStringLiteral("SELECT PValue, blz FROM flset WHERE id = ?"), {mileage_});
     QCOMPARE((*parameter)[0].toString(), QStringLiteral("3.85"));
     QCOMPARE((*parameter)[1].toString(), QStringLiteral("999"));
-    QCOMPARE(f_->project.scalar(QStringLiteral("SELECT spyf FROM fl WHERE sy = 2")).toDouble(), 0.25);
+    QCOMPARE(f_->project.scalar(QStringLiteral("SELECT spyf FROM fl WHERE sy = 2 AND Code = 1")).toDouble(), 0.25);
     QVERIFY(f_->doc.fygx);
 
     // The next time the dialog shows what was typed.
@@ -74,7 +67,8 @@ class FrmlcTest : public QObject {
     type(dialog, 0, "40");
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdqd(1)")), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QVERIFY(!f_->project.queryOne(QStringLiteral("SELECT * FROM xtxx WHERE mc = '里程计算'")));
+    QCOMPARE(f_->project.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '里程计算'")).toString().section(u'\\', 0, 0),
+             QStringLiteral("0"));  // the template's value
     QCOMPARE(f_->project.scalar(QStringLiteral("SELECT PValue FROM flset WHERE id = ?"), {mileage_}).toString(), QStringLiteral("5"));
   }
 
