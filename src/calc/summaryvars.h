@@ -16,7 +16,8 @@ namespace Compute {
 // 3. the unit's information fields of group 0104 whose value is a number;
 // 4. the xtbl rows of group 05 whose je is a number.
 // Within one run the first value of a name wins (a column sum lr over an information field lr);
-// values registered before the run are replaced. An empty sum counts 0. Raises store::StoreError when the file cannot be written (nothing stored).
+// values registered before the run are replaced. An empty sum counts 0. Raises store::StoreError
+// when the file cannot be written (nothing is stored then).
 void jshz(ostrel::DocSlot& doc, int unit);
 
 }  // namespace Compute

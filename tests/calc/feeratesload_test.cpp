@@ -2,6 +2,7 @@
 
 #include "calc/feeratesvehicletax.h"
 #include "calc/ratesfixture.h"
+#include "shell/document/setup.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,23 @@ TEST_F(RateTables, TheRateTableOfTheUnit) {
   const auto all = loadfl(f.doc, 2);
   ASSERT_TRUE(all);
   EXPECT_EQ(all->fields.size(), f.project.columns(QStringLiteral("fl")).size());
+}
+
+TEST(ShippedRateTable, TheTemplatesSelectListWithItsComputedColumns) {
+  RatesFixture f;
+  f.addRates(2);
+  f.doc.flcols = ostrel::document::feeRateSelectList(f.project);
+  const auto table = loadfl(f.doc, 2);
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->fields.size(), 32);
+  EXPECT_EQ(table->rows.size(), 13u);
+  EXPECT_EQ(table->computedColumns, (QList<int>{13, 14, 20, 26}));
+  EXPECT_EQ(table->fields[13], QStringLiteral("Expr1"));
+  // 企业管理费 综合费率 of 人工土方: jbfy + spyf + tqlf + qlpt + cwf.
+  const QVariantList& first = table->rows.front();
+  EXPECT_NEAR(first[26].toDouble(), first[21].toDouble() + first[22].toDouble() + first[23].toDouble() + first[24].toDouble() +
+                                        first[25].toDouble(), 1e-9);
+  EXPECT_TRUE(table->feeClassList.startsWith(QStringLiteral("|1)人工土方|2)机械土方|")));
 }
 
 TEST_F(RateTables, ParametersAndTheSeasonNotesOfTheRegion) {
