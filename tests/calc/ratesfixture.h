@@ -56,7 +56,7 @@ class RatesFixture {
   void addRates(int unit) const {
     const store::Database file = store::Database::open(home_.file(QStringLiteral("费用文件/公路工程概预算2007.qzfl")),
                                                        Keys::current().project, store::OpenMode::ReadOnly);
-    for (const QString table : {QStringLiteral("fl"), QStringLiteral("flset")}) {
+    for (const QString& table : {QStringLiteral("fl"), QStringLiteral("flset")}) {
       for (const store::Row& row : file.query(QStringLiteral("SELECT * FROM %1 WHERE sy = 2 ORDER BY id").arg(table))) {
         QStringList columns;
         QVariantList values;
