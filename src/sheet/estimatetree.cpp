@@ -1,0 +1,212 @@
+#include "sheet/estimatetree.h"
+
+#include "sheet/rowdisplay.h"
+#include "shell/appstate.h"
+#include "shell/common/values.h"
+#include "store/database.h"
+
+#include <QHash>
+
+namespace ostrel::sheet {
+
+namespace {
+
+constexpr int kMaxDepth = 8;
+constexpr int kLastPictureDepth = 4;
+constexpr int kRowHeaderWidth = 16;  // pixels of the fixed column 0
+
+// One tjb row of the sheet's tree as read.
+struct TreeRow {
+  std::vector<QString> texts;  // one per layout column
+  int lbid = 0;
+  QString lb;
+  qint64 id = 0;
+  std::optional<qint64> sybh;
+  bool root = false;
+};
+
+struct ShownRow {
+  int record;  // index into the rows read
+  int depth;   // the depth the walk reached it at, from 1
+};
+
+// Every row reachable from the sheet's total rows within eight depths, in syid order (ties in
+// stored order). The select list comes from the layout, whose expressions have been checked.
+std::vector<TreeRow> readTree(const store::Database& db, const SheetLayout& layout, int bg, int sy) {
+  const QString sql = QStringLiteral(
+                          "WITH RECURSIVE walk(id, depth) AS ("
+                          "SELECT id, 1 FROM tjb WHERE lbid = 1 AND bg = ?1 AND sy = ?2 "
+                          "UNION SELECT tjb.id, walk.depth + 1 FROM tjb JOIN walk ON tjb.sybh = walk.id "
+                          "WHERE walk.depth < %2) "
+                          "SELECT %1, tjb.lbid, tjb.lb, tjb.id, tjb.sybh, "
+                          "(tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2) "
+                          "FROM tjb WHERE tjb.id IN (SELECT id FROM walk) ORDER BY tjb.syid, tjb.rowid")
+                          .arg(layout.selectList())
+                          .arg(kMaxDepth);
+  store::Statement st = db.prepare(sql);
+  st.bind(1, bg).bind(2, sy);
+  const int n = int(layout.columns.size());
+  std::vector<TreeRow> rows;
+  while (st.next()) {
+    TreeRow r;
+    r.texts.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) r.texts.push_back(gridText(st.value(i)));
+    r.lbid = int(val(st.value(n)));
+    r.lb = st.value(n + 1).toString().trimmed();
+    r.id = st.value(n + 2).toLongLong();
+    const QVariant parent = st.value(n + 3);
+    if (!parent.isNull()) r.sybh = qint64(val(parent));
+    r.root = st.value(n + 4).toLongLong() != 0;
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+// The rows of the grid in walk order: each total row, then its children in syid order, each
+// followed by its own subtree, to at most eight depths.
+std::vector<ShownRow> walkTree(const std::vector<TreeRow>& rows) {
+  QHash<qint64, std::vector<int>> children;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].sybh) children[*rows[i].sybh].push_back(int(i));
+  std::vector<ShownRow> shown;
+  shown.reserve(rows.size());
+  std::vector<ShownRow> stack;  // rows still to visit, the next one last
+  for (size_t i = rows.size(); i-- > 0;)
+    if (rows[i].root) stack.push_back({int(i), 1});
+  while (!stack.empty()) {
+    const ShownRow next = stack.back();
+    stack.pop_back();
+    shown.push_back(next);
+    if (next.depth >= kMaxDepth) continue;
+    const auto it = children.constFind(rows[size_t(next.record)].id);
+    if (it == children.constEnd()) continue;
+    for (auto c = it->rbegin(); c != it->rend(); ++c) stack.push_back({*c, next.depth + 1});
+  }
+  return shown;
+}
+
+int firstShownCol(const GridModel& grid) {
+  for (int c = 1; c < grid.cols(); ++c)
+    if (!grid.isColHidden(c)) return c;
+  return 1;
+}
+
+qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
+  GridModel& grid = sheet.grid();
+  const SheetLayout& layout = sheet.layout();
+  const qint64 remembered = sheet.rowId(grid.row());
+  std::vector<TreeRow> rows;
+  if (!layout.isEmpty()) rows = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy);
+  const std::vector<ShownRow> shown = walkTree(rows);
+  const int count = int(shown.size());
+  const int maximum = count + 1;
+  const int step = std::max(count / 100, 1);
+  if (progress) progress(1, maximum);
+
+  int select = -1;
+  {
+    GridModel::Batch batch(grid);
+    grid.setCols(layout.gridCols());
+    grid.setRows(kFirstDataRow);
+    const int cols = grid.cols();
+    std::vector<QString> texts(size_t(count) * size_t(cols));
+    for (int i = 0; i < count; ++i) {
+      const TreeRow& r = rows[size_t(shown[size_t(i)].record)];
+      for (size_t k = 0; k < r.texts.size(); ++k) texts[size_t(i) * size_t(cols) + k + 1] = r.texts[k];
+    }
+    grid.appendRows(count, std::move(texts));
+    for (int i = 0; i < count; ++i) {
+      const ShownRow& s = shown[size_t(i)];
+      const TreeRow& r = rows[size_t(s.record)];
+      const int row = kFirstDataRow + i;
+      Compute::setlevel(grid, row, std::max(r.lbid - 1, 0));
+      if (remembered != 0 && r.id == remembered) select = row;
+      grid.setRowPicture(row, depthPicture(s.depth));
+      if (s.depth == 1 || (s.depth <= kLastPictureDepth && r.lb != QStringLiteral("子目")))
+        colourRow(grid, row, r.lbid - 1);
+      if (progress && (i + 1) % step == 0) progress(std::min(i + 2, maximum), maximum);
+    }
+    grid.outline(1);
+    if (select >= 0) {
+      grid.setCurrent(select, firstShownCol(grid));
+      grid.revealRow(select);
+    } else {
+      grid.setCurrent(kFirstDataRow, firstShownCol(grid));
+    }
+  }
+  if (progress) progress(0, maximum);
+  return sheet.rowId(grid.row());
+}
+
+void refresh(const DocSlot& doc, SheetGrid& sheet) {
+  GridModel& grid = sheet.grid();
+  const SheetLayout& layout = sheet.layout();
+  if (layout.isEmpty() || grid.rows() <= kFirstDataRow) return;
+  const std::vector<TreeRow> rows = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy);
+  QHash<qint64, int> byId;
+  byId.reserve(qsizetype(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) byId.insert(rows[i].id, int(i));
+  for (int row = kFirstDataRow; row < grid.rows(); ++row) {
+    const auto it = byId.constFind(sheet.rowId(row));
+    if (it == byId.constEnd()) continue;
+    const TreeRow& r = rows[size_t(*it)];
+    for (size_t k = 0; k < r.texts.size(); ++k) grid.setText(row, int(k) + 1, r.texts[k]);
+  }
+}
+
+}  // namespace
+
+qint64 rexmb(const DocSlot& doc, SheetGrid& sheet, int mode, const Progress& progress) {
+  if (mode == 0) return rebuild(doc, sheet, progress);
+  if (mode == 2) refresh(doc, sheet);
+  return sheet.rowId(sheet.grid().row());
+}
+
+void formatSheet(SheetGrid& sheet, const QString& xsfmt) {
+  GridModel& grid = sheet.grid();
+  const SheetLayout& layout = sheet.layout();
+  GridModel::Batch batch(grid);
+  grid.setCols(layout.gridCols());
+  grid.setMergeRow(0, true);
+  grid.setMergeRow(1, false);
+  grid.setColWidth(0, kRowHeaderWidth);
+  for (int k = 1; k <= int(layout.columns.size()); ++k) {
+    const SheetColumn& c = layout.columns[size_t(k) - 1];
+    GridColumn col;
+    col.merge = true;
+    col.editable = true;
+    if (c.field.compare(QStringLiteral("hj"), Qt::CaseInsensitive) == 0 ||
+        c.field.compare(QStringLiteral("dj"), Qt::CaseInsensitive) == 0)
+      col.format = xsfmt;
+    col.hidden = c.hidden;
+    if (c.widthTwips) col.width = gridPixelsFromTwips(*c.widthTwips);
+    col.align = c.numeric ? GridAlign::Right : GridAlign::Left;
+    if (c.checkBox) {
+      col.type = GridType::Boolean;
+      col.align = GridAlign::Center;
+    }
+    col.fixedAlign = GridAlign::Center;
+    grid.setColumn(k, col);
+    grid.setText(0, k, c.top);
+    grid.setText(1, k, c.bottom);
+  }
+  if (!layout.isEmpty()) {
+    grid.setColFormat(8, QStringLiteral("0.000"));
+    grid.setColAlign(3, GridAlign::Center);
+    grid.setColAlign(5, GridAlign::Center);
+    for (const int col : {8, 9, 10}) grid.setColWidth(col, gridPixelsFromTwips(1200));
+  }
+  grid.setOutlineCol(firstShownCol(grid));
+}
+
+qint64 settjb(const DocSlot& doc, SheetGrid& sheet1, SheetGrid& sheet10, const Progress& progress) {
+  sheet1.setLayout(readSheetLayout(doc.gcdb, 1));
+  sheet10.setLayout(readSheetLayout(doc.gcdb, 10, 1));
+  formatSheet(sheet1, doc.xsfmt);
+  formatSheet(sheet10, doc.xsfmt);
+  const qint64 dqid = rexmb(doc, sheet1, 0, progress);
+  rexmb(doc, sheet10, 0, progress);
+  return dqid;
+}
+
+}  // namespace ostrel::sheet

@@ -1,0 +1,191 @@
+#include "sheet/insrow.h"
+
+#include "sheet/rowdisplay.h"
+#include "sheet/sheetgrid.h"
+#include "shell/appstate.h"
+#include "shell/common/values.h"
+#include "store/database.h"
+
+namespace ostrel::sheet {
+
+namespace {
+
+constexpr int kLastChildSteps = 8;
+
+bool billMode(std::optional<int> zblx) { return zblx.value_or(0) <= 1; }
+
+QString refusedRowMessage(const QString& kind) {
+  return QStringLiteral("当前行不可插入[") + kind + QStringLiteral("]行！");
+}
+
+// The last row of the current row's subtree, reached by following the last child at most eight
+// times.
+int lastChildChain(const GridModel& grid, int row) {
+  for (int step = 0; step < kLastChildSteps; ++step) {
+    const std::vector<int> children = grid.childRows(row);
+    if (children.empty()) break;
+    row = children.back();
+  }
+  return row;
+}
+
+}  // namespace
+
+int kindCode(const QString& lb) {
+  const QString k = lb.trimmed();
+  if (k == QStringLiteral("合计")) return 1;
+  if (k == QStringLiteral("分部")) return 2;
+  if (k == QStringLiteral("清单") || k == QStringLiteral("分项")) return 3;
+  if (k == QStringLiteral("内容")) return 4;
+  return 5;
+}
+
+QString kindText(int code, std::optional<int> zblx) {
+  switch (code) {
+    case 1: return QStringLiteral("合计");
+    case 2: return QStringLiteral("分部");
+    case 3: return billMode(zblx) ? QStringLiteral("清单") : QStringLiteral("分项");
+    case 4: return QStringLiteral("内容");
+    case 5: return QStringLiteral("子目");
+    default: return code > 5 ? QStringLiteral("材料") : QString();
+  }
+}
+
+int baseDepth(int code) { return std::clamp(code, 1, 4); }
+
+Placement placement(const QString& currentKind, int code, const QString& kind, int bg) {
+  const int current = kindCode(currentKind);
+  if (current > std::min(code, 5)) return Placement::RefusedRow;
+  if (bg == 1 && !QStringLiteral("人工材料机械").contains(kind) && baseDepth(code) - current > 1)
+    return Placement::RefusedLevel;
+  const QString cur = currentKind.trimmed();
+  const bool sameFamily = !cur.isEmpty() && kContentFamily.contains(cur) && kContentFamily.contains(kind);
+  return cur == kind || sameFamily ? Placement::Sibling : Placement::Child;
+}
+
+QString nextChapterNumber(const store::Database& db, int sy, std::optional<int> zblx) {
+  const auto rows = db.query(
+      QStringLiteral("SELECT zj FROM tjb WHERE sy = ? AND lb = '分部' AND coalesce(gf, 0) = 0"), {sy});
+  std::optional<double> largest;
+  for (const store::Row& r : rows) {
+    const QVariant zj = r[0];
+    if (zj.isNull() || !isNumeric(zj)) continue;
+    const double v = val(zj);
+    if (!largest || v > *largest) largest = v;
+  }
+  if (!largest) return billMode(zblx) ? QStringLiteral("100") : QStringLiteral("1");
+  return numberText(*largest >= 100 ? *largest + 100 : *largest + 1);
+}
+
+InsertResult insertMainMaterial(const DocSlot& doc, SheetGrid& sheet) {
+  int code = 6;
+  const int sy = doc.dqsy;
+  return Compute::insrow(doc, sheet, code, [sy](const store::Database& db, qint64 id) {
+    db.execute(QStringLiteral("UPDATE tjb SET deh = 'zcb001', debh = 'zcb001', lb = '主材' WHERE id = ?"), {id});
+    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, cjlb, sc) VALUES (?, ?, 'zcb001', 5, -1)"), {id, sy});
+  });
+}
+
+}  // namespace ostrel::sheet
+
+namespace Compute {
+
+using namespace ostrel;
+using sheet::InsertResult;
+
+InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, const sheet::RowFill& fill) {
+  GridModel& grid = sheet.grid();
+  const store::Database& db = doc.gcdb;
+  const bool sheet1 = sheet.bg() == 1;
+  grid.setComboList({});
+  InsertResult result;
+  const bool empty = grid.rows() <= sheet::kFirstDataRow;
+  if (sheet.bg() == 10 && empty) {
+    result.message = QStringLiteral("请在工料机中选择相关要计算自采的材料！");
+    return result;
+  }
+
+  const QString kind = sheet::kindText(code, doc.zblx);
+  const int requested = code;
+  if (code > 5) code = 5;
+  const int current = empty ? -1 : grid.row();
+  const auto currentRecord =
+      current >= sheet::kFirstDataRow
+          ? db.queryOne(QStringLiteral("SELECT * FROM tjb WHERE id = ?"), {sheet.rowId(current)})
+          : std::nullopt;
+
+  int lbid = 1;
+  qint64 parent = 0;
+  int level = 0;
+  QVariant zj;
+  QVariant gf = 0;
+  if (currentRecord) {
+    const QString currentKind = currentRecord->value(QStringLiteral("lb")).toString().trimmed();
+    switch (sheet::placement(currentKind, requested, kind, sheet.bg())) {
+      case sheet::Placement::RefusedRow:
+        if (sheet1) result.message = sheet::refusedRowMessage(kind);
+        return result;
+      case sheet::Placement::RefusedLevel:
+        result.message = QStringLiteral("不可跨层增加行！");
+        return result;
+      case sheet::Placement::Sibling:
+        lbid = int(val(currentRecord->value(QStringLiteral("lbid"))));
+        parent = qint64(val(currentRecord->value(QStringLiteral("sybh"))));
+        level = grid.outlineLevel(current);
+        break;
+      case sheet::Placement::Child:
+        lbid = int(val(currentRecord->value(QStringLiteral("lbid")))) + 1;
+        parent = currentRecord->value(QStringLiteral("id")).toLongLong();
+        level = grid.outlineLevel(current) + 1;
+        break;
+    }
+    zj = currentRecord->value(QStringLiteral("zj"));
+    gf = val(currentRecord->value(QStringLiteral("gf"))) != 0 ? -1 : 0;
+  }
+
+  // Position: below the current row's subtree. An empty sheet 1 takes a total row as its first row.
+  int position = 0;
+  if (current >= sheet::kFirstDataRow) {
+    const int last = sheet::lastChildChain(grid, current);
+    grid.setRow(last);
+    position = last + 1;
+  } else if (empty && sheet1 && requested == 1) {
+    position = sheet::kFirstDataRow;
+  }
+  if (position == 0) {
+    if (sheet1) result.message = sheet::refusedRowMessage(kind);
+    return result;
+  }
+
+  qint64 id = 0;
+  {
+    store::Transaction tx(db);
+    id = Compute::newid(db);
+    QString chapter;
+    if (requested == 2) {
+      chapter = sheet::nextChapterNumber(db, doc.dqsy, doc.zblx);
+      zj = chapter;
+    }
+    db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lb, zj, lbid, gf) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {id, parent, doc.dqsy, sheet.bg(), position, kind, zj, lbid, gf});
+    if (requested == 2)
+      db.execute(QStringLiteral("UPDATE tjb SET intMe = ?, WBS = ?, deh = ? WHERE id = ?"),
+                 {chapter, chapter, chapter, id});
+    if (kind == QStringLiteral("清单")) db.execute(QStringLiteral("UPDATE tjb SET fs = -1 WHERE id = ?"), {id});
+    if (fill) fill(db, id);
+    tx.commit();
+  }
+
+  grid.insertDataRows(position, 1);
+  grid.setText(position, grid.cols() - 1, QString::number(id));
+  Compute::rerow(db, sheet, position, id);
+  Compute::setlevel(grid, position, level);
+  grid.revealRow(position);
+  grid.setRow(position);
+  result.row = position;
+  result.id = id;
+  return result;
+}
+
+}  // namespace Compute

@@ -1,0 +1,64 @@
+#include "sheet/rowdisplay.h"
+
+#include "sheet/sheetgrid.h"
+#include "shell/appstate.h"
+#include "shell/common/values.h"
+#include "shell/common/wincolor.h"
+#include "store/database.h"
+
+namespace ostrel::sheet {
+
+void colourRow(GridModel& grid, int row, int entry) {
+  const auto& colours = AppState::instance().rowcolor;
+  if (entry < 0 || entry >= int(colours.size()) || grid.cols() <= kCodeCol) return;
+  grid.setBackColor({row, kCodeCol, row, grid.cols() - 1}, winColor(colours[size_t(entry)]));
+}
+
+}  // namespace ostrel::sheet
+
+namespace Compute {
+
+using namespace ostrel;
+
+void setcolor(GridModel& grid, int row, int firstCol, int lastCol, int kind) {
+  const auto& colours = AppState::instance().rowcolor;
+  const int entry = kind >= 1 && kind <= 3 ? kind : 0;
+  grid.setBackColor({row, firstCol, row, lastCol}, winColor(colours[size_t(entry)]));
+}
+
+void setlevel(GridModel& grid, int row, int level) { grid.setOutlineLevel(row, level); }
+
+void hidecols(GridModel& grid, const store::Database& db, int gridIndex, int kind) {
+  const auto rows = db.query(QStringLiteral("SELECT yc FROM bg WHERE bgid = ? ORDER BY col, rowid"),
+                             {gridIndex + kind - 1});
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const int col = int(k) + 1;
+    if (col >= grid.cols()) break;
+    if (val(rows[k][0]) != 0) grid.setColHidden(col, true);
+  }
+}
+
+qint64 newid(const store::Database& db) {
+  return qint64(val(db.scalar(QStringLiteral("SELECT max(id) FROM tjb")))) + 1;
+}
+
+int rerow(const store::Database& db, sheet::SheetGrid& sheet, int row, qint64 id) {
+  GridModel& grid = sheet.grid();
+  const sheet::SheetLayout& layout = sheet.layout();
+  if (layout.isEmpty()) return -1;
+  if (row < 0) row = sheet.findRow(id);
+  if (row < sheet::kFirstDataRow || row >= grid.rows()) return -1;
+  const auto record = db.queryOne(
+      QStringLiteral("SELECT %1, tjb.lbid, tjb.lb FROM tjb WHERE tjb.id = ?").arg(layout.selectList()), {id});
+  if (!record) return -1;
+  const int n = int(layout.columns.size());
+  for (int i = 0; i < n; ++i) grid.setText(row, i + 1, sheet::gridText((*record)[i]));
+  const int lbid = int(val((*record)[n]));
+  const QString lb = (*record)[n + 1].toString().trimmed();
+  if (lbid >= 1 && lbid <= 4) grid.setRowPicture(row, sheet::depthPicture(lbid));
+  if (lbid <= 3 && lb != QStringLiteral("子目")) sheet::colourRow(grid, row, lbid - 1);
+  setlevel(grid, row, std::max(lbid - 1, 0));
+  return row;
+}
+
+}  // namespace Compute

@@ -1,0 +1,50 @@
+#include "sheet/sheetgrid.h"
+
+#include "shell/common/values.h"
+
+namespace ostrel::sheet {
+
+SheetGrid::SheetGrid(int bg) : bg_(bg), grid_(kFirstDataRow, 1, kFirstDataRow, 1) {}
+
+qint64 SheetGrid::rowId(int row) const {
+  if (row < kFirstDataRow || row >= grid_.rows()) return 0;
+  return qint64(val(grid_.text(row, grid_.cols() - 1)));
+}
+
+int SheetGrid::findRow(qint64 id) const {
+  const int last = grid_.cols() - 1;
+  if (last < 1) return -1;
+  return grid_.findRow(QString::number(id), kFirstDataRow, last);
+}
+
+QString SheetGrid::kind(int row) const {
+  const int col = layout_.colOf(QStringLiteral("lb"));
+  return grid_.text(row, col > 0 ? col : kKindCol).trimmed();
+}
+
+QString gridText(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+      return {};
+    case QMetaType::Double:
+      return numberText(value.toDouble());
+    case QMetaType::QString:
+      return value.toString();
+    case QMetaType::QByteArray:
+      return {};
+    default:
+      return value.toString();
+  }
+}
+
+int depthPicture(int depth) {
+  switch (depth) {
+    case 1: return 4;
+    case 2: return 1;
+    case 3: return 2;
+    case 4: return 6;
+    default: return 0;
+  }
+}
+
+}  // namespace ostrel::sheet

@@ -1,0 +1,55 @@
+#pragma once
+// One estimate sheet grid of a document: the grid of sheet 1 (the estimate) or of sheet 10 (the
+// self-procured material sheet) together with the column layout it was built from.
+//
+// Shape: rows 0 and 1 are the header rows, data rows begin at row 2; column 0 is the fixed
+// row-header column; grid column k shows the k-th column of the layout; the last column holds the
+// row id (tjb.id). Every data row is an outline node of level lbid - 1.
+
+#include "sheet/sheetlayout.h"
+#include "shell/grid/gridmodel.h"
+
+#include <QVariant>
+
+namespace ostrel::sheet {
+
+inline constexpr int kFirstDataRow = 2;
+// Layout positions the sheets rely on: the code, the kind and the name columns.
+inline constexpr int kCodeCol = 2;
+inline constexpr int kKindCol = 3;
+inline constexpr int kNameCol = 4;
+
+class SheetGrid {
+ public:
+  explicit SheetGrid(int bg);
+  SheetGrid(const SheetGrid&) = delete;
+  SheetGrid& operator=(const SheetGrid&) = delete;
+
+  int bg() const { return bg_; }  // 1 or 10
+  GridModel& grid() { return grid_; }
+  const GridModel& grid() const { return grid_; }
+  const SheetLayout& layout() const { return layout_; }
+  void setLayout(SheetLayout layout) { layout_ = std::move(layout); }
+
+  // The row id in the last column of a grid row; 0 when empty or not a data row.
+  qint64 rowId(int row) const;
+  // The grid row showing the id (from row 2 on), -1 when none does.
+  int findRow(qint64 id) const;
+  // The kind text (tjb.lb) of a grid row.
+  QString kind(int row) const;
+
+ private:
+  int bg_;
+  GridModel grid_;
+  SheetLayout layout_;
+};
+
+// The text a grid cell shows for a value read from the database: null gives "", numbers their
+// canonical text, texts themselves.
+QString gridText(const QVariant& value);
+
+// The row picture for a depth (1 a book, 2 a green bent arrow, 3 a blue bent arrow, 4 a page of
+// text): picture numbers 4, 1, 2 and 6; 0 for any other depth.
+int depthPicture(int depth);
+
+}  // namespace ostrel::sheet
