@@ -11,7 +11,10 @@ namespace ostrel::sheet {
 void colourRow(GridModel& grid, int row, int entry) {
   const auto& colours = AppState::instance().rowcolor;
   if (entry < 0 || entry >= int(colours.size()) || grid.cols() <= kCodeCol) return;
-  grid.setBackColor({row, kCodeCol, row, grid.cols() - 1}, winColor(colours[size_t(entry)]));
+  const QColor colour = winColor(colours[size_t(entry)]);
+  bool same = true;
+  for (int c = kCodeCol; same && c < grid.cols(); ++c) same = grid.cellBackColor(row, c) == colour;
+  if (!same) grid.setBackColor({row, kCodeCol, row, grid.cols() - 1}, colour);
 }
 
 }  // namespace ostrel::sheet

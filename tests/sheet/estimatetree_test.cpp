@@ -1,0 +1,233 @@
+// Building the estimate sheets from the template layouts and the tjb tree.
+
+#include "sheet/estimatetree.h"
+#include "sheet/rowdisplay.h"
+
+#include "shell/common/wincolor.h"
+#include "sheetfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+
+namespace {
+
+QColor rowColour(int entry) { return winColor(AppState::instance().rowcolor[size_t(entry)]); }
+
+class EstimateTree : public ::testing::Test {
+ protected:
+  void SetUp() override { AppState::instance().rowcolor = {0xC8FFFF, 0xCAFFCA, 0xFFF8F0, 0xEEF9FF}; }
+
+  // Builds both sheets; answers sheet 1's current row id.
+  qint64 build() { return settjb(f.doc, sheet1, sheet10); }
+  // The ids shown by a sheet, in grid order.
+  std::vector<qint64> ids(const SheetGrid& s) const {
+    std::vector<qint64> list;
+    for (int r = kFirstDataRow; r < s.grid().rows(); ++r) list.push_back(s.rowId(r));
+    return list;
+  }
+  std::vector<qint64> visibleIds(const SheetGrid& s) const {
+    std::vector<qint64> list;
+    for (const int r : s.grid().visibleRows()) list.push_back(s.rowId(r));
+    return list;
+  }
+
+  test::SheetFixture f;
+  SheetGrid sheet1{1};
+  SheetGrid sheet10{10};
+};
+
+TEST_F(EstimateTree, ColumnsComeFromTheLayout) {
+  f.doc.xsfmt = QStringLiteral("0.000");
+  build();
+  const GridModel& g = sheet1.grid();
+  EXPECT_EQ(g.cols(), 32);
+  EXPECT_EQ(g.fixedRows(), 2);
+  EXPECT_EQ(g.fixedCols(), 1);
+  EXPECT_TRUE(g.mergeRow(0));
+  EXPECT_FALSE(g.mergeRow(1));
+  // 编号 stands once across both header rows; 单价构成-人工费 is split.
+  EXPECT_EQ(g.text(0, 2), QStringLiteral("编号"));
+  EXPECT_EQ(g.text(1, 2), QStringLiteral("编号"));
+  EXPECT_TRUE(g.colMerge(2));
+  EXPECT_EQ(g.mergedRange(0, 2), (GridRange{0, 2, 1, 2}));
+  EXPECT_EQ(g.text(0, 14), QStringLiteral("单价构成"));
+  EXPECT_EQ(g.text(1, 14), QStringLiteral("人工费"));
+  EXPECT_EQ(g.mergedRange(0, 14), (GridRange{0, 14, 0, 19}));
+  // hidden columns, formats, widths, alignment, check boxes
+  EXPECT_TRUE(g.isColHidden(1));
+  EXPECT_FALSE(g.isColHidden(2));
+  EXPECT_TRUE(g.isColHidden(31));
+  EXPECT_EQ(g.colFormat(8), QStringLiteral("0.000"));
+  EXPECT_EQ(g.colFormat(9), QStringLiteral("0.000"));   // dj: the amount format
+  EXPECT_EQ(g.colFormat(10), QStringLiteral("0.000"));  // hj: the amount format
+  EXPECT_EQ(g.colFormat(12), QString());
+  EXPECT_EQ(g.colWidth(4), gridPixelsFromTwips(3600));
+  EXPECT_EQ(g.colWidth(10), gridPixelsFromTwips(1200));
+  EXPECT_EQ(g.colAlign(3), GridAlign::Center);
+  EXPECT_EQ(g.colAlign(5), GridAlign::Center);
+  EXPECT_EQ(g.colAlign(4), GridAlign::Left);
+  EXPECT_EQ(g.colAlign(12), GridAlign::Right);
+  EXPECT_EQ(g.colType(25), GridType::Boolean);
+  EXPECT_EQ(g.colAlign(25), GridAlign::Center);
+  EXPECT_EQ(g.outlineCol(), 2);
+  EXPECT_EQ(sheet10.grid().cols(), 32);
+  EXPECT_EQ(sheet10.grid().text(0, 4), QStringLiteral("材料名称"));
+}
+
+// A chain of rows ten deep: the grid shows eight depths; pictures by depth up to 4, colours by
+// lbid up to depth 4.
+TEST_F(EstimateTree, WalkStopsAtEightDepths) {
+  const QStringList kinds{QStringLiteral("合计"), QStringLiteral("分部"), QStringLiteral("清单"), QStringLiteral("内容")};
+  for (int id = 1; id <= 10; ++id) f.addRow(id, id - 1, id, id, id <= 4 ? kinds[id - 1] : QStringLiteral("子目"));
+  build();
+  ASSERT_EQ(ids(sheet1), (std::vector<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
+  const GridModel& g = sheet1.grid();
+  const int pictures[] = {4, 1, 2, 6, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const int row = kFirstDataRow + i;
+    EXPECT_EQ(g.outlineLevel(row), i) << row;
+    EXPECT_EQ(g.rowPicture(row), pictures[i]) << row;
+    if (i < 4) {
+      EXPECT_EQ(g.cellBackColor(row, 2), rowColour(i)) << row;
+      EXPECT_EQ(g.cellBackColor(row, g.cols() - 1), rowColour(i)) << row;
+    } else {
+      EXPECT_FALSE(g.cellBackColor(row, 2).isValid()) << row;
+    }
+    EXPECT_FALSE(g.cellBackColor(row, 1).isValid()) << "column 1 is never coloured";
+  }
+  EXPECT_EQ(g.text(kFirstDataRow + 3, 4), QStringLiteral("内容4"));
+  EXPECT_EQ(g.text(kFirstDataRow + 3, 3), QStringLiteral("内容"));
+}
+
+TEST_F(EstimateTree, LevelsAndColoursFollowTheStoredDepth) {
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  f.addRow(2, 1, 2, 3, QStringLiteral("清单"));  // lbid 3 found at depth 2
+  f.addRow(3, 1, 3, 2, QStringLiteral("分部"));
+  f.addRow(4, 3, 4, 4, QStringLiteral("子目"));  // a 子目 at depth 3
+  build();
+  const GridModel& g = sheet1.grid();
+  ASSERT_EQ(ids(sheet1), (std::vector<qint64>{1, 2, 3, 4}));
+  EXPECT_EQ(g.outlineLevel(3), 2);
+  EXPECT_EQ(g.cellBackColor(3, 2), rowColour(2));
+  EXPECT_EQ(g.rowPicture(3), 1);
+  EXPECT_EQ(g.outlineLevel(5), 3);
+  EXPECT_FALSE(g.cellBackColor(5, 2).isValid());
+  EXPECT_EQ(g.rowPicture(5), 2);
+}
+
+TEST_F(EstimateTree, SiblingsInSyidOrderAndOnlyTheSheetsOwnTotals) {
+  f.addRow(1, 0, 5, 1, QStringLiteral("合计"));
+  f.addRow(20, 0, 1, 1, QStringLiteral("合计"));   // a second total row, before the first by syid
+  f.addRow(4, 1, 9, 2, QStringLiteral("分部"));
+  f.addRow(3, 1, 2, 2, QStringLiteral("分部"));
+  f.addRow(2, 1, 2, 2, QStringLiteral("分部"));    // equal syid: in stored (id) order
+  f.addRow(5, 3, 1, 3, QStringLiteral("清单"), 10, 3);  // child found by its parent alone
+  f.addRow(30, 0, 1, 1, QStringLiteral("合计"), 1, 3);  // another unit's total
+  f.addRow(40, 0, 1, 1, QStringLiteral("合计"), 10);    // the other sheet's total
+  f.addRow(41, 40, 1, 2, QStringLiteral("分部"), 10);
+  build();
+  EXPECT_EQ(ids(sheet1), (std::vector<qint64>{20, 1, 2, 3, 5, 4}));
+  EXPECT_EQ(ids(sheet10), (std::vector<qint64>{40, 41}));
+}
+
+TEST_F(EstimateTree, OutlineClosedToChaptersAndCurrentRowRestored) {
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  f.addRow(2, 1, 2, 2, QStringLiteral("分部"));
+  f.addRow(3, 2, 3, 3, QStringLiteral("清单"));
+  f.addRow(4, 3, 4, 4, QStringLiteral("子目"));
+  f.addRow(5, 1, 5, 2, QStringLiteral("分部"));
+  EXPECT_EQ(build(), 1);
+  EXPECT_EQ(visibleIds(sheet1), (std::vector<qint64>{1, 2, 5}));
+  EXPECT_EQ(sheet1.grid().row(), kFirstDataRow);
+
+  GridModel& g = sheet1.grid();
+  g.revealRow(5);
+  g.setRow(5);  // the 子目
+  EXPECT_EQ(rexmb(f.doc, sheet1, 0), 4);
+  EXPECT_EQ(g.row(), 5);
+  EXPECT_TRUE(g.isRowVisible(5));
+  EXPECT_FALSE(g.isCollapsed(3)) << "its chapter is opened";
+
+  f.db().execute(QStringLiteral("DELETE FROM tjb WHERE id = 4"));
+  EXPECT_EQ(rexmb(f.doc, sheet1, 0), 1);
+  EXPECT_EQ(g.row(), kFirstDataRow);
+}
+
+TEST_F(EstimateTree, SheetWithoutTotalRowIsShownEmpty) {
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  f.addRow(2, 1, 2, 2, QStringLiteral("分部"));
+  build();
+  ASSERT_EQ(ids(sheet1).size(), 2u);
+  f.doc.dqsy = 3;  // a unit project without rows
+  EXPECT_EQ(rexmb(f.doc, sheet1, 0), 0);
+  EXPECT_TRUE(ids(sheet1).empty());
+  EXPECT_EQ(sheet1.grid().cols(), 32);
+  EXPECT_EQ(sheet1.grid().row(), -1);
+}
+
+TEST_F(EstimateTree, Sheet10IsSelectedAndFormattedFromItsOwnLayout) {
+  // Layout 10 shows debh where layout 1 shows mc, and has two columns fewer.
+  f.db().execute(QStringLiteral("UPDATE bg SET gs = 'debh', mc = '材料代号' WHERE bgid = 10 AND col = 4"));
+  f.db().execute(QStringLiteral("DELETE FROM bg WHERE bgid = 10 AND col IN (14, 15)"));
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  f.addRow(2, 0, 1, 1, QStringLiteral("合计"), 10);
+  f.db().execute(QStringLiteral("UPDATE tjb SET debh = '832' WHERE id = 2"));
+  build();
+  EXPECT_EQ(sheet1.grid().text(2, 4), QStringLiteral("合计1"));
+  EXPECT_EQ(sheet10.grid().cols(), 30);
+  EXPECT_EQ(sheet10.grid().text(0, 4), QStringLiteral("材料代号"));
+  EXPECT_EQ(sheet10.grid().text(2, 4), QStringLiteral("832"));
+  EXPECT_EQ(sheet10.rowId(2), 2);
+
+  f.db().execute(QStringLiteral("DELETE FROM bg WHERE bgid = 10"));
+  build();
+  EXPECT_EQ(sheet10.grid().cols(), 32);
+  EXPECT_EQ(sheet10.grid().text(0, 4), QStringLiteral("名称"));
+  EXPECT_EQ(sheet10.grid().text(2, 4), QStringLiteral("合计2"));
+}
+
+TEST_F(EstimateTree, RefusedColumnShowsEmptyAndTheRestIsBuilt) {
+  f.db().execute(QStringLiteral("UPDATE bg SET gs = 'mc); DELETE FROM tjb; --' WHERE bgid = 1 AND col = 4"));
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  f.db().execute(QStringLiteral("UPDATE tjb SET deh = 'A' WHERE id = 1"));
+  build();
+  EXPECT_EQ(sheet1.grid().text(2, 2), QStringLiteral("A"));
+  EXPECT_EQ(sheet1.grid().text(2, 4), QString());
+  EXPECT_EQ(f.rowCount(), 1);
+}
+
+TEST_F(EstimateTree, ValueRefreshRewritesValuesInPlace) {
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  f.addRow(2, 1, 2, 2, QStringLiteral("分部"));
+  f.addRow(3, 2, 3, 3, QStringLiteral("清单"));
+  build();
+  GridModel& g = sheet1.grid();
+  g.setCollapsed(3, false);
+  g.setRow(4);
+  f.db().execute(QStringLiteral("UPDATE tjb SET hj = 1234.5, gcl = 2 WHERE id = 3"));
+  f.db().execute(QStringLiteral("UPDATE tjb SET mc = '路基工程' WHERE id = 2"));
+  f.addRow(9, 2, 9, 3, QStringLiteral("清单"));  // not shown until a rebuild
+  EXPECT_EQ(rexmb(f.doc, sheet1, 2), 3);
+  EXPECT_EQ(g.text(4, 10), QStringLiteral("1234.5"));
+  EXPECT_EQ(g.displayText(4, 10), QStringLiteral("1234.50"));
+  EXPECT_EQ(g.text(4, 8), QStringLiteral("2"));
+  EXPECT_EQ(g.text(3, 4), QStringLiteral("路基工程"));
+  EXPECT_EQ(ids(sheet1), (std::vector<qint64>{1, 2, 3}));
+  EXPECT_FALSE(g.isCollapsed(3));
+  EXPECT_EQ(g.row(), 4);
+}
+
+TEST_F(EstimateTree, ProgressRunsToTheEnd) {
+  for (int id = 1; id <= 3; ++id) f.addRow(id, id - 1, id, id, QStringLiteral("分部"));
+  f.db().execute(QStringLiteral("UPDATE tjb SET lb = '合计' WHERE id = 1"));
+  sheet1.setLayout(readSheetLayout(f.db(), 1));
+  std::vector<std::pair<int, int>> reports;
+  rexmb(f.doc, sheet1, 0, [&](int value, int maximum) { reports.emplace_back(value, maximum); });
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports.front(), std::make_pair(1, 4));
+  EXPECT_EQ(reports.back(), std::make_pair(0, 4));
+}
+
+}  // namespace
