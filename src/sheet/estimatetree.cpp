@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace ostrel::sheet {
 
 namespace {
@@ -15,14 +17,24 @@ constexpr int kMaxDepth = 8;
 constexpr int kLastPictureDepth = 4;
 constexpr int kRowHeaderWidth = 16;  // pixels of the fixed column 0
 
-// One tjb row of the sheet's tree as read.
+// One tjb row of the sheet's tree as read; its cell texts are in Tree::texts from `first` on.
 struct TreeRow {
-  std::vector<QString> texts;  // one per layout column
+  size_t first = 0;
   int lbid = 0;
   QString lb;
   qint64 id = 0;
   std::optional<qint64> sybh;
   bool root = false;
+  double syid = 0;
+  bool syidNull = false;  // a row without syid comes first
+  qint64 rowid = 0;       // stored order among equal syid
+};
+
+struct Tree {
+  int cols = 0;                // texts per row: one per layout column
+  std::vector<QString> texts;  // all rows' texts, in the order read
+  std::vector<TreeRow> rows;   // in syid order
+  const QString& text(const TreeRow& r, int i) const { return texts[r.first + size_t(i)]; }
 };
 
 struct ShownRow {
@@ -31,35 +43,48 @@ struct ShownRow {
 };
 
 // Every row reachable from the sheet's total rows within eight depths, in syid order (ties in
-// stored order). The select list comes from the layout, whose expressions have been checked.
-std::vector<TreeRow> readTree(const store::Database& db, const SheetLayout& layout, int bg, int sy) {
+// stored order). The select list comes from the layout, whose expressions have been checked. The
+// rows are sorted here rather than by the query, which would copy every selected row once more.
+Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int sy) {
   const QString sql = QStringLiteral(
                           "WITH RECURSIVE walk(id, depth) AS ("
                           "SELECT id, 1 FROM tjb WHERE lbid = 1 AND bg = ?1 AND sy = ?2 "
                           "UNION SELECT tjb.id, walk.depth + 1 FROM tjb JOIN walk ON tjb.sybh = walk.id "
                           "WHERE walk.depth < %2) "
                           "SELECT %1, tjb.lbid, tjb.lb, tjb.id, tjb.sybh, "
-                          "(tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2) "
-                          "FROM tjb WHERE tjb.id IN (SELECT id FROM walk) ORDER BY tjb.syid, tjb.rowid")
+                          "(tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2), tjb.syid, tjb.rowid "
+                          "FROM tjb WHERE tjb.id IN (SELECT id FROM walk)")
                           .arg(layout.selectList())
                           .arg(kMaxDepth);
   store::Statement st = db.prepare(sql);
   st.bind(1, bg).bind(2, sy);
   const int n = int(layout.columns.size());
-  std::vector<TreeRow> rows;
+  Tree tree;
+  tree.cols = n;
+  std::vector<TreeRow>& rows = tree.rows;
   while (st.next()) {
     TreeRow r;
-    r.texts.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) r.texts.push_back(gridText(st.value(i)));
+    r.first = tree.texts.size();
+    for (int i = 0; i < n; ++i) tree.texts.push_back(gridText(st.value(i)));
     r.lbid = int(val(st.value(n)));
     r.lb = st.value(n + 1).toString().trimmed();
     r.id = st.value(n + 2).toLongLong();
     const QVariant parent = st.value(n + 3);
     if (!parent.isNull()) r.sybh = qint64(val(parent));
     r.root = st.value(n + 4).toLongLong() != 0;
+    const QVariant syid = st.value(n + 5);
+    r.syidNull = syid.isNull();
+    r.syid = val(syid);
+    r.rowid = st.value(n + 6).toLongLong();
     rows.push_back(std::move(r));
   }
-  return rows;
+  // syid order, rows without syid first, equal syid in stored order
+  std::sort(rows.begin(), rows.end(), [](const TreeRow& a, const TreeRow& b) {
+    if (a.syidNull != b.syidNull) return a.syidNull;
+    if (a.syid != b.syid) return a.syid < b.syid;
+    return a.rowid < b.rowid;
+  });
+  return tree;
 }
 
 // The rows of the grid in walk order: each total row, then its children in syid order, each
@@ -95,8 +120,9 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
   GridModel& grid = sheet.grid();
   const SheetLayout& layout = sheet.layout();
   const qint64 remembered = sheet.rowId(grid.row());
-  std::vector<TreeRow> rows;
-  if (!layout.isEmpty()) rows = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy);
+  Tree tree;
+  if (!layout.isEmpty()) tree = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy);
+  const std::vector<TreeRow>& rows = tree.rows;
   const std::vector<ShownRow> shown = walkTree(rows);
   const int count = int(shown.size());
   const int maximum = count + 1;
@@ -112,7 +138,7 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
     std::vector<QString> texts(size_t(count) * size_t(cols));
     for (int i = 0; i < count; ++i) {
       const TreeRow& r = rows[size_t(shown[size_t(i)].record)];
-      for (size_t k = 0; k < r.texts.size(); ++k) texts[size_t(i) * size_t(cols) + k + 1] = r.texts[k];
+      for (int k = 0; k < tree.cols; ++k) texts[size_t(i) * size_t(cols) + size_t(k) + 1] = tree.text(r, k);
     }
     grid.appendRows(count, std::move(texts));
     for (int i = 0; i < count; ++i) {
@@ -142,7 +168,8 @@ void refresh(const DocSlot& doc, SheetGrid& sheet) {
   GridModel& grid = sheet.grid();
   const SheetLayout& layout = sheet.layout();
   if (layout.isEmpty() || grid.rows() <= kFirstDataRow) return;
-  const std::vector<TreeRow> rows = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy);
+  const Tree tree = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy);
+  const std::vector<TreeRow>& rows = tree.rows;
   QHash<qint64, int> byId;
   byId.reserve(qsizetype(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i) byId.insert(rows[i].id, int(i));
@@ -150,7 +177,7 @@ void refresh(const DocSlot& doc, SheetGrid& sheet) {
     const auto it = byId.constFind(sheet.rowId(row));
     if (it == byId.constEnd()) continue;
     const TreeRow& r = rows[size_t(*it)];
-    for (size_t k = 0; k < r.texts.size(); ++k) grid.setText(row, int(k) + 1, r.texts[k]);
+    for (int k = 0; k < tree.cols; ++k) grid.setText(row, k + 1, tree.text(r, k));
   }
 }
 

@@ -152,6 +152,14 @@ double roundHalfEven(double value, int decimals) {
 
 QString numberText(double value) {
   if (!std::isfinite(value)) return {};
+  // Between 1e-4 and 1e15 the shortest "%.15g" form is already that text (correctly rounded, no
+  // exponent, no trailing zeros); grids write hundreds of thousands of numbers this way.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e-4 && magnitude < 1e15) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    if (res.ec == std::errc()) return QString::fromLatin1(buf, res.ptr - buf);
+  }
   return QString::fromStdString(Decimal::fromDouble(value).plainText());
 }
 
