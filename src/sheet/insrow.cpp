@@ -77,6 +77,21 @@ QString nextChapterNumber(const store::Database& db, int sy, std::optional<int> 
   return numberText(*largest >= 100 ? *largest + 100 : *largest + 1);
 }
 
+InsertTools insertTools(int bg, const QString& currentKind, std::optional<int> zblx) {
+  InsertTools tools;
+  tools.itemCaption = billMode(zblx) ? QStringLiteral("插入清单") : QStringLiteral("插入分项");
+  const QString k = currentKind.trimmed();
+  const auto in = [&k](const QString& kinds) { return kinds.contains(k); };
+  if (bg != 1) {
+    tools.subItem = true;
+    return tools;
+  }
+  tools.chapter = in(QStringLiteral("合计分部"));
+  tools.item = tools.chapter || in(QStringLiteral("分部清单分项"));
+  tools.subItem = in(QStringLiteral("分项清单子目估价人工材料机械"));
+  return tools;
+}
+
 InsertResult insertMainMaterial(const DocSlot& doc, SheetGrid& sheet) {
   int code = 6;
   const int sy = doc.dqsy;

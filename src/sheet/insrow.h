@@ -71,6 +71,18 @@ ostrel::sheet::InsertResult insrow(const ostrel::DocSlot& doc, ostrel::sheet::Sh
 
 namespace ostrel::sheet {
 
+// The insert commands a sheet's context menu offers for its current row: on sheet 1 插入分部
+// (miEfb) beside a total or chapter row, 插入清单 or 插入分项 (miEqd, by the pricing mode) there and
+// beside chapters, bill and section items, 插入子目 (miEinsert) beside section and bill items and
+// content rows; on sheet 10 only 插入子目.
+struct InsertTools {
+  bool chapter = false;  // miEfb
+  bool item = false;     // miEqd
+  bool subItem = false;  // miEinsert
+  QString itemCaption;   // "插入清单" or "插入分项"
+};
+InsertTools insertTools(int bg, const QString& currentKind, std::optional<int> zblx);
+
 // The main-material row (miEzc): a material row inserted with Compute::insrow, coded "zcb001" of
 // kind 主材, with one resource line (category 5, the unit project, sc set), all in one transaction.
 InsertResult insertMainMaterial(const DocSlot& doc, SheetGrid& sheet);

@@ -1,0 +1,132 @@
+#include "sheet/ui/estimatesheetview.h"
+
+#include "sheet/estimatetree.h"
+#include "sheet/insrow.h"
+#include "shell/appstate.h"
+#include "shell/grid/ui/gridview.h"
+#include "shell/grid/ui/rowpictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace ostrel::sheet {
+
+namespace {
+
+struct InsertTool {
+  const char* name;
+  const char* caption;
+  int code;
+};
+
+// The insert tools of the edit menu, with their kind codes (miEzc: the main-material row).
+const InsertTool kInsertTools[] = {
+    {"miEgc", "插入工程", 1}, {"miEfb", "插入分部", 2},     {"miEqd", "插入清单", 3},
+    {"miEinsert", "插入子目", 5}, {"miEzc", "插入主材设备", 6},
+};
+
+}  // namespace
+
+EstimateSheetView::EstimateSheetView(int slot, int bg, QWidget* parent)
+    : QWidget(parent), slot_(slot), sheet_(bg), view_(new GridView(this)), menu_(new QMenu(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  view_->setModel(&sheet_.grid());
+  view_->setOutlineBar(true);
+  setRowPictures(*view_);
+  for (const InsertTool& tool : kInsertTools) {
+    QAction* a = menu_->addAction(QString::fromUtf8(tool.caption));
+    a->setObjectName(QString::fromUtf8(tool.name));
+    const int code = tool.code;
+    connect(a, &QAction::triggered, this, [this, code] {
+      if (code == 6) insertMainMaterial();
+      else insrow(code);
+    });
+  }
+  connect(&sheet_.grid(), &GridModel::currentCellChanged, this,
+          [this](int row, int, int oldRow, int) {
+            if (row != oldRow) currentMoved();
+          });
+  connect(view_, &GridView::contextMenuRequested, this,
+          [this](int, int, const QPoint& globalPos) { showContextMenu(globalPos); });
+}
+
+EstimateSheetView::~EstimateSheetView() = default;
+
+DocSlot& EstimateSheetView::doc() const { return AppState::instance().slot(slot_); }
+
+bool EstimateSheetView::isCurrentDocument() const { return AppState::instance().dqgc == slot_; }
+
+void EstimateSheetView::currentMoved() {
+  const qint64 id = sheet_.rowId(sheet_.grid().row());
+  if (id == currentId_) return;
+  currentId_ = id;
+  if (isCurrentDocument() && AppState::instance().dqbg == sheet_.bg()) AppState::instance().dqid = id;
+  emit currentRowChanged(id);
+}
+
+void EstimateSheetView::settjb(EstimateSheetView& sheet1, EstimateSheetView& sheet10) {
+  const qint64 dqid = sheet::settjb(sheet1.doc(), sheet1.sheet_, sheet10.sheet_, sheet1.progress);
+  sheet1.currentId_ = dqid;
+  sheet10.currentId_ = sheet10.sheet_.rowId(sheet10.sheet_.grid().row());
+  if (sheet1.isCurrentDocument()) {
+    AppState::instance().dqbg = 1;
+    AppState::instance().dqid = dqid;
+  }
+}
+
+qint64 EstimateSheetView::rexmb(int mode) {
+  const qint64 id = sheet::rexmb(doc(), sheet_, mode, progress);
+  currentId_ = id;
+  if (isCurrentDocument() && AppState::instance().dqbg == sheet_.bg()) AppState::instance().dqid = id;
+  return id;
+}
+
+int EstimateSheetView::finishInsert(const InsertResult& result) {
+  if (!result.message.isEmpty())
+    QMessageBox::warning(this, QApplication::applicationDisplayName(), result.message);
+  if (result.row == 0) return 0;
+  currentMoved();
+  view_->showCell(result.row, std::max(sheet_.grid().col(), 1));
+  emit rowInserted(result.row, result.id);
+  return result.row;
+}
+
+int EstimateSheetView::insrow(int code) {
+  try {
+    return finishInsert(Compute::insrow(doc(), sheet_, code));
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + e.message());
+    return 0;
+  }
+}
+
+int EstimateSheetView::insertMainMaterial() {
+  try {
+    return finishInsert(sheet::insertMainMaterial(doc(), sheet_));
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + e.message());
+    return 0;
+  }
+}
+
+QAction* EstimateSheetView::action(const QString& tool) const { return menu_->findChild<QAction*>(tool); }
+
+void EstimateSheetView::fitInsertActions() {
+  const InsertTools tools = insertTools(sheet_.bg(), sheet_.kind(sheet_.grid().row()), doc().zblx);
+  action(QStringLiteral("miEfb"))->setVisible(tools.chapter);
+  action(QStringLiteral("miEqd"))->setVisible(tools.item);
+  action(QStringLiteral("miEqd"))->setText(tools.itemCaption);
+  action(QStringLiteral("miEinsert"))->setVisible(tools.subItem);
+}
+
+void EstimateSheetView::showContextMenu(const QPoint& globalPos) {
+  fitInsertActions();
+  menu_->popup(globalPos);
+}
+
+}  // namespace ostrel::sheet

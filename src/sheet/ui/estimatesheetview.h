@@ -1,0 +1,82 @@
+#pragma once
+// An estimate sheet of the document window (mstj(1) or mstj(10)): the grid view over one sheet
+// grid of a document slot, built from the project database, with the commands that insert rows.
+//
+// The document window hosts two of them and builds both with settjb. The insert commands run
+// through insrow (the main window's tools miEgc, miEfb, miEqd, miEinsert and miEzc reach the
+// current document's sheet this way) or through the sheet's context menu, whose actions carry the
+// same tool names and are shown as the current row allows. A refusal is shown as a warning; the
+// new row becomes the current row and the document's dqid.
+
+#include "sheet/sheetgrid.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace ostrel {
+
+struct DocSlot;
+class GridView;
+
+namespace sheet {
+
+struct InsertResult;
+
+class EstimateSheetView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // slot: the document slot (0..3); bg: 1 the estimate, 10 the self-procured material sheet.
+  EstimateSheetView(int slot, int bg, QWidget* parent = nullptr);
+  ~EstimateSheetView() override;
+
+  int slot() const { return slot_; }
+  DocSlot& doc() const;
+  SheetGrid& sheet() { return sheet_; }
+  GridView* view() const { return view_; }
+
+  // Fortb.settjb for a document's two sheets: columns from bg, both sheets rebuilt. The current
+  // sheet becomes 1 and, when the document is the current one, dqid the current row of sheet 1.
+  static void settjb(EstimateSheetView& sheet1, EstimateSheetView& sheet10);
+  // Fortb.rexmb: 0 rebuilds the rows, 2 refreshes their values. Answers the current row's id.
+  qint64 rexmb(int mode);
+
+  // Compute.insrow on this sheet with a kind code (1 合计, 2 分部, 3 清单/分项, 4 内容, 5 子目, 6
+  // and above 材料). Answers the new grid row, 0 when nothing was inserted.
+  int insrow(int code);
+  // miEzc: a main-material row ("zcb001", 主材) with its resource line.
+  int insertMainMaterial();
+
+  // The context menu's insert actions, by tool name (miEgc, miEfb, miEqd, miEinsert, miEzc).
+  QAction* action(const QString& tool) const;
+  // Shows or hides the insert actions for the current row and sets the caption of miEqd.
+  void fitInsertActions();
+
+  // Progress of rebuilds (the main window's progress bar): value, maximum; 0 at the end.
+  std::function<void(int value, int maximum)> progress;
+
+ signals:
+  // A row was inserted; the caller fills it (code, name, content) and recalculates as needed.
+  void rowInserted(int row, qint64 id);
+  // The current row moved to another row (its id, 0 when none).
+  void currentRowChanged(qint64 id);
+
+ private:
+  bool isCurrentDocument() const;
+  void currentMoved();
+  int finishInsert(const InsertResult& result);
+  void showContextMenu(const QPoint& globalPos);
+
+  int slot_;
+  SheetGrid sheet_;
+  GridView* view_;
+  QMenu* menu_;
+  qint64 currentId_ = 0;
+};
+
+}  // namespace sheet
+}  // namespace ostrel
