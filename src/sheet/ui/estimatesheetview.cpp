@@ -6,53 +6,27 @@
 #include "shell/grid/ui/gridview.h"
 #include "shell/grid/ui/rowpictures.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace ostrel::sheet {
 
-namespace {
-
-struct InsertTool {
-  const char* name;
-  const char* caption;
-  int code;
-};
-
-// The insert tools of the edit menu, with their kind codes (miEzc: the main-material row).
-const InsertTool kInsertTools[] = {
-    {"miEgc", "插入工程", 1}, {"miEfb", "插入分部", 2},     {"miEqd", "插入清单", 3},
-    {"miEinsert", "插入子目", 5}, {"miEzc", "插入主材设备", 6},
-};
-
-}  // namespace
-
 EstimateSheetView::EstimateSheetView(int slot, int bg, QWidget* parent)
-    : QWidget(parent), slot_(slot), sheet_(bg), view_(new GridView(this)), menu_(new QMenu(this)) {
+    : QWidget(parent), slot_(slot), sheet_(bg), view_(new GridView(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   view_->setModel(&sheet_.grid());
   view_->setOutlineBar(true);
   setRowPictures(*view_);
-  for (const InsertTool& tool : kInsertTools) {
-    QAction* a = menu_->addAction(QString::fromUtf8(tool.caption));
-    a->setObjectName(QString::fromUtf8(tool.name));
-    const int code = tool.code;
-    connect(a, &QAction::triggered, this, [this, code] {
-      if (code == 6) insertMainMaterial();
-      else insrow(code);
-    });
-  }
   connect(&sheet_.grid(), &GridModel::currentCellChanged, this,
           [this](int row, int, int oldRow, int) {
             if (row != oldRow) currentMoved();
           });
-  connect(view_, &GridView::contextMenuRequested, this,
-          [this](int, int, const QPoint& globalPos) { showContextMenu(globalPos); });
+  connect(view_, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& globalPos) {
+    if (row >= kFirstDataRow) emit contextMenuRequested(globalPos);
+  });
 }
 
 EstimateSheetView::~EstimateSheetView() = default;
@@ -112,21 +86,6 @@ int EstimateSheetView::insertMainMaterial() {
     QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + e.message());
     return 0;
   }
-}
-
-QAction* EstimateSheetView::action(const QString& tool) const { return menu_->findChild<QAction*>(tool); }
-
-void EstimateSheetView::fitInsertActions() {
-  const InsertTools tools = insertTools(sheet_.bg(), sheet_.kind(sheet_.grid().row()), doc().zblx);
-  action(QStringLiteral("miEfb"))->setVisible(tools.chapter);
-  action(QStringLiteral("miEqd"))->setVisible(tools.item);
-  action(QStringLiteral("miEqd"))->setText(tools.itemCaption);
-  action(QStringLiteral("miEinsert"))->setVisible(tools.subItem);
-}
-
-void EstimateSheetView::showContextMenu(const QPoint& globalPos) {
-  fitInsertActions();
-  menu_->popup(globalPos);
 }
 
 }  // namespace ostrel::sheet

@@ -2,20 +2,16 @@
 // An estimate sheet of the document window (mstj(1) or mstj(10)): the grid view over one sheet
 // grid of a document slot, built from the project database, with the commands that insert rows.
 //
-// The document window hosts two of them and builds both with settjb. The insert commands run
-// through insrow (the main window's tools miEgc, miEfb, miEqd, miEinsert and miEzc reach the
-// current document's sheet this way) or through the sheet's context menu, whose actions carry the
-// same tool names and are shown as the current row allows. A refusal is shown as a warning; the
-// new row becomes the current row and the document's dqid.
+// The document window hosts two of them and builds both with settjb. The insert commands (the main
+// window's tools miEgc, miEfb, miEqd, miEinsert and miEzc, also offered by the grid's context
+// menu) run through insrow and insertMainMaterial. A refusal is shown as a warning; the new row
+// becomes the current row and, while the document is the current one, dqid.
 
 #include "sheet/sheetgrid.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QAction;
-class QMenu;
 
 namespace ostrel {
 
@@ -51,11 +47,6 @@ class EstimateSheetView : public QWidget {
   // miEzc: a main-material row ("zcb001", 主材) with its resource line.
   int insertMainMaterial();
 
-  // The context menu's insert actions, by tool name (miEgc, miEfb, miEqd, miEinsert, miEzc).
-  QAction* action(const QString& tool) const;
-  // Shows or hides the insert actions for the current row and sets the caption of miEqd.
-  void fitInsertActions();
-
   // Progress of rebuilds (the main window's progress bar): value, maximum; 0 at the end.
   std::function<void(int value, int maximum)> progress;
 
@@ -64,17 +55,17 @@ class EstimateSheetView : public QWidget {
   void rowInserted(int row, qint64 id);
   // The current row moved to another row (its id, 0 when none).
   void currentRowChanged(qint64 id);
+  // A right click on a data cell, which became the current cell: the host shows its menu.
+  void contextMenuRequested(const QPoint& globalPos);
 
  private:
   bool isCurrentDocument() const;
   void currentMoved();
   int finishInsert(const InsertResult& result);
-  void showContextMenu(const QPoint& globalPos);
 
   int slot_;
   SheetGrid sheet_;
   GridView* view_;
-  QMenu* menu_;
   qint64 currentId_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "shell/appstate.h"
 #include "shell/common/programfolder.h"
+#include "shell/ui/fortb.h"
 
 #include <QFileInfo>
 
@@ -16,6 +17,27 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miWzy"), [&w] { w.arrangezy(); });
   w.registerCommand(QStringLiteral("miWcd"), [&w] { w.arrangecd(); });
   w.registerCommand(QStringLiteral("miWzc"), [&w] { w.arrangezc(); });
+
+  // Edit menu: rows inserted into the current document (kind codes 1 合计, 2 分部, 3 清单/分项,
+  // 5 子目; miEzc the main-material row). 插入子目 goes to the characteristics grid while that grid is
+  // in use, else to the current sheet.
+  const auto document = [&w]() -> Fortb* {
+    const AppState& state = AppState::instance();
+    return state.dqgc ? w.gcform(*state.dqgc) : nullptr;
+  };
+  const auto insert = [document](int code, bool activeGrid) {
+    Fortb* doc = document();
+    if (!doc) return;
+    const AppState& state = AppState::instance();
+    doc->insrow(code, activeGrid && state.dqgrid == 3 ? 3 : state.dqbg);
+  };
+  w.registerCommand(QStringLiteral("miEgc"), [insert] { insert(1, false); });
+  w.registerCommand(QStringLiteral("miEfb"), [insert] { insert(2, false); });
+  w.registerCommand(QStringLiteral("miEqd"), [insert] { insert(3, false); });
+  w.registerCommand(QStringLiteral("miEinsert"), [insert] { insert(5, true); });
+  w.registerCommand(QStringLiteral("miEzc"), [document] {
+    if (Fortb* doc = document()) doc->insertMainMaterial();
+  });
 
   // File menu.
   w.registerCommand(QStringLiteral("miFExit"), [&w] { w.close(); });

@@ -1,5 +1,7 @@
 #include "shell/ui/fortb.h"
 
+#include "sheet/insrow.h"
+#include "sheet/ui/estimatesheetview.h"
 #include "shell/appstate.h"
 #include "shell/document/opener.h"
 #include "shell/document/projectfile.h"
@@ -7,13 +9,16 @@
 #include "shell/slottable.h"
 #include "shell/ui/mdiform1.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace ostrel {
@@ -26,7 +31,73 @@ Fortb::Fortb(MDIForm1* main) : main_(main) {
 }
 
 void Fortb::load() {
+  if (!mstj1_) {
+    mstj1_ = new sheet::EstimateSheetView(slot(), 1, this);
+    mstj10_ = new sheet::EstimateSheetView(slot(), 10, this);
+    mstj10_->hide();  // until the document window's tabs show the second sheet
+    for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
+      layout()->addWidget(view);
+      connect(view, &sheet::EstimateSheetView::contextMenuRequested, this,
+              [this, view](const QPoint& globalPos) { showEditMenu(*view, globalPos); });
+      if (main_ && main_->PrgBar1) {
+        view->progress = [bar = main_->PrgBar1](int value, int maximum) {
+          bar->setMaximum(maximum);
+          bar->setValue(value);
+        };
+      }
+    }
+    estimateRowIds = [this]() -> std::optional<QList<qint64>> {
+      if (!mstj1_->isVisible()) return std::nullopt;
+      const sheet::SheetGrid& s = mstj1_->sheet();
+      QList<qint64> ids;
+      for (int r = sheet::kFirstDataRow; r < s.grid().rows(); ++r) ids << s.rowId(r);
+      return ids;
+    };
+  }
   if (Tag == QLatin1String("0") && main_) main_->closecd(0, true);
+}
+
+sheet::EstimateSheetView* Fortb::mstj(int index) const {
+  if (index == 1) return mstj1_;
+  if (index == 10) return mstj10_;
+  return nullptr;
+}
+
+void Fortb::settjb() {
+  if (!mstj1_) return;
+  sheet::EstimateSheetView::settjb(*mstj1_, *mstj10_);
+  // The estimate sheet is the page shown: it is the grid in use and takes the insert tool.
+  AppState& app = AppState::instance();
+  if (app.dqgc != slot()) return;
+  app.dqgrid = 1;
+  if (main_)
+    for (QAction* a : main_->tools(QStringLiteral("miEinsert"))) a->setEnabled(main_->hasCommand(a->objectName()));
+}
+
+int Fortb::insrow(int code, int grid) {
+  sheet::EstimateSheetView* view = mstj(grid);
+  return view ? view->insrow(code) : 0;
+}
+
+void Fortb::insertMainMaterial() {
+  if (sheet::EstimateSheetView* view = mstj(AppState::instance().dqbg)) view->insertMainMaterial();
+}
+
+void Fortb::showEditMenu(sheet::EstimateSheetView& view, const QPoint& globalPos) {
+  QMenu* menu = main_ ? main_->menuBand(QStringLiteral("popEdit")) : nullptr;
+  if (!menu) return;
+  const sheet::SheetGrid& s = view.sheet();
+  const sheet::InsertTools fit =
+      sheet::insertTools(s.bg(), s.kind(s.grid().row()), AppState::instance().slot(slot()).zblx);
+  if (s.bg() == 1) {
+    for (QAction* a : menu->actions())
+      if (a->objectName() == QLatin1String("miEqd")) a->setText(fit.itemCaption);
+  }
+  for (QAction* a : main_->tools(QStringLiteral("miEfb"))) a->setVisible(fit.chapter);
+  for (const char* tool : {"miEqd", "miEbl"})
+    for (QAction* a : main_->tools(QString::fromLatin1(tool))) a->setVisible(fit.item);
+  for (QAction* a : main_->tools(QStringLiteral("miEinsert"))) a->setVisible(fit.subItem);
+  menu->popup(globalPos);
 }
 
 QMdiSubWindow* Fortb::frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
@@ -55,6 +126,7 @@ int Fortb::openfile(const QString& path) {
       app, slot(), path, [this](document::ProjectPassword& password) { return askProjectPassword(main_, password); });
   if (opened.status == document::OpenStatus::Opened) {
     setWindowTitle(path);
+    settjb();
     if (QMdiSubWindow* f = frame()) {
       f->show();
       if (main_) main_->mdiArea->setActiveSubWindow(f);

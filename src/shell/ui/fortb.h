@@ -15,6 +15,10 @@ namespace ostrel {
 
 class MDIForm1;
 
+namespace sheet {
+class EstimateSheetView;
+}
+
 class Fortb : public QWidget {
   Q_OBJECT
 
@@ -38,6 +42,19 @@ class Fortb : public QWidget {
   // refused with the system's message and the document keeps its library.
   void opendek(const QString& path);
 
+  // The estimate sheets (made by the load): mstj(1) the estimate, mstj(10) the self-procured
+  // material sheet; null for any other index.
+  sheet::EstimateSheetView* mstj(int index) const;
+  // Fortb.settjb: the columns of both sheets from the layouts of bg and their rows from tjb; the
+  // estimate sheet becomes the current sheet.
+  void settjb();
+  // Compute.insrow on one of the document's grids with a kind code (1 合计, 2 分部, 3 清单/分项,
+  // 5 子目, 6 a material): grids 1 and 10 are the sheets. Answers the new grid row, 0 when nothing
+  // was inserted.
+  int insrow(int code, int grid);
+  // miEzc: a main-material row in the current sheet.
+  void insertMainMaterial();
+
   // Frees the slot of the current document dqgc (the caller has made this window's slot current).
   void closegc();
 
@@ -58,8 +75,14 @@ class Fortb : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The right-click menu of a sheet: the main window's edit menu with its insert tools fitted to
+  // the current row.
+  void showEditMenu(sheet::EstimateSheetView& sheet, const QPoint& globalPos);
+
   MDIForm1* main_;
   bool failed_ = false;  // the open failed: close without asking
+  sheet::EstimateSheetView* mstj1_ = nullptr;
+  sheet::EstimateSheetView* mstj10_ = nullptr;
 };
 
 }  // namespace ostrel

@@ -1,184 +1,255 @@
-// The estimate sheet as a user works it: the sheet built from a template project, then a chapter,
-// a section item and a sub-item inserted through the sheet's context menu, and a refusal shown.
+// The estimate sheet of a document window as a user works it: a project opened in the main window
+// shows its sheet; a chapter, a section item and sub-items are inserted through the sheet's context
+// menu (the main window's edit menu) and through the insert tools run by name; refusals show as
+// warnings.
 
 #include "sheet/ui/estimatesheetview.h"
 
-#include "sheet/insrow.h"
+#include "shell/appstate.h"
+#include "shell/branding.h"
+#include "shell/common/keys.h"
 #include "shell/grid/ui/gridview.h"
-#include "sheet/sheetfixture.h"
+#include "shell/ui/fortb.h"
+#include "shell/ui/mdiform1.h"
+#include "store/database.h"
+#include "support/testhome.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace ostrel;
 using namespace ostrel::sheet;
 
+namespace {
+
+AppState& state() { return AppState::instance(); }
+
+// Runs action on the message box that the next step shows.
+void whenMessageBox(QObject* owner, std::function<void(QMessageBox*)> action) {
+  auto* timer = new QTimer(owner);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(box);
+    }
+  });
+  timer->start();
+}
+
+}  // namespace
+
 class EstimateSheetViewTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup();
-  void showsTheSheetOfTheTemplate();
+  void cleanupTestCase();
+  void openedProjectShowsItsSheet();
   void insertsChapterItemAndSubItemFromTheContextMenu();
-  void menuOffersWhatTheCurrentRowAllows();
+  void contextMenuFitsTheCurrentRow();
+  void insertToolsRunByName();
   void refusalIsShownAsAWarning();
-  void mainMaterialRow();
+  void rowOrderJobSeesTheSheet();
 
  private:
-  void rightClick(int row, int col) {
-    QTest::mouseClick(sheet1_->view()->viewport(), Qt::RightButton, Qt::NoModifier,
-                      sheet1_->view()->cellRect(row, col).center());
+  GridView* view() const { return sheet1()->view(); }
+  EstimateSheetView* sheet1() const { return main->gcform(slot)->mstj(1); }
+  const GridModel& grid() const { return sheet1()->sheet().grid(); }
+  void rightClick(int row) {
+    QTest::mouseClick(view()->viewport(), Qt::RightButton, Qt::NoModifier, view()->cellRect(row, 4).center());
   }
-  void leftClick(int row, int col) {
-    QTest::mouseClick(sheet1_->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      sheet1_->view()->cellRect(row, col).center());
-  }
-  QMenu* openMenu() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) return menu;
+  QMenu* editMenu() const { return main->menuBand(QStringLiteral("popEdit")); }
+  QAction* menuEntry(const QString& tool) const {
+    for (QAction* a : editMenu()->actions())
+      if (a->objectName() == tool) return a;
     return nullptr;
   }
-  // Right-clicks the row and chooses the menu entry of that tool, as a user would.
+  // Right-clicks a row and chooses the entry of a tool in the menu that opens, as a user would.
   void choose(int row, const QString& tool) {
-    rightClick(row, 4);
-    QMenu* menu = openMenu();
-    QVERIFY(menu);
-    QAction* action = sheet1_->action(tool);
-    QVERIFY(action->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    QTRY_VERIFY(!menu->isVisible());
+    rightClick(row);
+    QTRY_VERIFY(editMenu()->isVisible());
+    QAction* entry = menuEntry(tool);
+    QVERIFY(entry && entry->isVisible() && entry->isEnabled());
+    QTest::mouseClick(editMenu(), Qt::LeftButton, Qt::NoModifier, editMenu()->actionGeometry(entry).center());
+    QTRY_VERIFY(!editMenu()->isVisible());
   }
-  QString dbText(const QString& sql, qint64 id) const {
-    return fixture_->db().scalar(sql, {id}).toString();
+  QString field(const char* column, qint64 id) const {
+    return state().slot(slot).gcdb.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)),
+                                          {id}).toString();
   }
 
-  std::unique_ptr<test::SheetFixture> fixture_;
-  std::unique_ptr<QWidget> window_;
-  EstimateSheetView* sheet1_ = nullptr;
-  EstimateSheetView* sheet10_ = nullptr;
+  std::unique_ptr<test::TestHome> home;
+  std::unique_ptr<MDIForm1> main;
+  int slot = -1;
 };
 
+void EstimateSheetViewTest::initTestCase() {
+  home = std::make_unique<test::TestHome>();
+  main = std::make_unique<MDIForm1>(loadBranding());
+  main->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+}
+
+void EstimateSheetViewTest::cleanupTestCase() {
+  main.reset();
+  home.reset();
+}
+
+// A working copy of the shipped template whose unit project 2 has its total row.
 void EstimateSheetViewTest::init() {
-  fixture_ = std::make_unique<test::SheetFixture>();
-  fixture_->addRow(1, 0, 1, 1, QStringLiteral("合计"), 1, 2, QStringLiteral("第一合同段"));
-  window_ = std::make_unique<QWidget>();
-  auto* layout = new QVBoxLayout(window_.get());
-  sheet1_ = new EstimateSheetView(0, 1);
-  sheet10_ = new EstimateSheetView(0, 10);
-  layout->addWidget(sheet1_);
-  layout->addWidget(sheet10_);
-  EstimateSheetView::settjb(*sheet1_, *sheet10_);
-  window_->resize(900, 600);
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  const QString copy = home->file(QStringLiteral("~$路基.qzgl"));
+  QFile::remove(copy);
+  QVERIFY(QFile::copy(home->file(QStringLiteral("模板文件/公路工程概预算2007.qzgl")), copy));
+  QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+  {
+    auto db = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
+    db.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某公路', 1, '', '', 1)"));
+    db.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) "
+                              "VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1)"));
+    db.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc) "
+                              "VALUES (1, 2, 1, 0, 1, 1, '合计', '第一合同段')"));
+  }
+  state().workcopies.add(copy);
+  QCOMPARE(main->xjck(copy), std::optional<int>(1));
+  slot = *state().dqgc;
+  QCOMPARE(state().slot(slot).dqsy, 2);
+  QTRY_VERIFY(view()->isVisible());
 }
 
 void EstimateSheetViewTest::cleanup() {
-  window_.reset();
-  fixture_.reset();
+  if (Fortb* doc = main->gcform(slot)) QVERIFY(doc->unload());
+  QTRY_VERIFY(!state().slot(slot).isTaken());
 }
 
-void EstimateSheetViewTest::showsTheSheetOfTheTemplate() {
-  const GridModel& g = sheet1_->sheet().grid();
-  QCOMPARE(g.dataRowCount(), 1);
-  QCOMPARE(g.text(0, 4), QStringLiteral("名称"));
-  QCOMPARE(g.displayText(2, 4), QStringLiteral("第一合同段"));
-  QCOMPARE(g.row(), 2);
-  QCOMPARE(AppState::instance().dqid, 1);
-  QVERIFY(!sheet1_->view()->cellRect(2, 4).isEmpty());
-  QCOMPARE(sheet10_->sheet().grid().dataRowCount(), 0);
+void EstimateSheetViewTest::openedProjectShowsItsSheet() {
+  QCOMPARE(grid().dataRowCount(), 1);
+  QCOMPARE(grid().text(0, 4), QStringLiteral("名称"));
+  QCOMPARE(grid().displayText(2, 4), QStringLiteral("第一合同段"));
+  QCOMPARE(grid().row(), 2);
+  QCOMPARE(state().dqbg, 1);
+  QCOMPARE(state().dqgrid, 1);
+  QCOMPARE(state().dqid, 1);
+  QVERIFY(!view()->cellRect(2, 4).isEmpty());
+  QCOMPARE(main->gcform(slot)->mstj(10)->sheet().grid().dataRowCount(), 0);
 }
 
 void EstimateSheetViewTest::insertsChapterItemAndSubItemFromTheContextMenu() {
-  std::vector<std::pair<int, qint64>> inserted;
-  connect(sheet1_, &EstimateSheetView::rowInserted, this,
-          [&](int row, qint64 id) { inserted.emplace_back(row, id); });
-  const GridModel& g = sheet1_->sheet().grid();
+  std::vector<qint64> inserted;
+  connect(sheet1(), &EstimateSheetView::rowInserted, this, [&](int, qint64 id) { inserted.push_back(id); });
 
   choose(2, QStringLiteral("miEfb"));
   QCOMPARE(int(inserted.size()), 1);
-  QCOMPARE(inserted[0].first, 3);
-  QCOMPARE(g.row(), 3);
-  QCOMPARE(g.text(3, kKindCol), QStringLiteral("分部"));
-  QCOMPARE(g.text(3, kCodeCol), QStringLiteral("1"));
-  QCOMPARE(AppState::instance().dqid, inserted[0].second);
+  QCOMPARE(grid().row(), 3);
+  QCOMPARE(grid().text(3, kKindCol), QStringLiteral("分部"));
+  QCOMPARE(grid().text(3, kCodeCol), QStringLiteral("1"));
+  QCOMPARE(state().dqid, inserted[0]);
 
   choose(3, QStringLiteral("miEqd"));
-  QCOMPARE(sheet1_->action(QStringLiteral("miEqd"))->text(), QStringLiteral("插入分项"));
-  QCOMPARE(g.row(), 4);
-  QCOMPARE(g.text(4, kKindCol), QStringLiteral("分项"));
-  QCOMPARE(g.outlineLevel(4), 2);
+  QCOMPARE(menuEntry(QStringLiteral("miEqd"))->text(), QStringLiteral("插入分项"));
+  QCOMPARE(grid().row(), 4);
+  QCOMPARE(grid().text(4, kKindCol), QStringLiteral("分项"));
+  QCOMPARE(grid().outlineLevel(4), 2);
 
   choose(4, QStringLiteral("miEinsert"));
-  QCOMPARE(g.row(), 5);
-  QCOMPARE(g.text(5, kKindCol), QStringLiteral("子目"));
-  QCOMPARE(g.outlineLevel(5), 3);
-  QVERIFY(g.isRowVisible(5));
+  QCOMPARE(grid().row(), 5);
+  QCOMPARE(grid().text(5, kKindCol), QStringLiteral("子目"));
+  QCOMPARE(grid().outlineLevel(5), 3);
+  QVERIFY(grid().isRowVisible(5));
 
-  // A second sub-item beside the first, chosen after clicking the first one.
-  leftClick(5, 4);
+  // A second sub-item beside the first, after clicking the first one.
+  QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->cellRect(5, 4).center());
   choose(5, QStringLiteral("miEinsert"));
-  QCOMPARE(g.row(), 6);
+  QCOMPARE(grid().row(), 6);
   QCOMPARE(int(inserted.size()), 4);
 
-  const qint64 chapter = inserted[0].second, item = inserted[1].second, subItem = inserted[2].second;
-  QCOMPARE(dbText(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), chapter), QStringLiteral("1"));
-  QCOMPARE(dbText(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), item), QString::number(chapter));
-  QCOMPARE(dbText(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), subItem), QString::number(item));
-  QCOMPARE(dbText(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), inserted[3].second), QString::number(item));
-  QCOMPARE(dbText(QStringLiteral("SELECT lbid FROM tjb WHERE id = ?"), subItem), QStringLiteral("4"));
+  const qint64 chapter = inserted[0], item = inserted[1];
+  QCOMPARE(field("sybh", chapter), QStringLiteral("1"));
+  QCOMPARE(field("sybh", item), QString::number(chapter));
+  QCOMPARE(field("sybh", inserted[2]), QString::number(item));
+  QCOMPARE(field("sybh", inserted[3]), QString::number(item));
+  QCOMPARE(field("lbid", inserted[3]), QStringLiteral("4"));
 
-  // The rebuilt sheet shows the same tree.
-  EstimateSheetView::settjb(*sheet1_, *sheet10_);
-  sheet1_->sheet().grid().revealRow(5);
-  QCOMPARE(sheet1_->sheet().rowId(5), subItem);
-  QCOMPARE(sheet1_->sheet().rowId(6), inserted[3].second);
+  // Built again, the sheet shows the same tree.
+  main->gcform(slot)->settjb();
+  sheet1()->sheet().grid().revealRow(6);
+  QCOMPARE(sheet1()->sheet().rowId(5), inserted[2]);
+  QCOMPARE(sheet1()->sheet().rowId(6), inserted[3]);
 }
 
-void EstimateSheetViewTest::menuOffersWhatTheCurrentRowAllows() {
-  rightClick(2, 4);
-  QMenu* menu = openMenu();
-  QVERIFY(menu);
-  QVERIFY(sheet1_->action(QStringLiteral("miEfb"))->isVisible());
-  QVERIFY(sheet1_->action(QStringLiteral("miEqd"))->isVisible());
-  QVERIFY(!sheet1_->action(QStringLiteral("miEinsert"))->isVisible());
-  menu->close();
-  QCOMPARE(insertTools(10, QStringLiteral("合计"), 2).chapter, false);
-  QCOMPARE(insertTools(10, QStringLiteral("合计"), 2).subItem, true);
+void EstimateSheetViewTest::contextMenuFitsTheCurrentRow() {
+  QCOMPARE(sheet1()->insrow(2), 3);
+  const struct {
+    int row;
+    bool chapter, item, subItem;
+  } cases[] = {{2, true, true, false}, {3, true, true, false}};
+  for (const auto& c : cases) {
+    rightClick(c.row);
+    QTRY_VERIFY(editMenu()->isVisible());
+    QCOMPARE(menuEntry(QStringLiteral("miEfb"))->isVisible(), c.chapter);
+    QCOMPARE(menuEntry(QStringLiteral("miEqd"))->isVisible(), c.item);
+    QCOMPARE(menuEntry(QStringLiteral("miEinsert"))->isVisible(), c.subItem);
+    editMenu()->close();
+  }
+  QCOMPARE(sheet1()->insrow(3), 4);
+  rightClick(4);
+  QTRY_VERIFY(editMenu()->isVisible());
+  QVERIFY(!menuEntry(QStringLiteral("miEfb"))->isVisible());
+  QVERIFY(menuEntry(QStringLiteral("miEqd"))->isVisible());
+  QVERIFY(menuEntry(QStringLiteral("miEinsert"))->isVisible());
+  for (QAction* a : main->tools(QStringLiteral("miEinsert"))) QVERIFY(a->isVisible());  // both copies
+  editMenu()->close();
+}
+
+void EstimateSheetViewTest::insertToolsRunByName() {
+  main->dispatch(QStringLiteral("miEfb"));
+  QCOMPARE(grid().text(3, kKindCol), QStringLiteral("分部"));
+  main->dispatch(QStringLiteral("miEqd"));
+  QCOMPARE(grid().text(4, kKindCol), QStringLiteral("分项"));
+  main->dispatch(QStringLiteral("miEinsert"));
+  QCOMPARE(grid().text(5, kKindCol), QStringLiteral("子目"));
+  main->dispatch(QStringLiteral("miEzc"));
+  QCOMPARE(grid().row(), 6);
+  QCOMPARE(grid().text(6, kCodeCol), QStringLiteral("zcb001"));
+  QCOMPARE(grid().text(6, kKindCol), QStringLiteral("主材"));
+  const qint64 id = sheet1()->sheet().rowId(6);
+  QCOMPARE(state().slot(slot).gcdb.scalar(QStringLiteral("SELECT cjlb FROM hlb WHERE id = ?"), {id}).toInt(), 5);
+  QVERIFY(main->tool(QStringLiteral("miEinsert"))->isEnabled());
 }
 
 void EstimateSheetViewTest::refusalIsShownAsAWarning() {
   QString shown;
-  QTimer::singleShot(0, this, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      shown = box->text();
-      QCOMPARE(box->icon(), QMessageBox::Warning);
-      box->accept();
-    }
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  whenMessageBox(this, [&](QMessageBox* box) {
+    shown = box->text();
+    icon = box->icon();
+    box->accept();
   });
-  QCOMPARE(sheet1_->insrow(5), 0);  // a sub-item straight under the total row
-  QCOMPARE(shown, QStringLiteral("不可跨层增加行！"));
-  QCOMPARE(fixture_->rowCount(), 1);
-  QCOMPARE(sheet1_->sheet().grid().dataRowCount(), 1);
+  main->dispatch(QStringLiteral("miEinsert"));  // a sub-item straight under the total row
+  QTRY_COMPARE(shown, QStringLiteral("不可跨层增加行！"));
+  QCOMPARE(icon, QMessageBox::Warning);
+  QCOMPARE(grid().dataRowCount(), 1);
+  QCOMPARE(state().slot(slot).gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), 1);
 }
 
-void EstimateSheetViewTest::mainMaterialRow() {
-  QCOMPARE(sheet1_->insrow(2), 3);
-  QCOMPARE(sheet1_->insrow(3), 4);
-  choose(4, QStringLiteral("miEzc"));
-  const GridModel& g = sheet1_->sheet().grid();
-  QCOMPARE(g.row(), 5);
-  QCOMPARE(g.text(5, kCodeCol), QStringLiteral("zcb001"));
-  QCOMPARE(g.text(5, kKindCol), QStringLiteral("主材"));
+void EstimateSheetViewTest::rowOrderJobSeesTheSheet() {
+  QCOMPARE(sheet1()->insrow(2), 3);
+  QCOMPARE(sheet1()->insrow(2), 4);
+  const auto ids = main->gcform(slot)->estimateRowIds();
+  QVERIFY(ids.has_value());
+  QCOMPARE(ids->size(), 3);
+  QCOMPARE(ids->first(), 1);
 }
 
 QTEST_MAIN(EstimateSheetViewTest)
