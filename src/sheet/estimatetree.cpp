@@ -14,7 +14,7 @@ namespace ostrel::sheet {
 namespace {
 
 constexpr int kMaxDepth = 8;
-constexpr int kLastPictureDepth = 4;
+constexpr int kLastColouredDepth = 4;
 constexpr int kRowHeaderWidth = 16;  // pixels of the fixed column 0
 
 // One tjb row of the sheet's tree as read; its cell texts are in Tree::texts from `first` on.
@@ -148,7 +148,7 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
       Compute::setlevel(grid, row, std::max(r.lbid - 1, 0));
       if (remembered != 0 && r.id == remembered) select = row;
       grid.setRowPicture(row, depthPicture(s.depth));
-      if (s.depth == 1 || (s.depth <= kLastPictureDepth && r.lb != QStringLiteral("子目")))
+      if (s.depth == 1 || (s.depth <= kLastColouredDepth && r.lb != QStringLiteral("子目")))
         colourRow(grid, row, r.lbid - 1);
       if (progress && (i + 1) % step == 0) progress(std::min(i + 2, maximum), maximum);
     }

@@ -161,9 +161,7 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
   // Position: below the current row's subtree. An empty sheet 1 takes a total row as its first row.
   int position = 0;
   if (current >= sheet::kFirstDataRow) {
-    const int last = sheet::lastChildChain(grid, current);
-    grid.setRow(last);
-    position = last + 1;
+    position = sheet::lastChildChain(grid, current) + 1;
   } else if (empty && sheet1 && requested == 1) {
     position = sheet::kFirstDataRow;
   }
@@ -176,18 +174,12 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
   {
     store::Transaction tx(db);
     id = Compute::newid(db);
-    QString chapter;
-    if (requested == 2) {
-      chapter = sheet::nextChapterNumber(db, doc.dqsy, doc.zblx);
-      zj = chapter;
-    }
-    db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lb, zj, lbid, gf) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {id, parent, doc.dqsy, sheet.bg(), position, kind, zj, lbid, gf});
-    if (requested == 2)
-      db.execute(QStringLiteral("UPDATE tjb SET intMe = ?, WBS = ?, deh = ? WHERE id = ?"),
-                 {chapter, chapter, chapter, id});
-    if (kind == QStringLiteral("清单")) db.execute(QStringLiteral("UPDATE tjb SET fs = -1 WHERE id = ?"), {id});
+    QVariant chapter;  // a chapter's number is also its code, chapter and WBS
+    if (requested == 2) zj = chapter = sheet::nextChapterNumber(db, doc.dqsy, doc.zblx);
+    const int fs = kind == QStringLiteral("清单") ? -1 : 0;
+    db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lb, zj, lbid, gf, fs, deh, intMe, WBS) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {id, parent, doc.dqsy, sheet.bg(), position, kind, zj, lbid, gf, fs, chapter, chapter, chapter});
     if (fill) fill(db, id);
     tx.commit();
   }

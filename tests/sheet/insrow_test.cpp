@@ -332,7 +332,7 @@ TEST_F(InsertRow, RefusedMainMaterialCodesNoRow) {
 }
 
 TEST_F(InsertRow, FailingFillLeavesTableAndGridAsTheyWere) {
-  current(4);
+  current(3);
   int code = 5;
   EXPECT_THROW(Compute::insrow(f.doc, sheet1, code,
                                [](const store::Database& db, qint64) {
@@ -341,6 +341,7 @@ TEST_F(InsertRow, FailingFillLeavesTableAndGridAsTheyWere) {
                store::StoreError);
   EXPECT_EQ(f.rowCount(), 6);
   EXPECT_EQ(ids().size(), 6u);
+  EXPECT_EQ(sheet1.grid().row(), 4);
 }
 
 }  // namespace

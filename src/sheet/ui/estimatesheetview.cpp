@@ -44,7 +44,12 @@ void EstimateSheetView::currentMoved() {
 }
 
 void EstimateSheetView::settjb(EstimateSheetView& sheet1, EstimateSheetView& sheet10) {
-  const qint64 dqid = sheet::settjb(sheet1.doc(), sheet1.sheet_, sheet10.sheet_, sheet1.progress);
+  qint64 dqid = 0;
+  try {
+    dqid = sheet::settjb(sheet1.doc(), sheet1.sheet_, sheet10.sheet_, sheet1.progress);
+  } catch (const store::StoreError& e) {
+    sheet1.readFailed(e);
+  }
   sheet1.currentId_ = dqid;
   sheet10.currentId_ = sheet10.sheet_.rowId(sheet10.sheet_.grid().row());
   if (sheet1.isCurrentDocument()) {
@@ -54,10 +59,20 @@ void EstimateSheetView::settjb(EstimateSheetView& sheet1, EstimateSheetView& she
 }
 
 qint64 EstimateSheetView::rexmb(int mode) {
-  const qint64 id = sheet::rexmb(doc(), sheet_, mode, progress);
+  qint64 id = 0;
+  try {
+    id = sheet::rexmb(doc(), sheet_, mode, progress);
+  } catch (const store::StoreError& e) {
+    readFailed(e);
+    id = sheet_.rowId(sheet_.grid().row());
+  }
   currentId_ = id;
   if (isCurrentDocument() && AppState::instance().dqbg == sheet_.bg()) AppState::instance().dqid = id;
   return id;
+}
+
+void EstimateSheetView::readFailed(const store::StoreError& e) {
+  QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("读取分项数据失败：") + e.message());
 }
 
 int EstimateSheetView::finishInsert(const InsertResult& result) {
@@ -74,16 +89,20 @@ int EstimateSheetView::insrow(int code) {
   try {
     return finishInsert(Compute::insrow(doc(), sheet_, code));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + e.message());
+    insertFailed(e);
     return 0;
   }
+}
+
+void EstimateSheetView::insertFailed(const store::StoreError& e) {
+  QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + e.message());
 }
 
 int EstimateSheetView::insertMainMaterial() {
   try {
     return finishInsert(sheet::insertMainMaterial(doc(), sheet_));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + e.message());
+    insertFailed(e);
     return 0;
   }
 }

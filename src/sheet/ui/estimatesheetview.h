@@ -5,7 +5,8 @@
 // The document window hosts two of them and builds both with settjb. The insert commands (the main
 // window's tools miEgc, miEfb, miEqd, miEinsert and miEzc, also offered by the grid's context
 // menu) run through insrow and insertMainMaterial. A refusal is shown as a warning; the new row
-// becomes the current row and, while the document is the current one, dqid.
+// becomes the current row and, while the document is the current one, dqid. Store failures are
+// shown as warnings; the sheet then keeps what it showed.
 
 #include "sheet/sheetgrid.h"
 
@@ -16,6 +17,9 @@
 namespace ostrel {
 
 struct DocSlot;
+namespace store {
+class StoreError;
+}
 class GridView;
 
 namespace sheet {
@@ -62,6 +66,9 @@ class EstimateSheetView : public QWidget {
   bool isCurrentDocument() const;
   void currentMoved();
   int finishInsert(const InsertResult& result);
+  // A failure of the store while the sheet was read or a row inserted, shown as a warning.
+  void readFailed(const store::StoreError& e);
+  void insertFailed(const store::StoreError& e);
 
   int slot_;
   SheetGrid sheet_;
