@@ -296,6 +296,8 @@ Database Database::open(const QString& path, const QString& key, OpenMode mode) 
     }
     conn->fail(QStringLiteral("cannot read database"), check);
   }
+  // Estimate sheets read whole units at once: a larger page cache than the default 2000 pages.
+  conn->exec(QStringLiteral("PRAGMA cache_size = -16000"));
   if (!conn->readOnly) conn->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
   registerJetFunctions(conn->db);
   Database d;
