@@ -59,6 +59,17 @@ struct DocSlot {
   std::array<bool, 30> xtcs{};             // project option switches (报表设置)
   QList<bool> fxym;                        // visibility of the lower tab pages
   std::array<QString, 10> ymset;           // report header and footer settings 设置0..设置9
+
+  // The report tab of the document.
+  int bbreload = 0;            // 0 until a report is loaded; then the running page number ("编页") + 1
+  int bbpart = 1;              // part of the report shown (the viewer's tag), from 1
+  int bbys = 0;                // part count of the report shown; 0 = one part, paged by the viewer
+  QString bbfile;              // template file the report shown came from; empty = stored design
+  bool buta3 = false;          // page switches of the report toolbar: A3 paper,
+  bool butline = false;        // bold grid lines,
+  bool butblank = false;       // blank rows filling the last page
+  QString bbfyl;               // ",f1,f2,..." the fee-result columns of the unit's fee lines
+  QStringList bbfymc;          // the parameter name of each fee line
   std::array<bool, 6> gxbz{};              // stale-view flags
   QString gclbmc;                          // project category name
   QString flcols;                          // select list of the fee-rate grid
