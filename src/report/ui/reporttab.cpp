@@ -3,7 +3,6 @@
 #include "report/reporttree.h"
 #include "report/templatejson.h"
 #include "report/templatelookup.h"
-#include "report/ui/frmnew.h"
 #include "report/ui/reportviewer.h"
 #include "shell/common/compute.h"
 #include "shell/common/ui/filedialog.h"
@@ -139,11 +138,11 @@ bool ReportTab::toolClick(const QString& name) {
 void ReportTab::onTool(const QString& name) {
   DocSlot& d = doc();
   if (name == QLatin1String("butwjj")) {
-    openFrmnew(static_cast<int>(Frmnew::Mode::NewFolder));
+    openFrmnew(Frmnew::Mode::NewFolder);
   } else if (name == QLatin1String("butnew")) {
-    openFrmnew(static_cast<int>(Frmnew::Mode::NewReport));
+    openFrmnew(Frmnew::Mode::NewReport);
   } else if (name == QLatin1String("butname")) {
-    openFrmnew(static_cast<int>(Frmnew::Mode::Properties));
+    openFrmnew(Frmnew::Mode::Properties);
   } else if (name == QLatin1String("butdelete")) {
     deleteSelected();
   } else if (name == QLatin1String("butsave")) {
@@ -270,7 +269,7 @@ void ReportTab::loadview(int mode, const QString& name) {
       break;
   }
   tool(QStringLiteral("butsave"))->setEnabled(!told);
-  if (told) openFrmnew(static_cast<int>(Frmnew::Mode::Properties));
+  if (told) openFrmnew(Frmnew::Mode::Properties);
 }
 
 void ReportTab::refresh() {
@@ -291,8 +290,7 @@ void ReportTab::refresh() {
   if (!error.isEmpty()) QMessageBox::warning(this, caption(), error);
 }
 
-void ReportTab::openFrmnew(int modeValue) {
-  const auto mode = static_cast<Frmnew::Mode>(modeValue);
+void ReportTab::openFrmnew(Frmnew::Mode mode) {
   Frmnew* dialog = frmnew();
   if (mode == Frmnew::Mode::Properties) {
     std::optional<ReportRow> row;

@@ -11,6 +11,7 @@
 // is chosen.
 
 #include "report/reportsession.h"
+#include "report/ui/frmnew.h"
 
 #include <QHash>
 #include <QWidget>
@@ -24,7 +25,6 @@ class QTreeWidgetItem;
 
 namespace ostrel::report {
 
-class Frmnew;
 class ReportViewer;
 
 class ReportTab : public QWidget {
@@ -67,7 +67,7 @@ class ReportTab : public QWidget {
   void buildToolBar();
   QAction* addTool(const char* name, const char* caption, const char* tip, int icon, bool checkable = false);
   void onTool(const QString& name);
-  void openFrmnew(int mode);
+  void openFrmnew(Frmnew::Mode mode);
   bool acceptFrmnew();
   void deleteSelected();
   void saveTemplate();
