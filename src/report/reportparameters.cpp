@@ -40,14 +40,6 @@ const QStringList& billItemParameterNames() {
   return names;
 }
 
-QString basisOfEstimate(const Database& db) {
-  try {
-    return db.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc=?"), {QStringLiteral("编制依据")}).toString();
-  } catch (const store::StoreError&) {
-    return {};
-  }
-}
-
 FeeLineParameters setbbcs(Template& tpl, const Database& db, int dqsy, const QString& basis) {
   tpl.clearParameters();
 

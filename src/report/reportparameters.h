@@ -24,11 +24,9 @@ struct FeeLineParameters {
 // numeric amounts of group 0107, the numeric 0104 values as rates (name + "费率"), "xzzj" and
 // "xzzjdx" (the total and its capital words) unless the information defines "xzzj", "zjfdx", "编页",
 // the variables of groups 02, 03 and 05 rounded to cents, the bill-item figures with their types
-// and formats, "编制依据" and the fee lines. A source that cannot be read leaves its parameters out.
+// and formats, "编制依据" (basis, the document's basis-of-estimate text) and the fee lines. A
+// source that cannot be read leaves its parameters out.
 FeeLineParameters setbbcs(Template& tpl, const store::Database& db, int dqsy, const QString& basis);
-
-// The basis-of-estimate text of the project (settings row 编制依据); empty when there is none.
-QString basisOfEstimate(const store::Database& db);
 
 // The names of the bill-item parameters, in the order they are added.
 const QStringList& billItemParameterNames();

@@ -58,7 +58,7 @@ void ReportSession::initialize() {
   Template& tpl = report_.tmpl();
   layOutPageFrame(tpl, d.ymset, PageSwitches{d.buta3, d.butline, d.butblank});
   if (d.bbpart == 1) {
-    const FeeLineParameters fees = setbbcs(tpl, d.gcdb, d.dqsy, basisOfEstimate(d.gcdb));
+    const FeeLineParameters fees = setbbcs(tpl, d.gcdb, d.dqsy, d.bzyj);
     d.bbfyl = fees.bbfyl;
     d.bbfymc = fees.bbfymc;
   }

@@ -59,6 +59,11 @@ struct DocSlot {
   std::array<bool, 30> xtcs{};             // project option switches (报表设置)
   QList<bool> fxym;                        // visibility of the lower tab pages
   std::array<QString, 10> ymset;           // report header and footer settings 设置0..设置9
+  std::array<bool, 6> gxbz{};              // stale-view flags
+  QString gclbmc;                          // project category name
+  QString flcols;                          // select list of the fee-rate grid
+  double glfnr = 0;                        // management-fee base of the engine
+  double rcjhj = 0;                        // labour-material-machine total of the engine
 
   // The report tab of the document.
   int bbreload = 0;            // 0 until a report is loaded; then the running page number ("编页") + 1
@@ -70,11 +75,6 @@ struct DocSlot {
   bool butblank = false;       // blank rows filling the last page
   QString bbfyl;               // ",f1,f2,..." the fee-result columns of the unit's fee lines
   QStringList bbfymc;          // the parameter name of each fee line
-  std::array<bool, 6> gxbz{};              // stale-view flags
-  QString gclbmc;                          // project category name
-  QString flcols;                          // select list of the fee-rate grid
-  double glfnr = 0;                        // management-fee base of the engine
-  double rcjhj = 0;                        // labour-material-machine total of the engine
 
   // Document defaults set when it opens.
   int kbtab = 4;                           // page of the library pane (4 standard items)

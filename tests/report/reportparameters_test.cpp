@@ -147,10 +147,3 @@ TEST(ReportParameters, OneAmountAndOneRatePerFeeLine) {
   EXPECT_EQ(none.bbfyl, QString());
   EXPECT_TRUE(none.bbfymc.isEmpty());
 }
-
-TEST(ReportParameters, TheBasisOfEstimateIsTheProjectSetting) {
-  ReportProject project;
-  EXPECT_TRUE(basisOfEstimate(project.db()).startsWith(QStringLiteral("《公路工程基本建设项目概算预算编制办法》")));
-  project.db().execute(QStringLiteral("DELETE FROM xtxx WHERE mc='编制依据'"));
-  EXPECT_EQ(basisOfEstimate(project.db()), QString());
-}

@@ -42,6 +42,7 @@ void fillProject(ReportProject& project) {
   doc.ymset[3] = QStringLiteral("编制：张三");
   doc.ymset[4] = QStringLiteral("复核：李四");
   doc.ymset[9] = QStringLiteral("1");
+  doc.bzyj = QStringLiteral("交通运输部编制办法");
 }
 
 // Detail rows in the estimate book's fields.
@@ -73,6 +74,7 @@ TEST(ReportSession, TheEstimateBookShowsTheProjectsFrameAndParameters) {
   ASSERT_GE(out.pages.size(), 2);
   EXPECT_EQ(project.doc().bbreload, out.pages.size() + 1) << "one page number per page";
   EXPECT_EQ(session.report().parameter(QStringLiteral("编页"))->asText(), QString::number(out.pages.size()));
+  EXPECT_EQ(session.report().parameter(QStringLiteral("编制依据"))->asText(), QStringLiteral("交通运输部编制办法"));
 
   const QStringList pages = pdfText(out).split(QLatin1Char('\f'));
   ASSERT_GE(pages.size(), out.pages.size());

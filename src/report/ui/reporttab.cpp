@@ -166,6 +166,7 @@ void ReportTab::onTool(const QString& name) {
 }
 
 void ReportTab::openDocument() {
+  viewer_->clear();
   applyOptionSwitches();
   loadbb();
 }

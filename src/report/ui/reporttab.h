@@ -45,7 +45,7 @@ class ReportTab : public QWidget {
   // Runs a tool as a click would (ABar1_ToolClick of the report toolbar); false for an unknown name.
   bool toolClick(const QString& name);
 
-  // The document was opened: page switches from the project options, tree loaded.
+  // The document was opened: nothing shown yet, page switches from the project options, tree loaded.
   void openDocument();
   // bold lines and blank rows from the project options 0 and 1.
   void applyOptionSwitches();

@@ -1,5 +1,6 @@
 #include "shell/ui/fortb.h"
 
+#include "report/ui/reporttab.h"
 #include "shell/appstate.h"
 #include "shell/document/opener.h"
 #include "shell/document/projectfile.h"
@@ -55,6 +56,11 @@ int Fortb::openfile(const QString& path) {
       app, slot(), path, [this](document::ProjectPassword& password) { return askProjectPassword(main_, password); });
   if (opened.status == document::OpenStatus::Opened) {
     setWindowTitle(path);
+    if (!reportTab_) {
+      reportTab_ = new report::ReportTab(slot(), this);
+      layout()->addWidget(reportTab_);
+    }
+    reportTab_->openDocument();
     if (QMdiSubWindow* f = frame()) {
       f->show();
       if (main_) main_->mdiArea->setActiveSubWindow(f);

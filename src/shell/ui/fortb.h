@@ -13,6 +13,10 @@ class QMdiSubWindow;
 
 namespace ostrel {
 
+namespace report {
+class ReportTab;
+}
+
 class MDIForm1;
 
 class Fortb : public QWidget {
@@ -47,6 +51,9 @@ class Fortb : public QWidget {
   // The MDI frame around the window (null before the window is placed in the client area).
   QMdiSubWindow* frame() const;
 
+  // The report tab (report tree and viewer) of the document; made when the document opens.
+  report::ReportTab* reportTab() const { return reportTab_; }
+
   // Abilities the document gains as its parts are built; an empty one is not there yet.
   // May the document close? (the save question); empty = yes.
   std::function<bool()> closeQuery;
@@ -59,6 +66,7 @@ class Fortb : public QWidget {
 
  private:
   MDIForm1* main_;
+  report::ReportTab* reportTab_ = nullptr;
   bool failed_ = false;  // the open failed: close without asking
 };
 
