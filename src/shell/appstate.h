@@ -65,6 +65,17 @@ struct DocSlot {
   double glfnr = 0;                        // management-fee base of the engine
   double rcjhj = 0;                        // labour-material-machine total of the engine
 
+  // The report tab of the document.
+  int bbreload = 0;            // 0 until a report is loaded; then the running page number ("编页") + 1
+  int bbpart = 1;              // part of the report shown (the viewer's tag), from 1
+  int bbys = 0;                // part count of the report shown; 0 = one part, paged by the viewer
+  QString bbfile;              // template file the report shown came from; empty = stored design
+  bool buta3 = false;          // page switches of the report toolbar: A3 paper,
+  bool butline = false;        // bold grid lines,
+  bool butblank = false;       // blank rows filling the last page
+  QString bbfyl;               // ",f1,f2,..." the fee-result columns of the unit's fee lines
+  QStringList bbfymc;          // the parameter name of each fee line
+
   // Document defaults set when it opens.
   int kbtab = 4;                           // page of the library pane (4 standard items)
   int fylx = 1;                            // fee-table kind 1..4 (csxmb, qtcsf, qtxmf, qtgzf)

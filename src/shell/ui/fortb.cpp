@@ -1,5 +1,6 @@
 #include "shell/ui/fortb.h"
 
+#include "report/ui/reporttab.h"
 #include "sheet/insrow.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "shell/appstate.h"
@@ -127,6 +128,11 @@ int Fortb::openfile(const QString& path) {
   if (opened.status == document::OpenStatus::Opened) {
     setWindowTitle(path);
     settjb();
+    if (!reportTab_) {
+      reportTab_ = new report::ReportTab(slot(), this);
+      layout()->addWidget(reportTab_);
+    }
+    reportTab_->openDocument();
     if (QMdiSubWindow* f = frame()) {
       f->show();
       if (main_) main_->mdiArea->setActiveSubWindow(f);

@@ -13,6 +13,10 @@ class QMdiSubWindow;
 
 namespace ostrel {
 
+namespace report {
+class ReportTab;
+}
+
 class MDIForm1;
 
 namespace sheet {
@@ -64,6 +68,9 @@ class Fortb : public QWidget {
   // The MDI frame around the window (null before the window is placed in the client area).
   QMdiSubWindow* frame() const;
 
+  // The report tab (report tree and viewer) of the document; made when the document opens.
+  report::ReportTab* reportTab() const { return reportTab_; }
+
   // Abilities the document gains as its parts are built; an empty one is not there yet.
   // May the document close? (the save question); empty = yes.
   std::function<bool()> closeQuery;
@@ -80,6 +87,7 @@ class Fortb : public QWidget {
   void showEditMenu(sheet::EstimateSheetView& sheet, const QPoint& globalPos);
 
   MDIForm1* main_;
+  report::ReportTab* reportTab_ = nullptr;
   bool failed_ = false;  // the open failed: close without asking
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;

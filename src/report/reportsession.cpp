@@ -1,0 +1,68 @@
+#include "report/reportsession.h"
+
+#include "report/pageframe.h"
+#include "report/reportparameters.h"
+#include "report/templatejson.h"
+
+namespace ostrel::report {
+
+ReportSession::ReportSession(AppState& app, int slot) : app_(app), slot_(slot) {
+  report_.events.initialize = [this](Report&) { initialize(); };
+  report_.events.fetchRecords = [this](Report&, Recordset& records) {
+    if (fetchRecords) fetchRecords(*this, records);
+  };
+  report_.events.pageStart = [this](Report& report, int) { countPage(report.tmpl(), doc().bbreload); };
+}
+
+ReportSession::LoadResult ReportSession::load(const QString& name) {
+  DocSlot& d = doc();
+  LoadResult result;
+  d.bbpart = 1;
+  d.bbfile.clear();
+  result.source = findTemplate(d.gcdb, name);
+  std::optional<Template> tpl;
+  switch (result.source.kind) {
+    case TemplateSource::NoRow:
+      result.status = LoadStatus::NoRow;
+      return result;
+    case TemplateSource::NotFound:
+      result.status = LoadStatus::NotFound;
+      return result;
+    case TemplateSource::Stored:
+      tpl = templateFromJson(result.source.design.toUtf8(), &result.error);
+      break;
+    case TemplateSource::File:
+      tpl = loadTemplateFile(result.source.file, &result.error);
+      break;
+  }
+  if (!tpl) {
+    result.status = LoadStatus::Unreadable;
+    return result;
+  }
+  setTemplate(std::move(*tpl));
+  d.bbfile = result.source.file;
+  result.status = LoadStatus::Loaded;
+  return result;
+}
+
+void ReportSession::setTemplate(Template tpl) {
+  pristine_ = tpl;
+  report_.load(std::move(tpl));
+  loaded_ = true;
+}
+
+LaidOutReport ReportSession::generate() { return report_.generate(); }
+
+void ReportSession::initialize() {
+  DocSlot& d = doc();
+  Template& tpl = report_.tmpl();
+  layOutPageFrame(tpl, d.ymset, PageSwitches{d.buta3, d.butline, d.butblank});
+  if (d.bbpart == 1) {
+    const FeeLineParameters fees = setbbcs(tpl, d.gcdb, d.dqsy, d.bzyj);
+    d.bbfyl = fees.bbfyl;
+    d.bbfymc = fees.bbfymc;
+  }
+  if (partParameters) partParameters(*this);
+}
+
+}  // namespace ostrel::report

@@ -1,0 +1,70 @@
+#pragma once
+// The report object of a document window: the report shown on the report tab, loaded from the
+// project's report table and generated with the document's page frame and parameters.
+//
+// A generation raises the three events:
+// - initialise: the page switches and the page header and footer from the document's settings
+//   (pageframe.h); on part 1 the parameter set from the project (reportparameters.h); then the
+//   parameters of the part, through the partParameters hook of the report data;
+// - fetch records: through the fetchRecords hook of the report data (no hook: no records);
+// - page start: the running page number "编页" (pageframe.h).
+// The state the report tab keeps (part shown, part count, page switches, page counter, fee lines)
+// lives in the document's slot.
+
+#include "report/report.h"
+#include "report/templatelookup.h"
+#include "shell/appstate.h"
+
+#include <functional>
+
+namespace ostrel::report {
+
+class ReportSession {
+ public:
+  ReportSession(AppState& app, int slot);
+
+  DocSlot& doc() { return app_.slot(slot_); }
+  int slot() const { return slot_; }
+  Report& report() { return report_; }
+  // True once a template has been loaded.
+  bool hasTemplate() const { return loaded_; }
+  // The template as it was loaded, without what generations added (header and footer boxes,
+  // parameters): what saving the shown report writes.
+  const Template& loadedTemplate() const { return pristine_; }
+
+  enum class LoadStatus {
+    Loaded,      // the template of a stored design or of a file replaced the report's
+    NoRow,       // no row of that name: the report keeps its template
+    NotFound,    // neither a stored design nor a template file: the report keeps its template
+    Unreadable,  // the design or file is not a template of this program (error tells why)
+  };
+  struct LoadResult {
+    LoadStatus status = LoadStatus::NoRow;
+    TemplateSource source;
+    QString error;
+  };
+  // Loads the named report's template from the project's report table (Fortb.loadview, data
+  // side): the part shown becomes 1 and the loaded-file note the template file (empty for a stored
+  // design or when nothing was loaded).
+  LoadResult load(const QString& name);
+  // Replaces the report's template (a template the caller made or read).
+  void setTemplate(Template tpl);
+
+  // Generates the report for the part shown.
+  LaidOutReport generate();
+
+  // Hooks of the report data.
+  std::function<void(ReportSession&)> partParameters;
+  std::function<void(ReportSession&, Recordset&)> fetchRecords;
+
+ private:
+  void initialize();
+
+  AppState& app_;
+  int slot_;
+  Report report_;
+  Template pristine_;
+  bool loaded_ = false;
+};
+
+}  // namespace ostrel::report

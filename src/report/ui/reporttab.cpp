@@ -1,0 +1,413 @@
+#include "report/ui/reporttab.h"
+
+#include "report/reporttree.h"
+#include "report/templatejson.h"
+#include "report/templatelookup.h"
+#include "report/ui/reportviewer.h"
+#include "shell/common/compute.h"
+#include "shell/common/ui/filedialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace ostrel::report {
+
+namespace {
+
+constexpr int kRowidRole = Qt::UserRole;
+constexpr int kFolderRole = Qt::UserRole + 1;
+constexpr int kDesignRole = Qt::UserRole + 2;
+
+QString caption() { return QGuiApplication::applicationDisplayName(); }
+
+int levelOf(const QTreeWidgetItem* item) {
+  int level = 1;
+  for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent()) ++level;
+  return level;
+}
+
+// Inserts item right after sibling, under the same parent.
+void insertAfter(QTreeWidget* tree, QTreeWidgetItem* sibling, QTreeWidgetItem* item) {
+  if (QTreeWidgetItem* parent = sibling->parent()) {
+    parent->insertChild(parent->indexOfChild(sibling) + 1, item);
+  } else {
+    tree->insertTopLevelItem(tree->indexOfTopLevelItem(sibling) + 1, item);
+  }
+}
+
+}  // namespace
+
+ReportTab::ReportTab(int slot, QWidget* parent)
+    : QWidget(parent),
+      session_(AppState::instance(), slot),
+      bar_(new QToolBar(this)),
+      splitter_(new QSplitter(Qt::Horizontal, this)),
+      tree_(new QTreeWidget(splitter_)),
+      viewer_(new ReportViewer(splitter_)),
+      pageLabel_(new QLabel(this)) {
+  setObjectName(QStringLiteral("ReportTab"));
+  buildToolBar();
+
+  tree_->setObjectName(QStringLiteral("Tree1_6"));
+  tree_->setHeaderHidden(true);
+  tree_->setColumnCount(1);
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setSizes({220, 780});
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(bar_);
+  layout->addWidget(splitter_, 1);
+
+  connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    doc().bbreload = 1;
+    loadview(1, item->text(0));
+  });
+  connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+    doc().bbreload = 1;
+    loadview(1, item->text(0));
+  });
+  connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { setIcon(item); });
+  connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { setIcon(item); });
+  connect(viewer_, &ReportViewer::pageChanged, this, &ReportTab::showPageNumber);
+
+  doc().buta3 = false;
+}
+
+ReportTab::~ReportTab() = default;
+
+QAction* ReportTab::addTool(const char* name, const char* text, const char* tip, int icon, bool checkable) {
+  auto* action = bar_->addAction(QString::fromUtf8(text));
+  const QString toolName = QString::fromLatin1(name);
+  action->setObjectName(toolName);
+  action->setToolTip(QString::fromUtf8(tip));
+  if (icon >= 0) action->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  action->setCheckable(checkable);
+  connect(action, &QAction::triggered, this, [this, toolName] { onTool(toolName); });
+  tools_.insert(toolName, action);
+  return action;
+}
+
+void ReportTab::buildToolBar() {
+  bar_->setObjectName(QStringLiteral("ABar1_3"));
+  bar_->setWindowTitle(QStringLiteral("报表"));
+  bar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  addTool("butwjj", "新建文件夹", "新建文件夹", QStyle::SP_FileDialogNewFolder);
+  addTool("butnew", "新建", "新建报表文件", QStyle::SP_FileIcon);
+  addTool("butdelete", "删除报表", "删除报表", QStyle::SP_TrashIcon);
+  addTool("butsave", "", "另存报表文件", QStyle::SP_DialogSaveButton);
+  addTool("butname", "报表属性", "报表属性", QStyle::SP_FileDialogInfoView);
+  bar_->addSeparator();
+  addTool("butck", "目录", "全显示", QStyle::SP_FileDialogListView, true);
+  addTool("butbig", "放大", "放大显示", -1);
+  addTool("butsmall", "缩小", "缩小显示", -1);
+  addTool("butup", "上页", "上一页", QStyle::SP_ArrowUp);
+  addTool("butnext", "下页", "下一页", QStyle::SP_ArrowDown);
+  addTool("butline", "加粗", "表格加粗", -1, true);
+  addTool("butblank", "空行", "不满页自动追加空行", -1, true);
+  addTool("buta3", "A3", "切换为A3纸", -1, true);
+  bar_->addSeparator();
+  pageLabel_->setObjectName(QStringLiteral("pageLabel"));
+  bar_->addWidget(pageLabel_);
+}
+
+Frmnew* ReportTab::frmnew() {
+  if (!frmnew_) {
+    frmnew_ = new Frmnew(this);
+    frmnew_->accept = [this] { return acceptFrmnew(); };
+  }
+  return frmnew_;
+}
+
+bool ReportTab::toolClick(const QString& name) {
+  QAction* action = tool(name);
+  if (!action) return false;
+  action->trigger();
+  return true;
+}
+
+void ReportTab::onTool(const QString& name) {
+  DocSlot& d = doc();
+  if (name == QLatin1String("butwjj")) {
+    openFrmnew(Frmnew::Mode::NewFolder);
+  } else if (name == QLatin1String("butnew")) {
+    openFrmnew(Frmnew::Mode::NewReport);
+  } else if (name == QLatin1String("butname")) {
+    openFrmnew(Frmnew::Mode::Properties);
+  } else if (name == QLatin1String("butdelete")) {
+    deleteSelected();
+  } else if (name == QLatin1String("butsave")) {
+    saveTemplate();
+  } else if (name == QLatin1String("butck")) {
+    toggleTree();
+  } else if (name == QLatin1String("butbig")) {
+    viewer_->zoomIn();
+  } else if (name == QLatin1String("butsmall")) {
+    viewer_->zoomOut();
+  } else if (name == QLatin1String("butup")) {
+    stepPart(-1);
+  } else if (name == QLatin1String("butnext")) {
+    stepPart(1);
+  } else if (name == QLatin1String("butline") || name == QLatin1String("butblank") || name == QLatin1String("buta3")) {
+    d.butline = tool(QStringLiteral("butline"))->isChecked();
+    d.butblank = tool(QStringLiteral("butblank"))->isChecked();
+    d.buta3 = tool(QStringLiteral("buta3"))->isChecked();
+    if (QTreeWidgetItem* item = tree_->currentItem()) loadview(1, item->text(0));
+  }
+}
+
+void ReportTab::openDocument() {
+  viewer_->clear();
+  applyOptionSwitches();
+  loadbb();
+}
+
+void ReportTab::applyOptionSwitches() {
+  DocSlot& d = doc();
+  d.butline = d.xtcs[0];
+  d.butblank = d.xtcs[1];
+  tool(QStringLiteral("butline"))->setChecked(d.butline);
+  tool(QStringLiteral("butblank"))->setChecked(d.butblank);
+  tool(QStringLiteral("buta3"))->setChecked(d.buta3);
+}
+
+qint64 ReportTab::rowidOf(const QTreeWidgetItem* item) {
+  return item ? item->data(0, kRowidRole).toLongLong() : 0;
+}
+
+bool ReportTab::isFolder(const QTreeWidgetItem* item) { return item && item->data(0, kFolderRole).toBool(); }
+
+void ReportTab::setIcon(QTreeWidgetItem* item) {
+  QStyle::StandardPixmap icon = QStyle::SP_FileIcon;
+  if (isFolder(item)) {
+    icon = item->isExpanded() ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon;
+  } else if (item->data(0, kDesignRole).toBool()) {
+    icon = QStyle::SP_FileDialogDetailedView;
+  }
+  item->setIcon(0, style()->standardIcon(icon));
+}
+
+namespace {
+
+QTreeWidgetItem* nodeItem(const ReportRow& row) {
+  auto* item = new QTreeWidgetItem;
+  item->setText(0, row.mc);
+  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+  item->setCheckState(0, Qt::Unchecked);
+  item->setData(0, kRowidRole, row.rowid);
+  item->setData(0, kFolderRole, row.isFolder());
+  item->setData(0, kDesignRole, row.hasDesign());
+  return item;
+}
+
+}  // namespace
+
+void ReportTab::loadbb() {
+  tree_->clear();
+  QList<ReportNode> nodes;
+  try {
+    nodes = loadReportTree(doc().gcdb, doc().zblx.value_or(-1));
+  } catch (const store::StoreError&) {
+    // A project without a readable report table shows an empty tree.
+  }
+  QList<QTreeWidgetItem*> items;
+  for (const ReportNode& node : nodes) {
+    QTreeWidgetItem* item = nodeItem(node.row);
+    if (node.parent < 0) {
+      tree_->addTopLevelItem(item);
+    } else {
+      items[node.parent]->addChild(item);
+    }
+    items.append(item);
+  }
+  tree_->expandAll();
+  for (QTreeWidgetItem* item : items) setIcon(item);
+  const int selected = initialSelection(nodes);
+  if (selected >= 0) tree_->setCurrentItem(items[selected]);
+}
+
+void ReportTab::showSelected() {
+  doc().bbreload = 1;
+  if (QTreeWidgetItem* item = tree_->currentItem()) loadview(1, item->text(0));
+}
+
+void ReportTab::loadview(int mode, const QString& name) {
+  QTreeWidgetItem* selected = tree_->currentItem();
+  if (!selected || isFolder(selected)) return;
+  ReportSession::LoadResult result;
+  try {
+    result = session_.load(name);
+  } catch (const store::StoreError& e) {
+    result.status = ReportSession::LoadStatus::Unreadable;
+    result.error = e.message();
+  }
+  bool told = false;
+  switch (result.status) {
+    case ReportSession::LoadStatus::Loaded:
+    case ReportSession::LoadStatus::NoRow:
+      refresh();
+      break;
+    case ReportSession::LoadStatus::NotFound:
+      if (mode == 1) {
+        QMessageBox::information(this, caption(), QStringLiteral("没有发现报表文件,请选择[报表属性]设置报表"));
+        told = true;
+      }
+      break;
+    case ReportSession::LoadStatus::Unreadable:
+      if (mode == 1) {
+        QMessageBox::warning(this, caption(), result.error);
+        told = true;
+      }
+      break;
+  }
+  tool(QStringLiteral("butsave"))->setEnabled(!told);
+  if (told) openFrmnew(Frmnew::Mode::Properties);
+}
+
+void ReportTab::refresh() {
+  if (!session_.hasTemplate()) {
+    viewer_->clear();
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString error;
+  try {
+    viewer_->setReport(session_.generate());
+  } catch (const store::StoreError& e) {
+    error = e.message();
+  } catch (const std::exception& e) {
+    error = QString::fromLocal8Bit(e.what());
+  }
+  QApplication::restoreOverrideCursor();
+  if (!error.isEmpty()) QMessageBox::warning(this, caption(), error);
+}
+
+void ReportTab::openFrmnew(Frmnew::Mode mode) {
+  Frmnew* dialog = frmnew();
+  if (mode == Frmnew::Mode::Properties) {
+    std::optional<ReportRow> row;
+    try {
+      row = reportRow(doc().gcdb, rowidOf(tree_->currentItem()));
+    } catch (const store::StoreError&) {
+    }
+    if (!row) return;
+    dialog->prepareProperties(row->mc, row->path, row->note);
+  } else {
+    dialog->prepareNew(mode, doc().zblx.value_or(0));
+  }
+  const int answer = dialog->exec();
+  setFocus();
+  if (answer != QDialog::Accepted) return;
+  doc().bbreload = 1;
+  if (QTreeWidgetItem* item = tree_->currentItem()) loadview(0, item->text(0));
+}
+
+bool ReportTab::acceptFrmnew() {
+  Frmnew* dialog = frmnew();
+  QTreeWidgetItem* selected = tree_->currentItem();
+  const store::Database& db = doc().gcdb;
+  try {
+    if (!dialog->isNewMode()) {
+      if (!selected) return true;
+      if (!reportRow(db, rowidOf(selected))) return true;
+      if (dialog->name().isEmpty()) return false;
+      updateReport(db, rowidOf(selected), dialog->name(), dialog->templatePath(), dialog->kindText(), dialog->note());
+      selected->setText(0, dialog->name());
+      selected->setData(0, kDesignRole, false);
+      setIcon(selected);
+      return true;
+    }
+    if (!selected) return false;
+    NewReport report;
+    report.item = dialog->isFolderMode() ? NewItem::Folder : NewItem::Report;
+    report.name = dialog->name();
+    report.path = dialog->templatePath();
+    report.kindText = dialog->kindText();
+    report.note = dialog->note();
+    const CreateResult result = createReport(db, doc().zblx.value_or(0), rowidOf(selected), report);
+    if (result.status == CreateResult::Exists) {
+      QMessageBox::warning(dialog, caption(), QStringLiteral("新建[") + report.name + QStringLiteral("],已经存在！"));
+      return false;
+    }
+    if (result.status != CreateResult::Created) return false;
+    const std::optional<ReportRow> row = reportRow(db, result.rowid);
+    if (!row) return false;
+    QTreeWidgetItem* item = nodeItem(*row);
+    if (report.item == NewItem::Report && isFolder(selected) && levelOf(selected) < 3) {
+      selected->addChild(item);
+      selected->setExpanded(true);
+    } else {
+      insertAfter(tree_, selected, item);
+    }
+    setIcon(item);
+    return true;
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(dialog, caption(), e.message());
+    return false;
+  }
+}
+
+void ReportTab::deleteSelected() {
+  QTreeWidgetItem* selected = tree_->currentItem();
+  if (!selected) return;
+  const store::Database& db = doc().gcdb;
+  try {
+    const std::optional<ReportRow> row = reportRow(db, rowidOf(selected));
+    if (!row) return;
+    if (QMessageBox::question(this, caption(), QStringLiteral("是否删除当前[") + row->mc + QStringLiteral("]报表文件？"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+      return;
+    }
+    deleteReport(db, row->rowid);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), e.message());
+    return;
+  }
+  delete selected;
+  if (QTreeWidgetItem* item = tree_->currentItem()) loadview(1, item->text(0));
+}
+
+void ReportTab::saveTemplate() {
+  QString name = doc().bbfile;
+  if (!Compute::fileexist(name)) {
+    name = tree_->currentItem() ? tree_->currentItem()->text(0) : QString();
+  }
+  const QString path = Compute::xzwj(name, QStringLiteral("0"), templateFolder(), QStringLiteral("另存当前报表"),
+                                     QStringLiteral("报表文件|*.glbb|"), QStringLiteral("glbb"), QStringLiteral("glbb"));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!saveTemplateFile(session_.loadedTemplate(), path, &error)) QMessageBox::warning(this, caption(), error);
+}
+
+void ReportTab::stepPart(int delta) {
+  DocSlot& d = doc();
+  if (d.bbys == 0) {
+    if (delta < 0) {
+      viewer_->previousPage();
+    } else {
+      viewer_->nextPage();
+    }
+    return;
+  }
+  const int part = d.bbpart + delta;
+  if (part < 1 || part > d.bbys) return;
+  d.bbpart = part;
+  refresh();
+}
+
+void ReportTab::toggleTree() { tree_->setVisible(!tool(QStringLiteral("butck"))->isChecked()); }
+
+void ReportTab::showPageNumber(int index, int count) {
+  pageLabel_->setText(count > 0 ? QStringLiteral("第%1页/共%2页").arg(index + 1).arg(count) : QString());
+}
+
+}  // namespace ostrel::report

@@ -1,0 +1,89 @@
+#pragma once
+// The report tab of the document window: the report toolbar ABar1(3), the report tree Tree1(6) of
+// the project's report table and the report viewer GRPrintViewer1. Clicking a report shows it,
+// generated with the document's page header and footer and the project's parameters; the toolbar
+// manages the tree (new folder, new report, delete, properties), saves the shown template, pages
+// through pages or parts, zooms, hides the tree and switches the page options.
+//
+// The document window hosts one ReportTab per document and calls openDocument() when the
+// document is opened, applyOptionSwitches() when a template was applied or the project settings
+// were saved, loadbb() when the report table was replaced, and showSelected() when the report tab
+// is chosen.
+
+#include "report/reportsession.h"
+#include "report/ui/frmnew.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QSplitter;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ostrel::report {
+
+class ReportViewer;
+
+class ReportTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ReportTab(int slot, QWidget* parent = nullptr);
+  ~ReportTab() override;
+
+  ReportSession& session() { return session_; }
+  DocSlot& doc() { return session_.doc(); }
+  QToolBar* toolBar() const { return bar_; }
+  QTreeWidget* tree() const { return tree_; }
+  ReportViewer* viewer() const { return viewer_; }
+  Frmnew* frmnew();
+  // A tool of the report toolbar by its name (butnew, butnext, ...); null for an unknown name.
+  QAction* tool(const QString& name) const { return tools_.value(name); }
+  // Runs a tool as a click would (ABar1_ToolClick of the report toolbar); false for an unknown name.
+  bool toolClick(const QString& name);
+
+  // The document was opened: nothing shown yet, page switches from the project options, tree loaded.
+  void openDocument();
+  // bold lines and blank rows from the project options 0 and 1.
+  void applyOptionSwitches();
+  // Reloads the report tree from the report table (Fortb.loadbb).
+  void loadbb();
+  // The report tab was chosen: the page counter restarts and the selected report is shown.
+  void showSelected();
+  // Shows a report of the project (Fortb.loadview): mode 1 when the user asked for it (messages
+  // and the properties dialog may follow), 0 for a load without messages.
+  void loadview(int mode, const QString& name);
+  // Generates the report again for the part shown (the viewer's refresh).
+  void refresh();
+
+  // The row of a tree node; 0 for none.
+  static qint64 rowidOf(const QTreeWidgetItem* item);
+  static bool isFolder(const QTreeWidgetItem* item);
+
+ private:
+  void buildToolBar();
+  QAction* addTool(const char* name, const char* caption, const char* tip, int icon, bool checkable = false);
+  void onTool(const QString& name);
+  void openFrmnew(Frmnew::Mode mode);
+  bool acceptFrmnew();
+  void deleteSelected();
+  void saveTemplate();
+  void stepPart(int delta);
+  void toggleTree();
+  void setIcon(QTreeWidgetItem* item);
+  void showPageNumber(int index, int count);
+
+  ReportSession session_;
+  QToolBar* bar_;
+  QSplitter* splitter_;
+  QTreeWidget* tree_;
+  ReportViewer* viewer_;
+  QLabel* pageLabel_;
+  Frmnew* frmnew_ = nullptr;
+  QHash<QString, QAction*> tools_;
+};
+
+}  // namespace ostrel::report
