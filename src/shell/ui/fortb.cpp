@@ -131,6 +131,7 @@ int Fortb::openfile(const QString& path) {
     if (!reportTab_) {
       reportTab_ = new report::ReportTab(slot(), this);
       layout()->addWidget(reportTab_);
+      reportTab_->hide();
     }
     reportTab_->openDocument();
     if (QMdiSubWindow* f = frame()) {
@@ -151,6 +152,12 @@ int Fortb::openfile(const QString& path) {
   failed_ = true;
   unload();
   return 0;
+}
+
+void Fortb::showReports(bool on) {
+  if (reportTab_) reportTab_->setVisible(on);
+  if (mstj1_) mstj1_->setVisible(!on);
+  if (on && reportTab_) reportTab_->showSelected();
 }
 
 void Fortb::opendek(const QString& path) {

@@ -70,6 +70,8 @@ class Fortb : public QWidget {
 
   // The report tab (report tree and viewer) of the document; made when the document opens.
   report::ReportTab* reportTab() const { return reportTab_; }
+  // Shows the reports in place of the estimate sheet, or the sheet again.
+  void showReports(bool on);
 
   // Abilities the document gains as its parts are built; an empty one is not there yet.
   // May the document close? (the save question); empty = yes.

@@ -35,6 +35,7 @@ void DocumentReportsTest::theOpenedProjectShowsItsReports() {
     window.Tag = QStringLiteral("0");
     window.resize(1200, 800);
     QCOMPARE(window.openfile(work), 1);
+    window.showReports(true);
     report::ReportTab* tab = window.reportTab();
     QVERIFY(tab);
     QCOMPARE(tab->session().doc().ymset[3], QStringLiteral("编制："));
