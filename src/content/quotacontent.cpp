@@ -17,13 +17,6 @@ using ostrel::store::Database;
 
 namespace {
 
-// The management fee a sub-item takes for the project class: 二类 elglf, 三类 slglf, else ylglf.
-double managementFee(const ostrel::library::Quota& q, const QString& gclb) {
-  if (gclb == QLatin1String("二类")) return q.elglf;
-  if (gclb == QLatin1String("三类")) return q.slglf;
-  return q.ylglf;
-}
-
 void insertFeeLine(const Database& gc, qint64 id, int unit, const QString& code, const QString& name, int category, double amount) {
   gc.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb, xs) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, 1)"),
              {id, unit, code, name, QStringLiteral("元"), amount, amount, category});
@@ -45,7 +38,7 @@ void taode(DocSlot& doc, qint64 id, const QString& deh) {
     bool ownerSupplied = false;
     if (const auto p = gc.queryOne(QStringLiteral("SELECT scdj, zcf FROM cjb WHERE cjid = ? COLLATE NOCASE"), {l.cjid})) {
       scdj = val((*p)[0]);
-      ownerSupplied = (*p)[1].toString() == QLatin1String("甲供材");
+      ownerSupplied = (*p)[1].toString() == QStringLiteral("甲供材");
     }
     gc.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, xs, sc, note) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
@@ -76,7 +69,7 @@ void taode(DocSlot& doc, qint64 id, const QString& deh) {
           insertFeeLine(gc, id, doc.dqsy, QString::fromUtf8(b.code), QString::fromUtf8(b.name), b.category, amount);
         }
       }
-      const double fee = managementFee(*quota, doc.gclb);
+      const double fee = quota->subItemFee(doc.gclb);
       if (fee > 0 && !gc.queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjlb = 8"), {id})) {
         insertFeeLine(gc, id, doc.dqsy, QStringLiteral("glf"), QStringLiteral("管理费"), 8, fee);
       }

@@ -53,13 +53,6 @@ FillResult fillStandardItem(DocSlot& doc, qint64 rowId, const QString& code, con
   return result;
 }
 
-// The management fee a sub-item takes for the project class: 二类 elglf, 三类 slglf, else ylglf.
-double managementFee(const ostrel::library::Quota& q, const QString& gclb) {
-  if (gclb == QLatin1String("二类")) return q.elglf;
-  if (gclb == QLatin1String("三类")) return q.slglf;
-  return q.ylglf;
-}
-
 // Kind 5: a quota of the document's library.
 FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
   FillResult result;
@@ -112,7 +105,7 @@ FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code,
       set("gcl", f != 0 ? q / f : 0.0);
     }
   }
-  const double glf = managementFee(*quota, doc.gclb);
+  const double glf = quota->subItemFee(doc.gclb);
   set("glf", glf);
   set("rgf", quota->dergf);
   set("clf", quota->declf);

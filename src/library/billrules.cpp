@@ -148,26 +148,15 @@ void BillRules::removeProcess(qint64 zyid) {
 
 // ---------------------------------------------------------------- linked quotas
 
-std::vector<LinkedQuota> BillRules::linkedQuotas(qint64 zyid, const QString& quotaTable, const QString& gclb) const {
+std::vector<LinkedQuota> BillRules::linkedQuotas(qint64 zyid, const QString& quotaTable) const {
   std::vector<LinkedQuota> out;
   if (!has("qdde")) return out;
   const QString sql = QStringLiteral(
-                          "SELECT l.zmid, l.zyid, d.deh, d.mc, d.dw, d.dergf, d.declf, d.dejxf, d.ylglf, d.elglf, d.slglf, d.sl1glf "
+                          "SELECT l.zmid AS link_zmid, l.zyid AS link_zyid, d.* "
                           "FROM %1 l INNER JOIN %2 d ON d.deh = l.deh COLLATE NOCASE WHERE l.zyid = ? ORDER BY l.rowid")
                           .arg(table("qdde"), lib_.table(quotaTable));
   for (const Row& r : lib_.db().query(sql, {zyid})) {
-    LinkedQuota q;
-    q.zmid = r[0].toLongLong();
-    q.zyid = r[1].toLongLong();
-    q.deh = r[2].toString();
-    q.mc = r[3].toString();
-    q.dw = r[4].toString();
-    q.dergf = val(r[5]);
-    q.declf = val(r[6]);
-    q.dejxf = val(r[7]);
-    const int fee = gclb == QLatin1String("二类") ? 9 : gclb == QLatin1String("三类") ? 10 : gclb == QLatin1String("四类") ? 11 : 8;
-    q.fee = val(r[fee]);
-    out.push_back(q);
+    out.push_back({r.value(QStringLiteral("link_zmid")).toLongLong(), r.value(QStringLiteral("link_zyid")).toLongLong(), quotaFromRow(r)});
   }
   return out;
 }

@@ -7,6 +7,7 @@
 
 #include "library/filter.h"
 #include "library/quotalibrary.h"
+#include "library/quotatables.h"
 
 #include <QString>
 #include <QVariant>
@@ -44,13 +45,11 @@ struct Process {
   QString mc;
 };
 
-// A quota linked to a process, with the quota's figures from the document's quota table.
+// A quota linked to a process, as the quota table holds it.
 struct LinkedQuota {
   qint64 zmid = 0;
   qint64 zyid = 0;
-  QString deh, mc, dw;
-  double dergf = 0, declf = 0, dejxf = 0, fee = 0;  // fee: management fee of the project class
-  double basePrice() const { return dergf + declf + dejxf + fee; }
+  Quota quota;
 };
 
 struct Characteristic {
@@ -88,9 +87,8 @@ class BillRules {
   void renameProcess(qint64 zyid, const QString& mc);
   void removeProcess(qint64 zyid);
 
-  // Quotas linked to a process that the quota table holds (links to unknown numbers stay unseen),
-  // with the management fee of the project class as in quota listings.
-  std::vector<LinkedQuota> linkedQuotas(qint64 zyid, const QString& quotaTable, const QString& gclb) const;
+  // Quotas linked to a process that the quota table holds (links to unknown numbers stay unseen).
+  std::vector<LinkedQuota> linkedQuotas(qint64 zyid, const QString& quotaTable) const;
   // Links quota numbers to a process with consecutive keys; answers the first key.
   qint64 addLinks(qint64 zyid, const QStringList& dehs);
   void removeLink(qint64 zyid, const QString& deh);

@@ -12,7 +12,9 @@ namespace {
 QString str(const Row& r, const char* column) { return r.value(QLatin1String(column)).toString(); }
 double num(const Row& r, const char* column) { return val(r.value(QLatin1String(column))); }
 
-Quota quotaFrom(const Row& r) {
+}  // namespace
+
+Quota quotaFromRow(const Row& r) {
   Quota q;
   q.id = r.value(QStringLiteral("id")).toLongLong();
   q.deh = str(r, "deh");
@@ -34,12 +36,14 @@ Quota quotaFrom(const Row& r) {
   return q;
 }
 
-}  // namespace
-
 double Quota::listingFee(const QString& gclb) const {
-  if (gclb == QLatin1String("二类")) return elglf;
-  if (gclb == QLatin1String("三类")) return slglf;
-  if (gclb == QLatin1String("四类")) return sl1glf;
+  if (gclb == QStringLiteral("四类")) return sl1glf;
+  return subItemFee(gclb);
+}
+
+double Quota::subItemFee(const QString& gclb) const {
+  if (gclb == QStringLiteral("二类")) return elglf;
+  if (gclb == QStringLiteral("三类")) return slglf;
   return ylglf;
 }
 
@@ -51,13 +55,13 @@ QuotaTable::QuotaTable(QuotaLibrary lib, const QString& name)
 std::optional<Quota> QuotaTable::find(const QString& deh) const {
   const auto r = lib_.db().queryOne(QStringLiteral("SELECT * FROM %1 WHERE deh = ? COLLATE NOCASE ORDER BY id LIMIT 1").arg(table_), {deh});
   if (!r) return std::nullopt;
-  return quotaFrom(*r);
+  return quotaFromRow(*r);
 }
 
 std::optional<Quota> QuotaTable::byId(qint64 id) const {
   const auto r = lib_.db().queryOne(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(table_), {id});
   if (!r) return std::nullopt;
-  return quotaFrom(*r);
+  return quotaFromRow(*r);
 }
 
 bool QuotaTable::contains(const QString& deh) const {
@@ -69,7 +73,7 @@ std::vector<Quota> QuotaTable::list(const Filter& filter) const {
   const QString where = filter.sql(columns_, params);
   std::vector<Quota> quotas;
   for (const Row& r : lib_.db().query(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY id").arg(table_, where), params)) {
-    quotas.push_back(quotaFrom(r));
+    quotas.push_back(quotaFromRow(r));
   }
   return quotas;
 }

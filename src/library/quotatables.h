@@ -34,7 +34,12 @@ struct Quota {
   double listingFee(const QString& gclb) const;
   // Base price of listings: labour + material + machinery + listingFee.
   double basePrice(const QString& gclb) const { return dergf + declf + dejxf + listingFee(gclb); }
+  // The management fee a sub-item takes: 二类 elglf, 三类 slglf, any other class ylglf.
+  double subItemFee(const QString& gclb) const;
 };
+
+// A quota read from a row that holds the quota table's columns.
+Quota quotaFromRow(const store::Row& r);
 
 // DEB or a regional quota table of the library.
 class QuotaTable {
