@@ -32,7 +32,9 @@ void taode(DocSlot& doc, qint64 id, const QString& deh) {
   if (lines.empty()) return;
 
   ostrel::store::Transaction tx(gc);
-  double labour = 0, material = 0, machinery = 0;  // sums at library prices
+  // Sums at library prices of the lines the engine costs. A mix line is not costed (its components
+  // are), so it is in no sum: counting it would take its price off the material balance a second time.
+  double labour = 0, material = 0, machinery = 0;
   for (const ConsumptionLine& l : lines) {
     double scdj = l.scdj;
     bool ownerSupplied = false;
@@ -46,7 +48,7 @@ void taode(DocSlot& doc, qint64 id, const QString& deh) {
                 ownerSupplied ? QVariant(QStringLiteral("甲供材")) : QVariant()});
     if (l.cjlb == 3 || l.cjlb == 4) ostrel::content::copyBreakdown(doc, l.cjid);
     if (l.cjlb == 1) labour += l.dedj * l.sl;
-    if (l.cjlb == 2 || l.cjlb == 4) material += l.dedj * l.sl;
+    if (l.cjlb == 2) material += l.dedj * l.sl;
     if (l.cjlb == 3) machinery += l.dedj * l.sl;
   }
 

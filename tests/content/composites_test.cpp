@@ -16,22 +16,26 @@ class CompositesTest : public test::ContentTest {
 };
 
 TEST_F(CompositesTest, TwoMixesOfARowShareOneCementLine) {
-  // Mortar 1502 with cement 0.25 t per m3 next to the concrete (cement set to 0.3 t per m3).
+  // Concrete 1812 with cement 0.3 t per m3 and mortar 1801 with 0.25 t per m3.
   doc_.dedb.executeScript(QStringLiteral(
-      "INSERT INTO CJB (cjid, mc, dw, cjlb) VALUES ('1502', 'M7.5水泥砂浆', 'm3', 4);"
-      "INSERT INTO cjphb (phid, cjid, sl) VALUES ('1502', '832', 0.25), ('1502', '899', 1.1);"
-      "UPDATE cjphb SET sl = 0.3 WHERE phid = '1501' AND cjid = '832';"));
-  addLine(4, QStringLiteral("1501"), 1.02, 4);
-  addLine(4, QStringLiteral("1502"), 0.5, 4);
+      "UPDATE cjphb SET sl = 0.3 WHERE phid = '1812' AND cjid = '832';"
+      "UPDATE cjphb SET sl = 0.25 WHERE phid = '1801' AND cjid = '832';"));
+  addLine(4, QStringLiteral("1812"), 1.02, 4);
+  addLine(4, QStringLiteral("1801"), 0.5, 4);
   Compute::zkphb(doc_, 4, 1);
+  EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1812"), QStringLiteral("1801"), QStringLiteral("832"), QStringLiteral("899"),
+                                   QStringLiteral("952"), QStringLiteral("866")}));
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.431) << "0.306 + 0.125";
-  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("899"))->shl, 1.040) << "0.490 + 0.550";
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("899"))->shl, 1.024) << "0.479 + 0.545";
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("952"))->shl, 0.847);
-  const auto cement = doc_.gcdb.queryOne(QStringLiteral("SELECT mc, dedj, scdj, cjlb, lb FROM hlb WHERE id = 4 AND cjid = '832'"));
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("866"))->shl, 0.324) << "0.184 + 0.140";
+  const auto cement = doc_.gcdb.queryOne(QStringLiteral("SELECT mc, dedj, scdj, cjlb, lb, sc FROM hlb WHERE id = 4 AND cjid = '832'"));
   EXPECT_EQ((*cement)[0].toString(), QStringLiteral("32.5级水泥"));
-  EXPECT_DOUBLE_EQ((*cement)[1].toDouble(), 320.0);
+  EXPECT_DOUBLE_EQ((*cement)[1].toDouble(), 320);
+  EXPECT_DOUBLE_EQ((*cement)[2].toDouble(), 380);
   EXPECT_EQ((*cement)[3].toInt(), 2);
   EXPECT_EQ((*cement)[4].toInt(), 2);
+  EXPECT_EQ((*cement)[5].toInt(), 0);
 
   // Expanding again sets, it does not add.
   Compute::zkphb(doc_, 4, 1);
@@ -41,28 +45,28 @@ TEST_F(CompositesTest, TwoMixesOfARowShareOneCementLine) {
   // Flag 0 zeroes the component lines and keeps them.
   Compute::zkphb(doc_, 4, 0);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0);
-  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1501"))->shl, 1.02);
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1812"))->shl, 1.02);
   EXPECT_EQ(lines(4).size(), 6u);
 }
 
 TEST_F(CompositesTest, ExpansionRoundsEachTermToThreeDecimals) {
-  doc_.dedb.execute(QStringLiteral("UPDATE cjphb SET sl = 0.333 WHERE phid = '1501' AND cjid = '832'"));
-  addLine(4, QStringLiteral("1501"), 1.0205, 4);
+  doc_.dedb.execute(QStringLiteral("UPDATE cjphb SET sl = 0.333 WHERE phid = '1812' AND cjid = '832'"));
+  addLine(4, QStringLiteral("1812"), 1.0205, 4);
   Compute::zkphb(doc_, 4, 1);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.340);
 }
 
 TEST_F(CompositesTest, ExpansionReadsTheLibraryBreakdownAndItsBaseMaterialTable) {
   // The project's own copy of the breakdown does not enter the expansion.
-  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1501', '832', 9)"));
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1812', '832', 9)"));
   // A component only in a regional material table gets no line.
   doc_.dedb.executeScript(QStringLiteral(
       "CREATE TABLE cjb2 (cjid TEXT COLLATE NOCASE UNIQUE, mc TEXT, xhgg TEXT, dw TEXT, dedj REAL, scdj REAL, cjlb INTEGER, sc INTEGER);"
       "INSERT INTO cjb2 SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc FROM CJB;"
       "INSERT INTO cjb2 VALUES ('8888', '外加剂', NULL, 'kg', 6, 6, 2, 0);"
-      "INSERT INTO cjphb (phid, cjid, sl) VALUES ('1501', '8888', 2.5);"));
+      "INSERT INTO cjphb (phid, cjid, sl) VALUES ('1812', '8888', 2.5);"));
   doc_.cjtable = QStringLiteral("cjb2");
-  addLine(4, QStringLiteral("1501"), 1.0, 4);
+  addLine(4, QStringLiteral("1812"), 1.0, 4);
   Compute::zkphb(doc_, 4, 1);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.372);
   EXPECT_FALSE(line(4, QStringLiteral("8888")).has_value());
@@ -70,7 +74,7 @@ TEST_F(CompositesTest, ExpansionReadsTheLibraryBreakdownAndItsBaseMaterialTable)
 
 TEST_F(CompositesTest, AnExistingComponentLineKeepsItsFieldsButTakesTheConsumption) {
   doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dedj, scdj, shl, cjlb, note) VALUES (4, 2, '832', '水泥(自购)', 300, 350, 4.1, 2, '增加')"));
-  addLine(4, QStringLiteral("1501"), 10.2, 4);
+  addLine(4, QStringLiteral("1812"), 10.2, 4);
   Compute::zkphb(doc_, 4, 1);
   const auto r = doc_.gcdb.queryOne(QStringLiteral("SELECT mc, dedj, scdj, shl, note FROM hlb WHERE id = 4 AND cjid = '832'"));
   EXPECT_EQ((*r)[0].toString(), QStringLiteral("水泥(自购)"));
@@ -80,16 +84,17 @@ TEST_F(CompositesTest, AnExistingComponentLineKeepsItsFieldsButTakesTheConsumpti
 }
 
 TEST_F(CompositesTest, AddingACompositeBringsItsBreakdownAndExpandsTheRow) {
-  addLine(4, QStringLiteral("1501"), 2.0, 4);
-  Compute::addphb(doc_, QStringLiteral("1501"), 4);
-  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1501'")).toInt(), 4);
+  addLine(4, QStringLiteral("1812"), 2.0, 4);
+  Compute::addphb(doc_, QStringLiteral("1812"), 4);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1812'")).toInt(), 4);
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 4);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("952"))->shl, 1.66);
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("866"))->shl, 0.36);
 
   // Already in the project: not copied again, still expanded.
-  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = 3 WHERE id = 4 AND cjid = '1501'"));
-  Compute::addphb(doc_, QStringLiteral("1501"), 4);
-  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1501'")).toInt(), 4);
+  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = 3 WHERE id = 4 AND cjid = '1812'"));
+  Compute::addphb(doc_, QStringLiteral("1812"), 4);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1812'")).toInt(), 4);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("952"))->shl, 2.49);
 
   // A plain material changes nothing.
@@ -100,50 +105,50 @@ TEST_F(CompositesTest, AddingACompositeBringsItsBreakdownAndExpandsTheRow) {
 }
 
 TEST_F(CompositesTest, SavingACompositionPricesEveryLineOfItsCode) {
-  addLine(4, QStringLiteral("1501"), 10.2, 4, QStringLiteral("C25水泥混凝土"), 0);
+  addLine(4, QStringLiteral("1812"), 10.2, 4, QStringLiteral("C25水泥混凝土"), 0);
   const qint64 other = addSubItem(3);
-  addLine(other, QStringLiteral("1501"), 5.1, 4, QStringLiteral("C25水泥混凝土"), 0);
+  addLine(other, QStringLiteral("1812"), 5.1, 4, QStringLiteral("C25水泥混凝土"), 0);
   const qint64 stid = doc_.gcdb.scalar(QStringLiteral("SELECT stid FROM hlb WHERE id = 4")).toLongLong();
   const std::vector<content::ComponentRow> components = {
       {QStringLiteral("832"), QStringLiteral("32.5级水泥"), QString(), QStringLiteral("t"), 320, 300.00, 0.5},
       {QStringLiteral("899"), QStringLiteral("中(粗)砂"), QString(), QStringLiteral("m3"), 60, 40.00, 1.2}};
 
   // Direct editing: the code stays and every line of it takes the price.
-  const content::SavedComposite direct = Compute::savephb(doc_, 4, stid, QStringLiteral("1501"), QStringLiteral("C25水泥混凝土"), components, true);
+  const content::SavedComposite direct = Compute::savephb(doc_, 4, stid, QStringLiteral("1812"), QStringLiteral("C25水泥混凝土"), components, true);
   EXPECT_DOUBLE_EQ(direct.price, 198.00);
-  EXPECT_EQ(direct.code, QStringLiteral("1501"));
-  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1501"))->scdj, 198.00);
-  EXPECT_DOUBLE_EQ(line(other, QStringLiteral("1501"))->scdj, 198.00);
-  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1501'")).toInt(), 2);
+  EXPECT_EQ(direct.code, QStringLiteral("1812"));
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1812"))->scdj, 198.00);
+  EXPECT_DOUBLE_EQ(line(other, QStringLiteral("1812"))->scdj, 198.00);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1812'")).toInt(), 2);
   EXPECT_FALSE(doc_.gcdb.queryOne(QStringLiteral("SELECT 1 FROM cjhlb")).has_value());
 }
 
 TEST_F(CompositesTest, ACompositionOfOneRowGetsACodeOfItsOwn) {
-  addLine(4, QStringLiteral("1501"), 10.2, 4, QStringLiteral("C25水泥混凝土"), 0);
+  addLine(4, QStringLiteral("1812"), 10.2, 4, QStringLiteral("C25水泥混凝土"), 0);
   const qint64 other = addSubItem(3);
-  addLine(other, QStringLiteral("1501"), 5.1, 4, QStringLiteral("C25水泥混凝土"), 0);
-  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1501', '832', 0.372)"));
+  addLine(other, QStringLiteral("1812"), 5.1, 4, QStringLiteral("C25水泥混凝土"), 0);
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1812', '832', 0.372)"));
   const qint64 stid = doc_.gcdb.scalar(QStringLiteral("SELECT stid FROM hlb WHERE id = 4")).toLongLong();
   const std::vector<content::ComponentRow> components = {
       {QStringLiteral("832"), QStringLiteral("32.5级水泥"), QString(), QStringLiteral("t"), 320, 300.00, 0.5},
       {QStringLiteral("899"), QStringLiteral("中(粗)砂"), QString(), QStringLiteral("m3"), 60, 40.00, 1.2}};
 
-  const content::SavedComposite saved = Compute::savephb(doc_, 4, stid, QStringLiteral("1501"), QStringLiteral("C25水泥混凝土"), components, false);
-  EXPECT_EQ(saved.code, QStringLiteral("1501.1"));
-  EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1501.1")}));
-  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1501.1"))->scdj, 198.00);
-  EXPECT_DOUBLE_EQ(line(other, QStringLiteral("1501"))->scdj, 0) << "the other row keeps its composite and price";
-  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1501'")).toInt(), 1);
-  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1501.1'")).toInt(), 2);
+  const content::SavedComposite saved = Compute::savephb(doc_, 4, stid, QStringLiteral("1812"), QStringLiteral("C25水泥混凝土"), components, false);
+  EXPECT_EQ(saved.code, QStringLiteral("1812.1"));
+  EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1812.1")}));
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1812.1"))->scdj, 198.00);
+  EXPECT_DOUBLE_EQ(line(other, QStringLiteral("1812"))->scdj, 0) << "the other row keeps its composite and price";
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1812'")).toInt(), 1);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1812.1'")).toInt(), 2);
   const auto override = doc_.gcdb.query(QStringLiteral("SELECT id, cjid1, cjid, scdj, shl FROM cjhlb ORDER BY stid"));
   ASSERT_EQ(override.size(), 2u);
   EXPECT_EQ(override[0][0].toLongLong(), 4);
-  EXPECT_EQ(override[0][1].toString(), QStringLiteral("1501.1"));
+  EXPECT_EQ(override[0][1].toString(), QStringLiteral("1812.1"));
   EXPECT_DOUBLE_EQ(override[1][4].toDouble(), 1.2);
 
   // Saving it again keeps its derived code and rewrites the override.
   const content::SavedComposite again = Compute::savephb(doc_, 4, stid, saved.code, QStringLiteral("C25水泥混凝土"), components, false);
-  EXPECT_EQ(again.code, QStringLiteral("1501.1"));
+  EXPECT_EQ(again.code, QStringLiteral("1812.1"));
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjhlb")).toInt(), 2);
 }
 
@@ -186,7 +191,7 @@ TEST_F(DerivedCodeTest, ANewCodeIsNeverOneAnotherMaterialHas) {
   addLine(4, QStringLiteral("101"), 1, 2, QStringLiteral("原木"), 1200);
   addLine(4, QStringLiteral("1019"), 1, 2, QStringLiteral("锯材"), 1500);
   doc_.gcdb.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, scdj) VALUES ('101.1', '原木(甲)', 1280)"));
-  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1501', '101.2', 0.1)"));
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1812', '101.2', 0.1)"));
   EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1350), QStringLiteral("101.3"));
 
   // A code of the library's material table is never taken either.

@@ -1,14 +1,13 @@
 #pragma once
-// A project document with the sample library open, for the content tests.
+// A project document made from the shipped template, with the shipped sample library open, for the
+// content tests.
 
 #include "library/documentlibrary.h"
 #include "shell/appstate.h"
-#include "support/sampledata.h"
+#include "support/sampleproject.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
 
 namespace ostrel::test {
 
@@ -22,10 +21,8 @@ struct Line {
 class ContentTest : public ::testing::Test {
  protected:
   ContentTest() {
-    QDir().mkpath(home_.file(QStringLiteral("定额文件")));
-    makeLibrary(library::libraryPath(QStringLiteral("公路工程预算定额2007"))).close();
-    doc_.gcdb = makeProject(home_.file(QStringLiteral("~$测试工程.qzgl")));
-    EXPECT_TRUE(library::opendek(doc_, library::libraryPath(QStringLiteral("公路工程预算定额2007"))).opened);
+    doc_.gcdb = makeSampleProject(home_);
+    EXPECT_TRUE(library::opendek(doc_, sampleLibrary(home_)).opened);
     doc_.dqsy = 2;
     doc_.gclb = QStringLiteral("一类");
     doc_.zblx = 2;

@@ -1,7 +1,7 @@
 #include "library/documentlibrary.h"
 
 #include "shell/appstate.h"
-#include "support/sampledata.h"
+#include "support/sampleproject.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +16,7 @@ namespace {
 
 class DocumentLibraryTest : public ::testing::Test {
  protected:
-  DocumentLibraryTest() {
-    QDir().mkpath(home_.file(QStringLiteral("定额文件")));
-    test::makeLibrary(libraryPath(QStringLiteral("公路工程预算定额2007"))).close();
-  }
+  DocumentLibraryTest() = default;
   ~DocumentLibraryTest() override {
     AppState& app = AppState::instance();
     app.dqgc.reset();
@@ -48,12 +45,13 @@ TEST_F(DocumentLibraryTest, OpeningAUsableLibrarySetsTheDocumentsLibraryValues) 
   EXPECT_EQ(doc.dekmc, QStringLiteral("公路工程预算定额2007"));
   EXPECT_EQ(doc.detable, QStringLiteral("deb"));
   EXPECT_EQ(doc.cjtable, QStringLiteral("cjb"));
-  EXPECT_EQ(doc.deqz, QStringLiteral("GB"));
-  EXPECT_EQ(doc.xtmc, QStringLiteral("部颁2007"));
-  EXPECT_EQ(doc.xtmc0, QStringLiteral("部颁2007"));
+  EXPECT_EQ(doc.deqz, QStringLiteral("部07"));
+  EXPECT_EQ(doc.xtmc, QStringLiteral("公路工程预算定额(2007)"));
+  EXPECT_EQ(doc.xtmc0, QStringLiteral("公路工程预算定额(2007)"));
   EXPECT_TRUE(opened.hasCatalogue);
-  ASSERT_EQ(opened.priceLists.size(), 2u);
-  EXPECT_EQ(opened.priceLists[1].demc, QStringLiteral("广东地区"));
+  ASSERT_EQ(opened.priceLists.size(), 1u);
+  EXPECT_EQ(opened.priceLists[0].bh, 0);
+  EXPECT_EQ(opened.priceLists[0].demc, QStringLiteral("部颁2007基价"));
   EXPECT_FALSE(opened.installation);
 }
 
@@ -109,7 +107,7 @@ TEST_F(DocumentLibraryTest, TheFirstSystemNameIsKeptWhenAnotherLibraryIsOpened) 
   EXPECT_TRUE(opened.installation);
   EXPECT_EQ(doc.xtmc, QStringLiteral("安装2010"));
   EXPECT_EQ(doc.deqz, QStringLiteral("AZ"));
-  EXPECT_EQ(doc.xtmc0, QStringLiteral("部颁2007"));
+  EXPECT_EQ(doc.xtmc0, QStringLiteral("公路工程预算定额(2007)"));
   EXPECT_EQ(doc.dekmc, QStringLiteral("安装工程2010"));
 }
 
@@ -124,7 +122,7 @@ TEST_F(DocumentLibraryTest, TheLibraryBoxSwitchesByExactFileIdentity) {
   AppState& app = AppState::instance();
   // "公路工程预算定额" is a part of the name of the library the document has open: it is still
   // another library and the box switches to it.
-  test::makeLibrary(libraryPath(QStringLiteral("公路工程预算定额"))).close();
+  ASSERT_TRUE(QFile::copy(libraryPath(QStringLiteral("公路工程预算定额2007")), libraryPath(QStringLiteral("公路工程预算定额"))));
   app.dqgc = 1;
   DocSlot& doc = app.slot(1);
   ASSERT_TRUE(opendek(doc, libraryPath(QStringLiteral("公路工程预算定额2007"))).opened);
@@ -145,6 +143,7 @@ TEST_F(DocumentLibraryTest, TheLibraryBoxSwitchesByExactFileIdentity) {
 TEST_F(DocumentLibraryTest, ARegionalPriceListSelectsItsTablePair) {
   DocSlot doc;
   ASSERT_TRUE(opendek(doc, libraryPath(QStringLiteral("公路工程预算定额2007"))).opened);
+  doc.dedb.execute(QStringLiteral("INSERT INTO 定额目录 (bh, demc) VALUES (2, '广东地区')"));
   EXPECT_FALSE(choosePriceList(doc, QStringLiteral("广东地区"))) << "the library has no deb2/cjb2 yet";
   EXPECT_EQ(doc.detable, QStringLiteral("deb"));
 
@@ -152,7 +151,7 @@ TEST_F(DocumentLibraryTest, ARegionalPriceListSelectsItsTablePair) {
   EXPECT_TRUE(choosePriceList(doc, QStringLiteral("广东地区")));
   EXPECT_EQ(doc.detable, QStringLiteral("deb2"));
   EXPECT_EQ(doc.cjtable, QStringLiteral("cjb2"));
-  EXPECT_TRUE(choosePriceList(doc, QStringLiteral("全国统一")));
+  EXPECT_TRUE(choosePriceList(doc, QStringLiteral("部颁2007基价")));
   EXPECT_EQ(doc.detable, QStringLiteral("deb"));
   EXPECT_EQ(doc.cjtable, QStringLiteral("cjb"));
   EXPECT_FALSE(choosePriceList(doc, QStringLiteral("福建地区")));
