@@ -48,7 +48,6 @@ class QuotaLibrary {
   static QuotaLibrary open(const QString& path);
 
   const store::Database& db() const { return db_; }
-  bool isOpen() const { return db_.isOpen(); }
 
   // A document can use the library when it holds the tables DEB and CJB (any case).
   bool isUsable() const;
