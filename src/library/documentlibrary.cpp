@@ -42,14 +42,21 @@ OpenedLibrary opendek(DocSlot& slot, const QString& path) {
   return result;
 }
 
-QString libraryPath(const QString& name) { return ProgramFolder::path(QStringLiteral("定额文件/") + name + QStringLiteral(".gde")); }
+QString libraryPath(const QString& name) {
+  if (!isSafeFileName(name)) return QString();
+  return ProgramFolder::path(QStringLiteral("定额文件/") + name + QStringLiteral(".gde"));
+}
+
+bool isDocumentLibrary(const DocSlot& slot, const QString& path) {
+  if (!slot.dedb.isOpen()) return false;
+  const QString open = QFileInfo(slot.dedb.path()).canonicalFilePath();
+  return !open.isEmpty() && open == QFileInfo(path).canonicalFilePath();
+}
 
 std::optional<OpenedLibrary> switchLibrary(const QString& name) {
   DocSlot* doc = AppState::instance().current();
-  if (!doc || !isSafeFileName(name)) return std::nullopt;
   const QString path = libraryPath(name);
-  if (!Compute::fileexist(path)) return std::nullopt;
-  if (doc->dedb.isOpen() && QFileInfo(doc->dedb.path()).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) return std::nullopt;
+  if (!doc || path.isEmpty() || !Compute::fileexist(path) || isDocumentLibrary(*doc, path)) return std::nullopt;
   return opendek(*doc, path);
 }
 

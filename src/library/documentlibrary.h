@@ -34,8 +34,12 @@ OpenedLibrary opendek(DocSlot& slot, const QString& path);
 // already has exactly that file open (same canonical path).
 std::optional<OpenedLibrary> switchLibrary(const QString& name);
 
-// The path of a library of that name below the program folder.
+// The path of a library of that name below the program folder (\定额文件\ + name + ".gde"); empty
+// for a name that cannot be a file name.
 QString libraryPath(const QString& name);
+
+// True when the document has exactly that library file open (same canonical path).
+bool isDocumentLibrary(const DocSlot& slot, const QString& path);
 
 // The regional price-list dialog's OK: sets detable and cjtable of the document from the first
 // catalogue row of that name. Nothing changes (false) when there is no such row or the library
