@@ -128,6 +128,8 @@ TEST_F(DocumentLibraryTest, TheLibraryBoxSwitchesByExactFileIdentity) {
   ASSERT_TRUE(opendek(doc, libraryPath(QStringLiteral("公路工程预算定额2007"))).opened);
 
   EXPECT_FALSE(switchLibrary(QStringLiteral("公路工程预算定额2007")).has_value()) << "the same file is not opened again";
+  EXPECT_TRUE(isDocumentLibrary(doc, home_.file(QStringLiteral("定额文件/../定额文件/./公路工程预算定额2007.gde"))));
+  EXPECT_FALSE(isDocumentLibrary(doc, libraryPath(QStringLiteral("公路工程预算定额"))));
   EXPECT_FALSE(switchLibrary(QStringLiteral("没有这个库")).has_value());
   EXPECT_FALSE(switchLibrary(QStringLiteral("../定额文件/公路工程预算定额")).has_value());
 
