@@ -50,6 +50,7 @@ struct DocSlot {
   std::optional<int> zblx;    // pricing mode 0..5 (0 招标文件 ... 5 建议估算)
   QString gclb;               // project class 一类/二类/...
   QString deqz, xtmc;         // QuotaPrefix and xtmc1 of the library
+  QString xtmc0;              // xtmc1 of the first library the document opened (quotas of other systems are marked)
   QString detable = QStringLiteral("deb"), cjtable = QStringLiteral("cjb");  // library's quota and resource tables
   int xmdl = 0, xmxl = 0;     // PType and FType of the project category in 项目表
   QString dqlist;             // region names, each followed by "|"

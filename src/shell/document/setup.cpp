@@ -1,8 +1,8 @@
 #include "shell/document/setup.h"
 
+#include "library/documentlibrary.h"
+
 #include "shell/common/compute.h"
-#include "shell/common/keys.h"
-#include "shell/common/programfolder.h"
 #include "shell/common/values.h"
 
 #include <QDebug>
@@ -58,34 +58,11 @@ void repairTotalColumn(const store::Database& db) {
   tx.commit();
 }
 
-QString quotaLibraryPath(const QString& dekmc) {
-  if (!isSafeFileName(dekmc)) return QString();
-  return ProgramFolder::path(QStringLiteral("定额文件/") + dekmc + QStringLiteral(".gde"));
-}
+QString quotaLibraryPath(const QString& dekmc) { return library::libraryPath(dekmc); }
 
 QString bindQuotaLibrary(DocSlot& slot, const QString& path) {
-  if (slot.dedb.isOpen() && slot.dedb.path() == path) return QString();
-  const QString refused = QStringLiteral("定额文件格式不对，请与当地代理商联系！");
-  store::Database lib;
-  try {
-    lib = store::Database::open(path, Keys::current().library, store::OpenMode::ReadWrite);
-  } catch (const store::StoreError&) {
-    return refused;
-  }
-  if (!lib.hasTable(QStringLiteral("DEB")) || !lib.hasTable(QStringLiteral("CJB"))) {
-    lib.close();
-    return refused;
-  }
-  slot.dedb = lib;
-  slot.detable = QStringLiteral("deb");
-  slot.cjtable = QStringLiteral("cjb");
-  if (lib.hasTable(QStringLiteral("xtb"))) {
-    if (const auto row = lib.queryOne(QStringLiteral("SELECT * FROM xtb ORDER BY rowid"))) {
-      slot.deqz = row->value(QStringLiteral("QuotaPrefix")).toString();
-      slot.xtmc = row->value(QStringLiteral("xtmc1")).toString();
-    }
-  }
-  return QString();
+  if (library::isDocumentLibrary(slot, path)) return QString();
+  return library::opendek(slot, path).message;
 }
 
 std::optional<ItemTableChoice> itemTableKind(const store::Database& xtdb, DocSlot& slot) {

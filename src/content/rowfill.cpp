@@ -1,0 +1,206 @@
+#include "content/rowfill.h"
+
+#include "content/composites.h"
+#include "content/engine.h"
+#include "content/quotacontent.h"
+#include "library/materialtables.h"
+#include "library/quotatables.h"
+#include "shell/common/compute.h"
+#include "shell/common/values.h"
+
+namespace Compute {
+
+using ostrel::AppState;
+using ostrel::DocSlot;
+using ostrel::numberText;
+using ostrel::val;
+using ostrel::content::FillHooks;
+using ostrel::content::FillResult;
+using ostrel::library::QuotaLibrary;
+using ostrel::store::Database;
+using ostrel::store::Row;
+
+namespace {
+
+void call(const std::function<void(qint64)>& f, qint64 id) {
+  if (f) f(id);
+}
+
+bool rowExists(const Database& gc, qint64 rowId) {
+  return gc.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE id = ?"), {rowId}).has_value();
+}
+
+// Kind 3: a standard item of the standards database.
+FillResult fillStandardItem(DocSlot& doc, qint64 rowId, const QString& code, const FillHooks& hooks) {
+  FillResult result;
+  const Database& xt = AppState::instance().xtdb;
+  if (!xt.isOpen()) return result;
+  const auto item = xt.queryOne(QStringLiteral("SELECT * FROM 项目表 WHERE strMe = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"), {code});
+  if (!item || !rowExists(doc.gcdb, rowId)) return result;
+  const QString strMe = item->value(QStringLiteral("strMe")).toString();
+  doc.gcdb.execute(QStringLiteral("UPDATE tjb SET WBS = ?, Parent = ?, deh = ?, strMe = ?, intMe = ?, mc = ?, dw = ?, js = ?, bl = ?, gf = ? "
+                                  "WHERE id = ?"),
+                   {item->value(QStringLiteral("WBS")), item->value(QStringLiteral("Parent")), strMe, strMe,
+                    item->value(QStringLiteral("intMe")), item->value(QStringLiteral("Name")), item->value(QStringLiteral("Unit")),
+                    item->value(QStringLiteral("gs")), item->value(QStringLiteral("bl")), val(item->value(QStringLiteral("sz"))) != 0,
+                    rowId});
+  if (doc.zblx && *doc.zblx <= 1 && strMe.contains(QLatin1Char('-'))) {
+    doc.gcdb.execute(QStringLiteral("UPDATE tjb SET fs = ? WHERE id = ?"), {true, rowId});
+  }
+  call(hooks.rerow, rowId);
+  if (hooks.seletab) hooks.seletab();
+  result.filled = true;
+  return result;
+}
+
+// Kind 5: a quota of the document's library.
+FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
+  FillResult result;
+  const QuotaLibrary lib(doc.dedb);
+  const Database& gc = doc.gcdb;
+
+  // Chapter title from the base quota table and the chapter index.
+  QString chapter;
+  if (!lib.realTable(QStringLiteral("deb")).isEmpty() && !lib.realTable(QStringLiteral("desyb")).isEmpty()) {
+    if (const auto base = ostrel::library::QuotaTable(lib, QStringLiteral("deb")).find(code)) {
+      if (const auto c = ostrel::library::ChapterTable(lib).bySyid(base->sybh)) chapter = ostrel::library::ChapterTable::rowTitle(c->btm);
+    }
+  }
+
+  if (lib.realTable(doc.detable).isEmpty()) return result;
+  const std::optional<ostrel::library::Quota> quota = ostrel::library::QuotaTable(lib, doc.detable).find(code);
+  if (!quota) return result;
+  const auto row = gc.queryOne(QStringLiteral("SELECT sybh, mc FROM tjb WHERE id = ?"), {rowId});
+  if (!row) return result;
+
+  QStringList sets;
+  QVariantList values;
+  auto set = [&](const char* column, const QVariant& value) {
+    sets << QLatin1String(column) + QStringLiteral(" = ?");
+    values << value;
+  };
+  set("deid", quota->id);
+  if (doc.xtmc == doc.xtmc0) {
+    set("deh", quota->deh);
+  } else {
+    set("deh", quota->deh + QLatin1Char('[') + doc.xtmc + QLatin1Char(']'));
+    set("note", doc.deqz);
+  }
+  set("debh", quota->deh);
+  set("tz", quota->QuotaCode);
+  set("xhgg", chapter);
+  if (!quota->fy.trimmed().isEmpty()) {
+    if (const auto fl = gc.queryOne(QStringLiteral("SELECT Code, mc FROM fl WHERE sy = ? AND Code = ? ORDER BY rowid LIMIT 1"),
+                                    {doc.dqsy, val(quota->fy)})) {
+      set("fy", (*fl)[0].toString() + QLatin1Char(')') + (*fl)[1].toString());
+    }
+  }
+  if (!(doc.xtcs[26] && !(*row)[1].toString().isEmpty())) set("mc", quota->mc);
+  set("dw", quota->dw);
+  if (const auto parent = gc.queryOne(QStringLiteral("SELECT dw, gcl FROM tjb WHERE id = ?"), {(*row)[0]})) {
+    if (!(*parent)[0].toString().isEmpty()) {
+      const double f = Compute::dwxs(quota->dw);
+      const double q = val((*parent)[1]);
+      set("jsgs", QLatin1Char('(') + numberText(q) + QStringLiteral("*1)/") + numberText(f));
+      set("gcl", f != 0 ? q / f : 0.0);
+    }
+  }
+  const double glf = quota->subItemFee(doc.gclb);
+  set("glf", glf);
+  set("rgf", quota->dergf);
+  set("clf", quota->declf);
+  set("jxf", quota->dejxf);
+  set("dj", quota->dergf + quota->declf + quota->dejxf + glf);
+  values << rowId;
+
+  {
+    ostrel::store::Transaction tx(gc);
+    gc.execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))), values);
+    if (replace) {
+      for (const char* table : {"hlb", "hsb", "gcf", "cjhlb"}) {
+        gc.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1String(table)), {rowId});
+      }
+    }
+    taode(doc, rowId, quota->deh);
+    tx.commit();
+  }
+  call(hooks.rerow, rowId);
+  if (hooks.seletab) hooks.seletab();
+  ostrel::content::jsfy(doc, sheet, rowId, doc.xtcs[3] ? 1 : 0);
+  if (!replace && !doc.xtcs[3] && ostrel::library::hasConversionRules(lib, *quota)) call(hooks.conversion, rowId);
+  ostrel::content::jszj(doc, sheet, rowId, 5);
+  result.filled = true;
+  return result;
+}
+
+// Kind 6: one resource of the document's material table.
+FillResult fillResource(DocSlot& doc, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
+  FillResult result;
+  const QuotaLibrary lib(doc.dedb);
+  const Database& gc = doc.gcdb;
+  if (lib.realTable(doc.cjtable).isEmpty()) return result;
+  const std::optional<ostrel::library::Material> m = ostrel::library::MaterialTable(lib, doc.cjtable).find(code);
+  if (!m || !rowExists(gc, rowId)) return result;
+
+  double dedj = m->dedj;
+  double scdj = m->scdj;
+  QString priceColumn;  // the row's price column besides dj
+  switch (m->cjlb) {
+    case 1: result.kind = QStringLiteral("人工"); priceColumn = QStringLiteral("rgf"); break;
+    case 2: result.kind = QStringLiteral("材料"); priceColumn = QStringLiteral("clf"); break;
+    case 3: result.kind = QStringLiteral("机械"); priceColumn = QStringLiteral("jxf"); break;
+    case 4: result.kind = QStringLiteral("配合比"); priceColumn = QStringLiteral("clf"); break;
+    case 5: result.kind = QStringLiteral("主材"); priceColumn = QStringLiteral("zcf"); break;
+    case 6: result.kind = QStringLiteral("设备"); priceColumn = QStringLiteral("sbf"); break;
+    default: break;
+  }
+  const bool supplied = m->cjlb == 5 || m->cjlb == 6;  // main material and equipment carry their price in zc
+  if (supplied && dedj == 0) {
+    if (const auto line = gc.queryOne(QStringLiteral("SELECT dedj, scdj FROM hlb WHERE cjid = ? COLLATE NOCASE ORDER BY stid LIMIT 1"), {code})) {
+      dedj = val((*line)[0]);
+      scdj = val((*line)[1]);
+    }
+  }
+
+  ostrel::store::Transaction tx(gc);
+  gc.execute(QStringLiteral("UPDATE tjb SET deh = ?, debh = ?, mc = ?, dw = ?, xhgg = ?, nr = ? WHERE id = ?"),
+             {code, code, m->mc, m->dw, m->xhgg, m->mc, rowId});
+  if (supplied) {
+    gc.execute(QStringLiteral("UPDATE tjb SET dj = 0, zc = ?, %1 = ? WHERE id = ?").arg(priceColumn), {scdj, scdj, rowId});
+  } else if (!priceColumn.isEmpty()) {
+    gc.execute(QStringLiteral("UPDATE tjb SET dj = ?, %1 = ? WHERE id = ?").arg(priceColumn), {dedj, dedj, rowId});
+  }
+  if (!result.kind.isEmpty()) gc.execute(QStringLiteral("UPDATE tjb SET lb = ? WHERE id = ?"), {result.kind, rowId});
+
+  const QVariant line = replace ? gc.scalar(QStringLiteral("SELECT stid FROM hlb WHERE id = ? ORDER BY stid LIMIT 1"), {rowId}) : QVariant();
+  const QVariantList fields = {doc.dqsy, m->cjid, m->mc, m->xhgg, m->dw, dedj, scdj, m->cjlb, true};
+  if (line.isValid()) {
+    gc.execute(QStringLiteral("UPDATE hlb SET lb = ?, cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, sc = ?, shl = 1 WHERE stid = ?"),
+               fields + QVariantList{line});
+  } else {
+    gc.execute(QStringLiteral("INSERT INTO hlb (lb, cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, shl, id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+               fields + QVariantList{rowId});
+  }
+  addphb(doc, m->cjid, rowId);
+  tx.commit();
+
+  if (!supplied) ostrel::content::jsfy(doc, sheet, rowId, 1);
+  call(hooks.rerow, rowId);
+  result.filled = true;
+  return result;
+}
+
+}  // namespace
+
+FillResult setxm(DocSlot& doc, int kind, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
+  if (sheet != 1 && sheet != 10) return {};
+  doc.gxbz[0] = true;
+  switch (kind) {
+    case 3: return fillStandardItem(doc, rowId, code, hooks);
+    case 5: return fillQuota(doc, sheet, rowId, code, replace, hooks);
+    case 6: return fillResource(doc, sheet, rowId, code, replace, hooks);
+    default: return {};
+  }
+}
+
+}  // namespace Compute

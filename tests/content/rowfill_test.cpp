@@ -1,0 +1,282 @@
+#include "content/engine.h"
+#include "content/rowfill.h"
+
+#include "contentfixture.h"
+
+using namespace ostrel;
+
+namespace {
+
+// What the fill asked of the engine and the window, in order.
+struct Calls {
+  QStringList log;
+};
+
+class RowFillTest : public test::ContentTest {
+ protected:
+  RowFillTest() {
+    content::engine().jsfy = [this](DocSlot& doc, int sheet, qint64 id, int mode) {
+      EXPECT_EQ(&doc, &doc_);
+      calls_.log << QStringLiteral("jsfy %1 %2 %3").arg(sheet).arg(id).arg(mode);
+    };
+    content::engine().jszj = [this](DocSlot&, int sheet, qint64 id, int mode) {
+      calls_.log << QStringLiteral("jszj %1 %2 %3").arg(sheet).arg(id).arg(mode);
+    };
+    hooks_.rerow = [this](qint64 id) { calls_.log << QStringLiteral("rerow %1").arg(id); };
+    hooks_.seletab = [this]() { calls_.log << QStringLiteral("seletab"); };
+    hooks_.conversion = [this](qint64 id) { calls_.log << QStringLiteral("conversion %1").arg(id); };
+  }
+  ~RowFillTest() override { content::engine() = content::EngineCalls(); }
+
+  content::FillResult fill(int kind, qint64 id, const QString& code, bool replace = false, int sheet = 1) {
+    return Compute::setxm(doc_, kind, sheet, id, code, replace, hooks_);
+  }
+
+  content::FillHooks hooks_;
+  Calls calls_;
+};
+
+TEST_F(RowFillTest, ASubItemUnderASectionItemTakesItsQuantityInTheQuotasUnit) {
+  // The section item 3 holds 1250 m3.
+  doc_.dedb.execute(QStringLiteral("INSERT INTO DEB (deh, mc, dw, dergf) VALUES ('BC-002', '人工挖截水沟', '100m3', 1072.56)"));
+  ASSERT_TRUE(fill(5, 4, QStringLiteral("BC-002")).filled);
+  EXPECT_EQ(field(4, "jsgs").toString(), QStringLiteral("(1250*1)/100"));
+  EXPECT_DOUBLE_EQ(field(4, "gcl").toDouble(), 12.5);
+  EXPECT_EQ(field(4, "dw").toString(), QStringLiteral("100m3"));
+
+  const qint64 earth = addSubItem(3);
+  fill(5, earth, QStringLiteral("1-1-6-1"));
+  EXPECT_EQ(field(earth, "jsgs").toString(), QStringLiteral("(1250*1)/1000"));
+  EXPECT_DOUBLE_EQ(field(earth, "gcl").toDouble(), 1.25);
+}
+
+TEST_F(RowFillTest, AQuotaFillsTheRowAndItsContentAndStartsTheRecalculation) {
+  ASSERT_TRUE(fill(5, 4, QStringLiteral("4-6-1-2")).filled);
+  EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("4-6-1-2"));
+  EXPECT_EQ(field(4, "debh").toString(), QStringLiteral("4-6-1-2"));
+  EXPECT_EQ(field(4, "deid").toLongLong(), 44);
+  EXPECT_EQ(field(4, "tz").toString(), QStringLiteral("406001002"));
+  EXPECT_EQ(field(4, "xhgg").toString(), QStringLiteral("基础、承台及支撑梁"));
+  EXPECT_EQ(field(4, "fy").toString(), QStringLiteral("8)构造物I"));
+  EXPECT_EQ(field(4, "mc").toString(), QStringLiteral("C25混凝土基础"));
+  EXPECT_EQ(field(4, "dw").toString(), QStringLiteral("10m3"));
+  EXPECT_EQ(field(4, "jsgs").toString(), QStringLiteral("(1250*1)/10"));
+  EXPECT_DOUBLE_EQ(field(4, "gcl").toDouble(), 125);
+  EXPECT_DOUBLE_EQ(field(4, "rgf").toDouble(), 437.88);
+  EXPECT_DOUBLE_EQ(field(4, "clf").toDouble(), 2003.96);
+  EXPECT_DOUBLE_EQ(field(4, "jxf").toDouble(), 49.32);
+  EXPECT_DOUBLE_EQ(field(4, "glf").toDouble(), 0);
+  EXPECT_DOUBLE_EQ(field(4, "dj").toDouble(), 437.88 + 2003.96 + 49.32);
+  EXPECT_TRUE(field(4, "note").isNull());
+  EXPECT_EQ(lines(4).size(), 11u);
+  EXPECT_TRUE(doc_.gxbz[0]) << "the labour-material-machinery list is stale";
+  EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow 4"), QStringLiteral("seletab"), QStringLiteral("jsfy 1 4 0"),
+                                     QStringLiteral("conversion 4"), QStringLiteral("jszj 1 4 5")}))
+      << "the quota has conversion rules";
+}
+
+TEST_F(RowFillTest, TheConversionDialogOpensOnlyForANewSubItemWithRules) {
+  fill(5, 4, QStringLiteral("1-1-6-4"));
+  EXPECT_FALSE(calls_.log.contains(QStringLiteral("conversion 4"))) << "no rules";
+
+  calls_.log.clear();
+  fill(5, 4, QStringLiteral("4-6-1-2"), true);
+  EXPECT_FALSE(calls_.log.contains(QStringLiteral("conversion 4"))) << "a replaced sub-item";
+
+  calls_.log.clear();
+  const qint64 haul = addSubItem(3);
+  fill(5, haul, QStringLiteral("1-1-11-10"));
+  EXPECT_TRUE(calls_.log.contains(QStringLiteral("conversion %1").arg(haul))) << "the rules of its chapter";
+
+  doc_.xtcs[3] = true;
+  calls_.log.clear();
+  const qint64 id = addSubItem(3);
+  fill(5, id, QStringLiteral("4-6-1-2"));
+  EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow %1").arg(id), QStringLiteral("seletab"), QStringLiteral("jsfy 1 %1 1").arg(id),
+                                     QStringLiteral("jszj 1 %1 5").arg(id)}))
+      << "option 3 adds quotas without the dialog and computes in mode 1";
+}
+
+TEST_F(RowFillTest, QuantityRulesOfTheParentRow) {
+  // A quota unit without a leading number divides by 1.
+  doc_.dedb.execute(QStringLiteral("INSERT INTO DEB (deh, mc, dw, dejxf) VALUES ('BC-002', '推土机台班', '台班', 603.63)"));
+  fill(5, 4, QStringLiteral("BC-002"));
+  EXPECT_EQ(field(4, "jsgs").toString(), QStringLiteral("(1250*1)/1"));
+  EXPECT_DOUBLE_EQ(field(4, "gcl").toDouble(), 1250);
+
+  // Under a parent without a unit the quantity fields stay.
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET dw = NULL WHERE id = 3"));
+  const qint64 id = addSubItem(3);
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET jsgs = '2*3', gcl = 6 WHERE id = ?"), {id});
+  fill(5, id, QStringLiteral("1-1-6-1"));
+  EXPECT_EQ(field(id, "jsgs").toString(), QStringLiteral("2*3"));
+  EXPECT_DOUBLE_EQ(field(id, "gcl").toDouble(), 6);
+}
+
+TEST_F(RowFillTest, TheProjectClassChoosesTheManagementFee) {
+  doc_.dedb.execute(QStringLiteral("UPDATE DEB SET ylglf = 53.63, elglf = 48.00, slglf = 42.00 WHERE deh = '1-1-6-1'"));
+  doc_.gclb = QStringLiteral("二类");
+  fill(5, 4, QStringLiteral("1-1-6-1"));
+  EXPECT_DOUBLE_EQ(field(4, "glf").toDouble(), 48.00);
+  EXPECT_DOUBLE_EQ(field(4, "dj").toDouble(), 8910.12 + 48.00);
+}
+
+TEST_F(RowFillTest, AQuotaOfAnotherLibrarySystemIsMarked) {
+  doc_.xtmc0 = QStringLiteral("广东省公路工程预算定额(2010)");
+  fill(5, 4, QStringLiteral("1-1-6-1"));
+  EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("1-1-6-1[公路工程预算定额(2007)]"));
+  EXPECT_EQ(field(4, "debh").toString(), QStringLiteral("1-1-6-1"));
+  EXPECT_EQ(field(4, "note").toString(), QStringLiteral("部07"));
+}
+
+TEST_F(RowFillTest, OptionTwentySixKeepsATypedName) {
+  doc_.xtcs[26] = true;
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET mc = '路基挖土方' WHERE id = 4"));
+  fill(5, 4, QStringLiteral("1-1-6-1"));
+  EXPECT_EQ(field(4, "mc").toString(), QStringLiteral("路基挖土方"));
+  const qint64 id = addSubItem(3);
+  fill(5, id, QStringLiteral("1-1-6-1"));
+  EXPECT_EQ(field(id, "mc").toString(), QStringLiteral("人工挖运普通土 运距20m"));
+}
+
+TEST_F(RowFillTest, AFeeClassMissingFromTheUnitLeavesTheRowsClass) {
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET fy = '9)构造物II' WHERE id = 4"));
+  doc_.dedb.execute(QStringLiteral("UPDATE DEB SET fy = 12 WHERE deh = '1-1-6-1'"));
+  fill(5, 4, QStringLiteral("1-1-6-1"));
+  EXPECT_EQ(field(4, "fy").toString(), QStringLiteral("9)构造物II"));
+}
+
+TEST_F(RowFillTest, ReplacingASubItemRebuildsItsContentAddingDoesNot) {
+  fill(5, 4, QStringLiteral("1-1-6-1"));
+  doc_.gcdb.executeScript(QStringLiteral("INSERT INTO hsb (id, lb, nr) VALUES (4, 4, '1|1.2\\');"
+                                         "INSERT INTO gcf (id, lb, mc) VALUES (4, '子目费用', '冬季施工');"
+                                         "INSERT INTO cjhlb (id, cjid1, cjid) VALUES (4, '1812', '832');"
+                                         "INSERT INTO hsb (id, lb, nr) VALUES (3, 4, 'other row');"));
+  fill(5, 4, QStringLiteral("1-1-9-5"));
+  EXPECT_EQ(field(4, "debh").toString(), QStringLiteral("1-1-9-5"));
+  EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1")})) << "content is not merged into";
+
+  fill(5, 4, QStringLiteral("1-1-9-5"), true);
+  EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("1135"), QStringLiteral("1105")}));
+  for (const char* table : {"hsb", "gcf", "cjhlb"}) {
+    EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE id = 4").arg(QLatin1String(table))).toInt(), 0) << table;
+  }
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hsb")).toInt(), 1) << "other rows keep theirs";
+}
+
+TEST_F(RowFillTest, UnknownEntriesRowsKindsAndSheetsChangeNothing) {
+  EXPECT_FALSE(fill(5, 4, QStringLiteral("1-1-6-1"), false, 2).filled);
+  EXPECT_FALSE(doc_.gxbz[0]) << "only fills of sheets 1 and 10 mark the list stale";
+  EXPECT_FALSE(fill(2, 4, QStringLiteral("1-1-6-1")).filled);
+  EXPECT_TRUE(doc_.gxbz[0]);
+  EXPECT_FALSE(fill(5, 4, QStringLiteral("9-9-9-9")).filled);
+  EXPECT_FALSE(fill(5, 99, QStringLiteral("1-1-6-1")).filled);
+  EXPECT_FALSE(fill(6, 4, QStringLiteral("7777")).filled);
+  EXPECT_FALSE(fill(6, 99, QStringLiteral("832")).filled);
+  EXPECT_TRUE(field(4, "deh").isNull());
+  EXPECT_TRUE(lines(4).empty());
+  EXPECT_TRUE(calls_.log.isEmpty());
+}
+
+TEST_F(RowFillTest, SingleResourcesByCategory) {
+  const struct {
+    const char* code;
+    const char* kind;
+    const char* column;
+    double price;
+  } cases[] = {{"1", "人工", "rgf", 49.2}, {"832", "材料", "clf", 320}, {"1135", "机械", "jxf", 790.68}};
+  for (const auto& c : cases) {
+    const qint64 id = addSubItem(3);
+    calls_.log.clear();
+    const content::FillResult r = fill(6, id, QString::fromUtf8(c.code));
+    ASSERT_TRUE(r.filled) << c.code;
+    EXPECT_EQ(r.kind, QString::fromUtf8(c.kind));
+    EXPECT_EQ(field(id, "lb").toString(), QString::fromUtf8(c.kind));
+    EXPECT_EQ(field(id, "deh").toString(), QString::fromUtf8(c.code));
+    EXPECT_EQ(field(id, "debh").toString(), QString::fromUtf8(c.code));
+    EXPECT_EQ(field(id, "nr").toString(), field(id, "mc").toString());
+    EXPECT_DOUBLE_EQ(field(id, "dj").toDouble(), c.price);
+    EXPECT_DOUBLE_EQ(field(id, c.column).toDouble(), c.price);
+    ASSERT_EQ(lines(id).size(), 1u);
+    EXPECT_DOUBLE_EQ(lines(id)[0].shl, 1);
+    EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT sc FROM hlb WHERE id = ?"), {id}).toInt(), -1);
+    EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("jsfy 1 %1 1").arg(id), QStringLiteral("rerow %1").arg(id)}));
+  }
+  // The machine's breakdown came into the project; a machine has no mixes to expand.
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1135'")).toInt(), 3);
+}
+
+TEST_F(RowFillTest, AMixRowIsExpandedIntoItsComponents) {
+  const qint64 id = addSubItem(3);
+  const content::FillResult r = fill(6, id, QStringLiteral("1812"), false, 10);
+  EXPECT_EQ(r.kind, QStringLiteral("配合比"));
+  EXPECT_DOUBLE_EQ(field(id, "clf").toDouble(), 192.98);
+  EXPECT_EQ(codes(id), (QStringList{QStringLiteral("1812"), QStringLiteral("832"), QStringLiteral("899"), QStringLiteral("952"),
+                                    QStringLiteral("866")}));
+  EXPECT_DOUBLE_EQ(line(id, QStringLiteral("832"))->shl, 0.372);
+  EXPECT_EQ(calls_.log.first(), QStringLiteral("jsfy 10 %1 1").arg(id));
+}
+
+TEST_F(RowFillTest, AMainMaterialTakesItsPricesFromTheProjectAndIsNotRecalculated) {
+  doc_.dedb.execute(QStringLiteral("INSERT INTO CJB (cjid, mc, xhgg, dw, dedj, scdj, cjlb) VALUES ('4001', '钢绞线', '15.24mm', 't', 0, 0, 5)"));
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, dedj, scdj, shl, cjlb) VALUES (3, 2, '4001', 5100, 5480, 1, 5)"));
+  const qint64 id = addSubItem(3);
+  const content::FillResult r = fill(6, id, QStringLiteral("4001"));
+  EXPECT_EQ(r.kind, QStringLiteral("主材"));
+  EXPECT_EQ(field(id, "xhgg").toString(), QStringLiteral("15.24mm"));
+  EXPECT_DOUBLE_EQ(field(id, "dj").toDouble(), 0);
+  EXPECT_DOUBLE_EQ(field(id, "zc").toDouble(), 5480);
+  EXPECT_DOUBLE_EQ(field(id, "zcf").toDouble(), 5480);
+  EXPECT_DOUBLE_EQ(line(id, QStringLiteral("4001"))->dedj, 5100);
+  EXPECT_DOUBLE_EQ(line(id, QStringLiteral("4001"))->scdj, 5480);
+  EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow %1").arg(id)}));
+
+  // Equipment carries its price in sbf.
+  doc_.dedb.execute(QStringLiteral("INSERT INTO CJB (cjid, mc, dw, dedj, scdj, cjlb) VALUES ('5001', '发电机组', '台', 35000, 38000, 6)"));
+  const qint64 eq = addSubItem(3);
+  EXPECT_EQ(fill(6, eq, QStringLiteral("5001")).kind, QStringLiteral("设备"));
+  EXPECT_DOUBLE_EQ(field(eq, "sbf").toDouble(), 38000);
+  EXPECT_DOUBLE_EQ(field(eq, "zc").toDouble(), 38000);
+  EXPECT_DOUBLE_EQ(field(eq, "dj").toDouble(), 0);
+}
+
+TEST_F(RowFillTest, ReplacingAResourceOverwritesItsLine) {
+  const qint64 id = addSubItem(3);
+  fill(6, id, QStringLiteral("832"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET xs = 1.05 WHERE id = ?"), {id});
+  fill(6, id, QStringLiteral("899"), true);
+  ASSERT_EQ(lines(id).size(), 1u);
+  EXPECT_EQ(lines(id)[0].cjid, QStringLiteral("899"));
+  EXPECT_DOUBLE_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT xs FROM hlb WHERE id = ?"), {id}).toDouble(), 1.05) << "the coefficient stays";
+}
+
+TEST_F(RowFillTest, AStandardItemComesFromTheStandardsDatabase) {
+  AppState& app = AppState::instance();
+  const store::Database saved = app.xtdb;
+  app.xtdb = store::Database::open(home_.file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
+  doc_.zblx = 0;
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET zj = '200' WHERE id = 3"));
+  ASSERT_TRUE(fill(3, 3, QStringLiteral("203-1-A")).filled);
+  EXPECT_EQ(field(3, "deh").toString(), QStringLiteral("203-1-a"));
+  EXPECT_EQ(field(3, "strMe").toString(), QStringLiteral("203-1-a"));
+  EXPECT_EQ(field(3, "WBS").toString(), QStringLiteral("0102020101"));
+  EXPECT_EQ(field(3, "Parent").toString(), QStringLiteral("01020201"));
+  EXPECT_EQ(field(3, "mc").toString(), QStringLiteral("挖土方"));
+  EXPECT_EQ(field(3, "dw").toString(), QStringLiteral("m3"));
+  EXPECT_EQ(field(3, "intMe").toString(), QStringLiteral("1"));
+  EXPECT_EQ(field(3, "fs").toInt(), -1) << "a bill-mode code with \"-\"";
+  EXPECT_EQ(field(3, "zj").toString(), QStringLiteral("200")) << "the row keeps its chapter";
+  EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow 3"), QStringLiteral("seletab")}));
+
+  doc_.zblx = 2;
+  ASSERT_TRUE(fill(3, 2, QStringLiteral("1-3")).filled);
+  EXPECT_EQ(field(2, "js").toString(), QStringLiteral("A+B+C"));
+  EXPECT_EQ(field(2, "gf").toInt(), -1);
+  EXPECT_EQ(field(2, "fs").toInt(), 0) << "not in the bill modes";
+  ASSERT_TRUE(fill(3, 2, QStringLiteral("2")).filled);
+  EXPECT_EQ(field(2, "bl").toString(), QStringLiteral("B"));
+  EXPECT_FALSE(fill(3, 2, QStringLiteral("999-9")).filled);
+  app.xtdb = saved;
+}
+
+}  // namespace
