@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLockFile;
 
@@ -44,6 +45,7 @@ struct DocSlot {
   bool jsbz = false;          // a recalculation of the unit project is needed
   int flreload = 0;           // -1: reload the fee-rate cache on the next row costing
   std::shared_ptr<calc::clsExpressionParser> evaluator;  // the document's formula evaluator and its variables
+  std::vector<std::vector<QString>> flcache;  // fee-rate cache: rate text by [program line][fee class] (calc/feerates.h)
   int dqsy = 0;               // unit project in use (xmb.id, the sy of its rows)
   QString dekmc;              // quota-library name (.gde file name without extension)
   QString qdkmc;              // bill-rule library name

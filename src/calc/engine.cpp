@@ -1,0 +1,52 @@
+#include "calc/engine.h"
+
+#include "calc/feerates.h"
+#include "calc/unitcalc.h"
+#include "shell/common/values.h"
+
+namespace ostrel::calc {
+
+CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks) {
+  Compute::readfl(doc, doc.dqsy);
+  return Compute::jszj(doc, doc.dqsy, sheet, 1, 0, hooks);
+}
+
+}  // namespace ostrel::calc
+
+namespace Compute {
+
+using ostrel::calc::CalcResult;
+using ostrel::calc::UnitCalc;
+
+CalcResult jsfy(ostrel::DocSlot& doc, int unit, int sheet, qint64 rowId, int mode, const ostrel::calc::CalcHooks& hooks) {
+  UnitCalc calc(doc, unit, sheet, hooks);
+  const int row = calc.loadRow(rowId);
+  if (row >= 0) {
+    calc.costRow(row, mode);
+    calc.redraw(row);
+  }
+  return calc.commit(false);
+}
+
+CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 currentId, const ostrel::calc::CalcHooks& hooks) {
+  // Prices of self-procured materials computed on sheet 10 are carried into the material prices
+  // when the document next needs them.
+  if (sheet == 10) doc.gxbz[2] = true;
+  UnitCalc calc(doc, unit, sheet, hooks);
+  calc.clearVariables();
+  calc.loadUnit();
+  if (mode == 4 || mode == 5) {
+    calc.currentRow(currentId);
+    if (mode == 5) return calc.commit(false);
+  } else if (!calc.wholeSheet()) {
+    return calc.commit(false);
+  }
+  if (sheet != 10) calc.totals(mode);
+  return calc.commit(mode != 4);
+}
+
+QString statusText(double total) {
+  return QStringLiteral("工程造价:") + ostrel::numberText(total) + QStringLiteral("元");
+}
+
+}  // namespace Compute

@@ -1,0 +1,65 @@
+#pragma once
+// The calculation engine of a unit project. A row's direct costs come from its resource lines, its
+// fee program is evaluated line by line with the document's rates, every other row takes the sums
+// of its children, and a recalculation of the estimate ends with the variable rows and the unit's
+// totals. Each call loads what it needs once, computes in memory and writes every changed value
+// back in one transaction; windows learn about changed rows only through the hooks they pass.
+//
+// After editing one row a window calls Compute::jsfy for that row and then Compute::jszj with
+// mode 4; the 造价计算 command calls recalculateUnit.
+
+#include "calc/docvariables.h"
+#include "shell/appstate.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ostrel::calc {
+
+// What the calling window lends the engine. Every hook is optional. Row redraws, the status text
+// and the grid refresh are delivered after the changes are committed.
+struct CalcHooks {
+  std::function<void(qint64 rowId)> rerow;               // redraw one row of the sheet's grid
+  std::function<void()> rexmb;                           // refresh the values of the whole sheet grid
+  std::function<void(int value, int maximum)> progress;  // progress bar; value 0 ends it
+  std::function<void(const QString& text)> status;       // status-bar text "工程造价:…元"
+  // The document's variables. Without them the engine uses an evaluator of its own that knows only
+  // the totals of the named rows it registers itself.
+  const DocumentVariables* variables = nullptr;
+};
+
+struct CalcResult {
+  int rowsWritten = 0;          // estimate rows whose stored values changed
+  std::optional<double> total;  // the unit total written to the project information (zzj)
+  QString statusText;           // "工程造价:" + total + "元" when a total was written
+};
+
+// The 造价计算 command on the estimate sheets: the fee-rate cache is refilled from the unit in use
+// (doc.dqsy) and the sheet is recalculated whole (Compute::jszj mode 1).
+CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks = {});
+
+}  // namespace ostrel::calc
+
+namespace Compute {
+
+// Row fee build-up of one estimate row of the unit (tjb.id rowId) on the given sheet (1 or 10):
+// its cost columns from its resource lines, then its fee program; mode 5 rebuilds (every cost and
+// fee column reset first, the row costed as a content row whatever its kind), other modes are
+// normal. An id that names no row of the unit changes nothing. hooks.rerow, when given, redraws
+// the row afterwards.
+ostrel::calc::CalcResult jsfy(ostrel::DocSlot& doc, int unit, int sheet, qint64 rowId, int mode,
+                              const ostrel::calc::CalcHooks& hooks = {});
+
+// Recalculation of one sheet of the unit. Modes 1, 2 and 3: the whole sheet bottom-up, then (sheet
+// 1) the variable rows and totals, then hooks.rexmb. Mode 4: the current row (currentId) and its
+// ancestors, each redrawn, then the variable rows and totals. Mode 5: the current row and its
+// ancestors only.
+ostrel::calc::CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 currentId = 0,
+                              const ostrel::calc::CalcHooks& hooks = {});
+
+// The status-bar text of a unit total: "工程造价:" + the total's decimal text + "元".
+QString statusText(double total);
+
+}  // namespace Compute

@@ -1,0 +1,75 @@
+#pragma once
+// The estimate rows (tjb) of one computation held in memory: the columns the computation reads or
+// writes, loaded once, changed in place, and written back as one update per changed row.
+
+#include "calc/rowcell.h"
+#include "store/database.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace ostrel::calc {
+
+class RowTable {
+ public:
+  // realColumns: the columns tjb has; only those can join the layout.
+  explicit RowTable(const QStringList& realColumns);
+
+  // Adds a column to the layout and answers its index; -1 when tjb has no such column. Names are
+  // compared without regard to case. Columns are added before the rows are loaded.
+  int require(const QString& name);
+  // Index of a column of the layout, -1 when it is not in it.
+  int index(const QString& name) const;
+  // True when tjb has the column (whether or not it is in the layout).
+  bool isReal(const QString& name) const;
+  const QString& columnName(int column) const { return columns_[size_t(column)]; }
+  int columnCount() const { return int(columns_.size()); }
+
+  // Appends the rows of "select <layout> from tjb where <condition> order by syid, id"; the
+  // condition is the caller's fixed text with bound parameters. A row already held is skipped.
+  void load(const store::Database& db, const QString& condition, const QVariantList& params);
+
+  int rowCount() const { return int(ids_.size()); }
+  qint64 id(int row) const { return ids_[size_t(row)]; }
+  // Row holding the id, -1 when none.
+  int rowOf(qint64 id) const { return rowById_.value(id, -1); }
+
+  // Cells; a column index of -1 reads as null and ignores writes.
+  const Cell& cell(int row, int column) const;
+  bool isNull(int row, int column) const { return cell(row, column).isNull(); }
+  // Numbers as they are, texts read with val, null as 0.
+  double number(int row, int column) const;
+  // Texts as they are, numbers as their decimal text, null as "".
+  QString text(int row, int column) const;
+  void setNumber(int row, int column, double value);
+  void setNull(int row, int column);
+  RowCells cells(int row) const { return RowCells{&cells_[size_t(row) * columns_.size()], &texts_}; }
+
+  // Writes back every cell that differs from what was loaded or last written: one update per
+  // changed row naming only its changed columns. Answers the number of rows written.
+  int writeBack(const store::Database& db);
+  // Rows written back at least once.
+  int rowsWritten() const { return rowsWritten_; }
+
+ private:
+  static bool same(const Cell& a, const Cell& b, const std::vector<QString>& texts);
+  QVariant variantOf(const Cell& c) const;
+
+  QHash<QString, QString> real_;  // lower-case name -> name as tjb spells it
+  std::vector<QString> columns_;
+  QHash<QString, int> layout_;    // lower-case name -> index
+  int idColumn_ = -1;
+  std::vector<Cell> cells_;       // row-major, columns_.size() per row
+  std::vector<Cell> written_;     // the cells as the database holds them
+  std::vector<QString> texts_;
+  std::vector<qint64> ids_;
+  std::vector<char> everWritten_;
+  int rowsWritten_ = 0;
+  QHash<qint64, int> rowById_;
+  QHash<QByteArray, QString> updateSql_;  // changed-column set -> update statement
+};
+
+}  // namespace ostrel::calc

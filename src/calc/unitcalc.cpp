@@ -1,0 +1,610 @@
+#include "calc/unitcalc.h"
+
+#include "calc/feerates.h"
+#include "shell/common/compute.h"
+#include "shell/common/decimal.h"
+#include "shell/common/values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace ostrel::calc {
+
+namespace {
+
+// The named fee columns, in their order; the last one (jadj) is rolled up from jahj.
+constexpr const char* kNamedColumns[31] = {
+    "djsg", "yjsg", "yjsgf", "gysg", "fssg", "yhsg", "scgr", "aqwm", "sgfz", "qtzjf", "lsss",
+    "jbfy", "spyf", "tqlf", "qlpt", "gdzy", "scglf", "scjf", "cwf",  "glf",  "sj",   "jjf",
+    "ylbs", "sybs", "ylbsf", "zfgjj", "gsbs", "jszb", "lr",  "jahj", "jadj"};
+
+// Columns no fee line writes: the row's identity, its place in the tree and its kind.
+constexpr const char* kProtectedColumns[] = {"id", "sy", "bg", "sybh", "syid", "lbid", "lb"};
+
+const QString& contentKinds() {
+  static const QString kinds = QStringLiteral("子目估价人工材料机械主材");
+  return kinds;
+}
+
+bool isProtected(const QString& column) {
+  const QString c = column.trimmed();
+  return std::any_of(std::begin(kProtectedColumns), std::end(kProtectedColumns),
+                     [&](const char* p) { return c.compare(QLatin1String(p), Qt::CaseInsensitive) == 0; });
+}
+
+// A number as it reads once joined into a query: its 15-significant-digit decimal form.
+double decimalForm(double v) { return std::isfinite(v) ? Decimal::fromDouble(v).toDouble() : v; }
+
+int wholeOf(double v) {
+  const double r = roundHalfEven(v, 0);
+  return r > 1e9 ? 1000000000 : (r < -1e9 ? -1000000000 : int(r));
+}
+
+// Fee class of a row from its text "n)name": empty text or no number before ")" gives class 1.
+int feeClassOf(const QString& fy) {
+  if (fy.isEmpty()) return 1;
+  const qsizetype close = fy.indexOf(QLatin1Char(')'));
+  const QString number = close >= 0 ? fy.left(close) : fy;
+  return isNumeric(number) ? wholeOf(val(number)) : 1;
+}
+
+std::optional<double> optionalNumber(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  return val(v);
+}
+
+std::optional<double> product(const std::optional<double>& price, const std::optional<double>& shl,
+                              const std::optional<double>& xs) {
+  if (!price || !shl || !xs) return std::nullopt;
+  return *price * *shl * *xs;
+}
+
+void addTo(std::optional<double>& sum, const std::optional<double>& term) {
+  if (term) sum = sum.value_or(0.0) + *term;
+}
+
+}  // namespace
+
+UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
+    : doc_(doc),
+      db_(doc.gcdb),
+      tx_(doc.gcdb),
+      unit_(unit),
+      sheet_(sheet),
+      hooks_(hooks),
+      ownVariables_(evaluatorVariables(ownParser_)),
+      vars_(hooks.variables ? hooks.variables : &ownVariables_),
+      table_(doc.gcdb.columns(QStringLiteral("tjb"))),
+      decimals_(decimalsOf(doc.xsfmt)) {
+  // The spread amount of the unit: its technical-measure total, 1 when the unit has none.
+  const auto glf = db_.queryOne(QStringLiteral("select nr from gcxx where bl='glf' and sy=?"), {unit_});
+  glfnr_ = glf ? val((*glf)[0]) : 1.0;
+  doc_.glfnr = glfnr_;
+  prepareColumns();
+  compileProgram();
+}
+
+void UnitCalc::prepareColumns() {
+  const auto req = [this](const char* name) { return table_.require(QLatin1String(name)); };
+  c_.id = table_.index(QStringLiteral("id"));
+  c_.sy = req("sy");
+  c_.bg = req("bg");
+  c_.sybh = req("sybh");
+  c_.syid = req("syid");
+  c_.lbid = req("lbid");
+  c_.lb = req("lb");
+  c_.fy = req("fy");
+  c_.gcl = req("gcl");
+  c_.dj = req("dj");
+  c_.hj = req("hj");
+  c_.tj = req("tj");
+  c_.rgf = req("rgf");
+  c_.clf = req("clf");
+  c_.jxf = req("jxf");
+  c_.scrgf = req("scrgf");
+  c_.scclf = req("scclf");
+  c_.scjxf = req("scjxf");
+  c_.zcf = req("zcf");
+  c_.sbf = req("sbf");
+  c_.js = req("js");
+  c_.bl = req("bl");
+  for (size_t i = 0; i < c_.named.size(); ++i) c_.named[i] = req(kNamedColumns[i]);
+  c_.glf = c_.named[19];
+  c_.jahj = c_.named[29];
+  c_.jadj = c_.named[30];
+}
+
+void UnitCalc::compileProgram() {
+  // The sheet in use decides the fee file: the unit's number on sheet 1, that number + 900 else.
+  const QString file = QString::number(sheet_ == 1 ? unit_ : unit_ + 900);
+  const auto lines = db_.query(QStringLiteral("select \"row\",gs,mc1,fl from zjb where fy=? order by dh1,\"row\""), {file});
+  const FeeFormula::ColumnIndex columnIndex = [this](const QString& name) { return table_.require(name); };
+  for (const auto& l : lines) {
+    FeeLine line;
+    if (!l[0].isNull()) line.row = wholeOf(val(l[0]));
+    const QString gs = l[1].toString();
+    const QString mc1 = l[2].toString();
+    QString target;
+    const qsizetype percent = mc1.indexOf(QLatin1Char('%'));
+    if (percent >= 0 && mc1.contains(QLatin1Char('-'))) {  // col%-n: the rate of line n
+      line.cachedRate = true;
+      line.rateLine = wholeOf(val(mc1.mid(mc1.indexOf(QLatin1Char('-')) + 1)));
+      target = mc1.left(percent);
+    } else if (percent >= 0) {  // col%: this line's own rate
+      line.cachedRate = true;
+      line.rateLine = line.row;
+      target = mc1.chopped(1);
+    } else {  // a fixed rate, 100 when empty
+      line.fixedRate = (l[3].isNull() || l[3].toString().isEmpty()) ? 100.0 : val(l[3]);
+      target = mc1;
+    }
+    line.skip = gs.isEmpty();
+    if (!line.skip) {
+      if (gs == QLatin1String("qsf")) {
+        line.spread = true;
+      } else {
+        line.formula = FeeFormula::compile(gs, columnIndex);
+      }
+    }
+    if (line.row >= 0) line.fColumn = table_.require(QStringLiteral("f") + QString::number(line.row));
+    if (!target.trimmed().isEmpty() && !isProtected(target)) line.target = table_.require(target);
+    program_.push_back(std::move(line));
+  }
+}
+
+void UnitCalc::ensureRates() {
+  if (doc_.flreload == -1) {
+    Compute::readfl(doc_, unit_);
+    ratesResolved_ = false;
+  }
+  if (ratesResolved_) return;
+  for (FeeLine& line : program_) {
+    if (!line.cachedRate) continue;
+    for (int cls = 0; cls < kFeeClassCount; ++cls) {
+      const QString text = cachedRate(doc_, line.rateLine, cls);
+      line.rates[size_t(cls)] = isNumeric(text) ? std::optional<double>(val(text)) : std::nullopt;
+    }
+  }
+  ratesResolved_ = true;
+}
+
+void UnitCalc::afterLoad() {
+  const size_t n = size_t(table_.rowCount());
+  resources_.resize(n);
+  resourcesLoaded_.resize(n, 0);
+  state_.resize(n);
+}
+
+void UnitCalc::clearVariables() {
+  if (vars_->clsbl) vars_->clsbl();
+}
+
+void UnitCalc::loadUnit() {
+  table_.load(db_, QStringLiteral("sy=?"), {unit_});
+  unitLoaded_ = true;
+  afterLoad();
+  children_.clear();
+  for (int r = 0; r < table_.rowCount(); ++r) {
+    if (table_.isNull(r, c_.sybh)) continue;
+    children_[qint64(table_.number(r, c_.sybh))].push_back(r);
+  }
+  doc_.rcjhj = rcjhjOfLoadedRows();
+}
+
+int UnitCalc::loadRow(qint64 id) {
+  table_.load(db_, QStringLiteral("sy=? and id=?"), {unit_, id});
+  afterLoad();
+  return table_.rowOf(id);
+}
+
+void UnitCalc::readResources(const QString& condition, const QVariantList& params) {
+  store::Statement st = db_.prepare(QStringLiteral("select id,cjlb,dedj,scdj,shl,xs,note from hlb where ") + condition);
+  st.bindAll(params);
+  while (st.next()) {
+    const int r = table_.rowOf(qint64(val(st.value(0))));
+    if (r < 0) continue;
+    ResourceLine line;
+    line.category = optionalNumber(st.value(1));
+    const auto shl = optionalNumber(st.value(4));
+    const auto xs = optionalNumber(st.value(5));
+    line.quota = product(optionalNumber(st.value(2)), shl, xs);
+    line.market = product(optionalNumber(st.value(3)), shl, xs);
+    line.shl = shl;
+    line.owner = st.value(6).toString() == QStringLiteral("甲供材");
+    resources_[size_t(r)].push_back(line);
+  }
+}
+
+std::vector<UnitCalc::ResourceLine>& UnitCalc::resources(int row) {
+  if (!resourcesLoaded_[size_t(row)]) {
+    readResources(QStringLiteral("id=?"), {table_.id(row)});
+    resourcesLoaded_[size_t(row)] = 1;
+  }
+  return resources_[size_t(row)];
+}
+
+double UnitCalc::amount(double value) const { return roundHalfAway(value, decimals_); }
+
+bool UnitCalc::isContent(int row) const { return contentKinds().contains(table_.text(row, c_.lb)); }
+
+void UnitCalc::prepareRow(int row, int mode) {
+  ensureRates();
+  // A row without a unit price starts again from nothing; so does every row rebuilt.
+  if (mode == 5 || (!table_.isNull(row, c_.dj) && table_.number(row, c_.dj) == 0)) {
+    for (const int c : {c_.dj, c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf}) table_.setNumber(row, c, 0);
+    for (const int c : c_.named) table_.setNumber(row, c, 0);
+  }
+  RowState& s = state_[size_t(row)];
+  s = RowState{};
+  if (mode != 5 && !isContent(row)) return;
+
+  // Sums by resource category at quota and market prices; each category's sum is rounded to the
+  // amount format. The owner-supplied amount counts the 甲供材 lines of every category.
+  std::vector<ResourceLine>& lines = resources(row);
+  std::array<std::optional<double>, 9> quota{}, market{};
+  std::map<std::optional<double>, std::optional<double>> owner;
+  for (const ResourceLine& line : lines) {
+    if (line.category && *line.category >= 0 && *line.category <= 8 && *line.category == std::floor(*line.category)) {
+      const size_t k = size_t(*line.category);
+      addTo(quota[k], line.quota);
+      addTo(market[k], line.market);
+    }
+    if (line.owner) addTo(owner[line.category], line.market);
+  }
+  const auto rounded = [this](const std::optional<double>& sum) { return sum ? amount(*sum) : 0.0; };
+  const double rgf = rounded(quota[1]), clf = rounded(quota[2]), jxf = rounded(quota[3]);
+  double ownerAmount = 0;
+  for (const auto& group : owner) ownerAmount += rounded(group.second);
+  const double gcl = table_.number(row, c_.gcl);
+  s.jgc = gcl * ownerAmount;
+
+  if (!lines.empty()) {
+    // Category-0 lines carry the row's quota direct cost per unit, a whole number (halves to even).
+    const double consumption = roundHalfEven(rgf + clf + jxf, 0);
+    bool differs = false;
+    for (ResourceLine& line : lines) {
+      if (!line.category || *line.category != 0) continue;
+      differs = differs || !line.shl || *line.shl != consumption;
+      line.shl = consumption;
+    }
+    if (differs) categoryZero_.emplace_back(table_.id(row), consumption);
+  } else if (table_.text(row, c_.lb) != QStringLiteral("清单")) {
+    s.noContent = true;
+  }
+
+  table_.setNumber(row, c_.rgf, rgf);
+  table_.setNumber(row, c_.scrgf, rounded(market[1]));
+  table_.setNumber(row, c_.clf, clf);
+  table_.setNumber(row, c_.scclf, rounded(market[2]));
+  table_.setNumber(row, c_.jxf, jxf);
+  table_.setNumber(row, c_.scjxf, rounded(market[3]));
+  table_.setNumber(row, c_.glf, rounded(quota[8]));
+  table_.setNumber(row, c_.zcf, rounded(market[5]));
+  table_.setNumber(row, c_.sbf, rounded(market[6]));
+  if (table_.number(row, c_.tj) != 0) s.share = gcl * (rgf + clf + jxf);
+}
+
+void UnitCalc::feeRow(int row) {
+  const RowState& s = state_[size_t(row)];
+  if (program_.empty() || s.noContent) {
+    if (table_.isNull(row, c_.gcl) || table_.isNull(row, c_.dj)) {
+      table_.setNull(row, c_.hj);
+    } else {
+      table_.setNumber(row, c_.hj, table_.number(row, c_.gcl) * table_.number(row, c_.dj));
+    }
+    return;
+  }
+  const int feeClass = feeClassOf(table_.text(row, c_.fy));
+  const double jgc = decimalForm(s.jgc);
+  for (const FeeLine& line : program_) {
+    if (line.skip) continue;
+    std::optional<double> rate = line.fixedRate;
+    if (line.cachedRate) {
+      rate = feeClass >= 0 && feeClass < kFeeClassCount ? line.rates[size_t(feeClass)] : std::nullopt;
+    }
+    double result = 0;
+    if (rate) {
+      std::optional<double> value;
+      if (line.spread) {
+        const double denominator = rcjhjFor(row);
+        if (denominator != 0) value = decimalForm(glfnr_ * s.share / denominator);
+      } else {
+        value = numberOf(line.formula.evaluate(table_.cells(row), jgc));
+      }
+      if (value) {
+        const double x = *value * *rate / 100;
+        if (std::isfinite(x)) result = amount(x);
+      }
+    }
+    table_.setNumber(row, line.fColumn, result);
+    table_.setNumber(row, line.target, result);
+  }
+}
+
+void UnitCalc::costRow(int row, int mode) {
+  prepareRow(row, mode);
+  feeRow(row);
+}
+
+void UnitCalc::rollUp(int row) {
+  double q = table_.number(row, c_.gcl);
+  if (q == 0) q = 1;
+  const std::array<int, 6> weighted = {c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf};
+  std::optional<double> hjSum;
+  std::array<std::optional<double>, 6> weightedSums{};
+  std::array<std::optional<double>, 31> namedSums{};
+  const auto found = children_.constFind(table_.id(row));
+  if (found != children_.constEnd()) {
+    for (const int k : *found) {
+      if (!table_.isNull(k, c_.hj)) addTo(hjSum, table_.number(k, c_.hj));
+      const bool quantity = !table_.isNull(k, c_.gcl);
+      for (size_t i = 0; i < weighted.size(); ++i) {
+        if (quantity && !table_.isNull(k, weighted[i])) addTo(weightedSums[i], table_.number(k, weighted[i]) * table_.number(k, c_.gcl));
+      }
+      for (size_t i = 0; i < namedSums.size(); ++i) {
+        if (!table_.isNull(k, c_.named[i])) addTo(namedSums[i], table_.number(k, c_.named[i]));
+      }
+    }
+  }
+  // A row without children gets 0 in every rolled-up column; one with a formula keeps its total and
+  // unit price for the totals stage, which computes them and lets the formula see the old total.
+  const bool keepTotal = found == children_.constEnd() && !table_.text(row, c_.js).isEmpty();
+  const double total = hjSum.value_or(0.0);
+  if (keepTotal) {
+    // unchanged
+  } else if (doc_.xtcs[21]) {  // 清单合价=单价*工程量
+    const double dj = amount(total / q);
+    table_.setNumber(row, c_.dj, dj);
+    table_.setNumber(row, c_.hj, amount(q * dj));
+  } else {
+    table_.setNumber(row, c_.dj, roundHalfEven(total / q, 4));
+    table_.setNumber(row, c_.hj, total);
+  }
+  for (size_t i = 0; i < weighted.size(); ++i) table_.setNumber(row, weighted[i], roundHalfEven(weightedSums[i].value_or(0.0) / q, 4));
+  for (size_t i = 0; i + 1 < namedSums.size(); ++i) table_.setNumber(row, c_.named[i], amount(namedSums[i].value_or(0.0)));
+  table_.setNumber(row, c_.jadj, amount(namedSums[29].value_or(0.0) / q));
+}
+
+std::optional<double> UnitCalc::rcjContribution(int row) const {
+  const QString kind = table_.text(row, c_.lb);
+  if (kind != QStringLiteral("子目") && kind != QStringLiteral("估价")) return std::nullopt;
+  if (table_.number(row, c_.tj) == 0) return std::nullopt;
+  for (const int c : {c_.rgf, c_.clf, c_.jxf, c_.gcl}) {
+    if (table_.isNull(row, c)) return std::nullopt;
+  }
+  const double q = table_.number(row, c_.gcl);
+  return table_.number(row, c_.rgf) * q + table_.number(row, c_.clf) * q + table_.number(row, c_.jxf) * q;
+}
+
+// The spread denominator over the rows in memory: labour, material and machinery at quota prices
+// times quantity over the unit's 子目 and 估价 rows that count for the spread; 1 when none does.
+double UnitCalc::rcjhjOfLoadedRows() const {
+  std::optional<double> sum;
+  for (int r = 0; r < table_.rowCount(); ++r) addTo(sum, rcjContribution(r));
+  return sum.value_or(1.0);
+}
+
+double UnitCalc::rcjhjFor(int row) {
+  if (rcjFrozen_) return *rcjFrozen_;
+  double denominator = 0;
+  if (unitLoaded_) {
+    denominator = rcjhjOfLoadedRows();
+  } else {
+    // Only this row is in memory: the others as stored, this one as just computed.
+    const auto others = db_.queryOne(QStringLiteral(
+        "select sum(rgf*gcl+clf*gcl+jxf*gcl) from tjb where sy=? and id<>? and (lb='子目' or lb='估价') and tj<>0"),
+        {unit_, table_.id(row)});
+    std::optional<double> sum = others ? optionalNumber((*others)[0]) : std::nullopt;
+    addTo(sum, rcjContribution(row));
+    denominator = sum.value_or(1.0);
+  }
+  doc_.rcjhj = denominator;
+  return denominator;
+}
+
+bool UnitCalc::wholeSheet() {
+  std::vector<int> rows;
+  for (int r = 0; r < table_.rowCount(); ++r) {
+    if (!table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_) rows.push_back(r);
+  }
+  if (rows.empty()) return false;
+  doc_.flreload = -1;
+  progressMax_ = int(rows.size()) + 5;
+  if (hooks_.progress) hooks_.progress(0, progressMax_);
+
+  // Levels: rows are computed deepest level first; rows of one level do not depend on each other.
+  std::map<int, std::vector<int>, std::greater<int>> levels;
+  for (const int r : rows) {
+    if (table_.isNull(r, c_.lbid)) continue;
+    const double level = table_.number(r, c_.lbid);
+    if (level >= 1 && level == std::floor(level)) levels[int(level)].push_back(r);
+  }
+
+  // Every content row's direct costs first, so that the spread of this very recalculation divides
+  // by the direct costs it computed.
+  readResources(QStringLiteral("id in (select id from tjb where sy=? and bg=?)"), {unit_, sheet_});
+  for (const int r : rows) resourcesLoaded_[size_t(r)] = 1;
+  for (const auto& level : levels) {
+    for (const int r : level.second) {
+      if (isContent(r)) prepareRow(r, 1);
+    }
+  }
+  rcjFrozen_ = rcjhjOfLoadedRows();
+  doc_.rcjhj = *rcjFrozen_;
+
+  int done = 0;
+  for (const auto& level : levels) {
+    for (const int r : level.second) {
+      if (isContent(r)) {
+        feeRow(r);
+      } else {
+        rollUp(r);
+      }
+      if (hooks_.progress && (++done % 256) == 0) hooks_.progress(done, progressMax_);
+    }
+  }
+  return true;
+}
+
+void UnitCalc::currentRow(qint64 id) {
+  const int r = table_.rowOf(id);
+  if (r < 0) return;
+  if (!isContent(r)) {
+    if (!children_.contains(id)) {
+      costRow(r, 5);
+    } else if (const double q = table_.number(r, c_.gcl); q != 0) {
+      table_.setNumber(r, c_.dj, table_.number(r, c_.hj) / q);
+    }
+    redraw(r);
+  }
+  const int levels = wholeOf(table_.number(r, c_.lbid));
+  qint64 parent = qint64(table_.number(r, c_.sybh));
+  for (int i = 0; i < levels; ++i) {
+    const int p = table_.rowOf(parent);
+    if (p < 0) break;
+    if (isContent(p)) {
+      costRow(p, 1);
+    } else {
+      rollUp(p);
+    }
+    redraw(p);
+    parent = qint64(table_.number(p, c_.sybh));
+  }
+}
+
+double UnitCalc::jsbl(const QString& formula) { return vars_->jsbl ? vars_->jsbl(formula) : 0.0; }
+
+void UnitCalc::rebl(const QString& name, double value) {
+  if (vars_->rebl && !name.trimmed().isEmpty()) vars_->rebl(name, value);
+}
+
+void UnitCalc::changedInMode4(int row, int mode) {
+  if (mode == 4) redraw(row);
+}
+
+double UnitCalc::evaluateFormulaRow(int row, int mode) {
+  const double value = jsbl(table_.text(row, c_.js));
+  table_.setNumber(row, c_.hj, value);
+  if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(value / q));
+  if (!table_.isNull(row, c_.bl)) rebl(table_.text(row, c_.bl), value);
+  changedInMode4(row, mode);
+  return value;
+}
+
+void UnitCalc::resum(int row, int mode) {
+  double total = 0;
+  const auto found = children_.constFind(table_.id(row));
+  if (found != children_.constEnd()) {
+    for (const int k : *found) total += table_.number(k, c_.hj);
+  }
+  table_.setNumber(row, c_.hj, total);
+  if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(total / q));
+  if (!table_.isNull(row, c_.bl)) rebl(table_.text(row, c_.bl), total);
+  changedInMode4(row, mode);
+}
+
+void UnitCalc::writeTotals(double total) {
+  const QString text = numberText(total);
+  db_.execute(QStringLiteral("update gcxx set nr=? where bl='zzj' and sy=?"), {text, unit_});
+  statusText_ = Compute::statusText(total);
+  const double perUnit = jsbl(text + QStringLiteral("/sl"));
+  db_.execute(QStringLiteral("update gcxx set nr=? where bl='jjzb' and sy=?"), {numberText(perUnit), unit_});
+  db_.execute(QStringLiteral("update gcxx set nr=? where bl='zzjdx' and sy=?"), {Compute::dxje(total), unit_});
+  total_ = total;
+}
+
+void UnitCalc::totals(int mode) {
+  doc_.jsbz = false;
+  if (vars_->jshz) {
+    table_.writeBack(db_);  // the summary variables are read from the stored rows
+    vars_->jshz();
+  }
+
+  const auto onSheet = [this](int r) { return !table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_; };
+  const auto level = [this](int r) { return table_.isNull(r, c_.lbid) ? 0.0 : table_.number(r, c_.lbid); };
+  const auto hasText = [this](int r, int c) { return !table_.text(r, c).isEmpty(); };
+
+  int top = -1;
+  for (int r = 0; r < table_.rowCount() && top < 0; ++r) {
+    if (onSheet(r) && level(r) == 1) top = r;
+  }
+  // Without a total row there is nothing to total.
+  if (top < 0) return;
+  const std::vector<int> topChildren = children_.value(table_.id(top));
+
+  // The named children of the total row, then its formula children, then the total row itself.
+  for (const int k : topChildren) {
+    if (!table_.isNull(k, c_.bl) && !table_.isNull(k, c_.hj)) rebl(table_.text(k, c_.bl), table_.number(k, c_.hj));
+  }
+  for (const int k : topChildren) {
+    if (hasText(k, c_.js)) evaluateFormulaRow(k, mode);
+  }
+  resum(top, mode);
+
+  // Every formula row below the top, in sheet order, each followed by its ancestors.
+  for (int r = 0; r < table_.rowCount(); ++r) {
+    if (!onSheet(r) || level(r) < 2 || !hasText(r, c_.js)) continue;
+    rebl(QStringLiteral("hj"), table_.number(r, c_.hj));
+    evaluateFormulaRow(r, mode);
+    redraw(r);
+    qint64 parent = qint64(table_.number(r, c_.sybh));
+    for (int i = wholeOf(level(r)) - 1; i > 0; --i) {
+      const int p = table_.rowOf(parent);
+      if (p < 0) break;
+      resum(p, mode);
+      parent = qint64(table_.number(p, c_.sybh));
+    }
+  }
+
+  // Each top row's named or formula children and then the top row itself; the one named zzj
+  // carries the unit total.
+  for (int t = 0; t < table_.rowCount(); ++t) {
+    if (!onSheet(t) || level(t) != 1) continue;
+    std::vector<int> rows;
+    for (const int k : children_.value(table_.id(t))) {
+      if (!table_.isNull(k, c_.bl) || !table_.isNull(k, c_.js)) rows.push_back(k);
+    }
+    if (!table_.isNull(t, c_.bl) || !table_.isNull(t, c_.js)) rows.push_back(t);
+    for (const int x : rows) {
+      double value = 0;
+      if (hasText(x, c_.js)) {
+        value = evaluateFormulaRow(x, mode);
+      } else if (!table_.isNull(x, c_.hj)) {
+        value = table_.number(x, c_.hj);
+      }
+      if (!table_.isNull(x, c_.bl)) rebl(table_.text(x, c_.bl), value);
+      if (table_.text(x, c_.bl) == QStringLiteral("zzj")) writeTotals(value);
+    }
+  }
+}
+
+void UnitCalc::redraw(int row) {
+  const qint64 id = table_.id(row);
+  if (!redrawn_.contains(id)) {
+    redrawn_.insert(id);
+    redraws_.push_back(id);
+  }
+}
+
+CalcResult UnitCalc::commit(bool refreshGrid) {
+  table_.writeBack(db_);
+  for (const auto& [id, consumption] : categoryZero_) {
+    db_.execute(QStringLiteral("update hlb set shl=? where id=? and cjlb=0"), {consumption, id});
+  }
+  tx_.commit();
+
+  CalcResult result;
+  result.rowsWritten = table_.rowsWritten();
+  result.total = total_;
+  result.statusText = statusText_;
+  if (hooks_.rerow) {
+    for (const qint64 id : redraws_) hooks_.rerow(id);
+  }
+  if (!statusText_.isEmpty() && hooks_.status) hooks_.status(statusText_);
+  if (refreshGrid && hooks_.rexmb) hooks_.rexmb();
+  if (progressMax_ > 0 && hooks_.progress) hooks_.progress(0, progressMax_);
+  return result;
+}
+
+}  // namespace ostrel::calc

@@ -1,0 +1,136 @@
+#pragma once
+// One computation over the rows of a unit project: what Compute::jsfy and Compute::jszj run.
+// The rows, resource lines and fee program are loaded once; everything is computed in memory and
+// written back when the computation commits.
+
+#include "calc/engine.h"
+#include "calc/expressionparser.h"
+#include "calc/feeformula.h"
+#include "calc/rowtable.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace ostrel::calc {
+
+class UnitCalc {
+ public:
+  UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks);
+
+  // Clears the document's variables (the start of every recalculation).
+  void clearVariables();
+  // Loads every row of the unit (both sheets).
+  void loadUnit();
+  // Loads one row of the unit; answers its table row, -1 when the unit has no such row.
+  int loadRow(qint64 id);
+
+  // Row fee build-up (mode 5: rebuild) of one loaded row.
+  void costRow(int row, int mode);
+  // The whole sheet, deepest level first. Answers false when the sheet has no rows.
+  bool wholeSheet();
+  // The current row and its ancestors.
+  void currentRow(qint64 id);
+  // Variable rows and unit totals (sheet 1).
+  void totals(int mode);
+
+  // Asks for a redraw of a row once the changes are committed.
+  void redraw(int row);
+  // Writes everything back, commits, then delivers redraws, status text, refresh and progress end.
+  CalcResult commit(bool refreshGrid);
+
+  int tableRow(qint64 id) const { return table_.rowOf(id); }
+
+ private:
+  struct Columns {
+    int id, sy, bg, sybh, syid, lbid, lb, fy, gcl, dj, hj, tj;
+    int rgf, clf, jxf, scrgf, scclf, scjxf, glf, zcf, sbf, js, bl, jahj, jadj;
+    std::array<int, 31> named;
+  };
+  // One line of the fee program, read once per computation.
+  struct FeeLine {
+    int row = -1;             // line number; f<row> receives the result
+    bool skip = false;        // empty formula: the line leaves its column as it is
+    bool spread = false;      // the formula "qsf"
+    FeeFormula formula;
+    bool cachedRate = false;  // rate from the document's cache, line rateLine, by fee class
+    int rateLine = -1;
+    double fixedRate = 100;
+    std::array<std::optional<double>, 21> rates;  // cached rates by fee class, once resolved
+    int fColumn = -1;
+    int target = -1;
+  };
+  struct ResourceLine {
+    std::optional<double> category;  // cjlb
+    std::optional<double> quota;     // dedj*shl*xs
+    std::optional<double> market;    // scdj*shl*xs
+    std::optional<double> shl;
+    bool owner = false;              // note 甲供材
+  };
+  // What the first steps of the build-up leave for the fee program of a row.
+  struct RowState {
+    double jgc = 0;       // owner-supplied amount
+    double share = 0;     // share base of the spread
+    bool noContent = false;
+  };
+
+  void prepareColumns();
+  void compileProgram();
+  void ensureRates();
+  void afterLoad();
+  void readResources(const QString& condition, const QVariantList& params);
+  std::vector<ResourceLine>& resources(int row);
+
+  double amount(double value) const;
+  bool isContent(int row) const;
+  void prepareRow(int row, int mode);
+  void feeRow(int row);
+  void rollUp(int row);
+  std::optional<double> rcjContribution(int row) const;
+  double rcjhjFor(int row);
+  double rcjhjOfLoadedRows() const;
+
+  // Totals stage helpers.
+  double evaluateFormulaRow(int row, int mode);
+  void resum(int row, int mode);
+  void writeTotals(double total);
+  void changedInMode4(int row, int mode);
+  double jsbl(const QString& formula);
+  void rebl(const QString& name, double value);
+
+  DocSlot& doc_;
+  const store::Database& db_;
+  store::Transaction tx_;
+  const int unit_;
+  const int sheet_;
+  const CalcHooks& hooks_;
+  clsExpressionParser ownParser_;
+  DocumentVariables ownVariables_;
+  const DocumentVariables* vars_;
+
+  RowTable table_;
+  const int decimals_;  // decimals of the amount format
+  Columns c_{};
+  std::vector<FeeLine> program_;
+  bool ratesResolved_ = false;
+  bool unitLoaded_ = false;
+  QHash<qint64, std::vector<int>> children_;
+  std::vector<std::vector<ResourceLine>> resources_;
+  std::vector<char> resourcesLoaded_;
+  std::vector<RowState> state_;
+  std::vector<std::pair<qint64, double>> categoryZero_;  // (row id, consumption) of category-0 lines
+
+  double glfnr_ = 1;
+  std::optional<double> rcjFrozen_;  // the whole-sheet denominator once every row's direct cost is known
+
+  std::vector<qint64> redraws_;
+  QSet<qint64> redrawn_;
+  std::optional<double> total_;
+  QString statusText_;
+  int progressMax_ = 0;
+};
+
+}  // namespace ostrel::calc

@@ -1,0 +1,355 @@
+// Recalculation of a unit project (Compute::jszj): roll-up, extents, variable rows and totals.
+
+#include "calc/engine.h"
+
+#include "calc/expressionparser.h"
+#include "calc/projectfixture.h"
+#include "shell/common/compute.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ostrel::calc::CalcHooks;
+using ostrel::calc::clsExpressionParser;
+using ostrel::calc::DocumentVariables;
+using ostrel::test::ProjectFixture;
+
+QVariantMap M(std::initializer_list<std::pair<const char*, QVariant>> items) {
+  QVariantMap m;
+  for (const auto& [k, v] : items) m.insert(QString::fromUtf8(k), v);
+  return m;
+}
+
+const QString kSubItem = QStringLiteral("子目");
+
+// A unit (2) with a total row, one chapter and one bill item of quantity 3 holding two sub-items
+// without resource lines whose totals are 1000.4 (1 × 1000.4) and 500 (2 × 250).
+struct BillProject {
+  ProjectFixture p;
+  qint64 top, chapter, bill, a, b;
+  explicit BillProject(double billQuantity = 3) {
+    top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"sybh", 0}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+    chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}}));
+    bill = p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", billQuantity}}));
+    a = p.row(M({{"lb", kSubItem}, {"lbid", 4}, {"sybh", bill}, {"gcl", 1.0}, {"dj", 1000.4}}));
+    b = p.row(M({{"lb", kSubItem}, {"lbid", 4}, {"sybh", bill}, {"gcl", 2.0}, {"dj", 250.0}}));
+  }
+};
+
+TEST(Recalc, BillItemRollUp) {
+  const struct {
+    double quantity;
+    bool priceTimesQuantity;
+    double dj, hj;
+  } cases[] = {{3, false, 500.1333, 1500.4}, {3, true, 500.13, 1500.39}, {0, false, 1500.4, 1500.4}};
+  for (const auto& c : cases) {
+    BillProject t(c.quantity);
+    t.p.doc.xtcs[21] = c.priceTimesQuantity;
+    Compute::jszj(t.p.doc, 2, 1, 1);
+    EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("dj")), c.dj) << c.quantity << c.priceTimesQuantity;
+    EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("hj")), c.hj) << c.quantity << c.priceTimesQuantity;
+    EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), c.hj);
+  }
+}
+
+TEST(Recalc, ParentsSumCostColumnsWeightedByQuantity) {
+  ProjectFixture p;
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}}));
+  const qint64 bill = p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 2}, {"sybh", top}, {"gcl", 3.0}}));
+  const qint64 a = p.row(M({{"lb", kSubItem}, {"lbid", 3}, {"sybh", bill}, {"gcl", 2.0}, {"dj", 1.0}, {"lr", 1.005}}));
+  const qint64 b = p.row(M({{"lb", kSubItem}, {"lbid", 3}, {"sybh", bill}, {"gcl", 1.0}, {"dj", 1.0}, {"lr", 2.0},
+                            {"jahj", 7.0}}));
+  p.resource(a, 1, 1.5, 1.5, 1);
+  p.resource(b, 1, 2, 2, 1);
+  Compute::jszj(p.doc, 2, 1, 1);
+  EXPECT_DOUBLE_EQ(p.number(bill, QStringLiteral("rgf")), 1.6667);  // (1.5 × 2 + 2 × 1) / 3
+  EXPECT_DOUBLE_EQ(p.number(bill, QStringLiteral("lr")), 3.01);     // plain sum, amount format
+  EXPECT_DOUBLE_EQ(p.number(bill, QStringLiteral("jadj")), 2.33);   // Σ jahj / quantity
+  EXPECT_DOUBLE_EQ(p.number(top, QStringLiteral("rgf")), 5.0001);  // 1.6667 × 3
+}
+
+// Mode 4 after a sub-item was computed: its bill item, chapter and top row are re-summed and
+// redrawn, then the totals are written; other branches stay as they were.
+TEST(Recalc, CurrentRowExtent) {
+  BillProject t;
+  const qint64 otherBill = t.p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 3}, {"sybh", t.chapter}, {"gcl", 1.0},
+                                      {"dj", 77.0}, {"hj", 5.0}}));
+  t.p.row(M({{"lb", kSubItem}, {"lbid", 4}, {"sybh", otherBill}, {"gcl", 1.0}, {"dj", 9.0}, {"hj", 9.0}}));
+  t.p.info(2, QStringLiteral("zzj"), QStringLiteral("0"));
+  t.p.set(t.a, QStringLiteral("hj"), 1000.4);
+  t.p.set(t.b, QStringLiteral("hj"), 500.0);
+  t.p.set(t.a, QStringLiteral("dj"), 1.0);  // as its caller left it: not recomputed here
+
+  std::vector<qint64> redrawn;
+  int refreshes = 0;
+  QString status;
+  CalcHooks hooks;
+  hooks.rerow = [&](qint64 id) { redrawn.push_back(id); };
+  hooks.rexmb = [&] { ++refreshes; };
+  hooks.status = [&](const QString& s) { status = s; };
+  const auto result = Compute::jszj(t.p.doc, 2, 1, 4, t.a, hooks);
+
+  EXPECT_EQ(t.p.number(t.a, QStringLiteral("dj")), 1);
+  EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("hj")), 1500.4);
+  EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("hj")), 1505.4);
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1505.4);
+  EXPECT_EQ(t.p.number(otherBill, QStringLiteral("dj")), 77);
+  EXPECT_EQ(redrawn, (std::vector<qint64>{t.bill, t.chapter, t.top}));
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(status, QStringLiteral("工程造价:1505.4元"));
+  ASSERT_TRUE(result.total.has_value());
+  EXPECT_DOUBLE_EQ(*result.total, 1505.4);
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("1505.4"));
+}
+
+TEST(Recalc, CurrentBillItemWithSubItemsOnlyGetsItsUnitPrice) {
+  BillProject t;
+  t.p.set(t.bill, QStringLiteral("hj"), 100.0);
+  t.p.set(t.chapter, QStringLiteral("hj"), 1.0);
+  Compute::jszj(t.p.doc, 2, 1, 4, t.bill);
+  EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("hj")), 100);
+  EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("dj")), 100.0 / 3);  // not rounded
+  EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("hj")), 100);
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 100);
+}
+
+// Mode 5 with a bill item without sub-items: rebuilt through its own program, ancestors re-summed,
+// no totals and no variables left in the evaluator.
+TEST(Recalc, Mode5RebuildsALeafAndLeavesNoVariables) {
+  ProjectFixture p;
+  p.feeLine(2, 1, QStringLiteral("gcl*4"), QStringLiteral("hj"));
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+  const qint64 bill = p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 2}, {"sybh", top}, {"gcl", 5.0}, {"dj", 9.0}}));
+  p.info(2, QStringLiteral("zzj"), QStringLiteral("kept"));
+  clsExpressionParser parser;
+  parser.AddConstant(QStringLiteral("old"), 1);
+  const DocumentVariables vars = ostrel::calc::evaluatorVariables(parser);
+  CalcHooks hooks;
+  hooks.variables = &vars;
+
+  Compute::jszj(p.doc, 2, 1, 5, bill, hooks);
+
+  EXPECT_EQ(p.number(bill, QStringLiteral("dj")), 0);  // rebuilt
+  EXPECT_EQ(p.number(bill, QStringLiteral("hj")), 20);
+  EXPECT_EQ(p.number(top, QStringLiteral("hj")), 20);
+  EXPECT_FALSE(parser.constantValue(QStringLiteral("old")).has_value());
+  EXPECT_FALSE(parser.constantValue(QStringLiteral("zzj")).has_value());
+  EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
+}
+
+TEST(Recalc, TheSecondSheetWritesNoTotals) {
+  ProjectFixture p;
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"bg", 10}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+  p.row(M({{"lb", QStringLiteral("材料")}, {"bg", 10}, {"lbid", 2}, {"sybh", top}, {"gcl", 2.0}, {"dj", 3.0}}));
+  p.info(2, QStringLiteral("zzj"), QStringLiteral("kept"));
+  int refreshes = 0;
+  CalcHooks hooks;
+  hooks.rexmb = [&] { ++refreshes; };
+  Compute::jszj(p.doc, 2, 10, 1, 0, hooks);
+  EXPECT_EQ(p.number(top, QStringLiteral("hj")), 6);
+  EXPECT_TRUE(p.doc.gxbz[2]);
+  EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
+  EXPECT_EQ(refreshes, 1);
+}
+
+TEST(Recalc, AnEmptySheetEndsAfterTheStart) {
+  ProjectFixture p;
+  const qint64 other = p.row(M({{"sy", 3}, {"lb", QStringLiteral("合计")}, {"lbid", 1}, {"hj", 4.0}, {"bl", QStringLiteral("zzj")}}));
+  p.info(2, QStringLiteral("zzj"), QStringLiteral("kept"));
+  int refreshes = 0;
+  CalcHooks hooks;
+  hooks.rexmb = [&] { ++refreshes; };
+  const auto result = Compute::jszj(p.doc, 2, 1, 1, 0, hooks);
+  EXPECT_EQ(result.rowsWritten, 0);
+  EXPECT_FALSE(result.total.has_value());
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(p.number(other, QStringLiteral("hj")), 4);
+  EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
+}
+
+TEST(Recalc, RowsOutsideTheUnitOrTree) {
+  ProjectFixture p;
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}}));
+  const qint64 stray = p.row(M({{"sy", QVariant()}, {"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"dj", 50.0}, {"hj", 50.0}}));
+  const qint64 orphan = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", QVariant()}, {"gcl", 2.0}, {"dj", 7.0}}));
+  const qint64 child = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"dj", 3.0}}));
+  Compute::jszj(p.doc, 2, 1, 1);
+  EXPECT_EQ(p.number(stray, QStringLiteral("hj")), 50);  // untouched and not summed
+  EXPECT_EQ(p.number(orphan, QStringLiteral("hj")), 14);  // computed, summed into nothing
+  EXPECT_EQ(p.number(child, QStringLiteral("hj")), 3);
+  EXPECT_EQ(p.number(top, QStringLiteral("hj")), 3);
+}
+
+// One recalculation gives final figures: the spread lines use the direct costs of this very run,
+// and a second run changes nothing.
+TEST(Recalc, OneRunIsFinal) {
+  ProjectFixture p;
+  p.info(2, QStringLiteral("glf"), QStringLiteral("3000"));
+  p.feeLine(2, 1, QStringLiteral("rgf+clf+jxf"), QString());
+  p.feeLine(2, 2, QStringLiteral("qsf"), QStringLiteral("yjsg"));
+  p.feeLine(2, 3, QStringLiteral("f1+f2/gcl"), QStringLiteral("dj"));
+  p.feeLine(2, 4, QStringLiteral("dj*gcl"), QStringLiteral("hj"));
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+  const qint64 a = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 2.0}, {"tj", -1}}));
+  const qint64 b = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"tj", -1}}));
+  p.resource(a, 1, 100, 100, 1);  // direct cost 2 × 100 = 200
+  p.resource(b, 2, 400, 400, 1);  // direct cost 400
+  p.info(2, QStringLiteral("zzj"), QString());
+
+  const auto first = Compute::jszj(p.doc, 2, 1, 1);
+  // Spread 3000 over 600: a gets 1000, b 2000. a: dj = 100 + 1000 / 2 = 600, hj 1200; b: 2400.
+  EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("yjsg")), 1000);
+  EXPECT_DOUBLE_EQ(p.number(b, QStringLiteral("yjsg")), 2000);
+  EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("hj")), 1200);
+  EXPECT_DOUBLE_EQ(p.number(b, QStringLiteral("hj")), 2400);
+  EXPECT_DOUBLE_EQ(p.number(top, QStringLiteral("hj")), 3600);
+  EXPECT_DOUBLE_EQ(p.number(top, QStringLiteral("yjsg")), 3000);
+  EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("3600"));
+  EXPECT_GT(first.rowsWritten, 0);
+
+  const auto second = Compute::jszj(p.doc, 2, 1, 1);
+  EXPECT_EQ(second.rowsWritten, 0);
+  EXPECT_DOUBLE_EQ(*second.total, 3600);
+}
+
+// The engine values belong to the unit in use: a unit without a spread total spreads 1 (not the
+// total of the unit computed before) over its own direct costs.
+TEST(Recalc, EngineValuesOfTheUnitInUse) {
+  ProjectFixture p;
+  for (const int unit : {2, 3}) {
+    p.feeLine(unit, 1, QStringLiteral("qsf"), QStringLiteral("yjsg"));
+    const qint64 top = p.row(M({{"sy", unit}, {"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}}));
+    const qint64 item = p.row(M({{"sy", unit}, {"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"tj", -1}}));
+    p.resource(item, 1, unit == 2 ? 100 : 250, 0, 1);
+  }
+  p.info(2, QStringLiteral("glf"), QStringLiteral("5000"));
+  Compute::jszj(p.doc, 2, 1, 1);
+  EXPECT_DOUBLE_EQ(p.doc.glfnr, 5000);
+  EXPECT_DOUBLE_EQ(p.doc.rcjhj, 100);
+  Compute::jszj(p.doc, 3, 1, 1);
+  EXPECT_DOUBLE_EQ(p.doc.glfnr, 1);
+  EXPECT_DOUBLE_EQ(p.doc.rcjhj, 250);
+  EXPECT_DOUBLE_EQ(p.doc.gcdb.scalar(QStringLiteral("select yjsg from tjb where sy=3 and lb=?"), {kSubItem}).toDouble(), 1);
+}
+
+// Without a total row the totals stage leaves every row alone (also row id 1 of another unit).
+TEST(Recalc, NoTotalRowNoTotals) {
+  ProjectFixture p;
+  const qint64 foreign = p.row(M({{"id", 1}, {"sy", 3}, {"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 2.0},
+                                  {"dj", 8.0}, {"hj", 16.0}}));
+  const qint64 chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+  p.row(M({{"lb", kSubItem}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}, {"dj", 5.0}}));
+  p.info(2, QStringLiteral("zzj"), QStringLiteral("kept"));
+  const auto result = Compute::jszj(p.doc, 2, 1, 1);
+  EXPECT_EQ(p.number(foreign, QStringLiteral("hj")), 16);
+  EXPECT_EQ(p.number(foreign, QStringLiteral("dj")), 8);
+  EXPECT_EQ(p.number(chapter, QStringLiteral("hj")), 5);
+  EXPECT_FALSE(result.total.has_value());
+  EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
+}
+
+// Variable rows and unit totals.
+struct TotalsProject {
+  ProjectFixture p;
+  clsExpressionParser parser;
+  DocumentVariables vars = ostrel::calc::evaluatorVariables(parser);
+  CalcHooks hooks;
+  qint64 top, chapter, works, fee, named;
+
+  TotalsProject() {
+    // The summary variables of the unit: here only the total of the priced items.
+    vars.jshz = [this] { vars.rebl(QStringLiteral("zdj"), 12345.678); };
+    hooks.variables = &vars;
+    top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+    chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}}));
+    works = p.row(M({{"lb", kSubItem}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}, {"dj", 1000.0}, {"hj", 1000.0}}));
+    fee = p.row(M({{"lb", QStringLiteral("分项")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0},
+                   {"js", QStringLiteral("zdj*0.02")}, {"bl", QStringLiteral("glfy")}}));
+    named = p.row(M({{"lb", QStringLiteral("分项")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 2.0}, {"hj", 3.0},
+                     {"js", QStringLiteral("hj+glfy")}}));
+    for (const char* bl : {"zzj", "jjzb", "zzjdx"}) p.info(2, QString::fromUtf8(bl), QString());
+    parser.clsConstant();
+  }
+};
+
+TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
+  TotalsProject t;
+  t.parser.AddConstant(QStringLiteral("sl"), 3);  // cleared by the recalculation before the totals
+  std::vector<qint64> redrawn;
+  int refreshes = 0;
+  t.hooks.rerow = [&](qint64 id) { redrawn.push_back(id); };
+  t.hooks.rexmb = [&] { ++refreshes; };
+
+  Compute::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
+
+  // 2 % of zdj, rounded to 3 decimals: 246.914.
+  EXPECT_DOUBLE_EQ(t.p.number(t.fee, QStringLiteral("hj")), 246.914);
+  EXPECT_DOUBLE_EQ(t.p.number(t.fee, QStringLiteral("dj")), 246.91);
+  // hj in a formula is the row's total before this run: 3 + 246.914, per unit of 2.
+  EXPECT_DOUBLE_EQ(t.p.number(t.named, QStringLiteral("hj")), 249.914);
+  EXPECT_DOUBLE_EQ(t.p.number(t.named, QStringLiteral("dj")), 124.96);
+  // The chapter and the top row re-summed after each formula row: 1000 + 246.914 + 249.914.
+  EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("hj")), 1496.828);
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1496.828);
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("1496.828"));
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), Compute::dxje(1496.828));
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("0"));  // sl is not defined
+  EXPECT_EQ(t.parser.constantValue(QStringLiteral("zzj")), 1496.828);
+  EXPECT_EQ(t.parser.constantValue(QStringLiteral("glfy")), 246.914);
+  EXPECT_FALSE(t.p.doc.jsbz);
+  // Only the formula rows below the top row are redrawn one by one; the rest by the refresh.
+  EXPECT_EQ(redrawn, (std::vector<qint64>{t.fee, t.named}));
+  EXPECT_EQ(refreshes, 1);
+}
+
+TEST(Totals, TotalPerUnitAndCapitalWords) {
+  ProjectFixture p;
+  clsExpressionParser parser;
+  DocumentVariables vars = ostrel::calc::evaluatorVariables(parser);
+  vars.jshz = [&] { vars.rebl(QStringLiteral("sl"), 3); };
+  CalcHooks hooks;
+  hooks.variables = &vars;
+  QString status;
+  hooks.status = [&](const QString& s) { status = s; };
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+  p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 3.0}, {"dj", 500.0}}));
+  for (const char* bl : {"zzj", "jjzb", "zzjdx"}) p.info(2, QString::fromUtf8(bl), QStringLiteral("old"));
+  p.info(3, QStringLiteral("zzj"), QStringLiteral("other unit"));
+
+  const auto result = Compute::jszj(p.doc, 2, 1, 2, 0, hooks);
+
+  EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("1500"));
+  EXPECT_EQ(p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("500"));
+  EXPECT_EQ(p.infoText(2, QStringLiteral("zzjdx")), Compute::dxje(1500));
+  EXPECT_EQ(p.infoText(3, QStringLiteral("zzj")), QStringLiteral("other unit"));
+  EXPECT_EQ(status, QStringLiteral("工程造价:1500元"));
+  EXPECT_EQ(result.statusText, QStringLiteral("工程造价:1500元"));
+  EXPECT_EQ(Compute::statusText(2468.5), QStringLiteral("工程造价:2468.5元"));
+}
+
+TEST(Totals, WithoutARowNamedZzjTheInformationStays) {
+  TotalsProject t;
+  t.p.set(t.top, QStringLiteral("bl"), QVariant());
+  t.p.doc.gcdb.execute(QStringLiteral("update gcxx set nr='kept'"));
+  QString status;
+  t.hooks.status = [&](const QString& s) { status = s; };
+  const auto result = Compute::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
+  EXPECT_FALSE(result.total.has_value());
+  EXPECT_TRUE(status.isEmpty());
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1496.828);
+}
+
+TEST(Totals, Mode4RedrawsEveryRowItChanges) {
+  TotalsProject t;
+  std::vector<qint64> redrawn;
+  t.hooks.rerow = [&](qint64 id) { redrawn.push_back(id); };
+  Compute::jszj(t.p.doc, 2, 1, 4, t.works, t.hooks);
+  // The walk (chapter, top), then the totals: the top row, the formula rows with their
+  // ancestors; each row once.
+  EXPECT_EQ(redrawn, (std::vector<qint64>{t.chapter, t.top, t.fee, t.named}));
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1496.828);
+}
+
+}  // namespace
