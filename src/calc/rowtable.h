@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrel::calc {
@@ -28,8 +30,9 @@ class RowTable {
   const QString& columnName(int column) const { return columns_[size_t(column)]; }
   int columnCount() const { return int(columns_.size()); }
 
-  // Appends the rows of "select <layout> from tjb where <condition> order by syid, id"; the
-  // condition is the caller's fixed text with bound parameters. A row already held is skipped.
+  // Adds the rows of "select <layout> from tjb where <condition>" (the condition is the caller's
+  // fixed text with bound parameters) and keeps every row in sheet order: by syid, then by id. A
+  // row already held is skipped.
   void load(const store::Database& db, const QString& condition, const QVariantList& params);
 
   int rowCount() const { return int(ids_.size()); }
@@ -55,6 +58,7 @@ class RowTable {
   int rowsWritten() const { return rowsWritten_; }
 
  private:
+  void sortRows();
   static bool same(const Cell& a, const Cell& b, const std::vector<QString>& texts);
   QVariant variantOf(const Cell& c) const;
 
@@ -62,6 +66,7 @@ class RowTable {
   std::vector<QString> columns_;
   QHash<QString, int> layout_;    // lower-case name -> index
   int idColumn_ = -1;
+  int syidColumn_ = -1;
   std::vector<Cell> cells_;       // row-major, columns_.size() per row
   std::vector<Cell> written_;     // the cells as the database holds them
   std::vector<QString> texts_;
@@ -69,7 +74,7 @@ class RowTable {
   std::vector<char> everWritten_;
   int rowsWritten_ = 0;
   QHash<qint64, int> rowById_;
-  QHash<QByteArray, QString> updateSql_;  // changed-column set -> update statement
+  std::unordered_map<std::string, store::Statement> updates_;  // changed-column set -> update
 };
 
 }  // namespace ostrel::calc

@@ -80,6 +80,8 @@ UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
   // The spread amount of the unit: its technical-measure total, 1 when the unit has none.
   const auto glf = db_.queryOne(QStringLiteral("select nr from gcxx where bl='glf' and sy=?"), {unit_});
   glfnr_ = glf ? val((*glf)[0]) : 1.0;
+  // A unit's pages stay decrypted in the connection's cache from one computation to the next.
+  db_.execute(QStringLiteral("PRAGMA cache_size=-65536"));
   doc_.glfnr = glfnr_;
   prepareColumns();
   compileProgram();
@@ -198,27 +200,39 @@ int UnitCalc::loadRow(qint64 id) {
   return table_.rowOf(id);
 }
 
-void UnitCalc::readResources(const QString& condition, const QVariantList& params) {
+void UnitCalc::readResources(const QString& condition, const QVariantList& params, bool sheetOnly) {
   store::Statement st = db_.prepare(QStringLiteral("select id,cjlb,dedj,scdj,shl,xs,note from hlb where ") + condition);
   st.bindAll(params);
   while (st.next()) {
-    const int r = table_.rowOf(qint64(val(st.value(0))));
-    if (r < 0) continue;
+    double rowId = 0;
+    if (st.numberAt(0, &rowId) != store::Statement::Kind::Number) continue;
+    const int r = table_.rowOf(qint64(rowId));
+    if (r < 0 || (sheetOnly && table_.number(r, c_.bg) != sheet_)) continue;
+    const auto number = [&st](int i) -> std::optional<double> {
+      double v = 0;
+      switch (st.numberAt(i, &v)) {
+        case store::Statement::Kind::Number: return v;
+        case store::Statement::Kind::Null: return std::nullopt;
+        case store::Statement::Kind::Text: return val(st.value(i));
+      }
+      return std::nullopt;
+    };
     ResourceLine line;
-    line.category = optionalNumber(st.value(1));
-    const auto shl = optionalNumber(st.value(4));
-    const auto xs = optionalNumber(st.value(5));
-    line.quota = product(optionalNumber(st.value(2)), shl, xs);
-    line.market = product(optionalNumber(st.value(3)), shl, xs);
+    line.category = number(1);
+    const auto shl = number(4);
+    const auto xs = number(5);
+    line.quota = product(number(2), shl, xs);
+    line.market = product(number(3), shl, xs);
     line.shl = shl;
-    line.owner = st.value(6).toString() == QStringLiteral("甲供材");
+    double ignored = 0;
+    line.owner = st.numberAt(6, &ignored) == store::Statement::Kind::Text && st.value(6).toString() == QStringLiteral("甲供材");
     resources_[size_t(r)].push_back(line);
   }
 }
 
 std::vector<UnitCalc::ResourceLine>& UnitCalc::resources(int row) {
   if (!resourcesLoaded_[size_t(row)]) {
-    readResources(QStringLiteral("id=?"), {table_.id(row)});
+    readResources(QStringLiteral("id=?"), {table_.id(row)}, false);
     resourcesLoaded_[size_t(row)] = 1;
   }
   return resources_[size_t(row)];
@@ -423,7 +437,15 @@ bool UnitCalc::wholeSheet() {
 
   // Every content row's direct costs first, so that the spread of this very recalculation divides
   // by the direct costs it computed.
-  readResources(QStringLiteral("id in (select id from tjb where sy=? and bg=?)"), {unit_, sheet_});
+  // The lines of the sheet's rows: a scan of all lines when the unit holds a good part of the
+  // file's rows, else through the rows' index.
+  const qint64 fileRows = db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
+  if (qint64(table_.rowCount()) * 4 >= fileRows) {
+    readResources(QStringLiteral("1"), {}, true);
+  } else {
+    readResources(QStringLiteral("id in (select id from tjb where sy=? and bg=?)"), {unit_, sheet_}, true);
+  }
+
   for (const int r : rows) resourcesLoaded_[size_t(r)] = 1;
   for (const auto& level : levels) {
     for (const int r : level.second) {
@@ -515,7 +537,7 @@ void UnitCalc::writeTotals(double total) {
 }
 
 void UnitCalc::totals(int mode) {
-  doc_.jsbz = false;
+  totalsRun_ = true;
   if (vars_->jshz) {
     table_.writeBack(db_);  // the summary variables are read from the stored rows
     vars_->jshz();
@@ -593,6 +615,7 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     db_.execute(QStringLiteral("update hlb set shl=? where id=? and cjlb=0"), {consumption, id});
   }
   tx_.commit();
+  if (totalsRun_) doc_.jsbz = false;  // the unit is up to date
 
   CalcResult result;
   result.rowsWritten = table_.rowsWritten();

@@ -81,7 +81,7 @@ class UnitCalc {
   void compileProgram();
   void ensureRates();
   void afterLoad();
-  void readResources(const QString& condition, const QVariantList& params);
+  void readResources(const QString& condition, const QVariantList& params, bool sheetOnly);
   std::vector<ResourceLine>& resources(int row);
 
   double amount(double value) const;
@@ -128,6 +128,7 @@ class UnitCalc {
 
   std::vector<qint64> redraws_;
   QSet<qint64> redrawn_;
+  bool totalsRun_ = false;
   std::optional<double> total_;
   QString statusText_;
   int progressMax_ = 0;

@@ -240,6 +240,20 @@ QVariant Statement::value(int i) const {
   }
 }
 
+Statement::Kind Statement::numberAt(int i, double* number) const {
+  sqlite3_value* v = sqlite3_column_value(stmt_, i);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      *number = sqlite3_value_double(v);
+      return Kind::Number;
+    case SQLITE_NULL:
+      return Kind::Null;
+    default:
+      return Kind::Text;
+  }
+}
+
 QVariant Statement::value(const QString& column) const {
   const int n = columnCount();
   for (int i = 0; i < n; ++i) {

@@ -74,6 +74,11 @@ class Statement {
   int columnCount() const;
   QString columnName(int i) const;
   QVariant value(int i) const;
+  // Column i of the current row for readers of many numeric cells, without making a QVariant:
+  // Number (an integer or real, stored in *number), Null, or Text (a text or blob: read it with
+  // value(i)).
+  enum class Kind { Null, Number, Text };
+  Kind numberAt(int i, double* number) const;
   QVariant value(const QString& column) const;
   Row row() const;
   QString sql() const { return sql_; }

@@ -1,9 +1,12 @@
 #include "shell/common/values.h"
 
+#include "shell/common/decimal.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -115,6 +118,29 @@ TEST(Rounding, AcceptsAnyCountOfDecimals) {
   EXPECT_EQ(roundHalfAway(2.675, 1000000), 2.675);
   EXPECT_EQ(roundHalfAway(2.675, -1000000), 0);
   EXPECT_EQ(roundHalfEven(1e300, -299), 1e300);
+}
+
+// Both roundings decide every value as its 15-digit decimal form does, also values that lie a few
+// units in the last place around a half and values of every magnitude.
+TEST(Rounding, AgreesWithTheDecimalFormEverywhere) {
+  std::mt19937_64 random(20261214);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> digits(0, 6), magnitude(-4, 13);
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = digits(random);
+    double value = unit(random) * std::pow(10.0, magnitude(random));
+    if (i % 2 == 0) {  // near a half of the last kept place
+      const double step = std::pow(10.0, -decimals);
+      value = (std::trunc(value / step) + (value < 0 ? -0.5 : 0.5)) * step;
+      for (int k = i % 7 - 3; k != 0; k += k < 0 ? 1 : -1) value = std::nextafter(value, k < 0 ? -INFINITY : INFINITY);
+    }
+    for (const auto rounding : {ostrel::Rounding::HalfAwayFromZero, ostrel::Rounding::HalfToEven}) {
+      const double expected = ostrel::Decimal::fromDouble(value).rounded(decimals, rounding).toDouble();
+      const double got = rounding == ostrel::Rounding::HalfAwayFromZero ? roundHalfAway(value, decimals)
+                                                                          : roundHalfEven(value, decimals);
+      ASSERT_EQ(got, expected == 0 ? 0.0 : expected) << value << " to " << decimals;
+    }
+  }
 }
 
 TEST(Rounding, PassesNonFiniteValuesThrough) {

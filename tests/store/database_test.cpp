@@ -75,6 +75,21 @@ TEST_F(StoreTest, ValuesBindAndReadBackWithTheirTypes) {
   EXPECT_THROW(db.execute(QStringLiteral("SELECT nosuchcolumn FROM cjb")), StoreError);
 }
 
+TEST_F(StoreTest, NumbersReadWithoutVariants) {
+  Database db = makeDb(QStringLiteral("n.gde"), QString());
+  db.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dj, sc) VALUES ('1', NULL, 2.5, -1)"));
+  Statement st = db.prepare(QStringLiteral("SELECT dj, sc, mc, cjid FROM cjb WHERE cjid = '1'"));
+  ASSERT_TRUE(st.next());
+  double number = 0;
+  EXPECT_EQ(st.numberAt(0, &number), Statement::Kind::Number);
+  EXPECT_EQ(number, 2.5);
+  EXPECT_EQ(st.numberAt(1, &number), Statement::Kind::Number);
+  EXPECT_EQ(number, -1);
+  EXPECT_EQ(st.numberAt(2, &number), Statement::Kind::Null);
+  EXPECT_EQ(st.numberAt(3, &number), Statement::Kind::Text);
+  EXPECT_EQ(st.value(3).toString(), QStringLiteral("1"));
+}
+
 TEST_F(StoreTest, CachedStatementsAreReusedSafelyWhenNested) {
   Database db = makeDb(QStringLiteral("c.gde"), QString());
   const QString sql = QStringLiteral("SELECT cjid FROM cjb ORDER BY cjid");
