@@ -615,7 +615,10 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     db_.execute(QStringLiteral("update hlb set shl=? where id=? and cjlb=0"), {consumption, id});
   }
   tx_.commit();
-  if (totalsRun_) doc_.jsbz = false;  // the unit is up to date
+  if (totalsRun_) {  // the unit is up to date
+    doc_.jsbz = false;
+    doc_.fygx = false;
+  }
 
   CalcResult result;
   result.rowsWritten = table_.rowsWritten();

@@ -1,11 +1,10 @@
-// A small estimate costed from its resource lines through a realistic fee program, checked against
-// figures worked by hand, then edited as a user would (a quantity typed) and costed again.
+// A sample estimate on the shipped template 公路工程概预算2007: its 33-line fee program and the rates
+// of its fee-rate file, a few rows worked by hand below, then a quantity typed as a user would.
 
 #include "calc/engine.h"
 
 #include "calc/expressionparser.h"
 #include "calc/projectfixture.h"
-#include "shell/common/compute.h"
 #include "shell/common/values.h"
 
 #include <gtest/gtest.h>
@@ -24,50 +23,38 @@ QVariantMap M(std::initializer_list<std::pair<const char*, QVariant>> items) {
 }
 
 struct SampleProject {
-  ProjectFixture p;
+  ProjectFixture p{2, ProjectFixture::Content::Template};
   clsExpressionParser parser;
   DocumentVariables vars = ostrel::calc::evaluatorVariables(parser);
   CalcHooks hooks;
   QString status;
-  qint64 top, chapter, billA, billB, s1, s2, s3;
+  qint64 top, chapter, section, s1, s2, s3;
 
   SampleProject() {
-    // The fee program of the unit (fee file 2), in the order of the 2007 rules.
-    p.feeLine(2, 1, QStringLiteral("rgf+clf+jxf"), QString());               // 定额直接工程费
-    p.feeLine(2, 2, QStringLiteral("scrgf+scclf+scjxf"), QString());         // 直接工程费
-    p.feeLine(2, 3, QStringLiteral("rgf+jxf"), QStringLiteral("djsg%"));     // 冬季施工增加费
-    p.feeLine(2, 4, QStringLiteral("f2+f3"), QString());                     // 直接费
-    p.feeLine(2, 5, QStringLiteral("scrgf"), QStringLiteral("ylbs%"));       // 规费 on labour
-    p.feeLine(2, 6, QStringLiteral("f4"), QStringLiteral("glf%"));           // 企业管理费
-    p.feeLine(2, 7, QStringLiteral("f4+f6"), QStringLiteral("lr%"));         // 利润
-    p.feeLine(2, 8, QStringLiteral("f4+f5+f6+f7"), QStringLiteral("sj%"));   // 税金
-    p.feeLine(2, 9, QStringLiteral("f4+f5+f6+f7+f8"), QStringLiteral("dj"));  // 建安费 per unit
-    p.feeLine(2, 10, QStringLiteral("dj*gcl"), QStringLiteral("hj"));
-    const auto rate = [](double djsg, double glf) {
-      return QVariantMap{{QStringLiteral("djsg"), djsg}, {QStringLiteral("ylbs"), 20}, {QStringLiteral("glf"), glf},
-                         {QStringLiteral("lr"), 7}, {QStringLiteral("sj"), 3.41}};
-    };
-    p.rates(2, 1, rate(1.2, 3.5));  // 1) 人工土方
-    p.rates(2, 8, rate(2.0, 4.6));  // 8) 构造物I
+    // The unit's rates: those of the template's shipped fee-rate file (default parameters of the
+    // standards: 冬二区Ⅰ, 雨季Ⅱ区 2 个月, profit 7 %, tax 3.41 %).
+    const ostrel::store::Database& db = p.doc.gcdb;
+    db.attach(ostrel::test::builtPath(QStringLiteral("费用文件/公路工程概预算2007.qzfl")), ostrel::test::builtKeys().project,
+              QStringLiteral("rates"));
+    db.execute(QStringLiteral("insert into fl select * from rates.fl where sy=2"));
+    db.detach(QStringLiteral("rates"));
 
     top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
-    chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}}));
-    billA = p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1000.0}}));
-    s1 = p.row(M({{"lb", QStringLiteral("子目")}, {"lbid", 4}, {"sybh", billA}, {"gcl", 2.0},
-                  {"fy", QStringLiteral("1)人工土方")}}));
-    p.resource(s1, 1, 100, 120, 10);  // labour
-    p.resource(s1, 3, 800, 800, 0.5);  // machinery
-    billB = p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 10.0}}));
-    s2 = p.row(M({{"lb", QStringLiteral("子目")}, {"lbid", 4}, {"sybh", billB}, {"gcl", 3.0},
-                  {"fy", QStringLiteral("8)构造物I")}}));
-    p.resource(s2, 1, 100, 110, 2);
-    p.resource(s2, 2, 50, 55.5, 4);
-    p.resource(s2, 3, 300, 300, 0.1);
-    s3 = p.row(M({{"lb", QStringLiteral("估价")}, {"lbid", 4}, {"sybh", billB}, {"gcl", 5.0}, {"dj", 80.0}}));
+    chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"mc", QStringLiteral("路基工程")}}));
+    section = p.row(M({{"lb", QStringLiteral("分项")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}, {"mc", QStringLiteral("挖方")}}));
+    s1 = p.row(M({{"lb", QStringLiteral("子目")}, {"lbid", 4}, {"sybh", section}, {"gcl", 2.0}, {"dw", QStringLiteral("1000m3")},
+                  {"fy", QStringLiteral("2)机械土方")}, {"mc", QStringLiteral("挖掘机挖装土方")}}));
+    p.resource(s1, 1, 49.2, 60, 6);     // 人工 (工日)
+    p.resource(s1, 3, 1200, 1200, 1.5);  // 挖掘机 (台班)
+    s2 = p.row(M({{"lb", QStringLiteral("子目")}, {"lbid", 4}, {"sybh", section}, {"gcl", 4.0}, {"dw", QStringLiteral("1000m3")},
+                  {"fy", QStringLiteral("3)汽车运输")}, {"mc", QStringLiteral("自卸汽车运土")}}));
+    p.resource(s2, 3, 500, 520, 0.5);  // 自卸汽车 (台班)
+    s3 = p.row(M({{"lb", QStringLiteral("估价")}, {"lbid", 4}, {"sybh", section}, {"gcl", 5.0}, {"dj", 80.0},
+                  {"mc", QStringLiteral("临时排水")}}));
 
     for (const char* bl : {"zzj", "zzjdx", "jjzb"}) p.info(2, QString::fromUtf8(bl), QString());
-    p.info(2, QStringLiteral("sl"), QStringLiteral("2"));
-    // The unit's information fields are registered as variables with the summary variables.
+    p.info(2, QStringLiteral("sl"), QStringLiteral("2"));  // length of the road, km
+    // The unit's information fields come with the summary variables.
     vars.jshz = [this] { vars.rebl(QStringLiteral("sl"), ostrel::val(p.infoText(2, QStringLiteral("sl")))); };
     hooks.variables = &vars;
     hooks.status = [this](const QString& s) { status = s; };
@@ -78,62 +65,71 @@ TEST(EndToEnd, SampleEstimateMatchesTheHandComputation) {
   SampleProject t;
   const auto result = ostrel::calc::recalculateUnit(t.p.doc, 1, t.hooks);
 
-  // s1, class 1, quantity 2: rgf 100 × 10 = 1000, jxf 800 × 0.5 = 400; at market 1200 and 400.
-  //   f1 1400, f2 1600, f3 (1000 + 400) × 1.2 % = 16.8, f4 1616.8, f5 1200 × 20 % = 240,
-  //   f6 1616.8 × 3.5 % = 56.588 → 56.59, f7 (1616.8 + 56.59) × 7 % = 117.1373 → 117.14,
-  //   f8 (1616.8 + 240 + 56.59 + 117.14) × 3.41 % = 2030.53 × 3.41 % = 69.241073 → 69.24,
-  //   dj 2099.77, hj 4199.54.
-  EXPECT_DOUBLE_EQ(t.p.number(t.s1, QStringLiteral("djsg")), 16.8);
-  EXPECT_DOUBLE_EQ(t.p.number(t.s1, QStringLiteral("ylbs")), 240);
-  EXPECT_DOUBLE_EQ(t.p.number(t.s1, QStringLiteral("glf")), 56.59);
-  EXPECT_DOUBLE_EQ(t.p.number(t.s1, QStringLiteral("lr")), 117.14);
-  EXPECT_DOUBLE_EQ(t.p.number(t.s1, QStringLiteral("sj")), 69.24);
-  EXPECT_DOUBLE_EQ(t.p.number(t.s1, QStringLiteral("dj")), 2099.77);
-  EXPECT_DOUBLE_EQ(t.p.number(t.s1, QStringLiteral("hj")), 4199.54);
-  // s2, class 8, quantity 3: rgf 200, clf 200, jxf 30; market 220, 222, 30.
-  //   f1 430, f2 472, f3 230 × 2 % = 4.6, f4 476.6, f5 220 × 20 % = 44,
-  //   f6 476.6 × 4.6 % = 21.9236 → 21.92, f7 498.52 × 7 % = 34.8964 → 34.90,
-  //   f8 577.42 × 3.41 % = 19.690022 → 19.69, dj 597.11, hj 1791.33.
-  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("glf")), 21.92);
-  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("lr")), 34.9);
-  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("dj")), 597.11);
-  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("hj")), 1791.33);
-  // s3, a priced item without lines: 5 × 80 = 400.
+  // s1, 机械土方 (class 2), 2 × 1000 m3. Labour 49.2 × 6 = 295.2 (market 60 × 6 = 360), excavator
+  // 1200 × 1.5 = 1800.
+  //   1 直接工程费 (360 + 1800) × 2 = 4320
+  //   quota direct cost (295.2 + 1800) × 2 = 4190.4: 冬季 0.44 % 18.44, 雨季 0.12 % 5.03,
+  //   安全文明 0.59 % 24.72, 临时设施 1.42 % 59.50, 施工辅助 0.49 % 20.53, 工地转移 0.7 % 29.33;
+  //   13 其他工程费 157.55; 14 直接费 4477.55
+  //   规费 on 720: 20 + 2 + 7 + 9 + 1 % = 280.8
+  //   企业管理费 on 4477.55: 3.26 % 145.97, 0.21 % 9.40, 0.22 % 9.85, 0.06 % 2.69, 0.21 % 9.40 = 177.31
+  //   27 间接费 458.11; 28 利润 (4477.55 + 177.31) × 7 % = 325.84;
+  //   29 税金 (4477.55 + 458.11 + 325.84) × 3.41 % = 179.42; 30 建安费 5440.92, dj 2720.46.
+  const struct {
+    const char* column;
+    double expected;
+  } s1[] = {{"scjf", 4320},   {"djsg", 18.44}, {"yjsg", 5.03},   {"aqwm", 24.72},  {"lsss", 59.5},
+            {"sgfz", 20.53},  {"gdzy", 29.33}, {"qtzjf", 157.55}, {"ylbs", 144},   {"jbfy", 145.97},
+            {"glf", 177.31},  {"jjf", 458.11}, {"lr", 325.84},    {"sj", 179.42},  {"jahj", 5440.92},
+            {"hj", 5440.92},  {"dj", 2720.46}, {"jadj", 2720.46}, {"f14", 4477.55}, {"f20", 280.8}};
+  for (const auto& e : s1) EXPECT_DOUBLE_EQ(t.p.number(t.s1, QString::fromUtf8(e.column)), e.expected) << e.column;
+  // s2, 汽车运输 (class 3), 4 × 1000 m3, dump truck 500 × 0.5 = 250 (market 260).
+  //   1: 1040; quota base 1000: 2.00 + 1.20 + 2.10 + 9.20 + 1.60 + 4.30 = 20.40; 14: 1060.40;
+  //   no labour, no 规费; 企业管理费 15.27 + 1.06 + 1.48 + 0.32 + 2.23 = 20.36;
+  //   利润 1080.76 × 7 % = 75.65; 税金 1156.41 × 3.41 % = 39.43; 建安费 1195.84, dj 298.96.
+  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("qtzjf")), 20.4);
+  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("glf")), 20.36);
+  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("lr")), 75.65);
+  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("sj")), 39.43);
+  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("hj")), 1195.84);
+  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("dj")), 298.96);
+  // s3, a priced item: 5 × 80 = 400.
   EXPECT_DOUBLE_EQ(t.p.number(t.s3, QStringLiteral("hj")), 400);
-  // Bill A: 4199.54 over 1000 m3: 4.1995 (4 decimals, halves to even). Bill B: 2191.33 over 10.
-  EXPECT_DOUBLE_EQ(t.p.number(t.billA, QStringLiteral("dj")), 4.1995);
-  EXPECT_DOUBLE_EQ(t.p.number(t.billB, QStringLiteral("hj")), 2191.33);
-  EXPECT_DOUBLE_EQ(t.p.number(t.billB, QStringLiteral("dj")), 219.133);
-  // Unit total 4199.54 + 2191.33 = 6390.87; per unit of length 2: 3195.435.
-  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 6390.87);
-  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("lr")), 152.04);  // 117.14 + 34.90
+  // The section: 5440.92 + 1195.84 + 400 = 7036.76; its profit 325.84 + 75.65 = 401.49.
+  EXPECT_DOUBLE_EQ(t.p.number(t.section, QStringLiteral("hj")), 7036.76);
+  EXPECT_DOUBLE_EQ(t.p.number(t.section, QStringLiteral("lr")), 401.49);
+  EXPECT_DOUBLE_EQ(t.p.number(t.section, QStringLiteral("jahj")), 6636.76);
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 7036.76);
+  // The unit: 7036.76 in all, 3518.38 per km.
   ASSERT_TRUE(result.total.has_value());
-  EXPECT_DOUBLE_EQ(*result.total, 6390.87);
-  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("6390.87"));
-  EXPECT_EQ(t.p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("3195.435"));
-  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), QStringLiteral("陆仟叁佰玖拾元捌角柒分"));
-  EXPECT_EQ(t.status, QStringLiteral("工程造价:6390.87元"));
+  EXPECT_DOUBLE_EQ(*result.total, 7036.76);
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("7036.76"));
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("3518.38"));
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), QStringLiteral("柒仟零叁拾陆元柒角陆分"));
+  EXPECT_EQ(t.status, QStringLiteral("工程造价:7036.76元"));
 }
 
-// Typing 4 as the quantity of s2: the edit costs the row and its ancestors (jsfy, then mode 4),
-// and 造价计算 afterwards gives the same figures. s2: 597.11 × 4 = 2388.44; bill B 2788.44;
-// total 4199.54 + 2788.44 = 6987.98.
+// The quantity of s2 typed as 8: the edit costs the row and its ancestors (jsfy, then mode 4), and
+// 造价计算 afterwards agrees. s2 on a quota base of 2000: 其他工程费 40.80, 直接费 2120.80,
+// 企业管理费 30.54 + 2.12 + 2.97 + 0.64 + 4.45 = 40.72, 利润 2161.52 × 7 % = 151.31,
+// 税金 2312.83 × 3.41 % = 78.87, 建安费 2391.70; unit total 5440.92 + 2391.70 + 400 = 8232.62.
 TEST(EndToEnd, ATypedQuantityGivesTheSameTotalEitherWay) {
   SampleProject t;
   ostrel::calc::recalculateUnit(t.p.doc, 1, t.hooks);
-  t.p.set(t.s2, QStringLiteral("gcl"), 4.0);
+  t.p.set(t.s2, QStringLiteral("gcl"), 8.0);
 
   Compute::jsfy(t.p.doc, 2, 1, t.s2, 1, t.hooks);
   const auto edited = Compute::jszj(t.p.doc, 2, 1, 4, t.s2, t.hooks);
+  EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("hj")), 2391.7);
   ASSERT_TRUE(edited.total.has_value());
-  EXPECT_DOUBLE_EQ(*edited.total, 6987.98);
-  EXPECT_EQ(t.status, QStringLiteral("工程造价:6987.98元"));
+  EXPECT_DOUBLE_EQ(*edited.total, 8232.62);
+  EXPECT_EQ(t.status, QStringLiteral("工程造价:8232.62元"));
 
   const auto full = ostrel::calc::recalculateUnit(t.p.doc, 1, t.hooks);
-  EXPECT_DOUBLE_EQ(*full.total, 6987.98);
+  EXPECT_DOUBLE_EQ(*full.total, 8232.62);
   EXPECT_EQ(full.rowsWritten, 0);
-  EXPECT_DOUBLE_EQ(t.p.number(t.billB, QStringLiteral("hj")), 2788.44);
-  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("6987.98"));
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("8232.62"));
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("4116.31"));
 }
 
 }  // namespace

@@ -275,6 +275,8 @@ struct TotalsProject {
 
 TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
   TotalsProject t;
+  t.p.doc.jsbz = true;
+  t.p.doc.fygx = true;
   t.parser.AddConstant(QStringLiteral("sl"), 3);  // cleared by the recalculation before the totals
   std::vector<qint64> redrawn;
   int refreshes = 0;
@@ -298,6 +300,7 @@ TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
   EXPECT_EQ(t.parser.constantValue(QStringLiteral("zzj")), 1496.828);
   EXPECT_EQ(t.parser.constantValue(QStringLiteral("glfy")), 246.914);
   EXPECT_FALSE(t.p.doc.jsbz);
+  EXPECT_FALSE(t.p.doc.fygx);
   // Only the formula rows below the top row are redrawn one by one; the rest by the refresh.
   EXPECT_EQ(redrawn, (std::vector<qint64>{t.fee, t.named}));
   EXPECT_EQ(refreshes, 1);
