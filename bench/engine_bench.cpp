@@ -381,7 +381,7 @@ BENCHMARK(BM_EngineRecalc)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::k
 BENCHMARK(BM_BaselineRecalc)
     ->ArgNames({"rows", "joined"})
     ->Args({1000, 0})->Args({10000, 0})->Args({50000, 0})
-    ->Args({1000, 1})->Args({10000, 1})->Args({50000, 1})
+    ->Args({1000, 1})->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -8,7 +8,6 @@
 // After editing one row a window calls Compute::jsfy for that row and then Compute::jszj with
 // mode 4; the 造价计算 command calls recalculateUnit.
 
-#include "calc/docvariables.h"
 #include "shell/appstate.h"
 
 #include <QString>
@@ -19,15 +18,14 @@
 namespace ostrel::calc {
 
 // What the calling window lends the engine. Every hook is optional. Row redraws, the status text
-// and the grid refresh are delivered after the changes are committed.
+// and the grid refresh are delivered after the changes are committed. The variables are the
+// document's own (calc/variables.h): cleared at the start of every recalculation, the summary
+// variables and the totals of named rows registered by its totals stage.
 struct CalcHooks {
   std::function<void(qint64 rowId)> rerow;               // redraw one row of the sheet's grid
   std::function<void()> rexmb;                           // refresh the values of the whole sheet grid
   std::function<void(int value, int maximum)> progress;  // progress bar; value 0 ends it
   std::function<void(const QString& text)> status;       // status-bar text "工程造价:…元"
-  // The document's variables. Without them the engine uses an evaluator of its own that knows only
-  // the totals of the named rows it registers itself.
-  const DocumentVariables* variables = nullptr;
 };
 
 struct CalcResult {

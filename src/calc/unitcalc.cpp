@@ -1,6 +1,7 @@
 #include "calc/unitcalc.h"
 
 #include "calc/feerates.h"
+#include "calc/variables.h"
 #include "shell/common/compute.h"
 #include "shell/common/decimal.h"
 #include "shell/common/values.h"
@@ -36,17 +37,12 @@ bool isProtected(const QString& column) {
 // A number as it reads once joined into a query: its 15-significant-digit decimal form.
 double decimalForm(double v) { return std::isfinite(v) ? Decimal::fromDouble(v).toDouble() : v; }
 
-int wholeOf(double v) {
-  const double r = roundHalfEven(v, 0);
-  return r > 1e9 ? 1000000000 : (r < -1e9 ? -1000000000 : int(r));
-}
-
 // Fee class of a row from its text "n)name": empty text or no number before ")" gives class 1.
 int feeClassOf(const QString& fy) {
   if (fy.isEmpty()) return 1;
   const qsizetype close = fy.indexOf(QLatin1Char(')'));
   const QString number = close >= 0 ? fy.left(close) : fy;
-  return isNumeric(number) ? wholeOf(val(number)) : 1;
+  return isNumeric(number) ? UnitCalc::wholeOf(val(number)) : 1;
 }
 
 std::optional<double> optionalNumber(const QVariant& v) {
@@ -66,6 +62,11 @@ void addTo(std::optional<double>& sum, const std::optional<double>& term) {
 
 }  // namespace
 
+int UnitCalc::wholeOf(double v) {
+  const double r = roundHalfEven(v, 0);
+  return r > 1e9 ? 1000000000 : (r < -1e9 ? -1000000000 : int(r));
+}
+
 UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
     : doc_(doc),
       db_(doc.gcdb),
@@ -73,8 +74,6 @@ UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
       unit_(unit),
       sheet_(sheet),
       hooks_(hooks),
-      ownVariables_(evaluatorVariables(ownParser_)),
-      vars_(hooks.variables ? hooks.variables : &ownVariables_),
       table_(doc.gcdb.columns(QStringLiteral("tjb"))),
       decimals_(decimalsOf(doc.xsfmt)) {
   // The spread amount of the unit: its technical-measure total, 1 when the unit has none.
@@ -178,9 +177,7 @@ void UnitCalc::afterLoad() {
   state_.resize(n);
 }
 
-void UnitCalc::clearVariables() {
-  if (vars_->clsbl) vars_->clsbl();
-}
+void UnitCalc::clearVariables() { clsbl(doc_); }
 
 void UnitCalc::loadUnit() {
   table_.load(db_, QStringLiteral("sy=?"), {unit_});
@@ -492,112 +489,6 @@ void UnitCalc::currentRow(qint64 id) {
     }
     redraw(p);
     parent = qint64(table_.number(p, c_.sybh));
-  }
-}
-
-double UnitCalc::jsbl(const QString& formula) { return vars_->jsbl ? vars_->jsbl(formula) : 0.0; }
-
-void UnitCalc::rebl(const QString& name, double value) {
-  if (vars_->rebl && !name.trimmed().isEmpty()) vars_->rebl(name, value);
-}
-
-void UnitCalc::changedInMode4(int row, int mode) {
-  if (mode == 4) redraw(row);
-}
-
-double UnitCalc::evaluateFormulaRow(int row, int mode) {
-  const double value = jsbl(table_.text(row, c_.js));
-  table_.setNumber(row, c_.hj, value);
-  if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(value / q));
-  if (!table_.isNull(row, c_.bl)) rebl(table_.text(row, c_.bl), value);
-  changedInMode4(row, mode);
-  return value;
-}
-
-void UnitCalc::resum(int row, int mode) {
-  double total = 0;
-  const auto found = children_.constFind(table_.id(row));
-  if (found != children_.constEnd()) {
-    for (const int k : *found) total += table_.number(k, c_.hj);
-  }
-  table_.setNumber(row, c_.hj, total);
-  if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(total / q));
-  if (!table_.isNull(row, c_.bl)) rebl(table_.text(row, c_.bl), total);
-  changedInMode4(row, mode);
-}
-
-void UnitCalc::writeTotals(double total) {
-  const QString text = numberText(total);
-  db_.execute(QStringLiteral("update gcxx set nr=? where bl='zzj' and sy=?"), {text, unit_});
-  statusText_ = Compute::statusText(total);
-  const double perUnit = jsbl(text + QStringLiteral("/sl"));
-  db_.execute(QStringLiteral("update gcxx set nr=? where bl='jjzb' and sy=?"), {numberText(perUnit), unit_});
-  db_.execute(QStringLiteral("update gcxx set nr=? where bl='zzjdx' and sy=?"), {Compute::dxje(total), unit_});
-  total_ = total;
-}
-
-void UnitCalc::totals(int mode) {
-  totalsRun_ = true;
-  if (vars_->jshz) {
-    table_.writeBack(db_);  // the summary variables are read from the stored rows
-    vars_->jshz();
-  }
-
-  const auto onSheet = [this](int r) { return !table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_; };
-  const auto level = [this](int r) { return table_.isNull(r, c_.lbid) ? 0.0 : table_.number(r, c_.lbid); };
-  const auto hasText = [this](int r, int c) { return !table_.text(r, c).isEmpty(); };
-
-  int top = -1;
-  for (int r = 0; r < table_.rowCount() && top < 0; ++r) {
-    if (onSheet(r) && level(r) == 1) top = r;
-  }
-  // Without a total row there is nothing to total.
-  if (top < 0) return;
-  const std::vector<int> topChildren = children_.value(table_.id(top));
-
-  // The named children of the total row, then its formula children, then the total row itself.
-  for (const int k : topChildren) {
-    if (!table_.isNull(k, c_.bl) && !table_.isNull(k, c_.hj)) rebl(table_.text(k, c_.bl), table_.number(k, c_.hj));
-  }
-  for (const int k : topChildren) {
-    if (hasText(k, c_.js)) evaluateFormulaRow(k, mode);
-  }
-  resum(top, mode);
-
-  // Every formula row below the top, in sheet order, each followed by its ancestors.
-  for (int r = 0; r < table_.rowCount(); ++r) {
-    if (!onSheet(r) || level(r) < 2 || !hasText(r, c_.js)) continue;
-    rebl(QStringLiteral("hj"), table_.number(r, c_.hj));
-    evaluateFormulaRow(r, mode);
-    redraw(r);
-    qint64 parent = qint64(table_.number(r, c_.sybh));
-    for (int i = wholeOf(level(r)) - 1; i > 0; --i) {
-      const int p = table_.rowOf(parent);
-      if (p < 0) break;
-      resum(p, mode);
-      parent = qint64(table_.number(p, c_.sybh));
-    }
-  }
-
-  // Each top row's named or formula children and then the top row itself; the one named zzj
-  // carries the unit total.
-  for (int t = 0; t < table_.rowCount(); ++t) {
-    if (!onSheet(t) || level(t) != 1) continue;
-    std::vector<int> rows;
-    for (const int k : children_.value(table_.id(t))) {
-      if (!table_.isNull(k, c_.bl) || !table_.isNull(k, c_.js)) rows.push_back(k);
-    }
-    if (!table_.isNull(t, c_.bl) || !table_.isNull(t, c_.js)) rows.push_back(t);
-    for (const int x : rows) {
-      double value = 0;
-      if (hasText(x, c_.js)) {
-        value = evaluateFormulaRow(x, mode);
-      } else if (!table_.isNull(x, c_.hj)) {
-        value = table_.number(x, c_.hj);
-      }
-      if (!table_.isNull(x, c_.bl)) rebl(table_.text(x, c_.bl), value);
-      if (table_.text(x, c_.bl) == QStringLiteral("zzj")) writeTotals(value);
-    }
   }
 }
 

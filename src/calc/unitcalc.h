@@ -4,7 +4,6 @@
 // written back when the computation commits.
 
 #include "calc/engine.h"
-#include "calc/expressionparser.h"
 #include "calc/feeformula.h"
 #include "calc/rowtable.h"
 
@@ -42,7 +41,8 @@ class UnitCalc {
   // Writes everything back, commits, then delivers redraws, status text, refresh and progress end.
   CalcResult commit(bool refreshGrid);
 
-  int tableRow(qint64 id) const { return table_.rowOf(id); }
+  // A number as a whole number, halves to even, kept within ±10^9.
+  static int wholeOf(double value);
 
  private:
   struct Columns {
@@ -98,8 +98,6 @@ class UnitCalc {
   void resum(int row, int mode);
   void writeTotals(double total);
   void changedInMode4(int row, int mode);
-  double jsbl(const QString& formula);
-  void rebl(const QString& name, double value);
 
   DocSlot& doc_;
   const store::Database& db_;
@@ -107,9 +105,6 @@ class UnitCalc {
   const int unit_;
   const int sheet_;
   const CalcHooks& hooks_;
-  clsExpressionParser ownParser_;
-  DocumentVariables ownVariables_;
-  const DocumentVariables* vars_;
 
   RowTable table_;
   const int decimals_;  // decimals of the amount format

@@ -3,7 +3,6 @@
 
 #include "calc/engine.h"
 
-#include "calc/expressionparser.h"
 #include "calc/projectfixture.h"
 #include "shell/common/values.h"
 
@@ -12,8 +11,6 @@
 namespace {
 
 using ostrel::calc::CalcHooks;
-using ostrel::calc::clsExpressionParser;
-using ostrel::calc::DocumentVariables;
 using ostrel::test::ProjectFixture;
 
 QVariantMap M(std::initializer_list<std::pair<const char*, QVariant>> items) {
@@ -24,8 +21,6 @@ QVariantMap M(std::initializer_list<std::pair<const char*, QVariant>> items) {
 
 struct SampleProject {
   ProjectFixture p{2, ProjectFixture::Content::Template};
-  clsExpressionParser parser;
-  DocumentVariables vars = ostrel::calc::evaluatorVariables(parser);
   CalcHooks hooks;
   QString status;
   qint64 top, chapter, section, s1, s2, s3;
@@ -53,10 +48,7 @@ struct SampleProject {
                   {"mc", QStringLiteral("临时排水")}}));
 
     for (const char* bl : {"zzj", "zzjdx", "jjzb"}) p.info(2, QString::fromUtf8(bl), QString());
-    p.info(2, QStringLiteral("sl"), QStringLiteral("2"));  // length of the road, km
-    // The unit's information fields come with the summary variables.
-    vars.jshz = [this] { vars.rebl(QStringLiteral("sl"), ostrel::val(p.infoText(2, QStringLiteral("sl")))); };
-    hooks.variables = &vars;
+    p.info(2, QStringLiteral("sl"), QStringLiteral("2"), QStringLiteral("0104"));  // length of the road, km
     hooks.status = [this](const QString& s) { status = s; };
   }
 };

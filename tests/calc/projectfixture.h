@@ -81,8 +81,10 @@ class ProjectFixture {
     insert(QStringLiteral("fl"), v);
   }
 
-  void info(int unit, const QString& bl, const QString& nr) {
-    insert(QStringLiteral("gcxx"), {{QStringLiteral("sy"), unit}, {QStringLiteral("bl"), bl}, {QStringLiteral("nr"), nr}});
+  // A project-information row; group 0104 fields are registered as variables when numeric.
+  void info(int unit, const QString& bl, const QString& nr, const QString& syid = QStringLiteral("0107")) {
+    insert(QStringLiteral("gcxx"), {{QStringLiteral("sy"), unit}, {QStringLiteral("syid"), syid}, {QStringLiteral("bl"), bl},
+                                    {QStringLiteral("nr"), nr}});
   }
 
   QVariant value(qint64 id, const QString& column) const {

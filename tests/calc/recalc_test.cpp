@@ -3,6 +3,7 @@
 #include "calc/engine.h"
 
 #include "calc/expressionparser.h"
+#include "calc/variables.h"
 #include "calc/projectfixture.h"
 #include "shell/common/compute.h"
 
@@ -11,8 +12,7 @@
 namespace {
 
 using ostrel::calc::CalcHooks;
-using ostrel::calc::clsExpressionParser;
-using ostrel::calc::DocumentVariables;
+using ostrel::calc::evaluatorOf;
 using ostrel::test::ProjectFixture;
 
 QVariantMap M(std::initializer_list<std::pair<const char*, QVariant>> items) {
@@ -122,19 +122,15 @@ TEST(Recalc, Mode5RebuildsALeafAndLeavesNoVariables) {
   const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
   const qint64 bill = p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 2}, {"sybh", top}, {"gcl", 5.0}, {"dj", 9.0}}));
   p.info(2, QStringLiteral("zzj"), QStringLiteral("kept"));
-  clsExpressionParser parser;
-  parser.AddConstant(QStringLiteral("old"), 1);
-  const DocumentVariables vars = ostrel::calc::evaluatorVariables(parser);
-  CalcHooks hooks;
-  hooks.variables = &vars;
+  evaluatorOf(p.doc).AddConstant(QStringLiteral("old"), 1);
 
-  Compute::jszj(p.doc, 2, 1, 5, bill, hooks);
+  Compute::jszj(p.doc, 2, 1, 5, bill);
 
   EXPECT_EQ(p.number(bill, QStringLiteral("dj")), 0);  // rebuilt
   EXPECT_EQ(p.number(bill, QStringLiteral("hj")), 20);
   EXPECT_EQ(p.number(top, QStringLiteral("hj")), 20);
-  EXPECT_FALSE(parser.constantValue(QStringLiteral("old")).has_value());
-  EXPECT_FALSE(parser.constantValue(QStringLiteral("zzj")).has_value());
+  EXPECT_FALSE(evaluatorOf(p.doc).constantValue(QStringLiteral("old")).has_value());
+  EXPECT_FALSE(evaluatorOf(p.doc).constantValue(QStringLiteral("zzj")).has_value());
   EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
 }
 
@@ -249,27 +245,22 @@ TEST(Recalc, NoTotalRowNoTotals) {
   EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
 }
 
-// Variable rows and unit totals.
+// Variable rows and unit totals. The one priced item counts in zdj, the total of the priced
+// items: zdj = 1000.
 struct TotalsProject {
   ProjectFixture p;
-  clsExpressionParser parser;
-  DocumentVariables vars = ostrel::calc::evaluatorVariables(parser);
   CalcHooks hooks;
   qint64 top, chapter, works, fee, named;
 
   TotalsProject() {
-    // The summary variables of the unit: here only the total of the priced items.
-    vars.jshz = [this] { vars.rebl(QStringLiteral("zdj"), 12345.678); };
-    hooks.variables = &vars;
     top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
     chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}}));
-    works = p.row(M({{"lb", kSubItem}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}, {"dj", 1000.0}, {"hj", 1000.0}}));
-    fee = p.row(M({{"lb", QStringLiteral("分项")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0},
-                   {"js", QStringLiteral("zdj*0.02")}, {"bl", QStringLiteral("glfy")}}));
+    works = p.row(M({{"lb", kSubItem}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}, {"dj", 1000.0}, {"hj", 1000.0}, {"zs", -1}}));
+    fee = p.row(M({{"lb", QStringLiteral("分项")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 3.0},
+                   {"js", QStringLiteral("zdj*0.0246913")}, {"bl", QStringLiteral("glfy")}}));
     named = p.row(M({{"lb", QStringLiteral("分项")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 2.0}, {"hj", 3.0},
                      {"js", QStringLiteral("hj+glfy")}}));
     for (const char* bl : {"zzj", "jjzb", "zzjdx"}) p.info(2, QString::fromUtf8(bl), QString());
-    parser.clsConstant();
   }
 };
 
@@ -277,7 +268,7 @@ TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
   TotalsProject t;
   t.p.doc.jsbz = true;
   t.p.doc.fygx = true;
-  t.parser.AddConstant(QStringLiteral("sl"), 3);  // cleared by the recalculation before the totals
+  evaluatorOf(t.p.doc).AddConstant(QStringLiteral("sl"), 3);  // cleared by the recalculation before the totals
   std::vector<qint64> redrawn;
   int refreshes = 0;
   t.hooks.rerow = [&](qint64 id) { redrawn.push_back(id); };
@@ -285,20 +276,21 @@ TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
 
   Compute::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
 
-  // 2 % of zdj, rounded to 3 decimals: 246.914.
-  EXPECT_DOUBLE_EQ(t.p.number(t.fee, QStringLiteral("hj")), 246.914);
-  EXPECT_DOUBLE_EQ(t.p.number(t.fee, QStringLiteral("dj")), 246.91);
-  // hj in a formula is the row's total before this run: 3 + 246.914, per unit of 2.
-  EXPECT_DOUBLE_EQ(t.p.number(t.named, QStringLiteral("hj")), 249.914);
-  EXPECT_DOUBLE_EQ(t.p.number(t.named, QStringLiteral("dj")), 124.96);
-  // The chapter and the top row re-summed after each formula row: 1000 + 246.914 + 249.914.
-  EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("hj")), 1496.828);
-  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1496.828);
-  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("1496.828"));
-  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), Compute::dxje(1496.828));
+  // zdj × 2.46913 %: 24.6913, rounded to 3 decimals halves to even: 24.691; per unit of 3: 8.23.
+  EXPECT_DOUBLE_EQ(t.p.number(t.fee, QStringLiteral("hj")), 24.691);
+  EXPECT_DOUBLE_EQ(t.p.number(t.fee, QStringLiteral("dj")), 8.23);
+  // hj in a formula is the row's total before this run: 3 + 24.691, per unit of 2.
+  EXPECT_DOUBLE_EQ(t.p.number(t.named, QStringLiteral("hj")), 27.691);
+  EXPECT_DOUBLE_EQ(t.p.number(t.named, QStringLiteral("dj")), 13.85);
+  // The chapter and the top row re-summed after each formula row: 1000 + 24.691 + 27.691.
+  EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("hj")), 1052.382);
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.382);
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("1052.382"));
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), Compute::dxje(1052.382));
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("0"));  // sl is not defined
-  EXPECT_EQ(t.parser.constantValue(QStringLiteral("zzj")), 1496.828);
-  EXPECT_EQ(t.parser.constantValue(QStringLiteral("glfy")), 246.914);
+  EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("zzj")), 1052.382);
+  EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("glfy")), 24.691);
+  EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("zdj")), 1000);
   EXPECT_FALSE(t.p.doc.jsbz);
   EXPECT_FALSE(t.p.doc.fygx);
   // Only the formula rows below the top row are redrawn one by one; the rest by the refresh.
@@ -308,11 +300,8 @@ TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
 
 TEST(Totals, TotalPerUnitAndCapitalWords) {
   ProjectFixture p;
-  clsExpressionParser parser;
-  DocumentVariables vars = ostrel::calc::evaluatorVariables(parser);
-  vars.jshz = [&] { vars.rebl(QStringLiteral("sl"), 3); };
+  p.info(2, QStringLiteral("sl"), QStringLiteral("3"), QStringLiteral("0104"));  // registered with the summary variables
   CalcHooks hooks;
-  hooks.variables = &vars;
   QString status;
   hooks.status = [&](const QString& s) { status = s; };
   const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
@@ -341,7 +330,7 @@ TEST(Totals, WithoutARowNamedZzjTheInformationStays) {
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
   EXPECT_FALSE(result.total.has_value());
   EXPECT_TRUE(status.isEmpty());
-  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1496.828);
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.382);
 }
 
 TEST(Totals, Mode4RedrawsEveryRowItChanges) {
@@ -352,7 +341,7 @@ TEST(Totals, Mode4RedrawsEveryRowItChanges) {
   // The walk (chapter, top), then the totals: the top row, the formula rows with their
   // ancestors; each row once.
   EXPECT_EQ(redrawn, (std::vector<qint64>{t.chapter, t.top, t.fee, t.named}));
-  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1496.828);
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.382);
 }
 
 }  // namespace
