@@ -1,9 +1,15 @@
 #include "content/engine.h"
 
+#include "calc/engine.h"
+
 namespace ostrel::content {
 
 EngineCalls& engine() {
-  static EngineCalls calls;
+  // The calculation engine, for the unit in use; tests may put recorders in its place.
+  static EngineCalls calls{
+      [](DocSlot& doc, int sheet, qint64 rowId, int mode) { Compute::jsfy(doc, doc.dqsy, sheet, rowId, mode); },
+      [](DocSlot& doc, int sheet, qint64 rowId, int mode) { Compute::jszj(doc, doc.dqsy, sheet, mode, rowId); },
+  };
   return calls;
 }
 

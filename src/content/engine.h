@@ -1,6 +1,6 @@
 #pragma once
-// The calculation engine as the content operations call it after they change a row. The engine
-// registers its two procedures here; until it does, the calls do nothing.
+// The calculation engine as the content operations call it after they change a row: by default the
+// engine itself for the document's unit in use; tests can record the calls instead.
 
 #include "shell/appstate.h"
 

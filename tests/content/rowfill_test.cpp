@@ -14,7 +14,7 @@ struct Calls {
 
 class RowFillTest : public test::ContentTest {
  protected:
-  RowFillTest() {
+  RowFillTest() : saved_(content::engine()) {
     content::engine().jsfy = [this](DocSlot& doc, int sheet, qint64 id, int mode) {
       EXPECT_EQ(&doc, &doc_);
       calls_.log << QStringLiteral("jsfy %1 %2 %3").arg(sheet).arg(id).arg(mode);
@@ -26,12 +26,13 @@ class RowFillTest : public test::ContentTest {
     hooks_.seletab = [this]() { calls_.log << QStringLiteral("seletab"); };
     hooks_.conversion = [this](qint64 id) { calls_.log << QStringLiteral("conversion %1").arg(id); };
   }
-  ~RowFillTest() override { content::engine() = content::EngineCalls(); }
+  ~RowFillTest() override { content::engine() = saved_; }
 
   content::FillResult fill(int kind, qint64 id, const QString& code, bool replace = false, int sheet = 1) {
     return Compute::setxm(doc_, kind, sheet, id, code, replace, hooks_);
   }
 
+  content::EngineCalls saved_;
   content::FillHooks hooks_;
   Calls calls_;
 };

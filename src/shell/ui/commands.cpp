@@ -3,11 +3,16 @@
 
 #include "shell/ui/mdiform1.h"
 
+#include "calc/engine.h"
 #include "shell/appstate.h"
 #include "shell/common/programfolder.h"
 #include "shell/ui/fortb.h"
+#include "sheet/ui/estimatesheetview.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
 
 namespace ostrel {
 
@@ -37,6 +42,29 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miEinsert"), [insert] { insert(5, true); });
   w.registerCommand(QStringLiteral("miEzc"), [document] {
     if (Fortb* doc = document()) doc->insertMainMaterial();
+  });
+
+  // 造价计算: the current unit recalculated whole; the self-procured material sheet when its grid is
+  // in use, else the estimate sheet.
+  w.registerCommand(QStringLiteral("miEzjs"), [&w, document] {
+    Fortb* window = document();
+    if (!window) return;
+    AppState& state = AppState::instance();
+    const int sheet = state.dqgrid == 10 ? 10 : 1;
+    calc::CalcHooks hooks;
+    hooks.rexmb = [window, sheet] {
+      if (sheet::EstimateSheetView* view = window->mstj(sheet)) view->rexmb(2);
+    };
+    hooks.progress = [bar = w.PrgBar1](int value, int maximum) {
+      bar->setMaximum(maximum);
+      bar->setValue(value);
+    };
+    hooks.status = [label = w.text](const QString& total) { label->setText(total); };
+    try {
+      calc::recalculateUnit(state.slot(window->slot()), sheet, hooks);
+    } catch (const std::exception& e) {
+      QMessageBox::warning(&w, QStringLiteral("造价计算"), QString::fromUtf8(e.what()));
+    }
   });
 
   // File menu.

@@ -212,10 +212,13 @@ void MDIForm1::buildBands() {
         comdek->addItems(libraryNames());
         comdek->setCurrentIndex(-1);
         connect(comdek, &QComboBox::textActivated, this, &MDIForm1::comdek_Change);
+        text = new QLabel(bar);
+        text->setObjectName(QStringLiteral("text"));
         text1 = new QLabel(branding_.statusText, bar);
         text1->setObjectName(QStringLiteral("text1"));
         bar->addWidget(PrgBar1);
         bar->addWidget(comdek);
+        bar->addWidget(text);
         bar->addWidget(text1, 1);
         break;
       }

@@ -103,6 +103,7 @@ class MDIForm1 : public QMainWindow {
   QMdiArea* mdiArea = nullptr;
   QProgressBar* PrgBar1 = nullptr;
   QComboBox* comdek = nullptr;  // library box
+  QLabel* text = nullptr;       // the project total after a recalculation ("工程造价:...元")
   QLabel* text1 = nullptr;      // status text
   QTimer* Timer1 = nullptr;     // row-order job
   QTimer* Timer2 = nullptr;     // clean-up
