@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 using namespace ostrel;
 using namespace ostrel::manager;
@@ -122,16 +123,18 @@ TEST(ProjectFolder, NewRenameAndDeleteFolders) {
 TEST(ProjectFolder, DeletedProjectsGoToTheBackupFolderUnderNamesOfTheirOwn) {
   Folder f;
   const QString backups = f.home.path() + QStringLiteral("/备份文件");
+  QStringList kept;
   for (const char* content : {"first", "second", "third"}) {
     f.project(QStringLiteral("路基"), content);
     const FileCommandResult r = deleteProjectFile(f.dir, QStringLiteral("路基"));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(f.dir + QStringLiteral("/路基.qzgl")));
+    EXPECT_EQ(QFileInfo(r.path).absolutePath(), backups);
     EXPECT_EQ(Folder::contentOf(r.path), QByteArray(content));
+    kept << r.path;
   }
-  EXPECT_EQ(Folder::contentOf(backups + QStringLiteral("/路基.qzgl")), QByteArray("first"));
-  EXPECT_EQ(Folder::contentOf(backups + QStringLiteral("/路基(2).qzgl")), QByteArray("second"));
-  EXPECT_EQ(Folder::contentOf(backups + QStringLiteral("/路基(3).qzgl")), QByteArray("third"));
+  EXPECT_EQ(kept.first(), backups + QStringLiteral("/路基.qzgl"));
+  EXPECT_EQ(QSet<QString>(kept.begin(), kept.end()).size(), 3) << "no backup replaces an earlier one";
   EXPECT_EQ(deleteProjectFile(f.dir, QStringLiteral("没有")).message, QStringLiteral("对不起！\n不能删除当前文件！"));
 
   // Inside a backup folder a project is deleted for good.
@@ -140,9 +143,9 @@ TEST(ProjectFolder, DeletedProjectsGoToTheBackupFolderUnderNamesOfTheirOwn) {
   EXPECT_FALSE(isBackupFolder(f.dir));
   EXPECT_FALSE(isBackupFolder(f.home.path() + QStringLiteral("/备份文件夹")));
   const int before = int(QDir(backups).entryList(QDir::Files).size());
-  const FileCommandResult r = deleteProjectFile(backups, QStringLiteral("路基(2)"));
+  const FileCommandResult r = deleteProjectFile(backups, QFileInfo(kept[1]).completeBaseName());
   ASSERT_TRUE(r.ok);
-  EXPECT_FALSE(QFileInfo::exists(backups + QStringLiteral("/路基(2).qzgl")));
+  EXPECT_FALSE(QFileInfo::exists(kept[1]));
   EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), before - 1) << "no further copy is made";
 }
 

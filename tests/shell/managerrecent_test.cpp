@@ -125,11 +125,3 @@ TEST(RecentList, MenuCaptions) {
   };
   for (const Case& c : cases) EXPECT_EQ(menuCaption(c.n, c.path), c.caption) << c.path.toStdString();
 }
-
-TEST(RecentList, SizesInWholeKilobytes) {
-  EXPECT_EQ(sizeText(0), QStringLiteral("0KB"));
-  EXPECT_EQ(sizeText(511), QStringLiteral("0KB"));
-  EXPECT_EQ(sizeText(512), QStringLiteral("1KB"));
-  EXPECT_EQ(sizeText(1536), QStringLiteral("2KB"));
-  EXPECT_EQ(sizeText(10 * 1024 * 1024), QStringLiteral("10240KB"));
-}

@@ -2,7 +2,8 @@
 
 #include "shell/common/compute.h"
 #include "shell/common/programfolder.h"
-#include "shell/manager/recentlist.h"
+#include "shell/document/recovery.h"
+#include "shell/document/saving.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ QList<ProjectFileEntry> listgcfile(const QString& folder) {
   for (const QString& file : projectFileNames(folder)) {
     if (file.contains(QLatin1String("~$"))) continue;
     const QFileInfo info(dir.filePath(file));
-    entries << ProjectFileEntry{file.left(file.size() - kExtension.size()), sizeText(info.size()), info.lastModified()};
+    entries << ProjectFileEntry{file.left(file.size() - kExtension.size()), document::sizeText(info.size()), info.lastModified()};
   }
   return entries;
 }
@@ -80,22 +81,13 @@ bool isBackupFolder(const QString& folder) {
   return (QDir::cleanPath(normalizePath(folder)) + QLatin1Char('/')).contains(QStringLiteral("/备份文件/"));
 }
 
-QString backupNameFor(const QString& backupFolder, const QString& name) {
-  const QDir dir(backupFolder);
-  QString candidate = name + kExtension;
-  for (int n = 2; dir.exists(candidate); ++n) candidate = name + QStringLiteral("(%1)").arg(n) + kExtension;
-  return dir.filePath(candidate);
-}
-
 FileCommandResult deleteProjectFile(const QString& folder, const QString& name) {
   const QString file = fileIn(folder, name);
   const FileCommandResult cannot = failure(kSorry + QStringLiteral("\n不能删除当前文件！"));
   if (name.isEmpty() || !QFileInfo(file).isFile()) return cannot;
   if (isBackupFolder(folder)) return QFile::remove(file) ? success(QString()) : cannot;
 
-  const QString backups = ProgramFolder::path(QStringLiteral("备份文件"));
-  if (!QDir().mkpath(backups)) return cannot;
-  const QString backup = backupNameFor(backups, name);
+  const QString backup = document::uniqueBackupPath(name);
   if (!Compute::copyfile(file, backup)) return cannot;
   if (!QFile::remove(file)) {
     QFile::remove(backup);

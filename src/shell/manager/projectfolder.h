@@ -40,12 +40,9 @@ FileCommandResult deleteFolder(const QString& folder);
 // True when a folder lies under a 备份文件 folder: a project deleted there is deleted for good.
 bool isBackupFolder(const QString& folder);
 // 删除 on a project file folder/name.qzgl: in a backup folder it is deleted for good; elsewhere it
-// is first copied into the program's 备份文件 (backupNameFor) and then deleted; result's path is the
-// backup copy.
+// is first copied into the program's 备份文件 under a name no earlier backup has, then deleted;
+// result's path is the backup copy.
 FileCommandResult deleteProjectFile(const QString& folder, const QString& name);
-// The name under which a deleted project is kept in 备份文件: name.qzgl, or name(2).qzgl, (3), ...
-// when that name is taken.
-QString backupNameFor(const QString& backupFolder, const QString& name);
 // 更名 on a folder: the folder 我的工程文件 is never renamed.
 FileCommandResult renameFolder(const QString& folder, const QString& newName);
 // 更名 on a project file: folder/oldName.qzgl becomes folder/newName.qzgl.

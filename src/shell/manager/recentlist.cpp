@@ -2,7 +2,7 @@
 
 #include "shell/common/compute.h"
 #include "shell/common/programfolder.h"
-#include "shell/common/values.h"
+#include "shell/document/recovery.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,7 +52,7 @@ QList<RecentEntry> loadRecent(const store::Database& setdb) {
     e.missing = !Compute::fileexist(file);
     if (!e.missing) {
       const QFileInfo info(file);
-      e.size = sizeText(info.size());
+      e.size = document::sizeText(info.size());
       e.modified = info.lastModified();
     }
     entries << e;
@@ -74,7 +74,5 @@ QString menuCaption(int n, const QString& path) {
   const QString shown = path.size() > 30 ? path.left(12) + QStringLiteral("...") + path.right(14) : path;
   return QLatin1Char('&') + QString::number(n) + QLatin1Char(' ') + shown;
 }
-
-QString sizeText(qint64 bytes) { return formatNumber(double(bytes) / 1024.0, QStringLiteral("0")) + QStringLiteral("KB"); }
 
 }  // namespace ostrel::manager

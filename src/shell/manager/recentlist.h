@@ -36,7 +36,4 @@ QList<RecentEntry> menuEntries(const QList<RecentEntry>& entries);
 // shown as its first 12 characters, "..." and its last 14.
 QString menuCaption(int n, const QString& path);
 
-// File size as the lists show it: kilobytes rounded to a whole number, followed by "KB".
-QString sizeText(qint64 bytes);
-
 }  // namespace ostrel::manager
