@@ -46,7 +46,6 @@ TEST(ProjectFolder, ListsProjectFilesButNotWorkingCopies) {
   QFile(f.dir + QStringLiteral("/说明.txt")).open(QIODevice::WriteOnly);
   EXPECT_EQ(f.listed(), (QStringList{QStringLiteral("乙"), QStringLiteral("甲")}));
   EXPECT_EQ(listgcfile(f.dir).at(1).size, QStringLiteral("3KB"));
-  EXPECT_EQ(countProjectFiles(f.dir), 3);
   EXPECT_TRUE(listgcfile(QString()).isEmpty());
 }
 

@@ -54,8 +54,6 @@ QList<ProjectFileEntry> listgcfile(const QString& folder) {
   return entries;
 }
 
-int countProjectFiles(const QString& folder) { return int(projectFileNames(folder).size()); }
-
 QString unsafeNameMessage() {
   return QStringLiteral("对不起！名称中不能含有\\ / : * ? \" < > |等字符，也不能含有“..”！");
 }

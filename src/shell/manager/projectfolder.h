@@ -17,9 +17,6 @@ struct ProjectFileEntry {
 
 // The project files (*.qzgl) of a folder in name order; working copies ("~$" names) are left out.
 QList<ProjectFileEntry> listgcfile(const QString& folder);
-// Number of *.qzgl files of a folder, working copies included (the list is refreshed when it
-// differs from the number listed).
-int countProjectFiles(const QString& folder);
 
 // The message for a typed name that cannot be a file or folder name (isSafeFileName).
 QString unsafeNameMessage();
