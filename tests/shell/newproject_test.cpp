@@ -1,5 +1,6 @@
 #include "managerwizard.h"
 
+#include "shell/appstate.h"
 #include "shell/grid/gridfile.h"
 #include "shell/grid/gridmodel.h"
 #include "shell/manager/projectcontent.h"
@@ -238,6 +239,30 @@ TEST(NewProject, RateParametersKeepTheirOptionCodes) {
   };
   const Case cases[] = {{"2)山岭重丘区", "2"}, {"12)x)y", "12"}, {"5", "999"}, {"12%", "999"}, {"", ""}, {" 3 )三", "3"}};
   for (const Case& c : cases) EXPECT_EQ(parameterCode(QString::fromUtf8(c.pvalue)), QString::fromUtf8(c.code)) << c.pvalue;
+}
+
+// The fee-rate files hold the rates of the standards' default parameters, so a project made
+// without one gets the same rates by deriving them.
+TEST(NewProject, WithoutAFeeRateFileTheRatesFollowFromTheStandards) {
+  for (const QString& templ : {kBudget2007, kBudget2016}) {
+    SCOPED_TRACE(templ.toStdString());
+    Wizard w;
+    const store::Database previous = AppState::instance().xtdb;
+    AppState::instance().xtdb = w.sources.xtdb;
+    w.sources.deriveRates = standardRates();
+    const QString rateFile = w.sources.feeFolder + QLatin1Char('/') + templ + QStringLiteral(".qzfl");
+    QStringList expected;
+    {
+      store::Database rates = test::openProject(rateFile);
+      expected = rateRows(rates, QStringLiteral("fl"), 2, QStringLiteral("Code"));
+    }
+    ASSERT_TRUE(QFile::remove(rateFile));
+    const WizardOutcome out = w.create(Wizard::request(2, kRoad, templ, kBudgetItems));
+    AppState::instance().xtdb = previous;
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    store::Database db = test::openProject(out.path);
+    EXPECT_EQ(rateRows(db, QStringLiteral("fl"), 2, QStringLiteral("Code")), expected);
+  }
 }
 
 TEST(NewProject, ATemplateGivenAsAPath) {

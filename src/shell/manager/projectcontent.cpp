@@ -1,5 +1,6 @@
 #include "shell/manager/projectcontent.h"
 
+#include "calc/feeratesderive.h"
 #include "shell/common/compute.h"
 #include "shell/common/itemlist.h"
 #include "shell/common/programfolder.h"
@@ -104,6 +105,14 @@ qint64 newfile(const store::Database& db, const UnitRequest& request, const Cont
   steps::writeFeeParameters(db, sources.xtdb, request, region, unit);
   tx.commit();
   return unit;
+}
+
+RateDerivation standardRates() {
+  return [](const store::Database& db, int unit) {
+    DocSlot unitDoc;
+    unitDoc.gcdb = db;
+    calc::newflAll(unitDoc, unit);
+  };
 }
 
 QHash<QString, QString> declaredFeeParameters(const store::Database& db) {

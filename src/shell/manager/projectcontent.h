@@ -31,6 +31,10 @@ struct UnitRequest {
 // Fills the rates (fl) of a unit from its rate parameters (flset).
 using RateDerivation = std::function<void(const store::Database& db, int unit)>;
 
+// The rates of a unit derived from its rate parameters under the standards of the program's
+// standards database (AppState's xtdb), every parameter in turn.
+RateDerivation standardRates();
+
 // Where the content comes from.
 struct ContentSources {
   store::Database xtdb;       // standards database st.stk

@@ -36,17 +36,13 @@ FileCommandResult success(const QString& path) {
 
 FileCommandResult unsafeName() { return failure(unsafeNameMessage(), true); }
 
-QStringList projectFileNames(const QString& folder) {
-  return QDir(normalizePath(folder)).entryList({QStringLiteral("*.qzgl")}, QDir::Files | QDir::Hidden, QDir::Name);
-}
-
 }  // namespace
 
 QList<ProjectFileEntry> listgcfile(const QString& folder) {
   QList<ProjectFileEntry> entries;
   if (folder.isEmpty()) return entries;
   const QDir dir(normalizePath(folder));
-  for (const QString& file : projectFileNames(folder)) {
+  for (const QString& file : dir.entryList({QStringLiteral("*.qzgl")}, QDir::Files | QDir::Hidden, QDir::Name)) {
     if (file.contains(QLatin1String("~$"))) continue;
     const QFileInfo info(dir.filePath(file));
     entries << ProjectFileEntry{file.left(file.size() - kExtension.size()), document::sizeText(info.size()), info.lastModified()};

@@ -5,7 +5,6 @@
 #include "shell/appstate.h"
 #include "shell/common/compute.h"
 #include "shell/common/programfolder.h"
-#include "shell/mainload.h"
 #include "shell/manager/projectfolder.h"
 #include "shell/manager/settings.h"
 #include "shell/ui/fortb.h"

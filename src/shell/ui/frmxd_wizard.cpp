@@ -169,6 +169,7 @@ manager::ContentSources Frmxd::contentSources() const {
   sources.xtdb = state.xtdb;
   sources.setdb = state.setdb;
   sources.feeFolder = ProgramFolder::path(QStringLiteral("费用文件"));
+  sources.deriveRates = manager::standardRates();
   return sources;
 }
 

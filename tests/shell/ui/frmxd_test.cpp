@@ -7,6 +7,7 @@
 #include "shell/common/keys.h"
 #include "shell/document/saving.h"
 #include "shell/ui/fortb.h"
+#include "shell/ui/frmhf.h"
 #include "shell/ui/frmnewgc.h"
 #include "shell/ui/frmxd.h"
 #include "shell/ui/mdiform1.h"
@@ -77,6 +78,8 @@ class FrmxdTest : public QObject {
   void furtherUnitOfTheOpenDocument();
   void namesAreCheckedBeforeAnythingIsMade();
   void openTabsAndTheRecentListAfterARestart();
+  void fileCommandsThroughTheirDialogs();
+  void recoveryOfALeftoverWorkingCopy();
   void cleanupTestCase();
 
  private:
@@ -270,6 +273,64 @@ void FrmxdTest::openTabsAndTheRecentListAfterARestart() {
   QCOMPARE(listed, QStringList{QStringLiteral("沿江高速")});
   QCOMPARE(state().dqgc, std::optional<int>(budget));
   QCOMPARE(main->mdiArea->subWindowList().size(), 2);
+}
+
+void FrmxdTest::fileCommandsThroughTheirDialogs() {
+  QStringList messages, afterCopy, afterDelete;
+  whenModal<Frmxd>(this, [&](Frmxd* w) {
+    // A folder name that holds a separator is refused with the reason.
+    whenModal<Frmnewgc>(this, [&](Frmnewgc* d) {
+      whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+        messages << box->text();
+        box->accept();
+      });
+      type(d->Text1, QStringLiteral("标段/一"));
+      QTest::mouseClick(d->cmdex1, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->Command1_0, Qt::LeftButton);
+
+    // 复制 with a number and a name, then 删除 of the copy.
+    whenModal<Frmcopy>(this, [&](Frmcopy* d) {
+      type(d->Text1_0, QStringLiteral("A"));
+      type(d->Text1_1, QStringLiteral("副本"));
+      QTest::mouseClick(d->cmdex1, Qt::LeftButton);
+    });
+    clickItem(w->ListV1_0, QStringLiteral("沿江高速"));
+    QTest::mouseClick(w->Command1_4, Qt::LeftButton);
+    afterCopy = column(w->ListV1_0, 0);
+    whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+      messages << box->text();
+      QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    clickItem(w->ListV1_0, QStringLiteral("[A]副本"));
+    QTest::mouseClick(w->Command1_1, Qt::LeftButton);
+    afterDelete = column(w->ListV1_0, 0);
+    QTest::mouseClick(w->Cmdsd1, Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("miFopen"));
+  QCOMPARE(messages, (QStringList{QStringLiteral("对不起！名称中不能含有\\ / : * ? \" < > |等字符，也不能含有“..”！"),
+                                  QStringLiteral("是否删除当前[[A]副本]工程文件？")}));
+  QVERIFY(!QFileInfo::exists(home->path() + QStringLiteral("/我的工程文件/标段")));
+  QCOMPARE(afterCopy, (QStringList{QStringLiteral("[A]副本"), QStringLiteral("沿江高速")}));
+  QCOMPARE(afterDelete, QStringList{QStringLiteral("沿江高速")});
+  QVERIFY(!QFileInfo::exists(home->path() + QStringLiteral("/我的工程文件/[A]副本.qzgl")));
+  QVERIFY(QFileInfo::exists(home->path() + QStringLiteral("/备份文件/[A]副本.qzgl")));
+}
+
+void FrmxdTest::recoveryOfALeftoverWorkingCopy() {
+  const QString copy = home->file(QStringLiteral("~$遗留工程.qzgl"));
+  QVERIFY(QFile::copy(home->file(QStringLiteral("模板文件/公路工程概预算2007.qzgl")), copy));
+  QStringList listed;
+  whenModal<Frmhf>(this, [&](Frmhf* d) {
+    listed = column(d->ListV1, 0);
+    QTest::mouseClick(d->cmdqd0, Qt::LeftButton);
+  });
+  Frmhf dialog(main.get());
+  QCOMPARE(dialog.run(), 1);
+  QCOMPARE(listed, QStringList{QStringLiteral("遗留工程")});
+  QVERIFY(!QFile::exists(copy));
+  QVERIFY(QFile::exists(home->file(QStringLiteral("我的工程文件/遗留工程.qzgl"))));
+  QCOMPARE(dialog.run(), 0);  // nothing left: the dialog does not show
 }
 
 QTEST_MAIN(FrmxdTest)
