@@ -35,13 +35,13 @@ CREATE TABLE filegl (
 );
 CREATE INDEX filegl_dek ON filegl (dek, jjlb);
 
--- Recent projects, one row per base name.
+-- Recent projects, one row per project file (keyed by its full path; mc is its base name).
 CREATE TABLE filelist (
   id      INTEGER DEFAULT 0,
   mc      TEXT    COLLATE NOCASE,
   path    TEXT,
   timer   TEXT,
-  UNIQUE (mc)
+  UNIQUE (path)
 );
 
 -- Chapter names of bill items: syid = the first four characters of a bill number.

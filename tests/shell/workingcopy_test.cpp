@@ -1,7 +1,6 @@
 #include "documentfixture.h"
 
 #include "shell/document/projectfile.h"
-#include "shell/document/recent.h"
 #include "shell/document/recovery.h"
 #include "shell/document/saving.h"
 #include "shell/document/workingcopy.h"
@@ -227,23 +226,4 @@ TEST(WorkingCopy, CopiesOfUnknownOriginAreRecoveredIntoMyProjects) {
   EXPECT_EQ(failed.message, QStringLiteral("恢复[坏]文件失败!"));
   EXPECT_TRUE(QFileInfo::exists(broken));
   EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("我的工程文件/坏.qzgl"))));
-}
-
-TEST(RecentProjects, OneRowPerBaseNameAndNoneForUntitled) {
-  TestHome home;
-  store::Database setdb = test::openPlain(QStringLiteral("glzj.sys"));
-  setdb.execute(QStringLiteral("DELETE FROM filelist"));
-  int counter = 7;
-  const QDateTime t1(QDate(2024, 3, 1), QTime(9, 0));
-  const QDateTime t2(QDate(2024, 3, 2), QTime(10, 30));
-  recordRecent(setdb, QStringLiteral("/p/甲/路基.qzgl"), counter, t1);
-  recordRecent(setdb, QStringLiteral("/p/乙/路基.qzgl"), counter, t2);
-  recordRecent(setdb, QStringLiteral("/p/未命名工程1.qzgl"), counter, t2);
-  EXPECT_EQ(counter, 8);
-  const auto rows = setdb.query(QStringLiteral("SELECT id, mc, path, timer FROM filelist"));
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0][0].toInt(), 7);
-  EXPECT_EQ(rows[0][1].toString(), QStringLiteral("路基"));
-  EXPECT_EQ(rows[0][2].toString(), QStringLiteral("/p/甲/路基.qzgl")) << "the path under which the name was first opened";
-  EXPECT_EQ(rows[0][3].toString(), QStringLiteral("2024-03-02 10:30:00"));
 }

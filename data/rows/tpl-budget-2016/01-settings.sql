@@ -34,3 +34,6 @@ INSERT INTO xtxx (mc, nr) VALUES ('单价分析', '3|1');
 INSERT INTO xtxx (mc, nr) VALUES ('里程计算', '0\0\0\0\0.06\0.09\0.15\0.7\0\');
 INSERT INTO xtxx (mc, nr) VALUES ('更换集料', '碎石');
 INSERT INTO xtxx (mc, nr) VALUES ('地区类别', '');
+-- Fee parameters this template declares for its new unit projects (bl=value items): the VAT
+-- rules of 2016 take profit 7.42 % and tax 11 % instead of the standards' values.
+INSERT INTO xtxx (mc, nr) VALUES ('取费参数', 'lr=7.42|sj=11|');

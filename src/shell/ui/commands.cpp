@@ -7,6 +7,7 @@
 #include "shell/appstate.h"
 #include "shell/common/programfolder.h"
 #include "shell/ui/fortb.h"
+#include "shell/ui/frmxd.h"
 #include "sheet/ui/estimatesheetview.h"
 
 #include <QFileInfo>
@@ -67,8 +68,13 @@ void registerCommands(MDIForm1& w) {
     }
   });
 
-  // File menu.
+  // File menu and the project manager.
   w.registerCommand(QStringLiteral("miFExit"), [&w] { w.close(); });
+  auto* manager = new Frmxd(&w);
+  w.setProjectManager(manager);
+  w.registerCommand(QStringLiteral("miFnew"), [manager] { manager->showNew(); });
+  w.registerCommand(QStringLiteral("miFopen"), [manager] { manager->showOpen(); });
+  w.registerCommand(QStringLiteral("miFnewdb"), [manager] { manager->showNewUnit(); });
 
   // Help menu and the help tool bar.
   w.registerCommand(QStringLiteral("miHbz"), [&w] { w.openhelp(0); });

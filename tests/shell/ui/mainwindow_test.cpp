@@ -10,6 +10,7 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/projectmanager.h"
+#include "support/modal.h"
 #include "support/testhome.h"
 
 #include <QAction>
@@ -38,20 +39,7 @@ using namespace ostrel;
 
 namespace {
 
-// Runs action on the first modal widget of type T that appears.
-template <class T>
-void whenModal(QObject* owner, std::function<void(T*)> action) {
-  auto* timer = new QTimer(owner);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(w);
-    }
-  });
-  timer->start();
-}
+using test::whenModal;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -161,6 +149,17 @@ void MainWindowTest::cleanupTestCase() {
 }
 
 void MainWindowTest::startsWithSplashThenMainWindow() {
+  // Without a command line the project manager first offers to recover the working copies left in
+  // the program folder, then shows itself; both are dismissed.
+  QStringList dialogs;
+  whenModal<QDialog>(this, [&](QDialog* recovery) {
+    dialogs << recovery->objectName();
+    whenModal<QDialog>(this, [&](QDialog* manager) {
+      dialogs << manager->objectName();
+      manager->reject();
+    });
+    recovery->reject();
+  });
   splash = std::make_unique<Forgy>(loadBranding());
   splash->start(CommandLine{});
   QVERIFY(splash->isVisible());
@@ -169,6 +168,7 @@ void MainWindowTest::startsWithSplashThenMainWindow() {
   QVERIFY(!splash->isVisible());
   main = splash->mainWindow();
   QCOMPARE(MDIForm1::instance(), main.data());
+  QTRY_COMPARE(dialogs, (QStringList{"Frmhf", "Frmxd"}));
   QCOMPARE(main->windowTitle(), state().apptitle);
   QCOMPARE(state().setdbname, QStringLiteral("glzj.sys"));
   QVERIFY(!state().idzd.toString().isEmpty());
@@ -225,10 +225,10 @@ void MainWindowTest::menusAndToolBarsCarryTheirCaptions() {
   QVERIFY(helpTools.contains(QStringLiteral("miHbl")));
 
   // Commands built so far work; the others wait, disabled, for their part.
-  for (const char* on : {"miWss", "miWzy", "miWcd", "miWzc", "miFExit", "miHabout", "miHbz", "miHwz"}) {
+  for (const char* on : {"miWss", "miWzy", "miWcd", "miWzc", "miFExit", "miHabout", "miHbz", "miHwz", "miFnew", "miFopen"}) {
     for (QAction* a : main->tools(QLatin1String(on))) QVERIFY2(a->isEnabled(), on);
   }
-  for (const char* off : {"miFnew", "miFSave", "miEzjs", "middek", "miHjc", "miFdcwj"}) {
+  for (const char* off : {"miFSave", "miEzjs", "middek", "miHjc", "miFdcwj"}) {
     for (QAction* a : main->tools(QLatin1String(off))) QVERIFY2(!a->isEnabled(), off);
   }
   // No document yet: the document-only menu entries are hidden.
