@@ -160,11 +160,16 @@ QString unitQuery(const QString& query, const QString& title, int dqsy) {
     const QString filter = QStringLiteral(" sy=%1 And bg=1 And ").arg(dqsy);
     q = q.left(at) + QStringLiteral(" from tjb where ") + filtered(q.mid(at + tjbWhere.size() + 1), filter);
   }
-  // An aliased estimate table ("from tjb t where t.bg=10") names its sheet; it gets the unit.
-  static const QRegularExpression aliased(QStringLiteral("from tjb (?:as )?(?!where\\b)([A-Za-z_]\\w*) where "));
+  // An aliased estimate table ("from tjb t where t.bg=10", "from tjb t inner join gcl on … where")
+  // names its sheet; its first where-clause gets the unit.
+  static const QRegularExpression aliased(QStringLiteral("from tjb (?:as )?(?!(?:where|order|group|inner|left|join|on)\\b)([A-Za-z_]\\w*)\\b"));
   if (const QRegularExpressionMatch m = aliased.match(q); m.hasMatch() && title != QLatin1String("总预算汇总表")) {
-    const QString filter = QStringLiteral(" %1.sy=%2 And ").arg(m.captured(1)).arg(dqsy);
-    q = q.left(m.capturedEnd()) + filtered(q.mid(m.capturedEnd()), filter).mid(1);
+    const int where = q.indexOf(QStringLiteral(" where "), m.capturedEnd());
+    if (where >= 0) {
+      const int at = where + 7;
+      const QString filter = QStringLiteral(" %1.sy=%2 And ").arg(m.captured(1)).arg(dqsy);
+      q = q.left(at) + filtered(q.mid(at), filter).mid(1);
+    }
   }
   q = perUnitTable(q, QStringLiteral("rcj"), QStringLiteral("lb"), dqsy);
   for (const char* table : {"fl", "csxmb", "qtcsf", "qtxmf", "qtgzf", "hzb"}) {
