@@ -252,8 +252,8 @@ void fillbbmx(FeedState& s, Recordset& records) {
       const int labour = s.pos(QStringLiteral("人工合计"));
       for (int row = s.table.lastRow(); row >= 1; --row) {
         const QString kind = s.get(row, kCategory);
-        if (kind != QLatin1String("分部") && kind != QLatin1String("工程")) continue;
-        if (kind == QLatin1String("分部")) {
+        if (kind != QStringLiteral("分部") && kind != QStringLiteral("工程")) continue;
+        if (kind == QStringLiteral("分部")) {
           for (const char* name : {"名称", "清单定额", "清单定额号"}) {
             const QString field = QString::fromUtf8(name);
             if (s.has(field)) s.put(row, field, firstLine(s.get(row, field)));
@@ -271,13 +271,15 @@ void fillbbmx(FeedState& s, Recordset& records) {
       cutNames(s);
     }
   }
-  if (s.has(QStringLiteral("序号")) && !s.sql.contains(QStringLiteral("gcl."))) {
+  // Estimate rows are numbered by kind; in a resource list "序号" holds the category until the
+  // category headings number the rows.
+  if (s.has(QStringLiteral("序号")) && s.sql.contains(QStringLiteral("tjb")) && !s.sql.contains(QStringLiteral("gcl."))) {
     const int seq = s.pos(QStringLiteral("序号"));
     const bool bills = s.sql.contains(QStringLiteral("lbid=2"));
     int n = 0;
     for (int row = 1; row <= s.table.lastRow(); ++row) {
       const QString kind = s.get(row, kCategory);
-      const bool numbered = bills ? kind == QLatin1String("清单") : kind == QLatin1String("子目") || kind == QLatin1String("费用");
+      const bool numbered = bills ? kind == QStringLiteral("清单") : kind == QStringLiteral("子目") || kind == QStringLiteral("费用");
       s.table.setCell(row, seq, numbered ? QString::number(++n) : QString());
     }
   }

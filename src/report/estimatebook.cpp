@@ -15,7 +15,7 @@ QString digit(int d) { return d >= 1 && d <= 10 ? kDigits.mid(d - 1, 1) : QStrin
 
 // A title other than the estimate book itself, where "编码" shows the numbers of the levels.
 bool plainTitle(const QString& title) {
-  return !title.contains(QStringLiteral("总预算书")) && title != QLatin1String("原始数据表");
+  return !title.contains(QStringLiteral("总预算书")) && title != QStringLiteral("原始数据表");
 }
 
 // The cost cells a chapter row does not show: the cell before the price and the price, and the
@@ -91,7 +91,7 @@ void levelNumbers(FeedState& s, int row, bool plain) {
     s.put(row, xiang, QString());
     const QString kind = s.get(row, QStringLiteral("类别名称"));
     const QString section = s.get(row, jie);
-    if (kind == QLatin1String("清单") && section.contains(QLatin1Char('-'))) {
+    if (kind == QStringLiteral("清单") && section.contains(QLatin1Char('-'))) {
       if (section.mid(section.indexOf(QLatin1Char('-')) + 1).contains(QLatin1Char('-'))) {
         s.put(row, mu, QString());
       } else {
@@ -139,7 +139,7 @@ void estimateBookRows(FeedState& s) {
       s.put(row, QStringLiteral("比例"), numberText(100 * val(s.get(row, QStringLiteral("比例"))) / zzj));
     }
     const QString kind = s.get(row, kindField);
-    if (kind == QLatin1String("分部")) {
+    if (kind == QStringLiteral("分部")) {
       for (const char* name : {"名称", "清单定额", "清单定额号"}) {
         const QString field = QString::fromUtf8(name);
         if (s.has(field)) s.put(row, field, firstLine(s.get(row, field)));
@@ -147,9 +147,9 @@ void estimateBookRows(FeedState& s) {
       clearCostCells(s, row);
       continue;
     }
-    if (kind == QLatin1String("工程")) clearCostCells(s, row);
+    if (kind == QStringLiteral("工程")) clearCostCells(s, row);
     if (!bills) continue;
-    if (kind == QLatin1String("清单")) {
+    if (kind == QStringLiteral("清单")) {
       billItem(s, row);
     } else {
       s.table.setCell(row, 1, QString());
@@ -168,7 +168,7 @@ void numberRows(FeedState& s) {
   int n = 0;
   for (int row = 1; row <= s.table.lastRow(); ++row) {
     const QString kind = s.get(row, QStringLiteral("类别"));
-    const bool numbered = bills ? kind == QLatin1String("清单") : kind == QLatin1String("子目") || kind == QLatin1String("费用");
+    const bool numbered = bills ? kind == QStringLiteral("清单") : kind == QStringLiteral("子目") || kind == QStringLiteral("费用");
     s.table.setCell(row, seq, numbered ? QString::number(++n) : QString());
   }
 }
@@ -271,7 +271,7 @@ void quantityTable(FeedState& s) {
   const bool excel = s.title.contains(QStringLiteral("excel"));
   for (int row = s.table.lastRow(); row >= 1; --row) {
     const QString kind = s.get(row, QStringLiteral("类别"));
-    if (kind == QLatin1String("工程") || kind == QLatin1String("费用")) {
+    if (kind == QStringLiteral("工程") || kind == QStringLiteral("费用")) {
       for (int c = 5; c < s.table.cols(); ++c) s.table.setCell(row, c, QString());
     } else if (excel && row > 1 && s.table.cell(row, 2) == s.table.cell(row - 1, 2)) {
       for (int c = 2; c <= 5; ++c) s.table.setCell(row, c, QString());

@@ -75,7 +75,7 @@ void workContent(FeedState& s) {
   if (!s.has(QStringLiteral("编码")) || !s.has(QStringLiteral("工作内容"))) return;
   for (int row = 1; row <= s.table.lastRow(); ++row) {
     const QString code = s.get(row, QStringLiteral("编码"));
-    if (s.get(row, QStringLiteral("类别")) == QLatin1String("清单") && !code.contains(QLatin1Char('+'))) continue;
+    if (s.get(row, QStringLiteral("类别")) == QStringLiteral("清单") && !code.contains(QLatin1Char('+'))) continue;
     const QString name = firstLine(s.get(row, QStringLiteral("名称")));
     s.put(row, QStringLiteral("工作内容"), code.isEmpty() || names ? name : QStringLiteral("[") + code + QStringLiteral("] ") + name);
   }
@@ -89,7 +89,7 @@ void finalCopy(FeedState& s, Recordset& records, bool byQuantity) {
   for (int f = 0; f < fields.size(); ++f) {
     if (s.table.column(fields[f].name) > 0) map.append(f);
   }
-  const bool format1 = s.title == QLatin1String("综合单价分析表(格式一)");
+  const bool format1 = s.title == QStringLiteral("综合单价分析表(格式一)");
   const bool codes = s.sql.contains(QStringLiteral("cjb"));
   AlternativeCodes alternatives(s.doc);
   const int kindCol = s.pos(QStringLiteral("类别"));
@@ -98,23 +98,23 @@ void finalCopy(FeedState& s, Recordset& records, bool byQuantity) {
   for (int row = 1; row <= s.table.lastRow(); ++row) {
     if (s.table.isHidden(row)) continue;
     const int record = records.append();
-    const bool bill = kindCol > 0 && s.table.cell(row, kindCol) == QLatin1String("清单");
+    const bool bill = kindCol > 0 && s.table.cell(row, kindCol) == QStringLiteral("清单");
     double quantity = 0;
     for (int k = 0; k < map.size(); ++k) {
       const Field& field = fields[map[k]];
       QString v = s.table.cell(row, k + 1);
-      if (codes && field.name == QLatin1String("编码")) v = alternatives.map(v);
+      if (codes && field.name == QStringLiteral("编码")) v = alternatives.map(v);
       FieldType type = field.type;
       if (v.isEmpty()) type = FieldType::String;
       if (type != FieldType::String && !isNumeric(v)) v = QStringLiteral("0");
       switch (type) {
         case FieldType::String:
-          if (field.name == QLatin1String("工作内容") && !format1 && bill && (v.isEmpty() || v.contains(QLatin1Char('\n')))) {
+          if (field.name == QStringLiteral("工作内容") && !format1 && bill && (v.isEmpty() || v.contains(QLatin1Char('\n')))) {
             v = QStringLiteral("小计");
           }
-          if (field.name == QLatin1String("定额号") && bill) v.clear();
-          if (field.name == QLatin1String("编码")) code = v;
-          if (field.name == QLatin1String("单价") && v.contains(QStringLiteral("元"))) {
+          if (field.name == QStringLiteral("定额号") && bill) v.clear();
+          if (field.name == QStringLiteral("编码")) code = v;
+          if (field.name == QStringLiteral("单价") && v.contains(QStringLiteral("元"))) {
             if (format1) {
               if (code.size() >= 12) unitText = v; else v = unitText;
             } else if (bill) {
@@ -131,8 +131,8 @@ void finalCopy(FeedState& s, Recordset& records, bool byQuantity) {
         case FieldType::Currency: {
           double number = val(v);
           if (byQuantity) {
-            if (field.name == QLatin1String("工程量")) quantity = number;
-            if (bill && (field.name.contains(QStringLiteral("费")) || field.name == QLatin1String("利润"))) number *= quantity;
+            if (field.name == QStringLiteral("工程量")) quantity = number;
+            if (bill && (field.name.contains(QStringLiteral("费")) || field.name == QStringLiteral("利润"))) number *= quantity;
           }
           records.setValue(record, map[k], number);
           break;
@@ -156,14 +156,14 @@ void finalCopy(FeedState& s, Recordset& records, bool byQuantity) {
 QString unitQuery(const QString& query, const QString& title, int dqsy) {
   QString q = query;
   const QString tjbWhere = QStringLiteral("from tjb where");
-  if (const int at = q.indexOf(tjbWhere); at >= 0 && title != QLatin1String("总预算汇总表")) {
+  if (const int at = q.indexOf(tjbWhere); at >= 0 && title != QStringLiteral("总预算汇总表")) {
     const QString filter = QStringLiteral(" sy=%1 And bg=1 And ").arg(dqsy);
     q = q.left(at) + QStringLiteral(" from tjb where ") + filtered(q.mid(at + tjbWhere.size() + 1), filter);
   }
   // An aliased estimate table ("from tjb t where t.bg=10", "from tjb t inner join gcl on … where")
   // names its sheet; its first where-clause gets the unit.
   static const QRegularExpression aliased(QStringLiteral("from tjb (?:as )?(?!(?:where|order|group|inner|left|join|on)\\b)([A-Za-z_]\\w*)\\b"));
-  if (const QRegularExpressionMatch m = aliased.match(q); m.hasMatch() && title != QLatin1String("总预算汇总表")) {
+  if (const QRegularExpressionMatch m = aliased.match(q); m.hasMatch() && title != QStringLiteral("总预算汇总表")) {
     const int where = q.indexOf(QStringLiteral(" where "), m.capturedEnd());
     if (where >= 0) {
       const int at = where + 7;
@@ -185,7 +185,7 @@ void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QSt
   s.rcjbz = rcjbz;
 
   QString audited;
-  if (s.title == QLatin1String("总预算书审核表")) {
+  if (s.title == QStringLiteral("总预算书审核表")) {
     audited = hooks.chooseAuditFile ? hooks.chooseAuditFile() : QString();
     if (audited.isEmpty()) return;
     report.addParameter(QStringLiteral("ssysmc")).setText(Compute::getfname(audited));
@@ -198,7 +198,7 @@ void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QSt
   if (s.table.lastRow() < 1) return;
 
   putRates(s);
-  if (s.title == QLatin1String("总预算汇总表")) summaryOverUnits(s);
+  if (s.title == QStringLiteral("总预算汇总表")) summaryOverUnits(s);
   if (s.sql.contains(QStringLiteral("tjb"))) {
     if (s.has(QStringLiteral("类别"))) {
       estimateBookRows(s);
@@ -209,10 +209,10 @@ void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QSt
   }
   if (!audited.isEmpty()) auditComparison(s, audited);
   if (s.sql.contains(QStringLiteral("rcjsl.")) || s.sql.contains(QStringLiteral("lb as 来源 from"))) priceDifferences(s);
-  const bool byQuantity = s.sql.contains(QStringLiteral("rgf/xs*gcl")) && s.title != QLatin1String("综合单价分析表(格式一)");
-  if (s.title == QLatin1String("单方造价表")) costPerArea(s);
+  const bool byQuantity = s.sql.contains(QStringLiteral("rgf/xs*gcl")) && s.title != QStringLiteral("综合单价分析表(格式一)");
+  if (s.title == QStringLiteral("单方造价表")) costPerArea(s);
   if (s.title.contains(QStringLiteral("工程量计算表"))) quantityTable(s);
-  if (s.title != QLatin1String("综合单价分析表(格式一)")) workContent(s);
+  if (s.title != QStringLiteral("综合单价分析表(格式一)")) workContent(s);
   finalCopy(s, records, byQuantity);
 }
 

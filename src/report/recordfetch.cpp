@@ -103,7 +103,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       doc.bbys = 0;
     }
 
-    if (title == QLatin1String("工程量清单")) {
+    if (title == QStringLiteral("工程量清单")) {
       const auto chapters = db.query(QStringLiteral("SELECT mc, hj, zj FROM tjb WHERE sy = ? AND bg = 1 AND lb = '分部' AND zj IS NOT NULL "
                                                     "AND hj <> 0 AND gf = 0 ORDER BY syid"),
                                      {sy});
@@ -135,12 +135,12 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
           for (const store::Row& item : items) doc.hzmc << item[0].toString();
         }
       }
-      if (title == QLatin1String("单价分析表-分项")) {
+      if (title == QStringLiteral("单价分析表-分项")) {
         q = beforeOrder(q, QStringLiteral(" and sybh=%1").arg(partKey(doc, part).toLongLong()), true);
       }
     }
 
-    if (title == QLatin1String("总预算汇总表") && db.scalar(QStringLiteral("SELECT count(*) FROM xmb")).toInt() <= 2 &&
+    if (title == QStringLiteral("总预算汇总表") && db.scalar(QStringLiteral("SELECT count(*) FROM xmb")).toInt() <= 2 &&
         q.contains(QStringLiteral("order"))) {
       q = q.left(q.indexOf(QStringLiteral("order"))) + QStringLiteral(" order by sy,syid");
     }
@@ -149,7 +149,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       db.execute(QStringLiteral("INSERT INTO temp.gcl SELECT * FROM main.gcl WHERE gcl <> 0"));
     }
 
-    if (title == QLatin1String("工程清单") && scratch.make(QStringLiteral("tznr"))) {
+    if (title == QStringLiteral("工程清单") && scratch.make(QStringLiteral("tznr"))) {
       db.execute(QStringLiteral("INSERT INTO temp.tznr (tz, mc, xs, dw) SELECT zj, mc, hj, bg FROM main.tjb "
                                 "WHERE lb = '分部' AND gf = 0 AND sy = ?"),
                  {sy});

@@ -111,20 +111,20 @@ class DetailRowsTest : public ::testing::Test {
   std::unique_ptr<FeedState> state_;
 };
 
-Field text(const char* name) { return {QString::fromUtf8(name), FieldType::String}; }
+Field textField(const char* name) { return {QString::fromUtf8(name), FieldType::String}; }
 Field money(const char* name) { return {QString::fromUtf8(name), FieldType::Currency}; }
 
 }  // namespace
 
 TEST_F(DetailRowsTest, RatesGoIntoCalculationTexts) {
-  Recordset& r = feed({text("名称"), text("计算方法"), text("费率")},
+  Recordset& r = feed({textField("名称"), textField("计算方法"), textField("费率")},
                       QStringLiteral("select '冬季施工' as 名称, '人工费×$F' as 计算方法, '8.5' as 费率"));
   ASSERT_EQ(r.count(), 1);
   EXPECT_EQ(text(0, QStringLiteral("计算方法")), QStringLiteral("人工费×8.5"));
 }
 
 TEST_F(DetailRowsTest, PriceDifferencesOfEntityItemsGetCategoryHeadingsAndATotal) {
-  Recordset& r = feed({text("编码"), text("类别"), text("名称"), text("单位"), money("定额合价"), money("市场合价"), money("价差合计")},
+  Recordset& r = feed({textField("编码"), textField("类别"), textField("名称"), textField("单位"), money("定额合价"), money("市场合价"), money("价差合计")},
                       QStringLiteral("select '1001' as 编码, '1' as 类别, '人工' as 名称, '工日' as 单位, 100 as 定额合价, 120 as 市场合价, "
                                      "20 as 价差合计, '1' as 来源 "
                                      "union all select '5501', '2', '水泥', 't', 300, 330, 30, '1' "
@@ -145,7 +145,7 @@ TEST_F(DetailRowsTest, PriceDifferencesOfEntityItemsGetCategoryHeadingsAndATotal
 
 TEST_F(DetailRowsTest, ResourceListsWithLetteredNumbers) {
   doc_.xtcs[6] = true;
-  Recordset& r = feed({text("序号"), text("编码"), text("名称"), text("单位"), money("定额合价"), money("市场合价")},
+  Recordset& r = feed({textField("序号"), textField("编码"), textField("名称"), textField("单位"), money("定额合价"), money("市场合价")},
                       QStringLiteral("select '1' as 序号, '1001' as 编码, '人工' as 名称, '工日' as 单位, 100 as 定额合价, 120 as 市场合价 "
                                      "union all select '2', '5501', '水泥', 't', 300, 330 "
                                      "union all select '2', '5503', '碎石', 'm3', 20, 0 "
