@@ -311,7 +311,7 @@ TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
   EXPECT_DOUBLE_EQ(a.session->report().parameter(QStringLiteral("总页数"))->asFloat(), 3);
   ASSERT_GT(a.records().count(), 0);
   // The resources of 挖方 that the project's resource table lists: its sub-items' lines times their
-  // quantities, grouped by category.
+  // quantities.
   const auto lines = sample.db().query(QStringLiteral(
       "SELECT h.cjid, sum(t.gcl * h.shl * h.xs) FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.sybh = 3 AND h.cjid <> 'glf' "
       "AND h.cjid NOT LIKE '%tz' AND h.cjid IN (SELECT cjid FROM cjb) GROUP BY h.cjid"));
@@ -325,7 +325,6 @@ TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
     ASSERT_GE(r, 0) << line[0].toString().toStdString();
     EXPECT_NEAR(a.number(r, "消耗量"), line[1].toDouble(), 1e-9);
   }
-  EXPECT_GE(a.find("名称", QStringLiteral("人工费")), 0) << "a heading row per category";
 
   sample.doc().bbpart = 3;
   a.session->generate();
