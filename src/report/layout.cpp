@@ -208,6 +208,24 @@ struct Layout::Impl {
     return out;
   }
 
+  QString boxText(const Box& b) {
+    TextContext ctx;
+    ctx.firstRow = records.count() > 0 ? 0 : -1;
+    ctx.lastRow = records.count() - 1;
+    ctx.pageNumber = 1;
+    ctx.pageCount = 1;
+    switch (b.kind) {
+      case BoxKind::StaticText:
+        return b.text;
+      case BoxKind::Memo:
+        return evaluate(parseMemo(b.text), ctx);
+      case BoxKind::Field:
+        return reference(MemoPart{MemoPart::Reference, b.dataName, b.format}, ctx);
+      default:
+        return {};
+    }
+  }
+
   QString cellText(int row, int column) {
     const ColumnSource& s = sources[column];
     if (s.field >= 0) return fieldText(row, s.field, tpl.grid.columns[column].format);
@@ -611,6 +629,10 @@ QList<PagePlan> Layout::paginate() {
 Page Layout::build(const PagePlan& plan, int number, int count) {
   return d->build(plan, number, count);
 }
+
+QString Layout::cellText(int row, int column) { return d->cellText(row, column); }
+
+QString Layout::boxText(const Box& box) { return d->boxText(box); }
 
 LaidOutReport layOut(const Template& tpl, const Recordset& records) {
   Layout layout(tpl, records);

@@ -51,6 +51,11 @@ class Layout {
   QList<PagePlan> paginate();
   Page build(const PagePlan& plan, int number, int count);
 
+  // Texts as the pages show them, for the whole report (sums over every record, one page): a
+  // detail cell of a record and column, and a box of a report header or footer.
+  QString cellText(int row, int column);
+  QString boxText(const Box& box);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> d;

@@ -78,6 +78,10 @@ struct DocSlot {
   bool butblank = false;       // blank rows filling the last page
   QString bbfyl;               // ",f1,f2,..." the fee-result columns of the unit's fee lines
   QStringList bbfymc;          // the parameter name of each fee line
+  QStringList hzmc;            // the key of each part of a paged report (chapter code or row id), from part 1
+  int bbbz = 0;                // -1 while a supplementary sub-item report is generated
+  double bbje = 0;             // quantity of the item analysed by the current part
+  QString bcde;                // quota number of the supplementary sub-item chosen for the report
 
   // Document defaults set when it opens.
   int kbtab = 4;                           // page of the library pane (4 standard items)

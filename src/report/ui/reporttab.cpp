@@ -1,20 +1,35 @@
 #include "report/ui/reporttab.h"
 
+#include "report/recordfetch.h"
+#include "report/render.h"
+#include "report/reportoutput.h"
 #include "report/reporttree.h"
 #include "report/templatejson.h"
 #include "report/templatelookup.h"
+#include "report/xlsxexport.h"
+#include "report/ui/frmdy.h"
 #include "report/ui/reportviewer.h"
 #include "shell/common/compute.h"
+#include "shell/common/programfolder.h"
 #include "shell/common/ui/filedialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace ostrel::report {
@@ -81,6 +96,15 @@ ReportTab::ReportTab(int slot, QWidget* parent)
   connect(viewer_, &ReportViewer::pageChanged, this, &ReportTab::showPageNumber);
 
   doc().buta3 = false;
+
+  FeedHooks hooks;
+  hooks.chooseAuditFile = [] {
+    return Compute::xzwj(QString(), QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")),
+                         QStringLiteral("选择审核的工程文件"), QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"),
+                         QStringLiteral("qzgl"));
+  };
+  installReportData(session_, std::move(hooks));
+  openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
 
 ReportTab::~ReportTab() = default;
@@ -106,6 +130,10 @@ void ReportTab::buildToolBar() {
   addTool("butdelete", "删除报表", "删除报表", QStyle::SP_TrashIcon);
   addTool("butsave", "", "另存报表文件", QStyle::SP_DialogSaveButton);
   addTool("butname", "报表属性", "报表属性", QStyle::SP_FileDialogInfoView);
+  bar_->addSeparator();
+  addTool("butprint", "打印", "打印报表", QStyle::SP_DialogYesButton);
+  addTool("butexcel", "EXCEL", "导出Excel", QStyle::SP_FileDialogContentsView);
+  addTool("butpdf", "PDF", "导出PDF文件", QStyle::SP_DriveFDIcon);
   bar_->addSeparator();
   addTool("butck", "目录", "全显示", QStyle::SP_FileDialogListView, true);
   addTool("butbig", "放大", "放大显示", -1);
@@ -147,6 +175,10 @@ void ReportTab::onTool(const QString& name) {
     deleteSelected();
   } else if (name == QLatin1String("butsave")) {
     saveTemplate();
+  } else if (name == QLatin1String("butprint")) {
+    printCommand();
+  } else if (name == QLatin1String("butexcel") || name == QLatin1String("butpdf")) {
+    exportCommand(name == QLatin1String("butexcel"));
   } else if (name == QLatin1String("butck")) {
     toggleTree();
   } else if (name == QLatin1String("butbig")) {
@@ -408,6 +440,221 @@ void ReportTab::toggleTree() { tree_->setVisible(!tool(QStringLiteral("butck"))-
 
 void ReportTab::showPageNumber(int index, int count) {
   pageLabel_->setText(count > 0 ? QStringLiteral("第%1页/共%2页").arg(index + 1).arg(count) : QString());
+}
+
+Frmdy* ReportTab::frmdy() {
+  if (!frmdy_) frmdy_ = new Frmdy(this);
+  return frmdy_;
+}
+
+QPrinter& ReportTab::printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+namespace {
+
+// One print run: the pages of every generation added, each on a sheet of its report's paper.
+class PrintJob {
+ public:
+  explicit PrintJob(QPrinter& printer) : printer_(printer) {}
+  ~PrintJob() {
+    if (painter_.isActive()) painter_.end();
+  }
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+  bool add(const LaidOutReport& out) {
+    const QSizeF size = out.page.paperSize();
+    const bool landscape = size.width() > size.height();
+    const QPageSize pageSize(QSizeF(std::min(size.width(), size.height()) * 10, std::max(size.width(), size.height()) * 10),
+                             QPageSize::Millimeter);
+    const QPageLayout layout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    for (const Page& page : out.pages) {
+      printer_.setFullPage(true);
+      printer_.setPageLayout(layout);
+      if (!painter_.isActive()) {
+        if (!painter_.begin(&printer_)) return false;
+      } else if (!printer_.newPage()) {
+        return false;
+      }
+      const QRectF target(QPointF(0, 0), printer_.pageLayout().fullRectPixels(printer_.resolution()).size());
+      paintPage(painter_, page, out.page, target);
+    }
+    return true;
+  }
+
+ private:
+  QPrinter& printer_;
+  QPainter painter_;
+};
+
+}  // namespace
+
+QList<QTreeWidgetItem*> ReportTab::checkedReports() const {
+  QList<QTreeWidgetItem*> out;
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+    if ((*it)->checkState(0) == Qt::Checked && !isFolder(*it)) out << *it;
+  }
+  return out;
+}
+
+bool ReportTab::loadForOutput(const QString& name) {
+  doc().bbys = 0;
+  try {
+    const ReportSession::LoadResult result = session_.load(name);
+    return result.status == ReportSession::LoadStatus::Loaded;
+  } catch (const store::StoreError&) {
+    return false;
+  }
+}
+
+LaidOutReport ReportTab::generatePart(int part) {
+  doc().bbpart = part;
+  return session_.generate();
+}
+
+void ReportTab::printCommand() {
+  DocSlot& d = doc();
+  d.bbreload = 1;
+  const QString caption = QGuiApplication::applicationDisplayName();
+  const QList<QTreeWidgetItem*> batch = checkedReports();
+  if (!batch.isEmpty()) {
+    PrintJob job(printer());
+    LaidOutReport last;
+    bool printed = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (QTreeWidgetItem* item : batch) {
+      if (!loadForOutput(item->text(0))) continue;
+      last = generatePart(1);
+      bool ok = job.add(last);
+      for (int p = 2; ok && p <= d.bbys; ++p) {
+        last = generatePart(p);
+        ok = job.add(last);
+      }
+      printed = true;
+      if (!ok) break;
+    }
+    QApplication::restoreOverrideCursor();
+    if (printed) {
+      viewer_->setReport(last);
+      return;
+    }
+  }
+  if (!session_.hasTemplate()) return;
+  if (d.bbys != 0 && d.bbbz == 0) {
+    Frmdy* dialog = frmdy();
+    dialog->prepare(d.bbys, d.bbpart, printer().printerName(), printer().collateCopies());
+    if (dialog->exec() != QDialog::Accepted) return;
+    printer().setCollateCopies(dialog->collate());
+    printer().setCopyCount(dialog->copies());
+    PrintJob job(printer());
+    LaidOutReport last;
+    for (int p : dialog->parts()) {
+      last = generatePart(p);
+      if (!job.add(last)) {
+        QMessageBox::warning(this, caption, QStringLiteral("打印失败！"));
+        break;
+      }
+    }
+    if (!dialog->parts().isEmpty()) viewer_->setReport(last);
+    return;
+  }
+  QPrintDialog dialog(&printer(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  PrintJob job(printer());
+  if (!job.add(session_.generate())) QMessageBox::warning(this, caption, QStringLiteral("打印失败！"));
+}
+
+void ReportTab::exportCommand(bool excel) {
+  DocSlot& d = doc();
+  const QString kind = excel ? QStringLiteral("Excel") : QStringLiteral("PDF");
+  const QString ext = excel ? QStringLiteral("xlsx") : QStringLiteral("pdf");
+  const QString caption = QGuiApplication::applicationDisplayName();
+  QTreeWidgetItem* selected = tree_->currentItem();
+  QString folder;
+  QString chosen;
+  if (selected && selected->checkState(0) == Qt::Checked) {
+    folder = ProgramFolder::path(QStringLiteral("我的工程文件"));
+  } else {
+    chosen = Compute::xzwj(selected ? selected->text(0) : QString(), QStringLiteral("0"), ProgramFolder::path(QStringLiteral("用户报表")),
+                           QStringLiteral("导出") + kind + QStringLiteral("报表"), kind + QStringLiteral("文件|*.") + ext + QStringLiteral("|"),
+                           ext, ext);
+    if (chosen.isEmpty()) return;
+    folder = QFileInfo(chosen).absolutePath();
+  }
+  QDir().mkpath(folder);
+
+  QStringList failures;
+  const auto write = [&](const LaidOutReport& out, const QString& path, const QString& sheetName, QList<ReportSheet>* sheets) {
+    QString error;
+    bool ok = false;
+    if (excel) {
+      ReportSheet sheet = reportSheet(session_.report(), sheetName);
+      ok = writeWorkbook({sheet}, path, &error);
+      if (ok && sheets) sheets->append(std::move(sheet));
+    } else {
+      ok = writePdf(out, path, &error);
+    }
+    if (!ok) failures << error;
+    return ok;
+  };
+
+  d.bbreload = 1;
+  QList<ReportSheet> sheets;
+  QStringList written;
+  LaidOutReport last;
+  int n = 1;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (QTreeWidgetItem* item : checkedReports()) {
+    const QString name = item->text(0);
+    if (loadForOutput(name)) {
+      last = generatePart(1);
+      if (d.bbys != 0) {
+        for (int p = 1; p <= d.bbys; ++p) {
+          if (p > 1) last = generatePart(p);
+          const QString path = batchFileName(folder, n, name, p, ext);
+          if (write(last, path, name + QLatin1Char('-') + twoDigits(p), &sheets)) written << path;
+        }
+      } else {
+        const QString path = batchFileName(folder, n, name, 0, ext);
+        if (write(last, path, name, &sheets)) written << path;
+      }
+    }
+    ++n;
+  }
+  QApplication::restoreOverrideCursor();
+
+  if (n > 1) {
+    if (!written.isEmpty()) viewer_->setReport(last);
+    if (excel && !sheets.isEmpty()) {
+      const QString merged = mergedWorkbookName(d.gcfile);
+      QDir().mkpath(QFileInfo(merged).absolutePath());
+      QString error;
+      if (writeWorkbook(sheets, merged, &error)) {
+        for (const QString& path : written) QFile::remove(path);
+        openFile(merged);
+      } else {
+        failures << error;
+      }
+    } else if (!excel && !written.isEmpty()) {
+      openFile(folder);
+    }
+  } else if (session_.hasTemplate()) {
+    const QString name = selected ? selected->text(0) : session_.report().title();
+    if (d.bbys != 0 && d.bbbz == 0) {
+      const int parts = d.bbys;
+      for (int p = 1; p <= parts; ++p) {
+        last = generatePart(p);
+        write(last, singleFileName(chosen, p, ext), name + QLatin1Char('-') + QString::number(p), nullptr);
+      }
+      viewer_->setReport(last);
+    } else {
+      const QString path = singleFileName(chosen, 0, ext);
+      if (write(session_.generate(), path, name, nullptr)) openFile(path);
+    }
+  }
+  if (!failures.isEmpty()) QMessageBox::warning(this, caption, failures.join(QLatin1Char('\n')));
 }
 
 }  // namespace ostrel::report

@@ -16,8 +16,12 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class QAction;
 class QLabel;
+class QPrinter;
 class QSplitter;
 class QToolBar;
 class QTreeWidget;
@@ -25,6 +29,7 @@ class QTreeWidgetItem;
 
 namespace ostrel::report {
 
+class Frmdy;
 class ReportViewer;
 
 class ReportTab : public QWidget {
@@ -40,6 +45,11 @@ class ReportTab : public QWidget {
   QTreeWidget* tree() const { return tree_; }
   ReportViewer* viewer() const { return viewer_; }
   Frmnew* frmnew();
+  Frmdy* frmdy();
+  // The printer reports are printed on (the system's default printer until the print dialog changes it).
+  QPrinter& printer();
+  // Shows an exported file or folder (the shell's open); replaceable for tests.
+  std::function<void(const QString& path)> openFile;
   // A tool of the report toolbar by its name (butnew, butnext, ...); null for an unknown name.
   QAction* tool(const QString& name) const { return tools_.value(name); }
   // Runs a tool as a click would (ABar1_ToolClick of the report toolbar); false for an unknown name.
@@ -75,6 +85,15 @@ class ReportTab : public QWidget {
   void toggleTree();
   void setIcon(QTreeWidgetItem* item);
   void showPageNumber(int index, int count);
+  // Printing and export (butprint, butexcel, butpdf).
+  void printCommand();
+  void exportCommand(bool excel);
+  // Loads a report for output without messages (Fortb.loadview with 0) and generates its first
+  // part; false when it has no template.
+  bool loadForOutput(const QString& name);
+  // The checked reports of the tree, in tree order.
+  QList<QTreeWidgetItem*> checkedReports() const;
+  LaidOutReport generatePart(int part);
 
   ReportSession session_;
   QToolBar* bar_;
@@ -83,6 +102,8 @@ class ReportTab : public QWidget {
   ReportViewer* viewer_;
   QLabel* pageLabel_;
   Frmnew* frmnew_ = nullptr;
+  Frmdy* frmdy_ = nullptr;
+  std::unique_ptr<QPrinter> printer_;
   QHash<QString, QAction*> tools_;
 };
 

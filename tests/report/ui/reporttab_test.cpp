@@ -226,6 +226,7 @@ void ReportTabTest::pagingThroughParts() {
   ReportTab tab(ReportProject::kSlot);
   QList<int> parts;
   tab.session().partParameters = [&parts](ReportSession& s) { parts << s.doc().bbpart; };
+  tab.session().fetchRecords = nullptr;  // the part count is set by hand below, not by the report data
   tab.show();
   tab.openDocument();
   clickItem(tab.tree(), findItem(tab.tree(), QStringLiteral("单价分析表")));

@@ -1,0 +1,214 @@
+#include "exchange/xlsxreader.h"
+
+#include <zip.h>
+
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+namespace ostrel::exchange {
+
+namespace {
+
+class Archive {
+ public:
+  explicit Archive(const QString& path) {
+    int code = 0;
+    zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+  }
+  ~Archive() {
+    if (zip_) zip_close(zip_);
+  }
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+  bool isOpen() const { return zip_ != nullptr; }
+
+  // The entry's bytes; nothing when there is no such entry.
+  std::optional<QByteArray> read(const QString& name) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const QByteArray entry = name.toUtf8();
+    if (zip_stat(zip_, entry.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
+    zip_file_t* file = zip_fopen(zip_, entry.constData(), 0);
+    if (!file) return std::nullopt;
+    QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+    const zip_int64_t n = zip_fread(file, data.data(), st.size);
+    zip_fclose(file);
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) return std::nullopt;
+    return data;
+  }
+
+ private:
+  zip_t* zip_ = nullptr;
+};
+
+// Text of the <t> elements inside the current element (plain and rich runs), up to its end.
+QString textOf(QXmlStreamReader& xml) {
+  QString text;
+  const QString end = xml.name().toString();
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("t")) {
+      text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    } else if (xml.isEndElement() && xml.name() == end) {
+      break;
+    }
+  }
+  return text;
+}
+
+QStringList sharedStrings(const QByteArray& data) {
+  QStringList strings;
+  QXmlStreamReader xml(data);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("si")) strings << textOf(xml);
+  }
+  return strings;
+}
+
+// The part a relationship target names, relative to xl/.
+QString partPath(QString target) {
+  if (target.startsWith(QLatin1Char('/'))) return target.mid(1);
+  while (target.startsWith(QLatin1String("./"))) target = target.mid(2);
+  return QStringLiteral("xl/") + target;
+}
+
+bool rangeOf(const QString& ref, CellRange* range) {
+  const QStringList parts = ref.split(QLatin1Char(':'));
+  if (parts.isEmpty() || parts.size() > 2) return false;
+  if (!cellReference(parts[0], &range->firstRow, &range->firstCol)) return false;
+  if (parts.size() == 1) {
+    range->lastRow = range->firstRow;
+    range->lastCol = range->firstCol;
+    return true;
+  }
+  return cellReference(parts[1], &range->lastRow, &range->lastCol);
+}
+
+void readSheet(const QByteArray& data, const QStringList& strings, XlsxSheet& sheet) {
+  QXmlStreamReader xml(data);
+  int nextRow = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    const auto name = xml.name();
+    if (name == QLatin1String("col")) {
+      const auto a = xml.attributes();
+      const int min = a.value(QLatin1String("min")).toInt();
+      const int max = a.value(QLatin1String("max")).toInt();
+      const double width = a.value(QLatin1String("width")).toDouble();
+      for (int c = min; c <= max && c - min < 16384; ++c) sheet.widths.insert(c - 1, width);
+    } else if (name == QLatin1String("row")) {
+      const int r = xml.attributes().value(QLatin1String("r")).toInt();
+      nextRow = r > 0 ? r - 1 : nextRow;
+    } else if (name == QLatin1String("c")) {
+      const auto a = xml.attributes();
+      int row = nextRow, col = 0;
+      if (!cellReference(a.value(QLatin1String("r")).toString(), &row, &col)) continue;
+      const QString type = a.value(QLatin1String("t")).toString();
+      QVariant value;
+      QString v;
+      bool hasV = false;
+      while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("v")) {
+          v = xml.readElementText();
+          hasV = true;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("is")) {
+          value = textOf(xml);
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
+          break;
+        }
+      }
+      if (hasV) {
+        if (type == QLatin1String("s")) {
+          value = strings.value(v.toInt());
+        } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+          value = v;
+        } else if (type == QLatin1String("b")) {
+          value = v == QLatin1String("1");
+        } else if (type != QLatin1String("inlineStr")) {
+          value = v.toDouble();
+        }
+      }
+      if (value.isNull()) continue;
+      sheet.cells.insert({row, col}, value);
+      sheet.rowCount = std::max(sheet.rowCount, row + 1);
+      sheet.columnCount = std::max(sheet.columnCount, col + 1);
+    } else if (name == QLatin1String("mergeCell")) {
+      CellRange range;
+      if (rangeOf(xml.attributes().value(QLatin1String("ref")).toString(), &range)) sheet.merges.append(range);
+    }
+  }
+}
+
+}  // namespace
+
+const XlsxSheet* XlsxBook::sheet(const QString& name) const {
+  for (const XlsxSheet& s : sheets) {
+    if (s.name == name) return &s;
+  }
+  return nullptr;
+}
+
+bool cellReference(const QString& ref, int* row, int* col) {
+  int c = 0, i = 0;
+  while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
+    c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    ++i;
+  }
+  if (i == 0 || i == ref.size() || c > 16384) return false;
+  bool ok = false;
+  const int r = ref.mid(i).toInt(&ok);
+  if (!ok || r < 1) return false;
+  *row = r - 1;
+  *col = c - 1;
+  return true;
+}
+
+std::optional<XlsxBook> readXlsx(const QString& path, QString* error) {
+  const auto fail = [&](const QString& why) -> std::optional<XlsxBook> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  Archive zip(path);
+  if (!zip.isOpen()) return fail(QStringLiteral("不能打开文件：") + path);
+  const auto workbook = zip.read(QStringLiteral("xl/workbook.xml"));
+  const auto rels = zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"));
+  if (!workbook || !rels) return fail(QStringLiteral("不是有效的Excel文件：") + path);
+
+  QHash<QString, QString> targets;
+  QXmlStreamReader relXml(*rels);
+  while (!relXml.atEnd()) {
+    relXml.readNext();
+    if (relXml.isStartElement() && relXml.name() == QLatin1String("Relationship")) {
+      const auto a = relXml.attributes();
+      targets.insert(a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Target")).toString());
+    }
+  }
+  QStringList strings;
+  if (const auto shared = zip.read(QStringLiteral("xl/sharedStrings.xml"))) strings = sharedStrings(*shared);
+
+  XlsxBook book;
+  QXmlStreamReader xml(*workbook);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QLatin1String("sheet")) continue;
+    const auto a = xml.attributes();
+    XlsxSheet sheet;
+    sheet.name = a.value(QLatin1String("name")).toString();
+    QString id;
+    for (const QXmlStreamAttribute& attr : a) {
+      if (attr.name() == QLatin1String("id")) id = attr.value().toString();
+    }
+    const auto data = zip.read(partPath(targets.value(id)));
+    if (!data) return fail(QStringLiteral("不是有效的Excel文件：") + path);
+    readSheet(*data, strings, sheet);
+    book.sheets.append(std::move(sheet));
+  }
+  if (xml.hasError()) return fail(QStringLiteral("不是有效的Excel文件：") + path);
+  return book;
+}
+
+}  // namespace ostrel::exchange

@@ -1,0 +1,283 @@
+#include "report/estimatebook.h"
+
+#include "shell/common/keys.h"
+#include "shell/common/values.h"
+
+#include <QHash>
+
+namespace ostrel::report {
+
+namespace {
+
+const QString kDigits = QStringLiteral("一二三四五六七八九十");
+
+QString digit(int d) { return d >= 1 && d <= 10 ? kDigits.mid(d - 1, 1) : QString(); }
+
+// A title other than the estimate book itself, where "编码" shows the numbers of the levels.
+bool plainTitle(const QString& title) {
+  return !title.contains(QStringLiteral("总预算书")) && title != QStringLiteral("原始数据表");
+}
+
+// The cost cells a chapter row does not show: the cell before the price and the price, and the
+// cells from two after the price to one before the labour total.
+void clearCostCells(FeedState& s, int row) {
+  const int price = s.pos(s.rcjbz ? QStringLiteral("市场单价") : QStringLiteral("单价"));
+  if (price <= 0) return;
+  const int labour = s.pos(QStringLiteral("人工合计"));
+  if (labour > 0) {
+    for (int c = price + 2; c <= labour - 1; ++c) s.table.setCell(row, c, QString());
+  }
+  s.table.setCell(row, price - 1, QString());
+  s.table.setCell(row, price, QString());
+}
+
+void billItem(FeedState& s, int row) {
+  const QString code = s.get(row, QStringLiteral("编码"));
+  const auto bill = s.doc.gcdb.queryOne(
+      QStringLiteral("SELECT id, mc, xmtz, nr FROM tjb WHERE deh = ? AND sy = ? AND bg = 1 ORDER BY syid"),
+      {code, s.doc.dqsy});
+  if (!bill) return;
+  const QString name = s.get(row, QStringLiteral("名称"));
+  if (name.contains(QStringLiteral("【项目特征】")) && name.contains(QStringLiteral("【工作内容】"))) {
+    s.put(row, QStringLiteral("名称"),
+          bill->value(QStringLiteral("mc")).toString() + QStringLiteral("\n【项目特征】\n") +
+              bill->value(QStringLiteral("xmtz")).toString() + QStringLiteral("【工作内容】\n") +
+              bill->value(QStringLiteral("nr")).toString());
+  }
+  QString features;
+  QString quotas;
+  int k = 0;
+  for (const store::Row& q : s.doc.gcdb.query(
+           QStringLiteral("SELECT deh, mc FROM tjb WHERE sybh = ? AND lb IN ('子目', '估价') ORDER BY syid"),
+           {bill->value(QStringLiteral("id"))})) {
+    const QString mc = q[1].toString();
+    if (mc.isEmpty()) continue;
+    ++k;
+    features += QStringLiteral("\n%1、").arg(k) + mc;
+    quotas += QStringLiteral("\n[") + q[0].toString() + QStringLiteral("] ") + mc;
+  }
+  const QString work = s.get(row, QStringLiteral("清单定额"));
+  const QString numbers = s.get(row, QStringLiteral("清单定额号"));
+  if (!s.doc.xtcs[17]) {
+    s.put(row, QStringLiteral("清单定额"), work + features);
+    s.put(row, QStringLiteral("清单定额号"), numbers + quotas);
+    return;
+  }
+  const int lf = work.indexOf(QLatin1Char('\n'));
+  if (work.contains(QStringLiteral("内容")) && lf >= 0) {
+    s.put(row, QStringLiteral("清单定额"),
+          work.left(lf) + QStringLiteral("\n【项目特征】") + features + QLatin1Char('\n') + work.mid(lf + 1));
+  } else {
+    s.put(row, QStringLiteral("清单定额"), work + QStringLiteral("\n【项目特征】") + features);
+  }
+  s.put(row, QStringLiteral("清单定额号"), numbers + QStringLiteral("\n【项目特征】") + quotas);
+}
+
+void levelNumbers(FeedState& s, int row, bool plain) {
+  const QString level = s.get(row, QStringLiteral("类别"));
+  const QString xiang = QStringLiteral("项"), mu = QStringLiteral("目"), jie = QStringLiteral("节");
+  const QString code = QStringLiteral("编码");
+  if (level == QLatin1String("2")) {
+    double n = val(s.get(row, xiang));
+    if (n >= 100) n /= 100;
+    const int whole = static_cast<int>(n);
+    const QString numeral = whole == n ? chapterNumeral(whole) : QString();
+    s.put(row, xiang, numeral);
+    s.put(row, mu, QString());
+    s.put(row, jie, QString());
+    if (plain) s.put(row, code, numeral);
+  } else if (level == QLatin1String("3")) {
+    if (!(val(s.get(row, mu)) > 0)) s.put(row, mu, QString());
+    s.put(row, xiang, QString());
+    const QString kind = s.get(row, QStringLiteral("类别名称"));
+    const QString section = s.get(row, jie);
+    if (kind == QStringLiteral("清单") && section.contains(QLatin1Char('-'))) {
+      if (section.mid(section.indexOf(QLatin1Char('-')) + 1).contains(QLatin1Char('-'))) {
+        s.put(row, mu, QString());
+      } else {
+        s.put(row, jie, QString());
+      }
+    } else {
+      s.put(row, jie, QString());
+    }
+    if (plain && !kind.isEmpty() && !QStringLiteral("人工材料机械子目").contains(kind)) s.put(row, code, s.get(row, mu));
+  } else if (level == QLatin1String("4")) {
+    const QString section = s.get(row, jie);
+    if (isNumeric(section) && !(val(section) > 0)) s.put(row, jie, QString());
+    s.put(row, xiang, QString());
+    s.put(row, mu, QString());
+    if (plain) s.put(row, code, s.get(row, jie));
+  } else {
+    s.put(row, xiang, QString());
+    s.put(row, mu, QString());
+    s.put(row, jie, QString());
+    if (plain && level == QLatin1String("1")) s.put(row, code, QString());
+  }
+}
+
+}  // namespace
+
+QString chapterNumeral(int n) {
+  if (n < 1 || n > 99) return {};
+  if (n <= 10) return digit(n);
+  if (n == 11) return digit(10) + digit(1);
+  const int units = n % 10;
+  return digit(n / 10) + digit(10) + (units ? digit(units) : QString());
+}
+
+void estimateBookRows(FeedState& s) {
+  const bool plain = plainTitle(s.title);
+  const bool hasLevels = s.has(QStringLiteral("项"));
+  const bool share = hasLevels && s.title.contains(QStringLiteral("总预算书")) && s.has(QStringLiteral("比例"));
+  const Parameter* total = s.report.parameter(QStringLiteral("zzj"));
+  const double zzj = total ? total->asFloat() : 0;
+  const bool bills = s.has(QStringLiteral("清单定额"));
+  const QString kindField = QStringLiteral("类别");
+  for (int row = s.table.lastRow(); row >= 1; --row) {
+    if (hasLevels) levelNumbers(s, row, plain);
+    if (share && zzj != 0) {
+      s.put(row, QStringLiteral("比例"), numberText(100 * val(s.get(row, QStringLiteral("比例"))) / zzj));
+    }
+    const QString kind = s.get(row, kindField);
+    if (kind == QStringLiteral("分部")) {
+      for (const char* name : {"名称", "清单定额", "清单定额号"}) {
+        const QString field = QString::fromUtf8(name);
+        if (s.has(field)) s.put(row, field, firstLine(s.get(row, field)));
+      }
+      clearCostCells(s, row);
+      continue;
+    }
+    if (kind == QStringLiteral("工程")) clearCostCells(s, row);
+    if (!bills) continue;
+    if (kind == QStringLiteral("清单")) {
+      billItem(s, row);
+    } else {
+      s.table.setCell(row, 1, QString());
+      s.put(row, QStringLiteral("名称"), firstLine(s.get(row, QStringLiteral("名称"))));
+    }
+  }
+}
+
+void numberRows(FeedState& s) {
+  const int seq = s.pos(QStringLiteral("序号"));
+  if (seq <= 0 || s.sql.contains(QStringLiteral("gcl.")) || s.title.contains(QStringLiteral("综合单价")) ||
+      s.title.contains(QStringLiteral("分部分项预算表"))) {
+    return;
+  }
+  const bool bills = s.sql.contains(QStringLiteral("lbid=2"));
+  int n = 0;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    const QString kind = s.get(row, QStringLiteral("类别"));
+    const bool numbered = bills ? kind == QStringLiteral("清单") : kind == QStringLiteral("子目") || kind == QStringLiteral("费用");
+    s.table.setCell(row, seq, numbered ? QString::number(++n) : QString());
+  }
+}
+
+void cutNames(FeedState& s) {
+  if (!s.sql.contains(QStringLiteral("$(10)"))) return;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    if (s.table.cell(row, 2).size() < 12) s.put(row, QStringLiteral("名称"), firstLine(s.get(row, QStringLiteral("名称"))));
+  }
+}
+
+void summaryOverUnits(FeedState& s) {
+  const int first = s.pos(QStringLiteral("金额1"));
+  const int group = s.pos(QStringLiteral("编号"));
+  const int unitCol = s.pos(QStringLiteral("类别名称"));
+  const int amount = s.pos(QStringLiteral("合价"));
+  const int quantity = s.pos(QStringLiteral("工程量"));
+  if (first <= 0 || group <= 0 || unitCol <= 0 || amount <= 0) return;
+
+  QHash<int, int> columnOfUnit;  // unit ids 0..50
+  double grand = 0;
+  const auto units = s.doc.gcdb.query(QStringLiteral("SELECT id, mc FROM xmb WHERE lb = 2 ORDER BY rowid"));
+  for (int i = 0; i < static_cast<int>(units.size()); ++i) {
+    const int id = units[i][0].toInt();
+    if (id >= 0 && id <= 50) columnOfUnit.insert(id, first + i);
+    if (TitleCell* cell = s.report.grid().title.cell(QStringLiteral("金额%1").arg(i + 1))) cell->text = units[i][1].toString();
+    const QVariant zzj = s.doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {id});
+    if (!zzj.isNull() && !zzj.toString().isEmpty()) grand += val(zzj);
+  }
+
+  const int last = s.table.lastRow();
+  int head = 0;
+  for (int row = 1; row <= last; ++row) {
+    if (row == 1 || s.table.cell(row, group) != s.table.cell(row - 1, group)) head = row;
+    const int c = columnOfUnit.value(static_cast<int>(val(s.table.cell(row, unitCol))), -1);
+    if (c > 0) {
+      // Rows of one item and one unit add up.
+      const double before = row == head ? 0 : s.table.number(head, c);
+      s.table.setCell(head, c, numberText(before + s.table.number(row, amount)));
+    }
+    if (row != head && quantity > 0) {
+      s.table.setCell(head, quantity, numberText(s.table.number(head, quantity) + s.table.number(row, quantity)));
+    }
+  }
+  for (int row = 1; row <= last; ++row) s.table.setCell(row, amount, QString());
+
+  const int price = s.pos(QStringLiteral("单价"));
+  const int share = s.pos(QStringLiteral("比例"));
+  for (int row = last; row >= 1; --row) {
+    const double sum = s.table.sum(row, first, row, s.table.cols() - 1);
+    if (row > 1 && s.table.cell(row, group) == s.table.cell(row - 1, group)) {
+      if (sum == 0) s.table.removeRow(row);
+      continue;
+    }
+    double q = quantity > 0 ? s.table.number(row, quantity) : 0;
+    if (q == 0) q = 1;
+    s.table.setCell(row, amount, numberText(sum));
+    if (price > 0) s.table.setCell(row, price, numberText(sum / q));
+    if (share > 0 && grand != 0) s.table.setCell(row, share, numberText(100 * sum / grand));
+  }
+}
+
+void auditComparison(FeedState& s, const QString& auditedFile) {
+  const int group = s.pos(QStringLiteral("编号"));
+  if (group <= 0) return;
+  store::Database audited;
+  try {
+    audited = store::Database::open(auditedFile, Keys::current().project, store::OpenMode::ReadOnly);
+  } catch (const store::StoreError&) {
+    return;
+  }
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    const QString wbs = s.table.cell(row, group);
+    if (wbs.isEmpty()) continue;
+    try {
+      const QVariant hj = audited.scalar(QStringLiteral("SELECT hj FROM tjb WHERE wbs = ? ORDER BY rowid"), {wbs});
+      if (hj.isValid()) {
+        s.put(row, QStringLiteral("送审金额"), numberText(val(hj)));
+        s.put(row, QStringLiteral("增减"), numberText(val(s.get(row, QStringLiteral("合价"))) - val(hj)));
+      } else {
+        s.put(row, QStringLiteral("送审金额"), QStringLiteral("0"));
+      }
+    } catch (const store::StoreError&) {
+      break;
+    }
+  }
+  audited.close();
+}
+
+void costPerArea(FeedState& s) {
+  const QVariant area = s.doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' ORDER BY rowid"));
+  const double a = val(area);
+  if (a == 0) return;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    if (!s.table.cell(row, 4).isEmpty()) s.table.setCell(row, 4, numberText(s.table.number(row, 4) / a));
+  }
+}
+
+void quantityTable(FeedState& s) {
+  const bool excel = s.title.contains(QStringLiteral("excel"));
+  for (int row = s.table.lastRow(); row >= 1; --row) {
+    const QString kind = s.get(row, QStringLiteral("类别"));
+    if (kind == QStringLiteral("工程") || kind == QStringLiteral("费用")) {
+      for (int c = 5; c < s.table.cols(); ++c) s.table.setCell(row, c, QString());
+    } else if (excel && row > 1 && s.table.cell(row, 2) == s.table.cell(row - 1, 2)) {
+      for (int c = 2; c <= 5; ++c) s.table.setCell(row, c, QString());
+      s.put(row, QStringLiteral("工程量"), QString());
+    }
+  }
+}
+
+}  // namespace ostrel::report

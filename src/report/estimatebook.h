@@ -1,0 +1,29 @@
+#pragma once
+// The reshaping of the reports that list the estimate rows: the estimate book and every report
+// whose query reads tjb (chapter numerals, item and sub-item numbers, chapter rows, bill items with
+// their quotas), the summary over the unit projects "总预算汇总表", the audit form "总预算书审核表",
+// the cost per building area "单方造价表" and the quantity calculation table ("工程量计算表").
+
+#include "report/feedstate.h"
+
+#include <QString>
+
+namespace ostrel::report {
+
+// A chapter number 1..99 in Chinese numerals (12 gives 一十二, 20 二十, 21 二十一); "" otherwise.
+QString chapterNumeral(int n);
+
+// Estimate-book rows, visited from the last to the first.
+void estimateBookRows(FeedState& s);
+// Numbering of the rows in "序号" by their kind.
+void numberRows(FeedState& s);
+// Names cut to their first line where the query asks for it with "$(10)".
+void cutNames(FeedState& s);
+
+void summaryOverUnits(FeedState& s);
+// Submitted amounts and differences against the rows of the compared project file (read-only).
+void auditComparison(FeedState& s, const QString& auditedFile);
+void costPerArea(FeedState& s);
+void quantityTable(FeedState& s);
+
+}  // namespace ostrel::report

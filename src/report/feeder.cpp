@@ -1,0 +1,219 @@
+#include "report/feeder.h"
+
+#include "report/detailrows.h"
+#include "report/estimatebook.h"
+#include "shell/common/compute.h"
+#include "shell/common/values.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace ostrel::report {
+
+namespace {
+
+// The unit filter put in front of a condition; with a first " or " on both of its sides.
+QString filtered(const QString& condition, const QString& filter) {
+  const int orAt = condition.indexOf(QStringLiteral(" or "));
+  if (orAt < 0) return filter + condition;
+  return filter + condition.left(orAt) + QStringLiteral(" or") + filter + condition.mid(orAt + 4);
+}
+
+// "from <table>" of a per-unit table: the unit put into its where-clause, or a where-clause added.
+QString perUnitTable(const QString& query, const QString& table, const QString& column, int dqsy) {
+  const QRegularExpression from(QStringLiteral("from %1(?=\\s|$)").arg(table));
+  const QRegularExpressionMatch m = from.match(query);
+  if (!m.hasMatch()) return query;
+  const int end = static_cast<int>(m.capturedEnd());
+  const QString rest = query.mid(end);
+  const QString unit = QStringLiteral("%1=%2").arg(column).arg(dqsy);
+  static const QRegularExpression where(QStringLiteral("^\\s+where\\s"));
+  const QRegularExpressionMatch w = where.match(rest);
+  if (w.hasMatch()) {
+    return query.left(end) + QStringLiteral(" where ") + filtered(rest.mid(w.capturedEnd()), QLatin1Char(' ') + unit + QStringLiteral(" And "));
+  }
+  return query.left(end) + QStringLiteral(" where ") + unit + QLatin1Char(' ') + rest.mid(rest.isEmpty() ? 0 : 1);
+}
+
+// Alternative codes of the 2007 library: a resource's code as the library lists it for print.
+class AlternativeCodes {
+ public:
+  explicit AlternativeCodes(const DocSlot& doc) {
+    if (!doc.dekmc.contains(QStringLiteral("2007")) || !doc.dedb.isOpen()) return;
+    try {
+      if (!doc.dedb.hasTable(doc.cjtable) || !doc.dedb.hasColumn(doc.cjtable, QStringLiteral("cjid1"))) return;
+    } catch (const store::StoreError&) {
+      return;
+    }
+    db_ = doc.dedb;
+    sql_ = QStringLiteral("SELECT cjid1 FROM %1 WHERE cjid = ?").arg(store::quoteIdentifier(doc.cjtable));
+  }
+  QString map(const QString& code) {
+    if (sql_.isEmpty()) return code;
+    auto it = cache_.find(code);
+    if (it == cache_.end()) {
+      QString alt = code;
+      try {
+        if (const auto row = db_.queryOne(sql_, {code}); row && !(*row)[0].toString().isEmpty()) alt = (*row)[0].toString();
+      } catch (const store::StoreError&) {
+      }
+      it = cache_.insert(code, alt);
+    }
+    return *it;
+  }
+
+ private:
+  store::Database db_;
+  QString sql_;
+  QHash<QString, QString> cache_;
+};
+
+// Work content of content rows under options 14 and 15.
+void workContent(FeedState& s) {
+  const bool names = s.doc.xtcs[14];
+  if (!names && !s.doc.xtcs[15]) return;
+  if (!s.has(QStringLiteral("编码")) || !s.has(QStringLiteral("工作内容"))) return;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    const QString code = s.get(row, QStringLiteral("编码"));
+    if (s.get(row, QStringLiteral("类别")) == QStringLiteral("清单") && !code.contains(QLatin1Char('+'))) continue;
+    const QString name = firstLine(s.get(row, QStringLiteral("名称")));
+    s.put(row, QStringLiteral("工作内容"), code.isEmpty() || names ? name : QStringLiteral("[") + code + QStringLiteral("] ") + name);
+  }
+}
+
+// The rows become records, each cell converted by its field's type.
+void finalCopy(FeedState& s, Recordset& records, bool byQuantity) {
+  const QList<Field>& fields = s.report.grid().fields;
+  // The field map: the k-th field that has a query column of its name takes column k.
+  QList<int> map;
+  for (int f = 0; f < fields.size(); ++f) {
+    if (s.table.column(fields[f].name) > 0) map.append(f);
+  }
+  const bool format1 = s.title == QStringLiteral("综合单价分析表(格式一)");
+  const bool codes = s.sql.contains(QStringLiteral("cjb"));
+  AlternativeCodes alternatives(s.doc);
+  const int kindCol = s.pos(QStringLiteral("类别"));
+  QString code;      // the code of the row, carried on
+  QString unitText;  // a price text with 元 remembered from its bill row
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    if (s.table.isHidden(row)) continue;
+    const int record = records.append();
+    const bool bill = kindCol > 0 && s.table.cell(row, kindCol) == QStringLiteral("清单");
+    double quantity = 0;
+    for (int k = 0; k < map.size(); ++k) {
+      const Field& field = fields[map[k]];
+      QString v = s.table.cell(row, k + 1);
+      if (codes && field.name == QStringLiteral("编码")) v = alternatives.map(v);
+      FieldType type = field.type;
+      if (v.isEmpty()) type = FieldType::String;
+      if (type != FieldType::String && !isNumeric(v)) v = QStringLiteral("0");
+      switch (type) {
+        case FieldType::String:
+          if (field.name == QStringLiteral("工作内容") && !format1 && bill && (v.isEmpty() || v.contains(QLatin1Char('\n')))) {
+            v = QStringLiteral("小计");
+          }
+          if (field.name == QStringLiteral("定额号") && bill) v.clear();
+          if (field.name == QStringLiteral("编码")) code = v;
+          if (field.name == QStringLiteral("单价") && v.contains(QStringLiteral("元"))) {
+            if (format1) {
+              if (code.size() >= 12) unitText = v; else v = unitText;
+            } else if (bill) {
+              unitText = v;
+            } else {
+              v = unitText;
+            }
+          }
+          if (!v.isEmpty()) records.setValue(record, map[k], v);
+          break;
+        case FieldType::Float:
+          records.setValue(record, map[k], val(v));
+          break;
+        case FieldType::Currency: {
+          double number = val(v);
+          if (byQuantity) {
+            if (field.name == QStringLiteral("工程量")) quantity = number;
+            if (bill && (field.name.contains(QStringLiteral("费")) || field.name == QStringLiteral("利润"))) number *= quantity;
+          }
+          records.setValue(record, map[k], number);
+          break;
+        }
+        case FieldType::Boolean:
+          records.setValue(record, map[k], val(v) != 0);
+          break;
+        case FieldType::DateTime:
+          records.setValue(record, map[k], QDateTime::fromString(v, Qt::ISODate));
+          break;
+        case FieldType::Integer:
+          records.setValue(record, map[k], isNumeric(v) ? QVariant(val(v)) : QVariant(v));
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+QString unitQuery(const QString& query, const QString& title, int dqsy) {
+  QString q = query;
+  const QString tjbWhere = QStringLiteral("from tjb where");
+  if (const int at = q.indexOf(tjbWhere); at >= 0 && title != QStringLiteral("总预算汇总表")) {
+    const QString filter = QStringLiteral(" sy=%1 And bg=1 And ").arg(dqsy);
+    q = q.left(at) + QStringLiteral(" from tjb where ") + filtered(q.mid(at + tjbWhere.size() + 1), filter);
+  }
+  // An aliased estimate table ("from tjb t where t.bg=10", "from tjb t inner join gcl on … where")
+  // names its sheet; its first where-clause gets the unit.
+  static const QRegularExpression aliased(QStringLiteral("from tjb (?:as )?(?!(?:where|order|group|inner|left|join|on)\\b)([A-Za-z_]\\w*)\\b"));
+  if (const QRegularExpressionMatch m = aliased.match(q); m.hasMatch() && title != QStringLiteral("总预算汇总表")) {
+    const int where = q.indexOf(QStringLiteral(" where "), m.capturedEnd());
+    if (where >= 0) {
+      const int at = where + 7;
+      const QString filter = QStringLiteral(" %1.sy=%2 And ").arg(m.captured(1)).arg(dqsy);
+      q = q.left(at) + filtered(q.mid(at), filter).mid(1);
+    }
+  }
+  q = perUnitTable(q, QStringLiteral("rcj"), QStringLiteral("lb"), dqsy);
+  for (const char* table : {"fl", "csxmb", "qtcsf", "qtxmf", "qtgzf", "hzb"}) {
+    q = perUnitTable(q, QString::fromLatin1(table), QStringLiteral("sy"), dqsy);
+  }
+  return q;
+}
+
+void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QString& query, int rcjbz,
+            const FeedHooks& hooks) {
+  FeedState s(doc, app, report, hooks);
+  s.title = report.title();
+  s.rcjbz = rcjbz;
+
+  QString audited;
+  if (s.title == QStringLiteral("总预算书审核表")) {
+    audited = hooks.chooseAuditFile ? hooks.chooseAuditFile() : QString();
+    if (audited.isEmpty()) return;
+    report.addParameter(QStringLiteral("ssysmc")).setText(Compute::getfname(audited));
+  }
+
+  query = unitQuery(query, s.title, doc.dqsy);
+  s.sql = query;
+  s.table.load(doc.gcdb, query);
+  if (query.contains(QStringLiteral("gcxxtree"))) return;
+  if (s.table.lastRow() < 1) return;
+
+  putRates(s);
+  if (s.title == QStringLiteral("总预算汇总表")) summaryOverUnits(s);
+  if (s.sql.contains(QStringLiteral("tjb"))) {
+    if (s.has(QStringLiteral("类别"))) {
+      estimateBookRows(s);
+    } else {
+      cutNames(s);
+    }
+    numberRows(s);
+  }
+  if (!audited.isEmpty()) auditComparison(s, audited);
+  if (s.sql.contains(QStringLiteral("rcjsl.")) || s.sql.contains(QStringLiteral("lb as 来源 from"))) priceDifferences(s);
+  const bool byQuantity = s.sql.contains(QStringLiteral("rgf/xs*gcl")) && s.title != QStringLiteral("综合单价分析表(格式一)");
+  if (s.title == QStringLiteral("单方造价表")) costPerArea(s);
+  if (s.title.contains(QStringLiteral("工程量计算表"))) quantityTable(s);
+  if (s.title != QStringLiteral("综合单价分析表(格式一)")) workContent(s);
+  finalCopy(s, records, byQuantity);
+}
+
+}  // namespace ostrel::report

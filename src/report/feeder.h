@@ -1,0 +1,27 @@
+#pragma once
+// The report data feeder (Compute.fillbb): runs a report's query on the document's project file
+// for its unit project, reshapes the rows by the report's title and appends them to the report's
+// detail records.
+//
+// The query is narrowed to the unit project in use before it runs: "from tjb where" gets the unit
+// and sheet 1 in front of its condition (on both sides of a first " or "), an aliased "from tjb t
+// where" the unit, "from rcj where" the unit's summary rows, and the per-unit tables fl, csxmb,
+// qtcsf, qtxmf, qtgzf and hzb their unit. "总预算汇总表" reads every unit and is not narrowed.
+//
+// Reports are fed from what the project holds: the feeder reads the project file and never writes
+// it. The audit form opens the compared file read-only.
+
+#include "report/feedstate.h"
+#include "report/recordset.h"
+
+namespace ostrel::report {
+
+// Feeds the records of the current part. query receives the text that ran; rcjbz (non-zero when
+// the caller prepared a per-part resource list) chooses the field vocabulary.
+void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QString& query, int rcjbz,
+            const FeedHooks& hooks = {});
+
+// The query narrowed to the unit project (the rewriting above); exposed for the tests.
+QString unitQuery(const QString& query, const QString& title, int dqsy);
+
+}  // namespace ostrel::report

@@ -1,0 +1,45 @@
+#include "report/feedstate.h"
+
+namespace ostrel::report {
+
+int FeedState::pos(const QString& name) const {
+  const QList<Field>& fields = report.grid().fields;
+  for (int i = 0; i < fields.size(); ++i) {
+    if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i + 1;
+  }
+  return 0;
+}
+
+int FeedState::lastContaining(const QString& text) const {
+  const QList<Field>& fields = report.grid().fields;
+  for (int i = static_cast<int>(fields.size()) - 1; i >= 0; --i) {
+    if (fields[i].name.contains(text)) return i + 1;
+  }
+  return 0;
+}
+
+QString FeedState::get(int row, const QString& name) const {
+  const int p = pos(name);
+  return p > 0 ? table.cell(row, p) : QString();
+}
+
+void FeedState::put(int row, const QString& name, const QString& text) {
+  const int p = pos(name);
+  if (p > 0) table.setCell(row, p, text);
+}
+
+QString firstLine(const QString& text) {
+  const int lf = text.indexOf(QLatin1Char('\n'));
+  if (lf < 0) return text;
+  QString line = text.left(lf);
+  if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return line;
+}
+
+QString sqlLiteral(const QString& text) {
+  QString quoted = text;
+  quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+}  // namespace ostrel::report

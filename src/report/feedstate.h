@@ -1,0 +1,53 @@
+#pragma once
+// One call of the report data: the work table with the query's rows, the report it feeds, the
+// document it reads, and the field positions the reshaping rules address. A position is the
+// 1-based index of the report field of that name and is used as the work-table column of the
+// field; 0 means the report has no such field, and a rule that needs it is skipped.
+
+#include "report/report.h"
+#include "report/worktable.h"
+#include "shell/appstate.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace ostrel::report {
+
+// What the report data asks of the window: the project file compared by the audit form (empty
+// when the user cancels).
+struct FeedHooks {
+  std::function<QString()> chooseAuditFile;
+};
+
+struct FeedState {
+  FeedState(DocSlot& d, AppState& a, Report& r, const FeedHooks& h) : doc(d), app(a), report(r), hooks(h) {}
+
+  DocSlot& doc;
+  AppState& app;
+  Report& report;
+  const FeedHooks& hooks;
+  WorkTable table;
+  QString title;
+  QString sql;    // the query text as it was run
+  int rcjbz = 0;  // the records list resources prepared for the current part
+
+  // Position of the field of exactly that name (without regard to case); 0 when absent.
+  int pos(const QString& name) const;
+  // Position of the last field whose name contains the text; 0 when none.
+  int lastContaining(const QString& text) const;
+  bool has(const QString& name) const { return pos(name) > 0; }
+  // The cell of a field in a row ("" when the field is absent).
+  QString get(int row, const QString& name) const;
+  void put(int row, const QString& name, const QString& text);
+};
+
+// Text before the first line feed (the whole text when there is none).
+QString firstLine(const QString& text);
+
+// A text as an SQL string literal ('' for each quote inside), for values of the project's own rows
+// that a report query is narrowed to.
+QString sqlLiteral(const QString& text);
+
+}  // namespace ostrel::report

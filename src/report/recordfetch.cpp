@@ -1,0 +1,201 @@
+#include "report/recordfetch.h"
+
+#include "report/feeder.h"
+#include "shell/common/values.h"
+
+#include <QRegularExpression>
+
+namespace ostrel::report {
+
+namespace {
+
+const QString kSubItems = QStringLiteral("('子目', '估价')");
+
+// Temporary stand-ins for project tables, dropped when the fetch ends. Made with the project
+// table's own definition, so the report's query reads them as it would read the table.
+class ScratchTables {
+ public:
+  explicit ScratchTables(const store::Database& db) : db_(db) {}
+  ~ScratchTables() {
+    for (const QString& name : made_) {
+      try {
+        db_.execute(QStringLiteral("DROP TABLE temp.%1").arg(store::quoteIdentifier(name)));
+      } catch (const store::StoreError&) {
+      }
+    }
+  }
+  ScratchTables(const ScratchTables&) = delete;
+  ScratchTables& operator=(const ScratchTables&) = delete;
+
+  // An empty stand-in for the table; false when the project has no such table.
+  bool make(const QString& table) {
+    if (made_.contains(table)) {
+      db_.execute(QStringLiteral("DELETE FROM temp.%1").arg(store::quoteIdentifier(table)));
+      return true;
+    }
+    const QVariant ddl = db_.scalar(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
+    if (ddl.isNull()) return false;
+    static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"), QRegularExpression::CaseInsensitiveOption);
+    QString sql = ddl.toString();
+    sql.replace(create, QStringLiteral("CREATE TEMP TABLE "));
+    db_.execute(sql);
+    made_.append(table);
+    return true;
+  }
+
+ private:
+  store::Database db_;
+  QStringList made_;
+};
+
+void setPartParameters(Report& report, int part, int count) {
+  report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(part);
+  report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(count);
+}
+
+// Q with a condition put in before its "order" (or at its end when it has none).
+QString beforeOrder(const QString& q, const QString& condition, bool appendWhenNone) {
+  const int at = q.indexOf(QStringLiteral("order"));
+  if (at < 0) return appendWhenNone ? q + condition : q;
+  return q.left(at) + condition + q.mid(at - 1);
+}
+
+// Section and bill items of the unit's estimate that have sub-items, in sheet order.
+std::vector<store::Row> analysedItems(const store::Database& db, int dqsy) {
+  return db.query(QStringLiteral("SELECT p.id, p.gcl FROM tjb p WHERE p.sy = ? AND p.bg = 1 AND p.lb IN ('分项', '清单') "
+                                 "AND EXISTS (SELECT 1 FROM tjb c WHERE c.sybh = p.id AND c.lb IN %1) ORDER BY p.syid")
+                      .arg(kSubItems),
+                  {dqsy});
+}
+
+QString partKey(const DocSlot& doc, int part) { return doc.hzmc.value(part - 1); }
+
+}  // namespace
+
+int lastSubItemSlot(const store::Database& db, int dqsy) {
+  int next = 1;
+  int last = 0;
+  for (const store::Row& item : analysedItems(db, dqsy)) {
+    const int n = db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sybh = ? AND lb IN %1").arg(kSubItems), {item[0]}).toInt();
+    last = next + n - 1;
+    next = ((last + 1 + 3) / 4) * 4 + 1;  // the part after the one holding the total column
+  }
+  return last;
+}
+
+void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& hooks) {
+  DocSlot& doc = session.doc();
+  Report& report = session.report();
+  const store::Database& db = doc.gcdb;
+  const QString title = report.title();
+  const int part = doc.bbpart;
+  const int sy = doc.dqsy;
+  QString q = report.querySql();
+  int rcjbz = 0;
+  ScratchTables scratch(db);
+
+  try {
+    if (title.contains(QStringLiteral("分部分项预算表"))) {
+      doc.bbys = lastSubItemSlot(db, sy) / 4 + 1;
+      setPartParameters(report, part, doc.bbys);
+      rcjbz = 1;
+    } else {
+      doc.bbys = 0;
+    }
+
+    if (title == QStringLiteral("工程量清单")) {
+      const auto chapters = db.query(QStringLiteral("SELECT mc, hj, zj FROM tjb WHERE sy = ? AND bg = 1 AND lb = '分部' AND zj IS NOT NULL "
+                                                    "AND hj <> 0 AND gf = 0 ORDER BY syid"),
+                                     {sy});
+      if (!chapters.empty()) {
+        doc.bbys = static_cast<int>(chapters.size());
+        setPartParameters(report, part, doc.bbys);
+        if (part == 1) {
+          doc.hzmc.clear();
+          for (const store::Row& c : chapters) doc.hzmc << c[2].toString();
+        }
+      }
+      const QString key = partKey(doc, part);
+      q = beforeOrder(q, QStringLiteral(" and zj=") + sqlLiteral(key), false);
+      if (const auto chapter = db.queryOne(QStringLiteral("SELECT mc, hj, zj FROM tjb WHERE sy = ? AND zj = ? ORDER BY syid"), {sy, key})) {
+        report.addParameter(QStringLiteral("清单编码")).setText((*chapter)[2].toString());
+        report.addParameter(QStringLiteral("清单名称")).setText((*chapter)[0].toString());
+        report.addParameter(QStringLiteral("清单合价")).setText(numberText(val((*chapter)[1])));
+      }
+    }
+
+    if (title.contains(QStringLiteral("合价分析表")) ||
+        (title.contains(QStringLiteral("单价分析表")) && !title.contains(QStringLiteral("[分类显示]")))) {
+      const auto items = analysedItems(db, sy);
+      if (!items.empty()) {
+        doc.bbys = static_cast<int>(items.size());
+        setPartParameters(report, part, doc.bbys);
+        if (part == 1) {
+          doc.hzmc.clear();
+          for (const store::Row& item : items) doc.hzmc << item[0].toString();
+        }
+      }
+      if (title == QStringLiteral("单价分析表-分项")) {
+        q = beforeOrder(q, QStringLiteral(" and sybh=%1").arg(partKey(doc, part).toLongLong()), true);
+      }
+    }
+
+    if (title == QStringLiteral("总预算汇总表") && db.scalar(QStringLiteral("SELECT count(*) FROM xmb")).toInt() <= 2 &&
+        q.contains(QStringLiteral("order"))) {
+      q = q.left(q.indexOf(QStringLiteral("order"))) + QStringLiteral(" order by sy,syid");
+    }
+
+    if (q.contains(QStringLiteral("gcl.")) && scratch.make(QStringLiteral("gcl"))) {
+      db.execute(QStringLiteral("INSERT INTO temp.gcl SELECT * FROM main.gcl WHERE gcl <> 0"));
+    }
+
+    if (title == QStringLiteral("工程清单") && scratch.make(QStringLiteral("tznr"))) {
+      db.execute(QStringLiteral("INSERT INTO temp.tznr (tz, mc, xs, dw) SELECT zj, mc, hj, bg FROM main.tjb "
+                                "WHERE lb = '分部' AND gf = 0 AND sy = ?"),
+                 {sy});
+      if (const int at = q.indexOf(QStringLiteral("order by")); at >= 0) {
+        q = q.left(at) + QStringLiteral(" and tjb.sy=%1 ").arg(sy) + q.mid(at);
+      }
+    }
+
+    if (!title.contains(QStringLiteral("综合单价分析表"))) {
+      if (q.contains(QStringLiteral("cjb")) && q.contains(QStringLiteral("rcjsl.shl"))) {
+        if (scratch.make(QStringLiteral("rcjsl"))) {
+          db.execute(QStringLiteral("INSERT INTO temp.rcjsl (cjid, shl) SELECT cjid, sum(shl * 1) FROM main.rcj "
+                                    "WHERE sc <> 0 AND lb = ? GROUP BY cjid"),
+                     {sy});
+        }
+      } else if (q.contains(QStringLiteral("rcjsl")) && scratch.make(QStringLiteral("rcjsl")) && scratch.make(QStringLiteral("rcjsl1"))) {
+        if (doc.bbbz == -1) {
+          db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE deh = ? AND sy = ?"), {doc.bcde, sy});
+        } else {
+          db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"),
+                     {partKey(doc, part).toLongLong()});
+        }
+        db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
+                                  "FROM main.hlb INNER JOIN temp.rcjsl ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
+        if (!doc.xtcs[10]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
+        db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid LIKE '%tz'"));
+        rcjbz = 1;
+      }
+    }
+
+    if (title.contains(QStringLiteral("价差")) && doc.xtcs[22]) {
+      q = QStringLiteral("select cjid as 编码,cjlb as 类别,mc as 名称,xhgg as 规格,dw as 单位,shl as 消耗量,dedj as 定额单价,"
+                         "scdj as 市场单价,dedj*shl as 定额合价,scdj*shl*xs as 市场合价,scdj*xs-dedj as 定额价差,"
+                         "(scdj*xs-dedj)*shl as 价差合计,zcf as 供材方,cd as 产地,yq as 要求,cj as 厂家,note as 备注,"
+                         "lb as 来源 from rcj where sc<>0 and cjlb<=3 and dedj<>scdj order by lb,cjid");
+    }
+  } catch (const store::StoreError&) {
+    // A step that cannot run leaves the query as far as it was rewritten.
+  }
+
+  if (q.isEmpty()) return;
+  fillbb(doc, AppState::instance(), report, records, q, rcjbz, hooks);
+}
+
+void installReportData(ReportSession& session, FeedHooks hooks) {
+  session.fetchRecords = [hooks = std::move(hooks)](ReportSession& s, Recordset& records) { fetchRecords(s, records, hooks); };
+}
+
+}  // namespace ostrel::report

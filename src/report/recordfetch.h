@@ -1,0 +1,33 @@
+#pragma once
+// Record fetching of the document's report (Fortb.Report_FetchRecord): decides from the report's
+// title whether the report is shown part by part and how many parts it has, sets the part
+// parameters "页数" and "总页数", narrows the query to the current part, prepares the resource
+// lists that resource reports read, and hands the query to the report data feeder.
+//
+// Paged reports: the bill list "工程量清单" one chapter per part; the unit-price analyses (titles
+// containing "合价分析表", or "单价分析表" but not "[分类显示]") one section or bill item with
+// sub-items per part; the section budget table ("分部分项预算表") four sub-item columns per part.
+// Chapters, items and sub-items are told by their kind (分部; 分项 and 清单; 子目 and 估价).
+//
+// The lists that resource reports read (rcjsl, rcjsl1), the chapter rows of "工程清单" (tznr) and
+// the quantity lines of a report on gcl (lines with a zero result left out) are prepared in
+// temporary tables of the document's connection that stand in for the project's tables while the
+// report's query runs; the project file is never written by showing, printing or exporting.
+
+#include "report/feedstate.h"
+#include "report/reportsession.h"
+
+namespace ostrel::report {
+
+// Fetches the records of the part shown into records.
+void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& hooks = {});
+
+// Makes fetchRecords the session's record fetching.
+void installReportData(ReportSession& session, FeedHooks hooks = {});
+
+// The sub-item column slots of the section budget table: each section or bill item with sub-items
+// starts a new part of four columns, its sub-items fill consecutive slots and the slot after them
+// is its total column. Answers the largest slot given (0 when none).
+int lastSubItemSlot(const store::Database& db, int dqsy);
+
+}  // namespace ostrel::report

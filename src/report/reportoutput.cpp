@@ -1,0 +1,75 @@
+#include "report/reportoutput.h"
+
+#include "shell/common/compute.h"
+#include "shell/common/programfolder.h"
+#include "shell/common/values.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ostrel::report {
+
+PartChoice partsOfRange(const QString& text, int partCount) {
+  PartChoice choice;
+  if (text.isEmpty()) {
+    choice.message = QStringLiteral("请指定输出页范围！");
+    return choice;
+  }
+  const int dash = text.indexOf(QLatin1Char('-'));
+  if (dash >= 0) {
+    const QString a = text.left(dash);
+    const QString b = text.mid(dash + 1);
+    if (!isNumeric(a)) {
+      choice.message = QStringLiteral("起始页输入有误！");
+      return choice;
+    }
+    if (!isNumeric(b)) {
+      choice.message = QStringLiteral("结束页输入有误！");
+      return choice;
+    }
+    const int first = static_cast<int>(val(a));
+    int last = static_cast<int>(val(b));
+    if (first > last) {
+      choice.message = QStringLiteral("结束页要大于起始页！");
+      return choice;
+    }
+    if (last > partCount) last = partCount;
+    for (int p = first; p <= last; ++p) choice.parts << p;
+    return choice;
+  }
+  for (const QString& item : text.split(QLatin1Char(','))) {
+    if (!item.isEmpty() && isNumeric(item)) choice.parts << static_cast<int>(val(item));
+  }
+  return choice;
+}
+
+QString twoDigits(int n) { return n >= 1 && n <= 9 ? QStringLiteral("0%1").arg(n) : QString::number(n); }
+
+QString fileSafe(const QString& name) {
+  QString safe = name;
+  static const QString bad = QStringLiteral("/\\:*?\"<>|");
+  for (QChar& ch : safe) {
+    if (bad.contains(ch) || ch.unicode() < 32) ch = QLatin1Char('_');
+  }
+  if (safe == QLatin1String(".") || safe == QLatin1String("..")) safe = QStringLiteral("_");
+  return safe;
+}
+
+QString batchFileName(const QString& folder, int number, const QString& name, int part, const QString& ext) {
+  QString file = twoDigits(number) + fileSafe(name);
+  if (part > 0) file += QLatin1Char('-') + twoDigits(part);
+  return QDir(folder).filePath(file + QLatin1Char('.') + ext);
+}
+
+QString singleFileName(const QString& chosenPath, int part, const QString& ext) {
+  const QFileInfo info(chosenPath);
+  QString file = Compute::getfname(chosenPath);
+  if (part > 0) file += QLatin1Char('-') + QString::number(part);
+  return info.dir().filePath(file + QLatin1Char('.') + ext);
+}
+
+QString mergedWorkbookName(const QString& projectFile) {
+  return ProgramFolder::path(QStringLiteral("导出格式/") + fileSafe(Compute::getfname(projectFile)) + QStringLiteral(".xlsx"));
+}
+
+}  // namespace ostrel::report

@@ -1,0 +1,118 @@
+#include "report/worktable.h"
+
+#include "shell/common/values.h"
+
+namespace ostrel::report {
+
+QString cellText(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return {};
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return numberText(value.toDouble());
+    case QMetaType::QByteArray:
+      return QString::fromUtf8(value.toByteArray());
+    default:
+      return value.toString();
+  }
+}
+
+bool WorkTable::load(const store::Database& db, const QString& sql, QString* error) {
+  clear();
+  try {
+    store::Statement st = db.prepare(sql);
+    const int n = st.columnCount();
+    cols_ = n + 1;
+    Row header;
+    header.cells.reserve(cols_);
+    header.cells << QString();
+    for (int i = 0; i < n; ++i) header.cells << st.columnName(i);
+    cells_.append(std::move(header));
+    while (st.next()) {
+      Row row;
+      row.cells.reserve(cols_);
+      row.cells << QString();
+      for (int i = 0; i < n; ++i) row.cells << cellText(st.value(i));
+      cells_.append(std::move(row));
+    }
+    return true;
+  } catch (const store::StoreError& e) {
+    clear();
+    if (error) *error = e.message();
+    return false;
+  }
+}
+
+void WorkTable::clear() {
+  cells_.clear();
+  cols_ = 0;
+}
+
+QString WorkTable::cell(int row, int col) const {
+  if (row < 0 || row >= rows() || col < 0 || col >= cols_) return {};
+  return cells_[row].cells.value(col);
+}
+
+void WorkTable::setCell(int row, int col, const QString& text) {
+  if (row < 0 || row >= rows() || col < 0 || col >= cols_) return;
+  QStringList& cells = cells_[row].cells;
+  while (cells.size() < cols_) cells << QString();
+  cells[col] = text;
+}
+
+double WorkTable::number(int row, int col) const { return val(cell(row, col)); }
+
+void WorkTable::insertRow(int row) {
+  if (row < 0 || row > rows()) return;
+  Row r;
+  for (int i = 0; i < cols_; ++i) r.cells << QString();
+  cells_.insert(row, std::move(r));
+}
+
+void WorkTable::removeRow(int row) {
+  if (row < 1 || row >= rows()) return;
+  cells_.removeAt(row);
+}
+
+void WorkTable::setRowCount(int count) {
+  if (count < 1) count = 1;
+  while (rows() > count) cells_.removeLast();
+  while (rows() < count) insertRow(rows());
+}
+
+void WorkTable::hideRow(int row, bool hidden) {
+  if (row < 0 || row >= rows()) return;
+  cells_[row].hidden = hidden;
+}
+
+bool WorkTable::isHidden(int row) const { return row >= 0 && row < rows() && cells_[row].hidden; }
+
+int WorkTable::find(int col, const QString& text) const {
+  if (col < 0 || col >= cols_) return -1;
+  for (int r = 1; r < rows(); ++r) {
+    if (cell(r, col) == text) return r;
+  }
+  return -1;
+}
+
+double WorkTable::sum(int r1, int c1, int r2, int c2) const {
+  double total = 0;
+  for (int r = r1; r <= r2; ++r) {
+    for (int c = c1; c <= c2; ++c) total += number(r, c);
+  }
+  return total;
+}
+
+int WorkTable::column(const QString& name) const {
+  if (cells_.isEmpty()) return -1;
+  for (int c = 1; c < cols_; ++c) {
+    if (cells_[0].cells.value(c).compare(name, Qt::CaseInsensitive) == 0) return c;
+  }
+  return -1;
+}
+
+}  // namespace ostrel::report

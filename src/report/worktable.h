@@ -1,0 +1,59 @@
+#pragma once
+// The work table of the report data (msbb): the rows of a report query as text cells, reshaped
+// in memory before they become report records. Row 0 holds the query's column names, rows 1 .. n
+// the records in query order; column 0 is an empty fixed column and column k (k >= 1) holds the
+// k-th column of the query. Reads outside the table give the empty text, writes outside it are
+// ignored, so a rule whose column is missing has no effect.
+
+#include "store/database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ostrel::report {
+
+class WorkTable {
+ public:
+  // Runs the query and keeps its result; a query that fails leaves the table empty (the error is
+  // given back when asked for).
+  bool load(const store::Database& db, const QString& sql, QString* error = nullptr);
+  void clear();
+
+  // Rows including the header row 0, columns including the fixed column 0.
+  int rows() const { return static_cast<int>(cells_.size()); }
+  int cols() const { return cols_; }
+  // The last record row (0 when there is none).
+  int lastRow() const { return rows() - 1; }
+
+  QString cell(int row, int col) const;
+  void setCell(int row, int col, const QString& text);
+  double number(int row, int col) const;  // the cell read as a number (val)
+
+  // Inserts an empty row at that index; the rows from there on move down.
+  void insertRow(int row);
+  void removeRow(int row);
+  void setRowCount(int count);  // rows added at the end are empty
+  void hideRow(int row, bool hidden = true);
+  bool isHidden(int row) const;
+  // The first row from 1 on whose cell in col equals text; -1 when none.
+  int find(int col, const QString& text) const;
+  // Sum of the numbers of the rectangle (rows r1..r2, columns c1..c2).
+  double sum(int r1, int c1, int r2, int c2) const;
+
+  // The column whose header is that name (without regard to case); -1 when none.
+  int column(const QString& name) const;
+
+ private:
+  struct Row {
+    QStringList cells;
+    bool hidden = false;
+  };
+  QList<Row> cells_;
+  int cols_ = 0;
+};
+
+// A query value as the work table keeps it: numbers in their shortest text, null as "".
+QString cellText(const QVariant& value);
+
+}  // namespace ostrel::report

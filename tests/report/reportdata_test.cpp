@@ -1,0 +1,360 @@
+// The report data of a costed sample project: the estimate book and its companions fed from the
+// project, their rows and totals against the estimate and the engine's total, the PDF text and the
+// xlsx cells of the exported book, and the project file left as it was.
+
+#include "exchange/xlsxreader.h"
+#include "report/recordfetch.h"
+#include "report/render.h"
+#include "report/reportsample.h"
+#include "report/reportsession.h"
+#include "report/templatejson.h"
+#include "report/xlsxexport.h"
+#include "shell/common/values.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace ostrel;
+using namespace ostrel::report;
+using ostrel::test::ReportSample;
+
+namespace {
+
+struct Shown {
+  std::unique_ptr<ReportSession> session;
+  LaidOutReport out;
+
+  Recordset& records() { return session->report().records(); }
+  QVariant value(int row, const char* field) {
+    return records().value(row, records().fieldIndex(QString::fromUtf8(field)));
+  }
+  QString text(int row, const char* field) { return value(row, field).toString(); }
+  double number(int row, const char* field) { return val(value(row, field)); }
+  // The first record whose field holds that text; -1 when none.
+  int find(const char* field, const QString& text) {
+    for (int r = 0; r < records().count(); ++r) {
+      if (this->text(r, field) == text) return r;
+    }
+    return -1;
+  }
+};
+
+// Shows a report of the project's tree (or, with a file, a shipped template not in the tree).
+Shown show(ReportSample& sample, const QString& name, const QString& file = {}, FeedHooks hooks = {}) {
+  Shown s;
+  s.session = std::make_unique<ReportSession>(AppState::instance(), ReportSample::kSlot);
+  installReportData(*s.session, std::move(hooks));
+  if (file.isEmpty()) {
+    const auto loaded = s.session->load(name);
+    EXPECT_EQ(loaded.status, ReportSession::LoadStatus::Loaded) << name.toStdString() << loaded.error.toStdString();
+  } else {
+    QString error;
+    auto tpl = loadTemplateFile(sample.file(QStringLiteral("报表文件/") + file), &error);
+    EXPECT_TRUE(tpl.has_value()) << error.toStdString();
+    if (tpl) s.session->setTemplate(std::move(*tpl));
+    sample.doc().bbpart = 1;
+  }
+  sample.doc().bbreload = 1;
+  s.out = s.session->generate();
+  return s;
+}
+
+QString pdfText(const LaidOutReport& out) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+  QString error;
+  EXPECT_TRUE(writePdf(out, pdf, &error)) << error.toStdString();
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  EXPECT_TRUE(p.waitForFinished(30000));
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray fileHash(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+}  // namespace
+
+TEST(ReportData, TheEstimateBookListsTheUnitsRowsAndItsTotalIsTheEnginesTotal) {
+  ReportSample sample;
+  ASSERT_GT(sample.total(), 0);
+  Shown book = show(sample, QStringLiteral("总预算书"));
+  ASSERT_EQ(book.records().count(), 6) << "the total row, two chapters and three section items";
+
+  EXPECT_EQ(book.text(0, "名称"), QStringLiteral("第一部分 建筑安装工程费"));
+  EXPECT_DOUBLE_EQ(book.number(0, "合价"), sample.total());
+  EXPECT_EQ(sample.db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = 2 AND bl = 'zzj'")).toString(),
+            numberText(sample.total()));
+  EXPECT_DOUBLE_EQ(book.number(0, "比例"), 100);
+
+  const struct {
+    int record;
+    qint64 id;
+    const char* xiang;
+    const char* mu;
+    const char* name;
+  } rows[] = {{1, ReportSample::kRoadbed, "一", "", "路基工程"},
+              {2, ReportSample::kCut, "", "1", "挖方"},
+              {3, ReportSample::kFill, "", "2", "填方"},
+              {4, ReportSample::kPavement, "二", "", "路面工程"},
+              {5, ReportSample::kBase, "", "1", "水泥稳定碎石基层"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(book.text(r.record, "名称"), QString::fromUtf8(r.name));
+    EXPECT_EQ(book.text(r.record, "项"), QString::fromUtf8(r.xiang));
+    EXPECT_EQ(book.text(r.record, "目"), QString::fromUtf8(r.mu));
+    EXPECT_TRUE(book.value(r.record, "节").isNull());
+    EXPECT_DOUBLE_EQ(book.number(r.record, "合价"), sample.hj(r.id));
+    EXPECT_GT(book.number(r.record, "合价"), 0);
+  }
+  EXPECT_EQ(book.text(1, "编码"), QStringLiteral("1")) << "the estimate book keeps the codes of the query";
+  EXPECT_NEAR(book.number(1, "合价") + book.number(4, "合价"), book.number(0, "合价"), 0.005);
+  EXPECT_NEAR(book.number(1, "比例") + book.number(4, "比例"), 100, 1e-9);
+  EXPECT_NEAR(book.number(2, "合价") + book.number(3, "合价"), book.number(1, "合价"), 0.005);
+}
+
+TEST(ReportData, TheEstimateBookPrintsToPdfWithItsFigures) {
+  ReportSample sample;
+  Shown book = show(sample, QStringLiteral("总预算书"));
+  const QString text = pdfText(book.out);
+  for (const QString& expected : {QStringLiteral("路基工程"), QStringLiteral("路面工程"), QStringLiteral("水泥稳定碎石基层"),
+                                  QStringLiteral("工程或费用名称"), formatNumber(sample.total(), QStringLiteral("0.00")),
+                                  formatNumber(sample.hj(ReportSample::kRoadbed), QStringLiteral("0.00")),
+                                  formatNumber(sample.hj(ReportSample::kBase), QStringLiteral("0.00"))}) {
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+  }
+}
+
+TEST(ReportData, TheEstimateBookExportsToXlsxWithTheSameCells) {
+  ReportSample sample;
+  Shown book = show(sample, QStringLiteral("总预算书"));
+  Shown audit = show(sample, QStringLiteral("总预算书审核表"), {}, {[&sample] { return sample.path(); }});
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("概预算.xlsx"));
+  QString error;
+  const ReportSheet sheet = reportSheet(book.session->report(), QStringLiteral("总预算书"));
+  ASSERT_TRUE(writeWorkbook({sheet, reportSheet(audit.session->report(), QStringLiteral("总预算书审核表"))}, path, &error))
+      << error.toStdString();
+
+  const auto read = exchange::readXlsx(path, &error);
+  ASSERT_TRUE(read) << error.toStdString();
+  ASSERT_EQ(read->sheets.size(), 2);
+  const exchange::XlsxSheet& s = read->sheets[0];
+  EXPECT_EQ(s.name, QStringLiteral("总预算书"));
+  // Every cell written is read back as it was: numbers as numbers, texts as texts.
+  for (int r = 0; r < sheet.rows.size(); ++r) {
+    for (int c = 0; c < sheet.rows[r].size(); ++c) {
+      const QVariant written = sheet.rows[r][c].value;
+      bool inMerge = false;
+      for (const SheetMerge& m : sheet.merges) {
+        inMerge |= r >= m.firstRow && r <= m.lastRow && c >= m.firstCol && c <= m.lastCol && !(r == m.firstRow && c == m.firstCol);
+      }
+      if (inMerge) continue;
+      const QVariant back = s.cell(r, c);
+      if (written.typeId() == QMetaType::Double) {
+        ASSERT_EQ(back.typeId(), QMetaType::Double) << r << "," << c;
+        EXPECT_DOUBLE_EQ(back.toDouble(), written.toDouble()) << r << "," << c;
+      } else {
+        EXPECT_EQ(back.toString(), written.toString()) << r << "," << c;
+      }
+    }
+  }
+  // The figures of the book as numbers to the cent, the Chinese names as texts.
+  int roadbed = -1, title = -1;
+  for (int r = 0; r < s.rowCount; ++r) {
+    for (int c = 0; c < s.columnCount; ++c) {
+      if (s.cell(r, c).toString() == QStringLiteral("路基工程")) roadbed = r;
+      if (s.cell(r, c).toString() == QStringLiteral("工程或费用名称")) title = r;
+    }
+  }
+  ASSERT_GE(roadbed, 0);
+  ASSERT_GE(title, 0);
+  EXPECT_LT(title, roadbed);
+  EXPECT_EQ(s.cell(roadbed, 0).toString(), QStringLiteral("一"));
+  EXPECT_DOUBLE_EQ(s.cell(roadbed, 6).toDouble(), roundHalfAway(sample.hj(ReportSample::kRoadbed), 2));
+  EXPECT_EQ(s.cell(title, 6).toString(), QStringLiteral("预算金额(元)"));
+  EXPECT_NEAR(s.widths.value(3), 8.2 * 96 / 2.54 / 7, 1) << "the name column keeps its width (Excel keeps whole pixels)";
+  EXPECT_TRUE(s.merges.contains(exchange::CellRange{0, 0, 0, 9})) << "the report title spans the columns";
+
+  // The audit form's grouped column title is one merged cell over its three columns.
+  const exchange::XlsxSheet& a = read->sheets[1];
+  bool group = false;
+  for (const exchange::CellRange& m : a.merges) {
+    if (a.cell(m.firstRow, m.firstCol).toString() == QStringLiteral("金额(元)")) group = m.lastCol - m.firstCol == 2 && m.lastRow == m.firstRow;
+  }
+  EXPECT_TRUE(group);
+}
+
+TEST(ReportData, ShowingEveryReportOfTheTreeLeavesTheProjectFileAsItWas) {
+  ReportSample sample;
+  sample.db().execute(QStringLiteral("INSERT INTO gcl (id, \"row\", th, gs, gcl) VALUES (3, 1, 'K0+100', '100*20', 2000), (3, 2, 'K0+200', '0', 0)"));
+  const QByteArray before = fileHash(sample.path());
+  const auto names = sample.db().query(QStringLiteral("SELECT mc FROM bb WHERE lb <> 2 ORDER BY syid"));
+  ASSERT_GE(names.size(), 12u);
+  for (const store::Row& name : names) {
+    SCOPED_TRACE(name[0].toString().toStdString());
+    Shown s = show(sample, name[0].toString(), {}, {[&sample] { return sample.path(); }});
+    for (int part = 2; part <= sample.doc().bbys; ++part) {
+      sample.doc().bbpart = part;
+      s.session->generate();
+    }
+  }
+  EXPECT_EQ(fileHash(sample.path()), before);
+  EXPECT_EQ(sample.db().scalar(QStringLiteral("SELECT count(*) FROM gcl")).toInt(), 2) << "zero lines stay in the project";
+  EXPECT_EQ(sample.db().scalar(QStringLiteral("SELECT count(*) FROM rcjsl")).toInt(), 0);
+}
+
+TEST(ReportData, TheQuantityTableLeavesOutZeroLines) {
+  ReportSample sample;
+  sample.db().execute(QStringLiteral("INSERT INTO gcl (id, \"row\", th, gs, gcl) VALUES (3, 1, 'K0+100', '100*20', 2000), "
+                                     "(3, 2, 'K0+200', '0', 0), (6, 1, 'K1+000', '80*100', 8000)"));
+  Shown t = show(sample, QStringLiteral("工程量计算表"));
+  ASSERT_EQ(t.records().count(), 2);
+  EXPECT_EQ(t.text(0, "名称"), QStringLiteral("挖方"));
+  EXPECT_EQ(t.text(0, "计算式"), QStringLiteral("100*20"));
+  EXPECT_DOUBLE_EQ(t.number(0, "工程量"), 2000);
+  EXPECT_EQ(t.text(1, "部位"), QStringLiteral("K1+000"));
+}
+
+TEST(ReportData, OnlyTheUnitInUseIsReported) {
+  ReportSample sample;
+  sample.db().executeScript(QStringLiteral(
+      "INSERT INTO xmb (id, id1, mc, lb, bh) VALUES (3, 1, '第二合同段', 2, 3);"
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, hj, WBS) VALUES (20, 3, 1, 0, 1, 1, '合计', '第二合同段合计', 900, '1'),"
+      " (21, 3, 1, 20, 2, 2, '分部', '路基工程', 900, '1-1'), (22, 2, 10, 0, 1, 1, '合计', '自采材料', 50, NULL);"));
+  Shown book = show(sample, QStringLiteral("总预算书"));
+  EXPECT_EQ(book.records().count(), 6);
+  EXPECT_EQ(book.find("名称", QStringLiteral("第二合同段合计")), -1);
+  EXPECT_EQ(book.find("名称", QStringLiteral("自采材料")), -1) << "sheet 10 stays out of the estimate book";
+}
+
+TEST(ReportData, TheSummaryOverUnitsCollapsesAnItemOfSeveralUnits) {
+  ReportSample sample;
+  sample.db().executeScript(QStringLiteral(
+      "INSERT INTO xmb (id, id1, mc, lb, bh) VALUES (3, 1, '第二合同段', 2, 3);"
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, dw, gcl, hj, WBS) VALUES"
+      " (20, 3, 1, 0, 1, 1, '合计', '第一部分 建筑安装工程费', '公路公里', 3, 1000, '1'),"
+      " (21, 3, 1, 20, 2, 2, '分部', '路基工程', 'km', 3, 1000, '1-1');"
+      "INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES (3, '0107', 1, 'zzj', '总造价', '1000');"));
+  Shown s = show(sample, QStringLiteral("总预算汇总表"));
+  const int total = s.find("名称", QStringLiteral("第一部分 建筑安装工程费"));
+  const int roadbed = s.find("名称", QStringLiteral("路基工程"));
+  ASSERT_GE(total, 0);
+  ASSERT_GE(roadbed, 0);
+  EXPECT_EQ(s.records().count(), 6) << "one row per item: 1, 1-1, 1-1-1, 1-1-2, 1-2, 1-2-1";
+  const double grand = sample.total() + 1000;
+  EXPECT_DOUBLE_EQ(s.number(total, "金额1"), sample.total());
+  EXPECT_DOUBLE_EQ(s.number(total, "金额2"), 1000);
+  EXPECT_DOUBLE_EQ(s.number(total, "合价"), grand);
+  EXPECT_DOUBLE_EQ(s.number(total, "工程量"), 8);
+  EXPECT_DOUBLE_EQ(s.number(total, "单价"), grand / 8);
+  EXPECT_NEAR(s.number(total, "比例"), 100, 1e-9);
+  EXPECT_DOUBLE_EQ(s.number(roadbed, "合价"), sample.hj(ReportSample::kRoadbed) + 1000);
+  const TitleCell* second = s.session->report().grid().title.cell(QStringLiteral("金额2"));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->text, QStringLiteral("第二合同段"));
+}
+
+TEST(ReportData, TheAuditFormComparesWithTheSubmittedFile) {
+  ReportSample sample;
+  QTemporaryDir dir;
+  const QString submitted = dir.filePath(QStringLiteral("送审工程.qzgl"));
+  sample.db().exportTo(submitted, Keys::current().project);
+  {
+    store::Database other = store::Database::open(submitted, Keys::current().project, store::OpenMode::ReadWrite);
+    other.execute(QStringLiteral("UPDATE tjb SET hj = 1000 WHERE WBS = '1-1'"));
+    other.execute(QStringLiteral("UPDATE tjb SET WBS = NULL WHERE WBS = '1-2'"));
+    other.close();
+  }
+  Shown cancelled = show(sample, QStringLiteral("总预算书审核表"), {}, {[] { return QString(); }});
+  EXPECT_EQ(cancelled.records().count(), 0) << "cancelling the file choice leaves the form empty";
+
+  Shown audit = show(sample, QStringLiteral("总预算书审核表"), {}, {[&submitted] { return submitted; }});
+  EXPECT_EQ(audit.session->report().parameter(QStringLiteral("ssysmc"))->asText(), QStringLiteral("送审工程"));
+  const int roadbed = audit.find("名称", QStringLiteral("路基工程"));
+  const int pavement = audit.find("名称", QStringLiteral("路面工程"));
+  const int cut = audit.find("名称", QStringLiteral("挖方"));
+  ASSERT_GE(roadbed, 0);
+  EXPECT_DOUBLE_EQ(audit.number(roadbed, "送审金额"), 1000);
+  EXPECT_NEAR(audit.number(roadbed, "增减"), sample.hj(ReportSample::kRoadbed) - 1000, 1e-6);
+  EXPECT_DOUBLE_EQ(audit.number(pavement, "送审金额"), 0) << "an item the submitted file does not have";
+  EXPECT_DOUBLE_EQ(audit.number(cut, "送审金额"), sample.hj(ReportSample::kCut));
+  EXPECT_DOUBLE_EQ(audit.number(cut, "增减"), 0);
+  EXPECT_EQ(audit.text(roadbed, "项"), QStringLiteral("一"));
+}
+
+TEST(ReportData, TheUnitCostTableDividesByTheBuildingArea) {
+  ReportSample sample;
+  Shown plain = show(sample, QStringLiteral("单方造价表"));
+  ASSERT_EQ(plain.records().count(), 3) << "the total row and the two chapters";
+  EXPECT_DOUBLE_EQ(plain.number(1, "单方造价"), sample.hj(ReportSample::kRoadbed)) << "no building area: amounts unchanged";
+  EXPECT_EQ(plain.text(1, "编码"), QStringLiteral("1")) << "without the level fields the codes stay";
+
+  sample.db().execute(QStringLiteral("INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES (2, '0103', 9, 'jzmj', '建筑面积', '2500')"));
+  Shown area = show(sample, QStringLiteral("单方造价表"));
+  EXPECT_DOUBLE_EQ(area.number(1, "单方造价"), sample.hj(ReportSample::kRoadbed) / 2500);
+  EXPECT_DOUBLE_EQ(area.number(1, "合价"), sample.hj(ReportSample::kRoadbed));
+}
+
+TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
+  ReportSample sample;
+  Shown a = show(sample, QStringLiteral("单价分析表"));
+  EXPECT_EQ(sample.doc().bbys, 3) << "three items have sub-items";
+  EXPECT_EQ(sample.doc().hzmc, (QStringList{QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("9")}));
+  EXPECT_DOUBLE_EQ(a.session->report().parameter(QStringLiteral("总页数"))->asFloat(), 3);
+  ASSERT_GT(a.records().count(), 0);
+  // The resources of 挖方 that the project's resource table lists: its sub-items' lines times their
+  // quantities.
+  const auto lines = sample.db().query(QStringLiteral(
+      "SELECT h.cjid, sum(t.gcl * h.shl * h.xs) FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.sybh = 3 AND h.cjid <> 'glf' "
+      "AND h.cjid NOT LIKE '%tz' AND h.cjid IN (SELECT cjid FROM cjb) GROUP BY h.cjid"));
+  ASSERT_FALSE(lines.empty());
+  // Resource codes print as the 2007 library lists them for print (its alternative codes).
+  const auto printed = [&sample](const QString& code) {
+    return sample.doc().dedb.scalar(QStringLiteral("SELECT cjid1 FROM cjb WHERE cjid = ?"), {code}).toString();
+  };
+  for (const store::Row& line : lines) {
+    const int r = a.find("编码", printed(line[0].toString()));
+    ASSERT_GE(r, 0) << line[0].toString().toStdString();
+    EXPECT_NEAR(a.number(r, "消耗量"), line[1].toDouble(), 1e-9);
+  }
+
+  sample.doc().bbpart = 3;
+  a.session->generate();
+  const auto base = sample.db().query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE id = 10 AND cjid <> 'glf' AND cjid IN (SELECT cjid FROM cjb)"));
+  EXPECT_FALSE(base.empty());
+  for (const store::Row& line : base) EXPECT_GE(a.find("编码", printed(line[0].toString())), 0) << line[0].toString().toStdString();
+}
+
+TEST(ReportData, TheBillListHasOneChapterPerPart) {
+  ReportSample sample;
+  sample.db().executeScript(QStringLiteral(
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl, dj, hj, zj) VALUES"
+      " (30, 2, 1, 1, 30, 2, '分部', '100', '总则', NULL, 0, 0, 0, '100'),"
+      " (31, 2, 1, 2, 31, 3, '清单', '203-1-a', '挖土方', 'm3', 1000, 12.5, 12500, '1'),"
+      " (32, 2, 1, 2, 32, 3, '清单', '204-1-b', '利用土方', 'm3', 800, 6.25, 5000, '1'),"
+      " (33, 2, 1, 8, 33, 3, '清单', '304-3-a', '水泥稳定碎石基层', 'm2', 30000, 40, 1200000, '2');"
+      "UPDATE tjb SET gf = 0;"));
+  Shown bills = show(sample, QStringLiteral("工程量清单"), QStringLiteral("公路清单/工程量清单.glbb"));
+  EXPECT_EQ(sample.doc().bbys, 2) << "the chapter with a zero total has no part";
+  ASSERT_EQ(bills.records().count(), 2);
+  EXPECT_EQ(bills.text(0, "编码"), QStringLiteral("203-1-a"));
+  EXPECT_DOUBLE_EQ(bills.number(1, "合价"), 5000);
+  EXPECT_EQ(bills.text(1, "工作内容"), QStringLiteral("小计"));
+  EXPECT_EQ(bills.session->report().parameter(QStringLiteral("清单名称"))->asText(), QStringLiteral("路基工程"));
+
+  sample.doc().bbpart = 2;
+  bills.session->generate();
+  ASSERT_EQ(bills.records().count(), 1);
+  EXPECT_EQ(bills.text(0, "名称"), QStringLiteral("水泥稳定碎石基层"));
+  EXPECT_EQ(bills.session->report().parameter(QStringLiteral("清单编码"))->asText(), QStringLiteral("2"));
+  EXPECT_EQ(bills.session->report().parameter(QStringLiteral("清单合价"))->asText(), numberText(sample.hj(ReportSample::kPavement)));
+  EXPECT_DOUBLE_EQ(bills.session->report().parameter(QStringLiteral("页数"))->asFloat(), 2);
+}

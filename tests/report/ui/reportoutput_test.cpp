@@ -1,0 +1,134 @@
+// Printing and export from the report tab as a user would: checked reports printed in one run and
+// exported as a numbered PDF batch and as one merged Excel workbook; a divided report printed
+// through the print dialog with a range of parts.
+
+#include "exchange/xlsxreader.h"
+#include "report/reportsample.h"
+#include "report/ui/frmdy.h"
+#include "report/ui/reporttab.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace ostrel;
+using namespace ostrel::report;
+using ostrel::test::ReportSample;
+
+namespace {
+
+QTreeWidgetItem* findItem(QTreeWidget* tree, const QString& name) {
+  const auto items = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+  return items.isEmpty() ? nullptr : items.first();
+}
+
+QString pdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class ReportOutputTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void batchOfCheckedReports() {
+    ReportSample sample;
+    ReportTab tab(ReportSample::kSlot);
+    QStringList opened;
+    tab.openFile = [&opened](const QString& path) { opened << path; };
+    tab.show();
+    tab.openDocument();
+    QTreeWidgetItem* book = findItem(tab.tree(), QStringLiteral("总预算书"));
+    QTreeWidgetItem* cost = findItem(tab.tree(), QStringLiteral("单方造价表"));
+    QVERIFY(book && cost);
+    book->setCheckState(0, Qt::Checked);
+    cost->setCheckState(0, Qt::Checked);
+    tab.tree()->setCurrentItem(book);
+
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    tab.printer().setOutputFormat(QPrinter::PdfFormat);
+    tab.printer().setOutputFileName(printed);
+    tab.toolClick(QStringLiteral("butprint"));
+    const QString text = pdfText(printed);
+    QVERIFY2(text.contains(QStringLiteral("路基工程")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("单方造价")));
+
+    const QString folder = sample.file(QStringLiteral("我的工程文件"));
+    tab.toolClick(QStringLiteral("butpdf"));
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("01总预算书.pdf"))));
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("02单方造价表.pdf"))));
+    QCOMPARE(opened.last(), folder);
+
+    tab.toolClick(QStringLiteral("butexcel"));
+    const QString merged = sample.file(QStringLiteral("导出格式/示例工程.xlsx"));
+    QCOMPARE(opened.last(), merged);
+    QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("01总预算书.xlsx"))));
+    const auto workbook = exchange::readXlsx(merged);
+    QVERIFY(workbook);
+    QCOMPARE(workbook->sheets.size(), 2);
+    QCOMPARE(workbook->sheets[0].name, QStringLiteral("总预算书"));
+    QCOMPARE(workbook->sheets[1].name, QStringLiteral("单方造价表"));
+    bool total = false;
+    const exchange::XlsxSheet& s = workbook->sheets[0];
+    for (const auto& v : s.cells) total |= v.typeId() == QMetaType::Double && qAbs(v.toDouble() - sample.total()) < 0.005;
+    QVERIFY(total);
+  }
+
+  void dividedReportThroughThePrintDialog() {
+    ReportSample sample;
+    ReportTab tab(ReportSample::kSlot);
+    tab.show();
+    tab.openDocument();
+    QTreeWidgetItem* analysis = findItem(tab.tree(), QStringLiteral("单价分析表"));
+    QVERIFY(analysis);
+    tab.tree()->setCurrentItem(analysis);
+    tab.loadview(1, analysis->text(0));
+    QCOMPARE(sample.doc().bbys, 3);
+
+    QTemporaryDir dir;
+    tab.printer().setOutputFormat(QPrinter::PdfFormat);
+    tab.printer().setOutputFileName(dir.filePath(QStringLiteral("parts.pdf")));
+    QString message;
+    QList<int> printedParts;
+    QTimer::singleShot(0, [&] {
+      Frmdy* d = tab.frmdy();
+      QCOMPARE(d->Text1_0->text(), QStringLiteral("1"));
+      d->Option1_2->click();
+      QCOMPARE(d->Text1_1->text(), QStringLiteral("1-3"));
+      d->Text1_1->setText(QStringLiteral("3-2"));
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box) {
+          message = box->text();
+          box->accept();
+        }
+        d->Text1_1->setText(QStringLiteral("3,1"));
+        d->cmdqd_0->click();
+      });
+      d->cmdqd_0->click();
+    });
+    tab.toolClick(QStringLiteral("butprint"));
+    QCOMPARE(message, QStringLiteral("结束页要大于起始页！"));
+    printedParts = tab.frmdy()->parts();
+    QCOMPARE(printedParts, (QList<int>{3, 1}));
+    QCOMPARE(sample.doc().bbpart, 1);  // the viewer shows the last part printed
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("parts.pdf"))).size() > 0);
+  }
+};
+
+QTEST_MAIN(ReportOutputTest)
+#include "reportoutput_test.moc"
