@@ -4,6 +4,9 @@
 #include "shell/ui/mdiform1.h"
 
 #include "calc/engine.h"
+#include "calc/ui/frmgcbl.h"
+#include "calc/ui/frmjsq.h"
+#include "calc/ui/frmsetbl.h"
 #include "shell/appstate.h"
 #include "shell/common/programfolder.h"
 #include "shell/ui/fortb.h"
@@ -12,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 
 namespace ostrel {
@@ -61,11 +63,39 @@ void registerCommands(MDIForm1& w) {
       bar->setValue(value);
     };
     hooks.status = [label = w.text](const QString& total) { label->setText(total); };
-    try {
-      calc::recalculateUnit(state.slot(window->slot()), sheet, hooks);
-    } catch (const std::exception& e) {
-      QMessageBox::warning(&w, QStringLiteral("造价计算"), QString::fromUtf8(e.what()));
-    }
+    calc::recalculateUnit(state.slot(window->slot()), sheet, hooks);
+  });
+
+  // 设置基数计算: the base formula of the current estimate row, then the row and the unit recomputed.
+  w.registerCommand(QStringLiteral("miEbl"), [&w, document] {
+    Fortb* window = document();
+    AppState& state = AppState::instance();
+    if (!window || state.dqid == 0) return;
+    DocSlot& doc = state.slot(window->slot());
+    const int sheet = state.dqbg;
+    calc::Frmsetbl dialog(doc, doc.dqsy, state.dqid, [&w, window, &doc, sheet](qint64 id) {
+      calc::CalcHooks hooks;
+      hooks.status = [label = w.text](const QString& total) { label->setText(total); };
+      Compute::jsfy(doc, doc.dqsy, sheet, id, 1);
+      Compute::jszj(doc, doc.dqsy, sheet, 4, id, hooks);
+      if (sheet::EstimateSheetView* view = window->mstj(sheet)) view->rexmb(2);
+    }, &w);
+    dialog.exec();
+  });
+
+  // Tools: the calculator (modeless, hidden when closed) and the variable list.
+  auto* calculator = new calc::Frmjsq(&w);
+  w.registerCommand(QStringLiteral("mifjsq"), [calculator] {
+    calculator->show();
+    calculator->raise();
+    calculator->activateWindow();
+  });
+  w.registerCommand(QStringLiteral("miHbl"), [&w, document] {
+    Fortb* window = document();
+    if (!window) return;
+    calc::Frmgcbl picker(&w);
+    picker.loadbl(AppState::instance().slot(window->slot()));
+    picker.exec();
   });
 
   // File menu and the project manager.

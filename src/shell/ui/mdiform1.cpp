@@ -268,7 +268,16 @@ void MDIForm1::dispatch(const QString& toolName) {
     case DispatchRule::Separator:
       return;
     case DispatchRule::Named:
-      if (const auto handler = handlers_.value(toolName)) handler();
+      if (const auto handler = handlers_.value(toolName)) {
+        // A command that fails (a database error, a file that cannot be written) reports it and
+        // leaves the program running; its own transaction has already been rolled back.
+        try {
+          handler();
+        } catch (const std::exception& e) {
+          const QAction* a = tool(toolName);
+          QMessageBox::warning(this, a ? a->text().remove(QLatin1Char('&')) : toolName, QString::fromUtf8(e.what()));
+        }
+      }
       return;
   }
 }

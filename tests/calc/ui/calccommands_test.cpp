@@ -1,6 +1,7 @@
-// 造价计算 run from the main window on an open project: the unit is recalculated, its total stored in
-// the project information and shown in the status bar.
+// The calculation commands of the main window on an open project: 造价计算 recalculates the unit and
+// shows its total in the status bar; the calculator opens modeless and only hides when closed.
 
+#include "calc/ui/frmjsq.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
 #include "shell/common/keys.h"
@@ -17,14 +18,15 @@
 
 using namespace ostrel;
 
-class RecalculateTest : public QObject {
+class CalcCommandsTest : public QObject {
   Q_OBJECT
 
  private slots:
   void recalculationShowsTheTotal();
+  void calculatorOpensModeless();
 };
 
-void RecalculateTest::recalculationShowsTheTotal() {
+void CalcCommandsTest::recalculationShowsTheTotal() {
   test::TestHome home;
   QString work;
   {
@@ -51,5 +53,22 @@ void RecalculateTest::recalculationShowsTheTotal() {
   QVERIFY(main.gcform(slot)->unload());
 }
 
-QTEST_MAIN(RecalculateTest)
-#include "recalculate_test.moc"
+void CalcCommandsTest::calculatorOpensModeless() {
+  test::TestHome home;
+  MDIForm1 main(loadBranding());
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  main.dispatch(QStringLiteral("mifjsq"));
+  auto* calculator = main.findChild<calc::Frmjsq*>();
+  QVERIFY(calculator);
+  QTRY_VERIFY(calculator->isVisible());
+  QVERIFY(!calculator->isModal());
+  calculator->close();
+  QVERIFY(!calculator->isVisible());
+  main.dispatch(QStringLiteral("mifjsq"));
+  QCOMPARE(main.findChildren<calc::Frmjsq*>().size(), 1);
+  QTRY_VERIFY(calculator->isVisible());
+}
+
+QTEST_MAIN(CalcCommandsTest)
+#include "calccommands_test.moc"
