@@ -146,7 +146,7 @@ QString GridModel::displayText(int row, int col) const {
   const QString& t = texts_[at(row, col)];
   if (isFixed(row, col)) return t;
   const GridColumn& c = columns_[size_t(col)];
-  if (c.type == GridType::Boolean) return {};
+  if (hasCheckBox(row, col)) return {};
   if (!c.format.isEmpty() && isNumeric(t)) return formatNumber(val(t), c.format);
   return t;
 }
@@ -177,6 +177,18 @@ bool GridModel::isChecked(int row, int col) const { return isTrueText(text(row, 
 
 void GridModel::setChecked(int row, int col, bool checked) {
   setText(row, col, checked ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void GridModel::setCellCheckBox(int row, int col, bool on) {
+  if (CellStyle* s = styleFor(row, col)) s->checkBox = on;
+  cellsChanged(row, col, row, col);
+}
+
+bool GridModel::hasCheckBox(int row, int col) const {
+  if (!valid(row, col) || isFixed(row, col)) return false;
+  if (columns_[size_t(col)].type == GridType::Boolean) return true;
+  const CellStyle* s = styleAt(row, col);
+  return s && s->checkBox;
 }
 
 // ---- rows ----
@@ -355,7 +367,7 @@ Qt::Alignment GridModel::alignment(int row, int col) const {
   const bool fixed = isFixed(row, col);
   GridAlign align = row < fixedRows_ ? c.fixedAlign : c.align;
   if (align == GridAlign::General) {
-    if (!fixed && c.type == GridType::Boolean) align = GridAlign::Center;
+    if (hasCheckBox(row, col)) align = GridAlign::Center;
     else if (!fixed && (c.type == GridType::Number || isNumeric(text(row, col)))) align = GridAlign::Right;
     else align = GridAlign::Left;
   }
@@ -656,7 +668,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::TextAlignmentRole: return int(alignment(r, c));
     case Qt::CheckStateRole:
-      if (isFixed(r, c) || colType(c) != GridType::Boolean) return {};
+      if (!hasCheckBox(r, c)) return {};
       return isChecked(r, c) ? Qt::Checked : Qt::Unchecked;
     case RowDataRole: return rowData(r);
     case OutlineLevelRole: return outlineLevel(r);
@@ -685,7 +697,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (isCellEditable(index.row(), index.column())) {
     f |= Qt::ItemIsEditable;
-    if (colType(index.column()) == GridType::Boolean) f |= Qt::ItemIsUserCheckable;
+    if (hasCheckBox(index.row(), index.column())) f |= Qt::ItemIsUserCheckable;
   }
   return f;
 }

@@ -113,6 +113,10 @@ class GridModel : public QAbstractItemModel {
   bool isChecked(int row, int col) const;
   void setChecked(int row, int col, bool checked);
   static bool isTrueText(const QString& text);
+  // A data cell of a text column can carry a check box of its own (its tick is its text, as in a
+  // check-box column). hasCheckBox: the cell shows a check box, its column's or its own.
+  void setCellCheckBox(int row, int col, bool on);
+  bool hasCheckBox(int row, int col) const;
 
   // Rows.
   QVariant rowData(int row) const;
@@ -295,6 +299,7 @@ class GridModel : public QAbstractItemModel {
     bool hasFore = false;
     bool boldSet = false;
     bool bold = false;
+    bool checkBox = false;
   };
 
   bool valid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }

@@ -2,7 +2,11 @@
 
 #include "report/ui/reporttab.h"
 #include "sheet/insrow.h"
+#include "sheet/quantity.h"
 #include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/librarypane.h"
+#include "sheet/ui/typingcontroller.h"
+#include "shell/grid/ui/gridview.h"
 #include "shell/appstate.h"
 #include "shell/document/opener.h"
 #include "shell/document/projectfile.h"
@@ -14,6 +18,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,8 +41,19 @@ void Fortb::load() {
     mstj1_ = new sheet::EstimateSheetView(slot(), 1, this);
     mstj10_ = new sheet::EstimateSheetView(slot(), 10, this);
     mstj10_->hide();  // until the document window's tabs show the second sheet
+    libraryPane_ = new sheet::LibraryPane(slot(), this);
+    libraryPane_->currentSheet = [this] { return mstj(AppState::instance().dqgc == slot() ? AppState::instance().dqbg : 1); };
     for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
-      layout()->addWidget(view);
+      static_cast<QVBoxLayout*>(layout())->addWidget(view, 3);
+      // Typing: the code, formula and quantity cells are edited; the other columns' edits join
+      // this list as they are built.
+      view->sheet().grid().setEditable(true);
+      view->view()->setBeforeEdit([](int, int col) {
+        return col == sheet::kCodeCol || col == sheet::kRowFormulaCol || col == sheet::kRowQuantityCol;
+      });
+      auto* typing = new sheet::TypingController(*view, libraryPane_, view);
+      if (main_ && main_->text1) typing->status = [label = main_->text1](const QString& text) { label->setText(text); };
+      connect(view->view(), &GridView::cellEdited, typing, &sheet::TypingController::afterEdit);
       connect(view, &sheet::EstimateSheetView::contextMenuRequested, this,
               [this, view](const QPoint& globalPos) { showEditMenu(*view, globalPos); });
       if (main_ && main_->PrgBar1) {
@@ -47,6 +63,8 @@ void Fortb::load() {
         };
       }
     }
+    libraryPane_->setMinimumHeight(1);  // the sheet keeps its share of a small window
+    static_cast<QVBoxLayout*>(layout())->addWidget(libraryPane_, 2);
     estimateRowIds = [this]() -> std::optional<QList<qint64>> {
       if (!mstj1_->isVisible()) return std::nullopt;
       const sheet::SheetGrid& s = mstj1_->sheet();
@@ -128,6 +146,10 @@ int Fortb::openfile(const QString& path) {
   if (opened.status == document::OpenStatus::Opened) {
     setWindowTitle(path);
     settjb();
+    if (libraryPane_) {
+      if (opened.setup.itemTables) libraryPane_->documentOpened(opened.setup.itemTables->notes, opened.setup.itemTables->current);
+      else libraryPane_->documentOpened({}, -1);
+    }
     if (!reportTab_) {
       reportTab_ = new report::ReportTab(slot(), this);
       layout()->addWidget(reportTab_);
@@ -155,14 +177,23 @@ int Fortb::openfile(const QString& path) {
 }
 
 void Fortb::showReports(bool on) {
+  if (on && mstj1_) {
+    try {
+      sheet::resetid(AppState::instance().slot(slot()), mstj1_->sheet());
+    } catch (const store::StoreError& e) {
+      QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("整理分项编号失败：") + e.message());
+    }
+  }
   if (reportTab_) reportTab_->setVisible(on);
   if (mstj1_) mstj1_->setVisible(!on);
+  if (libraryPane_) libraryPane_->setVisible(!on);
   if (on && reportTab_) reportTab_->showSelected();
 }
 
 void Fortb::opendek(const QString& path) {
   const QString refusal = document::bindQuotaLibrary(AppState::instance().slot(slot()), path);
   if (!refusal.isEmpty()) QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), refusal);
+  else if (libraryPane_) libraryPane_->libraryOpened();
 }
 
 void Fortb::closegc() {

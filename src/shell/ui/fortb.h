@@ -21,6 +21,7 @@ class MDIForm1;
 
 namespace sheet {
 class EstimateSheetView;
+class LibraryPane;
 }
 
 class Fortb : public QWidget {
@@ -59,6 +60,9 @@ class Fortb : public QWidget {
   // miEzc: a main-material row in the current sheet.
   void insertMainMaterial();
 
+  // The library pane of the lower detail pane (made by the load).
+  sheet::LibraryPane* libraryPane() const { return libraryPane_; }
+
   // Frees the slot of the current document dqgc (the caller has made this window's slot current).
   void closegc();
 
@@ -93,6 +97,7 @@ class Fortb : public QWidget {
   bool failed_ = false;  // the open failed: close without asking
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;
+  sheet::LibraryPane* libraryPane_ = nullptr;
 };
 
 }  // namespace ostrel

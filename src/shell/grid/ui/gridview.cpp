@@ -381,7 +381,7 @@ void GridView::paintCell(QPainter& p, int row, int col, const QRect& rect, bool 
     }
   }
 
-  if (!fixed && model_->colType(col) == GridType::Boolean) {
+  if (!fixed && model_->hasCheckBox(row, col)) {
     QStyleOptionButton option;
     option.initFrom(this);
     const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
@@ -481,7 +481,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: startEdit(row, col); return;
     case Qt::Key_Space:
-      if (model_->colType(col) == GridType::Boolean) {
+      if (model_->hasCheckBox(row, col)) {
         toggleCheck(row, col);
         return;
       }
@@ -491,7 +491,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
                      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (typed && model_->colType(col) != GridType::Boolean) {
+  if (typed && !model_->hasCheckBox(row, col)) {
     startEdit(row, col, &text);
     return;
   }
@@ -499,7 +499,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 }
 
 void GridView::inputMethodEvent(QInputMethodEvent* event) {
-  if (model_ && !event->commitString().isEmpty() && model_->colType(model_->col()) != GridType::Boolean) {
+  if (model_ && !event->commitString().isEmpty() && !model_->hasCheckBox(model_->row(), model_->col())) {
     const QString text = event->commitString();
     startEdit(model_->row(), model_->col(), &text);
   }
@@ -549,7 +549,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     if (left) {
       selecting_ = true;
       emit cellClicked(hit.row, hit.col);
-      if (model_->colType(hit.col) == GridType::Boolean) toggleCheck(hit.row, hit.col);
+      if (model_->hasCheckBox(hit.row, hit.col)) toggleCheck(hit.row, hit.col);
       else if (wasCurrent && !model_->cellComboList(hit.row, hit.col).isEmpty()) startEdit(hit.row, hit.col);
       return;
     }
@@ -614,7 +614,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
   const Hit hit = hitTest(event->position().toPoint());
   if (hit.row < model_->fixedRows() || hit.col < 0 || hit.onNodeButton) return;
   emit cellDoubleClicked(hit.row, hit.col);
-  if (model_->colType(hit.col) != GridType::Boolean && hit.row == model_->row() && hit.col == model_->col())
+  if (!model_->hasCheckBox(hit.row, hit.col) && hit.row == model_->row() && hit.col == model_->col())
     startEdit(hit.row, hit.col);
 }
 

@@ -21,7 +21,7 @@ bool GridView::startEdit(int row, int col, const QString* initial) {
     commitEdit();
   }
   if (!model_->isCellEditable(row, col) || !model_->isRowVisible(row)) return false;
-  if (model_->colType(col) == GridType::Boolean) return false;
+  if (model_->hasCheckBox(row, col)) return false;
   if (beforeEdit_ && !beforeEdit_(row, col)) return false;
   model_->setCurrent(row, col);
   showCell(row, col);

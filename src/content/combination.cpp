@@ -1,0 +1,167 @@
+#include "content/combination.h"
+
+#include "content/composites.h"
+#include "library/quotalibrary.h"
+#include "shell/common/values.h"
+
+#include <algorithm>
+
+namespace ostrel::content {
+
+namespace {
+
+constexpr int kMaxTerms = 4;
+
+// Reads a coefficient text into the term's four slots.
+void readCoefficients(const QString& text, CombinationTerm& term) {
+  double* slot = &term.j;
+  QString number;
+  for (QChar ch : text.toLower()) {
+    if (ch == QChar(0x3002)) ch = QLatin1Char('.');  // "。"
+    if (ch.isDigit() || ch == QLatin1Char('.') || ch == QLatin1Char('-')) {
+      number += ch;
+      *slot = val(number);
+      continue;
+    }
+    number.clear();
+    if (ch == QLatin1Char('j')) slot = &term.j;
+    else if (ch == QLatin1Char('a')) slot = &term.a;
+    else if (ch == QLatin1Char('b')) slot = &term.b;
+    else if (ch == QLatin1Char('c')) slot = &term.c;
+  }
+}
+
+// A code whose decjb lines are expanded, with the coefficients of the term that brought it.
+struct Expansion {
+  QString code;
+  const CombinationTerm* term;
+  double multiple;
+};
+
+double factorOf(const CombinationTerm& t, int cjlb) {
+  switch (cjlb) {
+    case 1: return t.j * t.a;
+    case 2:
+    case 4: return t.j * t.b;
+    case 3: return t.j * t.c;
+    default: return t.j;
+  }
+}
+
+bool sameCode(const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+std::vector<CombinationTerm> combinationTerms(const QString& expression) {
+  std::vector<CombinationTerm> terms;
+  for (const QString& part : expression.split(QLatin1Char('+'))) {
+    if (int(terms.size()) == kMaxTerms) break;
+    if (part.trimmed().isEmpty()) continue;
+    CombinationTerm term;
+    term.position = int(terms.size()) + 1;
+    const qsizetype star = part.indexOf(QLatin1Char('*'));
+    term.deh = (star < 0 ? part : part.left(star)).trimmed();
+    if (star >= 0) readCoefficients(part.mid(star + 1), term);
+    terms.push_back(term);
+  }
+  return terms;
+}
+
+Combination combine(const DocSlot& doc, const QString& expression, const QString& mainQuota) {
+  Combination result;
+  result.terms = combinationTerms(expression);
+  const library::QuotaLibrary lib(doc.dedb);
+  const QString decjb = lib.realTable(QStringLiteral("decjb"));
+  const QString cjb = lib.realTable(QStringLiteral("cjb"));
+  const QString deb = lib.realTable(doc.detable);
+  if (result.terms.empty() || decjb.isEmpty() || cjb.isEmpty()) return result;
+  const store::Database& db = lib.db();
+  const QString linesOf = QStringLiteral("SELECT cjid, sl FROM %1 WHERE deh = ? COLLATE NOCASE ORDER BY rowid")
+                              .arg(store::quoteIdentifier(decjb));
+
+  // The codes to expand: the terms, then the lines of the terms' quotas (a line naming a quota
+  // brings that quota's lines); each code once, its first appearance kept.
+  std::vector<Expansion> expansions;
+  for (const CombinationTerm& t : result.terms) expansions.push_back({t.deh, &t, 1.0});
+  if (!deb.isEmpty()) {
+    const QString isQuota = QStringLiteral("SELECT 1 FROM %1 WHERE deh = ? COLLATE NOCASE").arg(store::quoteIdentifier(deb));
+    for (const CombinationTerm& t : result.terms) {
+      if (!db.queryOne(isQuota, {t.deh})) continue;
+      for (const store::Row& r : db.query(linesOf, {t.deh})) expansions.push_back({r[0].toString(), &t, val(r[1])});
+    }
+  }
+  std::vector<Expansion> unique;
+  for (const Expansion& e : expansions) {
+    if (std::none_of(unique.begin(), unique.end(), [&](const Expansion& u) { return sameCode(u.code, e.code); })) unique.push_back(e);
+  }
+
+  struct Found {
+    QString deh, cjid, mc, dw;
+    double dedj, amount;
+    int cjlb;
+    const CombinationTerm* term;
+  };
+  std::vector<Found> found;
+  const QString sql = QStringLiteral("SELECT d.cjid, c.mc, c.dw, c.dedj, d.sl, c.cjlb FROM %1 d INNER JOIN %2 c ON d.cjid = c.cjid "
+                                     "WHERE d.deh = ? COLLATE NOCASE ORDER BY d.rowid")
+                          .arg(store::quoteIdentifier(decjb), store::quoteIdentifier(cjb));
+  for (const Expansion& e : unique) {
+    for (const store::Row& r : db.query(sql, {e.code})) {
+      const int cjlb = r[5].toInt();
+      found.push_back({e.code, r[0].toString(), r[1].toString(), r[2].toString(), val(r[3]),
+                       val(r[4]) * e.multiple * factorOf(*e.term, cjlb), cjlb, e.term});
+    }
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& x, const Found& y) { return x.cjid.compare(y.cjid, Qt::CaseInsensitive) < 0; });
+
+  for (const Found& f : found) {
+    int column = 0;  // the main column, unless a term names the line's quota
+    for (const CombinationTerm& t : result.terms) {
+      if (sameCode(t.deh, f.deh)) column = t.position - 1;
+    }
+    const bool named = std::any_of(result.terms.begin(), result.terms.end(), [&](const CombinationTerm& t) { return sameCode(t.deh, f.deh); });
+    result.headings[size_t(column)] = (named ? f.deh : mainQuota) + QStringLiteral(" 含量");
+    auto line = std::find_if(result.lines.begin(), result.lines.end(), [&](const CombinedLine& l) { return sameCode(l.cjid, f.cjid); });
+    if (line == result.lines.end()) {
+      result.lines.push_back({});
+      line = result.lines.end() - 1;
+    }
+    line->cjid = f.cjid;
+    line->mc = f.mc;
+    line->dw = f.dw;
+    line->dedj = f.dedj;
+    line->cjlb = f.cjlb;
+    line->amounts[size_t(column)] += f.amount;
+  }
+  for (CombinedLine& l : result.lines) l.total = l.amounts[0] + l.amounts[1] + l.amounts[2] + l.amounts[3];
+  std::stable_sort(result.lines.begin(), result.lines.end(), [](const CombinedLine& x, const CombinedLine& y) { return x.cjlb < y.cjlb; });
+  return result;
+}
+
+void saveCombination(DocSlot& doc, qint64 rowId, const QString& mainQuota, const Combination& combination) {
+  if (mainQuota.isEmpty() || combination.terms.empty()) return;
+  const store::Database& gc = doc.gcdb;
+  const library::QuotaLibrary lib(doc.dedb);
+  const QString resources = lib.realTable(doc.cjtable);
+  store::Transaction tx(gc);
+  gc.execute(QStringLiteral("DELETE FROM hlb WHERE id = ?"), {rowId});
+  for (const CombinedLine& l : combination.lines) {
+    double scdj = l.dedj;
+    if (!l.mc.contains(QStringLiteral("调整")) && !l.mc.contains(QStringLiteral("管理费"))) {
+      if (const auto p = gc.queryOne(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ? COLLATE NOCASE"), {l.cjid})) scdj = val((*p)[0]);
+    }
+    bool sc = true;  // a resource table that cannot be read leaves the line flagged
+    if (!resources.isEmpty()) {
+      const auto r = lib.db().queryOne(
+          QStringLiteral("SELECT sc FROM %1 WHERE cjid = ? COLLATE NOCASE").arg(store::quoteIdentifier(resources)), {l.cjid});
+      sc = r && val((*r)[0]) != 0;
+    }
+    if (l.cjlb == 3 || l.cjlb == 4) copyBreakdown(doc, l.cjid);
+    gc.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb, sc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {rowId, doc.dqsy, l.cjid, l.mc, l.dw, l.dedj, scdj, l.total, l.cjlb, sc});
+  }
+  tx.commit();
+}
+
+}  // namespace ostrel::content

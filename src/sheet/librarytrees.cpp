@@ -1,0 +1,141 @@
+#include "sheet/librarytrees.h"
+
+#include "library/materialtables.h"
+#include "library/quotatables.h"
+#include "shell/common/programfolder.h"
+#include "shell/common/textitems.h"
+#include "shell/common/values.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <array>
+
+namespace ostrel::sheet {
+
+namespace {
+
+constexpr int kMaxTemplateFolders = 20;
+constexpr int kMaxTemplateLines = 50;
+
+// Adds nodes level by level: a node of level L goes under the last node added at level L - 1.
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(LibraryTree& tree) : tree_(tree) { last_.fill(-1); }
+  // Answers the node's index, -1 when it could not be attached.
+  int add(int level, LibraryNode node) {
+    if (level < 1 || level >= int(last_.size())) return -1;
+    if (level > 1 && last_[size_t(level) - 1] < 0) return -1;
+    node.parent = level > 1 ? last_[size_t(level) - 1] : -1;
+    tree_.push_back(std::move(node));
+    last_[size_t(level)] = int(tree_.size()) - 1;
+    return last_[size_t(level)];
+  }
+
+ private:
+  LibraryTree& tree_;
+  std::array<int, 8> last_{};
+};
+
+}  // namespace
+
+int chapterLevel(int codeLength) {
+  if (codeLength <= 3) return 1;
+  if (codeLength > 15) return 6;
+  if (codeLength % 3 == 0) return codeLength / 3;
+  return 0;
+}
+
+LibraryTree chapterTree(const library::QuotaLibrary& lib) {
+  LibraryTree tree;
+  if (lib.realTable(QStringLiteral("desyb")).isEmpty()) return tree;
+  TreeBuilder builder(tree);
+  for (const library::Chapter& c : library::ChapterTable(lib).all()) {
+    if (c.btm.isEmpty() || c.nodeid.isEmpty()) continue;
+    LibraryNode node;
+    node.text = c.btm;
+    node.data = c.syid;
+    node.note = c.note;
+    builder.add(chapterLevel(int(c.nodeid.size())), node);
+  }
+  return tree;
+}
+
+LibraryTree catalogueTree(const library::QuotaLibrary& lib) {
+  LibraryTree tree;
+  if (lib.realTable(QStringLiteral("cjsyb")).isEmpty()) return tree;
+  TreeBuilder builder(tree);
+  QSet<QString> keys;
+  for (const library::MaterialChapter& c : library::MaterialChapterTable(lib).all()) {
+    if (c.btm == QStringLiteral("目录") || keys.contains(c.btm)) continue;
+    const int length = int(c.NodeId.size());
+    const int level = length <= 3 ? 1 : length == 6 ? 2 : length == 9 ? 3 : length == 12 ? 4 : 0;
+    LibraryNode node;
+    node.text = node.key = c.btm;
+    if (builder.add(level, node) >= 0) keys.insert(c.btm);
+  }
+  return tree;
+}
+
+LibraryTree templateTree(const QString& folder) {
+  LibraryTree tree;
+  const std::optional<QString> list = readTextFile(folder + QStringLiteral("/设置.ini"));
+  if (!list) return tree;
+  for (const QString& item : readTextItems(*list, kMaxTemplateFolders)) {
+    LibraryNode root;
+    root.text = item;
+    tree.push_back(root);
+    const int rootIndex = int(tree.size()) - 1;
+    if (!isSafeFileName(item)) continue;
+    const QDir dir(folder + QLatin1Char('/') + item);
+    for (const QString& file : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+      LibraryNode node;
+      node.text = file.left(file.size() - 4);
+      node.parent = rootIndex;
+      node.data = item;
+      tree.push_back(node);
+    }
+  }
+  return tree;
+}
+
+QStringList templateQuotas(const QString& folder, const QString& group, const QString& name) {
+  QStringList numbers;
+  if (!isSafeFileName(group) || !isSafeFileName(name + QStringLiteral(".txt"))) return numbers;
+  const std::optional<QString> text = readTextFile(folder + QLatin1Char('/') + group + QLatin1Char('/') + name + QStringLiteral(".txt"));
+  if (!text) return numbers;
+  const QStringList lines = text->split(QLatin1Char('\n'));
+  for (int i = 0; i < lines.size() && i < kMaxTemplateLines; ++i) {
+    const QString number = lines.at(i).section(QLatin1Char(','), 0, 0).trimmed();
+    if (!number.isEmpty()) numbers << number;
+  }
+  return numbers;
+}
+
+std::optional<LibraryTree> standardItemTree(const store::Database& xtdb, int xmdl, int xmxl) {
+  if (!xtdb.isOpen()) return std::nullopt;
+  const std::vector<store::Row> rows = xtdb.query(
+      QStringLiteral("SELECT id, Class, strMe, Name FROM 项目表 WHERE PType = ? AND FType = ? ORDER BY PType, FType, WBS"), {xmdl, xmxl});
+  if (rows.empty()) return std::nullopt;
+  LibraryTree tree;
+  TreeBuilder builder(tree);
+  for (const store::Row& r : rows) {
+    const int cls = int(val(r[1]));
+    if (cls < 1 || cls > 5) continue;
+    LibraryNode node;
+    node.key = QStringLiteral("i") + r[0].toString();
+    node.text = r[2].toString() + (cls == 1 ? QStringLiteral(".") : QStringLiteral(" ")) + r[3].toString();
+    node.data = r[0].toLongLong();
+    builder.add(cls, node);
+  }
+  return tree;
+}
+
+std::optional<std::pair<int, int>> itemTableOf(const store::Database& xtdb, const QString& note) {
+  if (!xtdb.isOpen()) return std::nullopt;
+  const auto r = xtdb.queryOne(QStringLiteral("SELECT wjlb, lb FROM 项目表类别 WHERE note = ? ORDER BY rowid"), {note});
+  if (!r) return std::nullopt;
+  return std::make_pair(int(val((*r)[0])), int(val((*r)[1])));
+}
+
+}  // namespace ostrel::sheet

@@ -1,0 +1,63 @@
+#pragma once
+// The four trees of a document's library pane, built as plain node lists in tree order: the bill
+// templates of the program folder, the chapters of the document's quota library, its material
+// catalogue, and the standard project items of the standards database.
+//
+// Library trees are built in one pass over their table in stored order, the level of a row given
+// by the length of its tree code, each node attached to the last node added at the level above. A
+// row whose level cannot be attached (no node at the level above yet) is left out.
+
+#include "library/quotalibrary.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace ostrel::sheet {
+
+struct LibraryNode {
+  QString text;
+  QString key;      // unique key among the tree's nodes (empty where the tree needs none)
+  int parent = -1;  // index of the parent node in the list; -1 for a root
+  // Quota chapters: the chapter code (syid); templates: the folder of a template node;
+  // standard items: the item id.
+  QVariant data;
+  QString note;     // quota chapters: the chapter note
+};
+using LibraryTree = std::vector<LibraryNode>;
+
+// Level of a chapter's tree code: up to 3 characters 1, then 6, 9, 12 and 15 characters the levels
+// 2 to 5, longer codes level 6; any other length 0 (not shown).
+int chapterLevel(int codeLength);
+
+// Fortb.opendek: the chapter tree of the quota library (desyb in stored order); rows without a
+// title or a tree code are left out.
+LibraryTree chapterTree(const library::QuotaLibrary& lib);
+
+// Fortb.openjgk: the material catalogue (cjsyb): codes of up to 3 characters are roots, 6 their
+// children, 9 and 12 one and two levels deeper; the heading title "目录" is not shown; key and
+// text are the title, and a title already in the tree is not added again.
+LibraryTree catalogueTree(const library::QuotaLibrary& lib);
+
+// Fortb.openqdk: the bill templates of a template folder (\分项模板): one root per folder named in
+// its 设置.ini (the first 20 items), one child per ".txt" file of that folder (named without the
+// extension, in name order). A missing 设置.ini gives an empty tree.
+LibraryTree templateTree(const QString& folder);
+// The quota numbers of a template file: its first 50 lines, each cut at its first ","; empty lines
+// are passed over. A missing file gives none.
+QStringList templateQuotas(const QString& folder, const QString& group, const QString& name);
+
+// Fortb.loadbzxm: the standard items of one item table (项目表 with PType xmdl and FType xmxl, in
+// WBS order) as check-box nodes: key "i" + id, text strMe + " " + Name (strMe + "." + Name for
+// class 1); class 1 roots, classes 2 to 5 under the last node of the class above, other classes
+// left out. Empty (no value) when the table has no such item: the caller keeps its tree.
+std::optional<LibraryTree> standardItemTree(const store::Database& xtdb, int xmdl, int xmxl);
+
+// The item tables a category box offers: the 项目表类别 row of that note gives xmdl (wjlb) and xmxl
+// (lb); empty when there is none.
+std::optional<std::pair<int, int>> itemTableOf(const store::Database& xtdb, const QString& note);
+
+}  // namespace ostrel::sheet

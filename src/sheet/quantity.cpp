@@ -1,0 +1,172 @@
+#include "sheet/quantity.h"
+
+#include "calc/evalgs.h"
+#include "calc/variables.h"
+#include "shell/common/compute.h"
+#include "shell/common/values.h"
+#include "shell/document/saving.h"
+#include "sheet/rowdisplay.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/typingrecalc.h"
+
+#include <cmath>
+#include <vector>
+
+namespace ostrel::sheet {
+
+namespace {
+
+const QStringList kContentKinds = {QStringLiteral("子目"), QStringLiteral("估价"), QStringLiteral("人工"), QStringLiteral("材料"),
+                                   QStringLiteral("机械"), QStringLiteral("主材"), QStringLiteral("设备"), QStringLiteral("配合比")};
+const QStringList kParentKinds = {QStringLiteral("清单"), QStringLiteral("分项"), QStringLiteral("子目")};
+
+// The unit factor of a unit text; a unit whose number is 0 counts as 1 (nothing to divide by).
+double unitFactor(const QString& unit) {
+  const double f = Compute::dwxs(unit);
+  return f == 0 ? 1.0 : f;
+}
+
+// Column 7 of a row: the formula and, when it can be evaluated, its value as the row's quantity
+// and as the quantity its content lines carry.
+void storeFormula(const store::Database& db, qint64 id, const QString& formula) {
+  db.execute(QStringLiteral("UPDATE tjb SET jsgs = ? WHERE id = ?"), {formula, id});
+  const QString value = Compute::evalgs(formula);
+  if (value.isEmpty()) return;  // a formula the evaluator cannot read keeps the quantity
+  db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {val(value), id});
+  db.execute(QStringLiteral("UPDATE hlb SET gcl = ? WHERE id = ?"), {val(value), id});
+}
+
+// Column 8 of a row: the quantity, also carried by its content lines.
+void storeQuantity(const store::Database& db, qint64 id, double quantity) {
+  db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {quantity, id});
+  db.execute(QStringLiteral("UPDATE hlb SET gcl = ? WHERE id = ?"), {quantity, id});
+}
+
+// The quantity of the bill item a content row belongs to: its parent when that is a 清单 row, else
+// the 清单 row of the same sheet and unit that shares its grouping number.
+std::optional<double> billQuantity(const DocSlot& doc, qint64 id, int bg) {
+  const auto row = doc.gcdb.queryOne(QStringLiteral("SELECT sybh, id1 FROM tjb WHERE id = ?"), {id});
+  if (!row) return std::nullopt;
+  if (const auto bill = doc.gcdb.queryOne(QStringLiteral("SELECT gcl FROM tjb WHERE id = ? AND lb = '清单'"), {(*row)[0]})) return val((*bill)[0]);
+  // A row without a grouping number belongs to no bill item by it.
+  if (val((*row)[1]) == 0) return std::nullopt;
+  if (const auto bill = doc.gcdb.queryOne(QStringLiteral("SELECT gcl FROM tjb WHERE id1 = ? AND lb = '清单' AND bg = ? AND sy = ? ORDER BY syid"),
+                                          {(*row)[1], bg, doc.dqsy})) {
+    return val((*bill)[0]);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString shareFormula(double billQuantity, double share, double factor) {
+  if (factor == 1) return numberText(billQuantity) + QLatin1Char('*') + numberText(share);
+  return QLatin1Char('(') + numberText(billQuantity) + QLatin1Char('*') + numberText(factor * share) + QStringLiteral(")/") + numberText(factor);
+}
+
+QString rescaledFormula(const QString& formula, double p) {
+  const QString rest = formula.mid(formula.indexOf(QLatin1Char('*')));
+  return (formula.contains(QLatin1Char(')')) ? QStringLiteral("(") : QString()) + numberText(p) + rest;
+}
+
+void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int column, TypingRecalc& recalc) {
+  GridModel& grid = sheet.grid();
+  const qint64 id = sheet.rowId(row);
+  if (id == 0 || (column != kRowFormulaCol && column != kRowQuantityCol)) return;
+  doc.gxbz[0] = true;
+  const QString kind = sheet.kind(row);
+  const double f = unitFactor(grid.text(row, kRowUnitCol));
+  const int bg = sheet.bg();
+
+  double quantity = 0;
+  std::vector<qint64> rescaled;
+  {
+    store::Transaction tx(doc.gcdb);
+    if (column == kRowQuantityCol) {
+      double v = calc::jsbl(doc, doc.dqsy, text, bg);
+      if (!doc.xtcs[16]) v /= f;
+      QString formula;
+      if (kContentKinds.contains(kind)) {
+        // A bill of quantity 0 gives no share.
+        if (const auto b = billQuantity(doc, id, bg); b && *b != 0) formula = shareFormula(*b, roundHalfEven(v / *b, 6), f);
+      }
+      storeFormula(doc.gcdb, id, formula);
+      quantity = v;
+    } else {
+      QString formula = text;
+      if (f != 1 && !formula.isEmpty() && !formula.contains(QLatin1Char(')'))) formula = QLatin1Char('(') + formula + QStringLiteral(")/") + numberText(f);
+      storeFormula(doc.gcdb, id, formula);
+      quantity = calc::jsbl(doc, doc.dqsy, formula, bg);
+    }
+    storeQuantity(doc.gcdb, id, quantity);
+
+    if (kParentKinds.contains(kind) && grid.hasChildren(row) && !doc.xtcs[4]) {
+      const int last = grid.lastDescendant(row);
+      for (int r = row + 1; r <= last; ++r) {
+        const QString formula = grid.text(r, kRowFormulaCol);
+        if (sheet.kind(r) != QLatin1String("子目") || !formula.contains(QLatin1Char('*'))) continue;
+        const qint64 child = sheet.rowId(r);
+        const QString now = rescaledFormula(formula, quantity);
+        storeFormula(doc.gcdb, child, now);
+        rescaled.push_back(child);
+      }
+    }
+    tx.commit();
+  }
+
+  Compute::rerow(doc.gcdb, sheet, row, id);
+  if (kContentKinds.contains(kind)) recalc.row(id, 1);
+  for (const qint64 child : rescaled) {
+    Compute::rerow(doc.gcdb, sheet, -1, child);
+    recalc.row(child, 1);
+  }
+  recalc.fromRow(id, 4);
+  if (grid.row() != row) grid.setRow(row);
+}
+
+void jsgcl(DocSlot& doc, SheetGrid& sheet, int row, double sum, TypingRecalc& recalc) {
+  jsgclzm(doc, sheet, row, numberText(sum), kRowQuantityCol, recalc);
+}
+
+void newsyid(const DocSlot& doc, const SheetGrid& sheet1) {
+  QList<qint64> ids;
+  for (int r = kFirstDataRow; r < sheet1.grid().rows(); ++r) {
+    if (const qint64 id = sheet1.rowId(r); id != 0) ids << id;
+  }
+  document::storeRowOrder(doc.gcdb, ids);
+}
+
+void resetid(DocSlot& doc, const SheetGrid& sheet1) {
+  const store::Database& db = doc.gcdb;
+  const int sy = doc.dqsy;
+  store::Transaction tx(db);
+  db.execute(QStringLiteral("UPDATE tjb SET fxid = 0, id1 = 0 WHERE sy = ?"), {sy});
+
+  const bool onlyMarked = doc.zblx && *doc.zblx <= 1 && !doc.xtcs[20];
+  const QString items = QStringLiteral("SELECT id, gcl FROM tjb WHERE sy = ? AND bg = 1 AND lb IN ('分项', '清单')%1 ORDER BY syid, sybh")
+                            .arg(onlyMarked ? QStringLiteral(" AND fs <> 0") : QString());
+  int n = 1;
+  int b = 1;
+  for (const store::Row& item : db.query(items, {sy})) {
+    const std::vector<store::Row> subItems =
+        db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND lb IN ('子目', '估价') ORDER BY syid, sybh"), {item[0]});
+    const int c = int(subItems.size());
+    if (c == 0) continue;
+    db.execute(QStringLiteral("UPDATE tjb SET fxid = ? WHERE id = ?"), {n, item[0]});
+    db.execute(QStringLiteral("UPDATE tjb SET xs = ? WHERE sybh = ? AND lb IN ('子目', '估价')"), {val(item[1]), item[0]});
+    for (int k = 0; k < c; ++k) db.execute(QStringLiteral("UPDATE tjb SET id1 = ? WHERE id = ?"), {4 * (b - 1) + k + 1, subItems[size_t(k)][0]});
+    if (c >= 4) b += c / 4;
+    ++n;
+    ++b;
+  }
+
+  db.execute(QStringLiteral("UPDATE cjb SET sc = CASE WHEN EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid AND hlb.lb = ?) THEN -1 ELSE 0 END "
+                            "WHERE EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid)"),
+             {sy});
+  db.execute(QStringLiteral("DELETE FROM cjb WHERE NOT EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid) "
+                            "AND NOT EXISTS (SELECT 1 FROM cjphb WHERE cjphb.cjid = cjb.cjid)"));
+  newsyid(doc, sheet1);
+  tx.commit();
+}
+
+}  // namespace ostrel::sheet

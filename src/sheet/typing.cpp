@@ -1,0 +1,128 @@
+#include "sheet/typing.h"
+
+#include "content/combination.h"
+#include "library/materialtables.h"
+#include "library/quotatables.h"
+#include "shell/common/values.h"
+#include "sheet/rowdisplay.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/typingrecalc.h"
+
+namespace ostrel::sheet {
+
+namespace {
+
+const QString kSubItem = QStringLiteral("子目");
+
+bool isQuotaNumber(const DocSlot& doc, const QString& code) {
+  if (!doc.dedb.isOpen()) return false;
+  const library::QuotaLibrary lib(doc.dedb);
+  return !lib.realTable(doc.detable).isEmpty() && library::QuotaTable(lib, doc.detable).contains(code);
+}
+
+// The next row of the sheet that shows, after `row`; -1 when there is none.
+int nextShownRow(const GridModel& grid, int row) {
+  for (int r = row + 1; r < grid.rows(); ++r) {
+    if (grid.isRowVisible(r)) return r;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool isCombinedCode(const QString& code) { return code.contains(QLatin1Char('+')) || code.contains(QLatin1Char('*')); }
+
+QString mainQuotaOf(const QString& code) {
+  const qsizetype plus = code.indexOf(QLatin1Char('+'));
+  if (plus >= 0) return code.left(plus);
+  const qsizetype star = code.indexOf(QLatin1Char('*'));
+  return star >= 0 ? code.left(star) : code;
+}
+
+bool asksToReplace(const QString& oldCode, const QString& name) { return !oldCode.isEmpty() && !name.isEmpty(); }
+
+QString replaceQuestion(const QString& oldCode, const QString& kind) {
+  return QStringLiteral("当前[") + oldCode + kind + QStringLiteral("]已存在,是否替换");
+}
+
+TypedCode resolveCode(const DocSlot& doc, const SheetGrid& sheet, int row, const QString& code) {
+  TypedCode typed{5, code};
+  if (!isNumeric(code)) return typed;
+  if (!isQuotaNumber(doc, code)) {
+    typed.kind = 6;
+    return typed;
+  }
+  const GridModel& grid = sheet.grid();
+  for (int r = row - 1; r >= kFirstDataRow; --r) {
+    const QString above = grid.text(r, kCodeCol);
+    if (sheet.kind(r) == kSubItem && above.contains(QLatin1Char('-'))) {
+      typed.code = above.left(above.indexOf(QLatin1Char('-')) + 1) + code;
+      break;
+    }
+  }
+  return typed;
+}
+
+bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code, bool replace, TypingRecalc& recalc,
+                    const content::FillHooks& hooks) {
+  const qint64 id = sheet.rowId(row);
+  if (id == 0 || code.isEmpty()) return false;
+  bool filled = false;
+  if (isCombinedCode(code)) {
+    const QString main = mainQuotaOf(code);
+    filled = Compute::setxm(doc, 5, sheet.bg(), id, main, true, hooks).filled;
+    const content::Combination combination = content::combine(doc, code, main);
+    content::saveCombination(doc, id, main, combination);
+    filled = filled || !combination.lines.empty();
+    storeCode(doc, sheet, row, code);
+    recalc.row(id, 1);
+  } else {
+    const TypedCode typed = resolveCode(doc, sheet, row, code);
+    const int kind = sheet.kind(row).contains(kSubItem) ? typed.kind : 3;
+    filled = Compute::setxm(doc, kind, sheet.bg(), id, typed.code, replace, hooks).filled;
+  }
+  if (!filled) return false;
+  recalc.fromRow(id, 4);
+  Compute::rerow(doc.gcdb, sheet, row, id);
+  return true;
+}
+
+void storeCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code) {
+  const qint64 id = sheet.rowId(row);
+  const QString kind = sheet.kind(row);
+  if (id == 0 || kind.isEmpty()) return;
+  static const QStringList resourceKinds = {QStringLiteral("人工"), QStringLiteral("材料"), QStringLiteral("机械"),
+                                            QStringLiteral("主材"), QStringLiteral("设备")};
+  store::Transaction tx(doc.gcdb);
+  doc.gcdb.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {code, id});
+  if (resourceKinds.contains(kind)) doc.gcdb.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE id = ?"), {code, id});
+  tx.commit();
+  sheet.grid().setText(row, kCodeCol, code);
+}
+
+std::optional<library::Filter> typedAheadFilter(const QString& typed) {
+  const QString text = typed.trimmed();
+  if (!text.contains(QLatin1Char('-'))) return std::nullopt;
+  library::Filter filter = library::Filter::all();
+  filter.like(QStringLiteral("deh"), text + QLatin1Char('*'));
+  return filter;
+}
+
+AfterQuantity afterQuantity(const SheetGrid& sheet, int row, bool marked) {
+  const GridModel& grid = sheet.grid();
+  const int next = nextShownRow(grid, row);
+  if (!marked) return {next >= 0 ? next : row, false};
+  if (next >= 0 && !grid.text(next, kCodeCol).isEmpty() && sheet.kind(next) == kSubItem) return {next, true};
+  return {row, true};
+}
+
+std::optional<TypedMaterial> typedMaterial(const DocSlot& doc, const QString& code) {
+  if (!doc.dedb.isOpen()) return std::nullopt;
+  const library::QuotaLibrary lib(doc.dedb);
+  if (lib.realTable(doc.cjtable).isEmpty()) return std::nullopt;
+  const std::optional<library::Material> m = library::MaterialTable(lib, doc.cjtable).find(code);
+  if (!m) return std::nullopt;
+  return TypedMaterial{m->mc, m->xhgg, m->dw, m->dedj, m->scdj};
+}
+
+}  // namespace ostrel::sheet

@@ -1,0 +1,134 @@
+#include "sheet/ui/typingcontroller.h"
+
+#include "shell/grid/ui/gridview.h"
+#include "sheet/quantity.h"
+#include "sheet/rowdisplay.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/typing.h"
+#include "sheet/typingrecalc.h"
+#include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/librarypane.h"
+#include "store/database.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace ostrel::sheet {
+
+namespace {
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+TypingController::TypingController(EstimateSheetView& view, LibraryPane* pane, QObject* parent)
+    : QObject(parent), view_(view), pane_(pane) {
+  GridView* grid = view.view();
+  connect(grid, &GridView::editKeyDown, this, [this](int row, int col, int key, Qt::KeyboardModifiers) { editKeyDown(row, col, key); });
+  connect(grid, &GridView::editKeyPress, this, [this](int, int col, const QString&) {
+    if (col == kCodeCol) listTypedAhead();
+  });
+  connect(&view.sheet().grid(), &GridModel::currentCellChanged, this, [this] { marker_ = 0; });
+}
+
+void TypingController::editKeyDown(int row, int col, int key) {
+  if (col == kCodeCol && key == Qt::Key_Backspace) listTypedAhead();
+  if (!isEnter(key)) return;
+  if (col == kCodeCol) enterInCode(row);
+  else if (col == kRowFormulaCol || col == kRowQuantityCol) enterInQuantity(row);
+}
+
+void TypingController::afterEdit(int row, int col, const QString& oldText) {
+  SheetGrid& sheet = view_.sheet();
+  const QString text = sheet.grid().text(row, col);
+  if (text == oldText) return;
+  if (col == kCodeCol) {
+    try {
+      storeCode(view_.doc(), sheet, row, text);
+    } catch (const store::StoreError& e) {
+      QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("保存编号失败：") + e.message());
+    }
+  } else if (col == kRowFormulaCol || col == kRowQuantityCol) {
+    quantityEntry(row, col, text);
+  }
+}
+
+void TypingController::quantityEntry(int row, int col, const QString& text) {
+  TypingRecalc recalc(view_.doc(), view_.sheet(), status);
+  try {
+    jsgclzm(view_.doc(), view_.sheet(), row, text, col, recalc);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("保存工程量失败：") + e.message());
+  }
+}
+
+void TypingController::enterInCode(int row) {
+  GridView* grid = view_.view();
+  SheetGrid& sheet = view_.sheet();
+  GridModel& model = sheet.grid();
+  DocSlot& doc = view_.doc();
+  const QString oldCode = model.text(row, kCodeCol);
+  grid->commitEdit();
+  model.setCurrent(row, kRowQuantityCol);
+  const QString code = model.text(row, kCodeCol).trimmed();
+  bool mark = false;
+  try {
+    bool replace = false;
+    bool go = !code.isEmpty();
+    if (go && asksToReplace(oldCode, model.text(row, kNameCol))) {
+      const auto answer = QMessageBox::question(&view_, QApplication::applicationDisplayName(),
+                                                replaceQuestion(oldCode, sheet.kind(row)), QMessageBox::Yes | QMessageBox::No);
+      replace = answer == QMessageBox::Yes;
+      go = replace;
+      // No: the row keeps its code and its content.
+      if (!replace) storeCode(doc, sheet, row, oldCode);
+    }
+    if (go) {
+      content::FillHooks hooks;
+      hooks.rerow = [&doc, &sheet](qint64 id) { Compute::rerow(doc.gcdb, sheet, -1, id); };
+      hooks.seletab = seletab;
+      TypingRecalc recalc(doc, sheet, status);
+      applyTypedCode(doc, sheet, row, code, replace, recalc, hooks);
+      mark = !replace && !isCombinedCode(code);
+    }
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("填写子目失败：") + e.message());
+  }
+  model.setCurrent(row, kRowQuantityCol);
+  grid->showCell(row, kRowQuantityCol);
+  grid->setFocus();
+  if (mark) marker_ = row;
+}
+
+void TypingController::enterInQuantity(int row) {
+  GridView* grid = view_.view();
+  SheetGrid& sheet = view_.sheet();
+  GridModel& model = sheet.grid();
+  const bool marked = pane_ && pane_->addMode() && marker_ == row && row != 0;
+  grid->commitEdit();
+  if (marked) marker_ = 0;
+  const AfterQuantity next = afterQuantity(sheet, row, marked);
+  if (next.row >= 0 && next.row != model.row()) model.setRow(next.row);
+  if (next.insert) view_.insrow(5);
+  const int current = model.row();
+  if (current < kFirstDataRow) return;
+  grid->showCell(current, model.col());
+  if (model.text(current, kCodeCol).isEmpty()) {
+    model.setCol(kCodeCol);
+    grid->startEdit(current, kCodeCol);
+  }
+}
+
+void TypingController::listTypedAhead() {
+  if (view_.sheet().bg() != 1 || !pane_ || !pane_->isVisible()) return;
+  // The editor holds the key once it has handled it.
+  QTimer::singleShot(0, this, [this] {
+    auto* editor = qobject_cast<QLineEdit*>(view_.view()->editor());
+    if (!editor) return;
+    if (const auto filter = typedAheadFilter(editor->text())) pane_->listde(*filter);
+  });
+}
+
+}  // namespace ostrel::sheet

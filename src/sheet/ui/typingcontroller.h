@@ -1,0 +1,54 @@
+#pragma once
+// Typing into an estimate sheet of the document window: Enter in the code cell fills the row from
+// the library by the code typed and moves the cursor to the quantity; while a quota number is typed
+// into the first sheet, the library pane lists the quotas that begin with it; Enter after the
+// quantity moves on and, after a row filled from a typed code with "增加子目" chosen, opens a new
+// sub-item row for the next number. A replace question guards a row that has content already.
+//
+// The typed-row marker (the row last filled from a typed code without replacing anything) lives
+// until the current cell changes or the next Enter in its quantity.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace ostrel::sheet {
+
+class EstimateSheetView;
+class LibraryPane;
+
+class TypingController : public QObject {
+  Q_OBJECT
+
+ public:
+  // view: the sheet typed into; pane: the document's library pane (add/replace choice, typed-ahead
+  // list; may be null).
+  TypingController(EstimateSheetView& view, LibraryPane* pane, QObject* parent = nullptr);
+
+  // The unit total after a recalculation ("工程造价:" + total + "元"), for the status bar.
+  std::function<void(const QString& text)> status;
+  // Refreshes the lower detail pane for the current row (Fortb.seletab); may be empty.
+  std::function<void()> seletab;
+
+  // The committed edit of a code, formula or quantity cell: the code is stored on the row, a
+  // quantity or formula stored and carried to the rows that depend on it (quantityEntry).
+  void afterEdit(int row, int col, const QString& oldText);
+  // Fortb.jsgclzm for a quantity (column 8) or quantity formula (column 7) typed into grid row
+  // `row`; failures of the store are shown as warnings.
+  void quantityEntry(int row, int col, const QString& text);
+
+  int typedRow() const { return marker_; }
+
+ private:
+  void editKeyDown(int row, int col, int key);
+  void enterInCode(int row);
+  void enterInQuantity(int row);
+  void listTypedAhead();
+
+  EstimateSheetView& view_;
+  LibraryPane* pane_;
+  int marker_ = 0;
+};
+
+}  // namespace ostrel::sheet
