@@ -104,7 +104,7 @@ void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int c
       const int last = grid.lastDescendant(row);
       for (int r = row + 1; r <= last; ++r) {
         const QString formula = grid.text(r, kRowFormulaCol);
-        if (sheet.kind(r) != QLatin1String("子目") || !formula.contains(QLatin1Char('*'))) continue;
+        if (sheet.kind(r) != QStringLiteral("子目") || !formula.contains(QLatin1Char('*'))) continue;
         const qint64 child = sheet.rowId(r);
         const QString now = rescaledFormula(formula, quantity);
         storeFormula(doc.gcdb, child, now);

@@ -36,7 +36,8 @@ struct DocumentSetup {
   QStringList vehicleTaxStandards;             // 养路费车船税标准 of the library's region class
 };
 
-// Sets the document of a slot up (Fortb.setjjlb). Steps that fail are passed over.
+// Sets the document of a slot up (Fortb.setjjlb). Steps that fail are passed over. The fee-rate
+// cache is marked for reloading, so the next costing reads the rates of the unit in use.
 DocumentSetup setjjlb(AppState& app, int slot);
 
 // The other-fee rows of a unit get ids 1, 2, ... in their order; rows already numbered are not

@@ -1,0 +1,182 @@
+// Quantities typed into the estimate sheet: share formulas under bill items, rescaling of the
+// sub-items when the bill quantity changes (with and without unit factors), the options that stop
+// or change it, and the bookkeeping passes before reports.
+
+#include "sheet/quantity.h"
+
+#include "calc/engine.h"
+#include "sheet/typing.h"
+#include "typingfixture.h"
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+
+namespace {
+
+class QuantityTest : public test::TypingFixture {
+ protected:
+  void typeQuantity(qint64 id, const QString& text) { jsgclzm(doc_, sheet1_, row(id), text, kRowQuantityCol, recalc_); }
+  void typeFormula(qint64 id, const QString& text) { jsgclzm(doc_, sheet1_, row(id), text, kRowFormulaCol, recalc_); }
+  QString formula(qint64 id) const { return field(id, "jsgs").toString(); }
+  double quantity(qint64 id) const { return field(id, "gcl").toDouble(); }
+};
+
+TEST(ShareFormulas, WrittenAndRescaled) {
+  EXPECT_EQ(shareFormula(200, 0.25, 1), QStringLiteral("200*0.25"));
+  EXPECT_EQ(shareFormula(200, 0.0025, 100), QStringLiteral("(200*0.25)/100"));
+  EXPECT_EQ(rescaledFormula(QStringLiteral("200*0.25"), 400), QStringLiteral("400*0.25"));
+  EXPECT_EQ(rescaledFormula(QStringLiteral("(200*0.25)/100"), 400), QStringLiteral("(400*0.25)/100"));
+  EXPECT_EQ(rescaledFormula(QStringLiteral("(1250*1)/1000"), 2500), QStringLiteral("(2500*1)/1000"));
+}
+
+TEST_F(QuantityTest, ABillQuantityRescalesItsSubItems) {
+  const qint64 bill = addRow(2, 3, QStringLiteral("清单"), QStringLiteral("挖土方"), QStringLiteral("m3"));
+  const qint64 plain = addRow(bill, 4, QStringLiteral("子目"), QStringLiteral("人工挖土"), QStringLiteral("m3"));
+  const qint64 hundred = addRow(bill, 4, QStringLiteral("子目"), QStringLiteral("机械挖土"), QStringLiteral("100m3"));
+  typeQuantity(bill, QStringLiteral("200"));
+  typeQuantity(plain, QStringLiteral("50"));
+  typeQuantity(hundred, QStringLiteral("50"));
+  EXPECT_EQ(formula(plain), QStringLiteral("200*0.25"));
+  EXPECT_DOUBLE_EQ(quantity(plain), 50);
+  EXPECT_EQ(formula(hundred), QStringLiteral("(200*0.25)/100"));
+  EXPECT_DOUBLE_EQ(quantity(hundred), 0.5);
+
+  typeQuantity(bill, QStringLiteral("400"));
+  EXPECT_EQ(formula(plain), QStringLiteral("400*0.25"));
+  EXPECT_DOUBLE_EQ(quantity(plain), 100);
+  EXPECT_EQ(formula(hundred), QStringLiteral("(400*0.25)/100"));
+  EXPECT_DOUBLE_EQ(quantity(hundred), 1);
+  // The grid shows what was stored, and the content lines carry the new quantity.
+  EXPECT_EQ(text(plain, kRowFormulaCol), QStringLiteral("400*0.25"));
+  EXPECT_EQ(text(plain, kRowQuantityCol), QStringLiteral("100"));
+  EXPECT_EQ(status_, Compute::statusText(field(1, "hj").toDouble()));
+}
+
+TEST_F(QuantityTest, ABillWithAUnitFactorRescalesByTheRatioOfItsQuantities) {
+  const qint64 bill = addRow(2, 3, QStringLiteral("清单"), QStringLiteral("挖土方"), QStringLiteral("100m3"));
+  const qint64 sub = addRow(bill, 4, QStringLiteral("子目"), QStringLiteral("人工挖土"), QStringLiteral("m3"));
+  typeQuantity(bill, QStringLiteral("400"));
+  EXPECT_DOUBLE_EQ(quantity(bill), 4) << "400 m3 are 4 × 100m3";
+  typeQuantity(sub, QStringLiteral("100"));
+  EXPECT_EQ(formula(sub), QStringLiteral("4*25"));
+  // Twice the bill gives twice the sub-item, not a hundred times as much.
+  typeQuantity(bill, QStringLiteral("800"));
+  EXPECT_EQ(formula(sub), QStringLiteral("8*25"));
+  EXPECT_DOUBLE_EQ(quantity(sub), 200);
+  // The same bill quantity typed again changes nothing.
+  typeQuantity(bill, QStringLiteral("800"));
+  EXPECT_DOUBLE_EQ(quantity(sub), 200);
+}
+
+TEST_F(QuantityTest, ASectionItemRescalesTheSubItemsFilledUnderIt) {
+  // Section item 3 holds 1250 m3; a quota of 1000m3 filled under it takes (1250*1)/1000.
+  ASSERT_TRUE(applyTypedCode(doc_, sheet1_, row(4), QStringLiteral("1-1-9-5"), false, recalc_));
+  const double before = field(4, "hj").toDouble();
+  typeQuantity(3, QStringLiteral("2500"));
+  EXPECT_EQ(formula(4), QStringLiteral("(2500*1)/1000"));
+  EXPECT_DOUBLE_EQ(quantity(4), 2.5);
+  EXPECT_NEAR(field(4, "hj").toDouble(), 2 * before, 0.05) << "the sub-item is recomputed";
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = 4 AND gcl <> 2.5")).toInt(), 0)
+      << "its content lines carry the new quantity";
+  // A sub-item's quantity typed under a section item (no bill) keeps no share formula.
+  typeQuantity(4, QStringLiteral("3000"));
+  EXPECT_EQ(formula(4), QString());
+  EXPECT_DOUBLE_EQ(quantity(4), 3);
+  typeQuantity(3, QStringLiteral("1000"));
+  EXPECT_DOUBLE_EQ(quantity(4), 3) << "nothing to rescale";
+}
+
+TEST_F(QuantityTest, OptionsStopTheRescalingAndTakeQuantitiesAsTyped) {
+  const qint64 bill = addRow(2, 3, QStringLiteral("清单"), QStringLiteral("挖土方"), QStringLiteral("m3"));
+  const qint64 sub = addRow(bill, 4, QStringLiteral("子目"), QStringLiteral("机械挖土"), QStringLiteral("100m3"));
+  typeQuantity(bill, QStringLiteral("200"));
+  typeQuantity(sub, QStringLiteral("50"));
+  doc_.xtcs[4] = true;
+  typeQuantity(bill, QStringLiteral("400"));
+  EXPECT_EQ(formula(sub), QStringLiteral("(200*0.25)/100")) << "option 4: the sub-items are left alone";
+  doc_.xtcs[4] = false;
+
+  doc_.xtcs[16] = true;
+  typeQuantity(sub, QStringLiteral("1000"));
+  EXPECT_DOUBLE_EQ(quantity(sub), 1000) << "option 16: in the quota's unit";
+  doc_.xtcs[16] = false;
+  typeQuantity(sub, QStringLiteral("1000"));
+  EXPECT_DOUBLE_EQ(quantity(sub), 10);
+}
+
+TEST_F(QuantityTest, AFormulaIsDividedByTheUnitFactor) {
+  const qint64 sub = addRow(3, 4, QStringLiteral("子目"), QStringLiteral("机械挖土"), QStringLiteral("100m3"));
+  typeFormula(sub, QStringLiteral("2*3"));
+  EXPECT_EQ(formula(sub), QStringLiteral("(2*3)/100"));
+  EXPECT_DOUBLE_EQ(quantity(sub), 0.06);
+  typeFormula(sub, QStringLiteral("(1250*1)/100"));
+  EXPECT_EQ(formula(sub), QStringLiteral("(1250*1)/100")) << "a formula with \")\" stays as typed";
+  EXPECT_DOUBLE_EQ(quantity(sub), 12.5);
+  // A quantity typed as an expression is evaluated.
+  typeQuantity(sub, QStringLiteral("200+300"));
+  EXPECT_DOUBLE_EQ(quantity(sub), 5);
+}
+
+TEST_F(QuantityTest, QuantityLinesSumIntoTheRow) {
+  const qint64 sub = addRow(3, 4, QStringLiteral("子目"), QStringLiteral("机械挖土"), QStringLiteral("1000m3"));
+  jsgcl(doc_, sheet1_, row(sub), 2500, recalc_);
+  EXPECT_DOUBLE_EQ(quantity(sub), 2.5);
+}
+
+TEST_F(QuantityTest, GroupingNumbersInBlocksOfFour) {
+  // Items with 3, 4, 5 and no sub-items, and one with a priced item; a resource no line uses.
+  std::vector<qint64> items;
+  for (int count : {3, 4, 5, 0, 1}) {
+    const qint64 item = addRow(2, 3, QStringLiteral("分项"), QStringLiteral("项") + QString::number(count), QString(), count * 10);
+    for (int k = 0; k < count; ++k) addRow(item, 4, k == 0 && count == 1 ? QStringLiteral("估价") : QStringLiteral("子目"));
+    items.push_back(item);
+  }
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, sc) VALUES ('unused', '无用', 0), ('used', '有用', 0), "
+                                   "('elsewhere', '别处', -1), ('part', '组分', 0)"));
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid) VALUES (4, 2, 'used'), (4, 3, 'elsewhere')"));
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('mix', 'part', 1)"));
+  resetid(doc_, sheet1_);
+
+  const auto id1s = [this](qint64 item) {
+    QList<int> out;
+    for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT id1 FROM tjb WHERE sybh = ? ORDER BY syid"), {item})) out << r[0].toInt();
+    return out;
+  };
+  // The sample's section item 3 (with its sub-item 4) comes first in sheet order and takes block 1;
+  // three sub-items take one block, four or five two.
+  EXPECT_EQ(id1s(3), (QList<int>{1}));
+  EXPECT_EQ(id1s(items[0]), (QList<int>{5, 6, 7}));
+  EXPECT_EQ(id1s(items[1]), (QList<int>{9, 10, 11, 12}));
+  EXPECT_EQ(id1s(items[2]), (QList<int>{17, 18, 19, 20, 21}));
+  EXPECT_EQ(id1s(items[4]), (QList<int>{25}));
+  EXPECT_EQ(field(3, "fxid").toInt(), 1);
+  EXPECT_EQ(field(items[0], "fxid").toInt(), 2);
+  EXPECT_EQ(field(items[3], "fxid").toInt(), 0) << "no sub-items, no number";
+  EXPECT_EQ(field(items[4], "fxid").toInt(), 5);
+  EXPECT_DOUBLE_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT xs FROM tjb WHERE sybh = ? LIMIT 1"), {items[1]}).toDouble(), 40);
+
+  const auto sc = [this](const char* code) { return doc_.gcdb.scalar(QStringLiteral("SELECT sc FROM cjb WHERE cjid = ?"), {QString::fromUtf8(code)}); };
+  EXPECT_TRUE(sc("unused").isNull()) << "deleted";
+  EXPECT_EQ(sc("used").toInt(), -1);
+  EXPECT_EQ(sc("elsewhere").toInt(), 0) << "used by another unit only";
+  EXPECT_FALSE(sc("part").isNull()) << "a component of a composition stays";
+  // The grid order is stored.
+  EXPECT_LT(field(items[0], "syid").toInt(), field(items[1], "syid").toInt());
+}
+
+TEST_F(QuantityTest, OnlyMarkedItemsCountInTheBillModes) {
+  doc_.zblx = 0;
+  const qint64 marked = addRow(2, 3, QStringLiteral("清单"), QStringLiteral("甲"));
+  const qint64 unmarked = addRow(2, 3, QStringLiteral("清单"), QStringLiteral("乙"));
+  addRow(marked, 4, QStringLiteral("子目"));
+  addRow(unmarked, 4, QStringLiteral("子目"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET fs = -1 WHERE id = ?"), {marked});
+  resetid(doc_, sheet1_);
+  EXPECT_EQ(field(marked, "fxid").toInt(), 1);
+  EXPECT_EQ(field(unmarked, "fxid").toInt(), 0);
+  doc_.xtcs[20] = true;
+  resetid(doc_, sheet1_);
+  EXPECT_EQ(field(unmarked, "fxid").toInt(), 3) << "option 20: every item";
+}
+
+}  // namespace

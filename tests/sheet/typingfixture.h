@@ -1,0 +1,77 @@
+#pragma once
+// A project made from the shipped template with the shipped sample library open, its estimate
+// sheets built, the fee rates of the template's fee-rate file and the calculation engine lent to
+// the content operations: what typing into a sheet works on.
+
+#include "calc/contentengine.h"
+#include "content/engine.h"
+#include "library/documentlibrary.h"
+#include "shell/appstate.h"
+#include "shell/common/keys.h"
+#include "sheet/estimatetree.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/typingrecalc.h"
+#include "support/sampleproject.h"
+#include "support/testhome.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel::test {
+
+class TypingFixture : public ::testing::Test {
+ protected:
+  TypingFixture() {
+    doc_.gcdb = makeSampleProject(home_);
+    EXPECT_TRUE(library::opendek(doc_, sampleLibrary(home_)).opened);
+    doc_.dqsy = 2;
+    doc_.gclb = QStringLiteral("一类");
+    doc_.zblx = 2;
+    const store::Database& db = doc_.gcdb;
+    db.attach(home_.file(QStringLiteral("费用文件/公路工程概预算2007.qzfl")), Keys::current().project, QStringLiteral("rates"));
+    db.execute(QStringLiteral("DELETE FROM fl WHERE sy = 2"));
+    db.execute(QStringLiteral("INSERT INTO fl SELECT * FROM rates.fl WHERE sy = 2"));
+    db.detach(QStringLiteral("rates"));
+    AppState& app = AppState::instance();
+    savedStandards_ = app.xtdb;
+    app.xtdb = store::Database::open(home_.file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
+    doc_.flreload = -1;  // as the document's set-up leaves it: the rates are read on the first costing
+    calc::lendEngineToContent();
+    rebuild();
+  }
+  ~TypingFixture() override {
+    content::engine() = content::EngineCalls();
+    AppState::instance().xtdb = savedStandards_;
+  }
+
+  // Builds both sheets again from tjb, every row shown.
+  void rebuild() {
+    sheet::settjb(doc_, sheet1_, sheet10_);
+    sheet1_.grid().outline(-1);
+  }
+  // Adds an estimate row of sheet 1 (name and unit optional) and rebuilds the sheets.
+  qint64 addRow(qint64 parent, int lbid, const QString& lb, const QString& mc = QString(), const QString& dw = QString(),
+                double gcl = 0) {
+    const qint64 id = doc_.gcdb.scalar(QStringLiteral("SELECT max(id) + 1 FROM tjb")).toLongLong();
+    doc_.gcdb.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, dw, gcl) VALUES (?, 2, 1, ?, ?, ?, ?, ?, ?, ?)"),
+                      {id, parent, id, lbid, lb, mc.isEmpty() ? QVariant() : QVariant(mc), dw.isEmpty() ? QVariant() : QVariant(dw), gcl});
+    rebuild();
+    return id;
+  }
+  int row(qint64 id) const { return sheet1_.findRow(id); }
+  QVariant field(qint64 id, const char* column) const {
+    return doc_.gcdb.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id});
+  }
+  QString text(qint64 id, int col) const { return sheet1_.grid().text(row(id), col); }
+
+  TestHome home_;
+  DocSlot doc_;
+  sheet::SheetGrid sheet1_{1};
+  sheet::SheetGrid sheet10_{10};
+  QString status_;
+  sheet::TypingRecalc recalc_{doc_, sheet1_, [this](const QString& s) { status_ = s; }};
+
+ private:
+  store::Database savedStandards_;
+};
+
+}  // namespace ostrel::test
