@@ -1,0 +1,113 @@
+// Inserting ticked standard items into the estimate sheet: under their parent items or the chosen
+// row, duplicates and too shallow items passed over, bill items in the bill modes.
+
+#include "sheet/standarditems.h"
+
+#include "sheet/librarytrees.h"
+#include "typingfixture.h"
+
+#include <set>
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+
+namespace {
+
+class StandardItemsTest : public test::TypingFixture {
+ protected:
+  // The nodes of an item table in tree order, those of the given item ids ticked.
+  std::vector<StandardNode> nodes(int ptype, const std::set<qint64>& ticked) const {
+    const LibraryTree tree = *standardItemTree(AppState::instance().xtdb, ptype, 1);
+    std::vector<StandardNode> out;
+    for (size_t i = 0; i < tree.size(); ++i) {
+      const LibraryNode& n = tree[i];
+      const bool hasChildren = std::any_of(tree.begin(), tree.end(), [i](const LibraryNode& c) { return c.parent == int(i); });
+      out.push_back({n.data.toLongLong(), n.text, n.parent >= 0 ? tree[size_t(n.parent)].text : QString(),
+                     ticked.count(n.data.toLongLong()) > 0, hasChildren});
+    }
+    return out;
+  }
+  StandardInsert insert(qint64 target, int ptype, const std::set<qint64>& ticked) {
+    sheet1_.grid().setRow(row(target));
+    return insertStandardItems(doc_, sheet1_, target, nodes(ptype, ticked));
+  }
+};
+
+TEST(StandardNodes, CodeAndName) {
+  EXPECT_EQ(splitNodeText(QStringLiteral("10201 场地清理")), std::make_pair(QStringLiteral("10201"), QStringLiteral("场地清理")));
+  EXPECT_EQ(splitNodeText(QStringLiteral(".公路基本造价")), std::make_pair(QString(), QStringLiteral("公路基本造价")));
+  EXPECT_EQ(splitNodeText(QStringLiteral("1 第一部分 建筑安装工程费")),
+            std::make_pair(QStringLiteral("1"), QStringLiteral("第一部分 建筑安装工程费")));
+}
+
+TEST_F(StandardItemsTest, ItemsGoUnderTheChosenRowAndTheirParents) {
+  // The chapter row 2 (路基工程, depth 2); 102 路基工程 (class 3) with 10201 场地清理 and 10202 挖方
+  // (class 4) ticked.
+  const StandardInsert result = insert(2, 1, {11, 12, 16});
+  ASSERT_EQ(result.added.size(), 3u);
+  EXPECT_TRUE(result.message.isEmpty());
+  const qint64 section = result.added[0];
+  EXPECT_EQ(field(section, "sybh").toLongLong(), 2);
+  EXPECT_EQ(field(section, "lbid").toInt(), 3);
+  EXPECT_EQ(field(section, "lb").toString(), QStringLiteral("分项"));
+  EXPECT_EQ(field(section, "deh").toString(), QStringLiteral("102"));
+  EXPECT_EQ(field(section, "strMe").toString(), QStringLiteral("102"));
+  EXPECT_EQ(field(section, "WBS").toString(), QStringLiteral("010102"));
+  EXPECT_EQ(field(section, "mc").toString(), QStringLiteral("路基工程"));
+  EXPECT_EQ(field(section, "dw").toString(), QStringLiteral("km"));
+  EXPECT_EQ(field(section, "st").toInt(), -1);
+  EXPECT_EQ(field(section, "sy").toInt(), 2);
+  EXPECT_EQ(field(section, "bg").toInt(), 1);
+  for (const qint64 id : {result.added[1], result.added[2]}) {
+    EXPECT_EQ(field(id, "sybh").toLongLong(), section) << "under its parent item, now in the sheet";
+    EXPECT_EQ(field(id, "lbid").toInt(), 4);
+  }
+  EXPECT_EQ(field(result.added[2], "mc").toString(), QStringLiteral("挖方"));
+  // Shown after the chapter's subtree (the grid rows 3 to 5 of ids 2 to 4), in order, at their
+  // depths; the chapter stays the current row.
+  EXPECT_EQ(row(section), 6);
+  EXPECT_EQ(row(result.added[1]), 7);
+  EXPECT_EQ(row(result.added[2]), 8);
+  EXPECT_EQ(sheet1_.grid().outlineLevel(6), 2);
+  EXPECT_EQ(sheet1_.grid().outlineLevel(7), 3);
+  EXPECT_EQ(text(result.added[2], kNameCol), QStringLiteral("挖方"));
+  EXPECT_EQ(sheet1_.grid().row(), row(2));
+  EXPECT_EQ(result.unticked.size(), 3u);
+  // Rebuilt from tjb, the sheet shows the same tree.
+  rebuild();
+  EXPECT_EQ(row(section), 6);
+  EXPECT_EQ(row(result.added[2]), 8);
+}
+
+TEST_F(StandardItemsTest, DuplicatesAndTooShallowItemsAreNotAdded) {
+  ASSERT_EQ(insert(2, 1, {11}).added.size(), 1u);
+  const StandardInsert again = insert(2, 1, {11});
+  EXPECT_TRUE(again.added.empty()) << "the chosen row has a child of that name";
+  EXPECT_EQ(again.message, QStringLiteral("请先选择工程的上一级或项目重复,再重新选择标准项!"));
+  // The section item 3 (depth 3) takes no class-3 item.
+  const StandardInsert shallow = insert(3, 1, {3});
+  EXPECT_TRUE(shallow.added.empty());
+  EXPECT_EQ(shallow.unticked.size(), 1u) << "its tick goes all the same";
+  // Nothing ticked.
+  EXPECT_EQ(insert(2, 1, {}).message, nothingInsertedMessage());
+}
+
+TEST_F(StandardItemsTest, BillItemsInTheBillModes) {
+  doc_.zblx = 0;
+  // 102 工程管理 (class 3), 102-1 竣工文件 (class 4, no children) and 101-1 保险费 (class 4 with children).
+  const StandardInsert result = insert(2, 2, {1004, 1007, 1008});
+  ASSERT_EQ(result.added.size(), 3u);
+  const struct {
+    qint64 id;
+    const char* lb;
+    int fs;
+  } cases[] = {{result.added[0], "清单", 0}, {result.added[1], "分项", 0}, {result.added[2], "清单", -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(field(c.id, "lb").toString(), QString::fromUtf8(c.lb)) << c.id;
+    EXPECT_EQ(field(c.id, "fs").toInt(), c.fs) << c.id;
+  }
+  EXPECT_EQ(field(result.added[0], "sybh").toLongLong(), 2) << "its parent 101 通则 is not in the sheet";
+  EXPECT_EQ(field(result.added[2], "sybh").toLongLong(), result.added[1]);
+}
+
+}  // namespace
