@@ -1,0 +1,293 @@
+// Building an estimate by typing, as a cost engineer does it in the document window: a chapter and a
+// section item are inserted, a quota number is typed into the code cell of a sub-item and its
+// quantity after it; the row fills, a new sub-item row opens for the next number, and the status bar
+// shows the new project total. A code typed over a filled row asks before replacing it; the library
+// pane searches a name typed in Chinese and lists the quotas of a typed number.
+
+#include "calc/engine.h"
+#include "shell/appstate.h"
+#include "shell/branding.h"
+#include "shell/common/keys.h"
+#include "shell/common/values.h"
+#include "shell/grid/ui/gridview.h"
+#include "shell/ui/fortb.h"
+#include "shell/ui/mdiform1.h"
+#include "sheet/quantity.h"
+#include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/librarypane.h"
+#include "store/database.h"
+#include "support/testhome.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+
+namespace {
+
+AppState& state() { return AppState::instance(); }
+
+// Runs action on the message box that the next step shows.
+void whenMessageBox(QObject* owner, std::function<void(QMessageBox*)> action) {
+  auto* timer = new QTimer(owner);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(box);
+    }
+  });
+  timer->start();
+}
+
+// The widget with the keyboard focus. A closed message box leaves no window active on the offscreen
+// platform; the main window then takes the activation back, as a window manager gives it.
+QWidget* focused() {
+  if (!QApplication::focusWidget()) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (qobject_cast<MDIForm1*>(w)) {
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w)) return nullptr;
+      }
+    }
+  }
+  return QApplication::focusWidget();
+}
+
+// Types text into the widget that has the focus, one character at a time, as the keyboard would.
+void typeText(const QString& text) {
+  for (const QChar ch : text) {
+    QWidget* target = focused();
+    QVERIFY(target);
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
+
+void pressEnter() {
+  QWidget* target = focused();
+  QVERIFY(target);
+  QTest::keyClick(target, Qt::Key_Return);
+}
+
+}  // namespace
+
+class TypingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void cleanupTestCase();
+  void typingAQuotaNumberAndItsQuantityUpdatesTheTotal();
+  void typingOverAFilledRowAsksFirst();
+  void theLibraryPaneSearchesAndListsAsYouType();
+
+ private:
+  Fortb* window() const { return main->gcform(slot); }
+  EstimateSheetView* sheet1() const { return window()->mstj(1); }
+  GridView* view() const { return sheet1()->view(); }
+  GridModel& grid() const { return sheet1()->sheet().grid(); }
+  LibraryPane* pane() const { return window()->libraryPane(); }
+  QString field(const char* column, qint64 id) const {
+    return state().slot(slot).gcdb.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id}).toString();
+  }
+  // Clicks a cell, making it the current cell with the keyboard focus in the grid.
+  void clickCell(int row, int col) {
+    grid().revealRow(row);
+    view()->showCell(row, col);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->cellRect(row, col).center());
+    QCOMPARE(grid().row(), row);
+    QCOMPARE(grid().col(), col);
+    QVERIFY(focused());
+    view()->setFocus();
+  }
+  // A chapter, a section item and a sub-item inserted by the insert tools; answers the sub-item's row.
+  int buildSkeleton() {
+    main->dispatch(QStringLiteral("miEfb"));
+    main->dispatch(QStringLiteral("miEqd"));
+    main->dispatch(QStringLiteral("miEinsert"));
+    return grid().row();
+  }
+  // Types a quota number into the code cell of a row and its quantity after it.
+  void typeQuotaAndQuantity(int row, const QString& code, const QString& quantity) {
+    clickCell(row, kCodeCol);
+    typeText(code);
+    QVERIFY(view()->isEditing());
+    pressEnter();
+    QCOMPARE(grid().row(), row);
+    QCOMPARE(grid().col(), kRowQuantityCol);
+    typeText(quantity);
+    pressEnter();
+  }
+
+  std::unique_ptr<test::TestHome> home;
+  std::unique_ptr<MDIForm1> main;
+  int slot = -1;
+};
+
+void TypingTest::initTestCase() {
+  home = std::make_unique<test::TestHome>();
+  main = std::make_unique<MDIForm1>(loadBranding());
+  main->resize(1400, 900);
+  main->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+}
+
+void TypingTest::cleanupTestCase() {
+  main.reset();
+  home.reset();
+}
+
+// A working copy of the shipped template with one unit project using the shipped sample library.
+void TypingTest::init() {
+  const QString copy = home->file(QStringLiteral("~$路基.qzgl"));
+  QFile::remove(copy);
+  QVERIFY(QFile::copy(home->file(QStringLiteral("模板文件/公路工程概预算2007.qzgl")), copy));
+  QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+  {
+    auto db = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
+    db.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某公路', 1, '', '', 1)"));
+    db.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) "
+                              "VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1)"));
+    db.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, bl) "
+                              "VALUES (1, 2, 1, 0, 1, 1, '合计', '第一合同段', 'zzj')"));
+  }
+  state().workcopies.add(copy);
+  QCOMPARE(main->xjck(copy), std::optional<int>(1));
+  slot = *state().dqgc;
+  QTRY_VERIFY(view()->isVisible());
+  QCOMPARE(state().slot(slot).dekmc, QStringLiteral("公路工程预算定额2007"));
+  window()->frame()->showMaximized();
+  main->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(main.get()));
+  view()->setFocus();
+}
+
+void TypingTest::cleanup() {
+  if (Fortb* doc = window()) QVERIFY(doc->unload());
+  QTRY_VERIFY(!state().slot(slot).isTaken());
+}
+
+void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
+  const int sub = buildSkeleton();
+  QCOMPARE(grid().text(sub, kKindCol), QStringLiteral("子目"));
+  const qint64 id = sheet1()->sheet().rowId(sub);
+  QVERIFY(pane()->addMode());
+
+  typeQuotaAndQuantity(sub, QStringLiteral("1-1-9-5"), QStringLiteral("2000"));
+
+  // The row filled from the library with its quantity in the quota's unit (1000m3).
+  QCOMPARE(field("deh", id), QStringLiteral("1-1-9-5"));
+  QCOMPARE(grid().text(sub, kNameCol), QStringLiteral("1.0m3以内挖掘机挖装普通土"));
+  QCOMPARE(grid().text(sub, kRowUnitCol), QStringLiteral("1000m3"));
+  QCOMPARE(val(field("gcl", id)), 2.0);
+  const double rowTotal = val(field("hj", id));
+  QVERIFY(rowTotal > 0);
+  // The project total follows at once and is shown in the status bar.
+  const double total = val(field("hj", 1));
+  QCOMPARE(total, rowTotal);
+  QCOMPARE(main->text1->text(), QStringLiteral("工程造价:") + numberText(total) + QStringLiteral("元"));
+  QCOMPARE(grid().text(2, 10), numberText(total));
+
+  // "增加子目": a new sub-item row follows, its code cell open for the next number.
+  QCOMPARE(grid().row(), sub + 1);
+  QCOMPARE(grid().text(sub + 1, kKindCol), QStringLiteral("子目"));
+  QCOMPARE(grid().col(), kCodeCol);
+  QVERIFY(view()->isEditing());
+  typeText(QStringLiteral("1-1-11-9"));
+  pressEnter();
+  QCOMPARE(grid().text(sub + 1, kNameCol), QStringLiteral("8t以内自卸汽车运土 运距1km"));
+  typeText(QStringLiteral("2000"));
+  pressEnter();
+  QVERIFY(val(field("hj", 1)) > total);
+  QCOMPARE(main->text1->text(), QStringLiteral("工程造价:") + numberText(val(field("hj", 1))) + QStringLiteral("元"));
+
+  // Moving elsewhere between the number and the quantity: Enter then only moves down.
+  QTest::keyClick(view()->editor(), Qt::Key_Escape);
+  const int third = grid().row();
+  clickCell(third, kCodeCol);
+  typeText(QStringLiteral("1-1-6-1"));
+  pressEnter();
+  clickCell(third, kNameCol);
+  clickCell(third, kRowQuantityCol);
+  typeText(QStringLiteral("100"));
+  pressEnter();
+  QCOMPARE(grid().rows(), third + 1);  // no new row
+  QVERIFY(!view()->isEditing());
+}
+
+void TypingTest::typingOverAFilledRowAsksFirst() {
+  const int sub = buildSkeleton();
+  const qint64 id = sheet1()->sheet().rowId(sub);
+  typeQuotaAndQuantity(sub, QStringLiteral("1-1-9-5"), QStringLiteral("1000"));
+  QTest::keyClick(view()->editor(), Qt::Key_Escape);
+
+  // No: the row keeps its code and content.
+  QString question;
+  whenMessageBox(this, [&](QMessageBox* box) {
+    question = box->text();
+    box->button(QMessageBox::No)->click();
+  });
+  clickCell(sub, kCodeCol);
+  typeText(QStringLiteral("1-1-9-6"));
+  pressEnter();
+  QCOMPARE(question, QStringLiteral("当前[1-1-9-5子目]已存在,是否替换"));
+  QCOMPARE(grid().text(sub, kCodeCol), QStringLiteral("1-1-9-5"));
+  QCOMPARE(field("deh", id), QStringLiteral("1-1-9-5"));
+
+  // Yes: the row becomes the new quota; no new row follows its quantity.
+  whenMessageBox(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  clickCell(sub, kCodeCol);
+  typeText(QStringLiteral("1-1-9-6"));
+  pressEnter();
+  QCOMPARE(field("mc", id), QStringLiteral("1.0m3以内挖掘机挖装硬土"));
+  const int rows = grid().rows();
+  typeText(QStringLiteral("1000"));
+  pressEnter();
+  QCOMPARE(grid().rows(), rows);
+}
+
+void TypingTest::theLibraryPaneSearchesAndListsAsYouType() {
+  QVERIFY(pane()->isVisible());
+  QVERIFY(pane()->Tree1_4->isVisible());
+  QVERIFY(pane()->Tree1_4->topLevelItemCount() > 0);  // the standard items of the project
+
+  // A name typed in Chinese into the search box of the quota library.
+  pane()->butde->trigger();
+  QCOMPARE(pane()->kbtab(), 2);
+  pane()->Combo2->setFocus();
+  typeText(QStringLiteral("挖掘机挖装"));
+  pressEnter();
+  const GridModel& list = pane()->lookup().grid();
+  QCOMPARE(list.dataRowCount(), 5);
+  QCOMPARE(list.text(1, 2), QStringLiteral("1-1-9-5"));
+
+  // A number typed into a sub-item's code cell lists the quotas beginning with it.
+  const int sub = buildSkeleton();
+  clickCell(sub, kCodeCol);
+  typeText(QStringLiteral("1-1-1"));
+  QTRY_COMPARE(list.dataRowCount(), 14);
+  typeText(QStringLiteral("8"));
+  QTRY_COMPARE(list.dataRowCount(), 3);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  QTRY_COMPARE(list.dataRowCount(), 14);
+  QTest::keyClick(view()->editor(), Qt::Key_Escape);
+}
+
+QTEST_MAIN(TypingTest)
+#include "typing_test.moc"
