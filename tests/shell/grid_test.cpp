@@ -110,6 +110,25 @@ TEST(GridModel, CheckBoxColumnsReadAndWriteBooleans) {
   EXPECT_EQ(g.text(3, 1), QStringLiteral("0"));
 }
 
+TEST(GridModel, CellsOfATextColumnCarryCheckBoxesOfTheirOwn) {
+  GridModel g(4, 3, 1, 1);
+  g.setEditable(true);
+  g.setText(1, 1, QStringLiteral("内容"));
+  g.setText(2, 1, QStringLiteral("-1"));
+  g.setCellCheckBox(2, 1, true);
+  EXPECT_FALSE(g.hasCheckBox(1, 1));
+  EXPECT_TRUE(g.hasCheckBox(2, 1));
+  EXPECT_FALSE(g.hasCheckBox(0, 1)) << "header cells show no box";
+  EXPECT_EQ(g.displayText(1, 1), QStringLiteral("内容"));
+  EXPECT_EQ(g.displayText(2, 1), QString()) << "the box shows the tick";
+  EXPECT_EQ(g.data(g.index(2, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_FALSE(g.data(g.index(1, 1), Qt::CheckStateRole).isValid());
+  EXPECT_TRUE(g.flags(g.index(2, 1)) & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(g.flags(g.index(1, 1)) & Qt::ItemIsUserCheckable);
+  g.setCellCheckBox(2, 1, false);
+  EXPECT_EQ(g.displayText(2, 1), QStringLiteral("-1"));
+}
+
 TEST(GridModel, ComboListsGiveTheirItems) {
   bool typed = true;
   EXPECT_EQ(GridModel::comboItems(QStringLiteral("一类|二类|三类|"), &typed),

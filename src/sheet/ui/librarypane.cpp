@@ -394,7 +394,12 @@ void LibraryPane::insertStandardItems() {
   EstimateSheetView* view = currentSheet ? currentSheet() : nullptr;
   if (!view) return;
   SheetGrid& sheet = view->sheet();
-  if (QTreeWidgetItem* selected = Tree1_4->currentItem()) selected->setCheckState(0, Qt::Checked);
+  // The node double-clicked is ticked itself (its subtree keeps its ticks).
+  if (QTreeWidgetItem* selected = Tree1_4->currentItem()) {
+    filling_ = true;
+    selected->setCheckState(0, Qt::Checked);
+    filling_ = false;
+  }
   std::vector<StandardNode> nodes;
   std::vector<QTreeWidgetItem*> items;
   for (QTreeWidgetItemIterator it(Tree1_4); *it; ++it) {

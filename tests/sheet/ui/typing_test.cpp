@@ -14,6 +14,7 @@
 #include "shell/ui/mdiform1.h"
 #include "sheet/quantity.h"
 #include "sheet/ui/estimatesheetview.h"
+#include "sheet/lookupgrid.h"
 #include "sheet/ui/librarypane.h"
 #include "store/database.h"
 #include "support/testhome.h"
@@ -77,6 +78,13 @@ void typeText(const QString& text) {
   }
 }
 
+// A double click on a tree node: the first click, then the second one.
+void doubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
+  const QPoint at = tree->visualItemRect(item).center();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 void pressEnter() {
   QWidget* target = focused();
   QVERIFY(target);
@@ -96,6 +104,7 @@ class TypingTest : public QObject {
   void typingAQuotaNumberAndItsQuantityUpdatesTheTotal();
   void typingOverAFilledRowAsksFirst();
   void theLibraryPaneSearchesAndListsAsYouType();
+  void ticksInTheLookUpListAndStandardItemsByDoubleClick();
 
  private:
   Fortb* window() const { return main->gcform(slot); }
@@ -287,6 +296,65 @@ void TypingTest::theLibraryPaneSearchesAndListsAsYouType() {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
   QTRY_COMPARE(list.dataRowCount(), 14);
   QTest::keyClick(view()->editor(), Qt::Key_Escape);
+}
+
+void TypingTest::ticksInTheLookUpListAndStandardItemsByDoubleClick() {
+  GridView* list = pane()->mstj2;
+  const GridModel& model = pane()->lookup().grid();
+  const auto clickListCell = [&](int row, int col) {
+    list->showCell(row, col);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->cellRect(row, col).center());
+  };
+
+  // A bill template lists its quotas ticked; a click takes a tick off.
+  pane()->butqd->trigger();
+  QTreeWidget* templates = pane()->Tree1_1;
+  const auto found = templates->findItems(QStringLiteral("水泥稳定碎石基层"), Qt::MatchExactly | Qt::MatchRecursive);
+  QCOMPARE(found.size(), 1);
+  templates->scrollToItem(found.first());
+  QTest::mouseClick(templates->viewport(), Qt::LeftButton, Qt::NoModifier, templates->visualItemRect(found.first()).center());
+  QCOMPARE(pane()->checkedCodes().size(), 5);
+  clickListCell(1, 0);
+  QCOMPARE(pane()->checkedCodes().size(), 4);
+  QVERIFY(!pane()->checkedCodes().contains(QStringLiteral("2-1-7-5")));
+
+  // The guide of a bill item found by its name typed in Chinese: a quota row's box ticks it.
+  pane()->Combo2->setFocus();
+  typeText(QStringLiteral("挖土方"));
+  pressEnter();
+  QCOMPARE(pane()->lookup().listing(), LookupGrid::Listing::BillGuide);
+  QCOMPARE(model.text(4, 2), QStringLiteral("1-1-9-8"));
+  clickListCell(4, 1);
+  clickListCell(2, 1);  // a heading row has no box
+  QCOMPARE(pane()->checkedCodes(), QStringList{QStringLiteral("1-1-9-8")});
+
+  // Standard items: the chapter row chosen in the sheet, an item ticked and double-clicked.
+  main->dispatch(QStringLiteral("miEfb"));
+  const int chapter = grid().row();
+  const qint64 chapterId = sheet1()->sheet().rowId(chapter);
+  pane()->butzc->trigger();
+  QTreeWidget* items = pane()->Tree1_4;
+  const auto item = items->findItems(QStringLiteral("102 路基工程"), Qt::MatchExactly | Qt::MatchRecursive);
+  QCOMPARE(item.size(), 1);
+  items->scrollToItem(item.first());
+  QTRY_VERIFY(!items->visualItemRect(item.first()).isEmpty());
+  item.first()->setCheckState(0, Qt::Checked);
+  QCOMPARE(item.first()->child(0)->checkState(0), Qt::Checked);  // the tick goes to the item's subtree
+  doubleClick(items, item.first());
+  QCOMPARE(grid().text(chapter + 1, kNameCol), QStringLiteral("路基工程"));
+  QCOMPARE(field("sybh", sheet1()->sheet().rowId(chapter + 1)), QString::number(chapterId));
+  QCOMPARE(grid().text(chapter + 2, kNameCol), QStringLiteral("场地清理"));
+  QCOMPARE(item.first()->checkState(0), Qt::Unchecked);
+  QCOMPARE(grid().row(), chapter);
+
+  // The same again adds nothing and says so.
+  QString shown;
+  whenMessageBox(this, [&](QMessageBox* box) {
+    shown = box->text();
+    box->accept();
+  });
+  doubleClick(items, item.first());
+  QTRY_COMPARE(shown, QStringLiteral("请先选择工程的上一级或项目重复,再重新选择标准项!"));
 }
 
 QTEST_MAIN(TypingTest)
