@@ -9,7 +9,7 @@
 #include "sheet/sheetgrid.h"
 #include "sheet/typingrecalc.h"
 
-#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace ostrel::sheet {

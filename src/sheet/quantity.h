@@ -41,8 +41,8 @@ QString rescaledFormula(const QString& formula, double p);
 // - Column 8: the value v (the document's evaluator, 3 decimals) is divided by the row's unit
 //   factor unless option 16 is set. A content row under a bill item gets the share formula of v
 //   in column 7; any other row has its formula cleared.
-// - Column 7: a formula without ")" on a row of unit factor f ≠ 1 becomes "(" + formula + ")/" + f;
-//   its value is the quantity.
+// - Column 7: a formula without ")" on a row of unit factor f ≠ 1 becomes "(" + formula + ")/" + f
+//   (an empty formula stays empty); its value is the quantity.
 // Rescaling: every 子目 row of the subtree whose formula holds "*" gets the row's new quantity in
 // front of its share (rescaledFormula), the value of that formula as its quantity, and is
 // recomputed. The bill quantity in front is the quantity as stored in the bill's own unit, the same
