@@ -3,7 +3,6 @@
 // sheets built, the fee rates of the template's fee-rate file and the calculation engine lent to
 // the content operations: what typing into a sheet works on.
 
-#include "calc/contentengine.h"
 #include "content/engine.h"
 #include "library/documentlibrary.h"
 #include "shell/appstate.h"
@@ -35,7 +34,6 @@ class TypingFixture : public ::testing::Test {
     savedStandards_ = app.xtdb;
     app.xtdb = store::Database::open(home_.file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
     doc_.flreload = -1;  // as the document's set-up leaves it: the rates are read on the first costing
-    calc::lendEngineToContent();
     rebuild();
   }
   ~TypingFixture() override {

@@ -1,6 +1,5 @@
 #include "shell/ui/mdiform1.h"
 
-#include "calc/contentengine.h"
 #include "shell/appstate.h"
 #include "shell/commandtable.h"
 #include "shell/common/compute.h"
@@ -72,7 +71,6 @@ MDIForm1::MDIForm1(const Branding& branding, Forgy* splash)
                                                QString::fromStdString(e.what()));
   }
   makeProgramFolders();
-  calc::lendEngineToContent();
 
   setWindowTitle(state.apptitle);
   QGuiApplication::setApplicationDisplayName(state.apptitle);
