@@ -37,7 +37,6 @@ class TypingFixture : public ::testing::Test {
     rebuild();
   }
   ~TypingFixture() override {
-    content::engine() = content::EngineCalls();
     AppState::instance().xtdb = savedStandards_;
   }
 
