@@ -3,7 +3,6 @@
 // sheets built, the fee rates of the template's fee-rate file and the calculation engine lent to
 // the content operations: what typing into a sheet works on.
 
-#include "content/engine.h"
 #include "library/documentlibrary.h"
 #include "shell/appstate.h"
 #include "shell/common/keys.h"
