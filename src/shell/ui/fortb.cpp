@@ -3,6 +3,9 @@
 #include "report/ui/reporttab.h"
 #include "sheet/insrow.h"
 #include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/lowerpane.h"
+#include "sheet/ui/sheetediting.h"
+#include "sheet/undo.h"
 #include "shell/appstate.h"
 #include "shell/document/opener.h"
 #include "shell/document/projectfile.h"
@@ -20,6 +23,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ostrel {
@@ -33,11 +38,31 @@ Fortb::Fortb(MDIForm1* main) : main_(main) {
 
 void Fortb::load() {
   if (!mstj1_) {
-    mstj1_ = new sheet::EstimateSheetView(slot(), 1, this);
-    mstj10_ = new sheet::EstimateSheetView(slot(), 10, this);
+    // The sheets above the lower detail pane (SSTab1(1)).
+    auto* split = new QSplitter(Qt::Vertical, this);
+    sheetArea_ = split;
+    auto* sheets = new QWidget(split);
+    auto* sheetsLayout = new QVBoxLayout(sheets);
+    sheetsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new QTabWidget(split);
+    strip->setObjectName(QStringLiteral("SSTab1(1)"));
+    for (const char* caption : {"项目指引", "项目特征", "子目说明", "子目工料机", "定额子目调整", "工程取费及费用设置", "子目增加费",
+                                "子目工程量表", "工程调价策略", "工程审查"}) {
+      auto* page = new QWidget(strip);
+      new QVBoxLayout(page);
+      page->layout()->setContentsMargins(0, 0, 0, 0);
+      strip->addTab(page, QString::fromUtf8(caption));
+    }
+    layout()->addWidget(split);
+    mstj1_ = new sheet::EstimateSheetView(slot(), 1, sheets);
+    mstj10_ = new sheet::EstimateSheetView(slot(), 10, sheets);
     mstj10_->hide();  // until the document window's tabs show the second sheet
+    lowerPane_ = new sheet::LowerPane(slot(), strip, [strip](int page, QWidget* content) {
+      strip->widget(page)->layout()->addWidget(content);
+    }, this);
+    editing_ = new sheet::SheetEditing(mstj1_, mstj10_, lowerPane_, this);
     for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
-      layout()->addWidget(view);
+      sheetsLayout->addWidget(view);
       connect(view, &sheet::EstimateSheetView::contextMenuRequested, this,
               [this, view](const QPoint& globalPos) { showEditMenu(*view, globalPos); });
       if (main_ && main_->PrgBar1) {
@@ -73,6 +98,10 @@ void Fortb::settjb() {
   app.dqgrid = 1;
   if (main_)
     for (QAction* a : main_->tools(QStringLiteral("miEinsert"))) a->setEnabled(main_->hasCommand(a->objectName()));
+  const DocSlot& doc = app.slot(slot());
+  for (int i = 0; i < doc.lowertabs.captions.size() && i < lowerPane_->strip()->count(); ++i)
+    lowerPane_->strip()->setTabText(i, doc.lowertabs.captions.at(i));
+  editing_->refreshPane();
 }
 
 int Fortb::insrow(int code, int grid) {
@@ -156,7 +185,7 @@ int Fortb::openfile(const QString& path) {
 
 void Fortb::showReports(bool on) {
   if (reportTab_) reportTab_->setVisible(on);
-  if (mstj1_) mstj1_->setVisible(!on);
+  if (sheetArea_) sheetArea_->setVisible(!on);
   if (on && reportTab_) reportTab_->showSelected();
 }
 
@@ -180,6 +209,7 @@ void Fortb::closeEvent(QCloseEvent* event) {
     return;
   }
   AppState& state = AppState::instance();
+  sheet::undoLists().forget(slot());
   if (state.slot(slot()).isTaken()) {
     state.dqgc = slot();
     closegc();

@@ -21,6 +21,8 @@ class MDIForm1;
 
 namespace sheet {
 class EstimateSheetView;
+class LowerPane;
+class SheetEditing;
 }
 
 class Fortb : public QWidget {
@@ -59,6 +61,11 @@ class Fortb : public QWidget {
   // miEzc: a main-material row in the current sheet.
   void insertMainMaterial();
 
+  // The editing loop of the sheets (edits, undo, deletion, current row) and the lower detail pane
+  // that follows the current row (made by the load).
+  sheet::SheetEditing* editing() const { return editing_; }
+  sheet::LowerPane* lowerPane() const { return lowerPane_; }
+
   // Frees the slot of the current document dqgc (the caller has made this window's slot current).
   void closegc();
 
@@ -93,6 +100,9 @@ class Fortb : public QWidget {
   bool failed_ = false;  // the open failed: close without asking
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;
+  QWidget* sheetArea_ = nullptr;  // the sheets above the lower pane
+  sheet::LowerPane* lowerPane_ = nullptr;
+  sheet::SheetEditing* editing_ = nullptr;
 };
 
 }  // namespace ostrel
