@@ -53,6 +53,8 @@ void Fortb::load() {
       page->layout()->setContentsMargins(0, 0, 0, 0);
       strip->addTab(page, QString::fromUtf8(caption));
     }
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
     layout()->addWidget(split);
     mstj1_ = new sheet::EstimateSheetView(slot(), 1, sheets);
     mstj10_ = new sheet::EstimateSheetView(slot(), 10, sheets);
