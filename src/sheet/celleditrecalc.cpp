@@ -1,6 +1,6 @@
 #include "sheet/celleditrecalc.h"
 
-#include "content/engine.h"
+#include "calc/engine.h"
 #include "sheet/estimatetree.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
@@ -8,20 +8,17 @@
 namespace ostrel::sheet {
 
 void SheetRecalc::row(qint64 id, int mode) {
-  content::jsfy(doc_, sheet_.bg(), id, mode);
-  Compute::rerow(doc_.gcdb, sheet_, -1, id);
+  calc::CalcHooks hooks;
+  hooks.rerow = [this](qint64 rowId) { Compute::rerow(doc_.gcdb, sheet_, -1, rowId); };
+  Compute::jsfy(doc_, doc_.dqsy, sheet_.bg(), id, mode, hooks);
 }
 
 void SheetRecalc::fromRow(qint64 id, int mode) {
-  content::jszj(doc_, sheet_.bg(), id, mode);
-  if (mode != 4 && mode != 5) {
-    rexmb(doc_, sheet_, 2);
-    return;
-  }
-  const GridModel& grid = sheet_.grid();
-  for (int r = sheet_.findRow(id); r >= kFirstDataRow; r = grid.parentRow(r)) {
-    Compute::rerow(doc_.gcdb, sheet_, r, sheet_.rowId(r));
-  }
+  calc::CalcHooks hooks;
+  hooks.rerow = [this](qint64 rowId) { Compute::rerow(doc_.gcdb, sheet_, -1, rowId); };
+  hooks.rexmb = [this] { rexmb(doc_, sheet_, 2); };
+  hooks.status = status;
+  Compute::jszj(doc_, doc_.dqsy, sheet_.bg(), mode, id, hooks);
 }
 
 }  // namespace ostrel::sheet

@@ -2,6 +2,8 @@
 // quantity formulas into quantity lines and content lines, prices turning rows into priced items,
 // resource rows whose content line follows them, ticks, and the recalculation each edit starts.
 
+#include "content/contentfixture.h"
+#include "content/rowfill.h"
 #include "editfixture.h"
 
 #include <gtest/gtest.h>
@@ -200,7 +202,7 @@ TEST_F(CellEditTest, TickIsStoredOnEveryClickWithoutRecalculation) {
   const int col = f.s1.layout().colOf(QStringLiteral("tj"));
   ASSERT_GT(col, 0);
   f.s1.grid().setChecked(f.row(4), col, true);
-  sheet::SheetRecalc recalc(f.doc, f.s1);
+  auto& recalc = f.engine;
   afterEdit(f.doc, f.s1, f.row(4), col, QStringLiteral("-1"), recalc);
   EXPECT_EQ(val(f.field(4, "tj")), -1);
   f.s1.grid().setChecked(f.row(4), col, false);
@@ -242,4 +244,35 @@ TEST(SaveGclgs, FormulaIsStoredWithItsValue) {
   EXPECT_TRUE(Compute::savegclgs(f.db(), 5, formula, value));
   EXPECT_EQ(formula, QStringLiteral("2*(3+4)"));
   EXPECT_EQ(value, QStringLiteral("14"));
+}
+
+// The same edits with the calculation engine on the sample project: the row and the unit are
+// recalculated at once.
+class EngineEditTest : public ostrel::test::ContentTest {
+ protected:
+  EngineEditTest() : s1_(1), s10_(10) {
+    Compute::setxm(doc_, 5, 1, 4, QStringLiteral("1-1-6-1"), false);
+    settjb(doc_, s1_, s10_);
+    s1_.grid().outline(-1);
+  }
+  double hj(qint64 id) const { return val(field(id, "hj")); }
+  SheetGrid s1_;
+  SheetGrid s10_;
+};
+
+TEST_F(EngineEditTest, QuantityEditRecalculatesTheRowAndTheUnit) {
+  const double before = hj(4);
+  ASSERT_GT(before, 0);
+  const int r = s1_.findRow(4);
+  const QString old = s1_.grid().text(r, kQuantityCol);
+  s1_.grid().setText(r, kQuantityCol, QStringLiteral("2.5"));
+  SheetRecalc recalc(doc_, s1_);
+  QString status;
+  recalc.status = [&](const QString& text) { status = text; };
+  afterEdit(doc_, s1_, r, kQuantityCol, old, recalc);
+  EXPECT_NEAR(hj(4), before * 2.5 / val(old), 0.02);
+  EXPECT_NEAR(hj(3), hj(4), 0.005);
+  EXPECT_EQ(s1_.grid().text(s1_.findRow(4), kTotalCol), numberText(hj(4)));
+  EXPECT_EQ(s1_.grid().text(s1_.findRow(3), kTotalCol), numberText(hj(3)));
+  EXPECT_TRUE(status.startsWith(QStringLiteral("工程造价:"))) << status.toStdString();
 }

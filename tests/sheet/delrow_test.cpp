@@ -45,7 +45,7 @@ class DeleteTest : public ::testing::Test {
   bool exists(qint64 id) const { return f.db().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id = ?"), {id}).toInt() == 1; }
   DeleteResult remove(qint64 current, DeleteScope scope) {
     f.s1.grid().setRow(f.row(current));
-    SheetRecalc recalc(f.doc, f.s1);
+    auto& recalc = f.engine;
     return deleteRows(f.doc, f.s1, scope, recalc);
   }
   EditFixture f;
@@ -121,7 +121,7 @@ TEST_F(DeleteTest, LastBillItemOfAChapterLeavesTheChapterSummedAgain) {
 TEST_F(DeleteTest, SelectionDeletesToTheEndOfItsLastRowsSubtree) {
   f.s1.grid().setRow(f.row(5));
   f.s1.grid().setSelection(f.row(6), 1);
-  SheetRecalc recalc(f.doc, f.s1);
+  auto& recalc = f.engine;
   const DeleteResult r = deleteRows(f.doc, f.s1, DeleteScope::Row, recalc);
   EXPECT_EQ(r.deleted, 3);
   for (const qint64 id : {5, 6, 7}) EXPECT_FALSE(exists(id)) << id;

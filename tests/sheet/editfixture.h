@@ -1,9 +1,8 @@
 #pragma once
 // A document with its two sheets built for the editing tests: the shipped budget template opened as
 // the document of slot 0 (unit 2), rows added by the test, the sheets built from them, and the
-// engine calls recorded in place of the calculation engine.
+// recalculations the edits ask for recorded in place of running the engine.
 
-#include "content/engine.h"
 #include "sheet/celledit.h"
 #include "sheet/celleditrecalc.h"
 #include "sheet/estimatetree.h"
@@ -18,23 +17,19 @@
 
 namespace ostrel::test {
 
-// Records the engine calls (jsfy 'r', jszj 'z') with their row id and mode.
-class EngineRecorder {
+// Records the recalculations (jsfy 'r', jszj 'z') with their row id and mode.
+class EngineRecorder : public sheet::SheetRecalc {
  public:
   using Call = std::tuple<char, qint64, int>;
-  EngineRecorder() {
-    content::engine().jsfy = [this](DocSlot&, int, qint64 id, int mode) { calls.emplace_back('r', id, mode); };
-    content::engine().jszj = [this](DocSlot&, int, qint64 id, int mode) { calls.emplace_back('z', id, mode); };
-  }
-  ~EngineRecorder() { content::engine() = {}; }
-  EngineRecorder(const EngineRecorder&) = delete;
-  EngineRecorder& operator=(const EngineRecorder&) = delete;
+  using SheetRecalc::SheetRecalc;
+  void row(qint64 id, int mode) override { calls.emplace_back('r', id, mode); }
+  void fromRow(qint64 id, int mode) override { calls.emplace_back('z', id, mode); }
   std::vector<Call> calls;
 };
 
 class EditFixture : public SheetFixture {
  public:
-  EditFixture() : s1(1), s10(10) {}
+  EditFixture() : s1(1), s10(10), engine(doc, s1) {}
 
   // Builds both sheets from tjb; the current row becomes the row id (when given).
   void build(qint64 current = 0) {
@@ -50,8 +45,7 @@ class EditFixture : public SheetFixture {
     const int r = row(id);
     const QString old = s1.grid().text(r, col);
     s1.grid().setText(r, col, text);
-    sheet::SheetRecalc recalc(doc, s1);
-    return sheet::afterEdit(doc, s1, r, col, old, recalc, quantity);
+    return sheet::afterEdit(doc, s1, r, col, old, engine, quantity);
   }
   QVariant field(qint64 id, const char* column) const {
     return db().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id});
@@ -67,9 +61,9 @@ class EditFixture : public SheetFixture {
     return db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE id = ?").arg(table), {id}).toInt();
   }
 
-  EngineRecorder engine;
   sheet::SheetGrid s1;
   sheet::SheetGrid s10;
+  EngineRecorder engine;
 };
 
 }  // namespace ostrel::test

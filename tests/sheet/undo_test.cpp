@@ -100,7 +100,7 @@ TEST_F(SheetUndoTest, EditIsRestoredInItsRowAfterRowsWereInsertedAboveIt) {
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->first, f.row(5));
   EXPECT_EQ(cell->second, kNameCol);
-  SheetRecalc recalc(f.doc, f.s1);
+  auto& recalc = f.engine;
   undoSheetCell(f.doc, f.s1, *e, recalc);
   EXPECT_EQ(f.field(5, "mc").toString(), QStringLiteral("运土方"));
   EXPECT_EQ(f.cell(5, kNameCol), QStringLiteral("运土方"));
@@ -111,7 +111,7 @@ TEST_F(SheetUndoTest, EditOfADeletedRowIsDroppedAndAnotherRowsEditStillRestores)
   editAndRecord(5, kQuantityCol, QStringLiteral("30"));
   editAndRecord(4, kNameCol, QStringLiteral("挖硬土"));
   f.s1.grid().setRow(f.row(4));
-  SheetRecalc recalc(f.doc, f.s1);
+  auto& recalc = f.engine;
   deleteRows(f.doc, f.s1, DeleteScope::Row, recalc);
   ASSERT_LT(f.row(4), 0);
 
@@ -135,7 +135,7 @@ TEST_F(SheetUndoTest, RestoredFormulaKeepsItsFormulaAndItsQuantity) {
   editAndRecord(4, kFormulaCol, QStringLiteral("2*3"));
   editAndRecord(4, kFormulaCol, QStringLiteral("10*5"));
   EXPECT_DOUBLE_EQ(val(f.field(4, "gcl")), 50);
-  SheetRecalc recalc(f.doc, f.s1);
+  auto& recalc = f.engine;
   undoSheetCell(f.doc, f.s1, *lists.pop(1), recalc);
   EXPECT_EQ(f.field(4, "jsgs").toString(), QStringLiteral("2*3"));
   EXPECT_DOUBLE_EQ(val(f.field(4, "gcl")), 6);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -33,8 +34,17 @@ void setTools(std::initializer_list<const char*> names, bool enabled) {
 
 QString title() { return QApplication::applicationDisplayName(); }
 
-void storeFailed(QWidget* owner, const store::StoreError& e) {
-  QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + e.message());
+// A recalculation of the sheet whose unit total goes to the main window's status bar.
+struct Recalc : SheetRecalc {
+  Recalc(DocSlot& doc, SheetGrid& sheet) : SheetRecalc(doc, sheet) {
+    status = [](const QString& text) {
+      if (MDIForm1* main = MDIForm1::instance(); main && main->text) main->text->setText(text);
+    };
+  }
+};
+
+void storeFailed(QWidget* owner, const std::exception& e) {
+  QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
 }
 
 }  // namespace
@@ -88,15 +98,15 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
     if (row != oldRow && doc.fygx) {
       doc.fygx = false;
       if (QMessageBox::question(view, title(), feeChangedQuestion(), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-        SheetRecalc(doc, sheet).fromRow(id, 2);
+        Recalc(doc, sheet).fromRow(id, 2);
       }
     }
     const CellOffer offer = cellOffer(doc, sheet, row, col);
     grid.setComboList(offer.comboList);
     view->view()->setToolTip(offer.toolTip);
     if (offer.subItemTools) setTools({"miEhs", "miEdezh", "miEqx"}, *offer.subItemTools);
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + e.message());
+  } catch (const std::exception& e) {
+    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + QString::fromUtf8(e.what()));
   }
   if (row != oldRow) refreshPane();
 }
@@ -107,10 +117,10 @@ void SheetEditing::cellEdited(EstimateSheetView* view, int row, int col, const Q
   const bool changed = sheet.grid().text(row, col) != oldText;
   if (changed) undoLists().record(sheetUndoEntry(slot(), sheet, row, col, oldText));
   try {
-    SheetRecalc recalc(doc, sheet);
+    Recalc recalc(doc, sheet);
     const SheetEdit edit = afterEdit(doc, sheet, row, col, oldText, recalc, quantityEntry);
     if (edit.autoSizeName) view->view()->autoSizeColumn(kNameCol);
-  } catch (const store::StoreError& e) {
+  } catch (const std::exception& e) {
     storeFailed(view, e);
   }
   setUndoTool(sheet.bg());
@@ -145,9 +155,9 @@ void SheetEditing::undo() {
   s.grid().setCurrent(cell->first, cell->second);
   view->view()->showCell(cell->first, cell->second);
   try {
-    SheetRecalc recalc(view->doc(), s);
+    Recalc recalc(view->doc(), s);
     undoSheetCell(view->doc(), s, *entry, recalc, quantityEntry);
-  } catch (const store::StoreError& e) {
+  } catch (const std::exception& e) {
     storeFailed(view, e);
   }
   setUndoTool(grid);
@@ -179,11 +189,11 @@ void SheetEditing::deleteSheetRows(EstimateSheetView* view) {
     return;
   }
   try {
-    SheetRecalc recalc(view->doc(), s);
+    Recalc recalc(view->doc(), s);
     const DeleteResult result = deleteRows(view->doc(), s, scope, recalc);
     if (isCurrentDocument()) AppState::instance().dqid = result.currentId;
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("删除数据失败：") + e.message());
+  } catch (const std::exception& e) {
+    QMessageBox::warning(view, title(), QStringLiteral("删除数据失败：") + QString::fromUtf8(e.what()));
     view->rexmb(0);
   }
   refreshPane();

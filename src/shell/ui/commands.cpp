@@ -117,9 +117,15 @@ void registerCommands(MDIForm1& w) {
     if (!doc || !doc->editing()) return;
     sheet::Frmycl dialog(doc->slot(), &w);
     const auto sheets = [doc] { return std::array{doc->mstj(1), doc->mstj(10)}; };
-    dialog.recalculate = [doc] {
-      if (sheet::EstimateSheetView* view = doc->editing()->currentSheet()) {
-        sheet::SheetRecalc(view->doc(), view->sheet()).fromRow(view->sheet().rowId(view->sheet().grid().row()), 1);
+    dialog.recalculate = [&w, doc] {
+      sheet::EstimateSheetView* view = doc->editing()->currentSheet();
+      if (!view) return;
+      sheet::SheetRecalc recalc(view->doc(), view->sheet());
+      recalc.status = [label = w.text](const QString& total) { label->setText(total); };
+      try {
+        recalc.fromRow(view->sheet().rowId(view->sheet().grid().row()), 1);
+      } catch (const std::exception& e) {
+        QMessageBox::warning(&w, QStringLiteral("造价计算"), QString::fromUtf8(e.what()));
       }
     };
     dialog.coloursChanged = [sheets] {
