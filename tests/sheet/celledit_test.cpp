@@ -276,3 +276,4 @@ TEST_F(EngineEditTest, QuantityEditRecalculatesTheRowAndTheUnit) {
   EXPECT_EQ(s1_.grid().text(s1_.findRow(3), kTotalCol), numberText(hj(3)));
   EXPECT_TRUE(status.startsWith(QStringLiteral("工程造价:"))) << status.toStdString();
 }
+

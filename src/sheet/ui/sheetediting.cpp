@@ -82,7 +82,8 @@ void SheetEditing::attach(EstimateSheetView* view) {
 void SheetEditing::setUndoTool(int grid) { setTools({"miEundo"}, undoLists().hasEntry(grid)); }
 
 void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int oldRow) {
-  if (!isCurrentDocument()) return;
+  // Only the sheet on show follows the user; a sheet rebuilt out of sight changes nothing.
+  if (!isCurrentDocument() || !view->isVisible()) return;
   AppState& app = AppState::instance();
   SheetGrid& sheet = view->sheet();
   GridModel& grid = sheet.grid();
