@@ -4,6 +4,7 @@
 #include "sheet/currentrow.h"
 #include "sheet/delrow.h"
 #include "sheet/feelines.h"
+#include "sheet/rowdisplay.h"
 #include "sheet/undosheet.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane.h"
@@ -136,6 +137,27 @@ void SheetEditing::refreshPane() {
   const int row = sheet.grid().row();
   pane_->settabmc(row >= kFirstDataRow ? sheet.kind(row) : QStringLiteral("类别"));
   pane_->seletab(sheet);
+}
+
+TakenEntries SheetEditing::loaddown(const LookupList& list) {
+  EstimateSheetView* view = currentSheet();
+  if (!view) return {};
+  SheetGrid& s = view->sheet();
+  content::FillHooks hooks;
+  hooks.rerow = [&view](qint64 id) { Compute::rerow(view->doc().gcdb, view->sheet(), -1, id); };
+  TakenEntries taken;
+  try {
+    taken = sheet::loaddown(view->doc(), s, list, hooks);
+  } catch (const std::exception& e) {
+    storeFailed(view, e);
+  }
+  for (const QString& message : taken.messages) QMessageBox::information(view, title(), message);
+  if (taken.editRow > 0) {
+    s.grid().setCurrent(taken.editRow, kQuantityCol);
+    view->view()->startEdit(taken.editRow, kQuantityCol);
+  }
+  refreshPane();
+  return taken;
 }
 
 void SheetEditing::undo() {

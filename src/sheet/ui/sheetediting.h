@@ -6,6 +6,7 @@
 // active grid.
 
 #include "sheet/celledit.h"
+#include "sheet/lookuptake.h"
 
 #include <QObject>
 
@@ -41,6 +42,10 @@ class SheetEditing : public QObject {
   // miEDelete: deletes on the active grid (a sheet's rows, a characteristic line, a fee-program
   // line) after asking.
   void deleteCurrent();
+  // Fortb.loaddown: the library pane's look-up list taken into the current sheet (new rows shown
+  // and recalculated, refusals shown); a replaced row waits with its quantity cell open for typing.
+  // Answers what was taken (addChosen: the pane's add choice is to be selected).
+  TakenEntries loaddown(const LookupList& list);
   // Fortb.settabmc and Fortb.seletab for the current row of the current sheet.
   void refreshPane();
   // The undo tool for the grid's list.

@@ -80,6 +80,7 @@ class SheetEditingTest : public QObject {
   void typedQuantityRecalculatesAndUndoRestores();
   void lowerPaneFollowsTheCurrentRow();
   void deleteAsksAndRemovesTheRow();
+  void checkedLookupEntriesBecomeRows();
   void settingsDialogStoresSwitchesAndRecalculates();
   void settingsDialogRefusesDifferentPasswords();
 
@@ -209,6 +210,29 @@ void SheetEditingTest::deleteAsksAndRemovesTheRow() {
   answer(this, QMessageBox::No);
   main->dispatch(QStringLiteral("miEDelete"));
   QVERIFY(rowOf(3) > 0);
+}
+
+void SheetEditingTest::checkedLookupEntriesBecomeRows() {
+  clickCell(4, 4);
+  LookupList list;
+  list.checkedCodes = {QStringLiteral("1-1-6-2"), QStringLiteral("1-1-6-4")};
+  const TakenEntries taken = main->gcform(slot)->editing()->loaddown(list);
+  QCOMPARE(int(taken.inserted.size()), 2);
+  QCOMPARE(grid().text(rowOf(taken.inserted[0].second), 2), QStringLiteral("1-1-6-2"));
+  QCOMPARE(grid().text(rowOf(taken.inserted[1].second), 2), QStringLiteral("1-1-6-4"));
+  QCOMPARE(rowOf(taken.inserted[1].second), rowOf(taken.inserted[0].second) + 1);
+
+  // Replacing the current sub-item leaves its quantity cell open for typing.
+  clickCell(4, 4);
+  list.checkedCodes.clear();
+  list.currentCode = QStringLiteral("1-1-6-2");
+  list.add = false;
+  const TakenEntries replaced = main->gcform(slot)->editing()->loaddown(list);
+  QCOMPARE(replaced.editRow, rowOf(4));
+  QCOMPARE(grid().text(rowOf(4), 2), QStringLiteral("1-1-6-2"));
+  QVERIFY(view()->isEditing());
+  QCOMPARE(grid().col(), 8);
+  view()->cancelEdit();
 }
 
 void SheetEditingTest::settingsDialogStoresSwitchesAndRecalculates() {
