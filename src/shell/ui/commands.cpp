@@ -7,14 +7,19 @@
 #include "calc/ui/frmgcbl.h"
 #include "calc/ui/frmjsq.h"
 #include "calc/ui/frmsetbl.h"
+#include "report/ui/reporttab.h"
+#include "sheet/celleditrecalc.h"
+#include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/frmycl.h"
+#include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "shell/common/programfolder.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
-#include "sheet/ui/estimatesheetview.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 
 namespace ostrel {
@@ -96,6 +101,48 @@ void registerCommands(MDIForm1& w) {
     calc::Frmgcbl picker(&w);
     picker.loadbl(AppState::instance().slot(window->slot()));
     picker.exec();
+  });
+
+
+  // Edit menu: undo of cell edits and deletion, on the grid in use.
+  w.registerCommand(QStringLiteral("miEundo"), [document] {
+    if (Fortb* doc = document(); doc && doc->editing()) doc->editing()->undo();
+  });
+  w.registerCommand(QStringLiteral("miEDelete"), [document] {
+    if (Fortb* doc = document(); doc && doc->editing()) doc->editing()->deleteCurrent();
+  });
+
+  // Project menu: the project settings of the current document.
+  w.registerCommand(QStringLiteral("mifycl"), [&w, document] {
+    Fortb* doc = document();
+    if (!doc || !doc->editing()) return;
+    sheet::Frmycl dialog(doc->slot(), &w);
+    const auto sheets = [doc] { return std::array{doc->mstj(1), doc->mstj(10)}; };
+    dialog.recalculate = [&w, doc] {
+      sheet::EstimateSheetView* view = doc->editing()->currentSheet();
+      if (!view) return;
+      sheet::SheetRecalc recalc(view->doc(), view->sheet());
+      recalc.status = [label = w.text](const QString& total) { label->setText(total); };
+      try {
+        recalc.fromRow(view->sheet().rowId(view->sheet().grid().row()), 1);
+      } catch (const std::exception& e) {
+        QMessageBox::warning(&w, QStringLiteral("造价计算"), QString::fromUtf8(e.what()));
+      }
+    };
+    dialog.coloursChanged = [sheets] {
+      for (sheet::EstimateSheetView* view : sheets()) view->rexmb(0);
+    };
+    dialog.regenerated = [sheets] {
+      for (sheet::EstimateSheetView* view : sheets()) view->rexmb(2);
+    };
+    dialog.switchesApplied = [doc] {
+      if (report::ReportTab* reports = doc->reportTab()) {
+        reports->applyOptionSwitches();
+        if (reports->isVisible()) reports->refresh();
+      }
+    };
+    dialog.exec();
+    doc->editing()->refreshPane();
   });
 
   // File menu and the project manager.

@@ -5,7 +5,10 @@
 #include "sheet/quantity.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/librarypane.h"
+#include "sheet/ui/lowerpane.h"
+#include "sheet/ui/sheetediting.h"
 #include "sheet/ui/typingcontroller.h"
+#include "sheet/undo.h"
 #include "shell/grid/ui/gridview.h"
 #include "shell/appstate.h"
 #include "shell/document/opener.h"
@@ -25,6 +28,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ostrel {
@@ -38,22 +43,43 @@ Fortb::Fortb(MDIForm1* main) : main_(main) {
 
 void Fortb::load() {
   if (!mstj1_) {
-    mstj1_ = new sheet::EstimateSheetView(slot(), 1, this);
-    mstj10_ = new sheet::EstimateSheetView(slot(), 10, this);
+    // The sheets above the lower detail pane (SSTab1(1)).
+    auto* split = new QSplitter(Qt::Vertical, this);
+    sheetArea_ = split;
+    auto* sheets = new QWidget(split);
+    auto* sheetsLayout = new QVBoxLayout(sheets);
+    sheetsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new QTabWidget(split);
+    strip->setObjectName(QStringLiteral("SSTab1(1)"));
+    for (const char* caption : {"项目指引", "项目特征", "子目说明", "子目工料机", "定额子目调整", "工程取费及费用设置", "子目增加费",
+                                "子目工程量表", "工程调价策略", "工程审查"}) {
+      auto* page = new QWidget(strip);
+      new QVBoxLayout(page);
+      page->layout()->setContentsMargins(0, 0, 0, 0);
+      strip->addTab(page, QString::fromUtf8(caption));
+    }
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout()->addWidget(split);
+    mstj1_ = new sheet::EstimateSheetView(slot(), 1, sheets);
+    mstj10_ = new sheet::EstimateSheetView(slot(), 10, sheets);
     mstj10_->hide();  // until the document window's tabs show the second sheet
+    lowerPane_ = new sheet::LowerPane(slot(), strip, [strip](int page, QWidget* content) {
+      strip->widget(page)->layout()->addWidget(content);
+    }, this);
+    editing_ = new sheet::SheetEditing(mstj1_, mstj10_, lowerPane_, this);
+    // The library pane is the lower pane's first page (项目指引).
     libraryPane_ = new sheet::LibraryPane(slot(), this);
     libraryPane_->currentSheet = [this] { return mstj(AppState::instance().dqgc == slot() ? AppState::instance().dqbg : 1); };
+    strip->widget(0)->layout()->addWidget(libraryPane_);
     for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
-      static_cast<QVBoxLayout*>(layout())->addWidget(view, 3);
-      // Typing: the code, formula and quantity cells are edited; the other columns' edits join
-      // this list as they are built.
-      view->sheet().grid().setEditable(true);
-      view->view()->setBeforeEdit([](int, int col) {
-        return col == sheet::kCodeCol || col == sheet::kRowFormulaCol || col == sheet::kRowQuantityCol;
-      });
+      sheetsLayout->addWidget(view);
+      // Typing: Enter in the code cell fills the row from the library; the edit itself is committed
+      // by the editing loop, which hands typed quantities to the typing for propagation.
       auto* typing = new sheet::TypingController(*view, libraryPane_, view);
-      if (main_ && main_->text1) typing->status = [label = main_->text1](const QString& text) { label->setText(text); };
-      connect(view->view(), &GridView::cellEdited, typing, &sheet::TypingController::afterEdit);
+      if (main_ && main_->text) typing->status = [label = main_->text](const QString& text) { label->setText(text); };
+      typing->seletab = [this] { editing_->refreshPane(); };
+      typings_.insert(view, typing);
       connect(view, &sheet::EstimateSheetView::contextMenuRequested, this,
               [this, view](const QPoint& globalPos) { showEditMenu(*view, globalPos); });
       if (main_ && main_->PrgBar1) {
@@ -63,8 +89,9 @@ void Fortb::load() {
         };
       }
     }
-    libraryPane_->setMinimumHeight(1);  // the sheet keeps its share of a small window
-    static_cast<QVBoxLayout*>(layout())->addWidget(libraryPane_, 2);
+    editing_->quantityEntry = [this](int row, int col, const QString& text) {
+      if (sheet::TypingController* typing = typings_.value(editing_->currentSheet())) typing->quantityEntry(row, col, text);
+    };
     estimateRowIds = [this]() -> std::optional<QList<qint64>> {
       if (!mstj1_->isVisible()) return std::nullopt;
       const sheet::SheetGrid& s = mstj1_->sheet();
@@ -91,6 +118,10 @@ void Fortb::settjb() {
   app.dqgrid = 1;
   if (main_)
     for (QAction* a : main_->tools(QStringLiteral("miEinsert"))) a->setEnabled(main_->hasCommand(a->objectName()));
+  const DocSlot& doc = app.slot(slot());
+  for (int i = 0; i < doc.lowertabs.captions.size() && i < lowerPane_->strip()->count(); ++i)
+    lowerPane_->strip()->setTabText(i, doc.lowertabs.captions.at(i));
+  editing_->refreshPane();
 }
 
 int Fortb::insrow(int code, int grid) {
@@ -185,8 +216,7 @@ void Fortb::showReports(bool on) {
     }
   }
   if (reportTab_) reportTab_->setVisible(on);
-  if (mstj1_) mstj1_->setVisible(!on);
-  if (libraryPane_) libraryPane_->setVisible(!on);
+  if (sheetArea_) sheetArea_->setVisible(!on);
   if (on && reportTab_) reportTab_->showSelected();
 }
 
@@ -211,6 +241,7 @@ void Fortb::closeEvent(QCloseEvent* event) {
     return;
   }
   AppState& state = AppState::instance();
+  sheet::undoLists().forget(slot());
   if (state.slot(slot()).isTaken()) {
     state.dqgc = slot();
     closegc();

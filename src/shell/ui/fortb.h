@@ -3,6 +3,7 @@
 // This is its frame; the document's trees, grids, tabs and commands are added to it by the parts
 // that build them.
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -22,6 +23,9 @@ class MDIForm1;
 namespace sheet {
 class EstimateSheetView;
 class LibraryPane;
+class TypingController;
+class LowerPane;
+class SheetEditing;
 }
 
 class Fortb : public QWidget {
@@ -62,6 +66,10 @@ class Fortb : public QWidget {
 
   // The library pane of the lower detail pane (made by the load).
   sheet::LibraryPane* libraryPane() const { return libraryPane_; }
+  // The editing loop of the sheets (edits, undo, deletion, current row) and the lower detail pane
+  // that follows the current row (made by the load).
+  sheet::SheetEditing* editing() const { return editing_; }
+  sheet::LowerPane* lowerPane() const { return lowerPane_; }
 
   // Frees the slot of the current document dqgc (the caller has made this window's slot current).
   void closegc();
@@ -98,6 +106,10 @@ class Fortb : public QWidget {
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;
   sheet::LibraryPane* libraryPane_ = nullptr;
+  QHash<const sheet::EstimateSheetView*, sheet::TypingController*> typings_;  // typing into each sheet
+  QWidget* sheetArea_ = nullptr;  // the sheets above the lower pane
+  sheet::LowerPane* lowerPane_ = nullptr;
+  sheet::SheetEditing* editing_ = nullptr;
 };
 
 }  // namespace ostrel

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -126,6 +127,9 @@ void EstimateSheetViewTest::init() {
   slot = *state().dqgc;
   QCOMPARE(state().slot(slot).dqsy, 2);
   QTRY_VERIFY(view()->isVisible());
+  // Room for the sheet above the lower pane.
+  main->gcform(slot)->frame()->showMaximized();
+  QTRY_VERIFY(view()->viewport()->height() > 200);
 }
 
 void EstimateSheetViewTest::cleanup() {

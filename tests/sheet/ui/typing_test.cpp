@@ -210,7 +210,7 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   // The project total follows at once and is shown in the status bar.
   const double total = val(field("hj", 1));
   QCOMPARE(total, rowTotal);
-  QCOMPARE(main->text1->text(), QStringLiteral("工程造价:") + numberText(total) + QStringLiteral("元"));
+  QCOMPARE(main->text->text(), QStringLiteral("工程造价:") + numberText(total) + QStringLiteral("元"));
   QCOMPARE(grid().text(2, 10), numberText(total));
 
   // "增加子目": a new sub-item row follows, its code cell open for the next number.
@@ -224,7 +224,7 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   typeText(QStringLiteral("2000"));
   pressEnter();
   QVERIFY(val(field("hj", 1)) > total);
-  QCOMPARE(main->text1->text(), QStringLiteral("工程造价:") + numberText(val(field("hj", 1))) + QStringLiteral("元"));
+  QCOMPARE(main->text->text(), QStringLiteral("工程造价:") + numberText(val(field("hj", 1))) + QStringLiteral("元"));
 
   // Moving elsewhere between the number and the quantity: Enter then only moves down.
   QTest::keyClick(view()->editor(), Qt::Key_Escape);

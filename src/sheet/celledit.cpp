@@ -1,0 +1,265 @@
+#include "sheet/celledit.h"
+
+#include "calc/evalgs.h"
+#include "content/derivedcode.h"
+#include "sheet/celleditrecalc.h"
+#include "sheet/rowdisplay.h"
+#include "sheet/sheetgrid.h"
+#include "shell/common/values.h"
+#include "store/database.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace ostrel::sheet {
+
+namespace {
+
+const QString kResourceKinds = QStringLiteral("人工材料机械主材设备");
+// Kinds that sum their children; a price typed into them keeps their kind.
+const QString kSummaryKinds = QStringLiteral("合计分部分项清单内容");
+
+bool refusesFeeClass(const QString& kind) {
+  return kind == QStringLiteral("合计") || kind == QStringLiteral("分部") || kind == QStringLiteral("分项") ||
+         kind == QStringLiteral("清单");
+}
+
+// The grid column holding the parent id: the sybh column of the layout, else the third from the end.
+int parentColumn(const SheetGrid& sheet) {
+  const int col = sheet.layout().colOf(QStringLiteral("sybh"));
+  return col > 0 ? col : sheet.grid().cols() - 3;
+}
+
+}  // namespace
+
+bool isResourceKind(const QString& lb) {
+  const QString k = lb.trimmed();
+  return k.size() == 2 && kResourceKinds.contains(k);
+}
+
+SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QString& oldText, SheetRecalc& recalc,
+                    const QuantityEntry& quantity) {
+  SheetEdit out;
+  GridModel& grid = sheet.grid();
+  if (row < kFirstDataRow || row >= grid.rows() || col < 1) return out;
+  const QString text = grid.text(row, col);
+  const qint64 id = sheet.rowId(row);
+  out.changed = text != oldText;
+
+  const auto& columns = sheet.layout().columns;
+  if (col <= int(columns.size()) && columns[size_t(col - 1)].checkBox) {
+    Compute::savecell(doc, sheet, row, id, col, grid.isChecked(row, col) ? QStringLiteral("-1") : QStringLiteral("0"));
+    return out;
+  }
+  if (!out.changed) return out;
+  if (col == kNameCol) out.autoSizeName = true;
+  if (col == kCodeCol && !grid.comboList().isEmpty()) return out;
+
+  const QString kind = sheet.kind(row);
+  QString stored = text;
+  if (col == kFeeClassCol && refusesFeeClass(kind)) stored.clear();
+  Compute::savecell(doc, sheet, row, id, col, stored, false, &recalc);
+
+  switch (col) {
+    case kFeeClassCol: {
+      recalc.row(id, 2);
+      // The sub-items directly below the row take the category typed, wherever they stand in its
+      // subtree.
+      const int parentCol = parentColumn(sheet);
+      const int last = grid.lastDescendant(row);
+      for (int r = row + 1; r <= last; ++r) {
+        if (qint64(val(grid.text(r, parentCol))) != id || sheet.kind(r) != QStringLiteral("子目")) continue;
+        const qint64 child = sheet.rowId(r);
+        doc.gcdb.execute(QStringLiteral("UPDATE tjb SET fy = ? WHERE id = ?"),
+                         {text.isEmpty() ? QVariant() : QVariant(text), child});
+        grid.setText(r, col, text);
+        recalc.row(child, 2);
+      }
+      recalc.fromRow(id, 4);
+      break;
+    }
+    case kFormulaCol:
+    case kQuantityCol:
+      if (quantity) {
+        quantity(row, col, text);
+      } else {
+        recalc.row(id, 2);
+        recalc.fromRow(id, 4);
+      }
+      break;
+    case kUnitPriceCol:
+    case kTotalCol:
+      if (!kind.isEmpty() && !kSummaryKinds.contains(kind)) {
+        const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {id});
+        if (r && (*r)[0].toString().isEmpty()) {
+          doc.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '估价' WHERE id = ?"), {id});
+          grid.setText(row, kKindCol, QStringLiteral("估价"));
+        }
+      }
+      recalc.row(id, 2);
+      recalc.fromRow(id, 4);
+      break;
+    case kPriceCol:
+    case kConsumptionCol:
+    case kCodeCol:
+      // A resource row's price, consumption or code changes its costs.
+      if (col == kPriceCol || isResourceKind(kind)) {
+        recalc.row(id, 2);
+        recalc.fromRow(id, 4);
+      }
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+}  // namespace ostrel::sheet
+
+namespace Compute {
+
+using namespace ostrel;
+using ostrel::sheet::SheetColumn;
+
+namespace {
+
+bool numericField(const store::Database& db, const QString& field) {
+  for (const store::Row& r : db.query(QStringLiteral("PRAGMA table_info(tjb)"))) {
+    if (r.value(QStringLiteral("name")).toString().compare(field, Qt::CaseInsensitive) != 0) continue;
+    const QString type = r.value(QStringLiteral("type")).toString().toUpper();
+    return type.contains(QLatin1String("INT")) || type.contains(QLatin1String("REAL")) ||
+           type.contains(QLatin1String("NUM")) || type.contains(QLatin1String("DOUB"));
+  }
+  return false;
+}
+
+// The value a field takes from a typed text; none when the field cannot hold it.
+std::optional<QVariant> fieldValue(const store::Database& db, const SheetColumn& column, const QString& text) {
+  if (column.checkBox) return QVariant(GridModel::isTrueText(text) ? -1 : 0);
+  if (numericField(db, column.field)) {
+    if (text.trimmed().isEmpty()) return QVariant(0.0);
+    if (!isNumeric(text)) return std::nullopt;
+    return QVariant(val(text));
+  }
+  return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// A number typed in a cell, or 1 when the cell holds no number.
+double numberOr1(const QString& text) { return isNumeric(text) ? val(text) : 1.0; }
+
+}  // namespace
+
+void savecell(DocSlot& doc, sheet::SheetGrid& sheet, int row, qint64 id, int col, const QString& text,
+              bool fromQuantitySheet, sheet::SheetRecalc* recalc) {
+  if (col <= 0) return;
+  const store::Database& db = doc.gcdb;
+  const auto before = db.queryOne(QStringLiteral("SELECT lb, deh, mc, zc FROM tjb WHERE id = ?"), {id});
+  if (!before) return;
+  const QString kind = (*before)[0].toString().trimmed();
+  if (kind.isEmpty()) return;
+  const QString code = (*before)[1].toString();
+  const QString name = (*before)[2].toString();
+  const double shownPrice = val((*before)[3]);
+
+  GridModel& grid = sheet.grid();
+  const bool inGrid = row >= sheet::kFirstDataRow && row < grid.rows();
+  if (inGrid) grid.setText(row, col, text);
+  const auto& columns = sheet.layout().columns;
+  const SheetColumn* column = col <= int(columns.size()) ? &columns[size_t(col - 1)] : nullptr;
+
+  bool recompute = false;
+  store::Transaction tx(db);
+  if (column && !column->field.isEmpty()) {
+    if (const auto value = fieldValue(db, *column, text)) {
+      db.execute(QStringLiteral("UPDATE tjb SET %1 = ? WHERE id = ?").arg(store::quoteIdentifier(column->field)),
+                 {*value, id});
+    }
+  }
+
+  std::optional<double> quantity;
+  if (col == sheet::kFormulaCol) {
+    const QString value = evalgs(text);
+    if (!value.isEmpty()) {
+      quantity = val(value);
+      db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {*quantity, id});
+      if (!fromQuantitySheet) {
+        QString formula = text;
+        QString lineValue = value;
+        savegclgs(db, id, formula, lineValue);
+      }
+    }
+  } else if (col == sheet::kQuantityCol) {
+    if (text.trimmed().isEmpty()) quantity = 0.0;
+    else if (isNumeric(text)) quantity = val(text);
+  }
+  if (quantity) db.execute(QStringLiteral("UPDATE hlb SET gcl = ? WHERE id = ?"), {*quantity, id});
+
+  if (sheet::isResourceKind(kind) || col == sheet::kPriceCol) {
+    switch (col) {
+      case sheet::kCodeCol: {
+        db.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE id = ?"), {text, id});
+        // The new code brings the price another row already has for it.
+        const auto rows = db.query(QStringLiteral("SELECT zc FROM tjb WHERE deh = ? ORDER BY id"), {text});
+        if (rows.empty()) break;
+        double price = val(rows.front()[0]);
+        if (price == shownPrice) price = val(rows.back()[0]);
+        if (price == shownPrice) break;
+        db.execute(QStringLiteral("UPDATE hlb SET scdj = ? WHERE id = ? AND cjid = ?"), {price, id, text});
+        db.execute(QStringLiteral("UPDATE tjb SET zc = ? WHERE id = ?"), {price, id});
+        recompute = true;
+        break;
+      }
+      case sheet::kNameCol:
+        db.execute(QStringLiteral("UPDATE hlb SET mc = ? WHERE id = ?"), {text, id});
+        break;
+      case sheet::kUnitCol:
+        db.execute(QStringLiteral("UPDATE hlb SET dw = ? WHERE id = ?"), {text, id});
+        break;
+      case sheet::kSpecCol:
+        db.execute(QStringLiteral("UPDATE hlb SET xhgg = ? WHERE id = ?"), {text, id});
+        break;
+      case sheet::kPriceCol: {
+        const bool supplied = kind == QStringLiteral("主材") || kind == QStringLiteral("设备");
+        if (!supplied || code.isEmpty() || !isNumeric(text)) break;
+        const double price = val(text);
+        const QString newCode = newcjid(doc, code, name, price);
+        const double shl = numberOr1(inGrid ? grid.text(row, sheet::kConsumptionCol) : QString());
+        db.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE id = ?"), {newCode, id});
+        db.execute(QStringLiteral("UPDATE hlb SET shl = ?, scdj = ? WHERE id = ? AND cjid = ?"), {shl, price, id, newCode});
+        db.execute(QStringLiteral("UPDATE tjb SET zc = ?, deh = ? WHERE id = ?"), {price, newCode, id});
+        break;
+      }
+      case sheet::kConsumptionCol:
+        db.execute(QStringLiteral("UPDATE hlb SET shl = ? WHERE id = ? AND cjid = ?"), {numberOr1(text), id, code});
+        break;
+      default:
+        break;
+    }
+  }
+  tx.commit();
+
+  if (inGrid) rerow(db, sheet, row, id);
+  if (recompute && recalc) recalc->row(id, 2);
+}
+
+bool savegclgs(const store::Database& db, qint64 id, QString& formula, QString& value) {
+  const auto lines = db.query(QStringLiteral("SELECT stid FROM gcl WHERE id = ? ORDER BY \"row\", stid"), {id});
+  if (lines.size() >= 2) return false;
+  // "(a)/f": the quantity in base units, divided by the unit factor of the row.
+  static const QRegularExpression divided(QStringLiteral("^\\s*\\((.+)\\)\\s*/\\s*[0-9.]+\\s*$"));
+  if (const auto m = divided.match(formula); m.hasMatch()) formula = m.captured(1);
+  value = evalgs(formula);
+  const bool valid = !value.isEmpty();
+  if (lines.empty()) {
+    db.execute(QStringLiteral("INSERT INTO gcl (id, \"row\", gs, gcl) VALUES (?, 1, ?, ?)"),
+               {id, formula, valid ? val(value) : 0.0});
+  } else if (valid) {
+    db.execute(QStringLiteral("UPDATE gcl SET gs = ?, gcl = ? WHERE stid = ?"), {formula, val(value), lines.front()[0]});
+  } else {
+    db.execute(QStringLiteral("UPDATE gcl SET gs = ? WHERE stid = ?"), {formula, lines.front()[0]});
+  }
+  return true;
+}
+
+}  // namespace Compute

@@ -1,0 +1,72 @@
+#pragma once
+// Committing edits of the estimate sheets: a cell's text stored into its tjb field with what
+// follows from it (Compute.savecell), a quantity formula kept as the row's quantity line
+// (Compute.savegclgs), and the after-edit handling of the two sheet grids: what an edit of the
+// name, fee class, quantity, price or a tick means for the row, its children and the unit.
+//
+// Column positions of the sheet layout: 2 code (deh), 3 kind (lb), 4 name (mc), 5 unit (dw), 6 fee
+// class (fy), 7 quantity formula (jsgs), 8 quantity (gcl), 9 unit price (dj), 10 total (hj), 11
+// specification (xhgg), 12 price of a resource row (zc), 13 consumption of a resource row's line.
+
+#include "shell/appstate.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace ostrel::sheet {
+
+class SheetGrid;
+class SheetRecalc;
+
+inline constexpr int kFeeClassCol = 6;
+inline constexpr int kFormulaCol = 7;
+inline constexpr int kQuantityCol = 8;
+inline constexpr int kUnitPriceCol = 9;
+inline constexpr int kTotalCol = 10;
+inline constexpr int kSpecCol = 11;
+inline constexpr int kPriceCol = 12;
+inline constexpr int kConsumptionCol = 13;
+inline constexpr int kUnitCol = 5;
+
+// Kinds of rows that stand for one resource: their one content line follows the row.
+bool isResourceKind(const QString& lb);
+
+// A quantity or quantity formula typed into column 7 or 8 of the current row: stores it, carries
+// it to the rows that depend on it and recalculates (Fortb.jsgclzm). Without one, the typed text is
+// stored as it is and the row and the unit are recalculated.
+using QuantityEntry = std::function<void(int row, int col, const QString& text)>;
+
+// What the window does after a sheet edit.
+struct SheetEdit {
+  bool changed = false;       // the text differed from the text the cell had when entered
+  bool autoSizeName = false;  // the name column fits its contents again
+};
+
+// The after-edit handling of a sheet grid for the cell (row, col) whose text the grid holds now;
+// oldText is the text the cell had when it was entered. Tick columns store every click. Any other
+// unchanged text does nothing. A store failure is raised (the transaction of the failing step is
+// rolled back).
+SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QString& oldText, SheetRecalc& recalc,
+                    const QuantityEntry& quantity = {});
+
+}  // namespace ostrel::sheet
+
+namespace Compute {
+
+// Compute.savecell: stores text into the tjb field shown in column col of the row id (shown in grid
+// row `row`) and into the grid cell, with what follows (see celledit.cpp). A text that the field
+// cannot hold (not a number in a numeric field) is not stored; a field that is an expression is not
+// stored either. Column 0, an unknown row and a row without kind change nothing. fromQuantitySheet:
+// the edit comes from the quantity lines themselves, which are then left alone. recalc: recomputes
+// a resource row whose price came with its new code (may be null).
+void savecell(ostrel::DocSlot& doc, ostrel::sheet::SheetGrid& sheet, int row, qint64 id, int col, const QString& text,
+              bool fromQuantitySheet = false, ostrel::sheet::SheetRecalc* recalc = nullptr);
+
+// Compute.savegclgs: the row's quantity formula as its one quantity line. A row with two lines or
+// more is left alone (answers false); otherwise its line (a new line 1 when it has none) takes the
+// formula and its value. A formula of the form "(a)/f", as the division by a unit factor writes it,
+// is stored as a with a's value. formula and value come back as stored.
+bool savegclgs(const ostrel::store::Database& db, qint64 id, QString& formula, QString& value);
+
+}  // namespace Compute

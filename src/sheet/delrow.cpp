@@ -1,0 +1,189 @@
+#include "sheet/delrow.h"
+
+#include "sheet/celleditrecalc.h"
+#include "sheet/feelines.h"
+#include "sheet/sheetgrid.h"
+#include "shell/common/values.h"
+#include "store/database.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace ostrel::sheet {
+
+namespace {
+
+const QStringList kDetailTables{QStringLiteral("hlb"), QStringLiteral("hsb"), QStringLiteral("gcf"),
+                                QStringLiteral("gcl"), QStringLiteral("cjhlb"), QStringLiteral("tznr")};
+
+// The fee tables rows can be deleted from; the name is never taken from data.
+QString feeTable(const QString& table) {
+  static const QStringList tables{QStringLiteral("csxmb"), QStringLiteral("qtcsf"), QStringLiteral("qtxmf"),
+                                  QStringLiteral("qtgzf"), QStringLiteral("hzb")};
+  for (const QString& t : tables)
+    if (t.compare(table, Qt::CaseInsensitive) == 0) return store::quoteIdentifier(t);
+  throw store::StoreError(QStringLiteral("not a fee table: %1").arg(table));
+}
+
+// True when the formula refers to line n ("F" + n, any case, not part of a longer name or number).
+bool refersTo(const QString& formula, int n) {
+  const QRegularExpression re(QStringLiteral("(?<![\\w])f%1(?!\\d)").arg(n), QRegularExpression::CaseInsensitiveOption |
+                                                                               QRegularExpression::UseUnicodePropertiesOption);
+  return re.match(formula).hasMatch();
+}
+
+// Deletes one numbered line of a fee program or fee table. lines: (rowid, number, formula) in
+// number order.
+FeeLineDeletion deleteNumbered(const store::Database& db, const std::vector<store::Row>& lines, int line,
+                               const QString& deleteSql, const QString& numberSql, const QString& formulaSql) {
+  FeeLineDeletion out;
+  const store::Row* target = nullptr;
+  for (const store::Row& r : lines) {
+    const int number = int(val(r[1]));
+    if (number == line && !target) {
+      target = &r;
+      continue;
+    }
+    if (refersTo(r[2].toString(), line)) out.referencedBy << number;
+  }
+  if (!target || !out.referencedBy.isEmpty()) return out;
+  store::Transaction tx(db);
+  db.execute(deleteSql, {(*target)[0]});
+  int number = 0;
+  for (const store::Row& r : lines) {
+    if (&r == target) continue;
+    ++number;
+    if (val(r[1]) != number || r[1].isNull()) db.execute(numberSql, {number, r[0]});
+    if (const auto shifted = shiftReferences(r[2].toString(), 1, line + 1)) db.execute(formulaSql, {*shifted, r[0]});
+  }
+  tx.commit();
+  out.deleted = true;
+  return out;
+}
+
+// The ids of a row and every row below it in the unit (children by sybh).
+std::vector<qint64> subtree(const store::Database& db, qint64 id, int sy) {
+  std::vector<qint64> ids;
+  for (const store::Row& r : db.query(QStringLiteral("WITH RECURSIVE t(id) AS (SELECT id FROM tjb WHERE id = ? AND sy = ? "
+                                                     "UNION SELECT tjb.id FROM tjb JOIN t ON tjb.sybh = t.id WHERE tjb.sy = ?) "
+                                                     "SELECT id FROM t"),
+                                      {id, sy, sy})) {
+    ids.push_back(qint64(val(r[0])));
+  }
+  return ids;
+}
+
+}  // namespace
+
+DeleteQuestion deleteQuestion(const SheetGrid& sheet) {
+  const GridModel& grid = sheet.grid();
+  const int row = grid.row();
+  if (row < kFirstDataRow) return {};
+  const QString kind = sheet.kind(row);
+  const QString name = grid.text(row, kNameCol);
+  if (kind != QStringLiteral("合计") && grid.hasChildren(row)) {
+    return {DeleteQuestion::Kind::ThreeWay, QStringLiteral("[是]只删除下层子目,[否]删除[") + name + QStringLiteral("]") + kind +
+                                                QStringLiteral("及下层子目！删除的数据将不能还原!")};
+  }
+  return {DeleteQuestion::Kind::TwoWay,
+          QStringLiteral("[是]删除[") + name + QStringLiteral("]") + kind + QStringLiteral("！删除的数据将不能还原!")};
+}
+
+int deleteRowRecords(const store::Database& db, const std::vector<qint64>& ids, int sy) {
+  store::Transaction tx(db);
+  int deleted = 0;
+  for (const qint64 id : ids) {
+    if (db.execute(QStringLiteral("DELETE FROM tjb WHERE id = ? AND sy = ?"), {id, sy}) == 0) continue;
+    ++deleted;
+    for (const QString& t : kDetailTables) db.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t), {id});
+  }
+  tx.commit();
+  return deleted;
+}
+
+DeleteResult deleteRows(DocSlot& doc, SheetGrid& sheet, DeleteScope scope, SheetRecalc& recalc) {
+  GridModel& grid = sheet.grid();
+  DeleteResult out;
+  const int current = grid.row();
+  if (current < kFirstDataRow) return out;
+  doc.gxbz[0] = true;
+
+  const int top = std::max(std::min(current, grid.rowSel() >= kFirstDataRow ? grid.rowSel() : current), kFirstDataRow);
+  const int bottom = std::max(current, grid.rowSel());
+  const int first = scope == DeleteScope::Below ? top + 1 : top;
+  const int last = grid.lastDescendant(std::min(bottom, grid.rows() - 1));
+  // The row that summed the deleted rows: the kept row itself, or the parent of the first one.
+  const qint64 summing = scope == DeleteScope::Below ? sheet.rowId(top) : sheet.rowId(grid.parentRow(top));
+
+  if (first <= last) {
+    std::vector<qint64> ids;
+    for (int r = last; r >= first; --r) ids.push_back(sheet.rowId(r));
+    out.deleted = deleteRowRecords(doc.gcdb, ids, doc.dqsy);
+    grid.removeDataRows(first, last - first + 1);
+  }
+
+  int now = std::min(first, grid.rows() - 1);
+  const int above = first - 1;
+  if (above >= kFirstDataRow && !grid.hasChildren(above)) {
+    now = above;
+    recalc.row(sheet.rowId(above), 5);
+  }
+  if (now >= kFirstDataRow) grid.setRow(now);
+  out.currentId = sheet.rowId(grid.row());
+  recalc.fromRow(summing != 0 ? summing : out.currentId, 4);
+  return out;
+}
+
+QString referencedLineMessage(const QList<int>& lines) {
+  QStringList numbers;
+  for (const int n : lines) numbers << QString::number(n);
+  return QStringLiteral("当前行被第") + numbers.join(QLatin1Char(',')) + QStringLiteral("行的计算基础引用,不能删除！");
+}
+
+FeeLineDeletion deleteFeeProgramLine(const store::Database& db, const QString& fy, int line) {
+  const auto lines = db.query(QStringLiteral("SELECT rowid, \"row\", gs FROM zjb WHERE fy = ? ORDER BY \"row\", rowid"), {fy});
+  return deleteNumbered(db, lines, line, QStringLiteral("DELETE FROM zjb WHERE rowid = ?"),
+                        QStringLiteral("UPDATE zjb SET \"row\" = ? WHERE rowid = ?"),
+                        QStringLiteral("UPDATE zjb SET gs = ? WHERE rowid = ?"));
+}
+
+FeeLineDeletion deleteFeeTableRow(const store::Database& db, const QString& table, int sy, int row) {
+  const QString t = feeTable(table);
+  const auto rows = db.query(QStringLiteral("SELECT rowid, id, gs FROM %1 WHERE sy = ? ORDER BY id, rowid").arg(t), {sy});
+  return deleteNumbered(db, rows, row, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t),
+                        QStringLiteral("UPDATE %1 SET id = ? WHERE rowid = ?").arg(t),
+                        QStringLiteral("UPDATE %1 SET gs = ? WHERE rowid = ?").arg(t));
+}
+
+void deleteCharacteristic(const store::Database& db, qint64 stid) {
+  db.execute(QStringLiteral("DELETE FROM tznr WHERE stid = ?"), {stid});
+}
+
+QString materialCalculationQuestion(const QString& name) {
+  return QStringLiteral("是否删除当前[") + name + QStringLiteral("]的材料计算？");
+}
+
+std::vector<qint64> deleteMaterialCalculation(DocSlot& doc, const QString& code) {
+  const store::Database& db = doc.gcdb;
+  store::Transaction tx(db);
+  db.execute(QStringLiteral("DELETE FROM 材料计算 WHERE cjid = ?"), {code});
+  db.execute(QStringLiteral("DELETE FROM 运费计算 WHERE cjid = ?"), {code});
+  std::vector<qint64> ids;
+  if (const auto r = db.queryOne(QStringLiteral("SELECT id FROM tjb WHERE debh = ? AND bg = 10 AND sy = ? ORDER BY id"),
+                                 {code, doc.dqsy})) {
+    ids = subtree(db, qint64(val((*r)[0])), doc.dqsy);
+    deleteRowRecords(db, ids, doc.dqsy);
+  }
+  tx.commit();
+  return ids;
+}
+
+}  // namespace ostrel::sheet
+
+namespace Compute {
+
+void delmx(ostrel::DocSlot& doc, qint64 id) { ostrel::sheet::deleteRowRecords(doc.gcdb, {id}, doc.dqsy); }
+
+}  // namespace Compute

@@ -1,0 +1,271 @@
+#include "sheet/ui/sheetediting.h"
+
+#include "sheet/celleditrecalc.h"
+#include "sheet/currentrow.h"
+#include "sheet/delrow.h"
+#include "sheet/feelines.h"
+#include "sheet/rowdisplay.h"
+#include "sheet/undosheet.h"
+#include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/lowerpane.h"
+#include "shell/appstate.h"
+#include "shell/grid/ui/gridview.h"
+#include "shell/ui/mdiform1.h"
+#include "store/database.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace ostrel::sheet {
+
+namespace {
+
+void setTools(std::initializer_list<const char*> names, bool enabled) {
+  MDIForm1* main = MDIForm1::instance();
+  if (!main) return;
+  for (const char* name : names) {
+    const QString tool = QString::fromLatin1(name);
+    for (QAction* a : main->tools(tool))
+      if (!a->menu()) a->setEnabled(enabled && main->hasCommand(tool));
+  }
+}
+
+QString title() { return QApplication::applicationDisplayName(); }
+
+// A recalculation of the sheet whose unit total goes to the main window's status bar.
+struct Recalc : SheetRecalc {
+  Recalc(DocSlot& doc, SheetGrid& sheet) : SheetRecalc(doc, sheet) {
+    status = [](const QString& text) {
+      if (MDIForm1* main = MDIForm1::instance(); main && main->text) main->text->setText(text);
+    };
+  }
+};
+
+void storeFailed(QWidget* owner, const std::exception& e) {
+  QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
+}
+
+}  // namespace
+
+SheetEditing::SheetEditing(EstimateSheetView* sheet1, EstimateSheetView* sheet10, LowerPane* pane, QObject* parent)
+    : QObject(parent), sheet1_(sheet1), sheet10_(sheet10), pane_(pane) {
+  attach(sheet1_);
+  attach(sheet10_);
+  if (pane_) {
+    connect(pane_, &LowerPane::gridActivated, this, [this](int index) {
+      if (!isCurrentDocument()) return;
+      AppState::instance().dqgrid = index;
+      setUndoTool(index);
+    });
+  }
+}
+
+int SheetEditing::slot() const { return sheet1_->slot(); }
+
+bool SheetEditing::isCurrentDocument() const { return AppState::instance().dqgc == slot(); }
+
+EstimateSheetView* SheetEditing::sheet(int bg) const { return bg == 10 ? sheet10_ : bg == 1 ? sheet1_ : nullptr; }
+
+EstimateSheetView* SheetEditing::currentSheet() const { return sheet(bg_); }
+
+void SheetEditing::attach(EstimateSheetView* view) {
+  GridModel& grid = view->sheet().grid();
+  grid.setEditable(true);
+  connect(&grid, &GridModel::currentCellChanged, this,
+          [this, view](int row, int col, int oldRow, int) { cellChanged(view, row, col, oldRow); });
+  connect(view->view(), &GridView::cellEdited, this,
+          [this, view](int row, int col, const QString& oldText) { cellEdited(view, row, col, oldText); });
+}
+
+void SheetEditing::setUndoTool(int grid) { setTools({"miEundo"}, undoLists().hasEntry(grid)); }
+
+void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int oldRow) {
+  // Only the sheet on show follows the user; a sheet rebuilt out of sight changes nothing.
+  if (!isCurrentDocument() || !view->isVisible()) return;
+  AppState& app = AppState::instance();
+  SheetGrid& sheet = view->sheet();
+  GridModel& grid = sheet.grid();
+  app.dqbg = sheet.bg();
+  bg_ = sheet.bg();
+  if (row < kFirstDataRow) return;
+  app.dqgrid = sheet.bg();
+  setUndoTool(sheet.bg());
+  DocSlot& doc = view->doc();
+  const qint64 id = sheet.rowId(row);
+  app.dqid = id;
+  try {
+    if (row != oldRow && doc.fygx) {
+      doc.fygx = false;
+      if (QMessageBox::question(view, title(), feeChangedQuestion(), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        Recalc(doc, sheet).fromRow(id, 2);
+      }
+    }
+    const CellOffer offer = cellOffer(doc, sheet, row, col);
+    grid.setComboList(offer.comboList);
+    view->view()->setToolTip(offer.toolTip);
+    if (offer.subItemTools) setTools({"miEhs", "miEdezh", "miEqx"}, *offer.subItemTools);
+  } catch (const std::exception& e) {
+    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + QString::fromUtf8(e.what()));
+  }
+  if (row != oldRow) refreshPane();
+}
+
+void SheetEditing::cellEdited(EstimateSheetView* view, int row, int col, const QString& oldText) {
+  SheetGrid& sheet = view->sheet();
+  DocSlot& doc = view->doc();
+  const bool changed = sheet.grid().text(row, col) != oldText;
+  if (changed) undoLists().record(sheetUndoEntry(slot(), sheet, row, col, oldText));
+  try {
+    Recalc recalc(doc, sheet);
+    const SheetEdit edit = afterEdit(doc, sheet, row, col, oldText, recalc, quantityEntry);
+    if (edit.autoSizeName) view->view()->autoSizeColumn(kNameCol);
+  } catch (const std::exception& e) {
+    storeFailed(view, e);
+  }
+  setUndoTool(sheet.bg());
+  if (changed) refreshPane();
+  emit cellCommitted(sheet.bg(), row, col);
+}
+
+void SheetEditing::refreshPane() {
+  EstimateSheetView* view = currentSheet();
+  if (!pane_ || !view) return;
+  const SheetGrid& sheet = view->sheet();
+  const int row = sheet.grid().row();
+  pane_->settabmc(row >= kFirstDataRow ? sheet.kind(row) : QStringLiteral("类别"));
+  pane_->seletab(sheet);
+}
+
+TakenEntries SheetEditing::loaddown(const LookupList& list) {
+  EstimateSheetView* view = currentSheet();
+  if (!view) return {};
+  SheetGrid& s = view->sheet();
+  content::FillHooks hooks;
+  hooks.rerow = [&view](qint64 id) { Compute::rerow(view->doc().gcdb, view->sheet(), -1, id); };
+  TakenEntries taken;
+  try {
+    taken = sheet::loaddown(view->doc(), s, list, hooks);
+  } catch (const std::exception& e) {
+    storeFailed(view, e);
+  }
+  for (const QString& message : taken.messages) QMessageBox::information(view, title(), message);
+  if (taken.editRow > 0) {
+    s.grid().setCurrent(taken.editRow, kQuantityCol);
+    view->view()->startEdit(taken.editRow, kQuantityCol);
+  }
+  refreshPane();
+  return taken;
+}
+
+void SheetEditing::undo() {
+  const int grid = AppState::instance().dqgrid;
+  const std::optional<UndoEntry> entry = undoLists().pop(grid);
+  setUndoTool(grid);
+  if (!entry || entry->slot != slot() || entry->grid != grid) return;
+  EstimateSheetView* view = sheet(grid);
+  if (!view) return;
+  SheetGrid& s = view->sheet();
+  const auto cell = locateUndo(s, *entry);
+  if (!cell) return;
+  const QString current = s.grid().text(cell->first, cell->second);
+  if (QMessageBox::question(view, title(), undoQuestion(current, entry->oldText), QMessageBox::Yes | QMessageBox::No) !=
+      QMessageBox::Yes) {
+    return;
+  }
+  s.grid().setCurrent(cell->first, cell->second);
+  view->view()->showCell(cell->first, cell->second);
+  try {
+    Recalc recalc(view->doc(), s);
+    undoSheetCell(view->doc(), s, *entry, recalc, quantityEntry);
+  } catch (const std::exception& e) {
+    storeFailed(view, e);
+  }
+  setUndoTool(grid);
+  refreshPane();
+}
+
+void SheetEditing::deleteCurrent() {
+  switch (AppState::instance().dqgrid) {
+    case 1:
+    case 10:
+      if (EstimateSheetView* view = sheet(AppState::instance().dqgrid)) deleteSheetRows(view);
+      break;
+    case 3: deleteCharacteristicLine(); break;
+    case 6: deleteFeeLine(); break;
+    default: break;
+  }
+}
+
+void SheetEditing::deleteSheetRows(EstimateSheetView* view) {
+  SheetGrid& s = view->sheet();
+  const DeleteQuestion q = deleteQuestion(s);
+  DeleteScope scope = DeleteScope::Row;
+  if (q.kind == DeleteQuestion::Kind::None) return;
+  if (q.kind == DeleteQuestion::Kind::ThreeWay) {
+    const auto answer = QMessageBox::warning(view, title(), q.text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape) return;
+    scope = answer == QMessageBox::Yes ? DeleteScope::Below : DeleteScope::Row;
+  } else if (QMessageBox::warning(view, title(), q.text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    return;
+  }
+  try {
+    Recalc recalc(view->doc(), s);
+    const DeleteResult result = deleteRows(view->doc(), s, scope, recalc);
+    if (isCurrentDocument()) AppState::instance().dqid = result.currentId;
+  } catch (const std::exception& e) {
+    QMessageBox::warning(view, title(), QStringLiteral("删除数据失败：") + QString::fromUtf8(e.what()));
+    view->rexmb(0);
+  }
+  refreshPane();
+  view->view()->setFocus();
+}
+
+void SheetEditing::deleteFeeLine() {
+  EstimateSheetView* view = currentSheet();
+  GridModel* g = pane_ ? pane_->grid(6) : nullptr;
+  if (!view || !g || g->row() < g->fixedRows()) return;
+  QWidget* owner = pane_->view(6);
+  if (QMessageBox::question(owner, title(), QStringLiteral("是否删除当前行？"), QMessageBox::Yes | QMessageBox::No) !=
+      QMessageBox::Yes) {
+    return;
+  }
+  DocSlot& doc = view->doc();
+  const int line = g->text(g->row(), 0).toInt();
+  const int position = g->row();
+  try {
+    const FeeLineDeletion d = deleteFeeProgramLine(doc.gcdb, feeFile(doc.dqsy, view->sheet().bg()), line);
+    if (!d.deleted) {
+      if (!d.referencedBy.isEmpty()) QMessageBox::warning(owner, title(), referencedLineMessage(d.referencedBy));
+      return;
+    }
+    doc.fygx = true;
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(owner, title(), QStringLiteral("删除数据失败：") + e.message());
+    return;
+  }
+  pane_->seletab(view->sheet());
+  if (position < g->rows()) g->setRow(position);
+}
+
+void SheetEditing::deleteCharacteristicLine() {
+  EstimateSheetView* view = currentSheet();
+  GridModel* g = pane_ ? pane_->grid(3) : nullptr;
+  if (!view || !g || g->row() < g->fixedRows()) return;
+  const QVariant stid = g->rowData(g->row());
+  if (!stid.isValid()) {
+    g->removeDataRows(g->row());
+    return;
+  }
+  try {
+    deleteCharacteristic(view->doc().gcdb, stid.toLongLong());
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(pane_->view(3), title(), QStringLiteral("删除数据失败：") + e.message());
+    return;
+  }
+  pane_->seletab(view->sheet());
+}
+
+}  // namespace ostrel::sheet

@@ -1,0 +1,284 @@
+// The editing loop in the document window as a user works it: a quantity typed into the estimate
+// sheet recalculates the row, its bill item and the unit at once; 撤消 restores it after asking; the
+// lower pane follows the current row; 删除 deletes a row after asking; the project settings dialog
+// stores switches and thresholds and recalculates for a changed switch 21, and refuses differing
+// passwords.
+
+#include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/frmycl.h"
+#include "sheet/ui/lowerpane.h"
+#include "sheet/ui/sheetediting.h"
+
+#include "shell/appstate.h"
+#include "shell/branding.h"
+#include "shell/common/keys.h"
+#include "shell/common/values.h"
+#include "shell/document/projectfile.h"
+#include "shell/grid/ui/gridview.h"
+#include "shell/ui/fortb.h"
+#include "shell/ui/mdiform1.h"
+#include "store/database.h"
+#include "support/sampleproject.h"
+#include "support/testhome.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+
+namespace {
+
+AppState& state() { return AppState::instance(); }
+
+// Runs action on the next modal window of type T that the next step shows.
+template <typename T>
+void whenModal(QObject* owner, std::function<void(T*)> action) {
+  auto* timer = new QTimer(owner);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(w);
+    }
+  });
+  timer->start();
+}
+
+void answer(QObject* owner, QMessageBox::StandardButton button, QString* text = nullptr) {
+  whenModal<QMessageBox>(owner, [button, text](QMessageBox* box) {
+    if (text) *text = box->text();
+    box->button(button)->click();
+  });
+}
+
+}  // namespace
+
+class SheetEditingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void cleanupTestCase();
+  void typedQuantityRecalculatesAndUndoRestores();
+  void lowerPaneFollowsTheCurrentRow();
+  void deleteAsksAndRemovesTheRow();
+  void checkedLookupEntriesBecomeRows();
+  void settingsDialogStoresSwitchesAndRecalculates();
+  void settingsDialogRefusesDifferentPasswords();
+
+ private:
+  EstimateSheetView* sheet1() const { return main->gcform(slot)->mstj(1); }
+  GridView* view() const { return sheet1()->view(); }
+  GridModel& grid() const { return sheet1()->sheet().grid(); }
+  const store::Database& db() const { return state().slot(slot).gcdb; }
+  double number(const char* column, qint64 id) const {
+    return val(db().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id}));
+  }
+  int rowOf(qint64 id) const { return sheet1()->sheet().findRow(id); }
+  void clickCell(qint64 id, int col) {
+    grid().revealRow(rowOf(id));
+    view()->showCell(rowOf(id), col);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->cellRect(rowOf(id), col).center());
+    QCOMPARE(grid().row(), rowOf(id));
+    QCOMPARE(grid().col(), col);
+  }
+  static void type(const QString& text, QWidget* to = nullptr) {
+    for (const QChar ch : text)
+      QTest::sendKeyEvent(QTest::Click, to ? to : QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+
+  std::unique_ptr<test::TestHome> home;
+  std::unique_ptr<MDIForm1> main;
+  int slot = -1;
+};
+
+void SheetEditingTest::initTestCase() {
+  home = std::make_unique<test::TestHome>();
+  main = std::make_unique<MDIForm1>(loadBranding());
+  main->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+}
+
+void SheetEditingTest::cleanupTestCase() {
+  main.reset();
+  home.reset();
+}
+
+// The sample unit project: total 1, chapter 2, section item 3 (1250 m3) and sub-item 4 of quota
+// 1-1-6-1 with its labour line.
+void SheetEditingTest::init() {
+  const QString copy = home->file(QStringLiteral("~$示例公路工程.qzgl"));
+  QFile::remove(copy);
+  {
+    store::Database db = test::makeSampleProject(*home);
+    db.execute(QStringLiteral("UPDATE tjb SET lb = '子目', deh = '1-1-6-1', debh = '1-1-6-1', mc = '人工挖运普通土', dw = '1000m3', "
+                              "gcl = 1.25, fy = '1)人工土方' WHERE id = 4"));
+    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) "
+                              "VALUES (4, 2, '1', '人工', '工日', 49.2, 92.8, 181.1, 1, 1.25, 1)"));
+    db.close();
+  }
+  QVERIFY(QFile::exists(copy));
+  state().workcopies.add(copy);
+  QCOMPARE(main->xjck(copy), std::optional<int>(1));
+  slot = *state().dqgc;
+  QTRY_VERIFY(view()->isVisible());
+  main->gcform(slot)->frame()->showMaximized();
+  QTRY_VERIFY(view()->viewport()->height() > 150);
+  grid().outline(-1);
+}
+
+void SheetEditingTest::cleanup() {
+  if (Fortb* doc = main->gcform(slot)) QVERIFY(doc->unload());
+  QTRY_VERIFY(!state().slot(slot).isTaken());
+}
+
+void SheetEditingTest::typedQuantityRecalculatesAndUndoRestores() {
+  main->dispatch(QStringLiteral("miEzjs"));
+  const double before = number("hj", 4);
+  QVERIFY(before > 0);
+  QCOMPARE(number("hj", 3), before);
+
+  clickCell(4, 8);
+  QVERIFY(!main->tool(QStringLiteral("miEundo"))->isEnabled());
+  type(QStringLiteral("2500"));  // typed in m3, stored in the quota's unit of 1000m3
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(number("gcl", 4), 2.5);
+  QVERIFY(qAbs(number("hj", 4) - before * 2) < 0.02);
+  QCOMPARE(number("hj", 3), number("hj", 4));
+  QCOMPARE(grid().text(rowOf(4), 10), numberText(number("hj", 4)));
+  QCOMPARE(grid().text(rowOf(3), 10), numberText(number("hj", 3)));
+  QVERIFY(main->text->text().startsWith(QStringLiteral("工程造价:")));
+  QVERIFY(main->tool(QStringLiteral("miEundo"))->isEnabled());
+
+  QString question;
+  answer(this, QMessageBox::Yes, &question);
+  main->dispatch(QStringLiteral("miEundo"));
+  QCOMPARE(question, QStringLiteral("是否把[2.5]还原为[1.25]?"));
+  QCOMPARE(number("gcl", 4), 1.25);
+  QVERIFY(qAbs(number("hj", 4) - before) < 0.01);
+  QCOMPARE(number("hj", 3), number("hj", 4));
+  QVERIFY(!main->tool(QStringLiteral("miEundo"))->isEnabled());
+}
+
+void SheetEditingTest::lowerPaneFollowsTheCurrentRow() {
+  LowerPane* pane = main->gcform(slot)->lowerPane();
+  QTabWidget* strip = pane->strip();
+  clickCell(4, 4);
+  strip->setCurrentIndex(3);
+  QTRY_COMPARE(pane->grid(4)->dataRowCount(), 1);
+  QCOMPARE(pane->grid(4)->text(1, 0), QStringLiteral("1"));
+  QCOMPARE(strip->tabText(3), QStringLiteral("子目工料机"));
+  strip->setCurrentIndex(2);
+  QVERIFY(pane->Text1_0->toPlainText().startsWith(QStringLiteral("[工作内容]：")));
+  clickCell(2, 4);
+  QVERIFY(!strip->isTabVisible(3));
+  QCOMPARE(strip->tabText(2), QStringLiteral("章节说明"));
+}
+
+void SheetEditingTest::deleteAsksAndRemovesTheRow() {
+  clickCell(4, 4);
+  QString question;
+  answer(this, QMessageBox::Yes, &question);
+  main->dispatch(QStringLiteral("miEDelete"));
+  QCOMPARE(question, QStringLiteral("[是]删除[人工挖运普通土]子目！删除的数据将不能还原!"));
+  QCOMPARE(rowOf(4), -1);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id = 4")).toInt(), 0);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = 4")).toInt(), 0);
+  QCOMPARE(state().dqid, qint64(3));
+  QCOMPARE(number("hj", 3), 0.0);
+
+  // Declining leaves the row.
+  clickCell(3, 4);
+  answer(this, QMessageBox::No);
+  main->dispatch(QStringLiteral("miEDelete"));
+  QVERIFY(rowOf(3) > 0);
+}
+
+void SheetEditingTest::checkedLookupEntriesBecomeRows() {
+  clickCell(4, 4);
+  LookupList list;
+  list.checkedCodes = {QStringLiteral("1-1-6-2"), QStringLiteral("1-1-6-4")};
+  const TakenEntries taken = main->gcform(slot)->editing()->loaddown(list);
+  QCOMPARE(int(taken.inserted.size()), 2);
+  QCOMPARE(grid().text(rowOf(taken.inserted[0].second), 2), QStringLiteral("1-1-6-2"));
+  QCOMPARE(grid().text(rowOf(taken.inserted[1].second), 2), QStringLiteral("1-1-6-4"));
+  QCOMPARE(rowOf(taken.inserted[1].second), rowOf(taken.inserted[0].second) + 1);
+
+  // Replacing the current sub-item leaves its quantity cell open for typing.
+  clickCell(4, 4);
+  list.checkedCodes.clear();
+  list.currentCode = QStringLiteral("1-1-6-2");
+  list.add = false;
+  const TakenEntries replaced = main->gcform(slot)->editing()->loaddown(list);
+  QCOMPARE(replaced.editRow, rowOf(4));
+  QCOMPARE(grid().text(rowOf(4), 2), QStringLiteral("1-1-6-2"));
+  QVERIFY(view()->isEditing());
+  QCOMPARE(grid().col(), 8);
+  view()->cancelEdit();
+}
+
+void SheetEditingTest::settingsDialogStoresSwitchesAndRecalculates() {
+  main->text->clear();
+  QVERIFY(!state().slot(slot).xtcs[21]);  // as the template stores it
+  whenModal<Frmycl>(this, [](Frmycl* dialog) {
+    QCOMPARE(dialog->Check1[21]->text(), QStringLiteral("清单合价=子目合价"));
+    QVERIFY(dialog->Check1[5]->isChecked() && dialog->Check1[25]->isChecked());
+    dialog->Check1[21]->click();
+    QCOMPARE(dialog->Check1[21]->text(), QStringLiteral("清单合价=单价*工程量"));
+    dialog->SSTab1->setCurrentIndex(2);
+    dialog->Check1[8]->click();
+    QVERIFY(dialog->Text2[0]->isEnabled());
+    dialog->Text2[0]->setText(QStringLiteral("5"));
+    dialog->Text2[1]->setText(QStringLiteral("2"));
+    QTest::mouseClick(dialog->cmdex[1], Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("mifycl"));
+  QCOMPARE(document::readSetting(db(), QStringLiteral("单价分析")), QStringLiteral("5|2"));
+  QVERIFY(state().slot(slot).xtcs[21]);
+  QVERIFY(state().slot(slot).xtcs[8]);
+  QVERIFY(document::readSetting(db(), QStringLiteral("报表设置")).startsWith(QStringLiteral("0\\0\\0\\0\\0\\1\\0\\1\\1\\")));
+  QVERIFY2(main->text->text().startsWith(QStringLiteral("工程造价:")), qPrintable(main->text->text()));  // the unit was recalculated
+}
+
+void SheetEditingTest::settingsDialogRefusesDifferentPasswords() {
+  QString message;
+  whenModal<Frmycl>(this, [this, &message](Frmycl* dialog) {
+    dialog->SSTab1->setCurrentIndex(3);
+    type(QStringLiteral("abc"), dialog->txtsj[1]);
+    type(QStringLiteral("abd"), dialog->txtsj[2]);
+    whenModal<QMessageBox>(this, [&message](QMessageBox* box) {
+      message = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(dialog->cmdex[1], Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    QTest::keyClick(dialog->txtsj[2], Qt::Key_Backspace);
+    type(QStringLiteral("c"), dialog->txtsj[2]);
+    QTest::mouseClick(dialog->cmdex[1], Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("mifycl"));
+  QCOMPARE(message, QStringLiteral("密码设置不正确"));
+  const QString stored = document::readSetting(db(), QStringLiteral("密码"));
+  QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
+}
+
+QTEST_MAIN(SheetEditingTest)
+#include "sheetediting_test.moc"
