@@ -21,6 +21,10 @@ void WorkCopies::release(const QString& path) {
   if (it != copies_.end()) it.value() = false;
 }
 
+void WorkCopies::forget(const QString& path) {
+  if (!path.isEmpty()) copies_.remove(keyOf(path));
+}
+
 bool WorkCopies::contains(const QString& path) const { return copies_.contains(keyOf(path)); }
 
 bool WorkCopies::inUse(const QString& path) const { return copies_.value(keyOf(path), false); }

@@ -16,6 +16,9 @@ class WorkCopies {
   void add(const QString& path);
   // The document of this copy has closed; the copy may be deleted.
   void release(const QString& path);
+  // A copy kept for recovery (its document closed without a backup of its work): this process no
+  // longer deletes it.
+  void forget(const QString& path);
   bool contains(const QString& path) const;
   bool inUse(const QString& path) const;
 

@@ -2,6 +2,8 @@
 
 #include "shell/document/projecttree.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace ostrel;
@@ -126,4 +128,54 @@ TEST(ProjectTree, NodesAreRenamedInPlace) {
   EXPECT_FALSE(renameNode(db, 3, QString()));
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT mc FROM xmb WHERE id=3")).toString(), QStringLiteral("第二合同段（桥）"));
   EXPECT_FALSE(renameNode(db, 42, QStringLiteral("无")));
+}
+
+TEST(ProjectTree, DeletingAUnitTakesAllItsRowsAndNoOthers) {
+  Program p;
+  const auto r = p.open(QStringLiteral("删除"), QStringLiteral(
+      "INSERT INTO hlb (id, lb, cjid, mc) VALUES (4, 3, '1', '人工');"
+      "INSERT INTO hlb (id, lb, cjid, mc) VALUES (4, 0, '832', '32.5级水泥');"
+      "INSERT INTO hlb (id, lb, cjid, mc) VALUES (2, 2, '1', '人工');"
+      "INSERT INTO tznr (id, mc) VALUES (4, '桥长');"
+      "INSERT INTO tznr (id, mc) VALUES (3, '路基宽度');"
+      "INSERT INTO gcl (id, gs) VALUES (4, '320');"
+      "INSERT INTO rcj (lb, cjid, mc) VALUES (3, '1', '人工');"
+      "INSERT INTO rcj (lb, cjid, mc) VALUES (2, '1', '人工');"
+      "INSERT INTO fl (sy, mc) VALUES (3, '桥梁费率');"
+      "INSERT INTO zjb (fy, mc) VALUES ('3', '第二合同段取费');"
+      "INSERT INTO zjb (fy, mc) VALUES ('903', '第二合同段自采材料取费');"
+      "INSERT INTO zjb (fy, mc) VALUES ('2', '第一合同段取费');"));
+  ASSERT_EQ(r.status, ProjectOpening::Status::Opened);
+  const store::Database& db = p.app.slot(0).gcdb;
+  // Rows of a unit in every table that holds per-unit rows, by the column that names the unit.
+  const QList<QPair<QString, QString>> owners{
+      {QStringLiteral("tjb"), QStringLiteral("sy=?")},          {QStringLiteral("gcxx"), QStringLiteral("sy=?")},
+      {QStringLiteral("fl"), QStringLiteral("sy=?")},           {QStringLiteral("flset"), QStringLiteral("sy=?")},
+      {QStringLiteral("csxmb"), QStringLiteral("sy=?")},        {QStringLiteral("hzb"), QStringLiteral("sy=?")},
+      {QStringLiteral("qtcsf"), QStringLiteral("sy=?")},        {QStringLiteral("qtxmf"), QStringLiteral("sy=?")},
+      {QStringLiteral("qtgzf"), QStringLiteral("sy=?")},        {QStringLiteral("rcj"), QStringLiteral("lb=?")},
+      {QStringLiteral("hlb"), QStringLiteral("lb=? OR id IN (SELECT id FROM tjb WHERE sy=?1)")},
+      {QStringLiteral("tznr"), QStringLiteral("id IN (SELECT id FROM tjb WHERE sy=?1)")},
+      {QStringLiteral("gcl"), QStringLiteral("id IN (SELECT id FROM tjb WHERE sy=?1)")},
+      {QStringLiteral("zjb"), QStringLiteral("fy=CAST(?1 AS TEXT) OR fy=CAST(?1+900 AS TEXT)")},
+      {QStringLiteral("xmb"), QStringLiteral("id=?")}};
+  auto rows = [&](int unit) {
+    QStringList counts;
+    for (const auto& [table, where] : owners) {
+      counts << table + QLatin1Char(' ') +
+                db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where), {unit}).toString();
+    }
+    return counts;
+  };
+  const QStringList first = rows(2);
+  // Before: the second unit has rows in every one of these tables but the other-fee tables and flset.
+  EXPECT_EQ(rows(3).filter(QRegularExpression(QStringLiteral(" 0$"))),
+            (QStringList{"flset 0", "qtcsf 0", "qtxmf 0", "qtgzf 0"}));
+
+  EXPECT_EQ(deleteUnit(db, 1), UnitDeletion::HasChildren);
+  EXPECT_EQ(deleteUnit(db, 99), UnitDeletion::Missing);
+  ASSERT_EQ(deleteUnit(db, 3), UnitDeletion::Deleted);
+  for (const QString& c : rows(3)) EXPECT_TRUE(c.endsWith(QLatin1String(" 0"))) << c.toStdString();
+  EXPECT_EQ(rows(2), first) << "the other unit keeps every row";
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM xmb WHERE id=1")).toInt(), 1);
 }

@@ -53,5 +53,17 @@ TEST(WorkCopies, AReopenedCopyIsInUseAgainAndAMovedCopyIsForgotten) {
   EXPECT_FALSE(copies.contains(b));
 }
 
+TEST(WorkCopies, ACopyKeptForRecoveryIsNeverDeleted) {
+  QTemporaryDir dir;
+  const QString kept = touch(dir, QStringLiteral("~$未备份.qzgl"));
+  WorkCopies copies;
+  copies.add(kept);
+  copies.forget(kept);
+  copies.release(kept);  // a later release of the forgotten copy changes nothing
+  EXPECT_TRUE(copies.cleanup().isEmpty());
+  EXPECT_TRUE(QFile::exists(kept));
+  EXPECT_FALSE(copies.contains(kept));
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -48,6 +48,27 @@ std::optional<DocumentSetup> opendb(AppState& app, int slot, qint64 id) {
   return setjjlb(app, slot);
 }
 
+UnitDeletion deleteUnit(const store::Database& db, qint64 id) {
+  if (!db.queryOne(QStringLiteral("SELECT id FROM xmb WHERE id=?"), {id})) return UnitDeletion::Missing;
+  if (db.queryOne(QStringLiteral("SELECT id FROM xmb WHERE id1=?"), {id})) return UnitDeletion::HasChildren;
+  store::Transaction tx(db);
+  // Tables that follow their estimate row go first, while the unit's rows are still there.
+  for (const char* table : {"hlb", "hsb", "cjhlb", "gcl", "tznr", "gcf"}) {
+    if (!db.hasTable(QLatin1String(table))) continue;
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE id IN (SELECT id FROM tjb WHERE sy=?)").arg(store::quoteIdentifier(QLatin1String(table))), {id});
+  }
+  for (const char* table : {"hlb", "rcj"}) {
+    if (db.hasTable(QLatin1String(table))) db.execute(QStringLiteral("DELETE FROM %1 WHERE lb=?").arg(QLatin1String(table)), {id});
+  }
+  for (const char* table : {"tjb", "fl", "flset", "gcxx", "qtcsf", "qtgzf", "qtxmf", "csxmb", "hzb"}) {
+    if (db.hasTable(QLatin1String(table))) db.execute(QStringLiteral("DELETE FROM %1 WHERE sy=?").arg(QLatin1String(table)), {id});
+  }
+  db.execute(QStringLiteral("DELETE FROM zjb WHERE fy=? OR fy=?"), {QString::number(id), QString::number(id + 900)});
+  db.execute(QStringLiteral("DELETE FROM xmb WHERE id=?"), {id});
+  tx.commit();
+  return UnitDeletion::Deleted;
+}
+
 bool renameNode(const store::Database& db, qint64 id, const QString& name) {
   if (name.isEmpty()) return false;
   return db.execute(QStringLiteral("UPDATE xmb SET mc=? WHERE id=?"), {name, id}) > 0;

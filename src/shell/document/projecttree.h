@@ -37,6 +37,13 @@ ProjectTree regl(DocSlot& slot);
 // before.
 std::optional<DocumentSetup> opendb(AppState& app, int slot, qint64 id);
 
+// Deletes a unit project with all its rows: its xmb row, its estimate rows and everything that
+// follows them (resource lines, conversions, quantities, features, row fees), its resource
+// summary, fee rows, information rows, other-fee and summary rows, and the fee programs of both of
+// its sheets (zjb fy = id and id + 900), in one transaction. A node with children is refused.
+enum class UnitDeletion { Deleted, HasChildren, Missing };
+UnitDeletion deleteUnit(const store::Database& db, qint64 id);
+
 // Stores an edited node name. An empty name or a node without a row changes nothing (false).
 bool renameNode(const store::Database& db, qint64 id, const QString& name);
 

@@ -14,6 +14,7 @@
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "shell/common/programfolder.h"
+#include "shell/common/ui/filedialog.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
 
@@ -21,8 +22,21 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QTabWidget>
 
 namespace ostrel {
+
+namespace {
+
+// 打开: a project file chosen in the program's file dialog, starting in 我的工程文件.
+void openFileCommand(MDIForm1& w) {
+  const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")),
+                                     QStringLiteral("打开工程文件"), QStringLiteral("造价文件|*.qzgl|"),
+                                     QStringLiteral("qzgl"), QStringLiteral("qzgl"));
+  if (!path.isEmpty()) w.openProjectFile(path);
+}
+
+}  // namespace
 
 void registerCommands(MDIForm1& w) {
   // Window menu and the window tool bar.
@@ -145,7 +159,22 @@ void registerCommands(MDIForm1& w) {
     doc->editing()->refreshPane();
   });
 
-  // File menu and the project manager.
+  // File menu and the project manager: project documents opened, saved, saved under another name;
+  // the project tree's unit commands.
+  w.registerCommand(QStringLiteral("miFopenfile"), [&w] { openFileCommand(w); });
+  w.registerCommand(QStringLiteral("miFSave"), [document] {
+    if (Fortb* doc = document()) doc->save(1);
+  });
+  w.registerCommand(QStringLiteral("miFSaveAs"), [&w] { w.saveas(); });
+  w.registerCommand(QStringLiteral("miFname"), [document] {
+    if (Fortb* doc = document()) doc->SSTab1_0->setCurrentIndex(Fortb::kInfoPage);
+  });
+  w.registerCommand(QStringLiteral("miFopendb"), [document] {
+    if (Fortb* doc = document()) doc->opendb();
+  });
+  w.registerCommand(QStringLiteral("miFdeldb"), [document] {
+    if (Fortb* doc = document()) doc->deleteSelectedUnit();
+  });
   w.registerCommand(QStringLiteral("miFExit"), [&w] { w.close(); });
   auto* manager = new Frmxd(&w);
   w.setProjectManager(manager);

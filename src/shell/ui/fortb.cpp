@@ -11,69 +11,69 @@
 #include "sheet/undo.h"
 #include "shell/grid/ui/gridview.h"
 #include "shell/appstate.h"
+#include "shell/common/compute.h"
+#include "shell/common/programfolder.h"
+#include "shell/common/ui/filedialog.h"
+#include "shell/document/openinglists.h"
 #include "shell/document/opener.h"
 #include "shell/document/projectfile.h"
+#include "shell/document/saving.h"
 #include "shell/document/setup.h"
+#include "shell/document/workingcopy.h"
 #include "shell/slottable.h"
+#include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
-#include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
-#include <QVBoxLayout>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace ostrel {
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;          // xmb.id of a project-tree node
+constexpr int kNameRole = Qt::UserRole + 1;    // the name stored for the node
+
+QString caption() { return QGuiApplication::applicationDisplayName(); }
+
+}  // namespace
 
 Fortb::Fortb(MDIForm1* main) : main_(main) {
   setObjectName(QStringLiteral("Fortb"));
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setMinimumSize(320, 200);
-  new QVBoxLayout(this);
+  setMinimumSize(480, 320);
+  buildPanes();
+  closeQuery = [this] { return queryUnload(); };
 }
 
 void Fortb::load() {
   if (!mstj1_) {
-    // The sheets above the lower detail pane (SSTab1(1)).
-    auto* split = new QSplitter(Qt::Vertical, this);
-    sheetArea_ = split;
-    auto* sheets = new QWidget(split);
-    auto* sheetsLayout = new QVBoxLayout(sheets);
-    sheetsLayout->setContentsMargins(0, 0, 0, 0);
-    auto* strip = new QTabWidget(split);
-    strip->setObjectName(QStringLiteral("SSTab1(1)"));
-    for (const char* caption : {"项目指引", "项目特征", "子目说明", "子目工料机", "定额子目调整", "工程取费及费用设置", "子目增加费",
-                                "子目工程量表", "工程调价策略", "工程审查"}) {
-      auto* page = new QWidget(strip);
-      new QVBoxLayout(page);
-      page->layout()->setContentsMargins(0, 0, 0, 0);
-      strip->addTab(page, QString::fromUtf8(caption));
-    }
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    layout()->addWidget(split);
-    mstj1_ = new sheet::EstimateSheetView(slot(), 1, sheets);
-    mstj10_ = new sheet::EstimateSheetView(slot(), 10, sheets);
-    mstj10_->hide();  // until the document window's tabs show the second sheet
-    lowerPane_ = new sheet::LowerPane(slot(), strip, [strip](int page, QWidget* content) {
-      strip->widget(page)->layout()->addWidget(content);
+    mstj1_ = new sheet::EstimateSheetView(slot(), 1, this);
+    mstj10_ = new sheet::EstimateSheetView(slot(), 10, this);
+    setPageContent(kEstimatePage, mstj1_);
+    setPageContent(kSelfMaterialPage, mstj10_);
+    lowerPane_ = new sheet::LowerPane(slot(), SSTab1_1, [this](int page, QWidget* content) {
+      setLowerPageContent(page, content);
     }, this);
     editing_ = new sheet::SheetEditing(mstj1_, mstj10_, lowerPane_, this);
     // The library pane is the lower pane's first page (项目指引).
     libraryPane_ = new sheet::LibraryPane(slot(), this);
     libraryPane_->currentSheet = [this] { return mstj(AppState::instance().dqgc == slot() ? AppState::instance().dqbg : 1); };
-    strip->widget(0)->layout()->addWidget(libraryPane_);
+    setLowerPageContent(0, libraryPane_);
     for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
-      sheetsLayout->addWidget(view);
       // Typing: Enter in the code cell fills the row from the library; the edit itself is committed
       // by the editing loop, which hands typed quantities to the typing for propagation.
       auto* typing = new sheet::TypingController(*view, libraryPane_, view);
@@ -112,15 +112,14 @@ sheet::EstimateSheetView* Fortb::mstj(int index) const {
 void Fortb::settjb() {
   if (!mstj1_) return;
   sheet::EstimateSheetView::settjb(*mstj1_, *mstj10_);
-  // The estimate sheet is the page shown: it is the grid in use and takes the insert tool.
+  // On the estimate page the sheet is the grid in use and takes the insert tool.
   AppState& app = AppState::instance();
   if (app.dqgc != slot()) return;
-  app.dqgrid = 1;
-  if (main_)
-    for (QAction* a : main_->tools(QStringLiteral("miEinsert"))) a->setEnabled(main_->hasCommand(a->objectName()));
-  const DocSlot& doc = app.slot(slot());
-  for (int i = 0; i < doc.lowertabs.captions.size() && i < lowerPane_->strip()->count(); ++i)
-    lowerPane_->strip()->setTabText(i, doc.lowertabs.captions.at(i));
+  if (SSTab1_0->currentIndex() == kEstimatePage) {
+    app.dqgrid = 1;
+    if (main_)
+      for (QAction* a : main_->tools(QStringLiteral("miEinsert"))) a->setEnabled(main_->hasCommand(a->objectName()));
+  }
   editing_->refreshPane();
 }
 
@@ -150,32 +149,41 @@ void Fortb::showEditMenu(sheet::EstimateSheetView& view, const QPoint& globalPos
   menu->popup(globalPos);
 }
 
-QMdiSubWindow* Fortb::frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+void Fortb::showReports(bool on) { SSTab1_0->setCurrentIndex(on ? kReportPage : kEstimatePage); }
 
-namespace {
-
-// The project password prompt: asks until the right password is typed or the user gives up.
-bool askProjectPassword(QWidget* owner, document::ProjectPassword& password) {
-  for (;;) {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(owner, QStringLiteral("要求输入密码"), QStringLiteral("请输入文件密码:"),
-                                                QLineEdit::Password, QString(), &ok);
-    if (!ok) return false;
-    if (password.check(typed)) return true;
-    QMessageBox::warning(owner, QGuiApplication::applicationDisplayName(), QStringLiteral("输入密码无效！"));
+// The report page was chosen: the row links are rebuilt and the selected report is shown.
+void Fortb::showReportPage() {
+  if (mstj1_) {
+    try {
+      sheet::resetid(AppState::instance().slot(slot()), mstj1_->sheet());
+    } catch (const store::StoreError& e) {
+      QMessageBox::warning(this, caption(), QStringLiteral("整理分项编号失败：") + e.message());
+    }
   }
+  if (reportTab_) reportTab_->showSelected();
 }
 
-}  // namespace
+QMdiSubWindow* Fortb::frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
-// The document's opening: the data side is the document opener's; the window shows itself when
-// the document is open. The document's trees, grids and tabs are filled here as they are built.
+// ---- Opening ----------------------------------------------------------------------------------
+
+// The document's opening: the data side is the document opener's; the window fills its tree and
+// tabs from the opened document, builds its sheets and report tree, lets its other panes load, and
+// shows itself on the estimate page.
 int Fortb::openfile(const QString& path) {
   AppState& app = AppState::instance();
-  const document::OpenedDocument opened = document::openfile(
-      app, slot(), path, [this](document::ProjectPassword& password) { return askProjectPassword(main_, password); });
+  const document::OpenedDocument opened =
+      document::openfile(app, slot(), path, [this](document::ProjectPassword& password) {
+        return Frmmm::ask(main_, [&password](const QString& typed) { return password.check(typed); });
+      });
   if (opened.status == document::OpenStatus::Opened) {
     setWindowTitle(path);
+    showTree(opened.tree);
+    applyTabSettings();
+    showOutline(Tree1_0, QStringLiteral("gcxxtree"), 3);
+    showOutline(Tree1_5, QStringLiteral("cjtree"), -1);
+    if (!opened.setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), opened.setup.libraryMessage);
+    if (SSTab1_0->isTabVisible(kEstimatePage)) SSTab1_0->setCurrentIndex(kEstimatePage);
     settjb();
     if (libraryPane_) {
       if (opened.setup.itemTables) libraryPane_->documentOpened(opened.setup.itemTables->notes, opened.setup.itemTables->current);
@@ -183,21 +191,20 @@ int Fortb::openfile(const QString& path) {
     }
     if (!reportTab_) {
       reportTab_ = new report::ReportTab(slot(), this);
-      layout()->addWidget(reportTab_);
-      reportTab_->hide();
+      setPageContent(kReportPage, reportTab_);
     }
     reportTab_->openDocument();
+    emit documentOpened();
     if (QMdiSubWindow* f = frame()) {
-      f->show();
+      f->showMaximized();
       if (main_) main_->mdiArea->setActiveSubWindow(f);
     } else {
       show();
     }
+    shown_ = true;
     return 1;
   }
-  if (opened.status == document::OpenStatus::BadFormat) {
-    QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), document::formatMessage());
-  }
+  if (opened.status == document::OpenStatus::BadFormat) QMessageBox::warning(main_, caption(), document::formatMessage());
   if (app.workcopies.contains(path)) {
     app.workcopies.release(path);
     app.workcopies.cleanup();
@@ -207,23 +214,291 @@ int Fortb::openfile(const QString& path) {
   return 0;
 }
 
-void Fortb::showReports(bool on) {
-  if (on && mstj1_) {
-    try {
-      sheet::resetid(AppState::instance().slot(slot()), mstj1_->sheet());
-    } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("整理分项编号失败：") + e.message());
-    }
-  }
-  if (reportTab_) reportTab_->setVisible(on);
-  if (sheetArea_) sheetArea_->setVisible(!on);
-  if (on && reportTab_) reportTab_->showSelected();
-}
-
 void Fortb::opendek(const QString& path) {
   const QString refusal = document::bindQuotaLibrary(AppState::instance().slot(slot()), path);
-  if (!refusal.isEmpty()) QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), refusal);
+  if (!refusal.isEmpty()) QMessageBox::warning(main_, caption(), refusal);
   else if (libraryPane_) libraryPane_->libraryOpened();
+}
+
+// An outline table of the document (code lengths 2, 4, 6) in a tree; selectRow picks the node
+// made from that position among the nodes, -1 the last node added.
+void Fortb::showOutline(QTreeWidget* tree, const QString& table, int selectRow) {
+  tree->clear();
+  QList<document::OutlineNode> nodes;
+  try {
+    nodes = document::readOutline(AppState::instance().slot(slot()).gcdb, table);
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "outline" << table << "not shown:" << e.message();
+    return;
+  }
+  QList<QTreeWidgetItem*> items;
+  for (const document::OutlineNode& n : nodes) {
+    QTreeWidgetItem* item = n.parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(n.parent));
+    item->setText(0, n.name);
+    item->setData(0, kIdRole, n.code);
+    item->setIcon(0, style()->standardIcon(n.level == 1 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+    items << item;
+  }
+  tree->expandAll();
+  if (items.isEmpty()) return;
+  tree->setCurrentItem(selectRow < 0 ? items.last() : items.value(selectRow, items.last()));
+}
+
+// ---- Project tree -----------------------------------------------------------------------------
+
+qint64 Fortb::nodeId(const QTreeWidgetItem* item) { return item ? item->data(0, kIdRole).toLongLong() : 0; }
+
+void Fortb::showTree(const document::ProjectTree& tree) {
+  filling_ = true;
+  Tree1_7->clear();
+  QTreeWidgetItem* top = nullptr;
+  QTreeWidgetItem* unit = nullptr;
+  QList<QTreeWidgetItem*> items;
+  for (const document::TreeNode& n : tree.nodes) {
+    QTreeWidgetItem* item = nullptr;
+    if (n.level == 1) {
+      item = top = new QTreeWidgetItem(Tree1_7);
+      unit = nullptr;
+    } else if (n.level == 2 && top) {
+      item = unit = new QTreeWidgetItem(top);
+    } else if (n.level == 3 && unit) {
+      item = new QTreeWidgetItem(unit);
+    } else {
+      items << nullptr;
+      continue;
+    }
+    item->setText(0, n.mc);
+    item->setData(0, kIdRole, n.id);
+    item->setData(0, kNameRole, n.mc);
+    item->setIcon(0, style()->standardIcon(n.level == 1 ? QStyle::SP_DriveHDIcon
+                                                        : (n.level == 2 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon)));
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    items << item;
+  }
+  Tree1_7->expandAll();
+  if (QTreeWidgetItem* selected = items.value(tree.selected)) Tree1_7->setCurrentItem(selected);
+  filling_ = false;
+}
+
+void Fortb::regl() {
+  try {
+    showTree(document::regl(AppState::instance().slot(slot())));
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "project tree not read:" << e.message();
+  }
+}
+
+// A node name edited in place is stored; an empty name or one that cannot be stored puts the
+// stored name back.
+void Fortb::treeItemChanged(QTreeWidgetItem* item, int column) {
+  if (filling_ || column != 0) return;
+  const QString name = item->text(0);
+  bool stored = false;
+  try {
+    stored = document::renameNode(AppState::instance().slot(slot()).gcdb, nodeId(item), name);
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "node name not stored:" << e.message();
+  }
+  filling_ = true;
+  if (stored) {
+    item->setData(0, kNameRole, name);
+  } else {
+    item->setText(0, item->data(0, kNameRole).toString());
+  }
+  filling_ = false;
+}
+
+void Fortb::opendb() {
+  QTreeWidgetItem* item = Tree1_7->currentItem();
+  if (!item) return;
+  AppState& app = AppState::instance();
+  DocSlot& doc = app.slot(slot());
+  if (!doc.gcdb.isOpen()) return;
+  const qint64 id = nodeId(item);
+  try {
+    // A construction project has no category and is not opened.
+    const auto row = doc.gcdb.queryOne(QStringLiteral("SELECT glb FROM xmb WHERE id=?"), {id});
+    if (!row || (*row)[0].toString().isEmpty()) return;
+    // The row order of the sheet being left is kept for its unit.
+    if (estimateRowIds) {
+      if (const auto ids = estimateRowIds()) document::storeRowOrder(doc.gcdb, *ids);
+    }
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "unit not opened:" << e.message();
+    return;
+  }
+  std::optional<document::DocumentSetup> setup;
+  try {
+    setup = document::opendb(app, slot(), id);
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "unit not opened:" << e.message();
+  }
+  if (!setup) return;
+  if (!setup->libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), setup->libraryMessage);
+  if (main_ && app.dqgc == slot()) main_->makeCurrent(slot());
+  settjb();
+  if (libraryPane_) {
+    if (setup->itemTables) libraryPane_->documentOpened(setup->itemTables->notes, setup->itemTables->current);
+    else libraryPane_->documentOpened({}, -1);
+  }
+  toggleProjectTree();
+  if (SSTab1_0->currentIndex() == kReportPage && reportTab_) reportTab_->showSelected();
+  emit unitOpened();
+}
+
+void Fortb::deleteSelectedUnit() {
+  QTreeWidgetItem* item = Tree1_7->currentItem();
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!item || !doc.gcdb.isOpen()) return;
+  int nodes = 0;
+  for (QTreeWidgetItemIterator it(Tree1_7); *it; ++it) ++nodes;
+  if (nodes <= 2) {
+    QMessageBox::warning(main_, caption(), QStringLiteral("对不起！本节点不可删除！"));
+    return;
+  }
+  const auto sure = QMessageBox::warning(main_, caption(),
+                                         QStringLiteral("重要提示！删除当前[") + item->text(0) + QStringLiteral("]数据将不能恢复！"),
+                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (sure != QMessageBox::Yes) return;
+  document::UnitDeletion deleted = document::UnitDeletion::Missing;
+  try {
+    deleted = document::deleteUnit(doc.gcdb, nodeId(item));
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "unit not deleted:" << e.message();
+    return;
+  }
+  if (deleted == document::UnitDeletion::HasChildren) {
+    QMessageBox::warning(main_, caption(), QStringLiteral("不能在上层节点中删除本项目！"));
+    return;
+  }
+  delete item;
+  QTreeWidgetItem* last = nullptr;
+  for (QTreeWidgetItemIterator it(Tree1_7); *it; ++it) last = *it;
+  if (!last) return;
+  Tree1_7->setCurrentItem(last);
+  opendb();
+}
+
+bool Fortb::eventFilter(QObject* watched, QEvent* event) {
+  // The right mouse button released over the project tree shows the project commands.
+  if (watched == Tree1_7->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::RightButton && main_) {
+      if (QMenu* menu = main_->menuBand(QStringLiteral("popgl"))) menu->popup(mouse->globalPosition().toPoint());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- Saving and closing -----------------------------------------------------------------------
+
+// What every save does first: the shown page finishes its pending recalculation and the estimate
+// rows keep their order.
+void Fortb::storePending() {
+  emit aboutToSave();
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!estimateRowIds || !doc.gcdb.isOpen()) return;
+  try {
+    if (const auto ids = estimateRowIds()) document::storeRowOrder(doc.gcdb, *ids);
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "row order not stored:" << e.message();
+  }
+}
+
+// An untitled project is given a name before it is saved; when the user gives none it is saved
+// under the untitled name.
+void Fortb::nameUntitled() {
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!document::isUntitled(doc.gcfile)) return;
+  const QString path = Compute::xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("我的工程文件")),
+                                     QStringLiteral("另存工程文件"), QStringLiteral("造价文件|*.qzgl|"),
+                                     QStringLiteral("qzgl"), {});
+  if (path.isEmpty()) return;
+  for (int s = 0; s < kSlotCount; ++s) {
+    if (s != slot() && document::sameFile(AppState::instance().slot(s).gcfile, path)) {
+      QMessageBox::warning(main_, caption(), document::inUseMessage(Compute::getfname(path)));
+      return;
+    }
+  }
+  doc.gcfile = path;
+  setWindowTitle(path);
+  try {
+    document::recordOrigin(doc.workfile, path);
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "working copy origin not recorded:" << e.message();
+  }
+}
+
+bool Fortb::save(int mode) {
+  AppState& app = AppState::instance();
+  storePending();
+  nameUntitled();
+  const document::SaveResult result = document::save(app, slot(), mode);
+  if (!result.ok) {
+    QMessageBox::warning(main_, caption(), result.message);
+  } else if (mode == 1) {
+    QMessageBox::information(main_, caption(), result.message);
+  }
+  return result.ok;
+}
+
+bool Fortb::saveAs(const QString& path) {
+  AppState& app = AppState::instance();
+  for (int s = 0; s < kSlotCount; ++s) {
+    if (s != slot() && document::sameFile(app.slot(s).gcfile, path)) {
+      QMessageBox::warning(main_, caption(), document::inUseMessage(Compute::getfname(path)));
+      return false;
+    }
+  }
+  storePending();
+  const document::SaveResult result = document::saveAs(app, slot(), path);
+  setWindowTitle(app.slot(slot()).gcfile);
+  if (!result.ok) {
+    QMessageBox::warning(main_, caption(), result.message);
+    return false;
+  }
+  QMessageBox::information(main_, caption(), result.message);
+  return true;
+}
+
+// The close question: Yes writes the project back, No keeps the last working copy as a backup,
+// Cancel keeps the window open. A window that is still opening (never shown, or no real file
+// recorded for it yet) closes as No without asking and without a backup.
+bool Fortb::queryUnload() {
+  if (Tag.isEmpty()) return true;
+  AppState& app = AppState::instance();
+  DocSlot& doc = app.slot(slot());
+  if (!doc.isTaken() || !doc.gcdb.isOpen()) return true;
+  app.dqgc = slot();
+
+  const bool opened = shown_ && !doc.gcfile.isEmpty();
+  document::CloseAnswer answer = document::CloseAnswer::No;
+  if (opened) {
+    const auto button = QMessageBox::warning(main_, caption(), document::closeQuestion(doc),
+                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (button != QMessageBox::Yes && button != QMessageBox::No) return false;
+    answer = button == QMessageBox::Yes ? document::CloseAnswer::Yes : document::CloseAnswer::No;
+  }
+  if (answer == document::CloseAnswer::Yes) {
+    storePending();
+    nameUntitled();
+  }
+  const QString workfile = doc.workfile;
+  const document::CloseResult result = document::closeDocument(app, slot(), answer, opened);
+  if (!result.closed) {
+    QMessageBox::warning(main_, caption(), result.message);
+    return false;
+  }
+  // A copy kept because its backup could not be written stays for recovery; otherwise the
+  // clean-up may delete what is left of it.
+  const bool keptForRecovery = answer == document::CloseAnswer::No && opened && result.backup.isEmpty();
+  if (keptForRecovery) {
+    app.workcopies.forget(workfile);
+  } else {
+    app.workcopies.release(workfile);
+  }
+  return true;
 }
 
 void Fortb::closegc() {
@@ -241,8 +516,8 @@ void Fortb::closeEvent(QCloseEvent* event) {
     return;
   }
   AppState& state = AppState::instance();
-  sheet::undoLists().forget(slot());
-  if (state.slot(slot()).isTaken()) {
+  if (!Tag.isEmpty()) sheet::undoLists().forget(slot());
+  if (!Tag.isEmpty() && state.slot(slot()).isTaken()) {
     state.dqgc = slot();
     closegc();
   }

@@ -1,7 +1,12 @@
 #pragma once
 // The document window: one open project document in its slot, an MDI child of the main window.
-// This is its frame; the document's trees, grids, tabs and commands are added to it by the parts
-// that build them.
+// Its frame: the project tree along the left edge with its toggle button, the main tab strip of
+// eight pages and, below it, the lower detail pane of ten pages with its collapse button. The
+// estimate sheets stand on pages 1 and 7 and the report tab on page 6; the panes of the other
+// pages are filled by the parts that build them (setPageContent, setLowerPageContent) and follow
+// the document through the signals below.
+
+#include "shell/document/projecttree.h"
 
 #include <QHash>
 #include <QList>
@@ -11,14 +16,17 @@
 #include <optional>
 
 class QMdiSubWindow;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace ostrel {
 
 namespace report {
 class ReportTab;
 }
-
-class MDIForm1;
 
 namespace sheet {
 class EstimateSheetView;
@@ -28,23 +36,31 @@ class LowerPane;
 class SheetEditing;
 }
 
+class MDIForm1;
+
 class Fortb : public QWidget {
   Q_OBJECT
 
  public:
+  // Main tab pages (SSTab1(0)).
+  enum MainPage { kInfoPage = 0, kEstimatePage = 1, kRatePage = 2, kOtherFeePage = 3, kResourcePage = 4,
+                  kSummaryPage = 5, kReportPage = 6, kSelfMaterialPage = 7 };
+  static constexpr int kMainPageCount = 8;
+  static constexpr int kLowerPageCount = 10;
+
   explicit Fortb(MDIForm1* main);
 
   // The slot of the document as text ("0" to "3"), set when the window is loaded into the slot.
   QString Tag;
   int slot() const { return Tag.toInt(); }
 
-  // The window's load into its slot (Tag set): a window loaded into slot 0 switches the document
-  // tools on.
+  // The window's load into its slot (Tag set): the estimate sheets are made; a window loaded into
+  // slot 0 switches the document tools on.
   void load();
 
-  // Opens the working copy path as the document of this window's slot: 1 opened, 0 refused or the
-  // password prompt given up (the window has then reported a refusal, closed and freed its slot; a
-  // working copy this program made is deleted, a crash copy kept for recovery).
+  // Opens the working copy path as the document of this window's slot: 1 opened and shown, 0
+  // refused or the password prompt given up (the window has then reported a refusal, closed and
+  // freed its slot; a working copy this program made is deleted, a crash copy kept for recovery).
   int openfile(const QString& path);
 
   // Opens a quota library (.gde path) as the document's library; a file that is no library is
@@ -64,12 +80,17 @@ class Fortb : public QWidget {
   // miEzc: a main-material row in the current sheet.
   void insertMainMaterial();
 
-  // The library pane of the lower detail pane (made by the load).
+  // The library pane on the first page of the lower detail pane (made by the load).
   sheet::LibraryPane* libraryPane() const { return libraryPane_; }
-  // The editing loop of the sheets (edits, undo, deletion, current row) and the lower detail pane
-  // that follows the current row (made by the load).
+  // The editing loop of the sheets (edits, undo, deletion, current row) and the contents of the
+  // lower detail pane that follow the current row (made by the load).
   sheet::SheetEditing* editing() const { return editing_; }
   sheet::LowerPane* lowerPane() const { return lowerPane_; }
+
+  // The report tab (report tree and viewer) of the document on page 6; made when the document opens.
+  report::ReportTab* reportTab() const { return reportTab_; }
+  // Shows the report page (on; the row links are rebuilt first) or the estimate page (off).
+  void showReports(bool on);
 
   // Frees the slot of the current document dqgc (the caller has made this window's slot current).
   void closegc();
@@ -80,36 +101,108 @@ class Fortb : public QWidget {
   // The MDI frame around the window (null before the window is placed in the client area).
   QMdiSubWindow* frame() const;
 
-  // The report tab (report tree and viewer) of the document; made when the document opens.
-  report::ReportTab* reportTab() const { return reportTab_; }
-  // Shows the reports in place of the estimate sheet, or the sheet again.
-  void showReports(bool on);
+  // --- Project tree -----------------------------------------------------------------------------
+  // Rebuilds the project tree from the document and makes its first unit the unit in use.
+  void regl();
+  // Opens the unit project of the selected node: the document switches to it (library, category,
+  // fee set-up, both sheets), the tree's toggle button is pressed, the report page reloads its
+  // report, and unitOpened is signalled. A construction project node opens nothing.
+  void opendb();
+  // 删除合同段: deletes the unit project of the selected node after asking, then opens the tree's
+  // last node. Refused for a tree of two nodes or fewer and for a node with children.
+  void deleteSelectedUnit();
+  // The node id of a tree item (xmb.id).
+  static qint64 nodeId(const QTreeWidgetItem* item);
+
+  // --- Saving -----------------------------------------------------------------------------------
+  // Fortb.save with mode 1 (message on success) or 2 (silent): an untitled project is first given a
+  // name. Failures are reported. Answers true when the project file was written.
+  bool save(int mode);
+  // Saves the document under a new path (the save-as command after the path was chosen).
+  bool saveAs(const QString& path);
+
+  // --- Panes ------------------------------------------------------------------------------------
+  QTreeWidget* Tree1_7 = nullptr;    // project tree
+  QTreeWidget* Tree1_0 = nullptr;    // project-information outline (page 0)
+  QTreeWidget* Tree1_5 = nullptr;    // material categories (page 4)
+  QTabWidget* SSTab1_0 = nullptr;    // main tab strip
+  QTabWidget* SSTab1_1 = nullptr;    // lower detail pane
+  QSplitter* Labre0 = nullptr;       // between the main tab strip and the lower pane
+  QToolButton* Command2 = nullptr;   // collapses / opens the lower pane
+  QToolButton* Command3 = nullptr;   // hides / shows the project tree
+
+  // The content area of a main page (page 1 holds the estimate sheet mstj(1), page 6 the report
+  // tab, page 7 the self-procured material sheet mstj(10)); an empty placeholder until a part
+  // fills it.
+  QWidget* mainPage(int page) const;
+  // Puts content into a main page (or lower page) in place of its placeholder; the page takes it.
+  void setPageContent(int page, QWidget* content);
+  void setLowerPageContent(int page, QWidget* content);
+
+  // Command3: a shown project tree is hidden, a hidden one shown.
+  void toggleProjectTree();
+  // Command2: an open lower pane collapses to its tab bar; a collapsed one takes half the height.
+  void toggleLowerPane();
+  bool lowerPaneCollapsed() const { return lowerCollapsed_; }
 
   // Abilities the document gains as its parts are built; an empty one is not there yet.
-  // May the document close? (the save question); empty = yes.
+  // May the document close? The close question (Yes/No/Cancel) by default.
   std::function<bool()> closeQuery;
-  // The ids of the estimate grid's rows in grid order while the estimate tab is shown; empty
-  // otherwise. The row-order job stores their order.
+  // The ids of the estimate grid's rows in grid order while the estimate page is shown; empty
+  // otherwise. Saving, unit switching and the row-order job store their order.
   std::function<std::optional<QList<qint64>>()> estimateRowIds;
+
+ signals:
+  // The document has opened into the slot (settings, tree and set-up applied), just before the
+  // window shows: the panes load from the document (sheets, fee grids, report list).
+  void documentOpened();
+  // Another unit project is in use (dqsy; the sheets are rebuilt already): the other panes reload
+  // for it; off the report page the lower pane refreshes for the current row.
+  void unitOpened();
+  // A main tab page was chosen by the user (after dqgrid, dqbg and the tools were set for it).
+  void mainTabChanged(int page);
+  // A lower tab page was chosen.
+  void lowerTabChanged(int page);
+  // A save is about to copy the document: pending recalculation of the shown page is done now.
+  void aboutToSave();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void buildPanes();
   // The right-click menu of a sheet: the main window's edit menu with its insert tools fitted to
   // the current row.
   void showEditMenu(sheet::EstimateSheetView& sheet, const QPoint& globalPos);
+  QWidget* buildLowerPane();
+  void showTree(const document::ProjectTree& tree);
+  void showOutline(QTreeWidget* tree, const QString& table, int selectRow);
+  void applyTabSettings();
+  void treeItemChanged(QTreeWidgetItem* item, int column);
+  void mainTabClicked(int page);
+  void showReportPage();
+  void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
+  void setLowerPaneShown(bool shown);
+  void storePending();
+  void nameUntitled();
+  bool queryUnload();
 
   MDIForm1* main_;
   report::ReportTab* reportTab_ = nullptr;
-  bool failed_ = false;  // the open failed: close without asking
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;
   sheet::LibraryPane* libraryPane_ = nullptr;
   QHash<const sheet::EstimateSheetView*, sheet::TypingController*> typings_;  // typing into each sheet
-  QWidget* sheetArea_ = nullptr;  // the sheets above the lower pane
   sheet::LowerPane* lowerPane_ = nullptr;
   sheet::SheetEditing* editing_ = nullptr;
+  bool failed_ = false;     // the open failed: close without asking
+  bool shown_ = false;      // the document is open and its window was shown
+  bool filling_ = false;    // the project tree is being filled (no label edits)
+  bool lowerCollapsed_ = false;
+  QWidget* lowerArea_ = nullptr;  // the lower tab strip with its collapse button
+  QList<QWidget*> mainPages_;
+  QList<QWidget*> lowerPages_;
 };
 
 }  // namespace ostrel

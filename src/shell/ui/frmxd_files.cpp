@@ -6,12 +6,11 @@
 #include "shell/appstate.h"
 #include "shell/common/compute.h"
 #include "shell/common/programfolder.h"
-#include "shell/document/workingcopy.h"
 #include "shell/manager/projectfolder.h"
 #include "shell/manager/recentlist.h"
-#include "shell/ui/fortb.h"
 #include "shell/ui/frmnewgc.h"
 #include "shell/ui/mdiform1.h"
+#include "shell/ui/openproject.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,8 +24,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -244,57 +241,20 @@ void Frmxd::openSelected() {
 }
 
 void Frmxd::opengcfile(const QString& path) {
-  if (path.isEmpty()) return;
+  if (path.isEmpty() || !main_) return;
   AppState& state = app();
   const QString file = normalizePath(path);
-  if (!Compute::fileexist(file)) {
-    QMessageBox::information(main_, QGuiApplication::applicationDisplayName(), QStringLiteral("当前要打开的工程文件不存在!"));
+  const OpenedProject opened = ostrel::opengcfile(*main_, file, Check1->isChecked());
+  if (opened.status == OpenedProject::Status::Missing) {
     QTimer::singleShot(0, this, [this] { showModal(main_); });
     return;
   }
   recentReload_ = true;
-  document::PreparedCopy prepared = document::prepareWorkingCopy(state, file, Check1->isChecked());
-  switch (prepared.status) {
-    case document::PreparedCopy::Status::Ready:
-      break;
-    case document::PreparedCopy::Status::AlreadyOpen:
-      if (main_) {
-        if (Fortb* w = main_->gcform(prepared.slot); w && w->frame()) {
-          w->frame()->showNormal();
-          main_->mdiArea->setActiveSubWindow(w->frame());
-        }
-        main_->makeCurrent(prepared.slot);
-      }
-      return;
-    default:
-      QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), prepared.message);
-      return;
-  }
-  if (!main_) {
-    document::abandonWorkingCopy(prepared);
-    return;
-  }
-  if (prepared.fresh) state.workcopies.add(prepared.workfile);
-  const std::optional<int> result = main_->xjck(prepared.workfile);
-  if (result != 1 || !state.dqgc) {
-    // A refused slot leaves nothing behind; a document that failed to open has dealt with its copy.
-    if (!result) {
-      state.workcopies.release(prepared.workfile);
-      document::abandonWorkingCopy(prepared);
-    }
-    prepared.lock.reset();
-    return;
-  }
-  DocSlot& doc = state.slot(*state.dqgc);
-  doc.worklock = prepared.lock;
-  doc.gcfile = file;
-  if (Fortb* w = main_->gcform(*state.dqgc)) w->setWindowTitle(file);
-  if (state.setdb.isOpen()) {
-    try {
-      manager::recordRecent(state.setdb, file, saveCounter_);
-    } catch (const store::StoreError& e) {
-      qWarning().noquote() << "recent list not written:" << e.message();
-    }
+  if (opened.status != OpenedProject::Status::Opened || !state.setdb.isOpen()) return;
+  try {
+    manager::recordRecent(state.setdb, file, saveCounter_);
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "recent list not written:" << e.message();
   }
 }
 

@@ -9,7 +9,6 @@
 #include "shell/document/projectfile.h"
 #include "shell/document/saving.h"
 #include "shell/document/setup.h"
-#include "shell/document/workingcopy.h"
 #include "shell/librarybox.h"
 #include "shell/mainload.h"
 #include "shell/slottable.h"
@@ -17,12 +16,14 @@
 #include "shell/ui/forgy.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/librarywindow.h"
+#include "shell/ui/openproject.h"
 #include "shell/ui/projectmanager.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -258,7 +259,8 @@ QToolBar* MDIForm1::toolBand(const QString& bandName) const { return toolBars_.v
 void MDIForm1::dispatch(const QString& toolName) {
   switch (dispatchRule(toolName)) {
     case DispatchRule::RecentProject:
-      if (QAction* a = tool(toolName); a && projectManager_) projectManager_->opengcfile(a->data().toString());
+      // An entry the recent list has not filled names no file.
+      if (QAction* a = tool(toolName); a && !a->data().toString().isEmpty()) openProjectFile(a->data().toString());
       return;
     case DispatchRule::HelpDocument:
       if (QAction* a = tool(toolName)) {
@@ -387,6 +389,25 @@ std::optional<int> MDIForm1::xjck(const QString& path) {
   return window->openfile(path);
 }
 
+void MDIForm1::openProjectFile(const QString& path) {
+  if (projectManager_) {
+    projectManager_->opengcfile(path);
+  } else {
+    opengcfile(*this, path);
+  }
+}
+
+void MDIForm1::saveas() {
+  AppState& state = app();
+  if (!state.dqgc || !state.current()->isTaken()) return;
+  Fortb* window = gcform(*state.dqgc);
+  if (!window) return;
+  const QString folder = QFileInfo(state.current()->gcfile).absolutePath();
+  const QString path = Compute::xzwj({}, QStringLiteral("0"), folder, QStringLiteral("另存工程文件"),
+                                     QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"), {});
+  if (!path.isEmpty()) window->saveAs(path);
+}
+
 Fortb* MDIForm1::gcform(int slot) const {
   if (slot < 0 || slot >= kSlotCount) return nullptr;
   return qobject_cast<Fortb*>(app().slot(slot).gcform.data());
@@ -509,15 +530,14 @@ void MDIForm1::loadProjectManager(bool commandLineGiven) {
 void MDIForm1::handleCommandLine(const CommandLine& commandLine) {
   switch (commandLine.kind) {
     case CommandLine::Kind::Project: {
-      if (Compute::fileexist(document::workingCopyPath(commandLine.path))) {
+      // A project open in another running program (or a namesake's copy) ends this one.
+      if (commandLineRefuses(commandLine.path)) {
         QMessageBox::warning(this, caption(), document::inUseMessage(Compute::getfname(commandLine.path)));
         emit ended();
         return;
       }
-      if (projectManager_) {
-        projectManager_->hideWindow();
-        projectManager_->opengcfile(commandLine.path);
-      }
+      if (projectManager_) projectManager_->hideWindow();
+      openProjectFile(commandLine.path);
       return;
     }
     case CommandLine::Kind::Takeoff:

@@ -65,6 +65,11 @@ class MDIForm1 : public QMainWindow {
   // Opens a working copy into the first free slot; the result of Fortb::openfile (1 opened, 0
   // failed), or empty when refused.
   std::optional<int> xjck(const QString& path);
+  // Opens a project file (Frmxd.opengcfile): through the project manager when there is one (it
+  // keeps the recent list), otherwise straight through opengcfile of openproject.h.
+  void openProjectFile(const QString& path);
+  // Save-as of the current document: asks for the path, then saves the document there.
+  void saveas();
   // The document window of a slot (null when none).
   Fortb* gcform(int slot) const;
   // A document window became current (its activation).

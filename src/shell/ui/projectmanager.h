@@ -15,7 +15,7 @@ class ProjectManager {
   // Loaded once at start-up, after the main window is shown. Without a command line it offers
   // crash recovery; it fills the recent list and the library box.
   virtual void load(bool commandLineGiven) = 0;
-  // Opens a project file through its working copy into a document slot.
+  // Opens a project file: through ostrel::opengcfile (openproject.h), then the recent list.
   virtual void opengcfile(const QString& path) = 0;
   virtual bool isShown() const = 0;
   // Shows the project manager modally, owned by owner.

@@ -107,7 +107,11 @@ void FrmxdTest::cleanupTestCase() {
   for (int s = kSlotCount - 1; s >= 0; --s) {
     if (!state().slot(s).gcfile.isEmpty()) {
       state().dqgc = s;
-      if (Fortb* w = main->gcform(s)) w->unload();
+      // Closed without the close question (its own test is the document window's).
+      if (Fortb* w = main->gcform(s)) {
+        w->closeQuery = [] { return true; };
+        w->unload();
+      }
     }
   }
   main->projectManager()->unload();

@@ -4,10 +4,13 @@
 #include "shell/appstate.h"
 #include "shell/commandtable.h"
 #include "shell/document/password.h"
+#include "shell/document/workingcopy.h"
 #include "shell/common/keys.h"
 #include "shell/slottable.h"
 #include "shell/ui/forgy.h"
 #include "shell/ui/fortb.h"
+#include "shell/ui/frmhf.h"
+#include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/projectmanager.h"
 #include "support/modal.h"
@@ -29,7 +32,10 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QLockFile>
+#include <QPushButton>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -98,6 +104,7 @@ class MainWindowTest : public QObject {
   QPointer<MDIForm1> main;
   QList<QUrl> opened;
   QString crashCopy, otherInstanceCopy;
+  std::shared_ptr<QLockFile> otherInstanceLock;
 };
 
 // A working copy: the shipped template project, or a keyed file that is no project file.
@@ -125,6 +132,8 @@ int MainWindowTest::openDocument(const QString& name, const QString& password) {
   if (result != 1) return -1;
   const int slot = *state().dqgc;
   state().slot(slot).gcfile = home->file(QStringLiteral("我的工程文件/") + name + QStringLiteral(".qzgl"));
+  // The close question has its own test (document window); here documents close without it.
+  main->gcform(slot)->closeQuery = [] { return true; };
   return slot;
 }
 
@@ -138,6 +147,8 @@ void MainWindowTest::initTestCase() {
   // Working copies that are not this instance's: left by a crashed run, and of another running instance.
   crashCopy = makeProject(QStringLiteral("崩溃前工程"));
   otherInstanceCopy = makeProject(QStringLiteral("他人工程"));
+  otherInstanceLock = document::lockWorkingCopy(otherInstanceCopy);
+  QVERIFY(otherInstanceLock);
   QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
   QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
 }
@@ -150,10 +161,14 @@ void MainWindowTest::cleanupTestCase() {
 
 void MainWindowTest::startsWithSplashThenMainWindow() {
   // Without a command line the project manager first offers to recover the working copies left in
-  // the program folder, then shows itself; both are dismissed.
-  QStringList dialogs;
+  // the program folder (the crash copy, not the copy another program has in use), then shows
+  // itself; both are dismissed.
+  QStringList dialogs, offered;
   whenModal<QDialog>(this, [&](QDialog* recovery) {
     dialogs << recovery->objectName();
+    if (auto* list = qobject_cast<Frmhf*>(recovery)) {
+      for (int i = 0; i < list->ListV1->topLevelItemCount(); ++i) offered << list->ListV1->topLevelItem(i)->text(0);
+    }
     whenModal<QDialog>(this, [&](QDialog* manager) {
       dialogs << manager->objectName();
       manager->reject();
@@ -167,6 +182,8 @@ void MainWindowTest::startsWithSplashThenMainWindow() {
   QTRY_VERIFY_WITH_TIMEOUT(splash->mainWindow() && splash->mainWindow()->isVisible(), 5000);
   QVERIFY(!splash->isVisible());
   main = splash->mainWindow();
+  QCOMPARE(offered, QStringList{"崩溃前工程"});
+  QVERIFY2(QFile::exists(crashCopy), "cancelled recovery leaves the copy");
   QCOMPARE(MDIForm1::instance(), main.data());
   QTRY_COMPARE(dialogs, (QStringList{"Frmhf", "Frmxd"}));
   QCOMPARE(main->windowTitle(), state().apptitle);
@@ -346,24 +363,26 @@ void MainWindowTest::refusedFiles() {
 
 void MainWindowTest::passwordIsAskedUntilRight() {
   QStringList prompts, messages;
-  auto typeInto = [&](QInputDialog* dialog, const char* text) {
-    prompts << dialog->labelText();
-    auto* edit = dialog->findChild<QLineEdit*>();
-    QVERIFY(edit);
-    QCOMPARE(edit->echoMode(), QLineEdit::Password);
-    QTest::keyClicks(edit, QLatin1String(text));
-    QTest::keyClick(edit, Qt::Key_Return);
+  auto typeInto = [&](Frmmm* dialog, const char* text) {
+    prompts << dialog->windowTitle();
+    QCOMPARE(dialog->Text1->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(dialog->Text1, QLatin1String(text));
+    QTest::keyClick(dialog->Text1, Qt::Key_Return);
   };
-  whenModal<QInputDialog>(this, [&](QInputDialog* first) {
-    whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+  whenModal<Frmmm>(this, [&](Frmmm* prompt) {
+    whenModal<QMessageBox>(this, [&, prompt](QMessageBox* box) {
       messages << box->text();
-      whenModal<QInputDialog>(this, [&](QInputDialog* second) { typeInto(second, "Abc1"); });
       box->accept();
+      // The prompt stays open with an empty box for another try.
+      QTimer::singleShot(0, prompt, [&, prompt] {
+        QVERIFY(prompt->Text1->text().isEmpty());
+        typeInto(prompt, "Abc1");
+      });
     });
-    typeInto(first, "abc1");
+    typeInto(prompt, "abc1");
   });
   QCOMPARE(openDocument(QStringLiteral("密码工程"), QStringLiteral("Abc1")), 3);
-  QCOMPARE(prompts, (QStringList{"请输入文件密码:", "请输入文件密码:"}));
+  QCOMPARE(prompts, (QStringList{"要求输入密码", "要求输入密码"}));
   QCOMPARE(messages, QStringList{"输入密码无效！"});
   QVERIFY(state().slot(3).gcdb.isOpen());
 }
@@ -459,7 +478,7 @@ void MainWindowTest::exitClosesEverythingAndLeavesNoStrayFiles() {
   QTRY_COMPARE(ended.count(), 1);
   QTRY_VERIFY(!main);  // the main window closed and went
   QVERIFY(!SlotTable(state()).anyOpen());
-  const QStringList left = QDir(home->path()).entryList({QStringLiteral("~$*")}, QDir::Files | QDir::Hidden);
+  const QStringList left = QDir(home->path()).entryList({QStringLiteral("~$*.qzgl")}, QDir::Files | QDir::Hidden);
   QCOMPARE(left, (QStringList{QFileInfo(otherInstanceCopy).fileName(), QFileInfo(crashCopy).fileName()}));
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// The project password prompt: asks for the password of a project file until the right one is
+// typed or the user gives up.
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ostrel {
+
+class Frmmm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // check answers whether a typed text is the password.
+  Frmmm(std::function<bool(const QString&)> check, QWidget* owner);
+
+  // Shows the prompt modally over owner; true when the right password was typed, false when the
+  // user pressed Cancel or closed the prompt.
+  static bool ask(QWidget* owner, const std::function<bool(const QString&)>& check);
+
+  QLineEdit* Text1 = nullptr;    // the password box
+  QPushButton* cmdok = nullptr;  // 确定
+  QPushButton* cmdqx = nullptr;  // 取消
+
+ private:
+  void okPressed();
+
+  std::function<bool(const QString&)> check_;
+};
+
+}  // namespace ostrel
