@@ -41,7 +41,9 @@ void UnitCalc::writeTotals(double total) {
   statusText_ = Compute::statusText(total);
   const double perUnit = jsbl(doc_, unit_, text + QStringLiteral("/sl"), sheet_);
   db_.execute(QStringLiteral("update gcxx set nr=? where bl='jjzb' and sy=?"), {numberText(perUnit), unit_});
-  db_.execute(QStringLiteral("update gcxx set nr=? where bl='zzjdx' and sy=?"), {Compute::dxje(total), unit_});
+  // The capital words name the total as amounts are shown, in the document's amount format.
+  db_.execute(QStringLiteral("update gcxx set nr=? where bl='zzjdx' and sy=?"),
+              {Compute::dxje(roundHalfAway(total, decimalsOf(doc_.xsfmt))), unit_});
   total_ = total;
 }
 

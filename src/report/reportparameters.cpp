@@ -83,12 +83,14 @@ FeeLineParameters setbbcs(Template& tpl, const Database& db, int dqsy, const QSt
     if (const Parameter* zzj = tpl.parameter(QStringLiteral("zzj"))) {
       const double amount = zzj->asFloat();
       tpl.parameter(QStringLiteral("xzzj"))->setNumber(amount);
-      tpl.parameter(QStringLiteral("xzzjdx"))->setText(Compute::dxje(amount));
+      // The words name the amount the report shows, to the cent (words of the unrounded total
+      // would read 柒角叁分 under a total printed as …0.74).
+      tpl.parameter(QStringLiteral("xzzjdx"))->setText(Compute::dxje(roundHalfAway(amount, 2)));
     }
   }
   tpl.addParameter(QStringLiteral("zjfdx"));
   if (const Parameter* zjf = tpl.parameter(QStringLiteral("zjf"))) {
-    tpl.parameter(QStringLiteral("zjfdx"))->setText(Compute::dxje(zjf->asFloat()));
+    tpl.parameter(QStringLiteral("zjfdx"))->setText(Compute::dxje(roundHalfAway(zjf->asFloat(), 2)));
   }
   tpl.addParameter(QStringLiteral("编页"));
 

@@ -264,6 +264,14 @@ struct TotalsProject {
   }
 };
 
+TEST(Totals, CapitalWordsNameTheTotalInTheAmountFormat) {
+  // Amounts shown in whole yuan: the words of 1052.382 are those of 1052, not 1052 元 3 角 8 分.
+  TotalsProject t;
+  t.p.doc.xsfmt = QStringLiteral("0");
+  Compute::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), QStringLiteral("壹仟零伍拾贰元"));
+}
+
 TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
   TotalsProject t;
   t.p.doc.jsbz = true;
@@ -286,7 +294,7 @@ TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
   EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("hj")), 1052.382);
   EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.382);
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("1052.382"));
-  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), Compute::dxje(1052.382));
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), QStringLiteral("壹仟零伍拾贰元叁角捌分"));
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("0"));  // sl is not defined
   EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("zzj")), 1052.382);
   EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("glfy")), 24.691);

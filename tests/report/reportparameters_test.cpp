@@ -87,6 +87,18 @@ TEST(ReportParameters, InformationThatDefinesTheReportTotalKeepsIt) {
   EXPECT_EQ(text(u, "zjfdx"), QString());
 }
 
+TEST(ReportParameters, CapitalWordsNameTheTotalAsPrintedToTheCent) {
+  // A total carrying a third decimal prints as 53198.74; its words say 柒角肆分, not the 柒角叁分
+  // that dropping the third decimal would give.
+  ReportProject project;
+  project.info(QStringLiteral("0107"), QStringLiteral("zzj"), QStringLiteral("53198.738"));
+  project.info(QStringLiteral("0107"), QStringLiteral("zjf"), QStringLiteral("0.125"));
+  Template t;
+  setbbcs(t, project.db(), ReportProject::kUnit, QString());
+  EXPECT_EQ(text(t, "xzzjdx"), QStringLiteral("伍万叁仟壹佰玖拾捌元柒角肆分"));
+  EXPECT_EQ(text(t, "zjfdx"), QStringLiteral("壹角叁分"));
+}
+
 TEST(ReportParameters, VariablesOfGroups02To05RoundedToCents) {
   ReportProject project;
   const store::Database& db = project.db();
