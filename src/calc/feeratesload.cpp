@@ -99,8 +99,9 @@ std::optional<FeeRateTable> loadfl(DocSlot& doc, int unit) {
       if (table.fields[i].contains(QLatin1String("Expr"))) table.computedColumns << i;
     }
     for (const store::Row& row : rows) table.rows.emplace_back(row.values().begin(), row.values().end());
-    for (const store::Row& row : db.query(QStringLiteral("SELECT Code, mc FROM fl WHERE sy = ? ORDER BY id"), {unit})) {
-      table.feeClassList += u'|' + row[0].toString() + u')' + row[1].toString();
+    for (const store::Row& row : db.query(QStringLiteral("SELECT id, Code, mc FROM fl WHERE sy = ? ORDER BY id"), {unit})) {
+      table.ids.push_back(row[0].toLongLong());
+      table.feeClassList += u'|' + row[1].toString() + u')' + row[2].toString();
     }
     return table;
   } catch (const store::StoreError&) {

@@ -17,6 +17,7 @@ namespace ostrel::calc {
 struct FeeRateTable {
   QStringList fields;                     // one per grid column, as the select list names them
   std::vector<QVariantList> rows;         // one per fee class of the unit
+  std::vector<qint64> ids;                // fl.id of each row
   QList<int> computedColumns;             // fields whose name holds "Expr" (computed columns)
   QString feeClassList;                   // drop-down of the sheets' fee-class column: "|1)name|2)name..."
 };

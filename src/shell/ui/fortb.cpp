@@ -1,6 +1,10 @@
 #include "shell/ui/fortb.h"
 
+#include "calc/engine.h"
+#include "calc/ui/feeratepage.h"
+#include "calc/variablesloadjs.h"
 #include "report/ui/reporttab.h"
+#include "sheet/celledit.h"
 #include "sheet/insrow.h"
 #include "sheet/quantity.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -92,6 +96,15 @@ void Fortb::load() {
     editing_->quantityEntry = [this](int row, int col, const QString& text) {
       if (sheet::TypingController* typing = typings_.value(editing_->currentSheet())) typing->quantityEntry(row, col, text);
     };
+    // The fee-rate page follows the unit in use; the fee classes it loads are the choices of the
+    // sheets' fee-class column.
+    ratePage_ = new calc::FeeRatePage(slot(), this);
+    setPageContent(kRatePage, ratePage_);
+    connect(this, &Fortb::documentOpened, ratePage_, &calc::FeeRatePage::setjjlb);
+    connect(this, &Fortb::unitOpened, ratePage_, &calc::FeeRatePage::setjjlb);
+    connect(ratePage_, &calc::FeeRatePage::feeClassesLoaded, this, [this](const QString& list) {
+      for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) view->sheet().grid().setColComboList(sheet::kFeeClassCol, list);
+    });
     estimateRowIds = [this]() -> std::optional<QList<qint64>> {
       if (!mstj1_->isVisible()) return std::nullopt;
       const sheet::SheetGrid& s = mstj1_->sheet();
@@ -161,6 +174,34 @@ void Fortb::showReportPage() {
     }
   }
   if (reportTab_) reportTab_->showSelected();
+}
+
+// Before a page shows its results: rates or fee data changed since the unit was last calculated
+// recalculate the self-procured material sheet (when it has rows) and the estimate; the sheets
+// show the new values.
+void Fortb::recalculateStale() {
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!doc.gcdb.isOpen()) return;
+  calc::RecalculationSteps steps;
+  steps.jszj = [this, &doc](int sheet) {
+    calc::CalcHooks hooks;
+    hooks.rexmb = [this, sheet] {
+      if (sheet::EstimateSheetView* view = mstj(sheet)) view->rexmb(2);
+    };
+    if (main_) {
+      hooks.progress = [bar = main_->PrgBar1](int value, int maximum) {
+        bar->setMaximum(maximum);
+        bar->setValue(value);
+      };
+      hooks.status = [label = main_->text](const QString& total) { label->setText(total); };
+    }
+    calc::recalculateUnit(doc, sheet, hooks);
+  };
+  try {
+    calc::loadjs(doc, doc.dqsy, steps);
+  } catch (const std::exception& e) {
+    QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + QString::fromUtf8(e.what()));
+  }
 }
 
 QMdiSubWindow* Fortb::frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }

@@ -24,6 +24,10 @@ class QTreeWidgetItem;
 
 namespace ostrel {
 
+namespace calc {
+class FeeRatePage;
+}
+
 namespace report {
 class ReportTab;
 }
@@ -86,6 +90,11 @@ class Fortb : public QWidget {
   // lower detail pane that follow the current row (made by the load).
   sheet::SheetEditing* editing() const { return editing_; }
   sheet::LowerPane* lowerPane() const { return lowerPane_; }
+
+  // The fee-rate page (page 2: rate parameters, rate table, season notes), made by the load. It
+  // loads when the document opens and when another unit is opened; on its tab click when rates
+  // changed elsewhere.
+  calc::FeeRatePage* ratePage() const { return ratePage_; }
 
   // The report tab (report tree and viewer) of the document on page 6; made when the document opens.
   report::ReportTab* reportTab() const { return reportTab_; }
@@ -181,6 +190,7 @@ class Fortb : public QWidget {
   void applyTabSettings();
   void treeItemChanged(QTreeWidgetItem* item, int column);
   void mainTabClicked(int page);
+  void recalculateStale();
   void showReportPage();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
   void setLowerPaneShown(bool shown);
@@ -190,6 +200,7 @@ class Fortb : public QWidget {
 
   MDIForm1* main_;
   report::ReportTab* reportTab_ = nullptr;
+  calc::FeeRatePage* ratePage_ = nullptr;
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;
   sheet::LibraryPane* libraryPane_ = nullptr;

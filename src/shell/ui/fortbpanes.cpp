@@ -1,6 +1,7 @@
 // The panes of the document window: project tree with its toggle button, main tab strip, lower
 // detail pane with its collapse button, and what a click on a main tab sets.
 
+#include "calc/ui/feeratepage.h"
 #include "report/ui/reporttab.h"
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
@@ -225,6 +226,7 @@ void Fortb::mainTabClicked(int page) {
 
   const bool current = app.dqgc == slot();
   if (current && kPageGrid[page] >= 0) app.dqgrid = kPageGrid[page];
+  recalculateStale();
   switch (page) {
     case kEstimatePage:
     case kSelfMaterialPage:
@@ -239,6 +241,9 @@ void Fortb::mainTabClicked(int page) {
       setTool("miEbc", true, {});
       setTool("miEinsert", {}, true);
       setTool("miEDelete", {}, true);
+      break;
+    case kRatePage:
+      if (ratePage_) ratePage_->pageShown();
       break;
     case kReportPage:
       setTool("miEycl", false, {});
