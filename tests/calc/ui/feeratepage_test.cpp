@@ -34,6 +34,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <memory>
@@ -59,6 +61,7 @@ class FeeRatePageTest : public QObject {
   void theRegionShowsItsSeasonNotes();
   void typedRatesAreStoredAndComputedColumnsLocked();
   void leavingThePageRecalculatesTheEstimate();
+  void anotherUnitShowsItsOwnRates();
   void theCalculatorEvaluatesTypedExpressions();
   void theVariableListShowsTheProjectsVariables();
 
@@ -119,6 +122,7 @@ class FeeRatePageTest : public QObject {
   std::unique_ptr<MDIForm1> main;
   int slot = -1;
   int unit = 0;
+  qint64 secondUnit = 0;
 };
 
 void FeeRatePageTest::initTestCase() {
@@ -154,6 +158,13 @@ void FeeRatePageTest::initTestCase() {
                     {unit});
     project.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb) "
                                    "VALUES (6, 2, '1', '人工', '工日', 49.2, 49.2, 10, 1)"));
+    // A second unit project with the first one's rates, then its own winter zone.
+    request.unitName = QStringLiteral("第二合同段");
+    const manager::WizardOutcome added = manager::addUnitProject(project, request, sources);
+    QVERIFY2(added.ok, qPrintable(added.message));
+    secondUnit = added.unit;
+    project.execute(QStringLiteral("UPDATE flset SET PValue = '9)冬四区', blz = '9' WHERE sy = ? AND Name = '冬季施工'"), {secondUnit});
+    project.execute(QStringLiteral("UPDATE fl SET djsg = 1.04 WHERE sy = ? AND Code = 1"), {secondUnit});
   }
 
   main->openProjectFile(made.path);
@@ -304,6 +315,23 @@ void FeeRatePageTest::leavingThePageRecalculatesTheEstimate() {
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(Fortb::kRatePage).center());
   QCOMPARE(page()->grid19().text(classRow(1), rateCol(QStringLiteral("利润率"))), QStringLiteral("6.5"));
   QVERIFY(!doc().gxbz[1]);
+}
+
+void FeeRatePageTest::anotherUnitShowsItsOwnRates() {
+  QTreeWidget* tree = window()->Tree1_7;
+  QTreeWidgetItem* node = nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    if (Fortb::nodeId(*it) == secondUnit) node = *it;
+  }
+  QVERIFY(node);
+  tree->setCurrentItem(node);
+  main->dispatch(QStringLiteral("miFopendb"));  // 打开合同段
+  QCOMPARE(doc().dqsy, int(secondUnit));
+  QCOMPARE(page()->grid18().text(parameterRow(QStringLiteral("冬季施工")), FeeRatePage::kValueCol), QStringLiteral("9)冬四区"));
+  QCOMPARE(page()->grid18().text(1, FeeRatePage::kValueCol), QStringLiteral("1)北京市"));
+  QVERIFY(page()->Text6->toPlainText().startsWith(QStringLiteral("[雨季施工]:\n北京市全境")));
+  QCOMPARE(shownRate(1, QStringLiteral("冬季施工")), 1.04);
+  QCOMPARE(shownRate(2, QStringLiteral("利润率")), 7.0);  // the rate typed for the first unit stays there
 }
 
 void FeeRatePageTest::theCalculatorEvaluatesTypedExpressions() {
