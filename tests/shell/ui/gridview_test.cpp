@@ -262,6 +262,19 @@ void GridViewTest::comboCellsOfferTheirList() {
   QCOMPARE(model_->text(2, 3), QStringLiteral("二类"));
   QCOMPARE(edits_.size(), size_t(1));
 
+  // Arrow keys step through a closed list; only Enter commits, once.
+  click(2, 3);
+  combo = qobject_cast<QComboBox*>(view_->editor());
+  QVERIFY(combo);
+  QTest::keyClick(combo, Qt::Key_Down);
+  QTest::keyClick(combo, Qt::Key_Up);
+  QTest::keyClick(combo, Qt::Key_Up);
+  QVERIFY(view_->isEditing());
+  QCOMPARE(edits_.size(), size_t(1));
+  QTest::keyClick(combo, Qt::Key_Return);
+  QCOMPARE(model_->text(2, 3), QStringLiteral("一类"));
+  QCOMPARE(edits_.size(), size_t(2));
+
   // A list starting with "|" also takes typed text.
   model_->setComboList(QStringLiteral("|35一类|30二类"));
   QTest::keyClick(view_, Qt::Key_F2);

@@ -2,6 +2,8 @@
 
 #include "shell/grid/ui/gridview.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -116,7 +118,6 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
     emit editKeyDown(row, col, key->key(), key->modifiers());
     if (!key->text().isEmpty() && key->text().at(0).isPrint()) emit editKeyPress(row, col, key->text());
     if (!editor || editor != editor_) return true;  // a handler ended the edit
-    const bool combo = qobject_cast<QComboBox*>(editor_.data()) != nullptr;
     switch (key->key()) {
       case Qt::Key_Escape: cancelEdit(); return true;
       case Qt::Key_Return:
@@ -124,15 +125,20 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_Tab: commitEdit(); moveCurrent(0, 1); return true;
       case Qt::Key_Backtab: commitEdit(); moveCurrent(0, -1); return true;
       case Qt::Key_Up:
-        if (combo) break;
+      case Qt::Key_Down: {
+        const int step = key->key() == Qt::Key_Up ? -1 : 1;
+        if (auto* box = qobject_cast<QComboBox*>(editor_.data())) {
+          // A closed list steps through its entries without committing each one (the combo box
+          // itself would report every step as a choice); Enter or a choice in the open list commits.
+          if (key->modifiers() & Qt::AltModifier) break;
+          const QSignalBlocker quiet(box);
+          box->setCurrentIndex(std::clamp(box->currentIndex() + step, 0, box->count() - 1));
+          return true;
+        }
         commitEdit();
-        moveCurrent(-1, 0);
+        moveCurrent(step, 0);
         return true;
-      case Qt::Key_Down:
-        if (combo) break;
-        commitEdit();
-        moveCurrent(1, 0);
-        return true;
+      }
       default: break;
     }
   } else if (event->type() == QEvent::FocusOut) {
