@@ -2,7 +2,7 @@
 
 #include "calc/evalgs.h"
 #include "content/derivedcode.h"
-#include "sheet/celleditrecalc.h"
+#include "sheet/sheetrecalc.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "shell/common/values.h"

@@ -3,10 +3,7 @@
 // follows from it (Compute.savecell), a quantity formula kept as the row's quantity line
 // (Compute.savegclgs), and the after-edit handling of the two sheet grids: what an edit of the
 // name, fee class, quantity, price or a tick means for the row, its children and the unit.
-//
-// Column positions of the sheet layout: 2 code (deh), 3 kind (lb), 4 name (mc), 5 unit (dw), 6 fee
-// class (fy), 7 quantity formula (jsgs), 8 quantity (gcl), 9 unit price (dj), 10 total (hj), 11
-// specification (xhgg), 12 price of a resource row (zc), 13 consumption of a resource row's line.
+// The column positions are those of sheetgrid.h.
 
 #include "shell/appstate.h"
 
@@ -18,16 +15,6 @@ namespace ostrel::sheet {
 
 class SheetGrid;
 class SheetRecalc;
-
-inline constexpr int kFeeClassCol = 6;
-inline constexpr int kFormulaCol = 7;
-inline constexpr int kQuantityCol = 8;
-inline constexpr int kUnitPriceCol = 9;
-inline constexpr int kTotalCol = 10;
-inline constexpr int kSpecCol = 11;
-inline constexpr int kPriceCol = 12;
-inline constexpr int kConsumptionCol = 13;
-inline constexpr int kUnitCol = 5;
 
 // Kinds of rows that stand for one resource: their one content line follows the row.
 bool isResourceKind(const QString& lb);

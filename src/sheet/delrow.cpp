@@ -1,6 +1,6 @@
 #include "sheet/delrow.h"
 
-#include "sheet/celleditrecalc.h"
+#include "sheet/sheetrecalc.h"
 #include "sheet/feelines.h"
 #include "sheet/sheetgrid.h"
 #include "shell/common/values.h"

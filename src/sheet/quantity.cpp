@@ -1,13 +1,13 @@
 #include "sheet/quantity.h"
 
-#include "calc/evalgs.h"
 #include "calc/variables.h"
 #include "shell/common/compute.h"
 #include "shell/common/values.h"
 #include "shell/document/saving.h"
+#include "sheet/celledit.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/typingrecalc.h"
+#include "sheet/sheetrecalc.h"
 
 #include <optional>
 #include <vector>
@@ -26,21 +26,9 @@ double unitFactor(const QString& unit) {
   return f == 0 ? 1.0 : f;
 }
 
-// Column 7 of a row: the formula and, when it can be evaluated, its value as the row's quantity
-// and as the quantity its content lines carry.
-void storeFormula(const store::Database& db, qint64 id, const QString& formula) {
-  db.execute(QStringLiteral("UPDATE tjb SET jsgs = ? WHERE id = ?"), {formula, id});
-  const QString value = Compute::evalgs(formula);
-  if (value.isEmpty()) return;  // a formula the evaluator cannot read keeps the quantity
-  db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {val(value), id});
-  db.execute(QStringLiteral("UPDATE hlb SET gcl = ? WHERE id = ?"), {val(value), id});
-}
-
-// Column 8 of a row: the quantity, also carried by its content lines.
-void storeQuantity(const store::Database& db, qint64 id, double quantity) {
-  db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {quantity, id});
-  db.execute(QStringLiteral("UPDATE hlb SET gcl = ? WHERE id = ?"), {quantity, id});
-}
+// A computed quantity as the cell text it is stored from: every digit of the double, so that the
+// stored quantity is the computed one.
+QString quantityText(double quantity) { return QString::number(quantity, 'g', 17); }
 
 // The quantity of the bill item a content row belongs to: its parent when that is a 清单 row, else
 // the 清单 row of the same sheet and unit that shares its grouping number.
@@ -69,63 +57,63 @@ QString rescaledFormula(const QString& formula, double p) {
   return (formula.contains(QLatin1Char(')')) ? QStringLiteral("(") : QString()) + numberText(p) + rest;
 }
 
-void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int column, TypingRecalc& recalc) {
+void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int column, SheetRecalc& recalc,
+             bool fromQuantitySheet) {
   GridModel& grid = sheet.grid();
   const qint64 id = sheet.rowId(row);
-  if (id == 0 || (column != kRowFormulaCol && column != kRowQuantityCol)) return;
+  if (id == 0 || (column != kFormulaCol && column != kQuantityCol)) return;
   doc.gxbz[0] = true;
   const QString kind = sheet.kind(row);
-  const double f = unitFactor(grid.text(row, kRowUnitCol));
+  const double f = unitFactor(grid.text(row, kUnitCol));
   const int bg = sheet.bg();
+  // A cell of a sheet row stored with what follows from it; the grid row is redrawn.
+  const auto store = [&](int r, qint64 rowId, int col, const QString& cell) {
+    Compute::savecell(doc, sheet, r, rowId, col, cell, fromQuantitySheet, &recalc);
+  };
 
-  double quantity = 0;
   std::vector<qint64> rescaled;
   {
     store::Transaction tx(doc.gcdb);
-    if (column == kRowQuantityCol) {
-      double v = calc::jsbl(doc, doc.dqsy, text, bg);
-      if (!doc.xtcs[16]) v /= f;
-      QString formula;
+    QString formula;
+    double quantity = 0;
+    if (column == kQuantityCol) {
+      quantity = calc::jsbl(doc, doc.dqsy, text, bg);
+      if (!doc.xtcs[16]) quantity /= f;
       if (kContentKinds.contains(kind)) {
         // A bill of quantity 0 gives no share.
-        if (const auto b = billQuantity(doc, id, bg); b && *b != 0) formula = shareFormula(*b, roundHalfEven(v / *b, 6), f);
+        if (const auto b = billQuantity(doc, id, bg); b && *b != 0) {
+          formula = shareFormula(*b, roundHalfEven(quantity / *b, 6), f);
+        }
       }
-      storeFormula(doc.gcdb, id, formula);
-      quantity = v;
     } else {
-      QString formula = text;
+      formula = text;
       if (f != 1 && !formula.isEmpty() && !formula.contains(QLatin1Char(')'))) formula = QLatin1Char('(') + formula + QStringLiteral(")/") + numberText(f);
-      storeFormula(doc.gcdb, id, formula);
       quantity = calc::jsbl(doc, doc.dqsy, formula, bg);
     }
-    storeQuantity(doc.gcdb, id, quantity);
+    store(row, id, kFormulaCol, formula);
+    store(row, id, kQuantityCol, quantityText(quantity));
 
     if (kParentKinds.contains(kind) && grid.hasChildren(row) && !doc.xtcs[4]) {
       const int last = grid.lastDescendant(row);
       for (int r = row + 1; r <= last; ++r) {
-        const QString formula = grid.text(r, kRowFormulaCol);
-        if (sheet.kind(r) != QStringLiteral("子目") || !formula.contains(QLatin1Char('*'))) continue;
+        const QString childFormula = grid.text(r, kFormulaCol);
+        if (sheet.kind(r) != QStringLiteral("子目") || !childFormula.contains(QLatin1Char('*'))) continue;
         const qint64 child = sheet.rowId(r);
-        const QString now = rescaledFormula(formula, quantity);
-        storeFormula(doc.gcdb, child, now);
+        store(r, child, kFormulaCol, rescaledFormula(childFormula, quantity));
         rescaled.push_back(child);
       }
     }
     tx.commit();
   }
 
-  Compute::rerow(doc.gcdb, sheet, row, id);
   if (kContentKinds.contains(kind)) recalc.row(id, 1);
-  for (const qint64 child : rescaled) {
-    Compute::rerow(doc.gcdb, sheet, -1, child);
-    recalc.row(child, 1);
-  }
+  for (const qint64 child : rescaled) recalc.row(child, 1);
   recalc.fromRow(id, 4);
   if (grid.row() != row) grid.setRow(row);
 }
 
-void jsgcl(DocSlot& doc, SheetGrid& sheet, int row, double sum, TypingRecalc& recalc) {
-  jsgclzm(doc, sheet, row, numberText(sum), kRowQuantityCol, recalc);
+void jsgcl(DocSlot& doc, SheetGrid& sheet, int row, double sum, SheetRecalc& recalc) {
+  jsgclzm(doc, sheet, row, numberText(sum), kQuantityCol, recalc, true);
 }
 
 void newsyid(const DocSlot& doc, const SheetGrid& sheet1) {

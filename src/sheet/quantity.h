@@ -20,12 +20,7 @@
 namespace ostrel::sheet {
 
 class SheetGrid;
-class TypingRecalc;
-
-// Sheet columns of the quantities (the positions of the sheet layout): unit, formula, quantity.
-inline constexpr int kRowUnitCol = 5;
-inline constexpr int kRowFormulaCol = 7;
-inline constexpr int kRowQuantityCol = 8;
+class SheetRecalc;
 
 // The share formula of a content row of unit factor f under a bill item of quantity B, its share r
 // of the bill quantity: B + "*" + r when f is 1, else "(" + B + "*" + f·r + ")/" + f.
@@ -37,7 +32,9 @@ QString rescaledFormula(const QString& formula, double p);
 
 // Fortb.jsgclzm: a quantity (column 8, a value or an expression) or a quantity formula (column 7)
 // typed into grid row `row` of the sheet is stored, the row recomputed, the content rows below a
-// bill, section or sub-item rescaled and the unit recalculated; the row stays current.
+// bill, section or sub-item rescaled and the unit recalculated; the row stays current. Formulas and
+// quantities are stored through Compute::savecell (a formula also as the row's quantity line unless
+// fromQuantitySheet: the quantity comes from the quantity lines themselves).
 // - Column 8: the value v (the document's evaluator, 3 decimals) is divided by the row's unit
 //   factor unless option 16 is set. A content row under a bill item gets the share formula of v
 //   in column 7; any other row has its formula cleared.
@@ -48,11 +45,12 @@ QString rescaledFormula(const QString& formula, double p);
 // recomputed. The bill quantity in front is the quantity as stored in the bill's own unit, the same
 // figure the share was taken of, so a bill whose unit has a factor rescales its sub-items by the
 // ratio of its quantities alone.
-void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int column, TypingRecalc& recalc);
+void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int column, SheetRecalc& recalc,
+             bool fromQuantitySheet = false);
 
 // Fortb.jsgcl: the row's quantity from the sum of its quantity lines (in base units), then as a
-// typed quantity (jsgclzm column 8).
-void jsgcl(DocSlot& doc, SheetGrid& sheet, int row, double sum, TypingRecalc& recalc);
+// typed quantity (jsgclzm column 8); the quantity lines stay as they are.
+void jsgcl(DocSlot& doc, SheetGrid& sheet, int row, double sum, SheetRecalc& recalc);
 
 // Fortb.newsyid: the grid order of the first sheet's rows stored as their syid.
 void newsyid(const DocSlot& doc, const SheetGrid& sheet1);

@@ -4,9 +4,10 @@
 #include "library/materialtables.h"
 #include "library/quotatables.h"
 #include "shell/common/values.h"
+#include "sheet/celledit.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/typingrecalc.h"
+#include "sheet/sheetrecalc.h"
 
 namespace ostrel::sheet {
 
@@ -63,7 +64,7 @@ TypedCode resolveCode(const DocSlot& doc, const SheetGrid& sheet, int row, const
   return typed;
 }
 
-bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code, bool replace, TypingRecalc& recalc,
+bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code, bool replace, SheetRecalc& recalc,
                     const content::FillHooks& hooks) {
   const qint64 id = sheet.rowId(row);
   if (id == 0 || code.isEmpty()) return false;
@@ -74,7 +75,7 @@ bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code
     const content::Combination combination = content::combine(doc, code, main);
     content::saveCombination(doc, id, main, combination);
     filled = filled || !combination.lines.empty();
-    storeCode(doc, sheet, row, code);
+    Compute::savecell(doc, sheet, row, id, kCodeCol, code, false, &recalc);
     recalc.row(id, 1);
   } else {
     const TypedCode typed = resolveCode(doc, sheet, row, code);
@@ -85,19 +86,6 @@ bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code
   recalc.fromRow(id, 4);
   Compute::rerow(doc.gcdb, sheet, row, id);
   return true;
-}
-
-void storeCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code) {
-  const qint64 id = sheet.rowId(row);
-  const QString kind = sheet.kind(row);
-  if (id == 0 || kind.isEmpty()) return;
-  static const QStringList resourceKinds = {QStringLiteral("人工"), QStringLiteral("材料"), QStringLiteral("机械"),
-                                            QStringLiteral("主材"), QStringLiteral("设备")};
-  store::Transaction tx(doc.gcdb);
-  doc.gcdb.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {code, id});
-  if (resourceKinds.contains(kind)) doc.gcdb.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE id = ?"), {code, id});
-  tx.commit();
-  sheet.grid().setText(row, kCodeCol, code);
 }
 
 std::optional<library::Filter> typedAheadFilter(const QString& typed) {

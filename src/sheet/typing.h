@@ -26,7 +26,7 @@
 namespace ostrel::sheet {
 
 class SheetGrid;
-class TypingRecalc;
+class SheetRecalc;
 
 bool isCombinedCode(const QString& code);
 QString mainQuotaOf(const QString& code);
@@ -45,16 +45,12 @@ struct TypedCode {
 TypedCode resolveCode(const DocSlot& doc, const SheetGrid& sheet, int row, const QString& code);
 
 // Fills grid row `row` from a typed code (the meanings above); replace: the row's content is
-// replaced (the user answered the replace question). The row is recomputed and the unit's totals
-// follow (the status text through recalc). Answers whether the library knew the code; a code it
-// does not know leaves the row as it was.
-bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code, bool replace, TypingRecalc& recalc,
+// replaced (the user answered the replace question). A combined expression is stored as the row's
+// code through Compute::savecell. The row is recomputed and the unit's totals follow (the status
+// text through recalc). Answers whether the library knew the code; a code it does not know leaves
+// the row as it was.
+bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code, bool replace, SheetRecalc& recalc,
                     const content::FillHooks& hooks = {});
-
-// The code cell of a row committed: the row's code becomes the text (tjb.deh and the cell), and on a
-// row that stands for one resource (人工, 材料, 机械, 主材, 设备) its content line takes the code too.
-// A row without kind stores nothing.
-void storeCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code);
 
 // The quotas listed while a number is typed: those whose number begins with the text typed so far
 // (blanks at its ends ignored), once it holds a "-"; none before.

@@ -4,7 +4,7 @@
 // recalculations the edits ask for recorded in place of running the engine.
 
 #include "sheet/celledit.h"
-#include "sheet/celleditrecalc.h"
+#include "sheet/sheetrecalc.h"
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetfixture.h"

@@ -5,6 +5,7 @@
 #include "sheet/quantity.h"
 
 #include "calc/engine.h"
+#include "shell/common/values.h"
 #include "sheet/typing.h"
 #include "typingfixture.h"
 
@@ -15,10 +16,17 @@ namespace {
 
 class QuantityTest : public test::TypingFixture {
  protected:
-  void typeQuantity(qint64 id, const QString& text) { jsgclzm(doc_, sheet1_, row(id), text, kRowQuantityCol, recalc_); }
-  void typeFormula(qint64 id, const QString& text) { jsgclzm(doc_, sheet1_, row(id), text, kRowFormulaCol, recalc_); }
+  void typeQuantity(qint64 id, const QString& text) { jsgclzm(doc_, sheet1_, row(id), text, kQuantityCol, recalc_); }
+  void typeFormula(qint64 id, const QString& text) { jsgclzm(doc_, sheet1_, row(id), text, kFormulaCol, recalc_); }
   QString formula(qint64 id) const { return field(id, "jsgs").toString(); }
   double quantity(qint64 id) const { return field(id, "gcl").toDouble(); }
+  // The quantity lines of a row as "formula=value".
+  QStringList lines(qint64 id) const {
+    QStringList out;
+    for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT gs, gcl FROM gcl WHERE id = ? ORDER BY \"row\""), {id}))
+      out << r[0].toString() + QLatin1Char('=') + numberText(r[1].toDouble());
+    return out;
+  }
 };
 
 TEST(ShareFormulas, WrittenAndRescaled) {
@@ -47,8 +55,8 @@ TEST_F(QuantityTest, ABillQuantityRescalesItsSubItems) {
   EXPECT_EQ(formula(hundred), QStringLiteral("(400*0.25)/100"));
   EXPECT_DOUBLE_EQ(quantity(hundred), 1);
   // The grid shows what was stored, and the content lines carry the new quantity.
-  EXPECT_EQ(text(plain, kRowFormulaCol), QStringLiteral("400*0.25"));
-  EXPECT_EQ(text(plain, kRowQuantityCol), QStringLiteral("100"));
+  EXPECT_EQ(text(plain, kFormulaCol), QStringLiteral("400*0.25"));
+  EXPECT_EQ(text(plain, kQuantityCol), QStringLiteral("100"));
   EXPECT_EQ(status_, Compute::statusText(field(1, "hj").toDouble()));
 }
 
@@ -115,6 +123,32 @@ TEST_F(QuantityTest, AFormulaIsDividedByTheUnitFactor) {
   // A quantity typed as an expression is evaluated.
   typeQuantity(sub, QStringLiteral("200+300"));
   EXPECT_DOUBLE_EQ(quantity(sub), 5);
+}
+
+TEST_F(QuantityTest, TypedFormulasAndSharesBecomeTheRowsQuantityLine) {
+  const qint64 bill = addRow(2, 3, QStringLiteral("清单"), QStringLiteral("挖土方"), QStringLiteral("m3"));
+  const qint64 sub = addRow(bill, 4, QStringLiteral("子目"), QStringLiteral("机械挖土"), QStringLiteral("100m3"));
+  // A formula typed into a row of unit 100m3: the line holds it in base units.
+  typeFormula(sub, QStringLiteral("2*3"));
+  EXPECT_EQ(lines(sub), QStringList{QStringLiteral("2*3=6")});
+  // A quantity typed under a bill: its share formula is the line, and a new bill quantity
+  // rescales the line with the formula.
+  typeQuantity(bill, QStringLiteral("200"));
+  typeQuantity(sub, QStringLiteral("50"));
+  EXPECT_EQ(lines(sub), QStringList{QStringLiteral("200*0.25=50")});
+  typeQuantity(bill, QStringLiteral("400"));
+  EXPECT_EQ(lines(sub), QStringList{QStringLiteral("400*0.25=100")});
+}
+
+TEST_F(QuantityTest, AQuantityFromTheQuantityLinesLeavesThemAlone) {
+  const qint64 bill = addRow(2, 3, QStringLiteral("清单"), QStringLiteral("挖土方"), QStringLiteral("m3"));
+  const qint64 sub = addRow(bill, 4, QStringLiteral("子目"), QStringLiteral("人工挖土"), QStringLiteral("m3"));
+  typeQuantity(bill, QStringLiteral("200"));
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO gcl (id, \"row\", gs, gcl) VALUES (?, 1, '20+30', 50)"), {sub});
+  jsgcl(doc_, sheet1_, row(sub), 50, recalc_);
+  EXPECT_EQ(formula(sub), QStringLiteral("200*0.25"));
+  EXPECT_DOUBLE_EQ(quantity(sub), 50);
+  EXPECT_EQ(lines(sub), QStringList{QStringLiteral("20+30=50")});
 }
 
 TEST_F(QuantityTest, QuantityLinesSumIntoTheRow) {

@@ -5,6 +5,7 @@
 #include "sheet/typing.h"
 
 #include "calc/engine.h"
+#include "sheet/celledit.h"
 #include "library/quotatables.h"
 #include "shell/common/values.h"
 #include "typingfixture.h"
@@ -194,14 +195,17 @@ TEST_F(TypingTest, AMaterialCodeForAContentLine) {
 }
 
 TEST_F(TypingTest, TheCodeCellIsStoredOnTheRow) {
-  storeCode(doc_, sheet1_, row(4), QStringLiteral("1-1-9-5"));
+  const auto storeCode = [this](qint64 id, const QString& code) {
+    Compute::savecell(doc_, sheet1_, row(id), id, kCodeCol, code, false, &recalc_);
+  };
+  storeCode(4, QStringLiteral("1-1-9-5"));
   EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("1-1-9-5"));
   ASSERT_TRUE(type(4, QStringLiteral("832")));
-  storeCode(doc_, sheet1_, row(4), QStringLiteral("866"));
+  storeCode(4, QStringLiteral("866"));
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT cjid FROM hlb WHERE id = 4")).toString(), QStringLiteral("866"))
       << "a material row's line follows its code";
   const qint64 blank = addRow(3, 4, QString());
-  storeCode(doc_, sheet1_, row(blank), QStringLiteral("x"));
+  storeCode(blank, QStringLiteral("x"));
   EXPECT_TRUE(field(blank, "deh").isNull()) << "a row without kind stores nothing";
 }
 

@@ -8,7 +8,7 @@
 #include "shell/common/keys.h"
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/typingrecalc.h"
+#include "sheet/sheetrecalc.h"
 #include "support/sampleproject.h"
 #include "support/testhome.h"
 
@@ -64,7 +64,7 @@ class TypingFixture : public ::testing::Test {
   sheet::SheetGrid sheet1_{1};
   sheet::SheetGrid sheet10_{10};
   QString status_;
-  sheet::TypingRecalc recalc_{doc_, sheet1_, [this](const QString& s) { status_ = s; }};
+  sheet::SheetRecalc recalc_{doc_, sheet1_, [this](const QString& s) { status_ = s; }};
 
  private:
   store::Database savedStandards_;

@@ -1,6 +1,6 @@
 #include "sheet/ui/sheetediting.h"
 
-#include "sheet/celleditrecalc.h"
+#include "sheet/sheetrecalc.h"
 #include "sheet/currentrow.h"
 #include "sheet/delrow.h"
 #include "sheet/feelines.h"
@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -34,15 +33,6 @@ void setTools(std::initializer_list<const char*> names, bool enabled) {
 }
 
 QString title() { return QApplication::applicationDisplayName(); }
-
-// A recalculation of the sheet whose unit total goes to the main window's status bar.
-struct Recalc : SheetRecalc {
-  Recalc(DocSlot& doc, SheetGrid& sheet) : SheetRecalc(doc, sheet) {
-    status = [](const QString& text) {
-      if (MDIForm1* main = MDIForm1::instance(); main && main->text) main->text->setText(text);
-    };
-  }
-};
 
 void storeFailed(QWidget* owner, const std::exception& e) {
   QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
@@ -100,7 +90,7 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
     if (row != oldRow && doc.fygx) {
       doc.fygx = false;
       if (QMessageBox::question(view, title(), feeChangedQuestion(), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-        Recalc(doc, sheet).fromRow(id, 2);
+        SheetRecalc(doc, sheet, MDIForm1::showTotal).fromRow(id, 2);
       }
     }
     const CellOffer offer = cellOffer(doc, sheet, row, col);
@@ -119,7 +109,7 @@ void SheetEditing::cellEdited(EstimateSheetView* view, int row, int col, const Q
   const bool changed = sheet.grid().text(row, col) != oldText;
   if (changed) undoLists().record(sheetUndoEntry(slot(), sheet, row, col, oldText));
   try {
-    Recalc recalc(doc, sheet);
+    SheetRecalc recalc(doc, sheet, MDIForm1::showTotal);
     const SheetEdit edit = afterEdit(doc, sheet, row, col, oldText, recalc, quantityEntry);
     if (edit.autoSizeName) view->view()->autoSizeColumn(kNameCol);
   } catch (const std::exception& e) {
@@ -178,7 +168,7 @@ void SheetEditing::undo() {
   s.grid().setCurrent(cell->first, cell->second);
   view->view()->showCell(cell->first, cell->second);
   try {
-    Recalc recalc(view->doc(), s);
+    SheetRecalc recalc(view->doc(), s, MDIForm1::showTotal);
     undoSheetCell(view->doc(), s, *entry, recalc, quantityEntry);
   } catch (const std::exception& e) {
     storeFailed(view, e);
@@ -212,7 +202,7 @@ void SheetEditing::deleteSheetRows(EstimateSheetView* view) {
     return;
   }
   try {
-    Recalc recalc(view->doc(), s);
+    SheetRecalc recalc(view->doc(), s, MDIForm1::showTotal);
     const DeleteResult result = deleteRows(view->doc(), s, scope, recalc);
     if (isCurrentDocument()) AppState::instance().dqid = result.currentId;
   } catch (const std::exception& e) {

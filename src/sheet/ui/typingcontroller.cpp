@@ -1,11 +1,13 @@
 #include "sheet/ui/typingcontroller.h"
 
 #include "shell/grid/ui/gridview.h"
+#include "shell/ui/mdiform1.h"
+#include "sheet/celledit.h"
 #include "sheet/quantity.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
+#include "sheet/sheetrecalc.h"
 #include "sheet/typing.h"
-#include "sheet/typingrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/librarypane.h"
 #include "store/database.h"
@@ -37,26 +39,11 @@ void TypingController::editKeyDown(int row, int col, int key) {
   if (col == kCodeCol && key == Qt::Key_Backspace) listTypedAhead();
   if (!isEnter(key)) return;
   if (col == kCodeCol) enterInCode(row);
-  else if (col == kRowFormulaCol || col == kRowQuantityCol) enterInQuantity(row);
-}
-
-void TypingController::afterEdit(int row, int col, const QString& oldText) {
-  SheetGrid& sheet = view_.sheet();
-  const QString text = sheet.grid().text(row, col);
-  if (text == oldText) return;
-  if (col == kCodeCol) {
-    try {
-      storeCode(view_.doc(), sheet, row, text);
-    } catch (const store::StoreError& e) {
-      QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("保存编号失败：") + e.message());
-    }
-  } else if (col == kRowFormulaCol || col == kRowQuantityCol) {
-    quantityEntry(row, col, text);
-  }
+  else if (col == kFormulaCol || col == kQuantityCol) enterInQuantity(row);
 }
 
 void TypingController::quantityEntry(int row, int col, const QString& text) {
-  TypingRecalc recalc(view_.doc(), view_.sheet(), status);
+  SheetRecalc recalc(view_.doc(), view_.sheet(), MDIForm1::showTotal);
   try {
     jsgclzm(view_.doc(), view_.sheet(), row, text, col, recalc);
   } catch (const store::StoreError& e) {
@@ -71,10 +58,11 @@ void TypingController::enterInCode(int row) {
   DocSlot& doc = view_.doc();
   const QString oldCode = model.text(row, kCodeCol);
   grid->commitEdit();
-  model.setCurrent(row, kRowQuantityCol);
+  model.setCurrent(row, kQuantityCol);
   const QString code = model.text(row, kCodeCol).trimmed();
   bool mark = false;
   try {
+    SheetRecalc recalc(doc, sheet, MDIForm1::showTotal);
     bool replace = false;
     bool go = !code.isEmpty();
     if (go && asksToReplace(oldCode, model.text(row, kNameCol))) {
@@ -83,21 +71,20 @@ void TypingController::enterInCode(int row) {
       replace = answer == QMessageBox::Yes;
       go = replace;
       // No: the row keeps its code and its content.
-      if (!replace) storeCode(doc, sheet, row, oldCode);
+      if (!replace) Compute::savecell(doc, sheet, row, sheet.rowId(row), kCodeCol, oldCode, false, &recalc);
     }
     if (go) {
       content::FillHooks hooks;
       hooks.rerow = [&doc, &sheet](qint64 id) { Compute::rerow(doc.gcdb, sheet, -1, id); };
       hooks.seletab = seletab;
-      TypingRecalc recalc(doc, sheet, status);
       applyTypedCode(doc, sheet, row, code, replace, recalc, hooks);
       mark = !replace && !isCombinedCode(code);
     }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("填写子目失败：") + e.message());
   }
-  model.setCurrent(row, kRowQuantityCol);
-  grid->showCell(row, kRowQuantityCol);
+  model.setCurrent(row, kQuantityCol);
+  grid->showCell(row, kQuantityCol);
   grid->setFocus();
   if (mark) marker_ = row;
 }

@@ -26,16 +26,12 @@ class TypingController : public QObject {
   // list; may be null).
   TypingController(EstimateSheetView& view, LibraryPane* pane, QObject* parent = nullptr);
 
-  // The unit total after a recalculation ("工程造价:" + total + "元"), for the status bar.
-  std::function<void(const QString& text)> status;
   // Refreshes the lower detail pane for the current row (Fortb.seletab); may be empty.
   std::function<void()> seletab;
 
-  // The committed edit of a code, formula or quantity cell: the code is stored on the row, a
-  // quantity or formula stored and carried to the rows that depend on it (quantityEntry).
-  void afterEdit(int row, int col, const QString& oldText);
   // Fortb.jsgclzm for a quantity (column 8) or quantity formula (column 7) typed into grid row
-  // `row`; failures of the store are shown as warnings.
+  // `row`, handed over by the editing loop after it stored the cell; the unit total goes to the
+  // status bar and failures of the store are shown as warnings.
   void quantityEntry(int row, int col, const QString& text);
 
   int typedRow() const { return marker_; }

@@ -8,7 +8,7 @@
 #include "calc/ui/frmjsq.h"
 #include "calc/ui/frmsetbl.h"
 #include "report/ui/reporttab.h"
-#include "sheet/celleditrecalc.h"
+#include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/frmycl.h"
 #include "sheet/ui/sheetediting.h"
@@ -19,7 +19,6 @@
 #include "shell/ui/frmxd.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -81,7 +80,7 @@ void registerCommands(MDIForm1& w) {
       bar->setMaximum(maximum);
       bar->setValue(value);
     };
-    hooks.status = [label = w.text](const QString& total) { label->setText(total); };
+    hooks.status = MDIForm1::showTotal;
     calc::recalculateUnit(state.slot(window->slot()), sheet, hooks);
   });
 
@@ -92,12 +91,12 @@ void registerCommands(MDIForm1& w) {
     if (!window || state.dqid == 0) return;
     DocSlot& doc = state.slot(window->slot());
     const int sheet = state.dqbg;
-    calc::Frmsetbl dialog(doc, doc.dqsy, state.dqid, [&w, window, &doc, sheet](qint64 id) {
-      calc::CalcHooks hooks;
-      hooks.status = [label = w.text](const QString& total) { label->setText(total); };
-      Compute::jsfy(doc, doc.dqsy, sheet, id, 1);
-      Compute::jszj(doc, doc.dqsy, sheet, 4, id, hooks);
-      if (sheet::EstimateSheetView* view = window->mstj(sheet)) view->rexmb(2);
+    calc::Frmsetbl dialog(doc, doc.dqsy, state.dqid, [window, sheet](qint64 id) {
+      sheet::EstimateSheetView* view = window->mstj(sheet);
+      if (!view) return;
+      sheet::SheetRecalc recalc(view->doc(), view->sheet(), MDIForm1::showTotal);
+      recalc.row(id, 1);
+      recalc.fromRow(id, 4);
     }, &w);
     dialog.exec();
   });
@@ -135,8 +134,7 @@ void registerCommands(MDIForm1& w) {
     dialog.recalculate = [&w, doc] {
       sheet::EstimateSheetView* view = doc->editing()->currentSheet();
       if (!view) return;
-      sheet::SheetRecalc recalc(view->doc(), view->sheet());
-      recalc.status = [label = w.text](const QString& total) { label->setText(total); };
+      sheet::SheetRecalc recalc(view->doc(), view->sheet(), MDIForm1::showTotal);
       try {
         recalc.fromRow(view->sheet().rowId(view->sheet().grid().row()), 1);
       } catch (const std::exception& e) {

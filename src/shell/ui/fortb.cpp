@@ -81,7 +81,6 @@ void Fortb::load() {
       // Typing: Enter in the code cell fills the row from the library; the edit itself is committed
       // by the editing loop, which hands typed quantities to the typing for propagation.
       auto* typing = new sheet::TypingController(*view, libraryPane_, view);
-      if (main_ && main_->text) typing->status = [label = main_->text](const QString& text) { label->setText(text); };
       typing->seletab = [this] { editing_->refreshPane(); };
       typings_.insert(view, typing);
       connect(view, &sheet::EstimateSheetView::contextMenuRequested, this,

@@ -128,6 +128,10 @@ MDIForm1::~MDIForm1() {
 
 MDIForm1* MDIForm1::instance() { return theInstance(); }
 
+void MDIForm1::showTotal(const QString& statusText) {
+  if (MDIForm1* main = instance(); main && main->text) main->text->setText(statusText);
+}
+
 // ---- Command bars -----------------------------------------------------------------------------
 
 QAction* MDIForm1::makeTool(const QString& name, const QString& caption, const QString& tooltip) {

@@ -41,6 +41,9 @@ class MDIForm1 : public QMainWindow {
 
   // The main window of the program (null before it is made and after it is gone).
   static MDIForm1* instance();
+  // The unit total of a recalculation ("工程造价:" + total + "元") shown in the status bar (text);
+  // every recalculation of a document window reports its total through here.
+  static void showTotal(const QString& statusText);
 
   // --- Commands -------------------------------------------------------------------------------
   // Runs the command of a tool: recent projects ("fi…"), help documents ("…gfwj…"), then the

@@ -139,7 +139,7 @@ class TypingTest : public QObject {
     QVERIFY(view()->isEditing());
     pressEnter();
     QCOMPARE(grid().row(), row);
-    QCOMPARE(grid().col(), kRowQuantityCol);
+    QCOMPARE(grid().col(), kQuantityCol);
     typeText(quantity);
     pressEnter();
   }
@@ -203,7 +203,7 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   // The row filled from the library with its quantity in the quota's unit (1000m3).
   QCOMPARE(field("deh", id), QStringLiteral("1-1-9-5"));
   QCOMPARE(grid().text(sub, kNameCol), QStringLiteral("1.0m3以内挖掘机挖装普通土"));
-  QCOMPARE(grid().text(sub, kRowUnitCol), QStringLiteral("1000m3"));
+  QCOMPARE(grid().text(sub, kUnitCol), QStringLiteral("1000m3"));
   QCOMPARE(val(field("gcl", id)), 2.0);
   const double rowTotal = val(field("hj", id));
   QVERIFY(rowTotal > 0);
@@ -233,7 +233,7 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   typeText(QStringLiteral("1-1-6-1"));
   pressEnter();
   clickCell(third, kNameCol);
-  clickCell(third, kRowQuantityCol);
+  clickCell(third, kQuantityCol);
   typeText(QStringLiteral("100"));
   pressEnter();
   QCOMPARE(grid().rows(), third + 1);  // no new row

@@ -1,4 +1,4 @@
-#include "sheet/typingrecalc.h"
+#include "sheet/sheetrecalc.h"
 
 #include "calc/engine.h"
 #include "sheet/estimatetree.h"
@@ -9,7 +9,7 @@ namespace ostrel::sheet {
 
 namespace {
 
-calc::CalcHooks hooksFor(DocSlot& doc, SheetGrid& sheet, const TypingRecalc::Status& status) {
+calc::CalcHooks hooksFor(DocSlot& doc, SheetGrid& sheet, const SheetRecalc::Status& status) {
   calc::CalcHooks hooks;
   hooks.rerow = [&doc, &sheet](qint64 id) { Compute::rerow(doc.gcdb, sheet, -1, id); };
   hooks.rexmb = [&doc, &sheet] { rexmb(doc, sheet, 2); };
@@ -19,10 +19,10 @@ calc::CalcHooks hooksFor(DocSlot& doc, SheetGrid& sheet, const TypingRecalc::Sta
 
 }  // namespace
 
-void TypingRecalc::row(qint64 id, int mode) { Compute::jsfy(doc_, doc_.dqsy, sheet_.bg(), id, mode, hooksFor(doc_, sheet_, status_)); }
+void SheetRecalc::row(qint64 id, int mode) { Compute::jsfy(doc_, doc_.dqsy, sheet_.bg(), id, mode, hooksFor(doc_, sheet_, status)); }
 
-void TypingRecalc::fromRow(qint64 id, int mode) {
-  Compute::jszj(doc_, doc_.dqsy, sheet_.bg(), mode, id, hooksFor(doc_, sheet_, status_));
+void SheetRecalc::fromRow(qint64 id, int mode) {
+  Compute::jszj(doc_, doc_.dqsy, sheet_.bg(), mode, id, hooksFor(doc_, sheet_, status));
 }
 
 }  // namespace ostrel::sheet

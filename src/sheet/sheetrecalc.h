@@ -1,7 +1,8 @@
 #pragma once
-// Recalculation after a change of estimate rows, as the sheet's edits, undo and deletions run it:
-// one row's costs and fees (Compute.jsfy), the row with its ancestors and the unit's totals
-// (Compute.jszj), with the grid rows the engine changed redrawn and the unit's total handed on.
+// Recalculation after a change of estimate rows, as the sheet's edits, typed codes and quantities,
+// undo and deletions run it: one row's costs and fees (Compute.jsfy), the row with its ancestors
+// and the unit's totals (Compute.jszj), with the grid rows the engine changed redrawn and the unit's
+// total handed on as the status text.
 
 #include "shell/appstate.h"
 
@@ -16,19 +17,23 @@ class SheetGrid;
 
 class SheetRecalc {
  public:
-  SheetRecalc(DocSlot& doc, SheetGrid& sheet) : doc_(doc), sheet_(sheet) {}
+  using Status = std::function<void(const QString& text)>;
+
+  SheetRecalc(DocSlot& doc, SheetGrid& sheet, Status status = {})
+      : status(std::move(status)), doc_(doc), sheet_(sheet) {}
   virtual ~SheetRecalc() = default;
   SheetRecalc(const SheetRecalc&) = delete;
   SheetRecalc& operator=(const SheetRecalc&) = delete;
 
-  // Compute.jsfy on the unit in use: the costs and fees of one row (mode 5 rebuilds it as a leaf).
+  // Compute.jsfy on the unit in use: the costs and fees of one row (mode 1 after a fill or a
+  // quantity, mode 2 after an edit, mode 5 rebuilds it as a leaf).
   virtual void row(qint64 id, int mode);
   // Compute.jszj on the unit in use: modes 4 and 5 recompute the row and its ancestors (mode 4 also
   // the unit's totals); any other mode the whole sheet, whose values are then refreshed.
   virtual void fromRow(qint64 id, int mode);
 
   // Receives the status text of the unit's total ("工程造价:" + total + "元") when one was written.
-  std::function<void(const QString& text)> status;
+  Status status;
 
  protected:
   DocSlot& doc_;
