@@ -10,14 +10,10 @@
 
 namespace {
 
+using ostrel::test::M;
+
 using ostrel::calc::CalcHooks;
 using ostrel::test::ProjectFixture;
-
-QVariantMap M(std::initializer_list<std::pair<const char*, QVariant>> items) {
-  QVariantMap m;
-  for (const auto& [k, v] : items) m.insert(QString::fromUtf8(k), v);
-  return m;
-}
 
 struct SampleProject {
   ProjectFixture p{2, ProjectFixture::Content::Template};

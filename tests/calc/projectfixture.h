@@ -18,6 +18,13 @@
 
 namespace ostrel::test {
 
+// The values of a row by column name: M({{"lb", "子目"}, {"gcl", 3}}).
+inline QVariantMap M(std::initializer_list<std::pair<const char*, QVariant>> items) {
+  QVariantMap m;
+  for (const auto& [k, v] : items) m.insert(QString::fromUtf8(k), v);
+  return m;
+}
+
 inline const QString& projectTemplate() {
   static const QString path = QStringLiteral("模板文件/公路工程概预算2007.qzgl");
   return path;

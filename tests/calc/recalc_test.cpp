@@ -11,15 +11,11 @@
 
 namespace {
 
+using ostrel::test::M;
+
 using ostrel::calc::CalcHooks;
 using ostrel::calc::evaluatorOf;
 using ostrel::test::ProjectFixture;
-
-QVariantMap M(std::initializer_list<std::pair<const char*, QVariant>> items) {
-  QVariantMap m;
-  for (const auto& [k, v] : items) m.insert(QString::fromUtf8(k), v);
-  return m;
-}
 
 const QString kSubItem = QStringLiteral("子目");
 

@@ -9,13 +9,9 @@
 
 namespace {
 
-using ostrel::test::ProjectFixture;
+using ostrel::test::M;
 
-QVariantMap M(std::initializer_list<std::pair<const char*, QVariant>> items) {
-  QVariantMap m;
-  for (const auto& [k, v] : items) m.insert(QString::fromUtf8(k), v);
-  return m;
-}
+using ostrel::test::ProjectFixture;
 
 const QString kSubItem = QStringLiteral("子目");
 const QString kBill = QStringLiteral("清单");

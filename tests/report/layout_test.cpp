@@ -2,6 +2,8 @@
 #include "report/report.h"
 #include "report/textmeasure.h"
 
+#include "amountgrid.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,26 +33,9 @@ Template synthetic() {
   footer.text = QStringLiteral("本页小计[#Sum(金额):0.00#]");
   footer.width = 8;
 
-  DetailGrid& g = t.grid;
-  g.fields = {{QStringLiteral("编码"), FieldType::String},
-              {QStringLiteral("名称"), FieldType::String},
-              {QStringLiteral("金额"), FieldType::Currency}};
-  Column code{QStringLiteral("编码")};
-  code.dataField = QStringLiteral("编码");
-  Column name{QStringLiteral("名称")};
-  name.dataField = QStringLiteral("名称");
-  name.width = 6;
-  name.canGrow = true;
-  Column amount{QStringLiteral("金额")};
-  amount.dataField = QStringLiteral("金额");
-  amount.width = 3;
-  amount.format = QStringLiteral("0.00");
-  g.columns = {code, name, amount};
-  g.title.rowHeight = 1.0;
-  g.title.cells = {TitleCell{QStringLiteral("编码"), QStringLiteral("编码")},
-                   TitleCell{QStringLiteral("名称"), QStringLiteral("名称")},
-                   TitleCell{QStringLiteral("金额"), QStringLiteral("金额(元)")}};
-  g.rowHeight = 0.5;
+  ostrel::test::setAmountGrid(t.grid, 6, 3, QStringLiteral("0.00"), QStringLiteral("金额(元)"));
+  t.grid.title.rowHeight = 1.0;
+  t.grid.rowHeight = 0.5;
   return t;
 }
 

@@ -1,6 +1,8 @@
 #include "report/layout.h"
 #include "report/render.h"
 
+#include "amountgrid.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -38,25 +40,8 @@ Template estimateBook() {
   line.height = 0;
   line.width = t.page.pageWidth();
 
-  DetailGrid& g = t.grid;
-  g.fields = {{QStringLiteral("编码"), FieldType::String},
-              {QStringLiteral("名称"), FieldType::String},
-              {QStringLiteral("金额"), FieldType::Currency}};
-  Column code{QStringLiteral("编码")};
-  code.dataField = QStringLiteral("编码");
-  Column name{QStringLiteral("名称")};
-  name.dataField = QStringLiteral("名称");
-  name.width = 5;
-  name.canGrow = true;
-  Column amount{QStringLiteral("金额")};
-  amount.dataField = QStringLiteral("金额");
-  amount.width = 4;
-  amount.format = QStringLiteral("#,##0.00");
-  g.columns = {code, name, amount};
-  g.title.cells = {TitleCell{QStringLiteral("编码"), QStringLiteral("编码")},
-                   TitleCell{QStringLiteral("名称"), QStringLiteral("名称")},
-                   TitleCell{QStringLiteral("金额"), QStringLiteral("金额")}};
-  g.rowHeight = 0.6;
+  ostrel::test::setAmountGrid(t.grid, 5, 4, QStringLiteral("#,##0.00"), QStringLiteral("金额"));
+  t.grid.rowHeight = 0.6;
   return t;
 }
 

@@ -5,6 +5,7 @@
 #include "exchange/xlsxreader.h"
 #include "report/recordfetch.h"
 #include "report/render.h"
+#include "report/pdftext.h"
 #include "report/reportsample.h"
 #include "report/reportsession.h"
 #include "report/templatejson.h"
@@ -21,6 +22,8 @@
 using namespace ostrel;
 using namespace ostrel::report;
 using ostrel::test::ReportSample;
+
+using ostrel::test::pdfText;
 
 namespace {
 
@@ -61,17 +64,6 @@ Shown show(ReportSample& sample, const QString& name, const QString& file = {}, 
   sample.doc().bbreload = 1;
   s.out = s.session->generate();
   return s;
-}
-
-QString pdfText(const LaidOutReport& out) {
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-  QString error;
-  EXPECT_TRUE(writePdf(out, pdf, &error)) << error.toStdString();
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  EXPECT_TRUE(p.waitForFinished(30000));
-  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QByteArray fileHash(const QString& path) {

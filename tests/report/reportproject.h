@@ -1,7 +1,7 @@
 #pragma once
 // A project file for report tests: a copy of a shipped template in a fresh program folder, with a
 // construction project and one unit project (id 2), open read-write and made the document of slot
-// 0 of the application state.
+// 0 of the application state; the document is given up again at the end.
 
 #include "shell/appstate.h"
 #include "shell/common/keys.h"
@@ -20,15 +20,19 @@ class ReportProject {
   static constexpr int kUnit = 2;
   static constexpr int kSlot = 0;
 
-  explicit ReportProject(const QString& templateName = QStringLiteral("公路工程概预算2016营改增")) {
-    path_ = home_.file(QStringLiteral("我的工程文件/测试工程.qzgl"));
+  // The template's copy 我的工程文件/<fileName>.qzgl; projectSql makes its projects (by default the
+  // construction project 测试建设项目 with its unit project K0+000～K5+200段).
+  explicit ReportProject(const QString& templateName = QStringLiteral("公路工程概预算2016营改增"),
+                         const QString& fileName = QStringLiteral("测试工程"), const QString& projectSql = QString()) {
+    path_ = home_.file(QStringLiteral("我的工程文件/") + fileName + QStringLiteral(".qzgl"));
     if (!QFile::copy(home_.file(QStringLiteral("模板文件/") + templateName + QStringLiteral(".qzgl")), path_)) {
       throw std::runtime_error("cannot copy the template");
     }
     QFile::setPermissions(path_, QFile::permissions(path_) | QFile::WriteOwner);
     db_ = store::Database::open(path_, Keys::current().project, store::OpenMode::ReadWrite);
-    db_.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, bh) VALUES (1, 0, '测试建设项目', 1, 1)"));
-    db_.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, bh) VALUES (2, 1, 'K0+000～K5+200段', 2, 2)"));
+    db_.executeScript(!projectSql.isEmpty() ? projectSql
+                                            : QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, bh) VALUES (1, 0, '测试建设项目', 1, 1);"
+                                                             "INSERT INTO xmb (id, id1, mc, lb, bh) VALUES (2, 1, 'K0+000～K5+200段', 2, 2);"));
 
     AppState& app = AppState::instance();
     DocSlot& doc = app.slot(kSlot);
@@ -56,6 +60,7 @@ class ReportProject {
   DocSlot& doc() { return AppState::instance().slot(kSlot); }
   const TestHome& home() const { return home_; }
   QString file(const QString& relative) const { return home_.file(relative); }
+  QString path() const { return path_; }
 
   // An information row of the unit project.
   void info(const QString& group, const QString& name, const QString& value) {

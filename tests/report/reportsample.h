@@ -8,33 +8,15 @@
 #include "calc/engine.h"
 #include "content/rowfill.h"
 #include "library/documentlibrary.h"
-#include "shell/appstate.h"
-#include "shell/common/keys.h"
-#include "store/database.h"
+#include "reportproject.h"
 #include "support/sampleproject.h"
-#include "support/testhome.h"
-
-#include <QFile>
-#include <QString>
 
 #include <stdexcept>
 
 namespace ostrel::test {
 
-class ReportSample {
- public:
-  static constexpr int kUnit = 2;
-  static constexpr int kSlot = 0;
-
-  // Row ids of the estimate.
-  static constexpr qint64 kTotal = 1, kRoadbed = 2, kCut = 3, kFill = 6, kPavement = 8, kBase = 9, kPriced = 11;
-
-  ReportSample() {
-    path_ = home_.file(QStringLiteral("我的工程文件/示例工程.qzgl"));
-    if (!QFile::copy(home_.file(QStringLiteral("模板文件/公路工程概预算2007.qzgl")), path_)) throw std::runtime_error("cannot copy the template");
-    QFile::setPermissions(path_, QFile::permissions(path_) | QFile::WriteOwner);
-    db_ = store::Database::open(path_, Keys::current().project, store::OpenMode::ReadWrite);
-    db_.executeScript(QString::fromUtf8(R"(
+// The projects, the estimate and the information rows of the sample.
+inline const char* kReportSampleRows = R"(
 INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '示例公路工程', 1, NULL, NULL, 1);
 INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (2, 1, 'K0+000~K5+000 路基路面', 2, '一类', '公路工程预算定额2007', 2);
 INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl, bl, intMe, zj, WBS) VALUES
@@ -54,23 +36,23 @@ INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES
  (2, '0103', 1, 'XMMC', '建设项目名称', '示例公路工程'), (2, '0103', 2, 'YSMC', '编制范围', 'K0+000~K5+000 路基路面'),
  (2, '0107', 1, 'zzj', '总造价', ''), (2, '0107', 2, 'zzjdx', '总造价大写', ''), (2, '0107', 3, 'jjzb', '技术经济指标', ''),
  (2, '0104', 1, 'sl', '路线长度', '5');
-)"));
-    db_.attach(home_.file(QStringLiteral("费用文件/公路工程概预算2007.qzfl")), Keys::current().project, QStringLiteral("rates"));
-    db_.execute(QStringLiteral("INSERT INTO fl SELECT * FROM rates.fl WHERE sy = 2"));
-    db_.detach(QStringLiteral("rates"));
+)";
 
-    AppState& app = AppState::instance();
-    DocSlot& d = app.slot(kSlot);
-    d = DocSlot();
-    d.ckslot = QStringLiteral("0");
-    d.gcfile = path_;
-    d.workfile = path_;
-    d.gcdb = db_;
-    d.dqsy = kUnit;
+class ReportSample : public ReportProject {
+ public:
+  // Row ids of the estimate.
+  static constexpr qint64 kTotal = 1, kRoadbed = 2, kCut = 3, kFill = 6, kPavement = 8, kBase = 9, kPriced = 11;
+
+  ReportSample() : ReportProject(QStringLiteral("公路工程概预算2007"), QStringLiteral("示例工程"), QString::fromUtf8(kReportSampleRows)) {
+    const store::Database& project = db();
+    project.attach(file(QStringLiteral("费用文件/公路工程概预算2007.qzfl")), Keys::current().project, QStringLiteral("rates"));
+    project.execute(QStringLiteral("INSERT INTO fl SELECT * FROM rates.fl WHERE sy = 2"));
+    project.detach(QStringLiteral("rates"));
+
+    DocSlot& d = doc();
     d.gclb = QStringLiteral("一类");
     d.zblx = 2;
-    app.dqgc = kSlot;
-    if (!library::opendek(d, sampleLibrary(home_)).opened) throw std::runtime_error("cannot open the sample library");
+    if (!library::opendek(d, sampleLibrary(home())).opened) throw std::runtime_error("cannot open the sample library");
 
     const struct {
       qint64 row;
@@ -82,29 +64,11 @@ INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES
     total_ = calc::recalculateUnit(d, 1).total.value_or(0);
   }
 
-  ~ReportSample() {
-    AppState& app = AppState::instance();
-    app.slot(kSlot) = DocSlot();
-    app.dqgc.reset();
-    db_.close();
-  }
-
-  ReportSample(const ReportSample&) = delete;
-  ReportSample& operator=(const ReportSample&) = delete;
-
-  const store::Database& db() const { return db_; }
-  DocSlot& doc() { return AppState::instance().slot(kSlot); }
-  const TestHome& home() const { return home_; }
-  QString file(const QString& relative) const { return home_.file(relative); }
-  QString path() const { return path_; }
   // The unit total the engine wrote.
   double total() const { return total_; }
-  double hj(qint64 id) const { return db_.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {id}).toDouble(); }
+  double hj(qint64 id) const { return db().scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {id}).toDouble(); }
 
  private:
-  TestHome home_;
-  QString path_;
-  store::Database db_;
   double total_ = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include "report/render.h"
 #include "report/reportproject.h"
+#include "report/pdftext.h"
 #include "report/reportsession.h"
 #include "report/templatejson.h"
 #include "report/templatelookup.h"
@@ -18,18 +19,9 @@ using namespace ostrel;
 using namespace ostrel::report;
 using ostrel::test::ReportProject;
 
-namespace {
+using ostrel::test::pdfText;
 
-QString pdfText(const LaidOutReport& out) {
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-  QString error;
-  EXPECT_TRUE(writePdf(out, pdf, &error)) << error.toStdString();
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  EXPECT_TRUE(p.waitForFinished(30000));
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
+namespace {
 
 void fillProject(ReportProject& project) {
   project.info(QStringLiteral("0103"), QStringLiteral("XMMC"), QStringLiteral("某某高速公路"));

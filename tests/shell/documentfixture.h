@@ -11,6 +11,7 @@
 #include "support/testhome.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,6 +44,13 @@ inline QString makeProject(const QString& path, const QString& extraSql = QStrin
   if (!extraSql.isEmpty()) db.executeScript(extraSql);
   db.close();
   return path;
+}
+
+// The SHA-256 digest of a file's bytes (a file that cannot be read: the digest of nothing).
+inline QByteArray digest(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 // Opens a project file (or working copy) with the project key.

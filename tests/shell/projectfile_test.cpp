@@ -10,14 +10,9 @@
 using namespace ostrel;
 using namespace ostrel::document;
 using ostrel::test::TestHome;
+using ostrel::test::digest;
 
 namespace {
-
-QByteArray digest(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 struct AcceptanceCase {
   const char* what;

@@ -13,14 +13,9 @@
 using namespace ostrel;
 using namespace ostrel::document;
 using ostrel::test::TestHome;
+using ostrel::test::digest;
 
 namespace {
-
-QByteArray digest(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 double quantity(const QString& path) {
   return test::openKeyed(path).scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id=1")).toDouble();

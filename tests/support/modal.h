@@ -1,28 +1,48 @@
 #pragma once
-// Window tests: acting on a modal window when it appears.
+// Window tests: acting on a modal window when it appears, and answering message boxes.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
 
 #include <functional>
 
 namespace ostrel::test {
 
-// Runs action on the first modal widget of type T that appears.
+// Runs action on the first modal widget of type T that appears, other than skip (a modal widget
+// already open that is not the one awaited). The watching timer belongs to owner: deleting the
+// owner stops a watch that never fired.
 template <class T>
-void whenModal(QObject* owner, std::function<void(T*)> action) {
+void whenModal(QObject* owner, std::function<void(T*)> action, QWidget* skip = nullptr) {
   auto* timer = new QTimer(owner);
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+  QObject::connect(timer, &QTimer::timeout, [timer, action, skip] {
+    auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (w && w != skip) {
       timer->stop();
       timer->deleteLater();
       action(w);
     }
   });
   timer->start();
+}
+
+// Answers the next message box by clicking button, keeping its text (when text is given).
+inline void answerMessage(QObject* owner, QMessageBox::StandardButton button, QString* text = nullptr,
+                          QWidget* skip = nullptr) {
+  whenModal<QMessageBox>(
+      owner,
+      [button, text](QMessageBox* box) {
+        if (text) *text = box->text();
+        QAbstractButton* b = box->button(button);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+      },
+      skip);
 }
 
 }  // namespace ostrel::test

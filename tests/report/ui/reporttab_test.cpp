@@ -7,6 +7,8 @@
 #include "report/ui/frmnew.h"
 #include "report/ui/reporttab.h"
 #include "report/ui/reportviewer.h"
+#include "support/keyboard.h"
+#include "support/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,47 +29,21 @@
 using namespace ostrel;
 using namespace ostrel::report;
 using ostrel::test::ReportProject;
+using test::answerMessage;
+using test::typeText;
+using test::whenModal;
+
 
 namespace {
 
 // Owner of the watching timers of one test; deleting it stops those that never fired.
 QObject* watchers = nullptr;
 
-// Runs action on the first modal widget of type T that appears (and is not skipped).
-template <class T>
-void whenModal(std::function<void(T*)> action, QWidget* skip = nullptr) {
-  auto* timer = new QTimer(watchers);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action, skip] {
-    auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (w && w != skip) {
-      timer->stop();
-      timer->deleteLater();
-      action(w);
-    }
-  });
-  timer->start();
-}
-
-void typeText(QWidget* w, const QString& text) {
-  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
 void replaceText(QWidget* w, const QString& text) {
   w->setFocus();
   QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(w, Qt::Key_Backspace);
   typeText(w, text);
-}
-
-// Answers the next message box with button and keeps its text.
-void answerMessage(QMessageBox::StandardButton button, QString* text, QWidget* skip = nullptr) {
-  whenModal<QMessageBox>(
-      [button, text](QMessageBox* box) {
-        *text = box->text();
-        box->button(button)->click();
-      },
-      skip);
 }
 
 QTreeWidgetItem* findItem(QTreeWidget* tree, const QString& name) {
@@ -282,7 +258,7 @@ void ReportTabTest::makingAReportThroughTheDialog() {
   const int children = folder->childCount();
 
   QString caption;
-  whenModal<Frmnew>([&caption](Frmnew* dialog) {
+  whenModal<Frmnew>(watchers, [&caption](Frmnew* dialog) {
     caption = dialog->windowTitle();
     QVERIFY(dialog->Text1_0->text().isEmpty());
     QVERIFY(dialog->Combb_0->count() >= 20);  // the template files of the program folder
@@ -317,7 +293,7 @@ void ReportTabTest::makingAReportThroughTheDialog() {
 
   // A new folder beside a report.
   clickItem(tab.tree(), findItem(tab.tree(), QStringLiteral("总预算书")));
-  whenModal<Frmnew>([](Frmnew* dialog) {
+  whenModal<Frmnew>(watchers, [](Frmnew* dialog) {
     QCOMPARE(dialog->windowTitle(), QStringLiteral("新建文件夹"));
     typeText(dialog->Text1_0, QStringLiteral("专项报表"));
     QTest::mouseClick(dialog->cmdex_1, Qt::LeftButton);
@@ -340,9 +316,9 @@ void ReportTabTest::aNameInUseIsRefused() {
 
   QString message;
   bool stayedOpen = false;
-  whenModal<Frmnew>([&](Frmnew* dialog) {
+  whenModal<Frmnew>(watchers, [&](Frmnew* dialog) {
     typeText(dialog->Text1_0, QStringLiteral("单价分析表"));
-    answerMessage(QMessageBox::Ok, &message, dialog);
+    answerMessage(watchers, QMessageBox::Ok, &message, dialog);
     QTest::mouseClick(dialog->cmdex_1, Qt::LeftButton);
     stayedOpen = dialog->isVisible();
     QTest::mouseClick(dialog->cmdex_2, Qt::LeftButton);
@@ -363,7 +339,7 @@ void ReportTabTest::renamingAndDeleting() {
   QTreeWidget* tree = tab.tree();
   clickItem(tree, findItem(tree, QStringLiteral("单方造价表")));
 
-  whenModal<Frmnew>([](Frmnew* dialog) {
+  whenModal<Frmnew>(watchers, [](Frmnew* dialog) {
     QCOMPARE(dialog->windowTitle(), QStringLiteral("报表属性"));
     QCOMPARE(dialog->Text1_0->text(), QStringLiteral("单方造价表"));
     QCOMPARE(dialog->Combb_0->currentText(), QStringLiteral("\\公路概预算\\单方造价表.glbb"));
@@ -379,12 +355,12 @@ void ReportTabTest::renamingAndDeleting() {
 
   // Deleting asks first; No keeps the report.
   QString question;
-  answerMessage(QMessageBox::No, &question);
+  answerMessage(watchers, QMessageBox::No, &question);
   tab.toolClick(QStringLiteral("butdelete"));
   QCOMPARE(question, QStringLiteral("是否删除当前[每平方米造价]报表文件？"));
   QVERIFY(findItem(tree, QStringLiteral("每平方米造价")));
 
-  answerMessage(QMessageBox::Yes, &question);
+  answerMessage(watchers, QMessageBox::Yes, &question);
   tab.toolClick(QStringLiteral("butdelete"));
   QVERIFY(!findItem(tree, QStringLiteral("每平方米造价")));
   QCOMPARE(project.db().scalar(QStringLiteral("SELECT count(*) FROM bb WHERE mc='每平方米造价'")).toInt(), 0);
@@ -402,8 +378,8 @@ void ReportTabTest::aReportWithoutTemplateAsksForItsProperties() {
   // Cancelled: the viewer keeps its report and the save tool is off.
   QString message;
   QString caption;
-  answerMessage(QMessageBox::Ok, &message);
-  whenModal<Frmnew>([&caption](Frmnew* dialog) {
+  answerMessage(watchers, QMessageBox::Ok, &message);
+  whenModal<Frmnew>(watchers, [&caption](Frmnew* dialog) {
     caption = dialog->windowTitle();
     QTest::mouseClick(dialog->cmdex_2, Qt::LeftButton);
   });
@@ -415,8 +391,8 @@ void ReportTabTest::aReportWithoutTemplateAsksForItsProperties() {
 
   // The template is chosen again in the dialog; OK loads the report.
   message.clear();
-  answerMessage(QMessageBox::Ok, &message);
-  whenModal<Frmnew>([](Frmnew* dialog) {
+  answerMessage(watchers, QMessageBox::Ok, &message);
+  whenModal<Frmnew>(watchers, [](Frmnew* dialog) {
     replaceText(dialog->Combb_0->lineEdit(), QStringLiteral("\\公路概预算\\总预算书.glbb"));
     QTest::mouseClick(dialog->cmdex_1, Qt::LeftButton);
   });

@@ -5,26 +5,13 @@
 
 #include "sheet/ui/estimatesheetview.h"
 
-#include "shell/appstate.h"
-#include "shell/branding.h"
-#include "shell/common/keys.h"
-#include "shell/grid/ui/gridview.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
-#include "store/database.h"
-#include "support/testhome.h"
+#include "sheetwindow.h"
+#include "support/modal.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QFile>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTimer>
 #include <QtTest>
-
-#include <functional>
-#include <memory>
 
 using namespace ostrel;
 using namespace ostrel::sheet;
@@ -33,23 +20,9 @@ namespace {
 
 AppState& state() { return AppState::instance(); }
 
-// Runs action on the message box that the next step shows.
-void whenMessageBox(QObject* owner, std::function<void(QMessageBox*)> action) {
-  auto* timer = new QTimer(owner);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(box);
-    }
-  });
-  timer->start();
-}
-
 }  // namespace
 
-class EstimateSheetViewTest : public QObject {
+class EstimateSheetViewTest : public QObject, test::SheetWindow {
   Q_OBJECT
 
  private slots:
@@ -65,9 +38,6 @@ class EstimateSheetViewTest : public QObject {
   void rowOrderJobSeesTheSheet();
 
  private:
-  GridView* view() const { return sheet1()->view(); }
-  EstimateSheetView* sheet1() const { return main->gcform(slot)->mstj(1); }
-  const GridModel& grid() const { return sheet1()->sheet().grid(); }
   void rightClick(int row) {
     QTest::mouseClick(view()->viewport(), Qt::RightButton, Qt::NoModifier, view()->cellRect(row, 4).center());
   }
@@ -86,56 +56,20 @@ class EstimateSheetViewTest : public QObject {
     QTest::mouseClick(editMenu(), Qt::LeftButton, Qt::NoModifier, editMenu()->actionGeometry(entry).center());
     QTRY_VERIFY(!editMenu()->isVisible());
   }
-  QString field(const char* column, qint64 id) const {
-    return state().slot(slot).gcdb.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)),
-                                          {id}).toString();
-  }
-
-  std::unique_ptr<test::TestHome> home;
-  std::unique_ptr<MDIForm1> main;
-  int slot = -1;
 };
 
-void EstimateSheetViewTest::initTestCase() {
-  home = std::make_unique<test::TestHome>();
-  main = std::make_unique<MDIForm1>(loadBranding());
-  main->show();
-  QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-}
+void EstimateSheetViewTest::initTestCase() { start(); }
 
-void EstimateSheetViewTest::cleanupTestCase() {
-  main.reset();
-  home.reset();
-}
+void EstimateSheetViewTest::cleanupTestCase() { stop(); }
 
-// A working copy of the shipped template whose unit project 2 has its total row.
+// A working copy of the shipped template whose unit project 2 has its total row; room for the
+// sheet above the lower pane.
 void EstimateSheetViewTest::init() {
-  const QString copy = home->file(QStringLiteral("~$路基.qzgl"));
-  QFile::remove(copy);
-  QVERIFY(QFile::copy(home->file(QStringLiteral("模板文件/公路工程概预算2007.qzgl")), copy));
-  QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
-  {
-    auto db = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
-    db.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某公路', 1, '', '', 1)"));
-    db.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) "
-                              "VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1)"));
-    db.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc) "
-                              "VALUES (1, 2, 1, 0, 1, 1, '合计', '第一合同段')"));
-  }
-  state().workcopies.add(copy);
-  QCOMPARE(main->xjck(copy), std::optional<int>(1));
-  slot = *state().dqgc;
+  open(test::makeUnitCopy(*home), 200);
   QCOMPARE(state().slot(slot).dqsy, 2);
-  QTRY_VERIFY(view()->isVisible());
-  // Room for the sheet above the lower pane.
-  main->gcform(slot)->frame()->showMaximized();
-  QTRY_VERIFY(view()->viewport()->height() > 200);
 }
 
-void EstimateSheetViewTest::cleanup() {
-  if (Fortb* doc = main->gcform(slot)) QVERIFY(doc->unload());
-  QTRY_VERIFY(!state().slot(slot).isTaken());
-}
+void EstimateSheetViewTest::cleanup() { close(); }
 
 void EstimateSheetViewTest::openedProjectShowsItsSheet() {
   QCOMPARE(grid().dataRowCount(), 1);
@@ -146,7 +80,7 @@ void EstimateSheetViewTest::openedProjectShowsItsSheet() {
   QCOMPARE(state().dqgrid, 1);
   QCOMPARE(state().dqid, 1);
   QVERIFY(!view()->cellRect(2, 4).isEmpty());
-  QCOMPARE(main->gcform(slot)->mstj(10)->sheet().grid().dataRowCount(), 0);
+  QCOMPARE(window()->mstj(10)->sheet().grid().dataRowCount(), 0);
 }
 
 void EstimateSheetViewTest::insertsChapterItemAndSubItemFromTheContextMenu() {
@@ -186,7 +120,7 @@ void EstimateSheetViewTest::insertsChapterItemAndSubItemFromTheContextMenu() {
   QCOMPARE(field("lbid", inserted[3]), QStringLiteral("4"));
 
   // Built again, the sheet shows the same tree.
-  main->gcform(slot)->settjb();
+  window()->settjb();
   sheet1()->sheet().grid().revealRow(6);
   QCOMPARE(sheet1()->sheet().rowId(5), inserted[2]);
   QCOMPARE(sheet1()->sheet().rowId(6), inserted[3]);
@@ -235,7 +169,7 @@ void EstimateSheetViewTest::insertToolsRunByName() {
 void EstimateSheetViewTest::refusalIsShownAsAWarning() {
   QString shown;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  whenMessageBox(this, [&](QMessageBox* box) {
+  test::whenModal<QMessageBox>(this, [&](QMessageBox* box) {
     shown = box->text();
     icon = box->icon();
     box->accept();
@@ -250,7 +184,7 @@ void EstimateSheetViewTest::refusalIsShownAsAWarning() {
 void EstimateSheetViewTest::rowOrderJobSeesTheSheet() {
   QCOMPARE(sheet1()->insrow(2), 3);
   QCOMPARE(sheet1()->insrow(2), 4);
-  const auto ids = main->gcform(slot)->estimateRowIds();
+  const auto ids = window()->estimateRowIds();
   QVERIFY(ids.has_value());
   QCOMPARE(ids->size(), 3);
   QCOMPARE(ids->first(), 1);

@@ -9,17 +9,12 @@
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
 
-#include "shell/appstate.h"
-#include "shell/branding.h"
-#include "shell/common/keys.h"
+#include "sheetwindow.h"
 #include "shell/common/values.h"
 #include "shell/document/projectfile.h"
-#include "shell/grid/ui/gridview.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
-#include "store/database.h"
+#include "support/keyboard.h"
+#include "support/modal.h"
 #include "support/sampleproject.h"
-#include "support/testhome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,49 +22,26 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QTimer>
 #include <QtTest>
-
-#include <functional>
-#include <memory>
 
 using namespace ostrel;
 using namespace ostrel::sheet;
+using test::answerMessage;
+using test::typeIntoFocus;
+using test::typeText;
+using test::whenModal;
 
 namespace {
 
 AppState& state() { return AppState::instance(); }
 
-// Runs action on the next modal window of type T that the next step shows.
-template <typename T>
-void whenModal(QObject* owner, std::function<void(T*)> action) {
-  auto* timer = new QTimer(owner);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(w);
-    }
-  });
-  timer->start();
-}
-
-void answer(QObject* owner, QMessageBox::StandardButton button, QString* text = nullptr) {
-  whenModal<QMessageBox>(owner, [button, text](QMessageBox* box) {
-    if (text) *text = box->text();
-    box->button(button)->click();
-  });
-}
-
 }  // namespace
 
-class SheetEditingTest : public QObject {
+class SheetEditingTest : public QObject, test::SheetWindow {
   Q_OBJECT
 
  private slots:
@@ -85,10 +57,6 @@ class SheetEditingTest : public QObject {
   void settingsDialogRefusesDifferentPasswords();
 
  private:
-  EstimateSheetView* sheet1() const { return main->gcform(slot)->mstj(1); }
-  GridView* view() const { return sheet1()->view(); }
-  GridModel& grid() const { return sheet1()->sheet().grid(); }
-  const store::Database& db() const { return state().slot(slot).gcdb; }
   double number(const char* column, qint64 id) const {
     return val(db().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id}));
   }
@@ -100,27 +68,11 @@ class SheetEditingTest : public QObject {
     QCOMPARE(grid().row(), rowOf(id));
     QCOMPARE(grid().col(), col);
   }
-  static void type(const QString& text, QWidget* to = nullptr) {
-    for (const QChar ch : text)
-      QTest::sendKeyEvent(QTest::Click, to ? to : QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  }
-
-  std::unique_ptr<test::TestHome> home;
-  std::unique_ptr<MDIForm1> main;
-  int slot = -1;
 };
 
-void SheetEditingTest::initTestCase() {
-  home = std::make_unique<test::TestHome>();
-  main = std::make_unique<MDIForm1>(loadBranding());
-  main->show();
-  QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-}
+void SheetEditingTest::initTestCase() { start(); }
 
-void SheetEditingTest::cleanupTestCase() {
-  main.reset();
-  home.reset();
-}
+void SheetEditingTest::cleanupTestCase() { stop(); }
 
 // The sample unit project: total 1, chapter 2, section item 3 (1250 m3) and sub-item 4 of quota
 // 1-1-6-1 with its labour line.
@@ -135,20 +87,11 @@ void SheetEditingTest::init() {
                               "VALUES (4, 2, '1', '人工', '工日', 49.2, 92.8, 181.1, 1, 1.25, 1)"));
     db.close();
   }
-  QVERIFY(QFile::exists(copy));
-  state().workcopies.add(copy);
-  QCOMPARE(main->xjck(copy), std::optional<int>(1));
-  slot = *state().dqgc;
-  QTRY_VERIFY(view()->isVisible());
-  main->gcform(slot)->frame()->showMaximized();
-  QTRY_VERIFY(view()->viewport()->height() > 150);
+  open(copy, 150);
   grid().outline(-1);
 }
 
-void SheetEditingTest::cleanup() {
-  if (Fortb* doc = main->gcform(slot)) QVERIFY(doc->unload());
-  QTRY_VERIFY(!state().slot(slot).isTaken());
-}
+void SheetEditingTest::cleanup() { close(); }
 
 void SheetEditingTest::typedQuantityRecalculatesAndUndoRestores() {
   main->dispatch(QStringLiteral("miEzjs"));
@@ -158,7 +101,7 @@ void SheetEditingTest::typedQuantityRecalculatesAndUndoRestores() {
 
   clickCell(4, 8);
   QVERIFY(!main->tool(QStringLiteral("miEundo"))->isEnabled());
-  type(QStringLiteral("2500"));  // typed in m3, stored in the quota's unit of 1000m3
+  typeIntoFocus(QStringLiteral("2500"));  // typed in m3, stored in the quota's unit of 1000m3
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QCOMPARE(number("gcl", 4), 2.5);
   QVERIFY(qAbs(number("hj", 4) - before * 2) < 0.02);
@@ -169,7 +112,7 @@ void SheetEditingTest::typedQuantityRecalculatesAndUndoRestores() {
   QVERIFY(main->tool(QStringLiteral("miEundo"))->isEnabled());
 
   QString question;
-  answer(this, QMessageBox::Yes, &question);
+  answerMessage(this, QMessageBox::Yes, &question);
   main->dispatch(QStringLiteral("miEundo"));
   QCOMPARE(question, QStringLiteral("是否把[2.5]还原为[1.25]?"));
   QCOMPARE(number("gcl", 4), 1.25);
@@ -179,7 +122,7 @@ void SheetEditingTest::typedQuantityRecalculatesAndUndoRestores() {
 }
 
 void SheetEditingTest::lowerPaneFollowsTheCurrentRow() {
-  LowerPane* pane = main->gcform(slot)->lowerPane();
+  LowerPane* pane = window()->lowerPane();
   QTabWidget* strip = pane->strip();
   clickCell(4, 4);
   strip->setCurrentIndex(3);
@@ -196,7 +139,7 @@ void SheetEditingTest::lowerPaneFollowsTheCurrentRow() {
 void SheetEditingTest::deleteAsksAndRemovesTheRow() {
   clickCell(4, 4);
   QString question;
-  answer(this, QMessageBox::Yes, &question);
+  answerMessage(this, QMessageBox::Yes, &question);
   main->dispatch(QStringLiteral("miEDelete"));
   QCOMPARE(question, QStringLiteral("[是]删除[人工挖运普通土]子目！删除的数据将不能还原!"));
   QCOMPARE(rowOf(4), -1);
@@ -207,7 +150,7 @@ void SheetEditingTest::deleteAsksAndRemovesTheRow() {
 
   // Declining leaves the row.
   clickCell(3, 4);
-  answer(this, QMessageBox::No);
+  answerMessage(this, QMessageBox::No);
   main->dispatch(QStringLiteral("miEDelete"));
   QVERIFY(rowOf(3) > 0);
 }
@@ -216,7 +159,7 @@ void SheetEditingTest::checkedLookupEntriesBecomeRows() {
   clickCell(4, 4);
   LookupList list;
   list.checkedCodes = {QStringLiteral("1-1-6-2"), QStringLiteral("1-1-6-4")};
-  const TakenEntries taken = main->gcform(slot)->editing()->loaddown(list);
+  const TakenEntries taken = window()->editing()->loaddown(list);
   QCOMPARE(int(taken.inserted.size()), 2);
   QCOMPARE(grid().text(rowOf(taken.inserted[0].second), 2), QStringLiteral("1-1-6-2"));
   QCOMPARE(grid().text(rowOf(taken.inserted[1].second), 2), QStringLiteral("1-1-6-4"));
@@ -227,7 +170,7 @@ void SheetEditingTest::checkedLookupEntriesBecomeRows() {
   list.checkedCodes.clear();
   list.currentCode = QStringLiteral("1-1-6-2");
   list.add = false;
-  const TakenEntries replaced = main->gcform(slot)->editing()->loaddown(list);
+  const TakenEntries replaced = window()->editing()->loaddown(list);
   QCOMPARE(replaced.editRow, rowOf(4));
   QCOMPARE(grid().text(rowOf(4), 2), QStringLiteral("1-1-6-2"));
   QVERIFY(view()->isEditing());
@@ -262,16 +205,13 @@ void SheetEditingTest::settingsDialogRefusesDifferentPasswords() {
   QString message;
   whenModal<Frmycl>(this, [this, &message](Frmycl* dialog) {
     dialog->SSTab1->setCurrentIndex(3);
-    type(QStringLiteral("abc"), dialog->txtsj[1]);
-    type(QStringLiteral("abd"), dialog->txtsj[2]);
-    whenModal<QMessageBox>(this, [&message](QMessageBox* box) {
-      message = box->text();
-      box->button(QMessageBox::Ok)->click();
-    });
+    typeText(dialog->txtsj[1], QStringLiteral("abc"));
+    typeText(dialog->txtsj[2], QStringLiteral("abd"));
+    answerMessage(this, QMessageBox::Ok, &message);
     QTest::mouseClick(dialog->cmdex[1], Qt::LeftButton);
     QVERIFY(dialog->isVisible());
     QTest::keyClick(dialog->txtsj[2], Qt::Key_Backspace);
-    type(QStringLiteral("c"), dialog->txtsj[2]);
+    typeText(dialog->txtsj[2], QStringLiteral("c"));
     QTest::mouseClick(dialog->cmdex[1], Qt::LeftButton);
   });
   main->dispatch(QStringLiteral("mifycl"));

@@ -4,35 +4,20 @@
 // shows the new project total. A code typed over a filled row asks before replacing it; the library
 // pane searches a name typed in Chinese and lists the quotas of a typed number.
 
-#include "calc/engine.h"
-#include "shell/appstate.h"
-#include "shell/branding.h"
-#include "shell/common/keys.h"
-#include "shell/common/values.h"
-#include "shell/grid/ui/gridview.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
-#include "sheet/quantity.h"
-#include "sheet/ui/estimatesheetview.h"
+#include "sheetwindow.h"
 #include "sheet/lookupgrid.h"
+#include "sheet/quantity.h"
 #include "sheet/ui/librarypane.h"
-#include "store/database.h"
-#include "support/testhome.h"
+#include "shell/common/values.h"
+#include "support/keyboard.h"
+#include "support/modal.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
-
-#include <functional>
-#include <memory>
 
 using namespace ostrel;
 using namespace ostrel::sheet;
@@ -40,20 +25,6 @@ using namespace ostrel::sheet;
 namespace {
 
 AppState& state() { return AppState::instance(); }
-
-// Runs action on the message box that the next step shows.
-void whenMessageBox(QObject* owner, std::function<void(QMessageBox*)> action) {
-  auto* timer = new QTimer(owner);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(box);
-    }
-  });
-  timer->start();
-}
 
 // The widget with the keyboard focus. A closed message box leaves no window active on the offscreen
 // platform; the main window then takes the activation back, as a window manager gives it.
@@ -74,7 +45,7 @@ void typeText(const QString& text) {
   for (const QChar ch : text) {
     QWidget* target = focused();
     QVERIFY(target);
-    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    test::typeText(target, QString(ch));
   }
 }
 
@@ -93,7 +64,7 @@ void pressEnter() {
 
 }  // namespace
 
-class TypingTest : public QObject {
+class TypingTest : public QObject, test::SheetWindow {
   Q_OBJECT
 
  private slots:
@@ -107,14 +78,7 @@ class TypingTest : public QObject {
   void ticksInTheLookUpListAndStandardItemsByDoubleClick();
 
  private:
-  Fortb* window() const { return main->gcform(slot); }
-  EstimateSheetView* sheet1() const { return window()->mstj(1); }
-  GridView* view() const { return sheet1()->view(); }
-  GridModel& grid() const { return sheet1()->sheet().grid(); }
   LibraryPane* pane() const { return window()->libraryPane(); }
-  QString field(const char* column, qint64 id) const {
-    return state().slot(slot).gcdb.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id}).toString();
-  }
   // Clicks a cell, making it the current cell with the keyboard focus in the grid.
   void clickCell(int row, int col) {
     grid().revealRow(row);
@@ -143,54 +107,23 @@ class TypingTest : public QObject {
     typeText(quantity);
     pressEnter();
   }
-
-  std::unique_ptr<test::TestHome> home;
-  std::unique_ptr<MDIForm1> main;
-  int slot = -1;
 };
 
-void TypingTest::initTestCase() {
-  home = std::make_unique<test::TestHome>();
-  main = std::make_unique<MDIForm1>(loadBranding());
-  main->resize(1400, 900);
-  main->show();
-  QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-}
+void TypingTest::initTestCase() { start(QSize(1400, 900)); }
 
-void TypingTest::cleanupTestCase() {
-  main.reset();
-  home.reset();
-}
+void TypingTest::cleanupTestCase() { stop(); }
 
-// A working copy of the shipped template with one unit project using the shipped sample library.
+// A working copy of the shipped template with one unit project using the shipped sample library;
+// its total row holds the unit total.
 void TypingTest::init() {
-  const QString copy = home->file(QStringLiteral("~$路基.qzgl"));
-  QFile::remove(copy);
-  QVERIFY(QFile::copy(home->file(QStringLiteral("模板文件/公路工程概预算2007.qzgl")), copy));
-  QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
-  {
-    auto db = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
-    db.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某公路', 1, '', '', 1)"));
-    db.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) "
-                              "VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1)"));
-    db.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, bl) "
-                              "VALUES (1, 2, 1, 0, 1, 1, '合计', '第一合同段', 'zzj')"));
-  }
-  state().workcopies.add(copy);
-  QCOMPARE(main->xjck(copy), std::optional<int>(1));
-  slot = *state().dqgc;
-  QTRY_VERIFY(view()->isVisible());
+  open(test::makeUnitCopy(*home, QStringLiteral("UPDATE tjb SET bl = 'zzj' WHERE id = 1")));
   QCOMPARE(state().slot(slot).dekmc, QStringLiteral("公路工程预算定额2007"));
-  window()->frame()->showMaximized();
   main->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(main.get()));
   view()->setFocus();
 }
 
-void TypingTest::cleanup() {
-  if (Fortb* doc = window()) QVERIFY(doc->unload());
-  QTRY_VERIFY(!state().slot(slot).isTaken());
-}
+void TypingTest::cleanup() { close(); }
 
 void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   const int sub = buildSkeleton();
@@ -248,7 +181,7 @@ void TypingTest::typingOverAFilledRowAsksFirst() {
 
   // No: the row keeps its code and content.
   QString question;
-  whenMessageBox(this, [&](QMessageBox* box) {
+  test::whenModal<QMessageBox>(this, [&](QMessageBox* box) {
     question = box->text();
     box->button(QMessageBox::No)->click();
   });
@@ -260,7 +193,7 @@ void TypingTest::typingOverAFilledRowAsksFirst() {
   QCOMPARE(field("deh", id), QStringLiteral("1-1-9-5"));
 
   // Yes: the row becomes the new quota; no new row follows its quantity.
-  whenMessageBox(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  test::whenModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
   clickCell(sub, kCodeCol);
   typeText(QStringLiteral("1-1-9-6"));
   pressEnter();
@@ -349,7 +282,7 @@ void TypingTest::ticksInTheLookUpListAndStandardItemsByDoubleClick() {
 
   // The same again adds nothing and says so.
   QString shown;
-  whenMessageBox(this, [&](QMessageBox* box) {
+  test::whenModal<QMessageBox>(this, [&](QMessageBox* box) {
     shown = box->text();
     box->accept();
   });

@@ -18,6 +18,8 @@
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"
+#include "support/keyboard.h"
+#include "support/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +45,10 @@
 
 using namespace ostrel;
 
+using test::answerMessage;
+using test::typeText;
+using test::whenModal;
+
 namespace {
 
 AppState& state() { return AppState::instance(); }
@@ -50,29 +56,10 @@ AppState& state() { return AppState::instance(); }
 // Owner of the watching timers of one test; deleting it stops those that never fired.
 QObject* watchers = nullptr;
 
-// Runs action on the first modal widget of type T that appears.
-template <class T>
-void whenModal(std::function<void(T*)> action) {
-  auto* timer = new QTimer(watchers);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(w);
-    }
-  });
-  timer->start();
-}
-
-void typeText(QWidget* w, const QString& text) {
-  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
 // Puts a path into the file dialog's name box and presses Enter (the text is set whole: typed
 // character by character, the dialog's completer would take the Enter).
 void chooseFile(const QString& path) {
-  whenModal<QFileDialog>([path](QFileDialog* dialog) {
+  whenModal<QFileDialog>(watchers, [path](QFileDialog* dialog) {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
     edit->setFocus();
@@ -81,20 +68,10 @@ void chooseFile(const QString& path) {
   });
 }
 
-// Answers the next message box with button and keeps its text.
-void answer(QMessageBox::StandardButton button, QString* text) {
-  whenModal<QMessageBox>([button, text](QMessageBox* box) {
-    if (text) *text = box->text();
-    QAbstractButton* b = box->button(button);
-    QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton);
-  });
-}
-
 // Answers the next message boxes in turn, keeping their texts.
 void answerInTurn(QList<QMessageBox::StandardButton> buttons, QStringList* texts) {
   if (buttons.isEmpty()) return;
-  whenModal<QMessageBox>([buttons, texts](QMessageBox* box) mutable {
+  whenModal<QMessageBox>(watchers, [buttons, texts](QMessageBox* box) mutable {
     texts->append(box->text());
     QAbstractButton* b = box->button(buttons.takeFirst());
     QVERIFY(b);
@@ -380,7 +357,7 @@ void DocumentWindowTest::popupOffersTheProjectCommands() {
 
 void DocumentWindowTest::saveWritesTheProjectFile() {
   QString message;
-  answer(QMessageBox::Ok, &message);
+  answerMessage(watchers, QMessageBox::Ok, &message);
   main->dispatch(QStringLiteral("miFSave"));
   QCOMPARE(message, QStringLiteral("保存当前[示例工程]文件成功!"));
   QCOMPARE(nodeName(project, 2), QStringLiteral("路基合同段"));
@@ -394,7 +371,7 @@ void DocumentWindowTest::saveAsMovesTheDocument() {
   state().slot(0).gcdb.execute(QStringLiteral("UPDATE xmb SET mc='另存前的修改' WHERE id=3"));
   QString message;
   chooseFile(copy);
-  answer(QMessageBox::Ok, &message);
+  answerMessage(watchers, QMessageBox::Ok, &message);
   main->dispatch(QStringLiteral("miFSaveAs"));
   QCOMPARE(message, QStringLiteral("保存当前[示例工程副本]文件成功!"));
   QCOMPARE(state().slot(0).gcfile, copy);
@@ -406,7 +383,7 @@ void DocumentWindowTest::saveAsMovesTheDocument() {
 
 void DocumentWindowTest::closeCancelKeepsTheDocument() {
   QString question;
-  answer(QMessageBox::Cancel, &question);
+  answerMessage(watchers, QMessageBox::Cancel, &question);
   QVERIFY(!window(0)->unload());
   QCOMPARE(question, QStringLiteral("退出本系统，请保存[示例工程副本]工程文件！"));
   QVERIFY(state().slot(0).isTaken());
@@ -418,7 +395,7 @@ void DocumentWindowTest::closeNoKeepsABackup() {
   const QString copy = state().slot(0).gcfile;
   const QString workfile = state().slot(0).workfile;
   state().slot(0).gcdb.execute(QStringLiteral("UPDATE xmb SET mc='未保存的修改' WHERE id=3"));
-  answer(QMessageBox::No, nullptr);
+  answerMessage(watchers, QMessageBox::No, nullptr);
   QVERIFY(window(0)->unload());
   QVERIFY(!state().slot(0).isTaken());
   QVERIFY(!state().dqgc.has_value());
@@ -436,7 +413,7 @@ void DocumentWindowTest::closeYesWritesBack() {
   const QString workfile = state().slot(0).workfile;
   state().slot(0).gcdb.execute(QStringLiteral("UPDATE xmb SET mc='关闭时保存' WHERE id=3"));
   QString question;
-  answer(QMessageBox::Yes, &question);
+  answerMessage(watchers, QMessageBox::Yes, &question);
   QVERIFY(window(0)->unload());
   QCOMPARE(question, QStringLiteral("退出本系统，请保存[示例工程]工程文件！"));
   QVERIFY(!state().slot(0).isTaken());
@@ -453,7 +430,7 @@ void DocumentWindowTest::passwordPromptGivenUp() {
   }
   const QString workfile = document::workingCopyPath(locked);
   auto giveUp = [] {
-    whenModal<Frmmm>([](Frmmm* prompt) {
+    whenModal<Frmmm>(watchers, [](Frmmm* prompt) {
       QCOMPARE(prompt->windowTitle(), QStringLiteral("要求输入密码"));
       QTest::mouseClick(prompt->cmdqx, Qt::LeftButton);
     });
@@ -477,14 +454,14 @@ void DocumentWindowTest::passwordPromptGivenUp() {
   QCOMPARE(nodeName(workfile, 2), QStringLiteral("未保存的工作"));
 
   // With the right password the same copy opens, work and all.
-  whenModal<Frmmm>([](Frmmm* prompt) {
+  whenModal<Frmmm>(watchers, [](Frmmm* prompt) {
     typeText(prompt->Text1, QStringLiteral("Pw9"));
     QTest::keyClick(prompt->Text1, Qt::Key_Return);
   });
   const OpenedProject opened = opengcfile(*main, locked);
   QCOMPARE(opened.status, OpenedProject::Status::Opened);
   QVERIFY(findNode(window(opened.slot)->Tree1_7, QStringLiteral("未保存的工作")));
-  answer(QMessageBox::Yes, nullptr);
+  answerMessage(watchers, QMessageBox::Yes, nullptr);
   QVERIFY(window(opened.slot)->unload());
   QCOMPARE(nodeName(locked, 2), QStringLiteral("未保存的工作"));
   QVERIFY(!QFile::exists(workfile));
@@ -554,7 +531,7 @@ void DocumentWindowTest::workOfAKilledRunIsRecovered() {
   QStringList offered, targets;
   QList<Qt::CheckState> checks;
   QString title;
-  whenModal<Frmhf>([&](Frmhf* dialog) {
+  whenModal<Frmhf>(watchers, [&](Frmhf* dialog) {
     title = dialog->windowTitle();
     for (int i = 0; i < dialog->ListV1->topLevelItemCount(); ++i) {
       offered << dialog->ListV1->topLevelItem(i)->text(0);

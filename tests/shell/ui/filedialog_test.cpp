@@ -2,6 +2,8 @@
 // program's messages.
 
 #include "shell/common/ui/filedialog.h"
+#include "support/keyboard.h"
+#include "support/modal.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,33 +17,18 @@
 
 #include <functional>
 
+using ostrel::test::answerMessage;
+using ostrel::test::typeText;
+using ostrel::test::whenModal;
+
 namespace {
 
 // Owner of the watching timers of one test; deleting it stops those that never fired.
 QObject* watchers = nullptr;
 
-// Runs action on the first modal widget of type T that appears during the test.
-template <class T>
-void whenModal(std::function<void(T*)> action) {
-  auto* timer = new QTimer(watchers);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(w);
-    }
-  });
-  timer->start();
-}
-
-void typeText(QWidget* w, const QString& text) {
-  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
 // Types name into the file dialog's name box (replacing what it holds) and presses Enter.
 void chooseFile(const QString& name) {
-  whenModal<QFileDialog>([name](QFileDialog* dialog) {
+  whenModal<QFileDialog>(watchers, [name](QFileDialog* dialog) {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
     edit->setFocus();
@@ -49,16 +36,6 @@ void chooseFile(const QString& name) {
     QTest::keyClick(edit, Qt::Key_Backspace);
     typeText(edit, name);
     QTest::keyClick(edit, Qt::Key_Return);
-  });
-}
-
-// Answers the next message box with button, keeping its text.
-void answerMessage(QMessageBox::StandardButton button, QString* text) {
-  whenModal<QMessageBox>([button, text](QMessageBox* box) {
-    *text = box->text();
-    QAbstractButton* b = box->button(button);
-    QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton);
   });
 }
 
@@ -90,7 +67,7 @@ class FileDialogTest : public QObject {
   void showsTitleAndFilter() {
     QString title;
     QStringList filters;
-    whenModal<QFileDialog>([&](QFileDialog* dialog) {
+    whenModal<QFileDialog>(watchers, [&](QFileDialog* dialog) {
       title = dialog->windowTitle();
       filters = dialog->nameFilters();
       dialog->reject();
@@ -103,7 +80,7 @@ class FileDialogTest : public QObject {
   }
 
   void cancelAnswersEmptyText() {
-    whenModal<QFileDialog>([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    whenModal<QFileDialog>(watchers, [](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QCOMPARE(Compute::xzwj(QStringLiteral("a.qzgl"), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl,
                            QString()),
              QString());
@@ -112,7 +89,7 @@ class FileDialogTest : public QObject {
   void savesANewFileWithAnUpperCaseExtension() {
     QString unexpected;
     chooseFile(QStringLiteral("new.QZGL"));
-    answerMessage(QMessageBox::Ok, &unexpected);
+    answerMessage(watchers, QMessageBox::Ok, &unexpected);
     const QString path = Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl,
                                        QString());
     QCOMPARE(path, dir_.filePath(QStringLiteral("new.QZGL")));
@@ -123,14 +100,14 @@ class FileDialogTest : public QObject {
     writeFile(dir_.filePath(QStringLiteral("old.qzgl")));
     QString message;
     chooseFile(QStringLiteral("old.qzgl"));
-    answerMessage(QMessageBox::No, &message);
+    answerMessage(watchers, QMessageBox::No, &message);
     QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              QString());
     QCOMPARE(message, QStringLiteral("请注意！当前文件已存在,是否覆盖"));
 
     message.clear();
     chooseFile(QStringLiteral("old.qzgl"));
-    answerMessage(QMessageBox::Yes, &message);
+    answerMessage(watchers, QMessageBox::Yes, &message);
     QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              dir_.filePath(QStringLiteral("old.qzgl")));
     QCOMPARE(message, QStringLiteral("请注意！当前文件已存在,是否覆盖"));
@@ -139,7 +116,7 @@ class FileDialogTest : public QObject {
   void refusesANameWithoutExtension() {
     QString message;
     chooseFile(QStringLiteral("plain"));
-    answerMessage(QMessageBox::Ok, &message);
+    answerMessage(watchers, QMessageBox::Ok, &message);
     QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              QString());
     QCOMPARE(message, QStringLiteral("对不起！当前[plain]文件不是有效文件！"));
@@ -149,7 +126,7 @@ class FileDialogTest : public QObject {
     writeFile(dir_.filePath(QStringLiteral("价格.qzjg")));
     QString message;
     chooseFile(QStringLiteral("价格.qzjg"));
-    answerMessage(QMessageBox::Ok, &message);
+    answerMessage(watchers, QMessageBox::Ok, &message);
     QCOMPARE(Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              QString());
     QCOMPARE(message, QStringLiteral("对不起！当前[价格]文件不是有效文件！"));
@@ -158,7 +135,7 @@ class FileDialogTest : public QObject {
   void refusesToOpenAMissingFile() {
     QString message;
     chooseFile(QStringLiteral("missing.qzgl"));
-    answerMessage(QMessageBox::Ok, &message);
+    answerMessage(watchers, QMessageBox::Ok, &message);
     QCOMPARE(Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              QString());
     QCOMPARE(message, QStringLiteral("对不起！你要打开的文件不存在！"));
@@ -168,7 +145,7 @@ class FileDialogTest : public QObject {
     writeFile(dir_.filePath(QStringLiteral("高速公路.qzgl")));
     QString unexpected;
     chooseFile(QStringLiteral("高速公路.qzgl"));
-    answerMessage(QMessageBox::Ok, &unexpected);
+    answerMessage(watchers, QMessageBox::Ok, &unexpected);
     QCOMPARE(Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              dir_.filePath(QStringLiteral("高速公路.qzgl")));
     QCOMPARE(unexpected, QString());
@@ -176,7 +153,7 @@ class FileDialogTest : public QObject {
 
   void proposesTheGivenName() {
     writeFile(dir_.filePath(QStringLiteral("模板.qzgl")));
-    whenModal<QFileDialog>([](QFileDialog* dialog) {
+    whenModal<QFileDialog>(watchers, [](QFileDialog* dialog) {
       auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       QVERIFY(edit);
       QCOMPARE(edit->text(), QStringLiteral("模板.qzgl"));

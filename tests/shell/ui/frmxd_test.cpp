@@ -11,6 +11,7 @@
 #include "shell/ui/frmnewgc.h"
 #include "shell/ui/frmxd.h"
 #include "shell/ui/mdiform1.h"
+#include "support/keyboard.h"
 #include "support/modal.h"
 #include "support/testhome.h"
 
@@ -39,7 +40,7 @@ AppState& state() { return AppState::instance(); }
 void type(QLineEdit* w, const QString& text) {
   w->setFocus();
   w->selectAll();
-  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  test::typeText(w, text);
 }
 
 // Clicks a radio button on its indicator (its label may be narrower than the button).

@@ -2,6 +2,7 @@
 // drop-down lists, ticking check boxes, moving with the keyboard.
 
 #include "shell/grid/ui/gridview.h"
+#include "support/keyboard.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -13,6 +14,7 @@
 using ostrel::GridModel;
 using ostrel::GridType;
 using ostrel::GridView;
+using ostrel::test::typeText;
 
 namespace {
 
@@ -22,11 +24,6 @@ struct Edit {
   QString oldText;
   QString text;
 };
-
-void typeText(QWidget* target, const QString& text) {
-  for (const QChar ch : text)
-    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
 
 }  // namespace
 
