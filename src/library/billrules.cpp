@@ -1,5 +1,6 @@
 #include "library/billrules.h"
 
+#include "library/codedtable.h"
 #include "shell/common/values.h"
 
 namespace ostrel::library {
@@ -8,10 +9,8 @@ using store::Row;
 
 namespace {
 
-QString str(const Row& r, const char* column) { return r.value(QLatin1String(column)).toString(); }
-
 BillItem itemFrom(const Row& r) {
-  return {r.value(QStringLiteral("xmid")).toLongLong(), str(r, "zjid"), str(r, "bh"), str(r, "mc"), str(r, "dw"), str(r, "RULE"), str(r, "sm")};
+  return {r.value(QStringLiteral("xmid")).toLongLong(), textOf(r, "zjid"), textOf(r, "bh"), textOf(r, "mc"), textOf(r, "dw"), textOf(r, "RULE"), textOf(r, "sm")};
 }
 
 }  // namespace
@@ -36,8 +35,8 @@ std::vector<BillChapter> BillRules::chapters() const {
     BillChapter c;
     c.ID = r.size() > 0 ? r[0].toString() : QString();
     c.mc = r.size() > 2 ? r[2].toString() : QString();
-    c.RULE = str(r, "RULE");
-    c.sm = str(r, "sm");
+    c.RULE = textOf(r, "RULE");
+    c.sm = textOf(r, "sm");
     out.push_back(c);
   }
   return out;

@@ -1,6 +1,5 @@
 #include "library/materialtables.h"
 
-#include "library/supplementarycode.h"
 #include "shell/common/values.h"
 
 namespace ostrel::library {
@@ -9,24 +8,21 @@ using store::Row;
 
 namespace {
 
-QString str(const Row& r, const char* column) { return r.value(QLatin1String(column)).toString(); }
-double num(const Row& r, const char* column) { return val(r.value(QLatin1String(column))); }
-
 Material materialFrom(const Row& r) {
   Material m;
-  m.cjid = str(r, "cjid");
-  m.mc = str(r, "mc");
-  m.xhgg = str(r, "xhgg");
-  m.dw = str(r, "dw");
-  m.dedj = num(r, "dedj");
-  m.scdj = num(r, "scdj");
-  m.nbdj = num(r, "nbdj");
-  m.cjlb = static_cast<int>(num(r, "cjlb"));
-  m.sc = num(r, "sc") != 0;
-  m.xs = r.has(QStringLiteral("xs")) && !r.value(QStringLiteral("xs")).isNull() ? num(r, "xs") : 1.0;
-  m.cj = str(r, "cj");
-  m.sybh = str(r, "sybh");
-  m.cjid1 = str(r, "cjid1");
+  m.cjid = textOf(r, "cjid");
+  m.mc = textOf(r, "mc");
+  m.xhgg = textOf(r, "xhgg");
+  m.dw = textOf(r, "dw");
+  m.dedj = numberOf(r, "dedj");
+  m.scdj = numberOf(r, "scdj");
+  m.nbdj = numberOf(r, "nbdj");
+  m.cjlb = static_cast<int>(numberOf(r, "cjlb"));
+  m.sc = numberOf(r, "sc") != 0;
+  m.xs = r.has(QStringLiteral("xs")) && !r.value(QStringLiteral("xs")).isNull() ? numberOf(r, "xs") : 1.0;
+  m.cj = textOf(r, "cj");
+  m.sybh = textOf(r, "sybh");
+  m.cjid1 = textOf(r, "cjid1");
   return m;
 }
 
@@ -34,34 +30,21 @@ Material materialFrom(const Row& r) {
 
 // ---------------------------------------------------------------- resources
 
-MaterialTable::MaterialTable(QuotaLibrary lib, const QString& name)
-    : lib_(std::move(lib)), table_(lib_.table(name)), columns_(lib_.columns(name)) {}
+MaterialTable::MaterialTable(QuotaLibrary lib, const QString& name) : CodedTable(std::move(lib), name, "cjid", "rowid", "material") {}
 
 std::optional<Material> MaterialTable::find(const QString& cjid) const {
-  const auto r = lib_.db().queryOne(QStringLiteral("SELECT * FROM %1 WHERE cjid = ? COLLATE NOCASE ORDER BY rowid LIMIT 1").arg(table_), {cjid});
+  const auto r = findRow(cjid);
   if (!r) return std::nullopt;
   return materialFrom(*r);
 }
 
-bool MaterialTable::contains(const QString& cjid) const {
-  return lib_.db().queryOne(QStringLiteral("SELECT 1 FROM %1 WHERE cjid = ? COLLATE NOCASE").arg(table_), {cjid}).has_value();
-}
-
 std::vector<Material> MaterialTable::list(const Filter& filter) const {
-  QVariantList params;
-  const QString where = filter.sql(columns_, params);
   std::vector<Material> out;
-  for (const Row& r : lib_.db().query(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(table_, where), params)) {
-    out.push_back(materialFrom(r));
-  }
+  for (const Row& r : rows(filter)) out.push_back(materialFrom(r));
   return out;
 }
 
-QString MaterialTable::nextSupplementaryCode() const {
-  const QVariant last = lib_.db().scalar(
-      QStringLiteral("SELECT cjid FROM %1 WHERE cjid LIKE 'BCL%' ORDER BY rowid DESC LIMIT 1").arg(table_));
-  return library::nextSupplementaryCode(QStringLiteral("BCL"), last.toString(), [this](const QString& code) { return contains(code); });
-}
+QString MaterialTable::nextSupplementaryCode() const { return nextSupplementary(QStringLiteral("BCL")); }
 
 bool MaterialTable::insert(const Material& m) {
   store::Transaction tx(lib_.db());
@@ -86,22 +69,15 @@ bool MaterialTable::insert(const Material& m) {
   return true;
 }
 
-void MaterialTable::update(const QString& cjid, const QString& column, const QVariant& value) {
-  const qsizetype at = columnIndex(columns_, column);
-  if (at < 0) throw store::StoreError(QStringLiteral("no material column %1 to write").arg(column));
-  lib_.db().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE cjid = ? COLLATE NOCASE").arg(table_, store::quoteIdentifier(columns_.at(at))),
-                    {value, cjid});
-}
+void MaterialTable::update(const QString& cjid, const QString& column, const QVariant& value) { updateColumn(cjid, column, value); }
 
-void MaterialTable::remove(const QString& cjid) {
-  lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE cjid = ? COLLATE NOCASE").arg(table_), {cjid});
-}
+void MaterialTable::remove(const QString& cjid) { removeRows(cjid); }
 
 // ---------------------------------------------------------------- chapters
 
 namespace {
 
-MaterialChapter materialChapterFrom(const Row& r) { return {str(r, "sybid"), str(r, "NodeId"), str(r, "btm")}; }
+MaterialChapter materialChapterFrom(const Row& r) { return {textOf(r, "sybid"), textOf(r, "NodeId"), textOf(r, "btm")}; }
 
 }  // namespace
 

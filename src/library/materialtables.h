@@ -3,8 +3,7 @@
 // (cjsyb), mix ratios and machine breakdowns (cjphb) and the category list (clspt). Codes compare
 // without regard to case; every value is bound; column names given by callers are checked.
 
-#include "library/filter.h"
-#include "library/quotalibrary.h"
+#include "library/codedtable.h"
 
 #include <QString>
 #include <QVariant>
@@ -30,13 +29,12 @@ struct Material {
 };
 
 // CJB or a regional material table of the library.
-class MaterialTable {
+class MaterialTable : public CodedTable {
  public:
   // The table must exist in the library (store::StoreError otherwise).
   MaterialTable(QuotaLibrary lib, const QString& name = QStringLiteral("cjb"));
 
   std::optional<Material> find(const QString& cjid) const;
-  bool contains(const QString& cjid) const;
   // Resources matching the filter, in stored order.
   std::vector<Material> list(const Filter& filter) const;
 
@@ -48,11 +46,6 @@ class MaterialTable {
   // Stores one column of the resource of that code.
   void update(const QString& cjid, const QString& column, const QVariant& value);
   void remove(const QString& cjid);
-
- private:
-  QuotaLibrary lib_;
-  QString table_;
-  QStringList columns_;
 };
 
 // Material chapters (cjsyb), in stored order.

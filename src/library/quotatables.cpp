@@ -1,38 +1,30 @@
 #include "library/quotatables.h"
 
-#include "library/supplementarycode.h"
 #include "shell/common/values.h"
 
 namespace ostrel::library {
 
 using store::Row;
 
-namespace {
-
-QString str(const Row& r, const char* column) { return r.value(QLatin1String(column)).toString(); }
-double num(const Row& r, const char* column) { return val(r.value(QLatin1String(column))); }
-
-}  // namespace
-
 Quota quotaFromRow(const Row& r) {
   Quota q;
   q.id = r.value(QStringLiteral("id")).toLongLong();
-  q.deh = str(r, "deh");
-  q.mc = str(r, "mc");
-  q.dw = str(r, "dw");
-  q.dergf = num(r, "dergf");
-  q.declf = num(r, "declf");
-  q.dejxf = num(r, "dejxf");
-  q.ylglf = num(r, "ylglf");
-  q.elglf = num(r, "elglf");
-  q.slglf = num(r, "slglf");
-  q.sl1glf = num(r, "sl1glf");
-  q.sybh = str(r, "sybh");
+  q.deh = textOf(r, "deh");
+  q.mc = textOf(r, "mc");
+  q.dw = textOf(r, "dw");
+  q.dergf = numberOf(r, "dergf");
+  q.declf = numberOf(r, "declf");
+  q.dejxf = numberOf(r, "dejxf");
+  q.ylglf = numberOf(r, "ylglf");
+  q.elglf = numberOf(r, "elglf");
+  q.slglf = numberOf(r, "slglf");
+  q.sl1glf = numberOf(r, "sl1glf");
+  q.sybh = textOf(r, "sybh");
   q.QuotaID = r.value(QStringLiteral("QuotaID")).toLongLong();
-  q.QuotaCode = str(r, "QuotaCode");
-  q.fy = str(r, "fy");
-  q.zj = str(r, "zj");
-  q.nrid = str(r, "nrid");
+  q.QuotaCode = textOf(r, "QuotaCode");
+  q.fy = textOf(r, "fy");
+  q.zj = textOf(r, "zj");
+  q.nrid = textOf(r, "nrid");
   return q;
 }
 
@@ -49,11 +41,10 @@ double Quota::subItemFee(const QString& gclb) const {
 
 // ---------------------------------------------------------------- quotas
 
-QuotaTable::QuotaTable(QuotaLibrary lib, const QString& name)
-    : lib_(std::move(lib)), table_(lib_.table(name)), columns_(lib_.columns(name)) {}
+QuotaTable::QuotaTable(QuotaLibrary lib, const QString& name) : CodedTable(std::move(lib), name, "deh", "id", "quota") {}
 
 std::optional<Quota> QuotaTable::find(const QString& deh) const {
-  const auto r = lib_.db().queryOne(QStringLiteral("SELECT * FROM %1 WHERE deh = ? COLLATE NOCASE ORDER BY id LIMIT 1").arg(table_), {deh});
+  const auto r = findRow(deh);
   if (!r) return std::nullopt;
   return quotaFromRow(*r);
 }
@@ -64,25 +55,13 @@ std::optional<Quota> QuotaTable::byId(qint64 id) const {
   return quotaFromRow(*r);
 }
 
-bool QuotaTable::contains(const QString& deh) const {
-  return lib_.db().queryOne(QStringLiteral("SELECT 1 FROM %1 WHERE deh = ? COLLATE NOCASE").arg(table_), {deh}).has_value();
-}
-
 std::vector<Quota> QuotaTable::list(const Filter& filter) const {
-  QVariantList params;
-  const QString where = filter.sql(columns_, params);
   std::vector<Quota> quotas;
-  for (const Row& r : lib_.db().query(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY id").arg(table_, where), params)) {
-    quotas.push_back(quotaFromRow(r));
-  }
+  for (const Row& r : rows(filter)) quotas.push_back(quotaFromRow(r));
   return quotas;
 }
 
-QString QuotaTable::nextSupplementaryNumber() const {
-  const QVariant last = lib_.db().scalar(
-      QStringLiteral("SELECT deh FROM %1 WHERE deh LIKE 'BC-%' ORDER BY rowid DESC LIMIT 1").arg(table_));
-  return nextSupplementaryCode(QStringLiteral("BC-"), last.toString(), [this](const QString& code) { return contains(code); });
-}
+QString QuotaTable::nextSupplementaryNumber() const { return nextSupplementary(QStringLiteral("BC-")); }
 
 qint64 QuotaTable::insert(const QString& deh, const QString& sybh) {
   lib_.db().execute(QStringLiteral("INSERT INTO %1 (deh, sybh) VALUES (?, ?)").arg(table_), {deh, sybh});
@@ -90,18 +69,16 @@ qint64 QuotaTable::insert(const QString& deh, const QString& sybh) {
 }
 
 void QuotaTable::update(const QString& deh, const QString& column, const QVariant& value) {
-  const qsizetype at = columnIndex(columns_, column);
-  if (at < 0 || column.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+  // The id is the quota's key.
+  if (column.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
     throw store::StoreError(QStringLiteral("no quota column %1 to write").arg(column));
   }
-  lib_.db().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE deh = ? COLLATE NOCASE")
-                        .arg(table_, store::quoteIdentifier(columns_.at(at))),
-                    {value, deh});
+  updateColumn(deh, column, value);
 }
 
 void QuotaTable::remove(const QString& deh) {
   store::Transaction tx(lib_.db());
-  lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE deh = ? COLLATE NOCASE").arg(table_), {deh});
+  removeRows(deh);
   lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE deh = ? COLLATE NOCASE").arg(lib_.table(QStringLiteral("decjb"))), {deh});
   tx.commit();
 }
@@ -111,7 +88,7 @@ void QuotaTable::remove(const QString& deh) {
 namespace {
 
 Chapter chapterFrom(const Row& r) {
-  return {r.value(QStringLiteral("id")).toLongLong(), str(r, "syid"), str(r, "nodeid"), str(r, "btm"), str(r, "note")};
+  return {r.value(QStringLiteral("id")).toLongLong(), textOf(r, "syid"), textOf(r, "nodeid"), textOf(r, "btm"), textOf(r, "note")};
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 // (BaseQuotaAI) and chapter names (fbmc). Codes compare without regard to case; every value is
 // bound; column names given by callers are checked against the table.
 
-#include "library/filter.h"
-#include "library/quotalibrary.h"
+#include "library/codedtable.h"
 
 #include <QString>
 #include <QVariant>
@@ -42,14 +41,13 @@ struct Quota {
 Quota quotaFromRow(const store::Row& r);
 
 // DEB or a regional quota table of the library.
-class QuotaTable {
+class QuotaTable : public CodedTable {
  public:
   // The table must exist in the library (store::StoreError otherwise).
   QuotaTable(QuotaLibrary lib, const QString& name = QStringLiteral("deb"));
 
   std::optional<Quota> find(const QString& deh) const;
   std::optional<Quota> byId(qint64 id) const;
-  bool contains(const QString& deh) const;
   // Quotas matching the filter, ordered by id.
   std::vector<Quota> list(const Filter& filter) const;
 
@@ -63,11 +61,6 @@ class QuotaTable {
   void update(const QString& deh, const QString& column, const QVariant& value);
   // Deletes the quota and its consumption (its texts and conversion information stay).
   void remove(const QString& deh);
-
- private:
-  QuotaLibrary lib_;
-  QString table_;
-  QStringList columns_;
 };
 
 // Chapters of the quota tree (desyb), in stored order.

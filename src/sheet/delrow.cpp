@@ -1,8 +1,8 @@
 #include "sheet/delrow.h"
 
-#include "sheet/sheetrecalc.h"
 #include "sheet/feelines.h"
 #include "sheet/sheetgrid.h"
+#include "sheet/sheetrecalc.h"
 #include "shell/common/values.h"
 #include "store/database.h"
 
@@ -17,15 +17,6 @@ namespace {
 
 const QStringList kDetailTables{QStringLiteral("hlb"), QStringLiteral("hsb"), QStringLiteral("gcf"),
                                 QStringLiteral("gcl"), QStringLiteral("cjhlb"), QStringLiteral("tznr")};
-
-// The fee tables rows can be deleted from; the name is never taken from data.
-QString feeTable(const QString& table) {
-  static const QStringList tables{QStringLiteral("csxmb"), QStringLiteral("qtcsf"), QStringLiteral("qtxmf"),
-                                  QStringLiteral("qtgzf"), QStringLiteral("hzb")};
-  for (const QString& t : tables)
-    if (t.compare(table, Qt::CaseInsensitive) == 0) return store::quoteIdentifier(t);
-  throw store::StoreError(QStringLiteral("not a fee table: %1").arg(table));
-}
 
 // True when the formula refers to line n ("F" + n, any case, not part of a longer name or number).
 bool refersTo(const QString& formula, int n) {

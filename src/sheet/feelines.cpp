@@ -75,9 +75,6 @@ QString otherFeeTable(int fylx) {
   return fylx >= 1 && fylx <= 4 ? tables[fylx - 1] : QString();
 }
 
-namespace {
-
-// The fee tables rows can be inserted into; the name is never taken from data.
 QString feeTable(const QString& table) {
   static const QStringList tables{QStringLiteral("csxmb"), QStringLiteral("qtcsf"), QStringLiteral("qtxmf"),
                                   QStringLiteral("qtgzf"), QStringLiteral("hzb")};
@@ -85,8 +82,6 @@ QString feeTable(const QString& table) {
     if (t.compare(table, Qt::CaseInsensitive) == 0) return store::quoteIdentifier(t);
   throw store::StoreError(QStringLiteral("not a fee table: %1").arg(table));
 }
-
-}  // namespace
 
 int feeProgramLineCount(const store::Database& db, const QString& fy) {
   return int(val(db.scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE fy = ?"), {fy})));

@@ -32,6 +32,10 @@ QString feeFile(int dqsy, int bg);
 // The other-fee table of a fee-table kind fylx (1 csxmb, 2 qtcsf, 3 qtxmf, 4 qtgzf); "" otherwise.
 QString otherFeeTable(int fylx);
 
+// The quoted name of a fee table whose rows are inserted or deleted (csxmb, qtcsf, qtxmf, qtgzf,
+// hzb, any case); the name is never taken from data: any other name raises store::StoreError.
+QString feeTable(const QString& table);
+
 // Number of lines of a fee file / rows of a fee table of a unit project.
 int feeProgramLineCount(const store::Database& db, const QString& fy);
 int feeTableRowCount(const store::Database& db, const QString& table, int sy);

@@ -259,6 +259,10 @@ void GridModel::setCellBackColor(int row, int col, const QColor& color) {
 }
 
 void GridModel::setBackColor(const GridRange& range, const QColor& color) {
+  setColor(range, color, &CellStyle::hasBack, &CellStyle::back);
+}
+
+void GridModel::setColor(const GridRange& range, const QColor& color, bool CellStyle::*has, QRgb CellStyle::*value) {
   const int r1 = std::max(range.row1, 0), r2 = std::min(range.row2, rows_ - 1);
   const int c1 = std::max(range.col1, 0), c2 = std::min(range.col2, cols_ - 1);
   if (r1 > r2 || c1 > c2) return;
@@ -266,8 +270,8 @@ void GridModel::setBackColor(const GridRange& range, const QColor& color) {
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c) {
       CellStyle* s = styleFor(r, c);
-      s->hasBack = color.isValid();
-      s->back = color.isValid() ? color.rgb() : 0;
+      s->*has = color.isValid();
+      s->*value = color.isValid() ? color.rgb() : 0;
     }
   cellsChanged(r1, c1, r2, c2);
 }
@@ -282,17 +286,7 @@ void GridModel::setCellForeColor(int row, int col, const QColor& color) {
 }
 
 void GridModel::setForeColor(const GridRange& range, const QColor& color) {
-  const int r1 = std::max(range.row1, 0), r2 = std::min(range.row2, rows_ - 1);
-  const int c1 = std::max(range.col1, 0), c2 = std::min(range.col2, cols_ - 1);
-  if (r1 > r2 || c1 > c2) return;
-  if (!color.isValid() && styles_.empty()) return;
-  for (int r = r1; r <= r2; ++r)
-    for (int c = c1; c <= c2; ++c) {
-      CellStyle* s = styleFor(r, c);
-      s->hasFore = color.isValid();
-      s->fore = color.isValid() ? color.rgb() : 0;
-    }
-  cellsChanged(r1, c1, r2, c2);
+  setColor(range, color, &CellStyle::hasFore, &CellStyle::fore);
 }
 
 void GridModel::setCellBold(int row, int col, bool bold) {

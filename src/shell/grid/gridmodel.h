@@ -307,6 +307,8 @@ class GridModel : public QAbstractItemModel {
   size_t at(int row, int col) const { return size_t(row) * size_t(cols_) + size_t(col); }
   CellStyle* styleFor(int row, int col);  // allocates the style table on first use
   const CellStyle* styleAt(int row, int col) const;
+  // One colour (back or fore) of the cells of a range; an invalid colour takes it off.
+  void setColor(const GridRange& range, const QColor& color, bool CellStyle::*has, QRgb CellStyle::*value);
   void resizeRows(int rows);
   void insertStorage(int at, int count);
   void removeStorage(int row, int count);

@@ -24,6 +24,10 @@ class QTreeWidgetItem;
 
 namespace ostrel {
 
+namespace manager {
+struct FileCommandResult;
+}
+
 class Frmcopy;
 class MDIForm1;
 
@@ -107,6 +111,8 @@ class Frmxd : public QDialog, public ProjectManager {
   void openSelected();
   QString currentFolder() const;
   void pointAt(const QString& folder);
+  // The outcome of a folder command: the list shows the folder it made or renamed, or the message.
+  void afterFolderCommand(const manager::FileCommandResult& r);
   void newFolder();
   void deleteSelected();
   void renameSelected();

@@ -263,7 +263,10 @@ void Frmxd::opengcfile(const QString& path) {
 void Frmxd::newFolder() {
   Frmnewgc dialog(this);
   const QString name = dialog.ask(QStringLiteral("新建项目"), QString());
-  const manager::FileCommandResult r = manager::newFolder(currentFolder(), name);
+  afterFolderCommand(manager::newFolder(currentFolder(), name));
+}
+
+void Frmxd::afterFolderCommand(const manager::FileCommandResult& r) {
   if (r.ok) {
     pointAt(r.path);
   } else {
@@ -275,12 +278,7 @@ void Frmxd::deleteSelected() {
   const QString folder = currentFolder();
   if (folderMarked_) {
     if (!confirm(this, QMessageBox::Information, QStringLiteral("是否删除当前项目文件夹？"))) return;
-    const manager::FileCommandResult r = manager::deleteFolder(folder);
-    if (r.ok) {
-      pointAt(r.path);
-    } else {
-      inform(this, r.message, r.warning);
-    }
+    afterFolderCommand(manager::deleteFolder(folder));
     return;
   }
   QTreeWidgetItem* item = selectedFile();
@@ -305,12 +303,7 @@ void Frmxd::renameSelected() {
   if (folderMarked_) {
     const QString old = QDir(folder).dirName();
     if (old == QStringLiteral("我的工程文件")) return;
-    const manager::FileCommandResult r = manager::renameFolder(folder, dialog.ask(QStringLiteral("项目重命名"), old));
-    if (r.ok) {
-      pointAt(r.path);
-    } else {
-      inform(this, r.message, r.warning);
-    }
+    afterFolderCommand(manager::renameFolder(folder, dialog.ask(QStringLiteral("项目重命名"), old)));
     return;
   }
   QTreeWidgetItem* item = selectedFile();
