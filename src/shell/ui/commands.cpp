@@ -3,7 +3,6 @@
 
 #include "shell/ui/mdiform1.h"
 
-#include "calc/engine.h"
 #include "calc/ui/frmgcbl.h"
 #include "calc/ui/frmjsq.h"
 #include "calc/ui/frmsetbl.h"
@@ -20,7 +19,6 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QTabWidget>
 
 namespace ostrel {
@@ -71,17 +69,7 @@ void registerCommands(MDIForm1& w) {
     Fortb* window = document();
     if (!window) return;
     AppState& state = AppState::instance();
-    const int sheet = state.dqgrid == 10 ? 10 : 1;
-    calc::CalcHooks hooks;
-    hooks.rexmb = [window, sheet] {
-      if (sheet::EstimateSheetView* view = window->mstj(sheet)) view->rexmb(2);
-    };
-    hooks.progress = [bar = w.PrgBar1](int value, int maximum) {
-      bar->setMaximum(maximum);
-      bar->setValue(value);
-    };
-    hooks.status = MDIForm1::showTotal;
-    calc::recalculateUnit(state.slot(window->slot()), sheet, hooks);
+    window->recalculateUnit(state.dqgrid == 10 ? 10 : 1);
   });
 
   // 设置基数计算: the base formula of the current estimate row, then the row and the unit recomputed.

@@ -178,24 +178,26 @@ void Fortb::showReportPage() {
 // Before a page shows its results: rates or fee data changed since the unit was last calculated
 // recalculate the self-procured material sheet (when it has rows) and the estimate; the sheets
 // show the new values.
+void Fortb::recalculateUnit(int sheet) {
+  calc::CalcHooks hooks;
+  hooks.rexmb = [this, sheet] {
+    if (sheet::EstimateSheetView* view = mstj(sheet)) view->rexmb(2);
+  };
+  if (main_) {
+    hooks.progress = [bar = main_->PrgBar1](int value, int maximum) {
+      bar->setMaximum(maximum);
+      bar->setValue(value);
+    };
+  }
+  hooks.status = MDIForm1::showTotal;
+  calc::recalculateUnit(AppState::instance().slot(slot()), sheet, hooks);
+}
+
 void Fortb::recalculateStale() {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
   calc::RecalculationSteps steps;
-  steps.jszj = [this, &doc](int sheet) {
-    calc::CalcHooks hooks;
-    hooks.rexmb = [this, sheet] {
-      if (sheet::EstimateSheetView* view = mstj(sheet)) view->rexmb(2);
-    };
-    if (main_) {
-      hooks.progress = [bar = main_->PrgBar1](int value, int maximum) {
-        bar->setMaximum(maximum);
-        bar->setValue(value);
-      };
-      hooks.status = [label = main_->text](const QString& total) { label->setText(total); };
-    }
-    calc::recalculateUnit(doc, sheet, hooks);
-  };
+  steps.jszj = [this](int sheet) { recalculateUnit(sheet); };
   try {
     calc::loadjs(doc, doc.dqsy, steps);
   } catch (const std::exception& e) {

@@ -83,6 +83,9 @@ class Fortb : public QWidget {
   int insrow(int code, int grid);
   // miEzc: a main-material row in the current sheet.
   void insertMainMaterial();
+  // 造价计算 of one sheet of the unit in use (1 the estimate, 10 the self-procured materials): the
+  // sheet recalculated whole, its grid refreshed, the progress and the total in the status bar.
+  void recalculateUnit(int sheet);
 
   // The library pane on the first page of the lower detail pane (made by the load).
   sheet::LibraryPane* libraryPane() const { return libraryPane_; }
