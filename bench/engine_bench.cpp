@@ -105,9 +105,9 @@ struct Project {
         }
       }
     }
-    for (const FeeLineSpec& spec : kProgram) {
-      fixture.feeLine(kUnit, spec.row, QString::fromUtf8(spec.gs), QString::fromUtf8(spec.mc1),
-                      spec.fl > 0 ? std::optional<double>(spec.fl) : std::nullopt);
+    for (const FeeLineSpec& line : kProgram) {
+      fixture.feeLine(kUnit, line.row, QString::fromUtf8(line.gs), QString::fromUtf8(line.mc1),
+                      line.fl > 0 ? std::optional<double>(line.fl) : std::nullopt);
     }
     for (int cls = 1; cls <= 13; ++cls) {
       const double k = cls * 0.1;

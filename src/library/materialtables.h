@@ -40,7 +40,7 @@ class MaterialTable : public CodedTable {
 
   // The next supplementary material code "BCL" + number (numbered like supplementary quotas).
   QString nextSupplementaryCode() const;
-  // Adds a resource (code, name, specification, unit, prices, category, flag, chapter); a code the
+  // Adds a resource (code, name, model and size, unit, prices, category, flag, chapter); a code the
   // table already has is left as it is. Answers true when a row was added.
   bool insert(const Material& m);
   // Stores one column of the resource of that code.

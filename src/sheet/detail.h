@@ -36,7 +36,7 @@ struct LowerTabState {
 // only when the document's choice switches them on.
 std::array<LowerTabState, kLowerTabCount> lowerTabs(const QString& kind, std::optional<int> zblx, const QList<bool>& fxym);
 
-// Compute.loadrcj into the content grid (nine columns: code, name, specification, unit, quota
+// Compute.loadrcj into the content grid (nine columns: code, name, model and size, unit, quota
 // price, market price, coefficient, consumption, note; one heading row). Mode 1: the resources of
 // the content rows below a bill item summed by code (quantity × consumption × coefficient), named
 // and priced from the project's resources where it lists them, without the management-fee line

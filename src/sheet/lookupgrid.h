@@ -38,14 +38,14 @@ class LookupGrid {
   // empty row.
   void listde(DocSlot& doc, const library::Filter& condition);
   // Fortb.listcj: the resources of the document's material table (cjtable) that meet the condition:
-  // code, name, specification, unit, price and (hidden) category in columns 1 to 6.
+  // code, name, model and size, unit, price and (hidden) category in columns 1 to 6.
   void listcj(const DocSlot& doc, const library::Filter& condition);
   // Fortb.loadqdzy: the guide of the bill item of that code (qdxm.bh): the bill row, its work
   // contents ("内容"), their processes and the quotas linked to each process (ticked in column 1,
   // the process id in the hidden last column); with neither linked quotas nor processes the work
   // contents alone. A code the library lacks shows the bill row alone, empty.
   void loadqdzy(DocSlot& doc, const QString& code);
-  // The main-material listing (code, name, specification, unit, price) with no entry: the
+  // The main-material listing (code, name, model and size, unit, price) with no entry: the
   // document has no main-material catalogue, so a search of the standard-item source finds none.
   void emptyMainMaterials();
 

@@ -16,7 +16,7 @@ namespace ostrel::sheet {
 inline constexpr int kFirstDataRow = 2;
 // Layout positions the sheets rely on: 2 code (deh), 3 kind (lb), 4 name (mc), 5 unit (dw), 6 fee
 // class (fy), 7 quantity formula (jsgs), 8 quantity (gcl), 9 unit price (dj), 10 total (hj), 11
-// specification (xhgg), 12 price of a resource row (zc), 13 consumption of a resource row's line.
+// model and size (xhgg), 12 price of a resource row (zc), 13 consumption of a resource row's line.
 inline constexpr int kCodeCol = 2;
 inline constexpr int kKindCol = 3;
 inline constexpr int kNameCol = 4;

@@ -140,7 +140,7 @@ TEST_F(CellEditTest, TextInANumericFieldIsNotStored) {
   EXPECT_EQ(f.cell(6, kQuantityCol), QStringLiteral("7"));
 }
 
-TEST_F(CellEditTest, ResourceRowCarriesNameUnitAndSpecificationIntoItsLine) {
+TEST_F(CellEditTest, ResourceRowCarriesNameUnitAndModelIntoItsLine) {
   f.edit(8, kNameCol, QStringLiteral("中砂"));
   f.edit(8, kUnitCol, QStringLiteral("m3"));
   f.edit(8, kSpecCol, QStringLiteral("细度模数2.5"));
