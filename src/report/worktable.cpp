@@ -2,7 +2,42 @@
 
 #include "shell/common/values.h"
 
+#include <QRegularExpression>
+
 namespace ostrel::report {
+
+namespace {
+
+// A report query is data (a template file or the project's report table): only a query (SELECT,
+// or WITH … SELECT) is run, and it runs while the connection refuses every change, so no text of
+// a template can alter the project file.
+bool isQuery(const QString& sql) {
+  static const QRegularExpression head(QStringLiteral("^[\\s(]*(select|with)\\b"), QRegularExpression::CaseInsensitiveOption);
+  return head.match(sql).hasMatch();
+}
+
+class ReadOnlyConnection {
+ public:
+  explicit ReadOnlyConnection(const store::Database& db)
+      : db_(db), wasReadOnly_(db.scalar(QStringLiteral("PRAGMA query_only")).toInt() != 0) {
+    if (!wasReadOnly_) db_.execute(QStringLiteral("PRAGMA query_only = 1"));
+  }
+  ~ReadOnlyConnection() {
+    if (wasReadOnly_) return;
+    try {
+      db_.execute(QStringLiteral("PRAGMA query_only = 0"));
+    } catch (const store::StoreError&) {
+    }
+  }
+  ReadOnlyConnection(const ReadOnlyConnection&) = delete;
+  ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
+
+ private:
+  const store::Database& db_;
+  bool wasReadOnly_;
+};
+
+}  // namespace
 
 QString cellText(const QVariant& value) {
   if (value.isNull() || !value.isValid()) return {};
@@ -23,7 +58,12 @@ QString cellText(const QVariant& value) {
 
 bool WorkTable::load(const store::Database& db, const QString& sql, QString* error) {
   clear();
+  if (!isQuery(sql)) {
+    if (error) *error = QStringLiteral("报表查询只能读取数据：") + sql;
+    return false;
+  }
   try {
+    const ReadOnlyConnection readOnly(db);
     store::Statement st = db.prepare(sql);
     const int n = st.columnCount();
     cols_ = n + 1;

@@ -16,7 +16,8 @@ namespace ostrel::report {
 class WorkTable {
  public:
   // Runs the query and keeps its result; a query that fails leaves the table empty (the error is
-  // given back when asked for).
+  // given back when asked for). Only a query (SELECT or WITH) runs, and it cannot change the
+  // database: a statement that would write fails.
   bool load(const store::Database& db, const QString& sql, QString* error = nullptr);
   void clear();
 

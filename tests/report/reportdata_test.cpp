@@ -350,3 +350,32 @@ TEST(ReportData, TheBillListHasOneChapterPerPart) {
   EXPECT_EQ(bills.session->report().parameter(QStringLiteral("清单合价"))->asText(), numberText(sample.hj(ReportSample::kPavement)));
   EXPECT_DOUBLE_EQ(bills.session->report().parameter(QStringLiteral("页数"))->asFloat(), 2);
 }
+
+TEST(ReportData, AReportQueryThatWouldWriteChangesNothing) {
+  ReportSample sample;
+  QTemporaryDir dir;
+  const QString attached = dir.filePath(QStringLiteral("attached.db"));
+  const QByteArray before = fileHash(sample.path());
+  const int rows = sample.db().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt();
+  const QStringList queries{QStringLiteral("delete from tjb"), QStringLiteral("update tjb set hj = 0"),
+                            QStringLiteral("with t as (select 1) delete from tjb"),
+                            QStringLiteral("  (select mc as 名称 from tjb); drop table tjb"),
+                            QStringLiteral("attach '") + attached + QStringLiteral("' as x"),
+                            QStringLiteral("pragma query_only = 0")};
+  for (const QString& query : queries) {
+    SCOPED_TRACE(query.toStdString());
+    QString error;
+    auto tpl = loadTemplateFile(sample.file(QStringLiteral("报表文件/公路概预算/总预算书.glbb")), &error);
+    ASSERT_TRUE(tpl.has_value()) << error.toStdString();
+    tpl->grid.querySql = query;
+    ReportSession session(AppState::instance(), ReportSample::kSlot);
+    installReportData(session);
+    session.setTemplate(std::move(*tpl));
+    sample.doc().bbpart = 1;
+    session.generate();
+  }
+  EXPECT_EQ(sample.db().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), rows);
+  EXPECT_EQ(fileHash(sample.path()), before);
+  EXPECT_FALSE(QFile::exists(attached));
+  sample.db().execute(QStringLiteral("UPDATE tjb SET mc = mc WHERE id = 1"));  // the connection writes again afterwards
+}
