@@ -48,6 +48,21 @@ int levelOf(const QTreeWidgetItem* item) {
   return level;
 }
 
+// The text of a failure while a report was generated or written.
+QString failureText(const std::exception& e) {
+  if (const auto* storeError = dynamic_cast<const store::StoreError*>(&e)) return storeError->message();
+  return QString::fromUtf8(e.what());
+}
+
+// The wait cursor while reports are generated, restored however the generation ends.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // Inserts item right after sibling, under the same parent.
 void insertAfter(QTreeWidget* tree, QTreeWidgetItem* sibling, QTreeWidgetItem* item) {
   if (QTreeWidgetItem* parent = sibling->parent()) {
@@ -175,10 +190,16 @@ void ReportTab::onTool(const QString& name) {
     deleteSelected();
   } else if (name == QLatin1String("butsave")) {
     saveTemplate();
-  } else if (name == QLatin1String("butprint")) {
-    printCommand();
-  } else if (name == QLatin1String("butexcel") || name == QLatin1String("butpdf")) {
-    exportCommand(name == QLatin1String("butexcel"));
+  } else if (name == QLatin1String("butprint") || name == QLatin1String("butexcel") || name == QLatin1String("butpdf")) {
+    try {
+      if (name == QLatin1String("butprint")) {
+        printCommand();
+      } else {
+        exportCommand(name == QLatin1String("butexcel"));
+      }
+    } catch (const std::exception& e) {
+      QMessageBox::warning(this, caption(), failureText(e));
+    }
   } else if (name == QLatin1String("butck")) {
     toggleTree();
   } else if (name == QLatin1String("butbig")) {
@@ -310,16 +331,13 @@ void ReportTab::refresh() {
     viewer_->clear();
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   QString error;
   try {
+    const WaitCursor wait;
     viewer_->setReport(session_.generate());
-  } catch (const store::StoreError& e) {
-    error = e.message();
   } catch (const std::exception& e) {
-    error = QString::fromLocal8Bit(e.what());
+    error = failureText(e);
   }
-  QApplication::restoreOverrideCursor();
   if (!error.isEmpty()) QMessageBox::warning(this, caption(), error);
 }
 
@@ -523,19 +541,25 @@ void ReportTab::printCommand() {
     PrintJob job(printer());
     LaidOutReport last;
     bool printed = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (QTreeWidgetItem* item : batch) {
-      if (!loadForOutput(item->text(0))) continue;
-      last = generatePart(1);
-      bool ok = job.add(last);
-      for (int p = 2; ok && p <= d.bbys; ++p) {
-        last = generatePart(p);
-        ok = job.add(last);
+    bool failed = false;
+    {
+      const WaitCursor wait;
+      for (QTreeWidgetItem* item : batch) {
+        if (!loadForOutput(item->text(0))) continue;
+        printed = true;
+        last = generatePart(1);
+        bool ok = job.add(last);
+        for (int p = 2; ok && p <= d.bbys; ++p) {
+          last = generatePart(p);
+          ok = job.add(last);
+        }
+        if (!ok) {
+          failed = true;
+          break;
+        }
       }
-      printed = true;
-      if (!ok) break;
     }
-    QApplication::restoreOverrideCursor();
+    if (failed) QMessageBox::warning(this, caption, QStringLiteral("打印失败！"));
     if (printed) {
       viewer_->setReport(last);
       return;
@@ -605,25 +629,26 @@ void ReportTab::exportCommand(bool excel) {
   QStringList written;
   LaidOutReport last;
   int n = 1;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  for (QTreeWidgetItem* item : checkedReports()) {
-    const QString name = item->text(0);
-    if (loadForOutput(name)) {
-      last = generatePart(1);
-      if (d.bbys != 0) {
-        for (int p = 1; p <= d.bbys; ++p) {
-          if (p > 1) last = generatePart(p);
-          const QString path = batchFileName(folder, n, name, p, ext);
-          if (write(last, path, name + QLatin1Char('-') + twoDigits(p), &sheets)) written << path;
+  {
+    const WaitCursor wait;
+    for (QTreeWidgetItem* item : checkedReports()) {
+      const QString name = item->text(0);
+      if (loadForOutput(name)) {
+        last = generatePart(1);
+        if (d.bbys != 0) {
+          for (int p = 1; p <= d.bbys; ++p) {
+            if (p > 1) last = generatePart(p);
+            const QString path = batchFileName(folder, n, name, p, ext);
+            if (write(last, path, name + QLatin1Char('-') + twoDigits(p), &sheets)) written << path;
+          }
+        } else {
+          const QString path = batchFileName(folder, n, name, 0, ext);
+          if (write(last, path, name, &sheets)) written << path;
         }
-      } else {
-        const QString path = batchFileName(folder, n, name, 0, ext);
-        if (write(last, path, name, &sheets)) written << path;
       }
+      ++n;
     }
-    ++n;
   }
-  QApplication::restoreOverrideCursor();
 
   if (n > 1) {
     if (!written.isEmpty()) viewer_->setReport(last);

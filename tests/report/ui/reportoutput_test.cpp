@@ -128,6 +128,35 @@ class ReportOutputTest : public QObject {
     QCOMPARE(sample.doc().bbpart, 1);  // the viewer shows the last part printed
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("parts.pdf"))).size() > 0);
   }
+
+  void aFailingGenerationIsReported() {
+    ReportSample sample;
+    ReportTab tab(ReportSample::kSlot);
+    tab.openFile = [](const QString&) {};
+    tab.show();
+    tab.openDocument();
+    QTreeWidgetItem* book = findItem(tab.tree(), QStringLiteral("总预算书"));
+    QVERIFY(book);
+    book->setCheckState(0, Qt::Checked);
+    tab.tree()->setCurrentItem(book);
+    tab.session().fetchRecords = [](ReportSession&, Recordset&) { throw store::StoreError(QStringLiteral("读取失败")); };
+
+    QTemporaryDir dir;
+    tab.printer().setOutputFormat(QPrinter::PdfFormat);
+    tab.printer().setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    for (const char* tool : {"butpdf", "butexcel", "butprint"}) {
+      QString message;
+      QTimer::singleShot(0, [&message] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          message = box->text();
+          box->accept();
+        }
+      });
+      tab.toolClick(QString::fromLatin1(tool));
+      QCOMPARE(message, QStringLiteral("读取失败"));
+      QVERIFY(!QApplication::overrideCursor());
+    }
+  }
 };
 
 QTEST_MAIN(ReportOutputTest)
