@@ -148,6 +148,21 @@ std::optional<QVariant> fieldValue(const store::Database& db, const SheetColumn&
 // A number typed in a cell, or 1 when the cell holds no number.
 double numberOr1(const QString& text) { return isNumeric(text) ? val(text) : 1.0; }
 
+// The formula a of "(a)/f", as the division by a unit factor writes a quantity formula: a whole
+// bracketed formula divided by a number. Empty for any other formula, such as "(a)*(b)/f".
+QString dividedFormula(const QString& formula) {
+  static const QRegularExpression divided(QStringLiteral("^\\s*\\((.+)\\)\\s*/\\s*[0-9.]+\\s*$"));
+  const QRegularExpressionMatch m = divided.match(formula);
+  if (!m.hasMatch()) return {};
+  const QString inner = m.captured(1);
+  int depth = 0;
+  for (const QChar c : inner) {
+    if (c == QLatin1Char('(')) ++depth;
+    if (c == QLatin1Char(')') && --depth < 0) return {};  // the first bracket closes before the division
+  }
+  return inner;
+}
+
 }  // namespace
 
 void savecell(DocSlot& doc, sheet::SheetGrid& sheet, int row, qint64 id, int col, const QString& text,
@@ -247,8 +262,7 @@ bool savegclgs(const store::Database& db, qint64 id, QString& formula, QString& 
   const auto lines = db.query(QStringLiteral("SELECT stid FROM gcl WHERE id = ? ORDER BY \"row\", stid"), {id});
   if (lines.size() >= 2) return false;
   // "(a)/f": the quantity in base units, divided by the unit factor of the row.
-  static const QRegularExpression divided(QStringLiteral("^\\s*\\((.+)\\)\\s*/\\s*[0-9.]+\\s*$"));
-  if (const auto m = divided.match(formula); m.hasMatch()) formula = m.captured(1);
+  if (const QString base = dividedFormula(formula); !base.isEmpty()) formula = base;
   value = evalgs(formula);
   const bool valid = !value.isEmpty();
   if (lines.empty()) {

@@ -244,6 +244,15 @@ TEST(SaveGclgs, FormulaIsStoredWithItsValue) {
   EXPECT_TRUE(Compute::savegclgs(f.db(), 5, formula, value));
   EXPECT_EQ(formula, QStringLiteral("2*(3+4)"));
   EXPECT_EQ(value, QStringLiteral("14"));
+  // A bracket closed before the division does not make the whole formula a divided one.
+  formula = QStringLiteral("(2+3)*(4+1)/5");
+  EXPECT_TRUE(Compute::savegclgs(f.db(), 5, formula, value));
+  EXPECT_EQ(formula, QStringLiteral("(2+3)*(4+1)/5"));
+  EXPECT_EQ(value, QStringLiteral("5"));
+  formula = QStringLiteral("((2+3)*4)/10");
+  EXPECT_TRUE(Compute::savegclgs(f.db(), 5, formula, value));
+  EXPECT_EQ(formula, QStringLiteral("(2+3)*4"));
+  EXPECT_EQ(value, QStringLiteral("20"));
 }
 
 // The same edits with the calculation engine on the sample project: the row and the unit are
