@@ -1,6 +1,7 @@
 #include "sheet/ui/frmycl.h"
 
 #include "shell/appstate.h"
+#include "shell/common/programfolder.h"
 #include "shell/common/wincolor.h"
 #include "shell/document/projectfile.h"
 #include "store/database.h"
@@ -301,7 +302,9 @@ bool Frmycl::save() {
   DocSlot& doc = app.slot(slot_);
   if (coloursChanged_) {
     app.rowcolor = colours_;
-    writeRowColours(colours_);
+    if (!writeRowColours(colours_)) {
+      QMessageBox::warning(this, title, QStringLiteral("保存设置失败：不能写入文件") + ProgramFolder::path(QStringLiteral("设置.ini")));
+    }
     coloursChanged_ = false;
     if (coloursChanged) coloursChanged();
   }

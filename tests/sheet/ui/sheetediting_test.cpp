@@ -10,6 +10,7 @@
 #include "sheet/ui/sheetediting.h"
 
 #include "sheetwindow.h"
+#include "shell/common/programfolder.h"
 #include "shell/common/values.h"
 #include "shell/document/projectfile.h"
 #include "support/keyboard.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +57,7 @@ class SheetEditingTest : public QObject, test::SheetWindow {
   void checkedLookupEntriesBecomeRows();
   void settingsDialogStoresSwitchesAndRecalculates();
   void settingsDialogRefusesDifferentPasswords();
+  void settingsDialogReportsColoursNotWritten();
 
  private:
   double number(const char* column, qint64 id) const {
@@ -218,6 +221,22 @@ void SheetEditingTest::settingsDialogRefusesDifferentPasswords() {
   QCOMPARE(message, QStringLiteral("密码设置不正确"));
   const QString stored = document::readSetting(db(), QStringLiteral("密码"));
   QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
+}
+
+void SheetEditingTest::settingsDialogReportsColoursNotWritten() {
+  // A folder in the place of the colour file: the file cannot be written.
+  const QString file = ProgramFolder::path(QStringLiteral("设置.ini"));
+  QFile::remove(file);
+  QVERIFY(QDir().mkpath(file));
+  QString message;
+  whenModal<Frmycl>(this, [this, &message](Frmycl* dialog) {
+    dialog->Command1->click();
+    answerMessage(this, QMessageBox::Ok, &message);
+    QTest::mouseClick(dialog->cmdex[1], Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("mifycl"));
+  QVERIFY(QDir().rmdir(file));
+  QVERIFY2(message.startsWith(QStringLiteral("保存设置失败")), qPrintable(message));
 }
 
 QTEST_MAIN(SheetEditingTest)
