@@ -6,9 +6,14 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace ostrel::exchange {
 
 namespace {
+
+constexpr int kMaxColumns = 16384;                     // columns of a worksheet (A to XFD)
+constexpr zip_uint64_t kMaxPartSize = 512ull << 20;    // bytes of one part of the workbook, unpacked
 
 class Archive {
  public:
@@ -29,6 +34,8 @@ class Archive {
     zip_stat_init(&st);
     const QByteArray entry = name.toUtf8();
     if (zip_stat(zip_, entry.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
+    // A part that would unpack to more than a workbook can hold is no workbook part.
+    if (st.size > kMaxPartSize) return std::nullopt;
     zip_file_t* file = zip_fopen(zip_, entry.constData(), 0);
     if (!file) return std::nullopt;
     QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
@@ -88,7 +95,9 @@ bool rangeOf(const QString& ref, CellRange* range) {
 
 void readSheet(const QByteArray& data, const QStringList& strings, XlsxSheet& sheet) {
   QXmlStreamReader xml(data);
-  int nextRow = 0;
+  // Rows and cells may leave out their reference: they follow the one before.
+  int currentRow = -1;
+  int nextCol = 0;
   while (!xml.atEnd()) {
     xml.readNext();
     if (!xml.isStartElement()) continue;
@@ -98,14 +107,17 @@ void readSheet(const QByteArray& data, const QStringList& strings, XlsxSheet& sh
       const int min = a.value(QLatin1String("min")).toInt();
       const int max = a.value(QLatin1String("max")).toInt();
       const double width = a.value(QLatin1String("width")).toDouble();
-      for (int c = min; c <= max && c - min < 16384; ++c) sheet.widths.insert(c - 1, width);
+      for (int c = std::max(min, 1); c <= max && c <= kMaxColumns; ++c) sheet.widths.insert(c - 1, width);
     } else if (name == QLatin1String("row")) {
       const int r = xml.attributes().value(QLatin1String("r")).toInt();
-      nextRow = r > 0 ? r - 1 : nextRow;
+      currentRow = r > 0 ? r - 1 : currentRow + 1;
+      nextCol = 0;
     } else if (name == QLatin1String("c")) {
       const auto a = xml.attributes();
-      int row = nextRow, col = 0;
-      if (!cellReference(a.value(QLatin1String("r")).toString(), &row, &col)) continue;
+      const QString ref = a.value(QLatin1String("r")).toString();
+      int row = std::max(currentRow, 0), col = nextCol;
+      if (!ref.isEmpty() && !cellReference(ref, &row, &col)) continue;
+      nextCol = col + 1;
       const QString type = a.value(QLatin1String("t")).toString();
       QVariant value;
       QString v;
@@ -156,9 +168,10 @@ bool cellReference(const QString& ref, int* row, int* col) {
   int c = 0, i = 0;
   while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
     c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    if (c > kMaxColumns) return false;
     ++i;
   }
-  if (i == 0 || i == ref.size() || c > 16384) return false;
+  if (i == 0 || i == ref.size()) return false;
   bool ok = false;
   const int r = ref.mid(i).toInt(&ok);
   if (!ok || r < 1) return false;
