@@ -20,12 +20,6 @@ const QStringList kContentKinds = {QStringLiteral("子目"), QStringLiteral("估
                                    QStringLiteral("机械"), QStringLiteral("主材"), QStringLiteral("设备"), QStringLiteral("配合比")};
 const QStringList kParentKinds = {QStringLiteral("清单"), QStringLiteral("分项"), QStringLiteral("子目")};
 
-// The unit factor of a unit text; a unit whose number is 0 counts as 1 (nothing to divide by).
-double unitFactor(const QString& unit) {
-  const double f = Compute::dwxs(unit);
-  return f == 0 ? 1.0 : f;
-}
-
 // A computed quantity as the cell text it is stored from: every digit of the double, so that the
 // stored quantity is the computed one.
 QString quantityText(double quantity) { return QString::number(quantity, 'g', 17); }
@@ -46,6 +40,11 @@ std::optional<double> billQuantity(const DocSlot& doc, qint64 id, int bg) {
 }
 
 }  // namespace
+
+double unitFactor(const QString& unit) {
+  const double f = Compute::dwxs(unit);
+  return f == 0 ? 1.0 : f;
+}
 
 QString shareFormula(double billQuantity, double share, double factor) {
   if (factor == 1) return numberText(billQuantity) + QLatin1Char('*') + numberText(share);

@@ -22,6 +22,10 @@ namespace ostrel::sheet {
 class SheetGrid;
 class SheetRecalc;
 
+// The factor between a row's unit and base units: the number its unit begins with (100 for
+// "100m3"), 1 when it has none; a unit whose number is 0 counts as 1 (nothing to divide by).
+double unitFactor(const QString& unit);
+
 // The share formula of a content row of unit factor f under a bill item of quantity B, its share r
 // of the bill quantity: B + "*" + r when f is 1, else "(" + B + "*" + f·r + ")/" + f.
 QString shareFormula(double billQuantity, double share, double factor);

@@ -1,7 +1,7 @@
 #include "sheet/undosheet.h"
 
+#include "sheet/quantity.h"
 #include "sheet/sheetgrid.h"
-#include "shell/common/compute.h"
 #include "shell/common/values.h"
 
 namespace ostrel::sheet {
@@ -44,7 +44,7 @@ SheetEdit undoSheetCell(DocSlot& doc, SheetGrid& sheet, const UndoEntry& entry, 
   if (quantity && col == kQuantityCol) {
     // The old text is a stored quantity, in the row's unit; the propagation takes a quantity as
     // typed, in base units (unless quantities are typed in quota units).
-    const double factor = doc.xtcs[16] ? 1.0 : Compute::dwxs(grid.text(row, kUnitCol));
+    const double factor = doc.xtcs[16] ? 1.0 : unitFactor(grid.text(row, kUnitCol));
     replay = [quantity, factor](int r, int c, const QString& text) {
       quantity(r, c, factor == 1.0 || !isNumeric(text) ? text : numberText(val(text) * factor));
     };
