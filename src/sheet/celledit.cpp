@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace ostrel::sheet {
 
@@ -68,11 +70,16 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
       // subtree.
       const int parentCol = parentColumn(sheet);
       const int last = grid.lastDescendant(row);
+      std::vector<std::pair<int, qint64>> children;  // grid row, id
       for (int r = row + 1; r <= last; ++r) {
-        if (qint64(val(grid.text(r, parentCol))) != id || sheet.kind(r) != QStringLiteral("子目")) continue;
-        const qint64 child = sheet.rowId(r);
-        doc.gcdb.execute(QStringLiteral("UPDATE tjb SET fy = ? WHERE id = ?"),
-                         {text.isEmpty() ? QVariant() : QVariant(text), child});
+        if (qint64(val(grid.text(r, parentCol))) == id && sheet.kind(r) == QStringLiteral("子目")) children.emplace_back(r, sheet.rowId(r));
+      }
+      store::Transaction tx(doc.gcdb);
+      for (const auto& [r, child] : children) {
+        doc.gcdb.execute(QStringLiteral("UPDATE tjb SET fy = ? WHERE id = ?"), {text.isEmpty() ? QVariant() : QVariant(text), child});
+      }
+      tx.commit();
+      for (const auto& [r, child] : children) {
         grid.setText(r, col, text);
         recalc.row(child, 2);
       }

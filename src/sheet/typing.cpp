@@ -8,6 +8,7 @@
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
+#include "store/database.h"
 
 namespace ostrel::sheet {
 
@@ -70,12 +71,15 @@ bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code
   if (id == 0 || code.isEmpty()) return false;
   bool filled = false;
   if (isCombinedCode(code)) {
+    // The main quota, the combined content and the code are stored together.
     const QString main = mainQuotaOf(code);
+    store::Transaction tx(doc.gcdb);
     filled = Compute::setxm(doc, 5, sheet.bg(), id, main, true, hooks).filled;
     const content::Combination combination = content::combine(doc, code, main);
     content::saveCombination(doc, id, main, combination);
     filled = filled || !combination.lines.empty();
     Compute::savecell(doc, sheet, row, id, kCodeCol, code, false, &recalc);
+    tx.commit();
     recalc.row(id, 1);
   } else {
     const TypedCode typed = resolveCode(doc, sheet, row, code);
