@@ -1,8 +1,6 @@
 #include "sheet/lookupgrid.h"
 
 #include "library/billrules.h"
-#include "library/materialtables.h"
-#include "library/quotatables.h"
 #include "shell/common/values.h"
 #include "shell/common/wincolor.h"
 
@@ -60,29 +58,35 @@ int LookupGrid::checkCol() const {
 }
 
 void LookupGrid::listde(DocSlot& doc, const library::Filter& condition) {
+  const library::QuotaLibrary lib(doc.dedb);
+  std::vector<library::Quota> quotas;
+  if (doc.dedb.isOpen() && !lib.realTable(doc.detable).isEmpty()) quotas = library::QuotaTable(lib, doc.detable).list(condition);
+  showQuotas(doc, quotas);
+}
+
+void LookupGrid::showQuotas(DocSlot& doc, const std::vector<library::Quota>& quotas) {
   if (doc.gclb.isEmpty()) doc.gclb = QStringLiteral("一类");
   GridModel::Batch batch(grid_);
   start(Listing::Quotas, kQuotaHeader, 9);
   grid_.setColType(0, GridType::Boolean);
   grid_.setColEditable(0, true);
-  const library::QuotaLibrary lib(doc.dedb);
-  std::vector<library::Quota> quotas;
-  if (doc.dedb.isOpen() && !lib.realTable(doc.detable).isEmpty()) quotas = library::QuotaTable(lib, doc.detable).list(condition);
   for (const library::Quota& q : quotas) grid_.addRow(QStringList{QString()} + quotaTexts(q, doc.gclb));
   if (quotas.empty()) grid_.addRow();
   grid_.setCurrent(1, 2);
 }
 
 void LookupGrid::listcj(const DocSlot& doc, const library::Filter& condition) {
+  const library::QuotaLibrary lib(doc.dedb);
+  std::vector<library::Material> materials;
+  if (doc.dedb.isOpen() && !lib.realTable(doc.cjtable).isEmpty()) materials = library::MaterialTable(lib, doc.cjtable).list(condition);
+  showMaterials(materials);
+}
+
+void LookupGrid::showMaterials(const std::vector<library::Material>& materials) {
   GridModel::Batch batch(grid_);
   start(Listing::Materials, kMaterialHeader, 7);
   grid_.setColHidden(6, true);
-  const library::QuotaLibrary lib(doc.dedb);
-  if (doc.dedb.isOpen() && !lib.realTable(doc.cjtable).isEmpty()) {
-    for (const library::Material& m : library::MaterialTable(lib, doc.cjtable).list(condition)) {
-      grid_.addRow({QString(), m.cjid, m.mc, m.xhgg, m.dw, num(m.dedj), QString::number(m.cjlb)});
-    }
-  }
+  for (const library::Material& m : materials) grid_.addRow({QString(), m.cjid, m.mc, m.xhgg, m.dw, num(m.dedj), QString::number(m.cjlb)});
   if (grid_.dataRowCount() > 0) grid_.setCurrent(1, 1);
 }
 
@@ -264,19 +268,20 @@ bool searchLibrary(DocSlot& doc, int kbtab, const QString& keyword, LookupGrid& 
     }
     case 2: {
       if (lib.realTable(doc.detable).isEmpty()) return false;
-      const library::QuotaTable quotas(lib, doc.detable);
+      const library::QuotaTable table(lib, doc.detable);
       for (const char* column : {"deh", "mc"}) {
-        if (quotas.list(like(column)).empty()) continue;
-        list.listde(doc, like(column));
+        const std::vector<library::Quota> quotas = table.list(like(column));
+        if (quotas.empty()) continue;
+        list.showQuotas(doc, quotas);
         return true;
       }
       return false;
     }
     case 3: {
       if (lib.realTable(doc.cjtable).isEmpty()) return false;
-      const library::Filter filter = like(byCode ? "cjid" : "mc");
-      if (library::MaterialTable(lib, doc.cjtable).list(filter).empty()) return false;
-      list.listcj(doc, filter);
+      const std::vector<library::Material> materials = library::MaterialTable(lib, doc.cjtable).list(like(byCode ? "cjid" : "mc"));
+      if (materials.empty()) return false;
+      list.showMaterials(materials);
       return true;
     }
     case 4:

@@ -9,6 +9,8 @@
 // bound, never joined into SQL.
 
 #include "library/filter.h"
+#include "library/materialtables.h"
+#include "library/quotatables.h"
 #include "shell/appstate.h"
 #include "shell/grid/gridmodel.h"
 
@@ -16,6 +18,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace ostrel::sheet {
 
@@ -37,9 +40,13 @@ class LookupGrid {
   // machinery; column 0 a check box. An empty project class becomes "一类". Nothing found leaves one
   // empty row.
   void listde(DocSlot& doc, const library::Filter& condition);
+  // Lists quotas already read, as listde does.
+  void showQuotas(DocSlot& doc, const std::vector<library::Quota>& quotas);
   // Fortb.listcj: the resources of the document's material table (cjtable) that meet the condition:
   // code, name, model and size, unit, price and (hidden) category in columns 1 to 6.
   void listcj(const DocSlot& doc, const library::Filter& condition);
+  // Lists resources already read, as listcj does.
+  void showMaterials(const std::vector<library::Material>& materials);
   // Fortb.loadqdzy: the guide of the bill item of that code (qdxm.bh): the bill row, its work
   // contents ("内容"), their processes and the quotas linked to each process (ticked in column 1,
   // the process id in the hidden last column); with neither linked quotas nor processes the work
