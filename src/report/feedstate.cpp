@@ -10,14 +10,6 @@ int FeedState::pos(const QString& name) const {
   return 0;
 }
 
-int FeedState::lastContaining(const QString& text) const {
-  const QList<Field>& fields = report.grid().fields;
-  for (int i = static_cast<int>(fields.size()) - 1; i >= 0; --i) {
-    if (fields[i].name.contains(text)) return i + 1;
-  }
-  return 0;
-}
-
 QString FeedState::get(int row, const QString& name) const {
   const int p = pos(name);
   return p > 0 ? table.cell(row, p) : QString();

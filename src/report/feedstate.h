@@ -35,8 +35,6 @@ struct FeedState {
 
   // Position of the field of exactly that name (without regard to case); 0 when absent.
   int pos(const QString& name) const;
-  // Position of the last field whose name contains the text; 0 when none.
-  int lastContaining(const QString& text) const;
   bool has(const QString& name) const { return pos(name) > 0; }
   // The cell of a field in a row ("" when the field is absent).
   QString get(int row, const QString& name) const;

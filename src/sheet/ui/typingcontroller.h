@@ -34,8 +34,6 @@ class TypingController : public QObject {
   // status bar and failures of the store are shown as warnings.
   void quantityEntry(int row, int col, const QString& text);
 
-  int typedRow() const { return marker_; }
-
  private:
   void editKeyDown(int row, int col, int key);
   void enterInCode(int row);
