@@ -2,19 +2,18 @@
 
 #include "report/layout.h"
 #include "shell/common/values.h"
+#include "store/database.h"
+#include "store/files.h"
 
 #include <xlsxwriter.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace ostrel::report {
 
@@ -240,9 +239,7 @@ ReportSheet reportSheet(Report& report, const QString& sheetName) {
 }
 
 bool writeWorkbook(const QList<ReportSheet>& sheets, const QString& path, QString* error) {
-  const QFileInfo target(path);
-  const QString temp = target.dir().filePath(QStringLiteral(".~") + target.fileName());
-  QFile::remove(temp);
+  const QString temp = store::temporaryPathFor(path);
   lxw_workbook* wb = workbook_new(QFile::encodeName(temp).constData());
   if (!wb) {
     if (error) *error = QStringLiteral("不能写入文件：") + path;
@@ -294,11 +291,11 @@ bool writeWorkbook(const QList<ReportSheet>& sheets, const QString& path, QStrin
     if (error) *error = QStringLiteral("不能写入文件：") + path + QStringLiteral(" (") + QString::fromUtf8(lxw_strerror(result)) + QLatin1Char(')');
     return false;
   }
-  std::error_code renamed;
-  std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(path).toStdString(), renamed);
-  if (renamed) {
+  try {
+    store::replaceFile(temp, path);
+  } catch (const store::StoreError& e) {
     QFile::remove(temp);
-    if (error) *error = QStringLiteral("不能写入文件：") + path;
+    if (error) *error = QStringLiteral("不能写入文件：") + path + QStringLiteral(" (") + e.message() + QLatin1Char(')');
     return false;
   }
   return true;
