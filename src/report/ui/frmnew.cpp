@@ -3,6 +3,8 @@
 #include "report/templatelookup.h"
 #include "shell/common/compute.h"
 #include "shell/common/ui/filedialog.h"
+#include "store/database.h"
+#include "store/files.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -139,14 +141,23 @@ void Frmnew::chooseTemplateFile() {
   if (!isInsideProgramFolder(path)) {
     const QString target = templateFolder() + QLatin1Char('/') + QFileInfo(path).fileName();
     const QString caption = QGuiApplication::applicationDisplayName();
-    if (QFileInfo::exists(target)) {
-      if (QMessageBox::question(this, caption, QStringLiteral("请注意！当前文件已存在,是否覆盖"),
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
-        return;
-      }
-      QFile::remove(target);
+    if (QFileInfo::exists(target) &&
+        QMessageBox::question(this, caption, QStringLiteral("请注意！当前文件已存在,是否覆盖"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+      return;
     }
-    if (!Compute::copyfile(path, target)) {
+    // The copy replaces a template of that name only once it is complete.
+    const QString temp = store::temporaryPathFor(target);
+    bool copied = Compute::copyfile(path, temp);
+    if (copied) {
+      try {
+        store::replaceFile(temp, target);
+      } catch (const store::StoreError&) {
+        copied = false;
+      }
+    }
+    if (!copied) {
+      QFile::remove(temp);
       QMessageBox::warning(this, caption, QStringLiteral("无法复制报表文件到") + templateFolder());
       return;
     }
