@@ -248,40 +248,17 @@ void fillbbmx(FeedState& s, Recordset& records) {
   if (s.sql.contains(QStringLiteral("tjb"))) {
     if (s.has(kCategory)) {
       // Chapter and project rows show their amount only.
-      const int price = s.pos(s.rcjbz ? QStringLiteral("市场单价") : QStringLiteral("单价"));
-      const int labour = s.pos(QStringLiteral("人工合计"));
       for (int row = s.table.lastRow(); row >= 1; --row) {
         const QString kind = s.get(row, kCategory);
-        if (kind != QStringLiteral("分部") && kind != QStringLiteral("工程")) continue;
-        if (kind == QStringLiteral("分部")) {
-          for (const char* name : {"名称", "清单定额", "清单定额号"}) {
-            const QString field = QString::fromUtf8(name);
-            if (s.has(field)) s.put(row, field, firstLine(s.get(row, field)));
-          }
-        }
-        if (price > 0) {
-          s.table.setCell(row, price - 1, QString());
-          s.table.setCell(row, price, QString());
-          if (labour > 0) {
-            for (int c = price + 2; c <= labour - 1; ++c) s.table.setCell(row, c, QString());
-          }
-        }
+        if (kind == QStringLiteral("分部")) trimChapterRow(s, row);
+        if (kind == QStringLiteral("工程")) clearCostCells(s, row);
       }
     } else {
       cutNames(s);
     }
-  }
-  // Estimate rows are numbered by kind; in a resource list "序号" holds the category until the
-  // category headings number the rows.
-  if (s.has(QStringLiteral("序号")) && s.sql.contains(QStringLiteral("tjb")) && !s.sql.contains(QStringLiteral("gcl."))) {
-    const int seq = s.pos(QStringLiteral("序号"));
-    const bool bills = s.sql.contains(QStringLiteral("lbid=2"));
-    int n = 0;
-    for (int row = 1; row <= s.table.lastRow(); ++row) {
-      const QString kind = s.get(row, kCategory);
-      const bool numbered = bills ? kind == QStringLiteral("清单") : kind == QStringLiteral("子目") || kind == QStringLiteral("费用");
-      s.table.setCell(row, seq, numbered ? QString::number(++n) : QString());
-    }
+    // Estimate rows are numbered by kind; in a resource list "序号" holds the category until the
+    // category headings number the rows.
+    numberByKind(s);
   }
   if (s.sql.contains(QStringLiteral("rcjsl.")) || s.sql.contains(QStringLiteral("lb as 来源 from"))) {
     const int source = sourceColumnOf(s);

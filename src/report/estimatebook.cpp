@@ -18,19 +18,6 @@ bool plainTitle(const QString& title) {
   return !title.contains(QStringLiteral("总预算书")) && title != QStringLiteral("原始数据表");
 }
 
-// The cost cells a chapter row does not show: the cell before the price and the price, and the
-// cells from two after the price to one before the labour total.
-void clearCostCells(FeedState& s, int row) {
-  const int price = s.pos(s.rcjbz ? QStringLiteral("市场单价") : QStringLiteral("单价"));
-  if (price <= 0) return;
-  const int labour = s.pos(QStringLiteral("人工合计"));
-  if (labour > 0) {
-    for (int c = price + 2; c <= labour - 1; ++c) s.table.setCell(row, c, QString());
-  }
-  s.table.setCell(row, price - 1, QString());
-  s.table.setCell(row, price, QString());
-}
-
 void billItem(FeedState& s, int row) {
   const QString code = s.get(row, QStringLiteral("编码"));
   const auto bill = s.doc.gcdb.queryOne(
@@ -117,6 +104,25 @@ void levelNumbers(FeedState& s, int row, bool plain) {
 
 }  // namespace
 
+void clearCostCells(FeedState& s, int row) {
+  const int price = s.pos(s.rcjbz ? QStringLiteral("市场单价") : QStringLiteral("单价"));
+  if (price <= 0) return;
+  const int labour = s.pos(QStringLiteral("人工合计"));
+  if (labour > 0) {
+    for (int c = price + 2; c <= labour - 1; ++c) s.table.setCell(row, c, QString());
+  }
+  s.table.setCell(row, price - 1, QString());
+  s.table.setCell(row, price, QString());
+}
+
+void trimChapterRow(FeedState& s, int row) {
+  for (const char* name : {"名称", "清单定额", "清单定额号"}) {
+    const QString field = QString::fromUtf8(name);
+    if (s.has(field)) s.put(row, field, firstLine(s.get(row, field)));
+  }
+  clearCostCells(s, row);
+}
+
 QString chapterNumeral(int n) {
   if (n < 1 || n > 99) return {};
   if (n <= 10) return digit(n);
@@ -140,11 +146,7 @@ void estimateBookRows(FeedState& s) {
     }
     const QString kind = s.get(row, kindField);
     if (kind == QStringLiteral("分部")) {
-      for (const char* name : {"名称", "清单定额", "清单定额号"}) {
-        const QString field = QString::fromUtf8(name);
-        if (s.has(field)) s.put(row, field, firstLine(s.get(row, field)));
-      }
-      clearCostCells(s, row);
+      trimChapterRow(s, row);
       continue;
     }
     if (kind == QStringLiteral("工程")) clearCostCells(s, row);
@@ -159,11 +161,13 @@ void estimateBookRows(FeedState& s) {
 }
 
 void numberRows(FeedState& s) {
+  if (s.title.contains(QStringLiteral("综合单价")) || s.title.contains(QStringLiteral("分部分项预算表"))) return;
+  numberByKind(s);
+}
+
+void numberByKind(FeedState& s) {
   const int seq = s.pos(QStringLiteral("序号"));
-  if (seq <= 0 || s.sql.contains(QStringLiteral("gcl.")) || s.title.contains(QStringLiteral("综合单价")) ||
-      s.title.contains(QStringLiteral("分部分项预算表"))) {
-    return;
-  }
+  if (seq <= 0 || s.sql.contains(QStringLiteral("gcl."))) return;
   const bool bills = s.sql.contains(QStringLiteral("lbid=2"));
   int n = 0;
   for (int row = 1; row <= s.table.lastRow(); ++row) {
