@@ -292,10 +292,6 @@ void loadPriceAdjustment(DocSlot& doc, GridModel& grid, qint64 id) {
   if (!(*r)[4].isNull() && val((*r)[4]) != 1) grid.setText(1, 4, numberText(val((*r)[4])));
 }
 
-}  // namespace ostrel::sheet
-
-namespace ostrel::sheet {
-
 void setupAdjustmentGrid(GridModel& grid) {
   setHeader(grid,
             {QStringLiteral("费用类别"), QStringLiteral("增加费名称"), QStringLiteral("调整范围"), QStringLiteral("计算基础"),

@@ -83,10 +83,6 @@ void setupQuantityGrid(GridModel& grid);
 void loadPriceAdjustment(DocSlot& doc, GridModel& grid, qint64 id);
 void setupPriceAdjustmentGrid(GridModel& grid);
 
-}  // namespace ostrel::sheet
-
-namespace ostrel::sheet {
-
 // The project-fee adjustment items of a row (gcf) into the adjustment grid (thirteen columns:
 // category, name, range, base, rate %, the four shares % and the four amounts, each amount the base
 // × rate × share / 10000).
