@@ -69,7 +69,13 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
     optionsLayout->addWidget(Option1[size_t(i)]);
   }
   optionsLayout->addStretch(1);
-  connect(group, &QButtonGroup::idClicked, this, [this](int id) { showNotes(id); });
+  connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+    try {
+      showNotes(id);
+    } catch (const store::StoreError& e) {
+      readFailed(e);
+    }
+  });
   Text1_0 = new QTextEdit(notes);
   Text1_0->setObjectName(QStringLiteral("Text1(0)"));
   Text1_0->setReadOnly(true);
@@ -196,8 +202,12 @@ void LowerPane::seletab(const SheetGrid& sheet) {
         break;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(strip_, QApplication::applicationDisplayName(), QStringLiteral("读取数据失败：") + e.message());
+    readFailed(e);
   }
+}
+
+void LowerPane::readFailed(const store::StoreError& e) {
+  QMessageBox::warning(strip_, QApplication::applicationDisplayName(), QStringLiteral("读取数据失败：") + e.message());
 }
 
 }  // namespace ostrel::sheet

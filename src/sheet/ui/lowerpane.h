@@ -24,6 +24,9 @@ namespace ostrel {
 
 class GridModel;
 class GridView;
+namespace store {
+class StoreError;
+}
 
 namespace sheet {
 
@@ -46,6 +49,7 @@ class LowerPane : public QObject {
   // Fortb.seletab: fills the selected tab for the current row of the sheet.
   void seletab(const SheetGrid& sheet);
   // Shows the notes of a kind (0 子目说明, 1 章节说明, 2 附注说明, 3 斟误说明) for the last row shown.
+  // A store failure is raised.
   void showNotes(int kind);
 
   // The pane's grids by their index in the document window: 3 characteristics, 4 content, 6 fee
@@ -69,6 +73,7 @@ class LowerPane : public QObject {
  private:
   struct Grid;
   QWidget* gridPage(int index, QWidget* below = nullptr);
+  void readFailed(const store::StoreError& e);
 
   int slot_;
   QTabWidget* strip_;
