@@ -347,7 +347,9 @@ void ReportTab::openFrmnew(Frmnew::Mode mode) {
     std::optional<ReportRow> row;
     try {
       row = reportRow(doc().gcdb, rowidOf(tree_->currentItem()));
-    } catch (const store::StoreError&) {
+    } catch (const store::StoreError& e) {
+      QMessageBox::warning(this, caption(), e.message());
+      return;
     }
     if (!row) return;
     dialog->prepareProperties(row->mc, row->path, row->note);
