@@ -49,13 +49,16 @@ class Archive {
   zip_t* zip_ = nullptr;
 };
 
-// Text of the <t> elements inside the current element (plain and rich runs), up to its end.
+// Text of the <t> elements inside the current element (plain and rich runs), up to its end; the
+// phonetic guides (<rPh>) are no part of it.
 QString textOf(QXmlStreamReader& xml) {
   QString text;
   const QString end = xml.name().toString();
   while (!xml.atEnd()) {
     xml.readNext();
-    if (xml.isStartElement() && xml.name() == QLatin1String("t")) {
+    if (xml.isStartElement() && xml.name() == QLatin1String("rPh")) {
+      xml.skipCurrentElement();
+    } else if (xml.isStartElement() && xml.name() == QLatin1String("t")) {
       text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
     } else if (xml.isEndElement() && xml.name() == end) {
       break;

@@ -14,7 +14,8 @@ using namespace ostrel::exchange;
 
 namespace {
 
-// Writes a workbook of one sheet "表1" with that sheet part and shared strings "甲", "乙".
+// Writes a workbook of one sheet "表1" with that sheet part and shared strings "甲", "乙" (this one
+// with a phonetic guide).
 QString writeBook(const QTemporaryDir& dir, const QByteArray& sheetData) {
   const QString path = dir.filePath(QStringLiteral("book.xlsx"));
   const QList<std::pair<const char*, QByteArray>> parts = {
@@ -23,7 +24,7 @@ QString writeBook(const QTemporaryDir& dir, const QByteArray& sheetData) {
        R"(<sheet name="表1" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
       {"xl/_rels/workbook.xml.rels",
        R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
-      {"xl/sharedStrings.xml", "<sst><si><t>甲</t></si><si><r><t>乙</t></r></si></sst>"},
+      {"xl/sharedStrings.xml", "<sst><si><t>甲</t></si><si><r><t>乙</t></r><rPh sb=\"0\" eb=\"1\"><t>yi</t></rPh></si></sst>"},
       {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"},
   };
   int error = 0;
