@@ -178,8 +178,8 @@ QString unitQuery(const QString& query, const QString& title, int dqsy) {
   return q;
 }
 
-void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QString& query, int rcjbz,
-            const FeedHooks& hooks) {
+void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
+            int rcjbz, const FeedHooks& hooks) {
   FeedState s(doc, app, report, hooks);
   s.title = report.title();
   s.rcjbz = rcjbz;
@@ -193,7 +193,7 @@ void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QSt
 
   query = unitQuery(query, s.title, doc.dqsy);
   s.sql = query;
-  s.table.load(doc.gcdb, query);
+  s.table.load(doc.gcdb, query, params);
   if (query.contains(QStringLiteral("gcxxtree"))) return;
   if (s.table.lastRow() < 1) return;
 

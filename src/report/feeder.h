@@ -16,10 +16,11 @@
 
 namespace ostrel::report {
 
-// Feeds the records of the current part. query receives the text that ran; rcjbz (non-zero when
-// the caller prepared a per-part resource list) chooses the field vocabulary.
-void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QString& query, int rcjbz,
-            const FeedHooks& hooks = {});
+// Feeds the records of the current part. query receives the text that ran; params are the values
+// of its "?" placeholders; rcjbz (non-zero when the caller prepared a per-part resource list)
+// chooses the field vocabulary.
+void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
+            int rcjbz, const FeedHooks& hooks = {});
 
 // The query narrowed to the unit project (the rewriting above); exposed for the tests.
 QString unitQuery(const QString& query, const QString& title, int dqsy);

@@ -28,10 +28,4 @@ QString firstLine(const QString& text) {
   return line;
 }
 
-QString sqlLiteral(const QString& text) {
-  QString quoted = text;
-  quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 }  // namespace ostrel::report

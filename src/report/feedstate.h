@@ -44,8 +44,4 @@ struct FeedState {
 // Text before the first line feed (the whole text when there is none).
 QString firstLine(const QString& text);
 
-// A text as an SQL string literal ('' for each quote inside), for values of the project's own rows
-// that a report query is narrowed to.
-QString sqlLiteral(const QString& text);
-
 }  // namespace ostrel::report

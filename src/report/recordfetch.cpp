@@ -91,6 +91,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
   const int part = doc.bbpart;
   const int sy = doc.dqsy;
   QString q = report.querySql();
+  QVariantList params;  // values of the conditions the query is narrowed by
   int rcjbz = 0;
   ScratchTables scratch(db);
 
@@ -116,7 +117,10 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
         }
       }
       const QString key = partKey(doc, part);
-      q = beforeOrder(q, QStringLiteral(" and zj=") + sqlLiteral(key), false);
+      if (const QString narrowed = beforeOrder(q, QStringLiteral(" and zj=?"), false); narrowed != q) {
+        q = narrowed;
+        params << key;
+      }
       if (const auto chapter = db.queryOne(QStringLiteral("SELECT mc, hj, zj FROM tjb WHERE sy = ? AND zj = ? ORDER BY syid"), {sy, key})) {
         report.addParameter(QStringLiteral("清单编码")).setText((*chapter)[2].toString());
         report.addParameter(QStringLiteral("清单名称")).setText((*chapter)[0].toString());
@@ -191,7 +195,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
   }
 
   if (q.isEmpty()) return;
-  fillbb(doc, AppState::instance(), report, records, q, rcjbz, hooks);
+  fillbb(doc, AppState::instance(), report, records, q, params, rcjbz, hooks);
 }
 
 void installReportData(ReportSession& session, FeedHooks hooks) {

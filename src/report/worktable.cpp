@@ -56,7 +56,7 @@ QString cellText(const QVariant& value) {
   }
 }
 
-bool WorkTable::load(const store::Database& db, const QString& sql, QString* error) {
+bool WorkTable::load(const store::Database& db, const QString& sql, const QVariantList& params, QString* error) {
   clear();
   if (!isQuery(sql)) {
     if (error) *error = QStringLiteral("报表查询只能读取数据：") + sql;
@@ -65,6 +65,7 @@ bool WorkTable::load(const store::Database& db, const QString& sql, QString* err
   try {
     const ReadOnlyConnection readOnly(db);
     store::Statement st = db.prepare(sql);
+    st.bindAll(params);
     const int n = st.columnCount();
     cols_ = n + 1;
     Row header;

@@ -15,10 +15,10 @@ namespace ostrel::report {
 
 class WorkTable {
  public:
-  // Runs the query and keeps its result; a query that fails leaves the table empty (the error is
-  // given back when asked for). Only a query (SELECT or WITH) runs, and it cannot change the
-  // database: a statement that would write fails.
-  bool load(const store::Database& db, const QString& sql, QString* error = nullptr);
+  // Runs the query with its parameters bound and keeps its result; a query that fails leaves the
+  // table empty (the error is given back when asked for). Only a query (SELECT or WITH) runs, and
+  // it cannot change the database: a statement that would write fails.
+  bool load(const store::Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
   void clear();
 
   // Rows including the header row 0, columns including the fixed column 0.
