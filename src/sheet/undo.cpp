@@ -33,23 +33,29 @@ void UndoLists::clear(int grid) {
   if (list >= 0) lists_[size_t(list)].fill(std::nullopt);
 }
 
-std::optional<UndoEntry> UndoLists::pop(int grid) {
+std::optional<UndoEntry> UndoLists::pop(int grid, std::optional<int> slot) {
   const int list = listOf(grid);
   if (list < 0) return std::nullopt;
   auto& l = lists_[size_t(list)];
   for (int i = kDepth - 1; i >= 0; --i) {
-    if (l[size_t(i)]) {
+    if (l[size_t(i)] && (!slot || l[size_t(i)]->slot == *slot)) {
       std::optional<UndoEntry> entry = std::move(l[size_t(i)]);
-      l[size_t(i)].reset();
+      // The newer entries of other documents close the gap, so the list stays in order.
+      for (int k = i + 1; k < kDepth; ++k) l[size_t(k - 1)] = std::move(l[size_t(k)]);
+      l[kDepth - 1].reset();
       return entry;
     }
   }
   return std::nullopt;
 }
 
-bool UndoLists::hasEntry(int grid) const {
+bool UndoLists::hasEntry(int grid, std::optional<int> slot) const {
   const int list = listOf(grid);
-  return list >= 0 && lists_[size_t(list)][0].has_value();
+  if (list < 0) return false;
+  for (const auto& e : lists_[size_t(list)]) {
+    if (e && (!slot || e->slot == *slot)) return true;
+  }
+  return false;
 }
 
 int UndoLists::size(int grid) const {

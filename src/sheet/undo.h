@@ -36,10 +36,12 @@ class UndoLists {
   void record(const UndoEntry& entry);
   // Action 1: empties the grid's list.
   void clear(int grid);
-  // Action 2: takes the newest entry of the grid's list off it.
-  std::optional<UndoEntry> pop(int grid);
-  // Action 3: whether the grid's list holds an entry (the undo tool is enabled then).
-  bool hasEntry(int grid) const;
+  // Action 2: takes the newest entry of the grid's list off it; with a slot, the newest entry of
+  // that document, leaving the other documents' entries in the list.
+  std::optional<UndoEntry> pop(int grid, std::optional<int> slot = std::nullopt);
+  // Action 3: whether the grid's list holds an entry (of that document, with a slot); the undo tool
+  // is enabled then.
+  bool hasEntry(int grid, std::optional<int> slot = std::nullopt) const;
   int size(int grid) const;
   // Drops the entries of a document (when it closes).
   void forget(int slot);

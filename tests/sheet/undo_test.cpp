@@ -59,6 +59,21 @@ TEST(UndoLists, ClosingADocumentDropsItsEntriesOnly) {
   EXPECT_EQ(lists.pop(1)->oldText, QStringLiteral("b1"));
 }
 
+TEST(UndoLists, UndoInOneDocumentLeavesTheOthersEdits) {
+  UndoLists lists;
+  lists.record(entry(1, QStringLiteral("a1"), 0));
+  lists.record(entry(1, QStringLiteral("b1"), 1));
+  lists.record(entry(1, QStringLiteral("a2"), 0));
+  lists.record(entry(1, QStringLiteral("b2"), 1));
+  EXPECT_EQ(lists.pop(1, 0)->oldText, QStringLiteral("a2"));
+  EXPECT_EQ(lists.pop(1, 0)->oldText, QStringLiteral("a1"));
+  EXPECT_FALSE(lists.pop(1, 0));
+  EXPECT_FALSE(lists.hasEntry(1, 0));
+  EXPECT_TRUE(lists.hasEntry(1, 1));
+  EXPECT_EQ(lists.pop(1, 1)->oldText, QStringLiteral("b2"));
+  EXPECT_EQ(lists.pop(1)->oldText, QStringLiteral("b1"));
+}
+
 TEST(UndoLists, OldTextWithABarIsKeptWhole) {
   UndoLists lists;
   lists.record(entry(1, QStringLiteral("A|B")));

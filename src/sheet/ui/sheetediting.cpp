@@ -70,7 +70,10 @@ void SheetEditing::attach(EstimateSheetView* view) {
           [this, view](int row, int col, const QString& oldText) { cellEdited(view, row, col, oldText); });
 }
 
-void SheetEditing::setUndoTool(int grid) { setTools({"miEundo"}, undoLists().hasEntry(grid)); }
+void SheetEditing::setUndoTool(int grid) {
+  const std::optional<int> current = AppState::instance().dqgc;
+  setTools({"miEundo"}, current && undoLists().hasEntry(grid, *current));
+}
 
 void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int oldRow) {
   // Only the sheet on show follows the user; a sheet rebuilt out of sight changes nothing.
@@ -152,9 +155,9 @@ TakenEntries SheetEditing::loaddown(const LookupList& list) {
 
 void SheetEditing::undo() {
   const int grid = AppState::instance().dqgrid;
-  const std::optional<UndoEntry> entry = undoLists().pop(grid);
+  const std::optional<UndoEntry> entry = undoLists().pop(grid, slot());
   setUndoTool(grid);
-  if (!entry || entry->slot != slot() || entry->grid != grid) return;
+  if (!entry) return;
   EstimateSheetView* view = sheet(grid);
   if (!view) return;
   SheetGrid& s = view->sheet();
