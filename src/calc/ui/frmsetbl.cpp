@@ -76,7 +76,14 @@ void Frmsetbl::store() {
     QMessageBox::warning(this, windowTitle(), e.message());
     return;
   }
-  if (recalculate_) recalculate_(rowId_);
+  // The formula is stored; a recalculation that fails is reported and left to the next one.
+  if (recalculate_) {
+    try {
+      recalculate_(rowId_);
+    } catch (const store::StoreError& e) {
+      QMessageBox::warning(this, windowTitle(), e.message());
+    }
+  }
   accept();
 }
 

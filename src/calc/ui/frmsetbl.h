@@ -18,7 +18,8 @@ class Frmsetbl : public QDialog {
   Q_OBJECT
 
  public:
-  // recalculate recomputes the row's fees and then the unit (called after OK stored the formula).
+  // recalculate recomputes the row's fees and then the unit (called after OK stored the formula);
+  // a store::StoreError it raises is shown to the user.
   Frmsetbl(DocSlot& doc, int unit, qint64 rowId, std::function<void(qint64 rowId)> recalculate, QWidget* parent = nullptr);
 
  private:

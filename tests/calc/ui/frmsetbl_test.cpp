@@ -5,6 +5,7 @@
 
 #include "calc/ratesfixture.h"
 #include "calc/ui/frmsetbl.h"
+#include "support/modal.h"
 
 using ostrel::calc::Frmsetbl;
 using ostrel::test::RatesFixture;
@@ -59,6 +60,21 @@ class FrmsetblTest : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(f_->project.scalar(QStringLiteral("SELECT js FROM tjb WHERE id = 3")).toString(), QStringLiteral("A*0.95"));
     QVERIFY(recalculated_.isEmpty());
+  }
+
+  // A recalculation that fails after the formula was stored is reported, not thrown out of the
+  // button's handler; the formula stays stored.
+  void aFailedRecalculationIsReported() {
+    Frmsetbl dialog(f_->doc, 2, 3, [](qint64) { throw ostrel::store::StoreError(QStringLiteral("磁盘已满")); });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    doubleClick(dialog, 1);
+    QString message;
+    ostrel::test::answerMessage(&dialog, QMessageBox::Ok, &message);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdex(1)")), Qt::LeftButton);
+    QCOMPARE(message, QStringLiteral("磁盘已满"));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f_->project.scalar(QStringLiteral("SELECT js FROM tjb WHERE id = 3")).toString(), QStringLiteral("B*0.95"));
   }
 
  private:
