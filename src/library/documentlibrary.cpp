@@ -10,22 +10,26 @@ namespace ostrel::library {
 OpenedLibrary opendek(DocSlot& slot, const QString& path) {
   OpenedLibrary result;
   QuotaLibrary lib;
+  SystemValues system;
+  bool usable = false;
   try {
     lib = QuotaLibrary::open(path);
+    if (lib.isUsable()) {
+      system = lib.systemValues();
+      result.hasCatalogue = lib.hasCatalogue();
+      result.priceLists = lib.priceLists();
+      usable = true;
+    }
   } catch (const store::StoreError&) {
-    result.message = badLibraryMessage();
-    return result;
+    // A file that opens but cannot be read is no usable library either.
   }
-  if (!lib.isUsable()) {
+  if (!usable) {
     store::Database refused = lib.db();
-    refused.close();
+    if (refused.isOpen()) refused.close();
+    result = OpenedLibrary();
     result.message = badLibraryMessage();
     return result;
   }
-
-  const SystemValues system = lib.systemValues();
-  result.hasCatalogue = lib.hasCatalogue();
-  result.priceLists = lib.priceLists();
   result.installation = path.contains(QStringLiteral("安装"));
 
   if (slot.dedb.isOpen()) slot.dedb.close();

@@ -21,8 +21,8 @@ struct OpenedLibrary {
 };
 
 // Fortb.opendek: opens a library file as the document's library. A file that cannot be opened with
-// the library key or lacks DEB or CJB is refused with badLibraryMessage(), and the document keeps
-// the library it had. Otherwise the slot gets the connection (dedb), the library name (dekmc, the
+// the library key, lacks DEB or CJB, or whose system values or catalogue cannot be read is refused
+// with badLibraryMessage(), and the document keeps the library it had. Otherwise the slot gets the connection (dedb), the library name (dekmc, the
 // file's base name), the tables of price list 0 (detable "deb", cjtable "cjb"), deqz and xtmc from
 // the first row of xtb, and, the first time, xtmc0; dqlist is copied from slot 0. The previous
 // connection of the document is closed.

@@ -74,6 +74,11 @@ TEST_F(DocumentLibraryTest, FilesThatAreNoUsableLibraryAreRefusedAndTheDocumentK
                                  Keys::current().library);
   const QString wrongKey = makeFile(QStringLiteral("别的密码"), QStringLiteral("CREATE TABLE DEB (deh TEXT); CREATE TABLE CJB (cjid TEXT);"),
                                     QStringLiteral("XX-YY-0000"));
+  // A catalogue that cannot be listed in stored order: the file opens but cannot be read.
+  const QString unreadable = makeFile(QStringLiteral("目录损坏"),
+                                      QStringLiteral("CREATE TABLE DEB (deh TEXT); CREATE TABLE CJB (cjid TEXT);"
+                                                     "CREATE TABLE 定额目录 (bh INTEGER PRIMARY KEY, demc TEXT) WITHOUT ROWID;"),
+                                      Keys::current().library);
   const QString text = libraryPath(QStringLiteral("文本"));
   {
     QFile f(text);
@@ -84,7 +89,7 @@ TEST_F(DocumentLibraryTest, FilesThatAreNoUsableLibraryAreRefusedAndTheDocumentK
   DocSlot doc;
   ASSERT_TRUE(opendek(doc, libraryPath(QStringLiteral("公路工程预算定额2007"))).opened);
   const QString kept = doc.dedb.path();
-  for (const QString& path : {noCjb, wrongKey, text, libraryPath(QStringLiteral("不存在"))}) {
+  for (const QString& path : {noCjb, wrongKey, unreadable, text, libraryPath(QStringLiteral("不存在"))}) {
     const OpenedLibrary refused = opendek(doc, path);
     EXPECT_FALSE(refused.opened) << path.toStdString();
     EXPECT_EQ(refused.message, QStringLiteral("定额文件格式不对，请与当地代理商联系！"));
