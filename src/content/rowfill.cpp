@@ -38,15 +38,17 @@ FillResult fillStandardItem(DocSlot& doc, qint64 rowId, const QString& code, con
   const auto item = xt.queryOne(QStringLiteral("SELECT * FROM 项目表 WHERE strMe = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"), {code});
   if (!item || !rowExists(doc.gcdb, rowId)) return result;
   const QString strMe = item->value(QStringLiteral("strMe")).toString();
-  doc.gcdb.execute(QStringLiteral("UPDATE tjb SET WBS = ?, Parent = ?, deh = ?, strMe = ?, intMe = ?, mc = ?, dw = ?, js = ?, bl = ?, gf = ? "
-                                  "WHERE id = ?"),
-                   {item->value(QStringLiteral("WBS")), item->value(QStringLiteral("Parent")), strMe, strMe,
-                    item->value(QStringLiteral("intMe")), item->value(QStringLiteral("Name")), item->value(QStringLiteral("Unit")),
-                    item->value(QStringLiteral("gs")), item->value(QStringLiteral("bl")), val(item->value(QStringLiteral("sz"))) != 0,
-                    rowId});
+  QString sql = QStringLiteral("UPDATE tjb SET WBS = ?, Parent = ?, deh = ?, strMe = ?, intMe = ?, mc = ?, dw = ?, js = ?, bl = ?, gf = ?");
+  QVariantList values = {item->value(QStringLiteral("WBS")), item->value(QStringLiteral("Parent")), strMe, strMe,
+                         item->value(QStringLiteral("intMe")), item->value(QStringLiteral("Name")), item->value(QStringLiteral("Unit")),
+                         item->value(QStringLiteral("gs")), item->value(QStringLiteral("bl")), val(item->value(QStringLiteral("sz"))) != 0};
+  // In the bill modes a code with "-" also sets fs; one statement, so the row changes whole or not.
   if (doc.zblx && *doc.zblx <= 1 && strMe.contains(QLatin1Char('-'))) {
-    doc.gcdb.execute(QStringLiteral("UPDATE tjb SET fs = ? WHERE id = ?"), {true, rowId});
+    sql += QStringLiteral(", fs = ?");
+    values << true;
   }
+  values << rowId;
+  doc.gcdb.execute(sql + QStringLiteral(" WHERE id = ?"), values);
   call(hooks.rerow, rowId);
   if (hooks.seletab) hooks.seletab();
   result.filled = true;

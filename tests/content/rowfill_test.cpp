@@ -280,4 +280,18 @@ TEST_F(RowFillTest, AStandardItemComesFromTheStandardsDatabase) {
   app.xtdb = saved;
 }
 
+// A standard item whose fields cannot all be stored leaves the row as it was.
+TEST_F(RowFillTest, AStandardItemThatCannotBeStoredWholeChangesNothing) {
+  AppState& app = AppState::instance();
+  const store::Database saved = app.xtdb;
+  app.xtdb = store::Database::open(home_.file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
+  doc_.zblx = 0;
+  doc_.gcdb.execute(QStringLiteral("CREATE TRIGGER refuse_fs BEFORE UPDATE OF fs ON tjb BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  const QVariant name = field(3, "mc");
+  EXPECT_THROW(fill(3, 3, QStringLiteral("203-1-A")), store::StoreError);
+  EXPECT_EQ(field(3, "mc"), name);
+  EXPECT_NE(field(3, "strMe").toString(), QStringLiteral("203-1-a"));
+  app.xtdb = saved;
+}
+
 }  // namespace
