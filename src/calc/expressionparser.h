@@ -87,7 +87,6 @@ class clsExpressionParser {
   // Upper-cased, blank-trimmed name when it is a valid constant name; records 516 otherwise.
   std::optional<QString> constantKey(const QString& name);
   void fail(int number, const QString& name = QString());
-  bool rewritePow(QString& text, int depth);
   double parse(const QString& text, int depth);
 
   // Constants live in slots that never move, so read formulas stay valid when constants change.

@@ -30,10 +30,6 @@ int RowTable::require(const QString& name) {
   return int(columns_.size()) - 1;
 }
 
-int RowTable::index(const QString& name) const { return layout_.value(name.trimmed().toLower(), -1); }
-
-bool RowTable::isReal(const QString& name) const { return real_.contains(name.trimmed().toLower()); }
-
 void RowTable::load(const store::Database& db, const QString& condition, const QVariantList& params) {
   const qint64 expected = db.scalar(QStringLiteral("select count(*) from tjb where ") + condition, params).toLongLong();
   cells_.reserve(cells_.size() + size_t(expected) * columns_.size());

@@ -23,12 +23,6 @@ class RowTable {
   // Adds a column to the layout and answers its index; -1 when tjb has no such column. Names are
   // compared without regard to case. Columns are added before the rows are loaded.
   int require(const QString& name);
-  // Index of a column of the layout, -1 when it is not in it.
-  int index(const QString& name) const;
-  // True when tjb has the column (whether or not it is in the layout).
-  bool isReal(const QString& name) const;
-  const QString& columnName(int column) const { return columns_[size_t(column)]; }
-  int columnCount() const { return int(columns_.size()); }
 
   // Adds the rows of "select <layout> from tjb where <condition>" (the condition is the caller's
   // fixed text with bound parameters) and keeps every row in sheet order: by syid, then by id. A

@@ -88,11 +88,8 @@ UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
 
 void UnitCalc::prepareColumns() {
   const auto req = [this](const char* name) { return table_.require(QLatin1String(name)); };
-  c_.id = table_.index(QStringLiteral("id"));
-  c_.sy = req("sy");
   c_.bg = req("bg");
   c_.sybh = req("sybh");
-  c_.syid = req("syid");
   c_.lbid = req("lbid");
   c_.lb = req("lb");
   c_.fy = req("fy");

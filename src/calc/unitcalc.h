@@ -46,7 +46,7 @@ class UnitCalc {
 
  private:
   struct Columns {
-    int id, sy, bg, sybh, syid, lbid, lb, fy, gcl, dj, hj, tj;
+    int bg, sybh, lbid, lb, fy, gcl, dj, hj, tj;
     int rgf, clf, jxf, scrgf, scclf, scjxf, glf, zcf, sbf, js, bl, jahj, jadj;
     std::array<int, 31> named;
   };
