@@ -33,8 +33,6 @@ double combinedMileage(const MileageTexts& texts) {
   return sum;
 }
 
-QString mileageText(double value) { return numberText(value); }
-
 MileageTexts loadMileage(const store::Database& db) {
   MileageTexts texts = defaultMileage();
   const auto row = db.queryOne(QStringLiteral("SELECT nr FROM xtxx WHERE mc = ?"), {kMileageKey});

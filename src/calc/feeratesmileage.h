@@ -20,11 +20,9 @@ inline constexpr int kMileageResult = 8;
 MileageTexts defaultMileage();
 
 // The sum of distance × weight over the four transports. A term whose distance or weight is empty
-// counts 0, except the fuel term, which then counts 3. Other texts are read as numbers.
+// counts 0, except the fuel term, which then counts 3. Other texts are read as numbers. It is shown
+// as numberText shows a number (up to 15 significant digits).
 double combinedMileage(const MileageTexts& texts);
-
-// The result as shown: up to 15 significant digits.
-QString mileageText(double value);
 
 // The texts stored in the settings row 里程计算 ("\"-terminated), the defaults when it is missing.
 MileageTexts loadMileage(const store::Database& db);

@@ -2,12 +2,14 @@
 
 #include "calc/feeratesclasschoice.h"
 #include "calc/ratesfixture.h"
+#include "shell/common/values.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace ostrel::calc;
+using ostrel::numberText;
 using ostrel::test::RatesFixture;
 
 MileageTexts withDistances(const char* grain, const char* fuel, const char* vegetables, const char* water) {
@@ -20,13 +22,13 @@ MileageTexts withDistances(const char* grain, const char* fuel, const char* vege
 }
 
 TEST(CombinedMileage, WeightedDistances) {
-  EXPECT_EQ(mileageText(combinedMileage(withDistances("10", "20", "5", "1"))), QStringLiteral("3.85"));
-  EXPECT_EQ(mileageText(combinedMileage(withDistances("10", "", "5", "1"))), QStringLiteral("5.05"));  // fuel counts 3
-  EXPECT_EQ(mileageText(combinedMileage(withDistances("", "20", "", "1"))), QStringLiteral("2.5"));
+  EXPECT_EQ(numberText(combinedMileage(withDistances("10", "20", "5", "1"))), QStringLiteral("3.85"));
+  EXPECT_EQ(numberText(combinedMileage(withDistances("10", "", "5", "1"))), QStringLiteral("5.05"));  // fuel counts 3
+  EXPECT_EQ(numberText(combinedMileage(withDistances("", "20", "", "1"))), QStringLiteral("2.5"));
   MileageTexts noWeights = withDistances("10", "20", "5", "1");
   noWeights[5] = QString();
-  EXPECT_EQ(mileageText(combinedMileage(noWeights)), QStringLiteral("5.05"));
-  EXPECT_EQ(mileageText(combinedMileage(defaultMileage())), QStringLiteral("0"));
+  EXPECT_EQ(numberText(combinedMileage(noWeights)), QStringLiteral("5.05"));
+  EXPECT_EQ(numberText(combinedMileage(defaultMileage())), QStringLiteral("0"));
 }
 
 TEST(CombinedMileage, KeptInTheSettingsAndAppliedToItsParameter) {
@@ -38,7 +40,7 @@ TEST(CombinedMileage, KeptInTheSettingsAndAppliedToItsParameter) {
   f.project.execute(QStringLiteral("DELETE FROM xtxx WHERE mc = '里程计算'"));
   EXPECT_EQ(loadMileage(f.project), defaultMileage());
   MileageTexts texts = withDistances("10", "20", "5", "1");
-  texts[kMileageResult] = mileageText(combinedMileage(texts));
+  texts[kMileageResult] = numberText(combinedMileage(texts));
   EXPECT_TRUE(applyMileage(f.doc, 2, mileage, texts));
   EXPECT_EQ(f.project.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '里程计算'")).toString(),
             QStringLiteral("10\\20\\5\\1\\0.06\\0.09\\0.15\\0.7\\3.85\\"));

@@ -1,5 +1,7 @@
 #include "calc/ui/frmlc.h"
 
+#include "shell/common/values.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,7 +77,7 @@ MileageTexts Frmlc::texts() const {
   return texts;
 }
 
-void Frmlc::recompute() { boxes_[kMileageResult]->setText(mileageText(combinedMileage(texts()))); }
+void Frmlc::recompute() { boxes_[kMileageResult]->setText(numberText(combinedMileage(texts()))); }
 
 void Frmlc::store() {
   try {
