@@ -99,7 +99,6 @@ Combination combine(const DocSlot& doc, const QString& expression, const QString
     QString deh, cjid, mc, dw;
     double dedj, amount;
     int cjlb;
-    const CombinationTerm* term;
   };
   std::vector<Found> found;
   const QString sql = QStringLiteral("SELECT d.cjid, c.mc, c.dw, c.dedj, d.sl, c.cjlb FROM %1 d INNER JOIN %2 c ON d.cjid = c.cjid "
@@ -109,18 +108,20 @@ Combination combine(const DocSlot& doc, const QString& expression, const QString
     for (const store::Row& r : db.query(sql, {e.code})) {
       const int cjlb = r[5].toInt();
       found.push_back({e.code, r[0].toString(), r[1].toString(), r[2].toString(), val(r[3]),
-                       val(r[4]) * e.multiple * factorOf(*e.term, cjlb), cjlb, e.term});
+                       val(r[4]) * e.multiple * factorOf(*e.term, cjlb), cjlb});
     }
   }
   std::stable_sort(found.begin(), found.end(),
                    [](const Found& x, const Found& y) { return x.cjid.compare(y.cjid, Qt::CaseInsensitive) < 0; });
 
   for (const Found& f : found) {
-    int column = 0;  // the main column, unless a term names the line's quota
+    int column = 0;  // the main column, unless a term names the line's quota (its last term)
+    bool named = false;
     for (const CombinationTerm& t : result.terms) {
-      if (sameCode(t.deh, f.deh)) column = t.position - 1;
+      if (!sameCode(t.deh, f.deh)) continue;
+      column = t.position - 1;
+      named = true;
     }
-    const bool named = std::any_of(result.terms.begin(), result.terms.end(), [&](const CombinationTerm& t) { return sameCode(t.deh, f.deh); });
     result.headings[size_t(column)] = (named ? f.deh : mainQuota) + QStringLiteral(" 含量");
     auto line = std::find_if(result.lines.begin(), result.lines.end(), [&](const CombinedLine& l) { return sameCode(l.cjid, f.cjid); });
     if (line == result.lines.end()) {
