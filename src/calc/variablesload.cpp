@@ -20,6 +20,15 @@ void defineAmount(DocSlot& doc, const QString& name, const QVariant& amount) {
   jrbl(doc, name, roundHalfAway(val(amount), 2));
 }
 
+// One step of loading the variables: a query that fails leaves only this step's variables undefined.
+template <class Step>
+void definedBy(Step&& step) {
+  try {
+    step();
+  } catch (const store::StoreError&) {
+  }
+}
+
 // Market amount of the unit's summary lines chosen by a condition; 0 when there are none.
 double marketAmount(const store::Database& db, int unit, const QString& condition) {
   return val(db.scalar(QStringLiteral("SELECT sum(scdj * shl * xs) FROM rcj WHERE lb = ? AND sc <> 0 AND ") + condition,
@@ -41,14 +50,17 @@ void loadxtbl(DocSlot& doc, int unit) {
   clsbl(doc);
   const store::Database& db = doc.gcdb;
   if (!db.isOpen()) return;
-  try {
+  definedBy([&] {
     for (const store::Row& row : db.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE bl IS NOT NULL ORDER BY rowid"))) {
       jrbl(doc, row[0].toString(), row[1]);
     }
-    jrbl(doc, QStringLiteral("lrl"), val(doc.lrl) / 100);
-    const auto area = db.queryOne(
-        QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' AND sy = ? ORDER BY rowid"), {unit});
+  });
+  jrbl(doc, QStringLiteral("lrl"), val(doc.lrl) / 100);
+  definedBy([&] {
+    const auto area = db.queryOne(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' AND sy = ? ORDER BY rowid"), {unit});
     if (area) jrbl(doc, QStringLiteral("jzmj"), area->value(QStringLiteral("nr")));
+  });
+  definedBy([&] {
     const auto totals = db.query(QStringLiteral(
         "SELECT zj, dj, rgf, clf, jxf, glf, zcf, sbf, lr FROM tjb WHERE sy = ? AND lbid <= 1 ORDER BY id"), {unit});
     for (const store::Row& row : totals) {
@@ -59,9 +71,7 @@ void loadxtbl(DocSlot& doc, int unit) {
         defineAmount(doc, code + QLatin1String(kTotalColumns[i]), row[i + 2]);
       }
     }
-  } catch (const store::StoreError&) {
-    // A failed query leaves the variables it would have defined undefined.
-  }
+  });
 }
 
 void jsrcjhj(DocSlot& doc, int unit) {

@@ -17,7 +17,8 @@ void setProfitRate(DocSlot& doc, const QString& text);
 // wins): every xtbl row with a value; lrl = the profit-rate box's text / 100 (lrl of the slot);
 // jzmj, the unit's building area; and
 // for every total row of the unit (both sheets) that carries a code zj: zj (its unit price) and
-// zj + rgf, clf, jxf, glf, zcf, sbf, lr (its columns), each rounded to 2 decimals.
+// zj + rgf, clf, jxf, glf, zcf, sbf, lr (its columns), each rounded to 2 decimals. A query that
+// fails leaves only the variables it would have defined undefined.
 void loadxtbl(DocSlot& doc, int unit);
 
 // Writes the resource totals of unit `unit` (its rows of the summary rcj) into xtbl: the market

@@ -123,6 +123,17 @@ TEST_F(StoredVariables, LoadingDefinesTheUnitsValuesInOrder) {
   EXPECT_FALSE(valueOf(f.doc, "dy"));       // another unit's total row
 }
 
+// A table that cannot be read leaves only its own variables undefined.
+TEST_F(StoredVariables, AFailedQueryLosesOnlyItsOwnVariables) {
+  f.project.execute(QStringLiteral("DROP TABLE xtbl"));
+  loadxtbl(f.doc, 2);
+  EXPECT_FALSE(valueOf(f.doc, "a1"));
+  EXPECT_EQ(valueOf(f.doc, "lrl"), 0.35);
+  EXPECT_EQ(valueOf(f.doc, "jzmj"), 1200);
+  EXPECT_EQ(valueOf(f.doc, "dx"), 10.01);  // the total row's unit price, no stored variable of that name
+  EXPECT_EQ(valueOf(f.doc, "dxrgf"), 1.23);
+}
+
 TEST_F(StoredVariables, EachUnitSeesItsOwnValues) {
   loadxtbl(f.doc, 3);
   EXPECT_EQ(valueOf(f.doc, "jzmj"), 800);
