@@ -125,8 +125,13 @@ RateParameters loadflset(DocSlot& doc, int unit) {
 QString seasonTip(const DocSlot& doc, const QString& region) {
   const store::Database& xtdb = AppState::instance().xtdb;
   if (!xtdb.isOpen() || !isNumeric(region)) return {};
-  const auto row = xtdb.queryOne(QStringLiteral("SELECT Tip_YJ, Tip_DJ FROM 地区列表 WHERE PValue = ? AND lb = ? ORDER BY rowid"),
-                                 {val(region), regionClass(doc)});
+  std::optional<store::Row> row;
+  try {
+    row = xtdb.queryOne(QStringLiteral("SELECT Tip_YJ, Tip_DJ FROM 地区列表 WHERE PValue = ? AND lb = ? ORDER BY rowid"),
+                        {val(region), regionClass(doc)});
+  } catch (const store::StoreError&) {
+    // The notes only inform: notes that cannot be read are not shown.
+  }
   if (!row) return {};
   return QStringLiteral("[雨季施工]:\n") + (*row)[0].toString() + QStringLiteral("\n[冬季施工]:\n") + (*row)[1].toString();
 }

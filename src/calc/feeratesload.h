@@ -44,7 +44,7 @@ RateParameters loadflset(DocSlot& doc, int unit);
 // "[雨季施工]:", the rainy-season note, "[冬季施工]:" and the winter note of the region whose option
 // code is `region`, each on its own line, for the region class of the document's quota library
 // (dqmc of the settings database; 0 when not found); empty when the standards database does not
-// know the region.
+// know the region or cannot be read.
 QString seasonTip(const DocSlot& doc, const QString& region);
 
 }  // namespace ostrel::calc

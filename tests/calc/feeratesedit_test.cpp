@@ -103,6 +103,18 @@ TEST_F(RateEdits, TheRegionLineGivesItsSeasonNotes) {
   EXPECT_EQ(storeParameter(f.doc, 2, region, QStringLiteral("99)某地")).seasonTip, QString());
 }
 
+// Season notes that cannot be read are not shown; the region chosen is stored all the same and not
+// reported as a failure.
+TEST_F(RateEdits, UnreadableSeasonNotesDoNotFailTheRegionsEdit) {
+  const qint64 region = parameter("工程所在地");
+  f.standards.execute(QStringLiteral("DROP TABLE 地区列表"));
+  ParameterEdit edit;
+  ASSERT_NO_THROW(edit = storeParameter(f.doc, 2, region, QStringLiteral("6)广东省")));
+  EXPECT_TRUE(edit.found);
+  EXPECT_EQ(edit.seasonTip, QString());
+  EXPECT_EQ(stored("PValue", region).toString(), QStringLiteral("6)广东省"));
+}
+
 TEST_F(RateEdits, AFailedRecomputationStoresNothing) {
   const qint64 winter = parameter("冬季施工");
   f.project.executeScript(QStringLiteral("CREATE TRIGGER locked BEFORE UPDATE ON fl BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
