@@ -14,8 +14,6 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace ostrel::calc {
 
 namespace {
@@ -147,9 +145,8 @@ void FeeRatePage::loadflset() {
       const QVariantList& values = parameters.rows[i];
       for (int c = 0; c < kParameterCols && c < values.size(); ++c) grid18_.setText(int(i) + 1, c, cellText(values.at(c)));
     }
-    if (grid18_.dataRowCount() > 0) {
-      grid18_.setCurrent(std::clamp(row, 1, grid18_.rows() - 1), col >= kNameCol ? col : int(kValueCol));
-    }
+    // The grid keeps the current cell within its rows and columns.
+    if (grid18_.dataRowCount() > 0) grid18_.setCurrent(row, col >= kNameCol ? col : int(kValueCol));
   }
   // The notes belong to the unit shown: a region without notes leaves the box empty.
   Text6->setPlainText(parameters.seasonTip);
@@ -183,9 +180,7 @@ void FeeRatePage::loadfl() {
     const int last = grid19_.rows() - 1;
     grid19_.setBackColor({kRateHeaderRows, 0, last, grid19_.cols() - 1}, QColor());
     for (const int k : table->computedColumns) grid19_.setBackColor({kRateHeaderRows, k, last, k}, totalColour());
-    if (grid19_.dataRowCount() > 0 && row >= kRateHeaderRows) {
-      grid19_.setCurrent(std::min(row, grid19_.rows() - 1), std::clamp(col, 1, grid19_.cols() - 1));
-    }
+    if (grid19_.dataRowCount() > 0 && row >= kRateHeaderRows) grid19_.setCurrent(row, col);
   }
   emit feeClassesLoaded(table->feeClassList);
 }
