@@ -32,8 +32,9 @@ QStringList codesWithPrefix(ostrel::DocSlot& doc, const QString& prefix) {
     const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 LIKE ? ESCAPE '\\'").arg(column, table);
     for (const auto& r : db.query(sql, {pattern})) codes << r[0].toString();
   };
+  const QStringList projectTables = doc.gcdb.tables();
   for (const auto& tc : kProjectColumns) {
-    if (doc.gcdb.hasTable(QLatin1String(tc[0]))) collect(doc.gcdb, QLatin1String(tc[0]), QLatin1String(tc[1]));
+    if (projectTables.contains(QLatin1String(tc[0]), Qt::CaseInsensitive)) collect(doc.gcdb, QLatin1String(tc[0]), QLatin1String(tc[1]));
   }
   if (doc.dedb.isOpen()) {
     const ostrel::library::QuotaLibrary lib(doc.dedb);

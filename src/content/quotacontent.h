@@ -13,8 +13,8 @@ namespace Compute {
 // code (owner-supplied codes marked "甲供材"); machine and mix breakdowns are brought into the
 // project. With option 29 set it adds the balancing lines "rgtz", "cltz", "jxtz" for the
 // differences between the quota's published costs and the costed lines (labour, material and
-// machinery; at least 0.01) and the management-fee line "glf" unless a line of category 8 is there. A row that has content already is left unchanged. Recalculates
-// nothing.
+// machinery; at least 0.01) and the management-fee line "glf" unless a line of category 8 is there.
+// A row that has content already is left unchanged. Recalculates nothing.
 void taode(ostrel::DocSlot& doc, qint64 id, const QString& deh);
 
 }  // namespace Compute
