@@ -92,8 +92,8 @@ std::optional<FeeRateTable> loadfl(DocSlot& doc, int unit) {
   if (select.isEmpty()) return std::nullopt;
   try {
     const auto rows = db.query(QStringLiteral("SELECT %1 FROM fl WHERE sy = ? ORDER BY id").arg(select), {unit});
-    if (rows.empty()) return std::nullopt;
     FeeRateTable table;
+    if (rows.empty()) return table;
     table.fields = rows.front().columns();
     for (int i = 0; i < table.fields.size(); ++i) {
       if (table.fields[i].contains(QLatin1String("Expr"))) table.computedColumns << i;

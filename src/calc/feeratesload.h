@@ -25,8 +25,9 @@ struct FeeRateTable {
 // Marks the document's rate cache for reload and reads the unit's rate table with the document's
 // select list flcols (all columns of fl when it is empty). The select list is data: it is used
 // only when every name in it is a column of fl, a function of the database or an alias after AS,
-// and nothing else than numbers and arithmetic stands between them. Empty when the unit has no
-// rates or the select list is refused (the grids then keep their rows).
+// and nothing else than numbers and arithmetic stands between them. A unit without rates gives a
+// table without rows (no fields, an empty fee-class list), so nothing of another unit stays shown.
+// Empty when the select list is refused or the rates cannot be read (the grids then keep their rows).
 std::optional<FeeRateTable> loadfl(DocSlot& doc, int unit);
 
 // The select list flcols as it is sent to the database, its column names quoted; empty when it

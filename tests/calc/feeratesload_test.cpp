@@ -63,7 +63,11 @@ TEST_F(RateTables, TheRateTableOfTheUnit) {
   EXPECT_EQ(table->computedColumns, QList<int>{3});
   EXPECT_EQ(table->feeClassList, QStringLiteral("|1)人工土方|2)机械土方"));
 
-  EXPECT_FALSE(loadfl(f.doc, 4));  // no rates: the grids keep their rows
+  // No rates: no rows and no fee classes, so that nothing of the unit shown before stays.
+  const auto none = loadfl(f.doc, 4);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->rows.empty());
+  EXPECT_TRUE(none->feeClassList.isEmpty());
   f.doc.flcols = QStringLiteral("Code,nosuch");
   EXPECT_FALSE(loadfl(f.doc, 2));
   f.doc.flcols.clear();  // every column

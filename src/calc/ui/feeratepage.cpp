@@ -161,7 +161,8 @@ void FeeRatePage::loadfl() {
   const int col = grid19_.col();
   {
     GridModel::Batch batch(grid19_);
-    grid19_.setCols(int(fields_.size()));
+    // A unit without rates shows the headings alone.
+    if (!fields_.isEmpty()) grid19_.setCols(int(fields_.size()));
     grid19_.setRows(kRateHeaderRows + int(table->rows.size()));
     for (int k = 0; k < fields_.size(); ++k) {
       // Columns without a heading in the layout are headed by their field.

@@ -42,8 +42,9 @@ class FeeRatePage : public QWidget {
   void setjjlb();
   // Fortb.loadflset: the unit's rate parameters and the season notes of its region.
   void loadflset();
-  // Fortb.loadfl: the unit's rates (the grid keeps its rows when the unit has none); the fee-class
-  // list of the estimate sheets follows (feeClassesLoaded).
+  // Fortb.loadfl: the unit's rates (only the headings when the unit has none; the grid keeps its
+  // rows when they cannot be read); the fee-class list of the estimate sheets follows
+  // (feeClassesLoaded).
   void loadfl();
   // The page was chosen: rates changed elsewhere (stale-view flag 1) are shown anew.
   void pageShown();

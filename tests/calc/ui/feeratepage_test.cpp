@@ -332,6 +332,12 @@ void FeeRatePageTest::anotherUnitShowsItsOwnRates() {
   QVERIFY(page()->Text6->toPlainText().startsWith(QStringLiteral("[雨季施工]:\n北京市全境")));
   QCOMPARE(shownRate(1, QStringLiteral("冬季施工")), 1.04);
   QCOMPARE(shownRate(2, QStringLiteral("利润率")), 7.0);  // the rate typed for the first unit stays there
+
+  // A unit without rates shows none: no rate of the unit shown before stays to be typed over.
+  db().execute(QStringLiteral("DELETE FROM fl WHERE sy = ?"), {secondUnit});
+  page()->loadfl();
+  QCOMPARE(page()->grid19().dataRowCount(), 0);
+  QVERIFY(page()->grid19().text(0, 1).size() > 0);  // the headings stay
 }
 
 void FeeRatePageTest::theCalculatorEvaluatesTypedExpressions() {
