@@ -227,3 +227,29 @@ TEST(WorkingCopy, CopiesOfUnknownOriginAreRecoveredIntoMyProjects) {
   EXPECT_TRUE(QFileInfo::exists(broken));
   EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("我的工程文件/坏.qzgl"))));
 }
+
+TEST(WorkingCopy, ACrashCopyThatIsRefusedOnOpeningIsKeptForRecovery) {
+  TestHome home;
+  const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/收费站.qzgl")));
+  // Left by a crash: edited, and its settings table is gone, so the opening refuses it.
+  const QString wc = workingCopyPath(path);
+  test::makeProject(wc, QStringLiteral("UPDATE tjb SET gcl=7 WHERE id=1; DROP TABLE xtxx;"));
+  recordOrigin(wc, path);
+
+  AppState app;
+  const ProjectOpening refused = test::openInto(app, 0, path);
+  EXPECT_EQ(refused.status, ProjectOpening::Status::Refused);
+  EXPECT_EQ(refused.message, formatMessage());
+  ASSERT_TRUE(QFileInfo::exists(wc)) << "the unsaved work is not deleted";
+  EXPECT_EQ(quantity(wc), 7.0);
+
+  const QList<LeftoverCopy> left = findLeftoverCopies();
+  ASSERT_EQ(left.size(), 1);
+  ASSERT_TRUE(recoverCopy(left[0]).ok);
+  EXPECT_EQ(quantity(path), 7.0);
+
+  // A copy made now from a file the opening refuses is deleted.
+  test::openKeyed(path).execute(QStringLiteral("DROP TABLE IF EXISTS xtxx"));
+  EXPECT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Refused);
+  EXPECT_FALSE(QFileInfo::exists(wc));
+}

@@ -81,8 +81,8 @@ ProjectOpening openProject(AppState& app, int slot, const QString& projectPath, 
       return result;
     }
     case OpenStatus::BadFormat:
-      discardWorkingCopy(prepared.workfile);
-      prepared.lock.reset();
+      // A copy made now is deleted; a reused crash copy holds unsaved work and stays for recovery.
+      abandonWorkingCopy(prepared);
       result.status = Status::Refused;
       result.message = formatMessage();
       return result;
