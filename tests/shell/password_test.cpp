@@ -28,6 +28,14 @@ TEST(ProjectPasswordHash, HashesAreSaltedAndCompareExactly) {
   EXPECT_FALSE(verifyPassword(QString(), QString())) << "an empty value is no password";
   EXPECT_FALSE(isPasswordHash(QStringLiteral("pbkdf2-sha256$x$y$z")));
   EXPECT_FALSE(isPasswordHash(QStringLiteral("123456")));
+  // A file may carry a value of the hash's shape that would take hours to check: it is no hash.
+  QStringList parts = a.split(QLatin1Char('$'));
+  parts[1] = QStringLiteral("2000000000");
+  EXPECT_FALSE(isPasswordHash(parts.join(QLatin1Char('$'))));
+  EXPECT_FALSE(verifyPassword(parts.join(QLatin1Char('$')), QStringLiteral("路桥2024")));
+  parts = a.split(QLatin1Char('$'));
+  parts[3] = QString::fromLatin1(QByteArray(4096, 'h').toBase64());
+  EXPECT_FALSE(isPasswordHash(parts.join(QLatin1Char('$'))));
 }
 
 TEST(ProjectPasswordFile, WritersStoreAHashAndOnlyIntoAnExistingRow) {
@@ -63,6 +71,16 @@ TEST(ProjectPasswordFile, LegacyPlainValueIsAcceptedOnceAndReplacedByItsHash) {
   EXPECT_TRUE(isPasswordHash(stored)) << "the plain value is gone from the working copy";
   EXPECT_TRUE(verifyPassword(stored, QStringLiteral("Qiao88")));
   EXPECT_FALSE(ProjectPassword(app.slot(0).gcdb).check(QStringLiteral("pbkdf2-sha256"))) << "the stored hash is no password";
+}
+
+TEST(ProjectPasswordFile, ThePlainPasswordOfAFileThatCannotBeWrittenStillOpensIt) {
+  TestHome home;
+  const QString path = test::makeProject(home.file(QStringLiteral("只读.qzgl")), QStringLiteral("UPDATE xtxx SET nr='Lu7' WHERE mc='密码';"));
+  store::Database db = store::Database::open(path, Keys::current().project, store::OpenMode::ReadOnly);
+  ProjectPassword pw(db);
+  EXPECT_FALSE(pw.check(QStringLiteral("lu7")));
+  EXPECT_TRUE(pw.check(QStringLiteral("Lu7")));
+  EXPECT_EQ(readSetting(db, QStringLiteral("密码")), QStringLiteral("Lu7")) << "replaced by its hash at a later opening";
 }
 
 TEST(ProjectPasswordFile, OpeningAsksOnlyWhenAPasswordIsSet) {

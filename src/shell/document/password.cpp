@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include <QByteArray>
+#include <QDebug>
 #include <QStringList>
 
 namespace ostrel::document {
@@ -16,6 +17,7 @@ namespace {
 const QString kSettingKey = QStringLiteral("密码");
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kIterations = 120000;
+constexpr int kMaxIterations = 1000000;  // more is no hash of ours: it would stall the opening
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 
@@ -39,10 +41,10 @@ bool parse(const QString& stored, ParsedHash& out) {
   if (parts.size() != 4 || parts.at(0) != kScheme) return false;
   bool ok = false;
   out.iterations = parts.at(1).toInt(&ok);
-  if (!ok || out.iterations < 1) return false;
+  if (!ok || out.iterations < 1 || out.iterations > kMaxIterations) return false;
   const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   const auto hash = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-  if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.isEmpty()) return false;
+  if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != kHashBytes) return false;
   out.salt = salt.decoded;
   out.hash = hash.decoded;
   return true;
@@ -82,8 +84,15 @@ bool ProjectPassword::isSet() const { return !stored_.isEmpty(); }
 bool ProjectPassword::check(const QString& typed) {
   if (!verifyPassword(stored_, typed)) return false;
   if (!isPasswordHash(stored_)) {
-    stored_ = hashPassword(typed);
-    writeSetting(db_, kSettingKey, stored_);
+    // The right password opens the file even when its hash cannot be written now; the plain value
+    // is then replaced at a later opening.
+    try {
+      const QString hash = hashPassword(typed);
+      writeSetting(db_, kSettingKey, hash);
+      stored_ = hash;
+    } catch (const store::StoreError& e) {
+      qWarning().noquote() << "password hash not written:" << e.message();
+    }
   }
   return true;
 }

@@ -23,7 +23,8 @@ class ProjectPassword {
   explicit ProjectPassword(store::Database db);
   // True when the file asks for a password (row present and its value not empty).
   bool isSet() const;
-  // Checks a typed password. A plain stored value that matches is replaced by its hash.
+  // Checks a typed password. A plain stored value that matches is replaced by its hash (when the
+  // file can be written).
   bool check(const QString& typed);
 
   // Writes the password row as the settings dialog does: a hash into the existing row, or an
