@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace ostrel {
 
 Frmmm::Frmmm(std::function<bool(const QString&)> check, QWidget* owner) : QDialog(owner), check_(std::move(check)) {
@@ -45,11 +47,17 @@ Frmmm::Frmmm(std::function<bool(const QString&)> check, QWidget* owner) : QDialo
 void Frmmm::okPressed() {
   const QString typed = Text1->text();
   Text1->clear();
-  if (check_ && check_(typed)) {
-    accept();
-    return;
+  QString message = QStringLiteral("输入密码无效！");
+  try {
+    if (check_ && check_(typed)) {
+      accept();
+      return;
+    }
+  } catch (const std::exception& e) {
+    // A check that cannot be made (the file cannot be read) is reported; the prompt stays.
+    message = QString::fromUtf8(e.what());
   }
-  QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("输入密码无效！"));
+  QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), message);
   Text1->setFocus();
 }
 

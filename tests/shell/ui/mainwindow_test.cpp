@@ -87,6 +87,7 @@ class MainWindowTest : public QObject {
   void fourDocumentsThenRefusal();
   void refusedFiles();
   void passwordIsAskedUntilRight();
+  void aPasswordCheckThatCannotBeMadeIsReported();
   void windowArrangementByName();
   void closingMakesTheLastActiveDocumentCurrent();
   void closingTheLastDocumentCleansUpButKeepsRunning();
@@ -385,6 +386,32 @@ void MainWindowTest::passwordIsAskedUntilRight() {
   QCOMPARE(prompts, (QStringList{"要求输入密码", "要求输入密码"}));
   QCOMPARE(messages, QStringList{"输入密码无效！"});
   QVERIFY(state().slot(3).gcdb.isOpen());
+}
+
+void MainWindowTest::aPasswordCheckThatCannotBeMadeIsReported() {
+  QStringList messages;
+  bool stillAsking = false;
+  whenModal<Frmmm>(this, [&](Frmmm* prompt) {
+    whenModal<QMessageBox>(this, [&, prompt](QMessageBox* box) {
+      messages << box->text();
+      box->accept();
+      QTimer::singleShot(0, prompt, [&, prompt] {
+        stillAsking = prompt->isVisible();
+        prompt->Text1->setText(QStringLiteral("x"));
+        QTest::keyClick(prompt->Text1, Qt::Key_Return);
+      });
+    });
+    prompt->Text1->setText(QStringLiteral("x"));
+    QTest::keyClick(prompt->Text1, Qt::Key_Return);
+  });
+  int tries = 0;
+  const bool right = Frmmm::ask(main, [&tries](const QString&) {
+    if (++tries == 1) throw store::StoreError(QStringLiteral("文件不能读取"));
+    return true;
+  });
+  QVERIFY(right);
+  QVERIFY(stillAsking);
+  QCOMPARE(messages, QStringList{QStringLiteral("文件不能读取")});
 }
 
 void MainWindowTest::windowArrangementByName() {
