@@ -487,6 +487,8 @@ TEST(GridFile, InvalidFilesLeaveTheGridUntouched) {
       R"({"format":"ostrel-grid","version":1,"fixedRows":0,"fixedCols":0,"columns":[{}],"rows":[["a"]],
           "rowStyles":[{"row":5,"level":1}]})",
       R"({"format":"ostrel-grid","version":1,"fixedCols":0,"columns":[{}],"rows":[["a"]]})",
+      R"({"format":"ostrel-grid","version":1,"fixedRows":1,"fixedCols":0,"columns":[{}],"rows":[["a"]],
+          "mergeRows":[2000000000]})",
   };
   for (const char* json : bad) {
     GridModel g;

@@ -297,8 +297,9 @@ class Reader {
         !readInt(o, "outlineCol", 0, std::max(cols - 1, 0), p.outlineCol, false))
       return false;
     for (const QJsonValue& v : o.value(QLatin1String("mergeRows")).toArray()) {
-      if (!v.isDouble() || v.toInt(-1) < 0) return fail(QStringLiteral("网格文件的“mergeRows”不对"));
-      p.mergeRows.push_back(v.toInt());
+      const int row = v.isDouble() ? v.toInt(-1) : -1;
+      if (row < 0 || row >= p.rows) return fail(QStringLiteral("网格文件的“mergeRows”不对"));
+      p.mergeRows.push_back(row);
     }
     for (const QJsonValue& v : o.value(QLatin1String("rowStyles")).toArray())
       if (!readRowStyle(v, p, p.rowStyles.emplace_back())) return false;
