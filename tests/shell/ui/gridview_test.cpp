@@ -48,6 +48,7 @@ class GridViewTest : public QObject {
   void shiftExtendsTheSelection();
   void draggingARowMovesItWithItsSubtree();
   void modelKeepsTheItemModelRules();
+  void aModelGoneWhileEditingEndsTheEdit();
 
  private:
   QPoint centreOf(int row, int col) const { return view_->cellRect(row, col).center(); }
@@ -463,6 +464,17 @@ void GridViewTest::draggingARowMovesItWithItsSubtree() {
   // Dropped inside its own subtree: nothing moves.
   dragWithLeftButton(centreOf(3, 0), centreOf(5, 0));
   QCOMPARE(moved.count(), 2);
+}
+
+void GridViewTest::aModelGoneWhileEditingEndsTheEdit() {
+  QVERIFY(view_->startEdit(3, 2));
+  delete model_;
+  model_ = nullptr;
+  QVERIFY(!view_->isEditing());
+  QCOMPARE(view_->model(), nullptr);
+  view_->resize(500, 260);  // lays the rows out again without a model
+  QApplication::processEvents();
+  QVERIFY(edits_.empty());
 }
 
 QTEST_MAIN(GridViewTest)

@@ -60,7 +60,11 @@ void GridView::setModel(GridModel* model) {
                 }),
         connect(model_, &GridModel::currentCellChanged, this, [this] { currentChanged(); }),
         connect(model_, &GridModel::selectionChanged, this, repaint),
-        connect(model_, &QObject::destroyed, this, [this] { model_ = nullptr; }),
+        connect(model_, &QObject::destroyed, this,
+                [this] {
+                  model_ = nullptr;
+                  cancelEdit();
+                }),
     };
   }
   layoutColumns();
@@ -124,7 +128,7 @@ void GridView::layoutRows() {
   verticalScrollBar()->setRange(0, std::max(count * rowHeight_ - visibleHeight, 0));
   verticalScrollBar()->setPageStep(visibleHeight);
   verticalScrollBar()->setSingleStep(rowHeight_);
-  if (editor_ && !model_->isRowVisible(editRow_)) cancelEdit();
+  if (editor_ && model_ && !model_->isRowVisible(editRow_)) cancelEdit();
   updateEditorGeometry();
   viewport()->update();
 }
