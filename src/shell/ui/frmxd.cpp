@@ -102,10 +102,12 @@ void Frmxd::load(bool commandLineGiven) {
   }
 
   manager::ManagerSettings settings;
+  QStringList categories;
   try {
     if (manager::openSettingsDatabase(state)) {
       state.slot(0).dqlist = manager::chapterNameList(state.setdb);
       settings = manager::readSettings(state.setdb);
+      for (const store::Row& row : state.setdb.query(QStringLiteral("SELECT mc FROM demc ORDER BY rowid"))) categories << row[0].toString();
     }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), QStringLiteral("设置数据库 glzj.sys 不能打开：") + e.message());
@@ -128,9 +130,7 @@ void Frmxd::load(bool commandLineGiven) {
   pointAt(folder);
 
   Combo1_0->clear();
-  if (state.setdb.isOpen()) {
-    for (const store::Row& row : state.setdb.query(QStringLiteral("SELECT mc FROM demc ORDER BY rowid"))) Combo1_0->addItem(row[0].toString());
-  }
+  Combo1_0->addItems(categories);
   Combo1_0->setEditText(settings.gclb.isEmpty() ? QStringLiteral("路线工程") : settings.gclb);
   loadLibraries(settings.dekmc);
   loaded_ = true;

@@ -160,7 +160,13 @@ void Frmxd::buildRecentTab(QWidget* page) {
 // ---- Lists ------------------------------------------------------------------------------------
 
 void Frmxd::loadfilelist() {
-  const QList<manager::RecentEntry> entries = manager::loadRecent(app().setdb);
+  QList<manager::RecentEntry> entries;
+  try {
+    entries = manager::loadRecent(app().setdb);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("最新工程列表不能读取：") + e.message());
+    return;
+  }
   if (entries.isEmpty()) return;
   ListV1_2->clear();
   for (const manager::RecentEntry& e : entries) {

@@ -11,6 +11,7 @@
 #include "shell/ui/frmnewgc.h"
 #include "shell/ui/frmxd.h"
 #include "shell/ui/mdiform1.h"
+#include "store/database.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 #include "support/testhome.h"
@@ -81,6 +82,7 @@ class FrmxdTest : public QObject {
   void openTabsAndTheRecentListAfterARestart();
   void fileCommandsThroughTheirDialogs();
   void recoveryOfALeftoverWorkingCopy();
+  void aDamagedSettingsDatabaseIsReported();
   void cleanupTestCase();
 
  private:
@@ -336,6 +338,32 @@ void FrmxdTest::recoveryOfALeftoverWorkingCopy() {
   QVERIFY(!QFile::exists(copy));
   QVERIFY(QFile::exists(home->file(QStringLiteral("我的工程文件/遗留工程.qzgl"))));
   QCOMPARE(dialog.run(), 0);  // nothing left: the dialog does not show
+}
+
+void FrmxdTest::aDamagedSettingsDatabaseIsReported() {
+  main->projectManager()->unload();
+  {
+    auto setdb = store::Database::open(home->file(QStringLiteral("glzj.sys")), QString(), store::OpenMode::ReadWrite);
+    setdb.executeScript(QStringLiteral("DROP TABLE demc; DROP TABLE filelist;"));
+  }
+  QStringList messages;
+  whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+    messages << box->text();
+    box->accept();
+    whenModal<QMessageBox>(this, [&](QMessageBox* second) {
+      messages << second->text();
+      second->accept();
+    });
+  });
+  auto* again = new Frmxd(main.get());
+  main->setProjectManager(again);
+  again->load(true);
+  QTRY_COMPARE(messages.size(), 2);
+  QVERIFY2(messages.at(0).startsWith(QStringLiteral("设置数据库 glzj.sys 不能打开：")), qPrintable(messages.at(0)));
+  QVERIFY2(messages.at(1).startsWith(QStringLiteral("最新工程列表不能读取：")), qPrintable(messages.at(1)));
+  QVERIFY(state().setdb.isOpen());
+  QCOMPARE(again->Combo1_0->count(), 0);
+  QCOMPARE(again->ListV1_1->currentItem()->text(0), QStringLiteral("公路工程预算定额2007"));
 }
 
 QTEST_MAIN(FrmxdTest)
