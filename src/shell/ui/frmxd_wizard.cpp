@@ -4,11 +4,11 @@
 
 #include "shell/appstate.h"
 #include "shell/common/programfolder.h"
-#include "shell/document/projecttree.h"
 #include "shell/document/setup.h"
 #include "shell/mainload.h"
 #include "shell/manager/newproject.h"
 #include "shell/manager/wizardlists.h"
+#include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 
 #include <QPushButton>
@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace ostrel {
@@ -205,13 +206,15 @@ void Frmxd::addUnit() {
     showMessage(this, out.message, out.warning);
     return;
   }
-  try {
-    document::regl(doc);
-    document::opendb(state, slot, out.unit);
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), e.message());
-  }
   hideWindow();
+  // The document window shows the new unit in its project tree and switches to it.
+  Fortb* window = main_ ? main_->gcform(slot) : nullptr;
+  if (!window) return;
+  window->regl();
+  for (QTreeWidgetItemIterator it(window->Tree1_7); *it; ++it) {
+    if (Fortb::nodeId(*it) == out.unit) window->Tree1_7->setCurrentItem(*it);
+  }
+  window->opendb();
 }
 
 void Frmxd::createProject() {

@@ -2,6 +2,8 @@
 // their unit project, a further unit project of the open document, the folder and recent tabs, and
 // the recent list after a restart.
 
+#include "sheet/sheetgrid.h"
+#include "sheet/ui/estimatesheetview.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
 #include "shell/common/keys.h"
@@ -208,6 +210,17 @@ void FrmxdTest::furtherUnitOfTheOpenDocument() {
   QCOMPARE(doc.gcdb.scalar(QStringLiteral("SELECT mc || '|' || id1 || '|' || bh FROM xmb WHERE id=3")).toString(), QStringLiteral("A2标|1|3"));
   QCOMPARE(doc.gcdb.scalar(QStringLiteral("SELECT lr FROM fl WHERE sy=3 AND Code=1")).toDouble(), 7.42);
   QCOMPARE(main->mdiArea->subWindowList().size(), 2);  // no other document was opened
+  // The document window shows the new unit: in its project tree and in its estimate sheet.
+  Fortb* window = main->gcform(slot);
+  QTreeWidgetItem* node = window->Tree1_7->currentItem();
+  QVERIFY(node);
+  QCOMPARE(Fortb::nodeId(node), qint64(3));
+  QCOMPARE(node->text(0), QStringLiteral("A2标"));
+  const sheet::SheetGrid& estimate = window->mstj(1)->sheet();
+  QVERIFY(estimate.grid().rows() > sheet::kFirstDataRow);
+  for (int r = sheet::kFirstDataRow; r < estimate.grid().rows(); ++r) {
+    QCOMPARE(doc.gcdb.scalar(QStringLiteral("SELECT sy FROM tjb WHERE id=?"), {estimate.rowId(r)}).toInt(), 3);
+  }
 }
 
 void FrmxdTest::namesAreCheckedBeforeAnythingIsMade() {
