@@ -326,7 +326,7 @@ void Fortb::regl() {
   try {
     showTree(document::regl(AppState::instance().slot(slot())));
   } catch (const store::StoreError& e) {
-    qWarning().noquote() << "project tree not read:" << e.message();
+    QMessageBox::warning(main_, caption(), QStringLiteral("工程目录不能读取：") + e.message());
   }
 }
 
@@ -366,14 +366,14 @@ void Fortb::opendb() {
       if (const auto ids = estimateRowIds()) document::storeRowOrder(doc.gcdb, *ids);
     }
   } catch (const store::StoreError& e) {
-    qWarning().noquote() << "unit not opened:" << e.message();
+    QMessageBox::warning(main_, caption(), QStringLiteral("打开合同段失败：") + e.message());
     return;
   }
   std::optional<document::DocumentSetup> setup;
   try {
     setup = document::opendb(app, slot(), id);
   } catch (const store::StoreError& e) {
-    qWarning().noquote() << "unit not opened:" << e.message();
+    QMessageBox::warning(main_, caption(), QStringLiteral("打开合同段失败：") + e.message());
   }
   if (!setup) return;
   if (!setup->libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), setup->libraryMessage);
@@ -406,7 +406,7 @@ void Fortb::deleteSelectedUnit() {
   try {
     deleted = document::deleteUnit(doc.gcdb, nodeId(item));
   } catch (const store::StoreError& e) {
-    qWarning().noquote() << "unit not deleted:" << e.message();
+    QMessageBox::warning(main_, caption(), QStringLiteral("删除合同段失败：") + e.message());
     return;
   }
   if (deleted == document::UnitDeletion::HasChildren) {

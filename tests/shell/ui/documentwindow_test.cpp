@@ -499,6 +499,16 @@ void DocumentWindowTest::unitsAreDeletedFromThePopup() {
   w->Tree1_7->setCurrentItem(findNode(w->Tree1_7, QStringLiteral("第二合同段")));
   main->dispatch(QStringLiteral("miFopendb"));
   QCOMPARE(doc.dqsy, 3);
+  {
+    // Another program writes to the file: the deletion fails, says so and changes nothing.
+    store::Database other = test::openKeyed(doc.workfile);
+    other.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    deleteNode(QStringLiteral("第二合同段"), {QMessageBox::Yes, QMessageBox::Ok});
+    other.executeScript(QStringLiteral("ROLLBACK"));
+  }
+  QCOMPARE(messages.size(), 2);
+  QVERIFY2(messages.at(1).startsWith(QStringLiteral("删除合同段失败：")), qPrintable(messages.at(1)));
+  QCOMPARE(treeTexts(w->Tree1_7).size(), 3);
   deleteNode(QStringLiteral("第二合同段"), {QMessageBox::Yes});
   QCOMPARE(treeTexts(w->Tree1_7), (QStringList{"某高速公路", " 第一合同段"}));
   // The tree's last node is opened in its place.
