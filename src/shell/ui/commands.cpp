@@ -1,5 +1,5 @@
 // The commands of the main window's tools. Every tool whose command exists is registered here, by
-// its tool name; tools not registered stay disabled. A part that builds a command adds its line.
+// its tool name; tools not registered stay disabled.
 
 #include "shell/ui/mdiform1.h"
 
@@ -65,7 +65,7 @@ void registerCommands(MDIForm1& w) {
 
   // 造价计算: the current unit recalculated whole; the self-procured material sheet when its grid is
   // in use, else the estimate sheet.
-  w.registerCommand(QStringLiteral("miEzjs"), [&w, document] {
+  w.registerCommand(QStringLiteral("miEzjs"), [document] {
     Fortb* window = document();
     if (!window) return;
     AppState& state = AppState::instance();
@@ -103,7 +103,6 @@ void registerCommands(MDIForm1& w) {
     picker.loadbl(AppState::instance().slot(window->slot()));
     picker.exec();
   });
-
 
   // Edit menu: undo of cell edits and deletion, on the grid in use.
   w.registerCommand(QStringLiteral("miEundo"), [document] {

@@ -175,9 +175,6 @@ void Fortb::showReportPage() {
   if (reportTab_) reportTab_->showSelected();
 }
 
-// Before a page shows its results: rates or fee data changed since the unit was last calculated
-// recalculate the self-procured material sheet (when it has rows) and the estimate; the sheets
-// show the new values.
 void Fortb::recalculateUnit(int sheet) {
   calc::CalcHooks hooks;
   hooks.rexmb = [this, sheet] {
@@ -193,6 +190,9 @@ void Fortb::recalculateUnit(int sheet) {
   calc::recalculateUnit(AppState::instance().slot(slot()), sheet, hooks);
 }
 
+// Before a page shows its results: rates or fee data changed since the unit was last calculated
+// recalculate the self-procured material sheet (when it has rows) and the estimate; the sheets
+// show the new values.
 void Fortb::recalculateStale() {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;

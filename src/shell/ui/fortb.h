@@ -2,9 +2,9 @@
 // The document window: one open project document in its slot, an MDI child of the main window.
 // Its frame: the project tree along the left edge with its toggle button, the main tab strip of
 // eight pages and, below it, the lower detail pane of ten pages with its collapse button. The
-// estimate sheets stand on pages 1 and 7 and the report tab on page 6; the panes of the other
-// pages are filled by the parts that build them (setPageContent, setLowerPageContent) and follow
-// the document through the signals below.
+// estimate sheets stand on pages 1 and 7, the fee-rate page on page 2 and the report tab on page
+// 6; the panes of the pages are put in with setPageContent and setLowerPageContent and follow the
+// document through the signals below. A page without its pane shows an empty placeholder.
 
 #include "shell/document/projecttree.h"
 
@@ -144,8 +144,8 @@ class Fortb : public QWidget {
   QToolButton* Command3 = nullptr;   // hides / shows the project tree
 
   // The content area of a main page (page 1 holds the estimate sheet mstj(1), page 6 the report
-  // tab, page 7 the self-procured material sheet mstj(10)); an empty placeholder until a part
-  // fills it.
+  // tab, page 7 the self-procured material sheet mstj(10)); an empty placeholder until a pane is
+  // put in.
   QWidget* mainPage(int page) const;
   // Puts content into a main page (or lower page) in place of its placeholder; the page takes it.
   void setPageContent(int page, QWidget* content);
@@ -157,7 +157,8 @@ class Fortb : public QWidget {
   void toggleLowerPane();
   bool lowerPaneCollapsed() const { return lowerCollapsed_; }
 
-  // Abilities the document gains as its parts are built; an empty one is not there yet.
+  // Hooks of the window, set when it is made (closeQuery) and loaded (estimateRowIds); an empty one
+  // is passed over.
   // May the document close? The close question (Yes/No/Cancel) by default.
   std::function<bool()> closeQuery;
   // The ids of the estimate grid's rows in grid order while the estimate page is shown; empty
