@@ -111,6 +111,8 @@ class Frmxd : public QDialog, public ProjectManager {
   void openSelected();
   QString currentFolder() const;
   void pointAt(const QString& folder);
+  // A message of a command over the window: a warning, or else an information (none when empty).
+  void inform(const QString& text, bool warning);
   // The outcome of a folder command: the list shows the folder it made or renamed, or the message.
   void afterFolderCommand(const manager::FileCommandResult& r);
   void newFolder();

@@ -63,15 +63,6 @@ QString withSlash(QString folder) {
   return folder;
 }
 
-void inform(QWidget* owner, const QString& text, bool warning) {
-  if (text.isEmpty()) return;
-  if (warning) {
-    QMessageBox::warning(owner, QGuiApplication::applicationDisplayName(), text);
-  } else {
-    QMessageBox::information(owner, QGuiApplication::applicationDisplayName(), text);
-  }
-}
-
 bool confirm(QWidget* owner, QMessageBox::Icon icon, const QString& text) {
   QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Yes | QMessageBox::No, owner);
   return box.exec() == QMessageBox::Yes;
@@ -266,6 +257,15 @@ void Frmxd::opengcfile(const QString& path) {
 
 // ---- File commands ----------------------------------------------------------------------------
 
+void Frmxd::inform(const QString& text, bool warning) {
+  if (text.isEmpty()) return;
+  if (warning) {
+    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), text);
+  } else {
+    QMessageBox::information(this, QGuiApplication::applicationDisplayName(), text);
+  }
+}
+
 void Frmxd::newFolder() {
   Frmnewgc dialog(this);
   const QString name = dialog.ask(QStringLiteral("新建项目"), QString());
@@ -276,7 +276,7 @@ void Frmxd::afterFolderCommand(const manager::FileCommandResult& r) {
   if (r.ok) {
     pointAt(r.path);
   } else {
-    inform(this, r.message, r.warning);
+    inform(r.message, r.warning);
   }
 }
 
@@ -296,7 +296,7 @@ void Frmxd::deleteSelected() {
   if (!confirm(this, forGood ? QMessageBox::Warning : QMessageBox::Question, question)) return;
   const manager::FileCommandResult r = manager::deleteProjectFile(folder, name);
   if (!r.ok) {
-    inform(this, r.message, r.warning);
+    inform(r.message, r.warning);
     return;
   }
   delete item;
@@ -320,7 +320,7 @@ void Frmxd::renameSelected() {
   if (r.ok) {
     item->setText(0, name);
   } else {
-    inform(this, r.message, r.warning);
+    inform(r.message, r.warning);
   }
 }
 
@@ -334,7 +334,7 @@ void Frmxd::copySelected() {
   if (r.ok) {
     listgcfile(folder);
   } else {
-    inform(this, r.message, r.warning);
+    inform(r.message, r.warning);
   }
 }
 

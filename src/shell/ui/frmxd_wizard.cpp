@@ -42,14 +42,6 @@ struct ModeOption {
   QString tooltip;
 };
 
-void showMessage(QWidget* owner, const QString& text, bool warning) {
-  if (warning) {
-    QMessageBox::warning(owner, QGuiApplication::applicationDisplayName(), text);
-  } else {
-    QMessageBox::information(owner, QGuiApplication::applicationDisplayName(), text);
-  }
-}
-
 }  // namespace
 
 void Frmxd::buildNewTab(QWidget* page) {
@@ -203,7 +195,7 @@ void Frmxd::addUnit() {
   DocSlot& doc = state.slot(slot);
   const manager::WizardOutcome out = manager::addUnitProject(doc.gcdb, request(), contentSources());
   if (!out.ok) {
-    showMessage(this, out.message, out.warning);
+    inform(out.message, out.warning);
     return;
   }
   hideWindow();
@@ -222,7 +214,7 @@ void Frmxd::createProject() {
   const manager::UnitRequest r = request();
   const manager::WizardOutcome out = manager::createProject(folder, Combo1_4->currentText(), r, contentSources());
   if (!out.ok) {
-    showMessage(this, out.message, out.warning);
+    inform(out.message, out.warning);
     return;
   }
   hideWindow();
