@@ -212,6 +212,18 @@ TEST(WorkingCopy, CopiesOfUnknownOriginAreRecoveredIntoMyProjects) {
   EXPECT_EQ(quantity(mine), 3.0);
   EXPECT_EQ(quantity(home.file(QStringLiteral("备份文件/恢复前备份/旧版.qzgl"))), 12.5);
 
+  // A second recovery of the same name keeps the file it replaces beside the first backup.
+  test::makeProject(wc, QStringLiteral("UPDATE tjb SET gcl=4 WHERE id=1;"));
+  ASSERT_EQ(findLeftoverCopies().size(), 1);
+  ASSERT_TRUE(recoverCopy(findLeftoverCopies().at(0)).ok);
+  EXPECT_EQ(quantity(mine), 4.0);
+  const QStringList kept = filesIn(home.file(QStringLiteral("备份文件/恢复前备份")));
+  ASSERT_EQ(kept.size(), 2) << kept.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(quantity(home.file(QStringLiteral("备份文件/恢复前备份/旧版.qzgl"))), 12.5) << "the earlier backup is not replaced";
+  const QString second = kept.at(0) == QStringLiteral("旧版.qzgl") ? kept.at(1) : kept.at(0);
+  EXPECT_TRUE(second.startsWith(QStringLiteral("旧版("))) << second.toStdString();
+  EXPECT_EQ(quantity(home.file(QStringLiteral("备份文件/恢复前备份/")) + second), 3.0);
+
   // A copy that cannot be restored is never deleted.
   const QString broken = home.file(QStringLiteral("~$坏.qzgl"));
   {

@@ -58,7 +58,8 @@ RecoveryResult recoverCopy(const LeftoverCopy& copy) {
     return result;
   }
   if (QFileInfo::exists(copy.target)) {
-    const QString kept = backupFolder(QStringLiteral("恢复前备份")) + QLatin1Char('/') + copy.name + QStringLiteral(".qzgl");
+    // Each file a recovery replaces is kept under a name of its own: an earlier one is never lost.
+    const QString kept = uniqueBackupPath(copy.name, QStringLiteral("恢复前备份"));
     if (!copyOver(copy.target, kept)) {
       result.message = failed;
       return result;

@@ -34,9 +34,9 @@ struct RecoveryResult {
 };
 
 // Restores one leftover copy over its target: an existing target is first kept in
-// 备份文件/恢复前备份/; the copy is written beside the target, verified, and renamed into place,
-// and the target is verified to open as a project file. Only then is the working copy deleted. Any
-// failure leaves the working copy where it is.
+// 备份文件/恢复前备份/ under a name no earlier backup there has; the copy is written beside the
+// target, verified, and renamed into place, and the target is verified to open as a project file.
+// Only then is the working copy deleted. Any failure leaves the working copy where it is.
 RecoveryResult recoverCopy(const LeftoverCopy& copy);
 
 }  // namespace ostrel::document

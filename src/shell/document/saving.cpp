@@ -101,8 +101,8 @@ QString closeQuestion(const DocSlot& slot) {
   return QStringLiteral("退出本系统，请保存[") + Compute::getfname(normalizePath(slot.gcfile)) + QStringLiteral("]工程文件！");
 }
 
-QString uniqueBackupPath(const QString& name) {
-  const QString folder = backupFolder() + QLatin1Char('/');
+QString uniqueBackupPath(const QString& name, const QString& sub) {
+  const QString folder = backupFolder(sub) + QLatin1Char('/');
   QString path = folder + name + QStringLiteral(".qzgl");
   if (!QFileInfo::exists(path)) return path;
   const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));

@@ -65,8 +65,8 @@ struct CloseResult {
 // backup and leaves its working copy. The slot's bookkeeping (ckslot, gcfile) is the caller's.
 CloseResult closeDocument(AppState& app, int slot, CloseAnswer answer, bool windowShown);
 
-// 备份文件/ + name + ".qzgl", or, when that exists, name + "(yyyyMMdd-HHmmss).qzgl" (with a running
-// number when needed).
-QString uniqueBackupPath(const QString& name);
+// 备份文件/ + name + ".qzgl" (in the folder sub of 备份文件 when given), or, when that exists, name +
+// "(yyyyMMdd-HHmmss).qzgl" (with a running number when needed).
+QString uniqueBackupPath(const QString& name, const QString& sub = QString());
 
 }  // namespace ostrel::document
