@@ -180,12 +180,8 @@ void Fortb::recalculateUnit(int sheet) {
   hooks.rexmb = [this, sheet] {
     if (sheet::EstimateSheetView* view = mstj(sheet)) view->rexmb(2);
   };
-  if (main_) {
-    hooks.progress = [bar = main_->PrgBar1](int value, int maximum) {
-      bar->setMaximum(maximum);
-      bar->setValue(value);
-    };
-  }
+  // The sheet's progress reports go to the main window's progress bar.
+  if (sheet::EstimateSheetView* view = mstj(sheet)) hooks.progress = view->progress;
   hooks.status = MDIForm1::showTotal;
   calc::recalculateUnit(AppState::instance().slot(slot()), sheet, hooks);
 }
