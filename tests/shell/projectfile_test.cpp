@@ -92,6 +92,22 @@ TEST(ProjectFileAcceptance, MissingFileIsReported) {
   EXPECT_EQ(r.message, QStringLiteral("当前要打开的工程文件不存在!"));
 }
 
+TEST(ProjectFileAcceptance, WithoutKeySettingsNothingOpensAndTheFileIsKept) {
+  TestHome home;
+  const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/无钥.qzgl")));
+  const QByteArray before = digest(path);
+  QFile::remove(home.file(QStringLiteral("keys.ini")));
+  Keys::reload();
+  EXPECT_FALSE(isProjectFile(path));
+  AppState app;
+  const auto r = test::openInto(app, 0, path);
+  EXPECT_EQ(r.status, ProjectOpening::Status::Refused);
+  EXPECT_EQ(r.message, formatMessage());
+  EXPECT_FALSE(QFileInfo::exists(workingCopyPath(path)));
+  EXPECT_EQ(digest(path), before);
+  Keys::reload();
+}
+
 TEST(ProjectFileSettings, RowsAreReadAndWrittenByPosition) {
   TestHome home;
   const QString path = test::makeProject(home.file(QStringLiteral("a.qzgl")));

@@ -1,12 +1,12 @@
 #include "shell/common/keys.h"
 
 #include "shell/common/programfolder.h"
+#include "store/database.h"
 
 #include <QFileInfo>
 #include <QSettings>
 
 #include <optional>
-#include <stdexcept>
 
 namespace ostrel {
 
@@ -18,12 +18,12 @@ std::optional<Keys>& cached() {
 }  // namespace
 
 Keys Keys::load(const QString& iniPath) {
-  if (!QFileInfo(iniPath).isFile()) throw std::runtime_error("missing key settings: " + iniPath.toStdString());
+  if (!QFileInfo(iniPath).isFile()) throw store::StoreError(QStringLiteral("missing key settings: ") + iniPath);
   QSettings ini(iniPath, QSettings::IniFormat);
   ini.beginGroup(QStringLiteral("keys"));
   auto need = [&](const char* name) {
     const QString v = ini.value(QLatin1String(name)).toString();
-    if (v.isEmpty()) throw std::runtime_error(std::string("missing key '") + name + "' in " + iniPath.toStdString());
+    if (v.isEmpty()) throw store::StoreError(QStringLiteral("missing key '%1' in %2").arg(QLatin1String(name), iniPath));
     return v;
   };
   Keys k;

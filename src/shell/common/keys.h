@@ -14,10 +14,10 @@ struct Keys {
   QString handbook;     // formula library and budget handbook .gsk
   QString maintenance;  // library maintenance login
 
-  // Reads keys.ini of a folder ([keys] project=..., library=..., ...). Raises std::runtime_error
-  // when the file or a key is missing.
+  // Reads keys.ini of a folder ([keys] project=..., library=..., ...). Raises store::StoreError
+  // when the file or a key is missing, as any database that cannot be opened does.
   static Keys load(const QString& iniPath);
-  // The keys of the program folder, loaded on first use.
+  // The keys of the program folder, loaded on first use (raises as load does).
   static const Keys& current();
   static void reload();
 };
