@@ -142,14 +142,21 @@ void Frmxd::loadmb() {
   AppState& state = app();
   const QString category = Combo1_0->currentText();
   const QString library = selectedLibrary();
-  const manager::Choices templates = manager::templateChoices(state.setdb, category, jjlb_, library);
+  manager::Choices templates;
+  std::optional<manager::Choices> tables;
+  try {
+    templates = manager::templateChoices(state.setdb, category, jjlb_, library);
+    tables = manager::itemTableChoices(state.xtdb, category, jjlb_, library);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("计价模板不能读取：") + e.message());
+  }
   if (SSTab1->currentIndex() == 0) Cmdsd0->setEnabled(!templates.items.isEmpty());
   if (!templates.items.isEmpty()) {
     Combo1_4->clear();
     Combo1_4->addItems(templates.items);
     Combo1_4->setCurrentIndex(templates.current);
   }
-  if (const auto tables = manager::itemTableChoices(state.xtdb, category, jjlb_, library)) {
+  if (tables) {
     Combo1_1->clear();
     Combo1_1->addItems(tables->items);
     Combo1_1->setCurrentIndex(tables->current);

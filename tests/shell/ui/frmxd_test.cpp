@@ -357,7 +357,7 @@ void FrmxdTest::aDamagedSettingsDatabaseIsReported() {
   main->projectManager()->unload();
   {
     auto setdb = store::Database::open(home->file(QStringLiteral("glzj.sys")), QString(), store::OpenMode::ReadWrite);
-    setdb.executeScript(QStringLiteral("DROP TABLE demc; DROP TABLE filelist;"));
+    setdb.executeScript(QStringLiteral("DROP TABLE demc; DROP TABLE filelist; DROP TABLE filegl;"));
   }
   QStringList messages;
   whenModal<QMessageBox>(this, [&](QMessageBox* box) {
@@ -366,14 +366,20 @@ void FrmxdTest::aDamagedSettingsDatabaseIsReported() {
     whenModal<QMessageBox>(this, [&](QMessageBox* second) {
       messages << second->text();
       second->accept();
+      whenModal<QMessageBox>(this, [&](QMessageBox* third) {
+        messages << third->text();
+        third->accept();
+      });
     });
   });
   auto* again = new Frmxd(main.get());
   main->setProjectManager(again);
   again->load(true);
-  QTRY_COMPARE(messages.size(), 2);
+  QTRY_COMPARE(messages.size(), 3);
   QVERIFY2(messages.at(0).startsWith(QStringLiteral("设置数据库 glzj.sys 不能打开：")), qPrintable(messages.at(0)));
   QVERIFY2(messages.at(1).startsWith(QStringLiteral("最新工程列表不能读取：")), qPrintable(messages.at(1)));
+  QVERIFY2(messages.at(2).startsWith(QStringLiteral("计价模板不能读取：")), qPrintable(messages.at(2)));
+  QVERIFY(!again->Cmdsd0->isEnabled());
   QVERIFY(state().setdb.isOpen());
   QCOMPARE(again->Combo1_0->count(), 0);
   QCOMPARE(again->ListV1_1->currentItem()->text(0), QStringLiteral("公路工程预算定额2007"));
