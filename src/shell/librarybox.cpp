@@ -2,14 +2,25 @@
 
 #include "shell/common/compute.h"
 
+#include <QFileInfo>
+
 namespace ostrel {
+
+namespace {
+
+bool sameFile(const QString& a, const QString& b) {
+  const QString canonical = QFileInfo(a).canonicalFilePath();
+  return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+}  // namespace
 
 LibraryTarget libraryBoxTarget(const LibraryBoxContext& c, const QString& name, const QString& path) {
   if (name.isEmpty() || path.isEmpty() || !Compute::fileexist(path)) return LibraryTarget::Nothing;
   switch (c.dqk) {
     case 0:
     case 4:
-      if (!c.documentCurrent || c.documentLibrary.contains(name)) return LibraryTarget::Nothing;
+      if (!c.documentCurrent || sameFile(c.documentLibrary, path)) return LibraryTarget::Nothing;
       return LibraryTarget::Document;
     case 1:
     case 2:

@@ -18,7 +18,7 @@ struct LibraryBoxContext {
 };
 
 // The target for library name (path: its .gde file; empty or missing = nothing happens): the
-// current document unless its library connection already names it, or the active library window
+// current document unless it already has exactly that file open, or the active library window
 // unless it already shows it.
 LibraryTarget libraryBoxTarget(const LibraryBoxContext& context, const QString& name, const QString& path);
 

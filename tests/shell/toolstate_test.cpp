@@ -93,6 +93,14 @@ TEST(LibraryBox, TargetByActiveWindowKind) {
   // The library the document already uses is not opened again.
   doc.documentLibrary = a;
   EXPECT_EQ(libraryBoxTarget(doc, QStringLiteral("定额A"), a), LibraryTarget::Nothing);
+  // A library whose name is only part of the open one's is another file: the document switches.
+  const QString longer = dir.filePath(QStringLiteral("定额A2007.gde"));
+  QFile g(longer);
+  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+  g.close();
+  doc.documentLibrary = longer;
+  EXPECT_EQ(libraryBoxTarget(doc, QStringLiteral("定额A"), a), LibraryTarget::Document);
+  doc.documentLibrary = a;
   doc.documentCurrent = false;
   doc.documentLibrary.clear();
   EXPECT_EQ(libraryBoxTarget(doc, QStringLiteral("定额A"), a), LibraryTarget::Nothing);
