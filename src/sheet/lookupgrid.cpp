@@ -6,6 +6,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace ostrel::sheet {
 
 namespace {
@@ -209,6 +211,33 @@ QString LookupGrid::currentCode() const {
     case Listing::MainMaterials: return grid_.text(r, 1);
     default: return {};
   }
+}
+
+void LookupGrid::locate(const QString& code) {
+  const int r = grid_.findRow(code, 1, listing_ == Listing::Materials ? 1 : 2);
+  if (r >= 0) grid_.setCurrent(r, 0);
+}
+
+bool followNumber(DocSlot& doc, LookupGrid& list, int kbtab, qint64 id) {
+  if (kbtab < 1 || kbtab > 3) return false;
+  const QString debh = doc.gcdb.scalar(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {id}).toString();
+  // A combined number is followed by its first quota.
+  const QString number = debh.section(QLatin1Char('+'), 0, 0).section(QLatin1Char('*'), 0, 0);
+  if (number.isEmpty()) return false;
+  bool refilled = false;
+  if (!list.lists(number)) {
+    library::Filter condition = library::Filter::all();
+    if (kbtab == 3) {
+      condition.like(QStringLiteral("cjid"), QLatin1Char('*') + number.left(std::max<qsizetype>(number.size() - 2, 0)) + QLatin1Char('*'));
+      list.listcj(doc, condition);
+    } else {
+      condition.like(QStringLiteral("deh"), QLatin1Char('*') + number.left(number.size() - 1) + QLatin1Char('?'));
+      list.listde(doc, condition);
+    }
+    refilled = true;
+  }
+  list.locate(number);
+  return refilled;
 }
 
 library::Filter templateCondition(const QStringList& quotaNumbers) {

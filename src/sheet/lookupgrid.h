@@ -68,6 +68,9 @@ class LookupGrid {
   QStringList checkedCodes() const;
   QString currentCode() const;
 
+  // Makes the first row that lists the code (as lists() reads it) the current row, column 0.
+  void locate(const QString& code);
+
  private:
   void start(Listing listing, const QString& header, int cols);
   int checkCol() const;
@@ -87,6 +90,14 @@ std::optional<library::Filter> catalogueCondition(const DocSlot& doc, const QStr
 // its first blank): with four characters or more, names holding its first two or its third and
 // fourth characters; with fewer, names ending with its first two. None for a node without a blank.
 std::optional<library::Filter> standardItemCondition(const QString& nodeText);
+
+// Keeping a quota (kbtab 1, 2) or resource (3) listing in step with a sheet row (the library page
+// of the lower pane). The row's library number (tjb.debh; a combined number, "1-1-9-5+1-1-9-6" or
+// "1-1-9-5*2", by its first quota): when the list lacks it, quotas whose numbers end with its stem
+// and one more character, or resources whose codes hold it without its last two characters, are
+// listed; then its row becomes current. Answers whether the list was refilled. A store failure is
+// raised.
+bool followNumber(DocSlot& doc, LookupGrid& list, int kbtab, qint64 id);
 
 // "请输入要查询的关键字！"
 QString emptyKeywordMessage();

@@ -272,3 +272,33 @@ TEST_F(LibraryLookupTest, GuidesWithoutLinkedQuotas) {
 }
 
 }  // namespace
+
+TEST_F(LibraryLookupTest, TheListFollowsTheNumberOfASheetRow) {
+  const qint64 row = addSubItem(1);
+  const auto setNumber = [&](const char* number) {
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET debh = ? WHERE id = ?"), {QString::fromUtf8(number), row});
+  };
+  // Quotas: the stem's quotas are listed; a combined number is followed by its first quota.
+  setNumber("1-1-9-6+1-1-9-9*2");
+  EXPECT_TRUE(followNumber(doc_, list_, 2, row));
+  EXPECT_EQ(list_.currentCode(), QStringLiteral("1-1-9-6"));
+  for (const QString& number : column(2)) EXPECT_TRUE(number.startsWith(QStringLiteral("1-1-9-"))) << number.toStdString();
+  EXPECT_TRUE(column(2).contains(QStringLiteral("1-1-9-5")));
+  EXPECT_FALSE(column(2).contains(QStringLiteral("1-1-9-12"))) << "one more character only";
+  setNumber("1-1-9-5");
+  EXPECT_FALSE(followNumber(doc_, list_, 2, row)) << "already listed: only selected";
+  EXPECT_EQ(list_.currentCode(), QStringLiteral("1-1-9-5"));
+  EXPECT_EQ(list_.grid().col(), 0);
+
+  // Resources: codes holding the code without its last two characters.
+  setNumber("832");
+  EXPECT_TRUE(followNumber(doc_, list_, 3, row));
+  EXPECT_TRUE(column(1).contains(QStringLiteral("841")));
+  for (const QString& code : column(1)) EXPECT_TRUE(code.contains(QLatin1Char('8'))) << code.toStdString();
+  EXPECT_EQ(list_.currentCode(), QStringLiteral("832"));
+
+  // A row without a number and a standard-item listing change nothing.
+  setNumber("");
+  EXPECT_FALSE(followNumber(doc_, list_, 3, row));
+  EXPECT_EQ(list_.currentCode(), QStringLiteral("832"));
+}

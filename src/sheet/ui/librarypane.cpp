@@ -424,7 +424,6 @@ void LibraryPane::insertStandardItems() {
   }
   const int last = sheet.findRow(result.added.back());
   if (last >= 0) view->view()->showCell(last, std::max(sheet.grid().col(), 1));
-  emit standardItemsInserted(result.added);
 }
 
 void LibraryPane::categoryChosen(int index) {
@@ -454,13 +453,30 @@ void LibraryPane::selectStandardItem(const QString& name) {
   for (QTreeWidgetItemIterator it(Tree1_4); *it; ++it) {
     QTreeWidgetItem* item = *it;
     if (item->text(0).contains(name)) {
+      // The node is shown: the nodes above it that the walk closed open again.
+      for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
       Tree1_4->setCurrentItem(item);
       item->setExpanded(true);
+      Tree1_4->scrollToItem(item);
       break;
     }
     if (item->isExpanded() && item->childCount() > 0) item->setExpanded(false);
   }
   find(4);
+}
+
+void LibraryPane::followRow(qint64 id, const QString& kind, const QString& name) {
+  int source = kbtab();
+  if (source == 4 && kind == QLatin1String("子目")) source = 2;
+  if (source == 4) {
+    selectStandardItem(name);
+    return;
+  }
+  try {
+    if (followNumber(doc(), lookup_, source, id)) showNote(QString());
+  } catch (const store::StoreError& e) {
+    warnStore(this, e);
+  }
 }
 
 bool LibraryPane::eventFilter(QObject* watched, QEvent* event) {

@@ -74,6 +74,11 @@ class LibraryPane : public QWidget {
   // opened nodes passed on the way) and lists what it holds; nothing happens for an empty name.
   void selectStandardItem(const QString& name);
 
+  // Fortb.seletab on the library page: follows the current sheet row (its id, kind and name). Quota
+  // and resource listings show and select the row's library number; the standard items select the
+  // first item holding the row's name (a 子目 row looks among the quotas instead).
+  void followRow(qint64 id, const QString& kind, const QString& name);
+
   // What taking entries into the sheet reads.
   bool addMode() const;  // "增加子目" chosen (else "替换子目")
   void setAddMode(bool add);
@@ -111,8 +116,6 @@ class LibraryPane : public QWidget {
  signals:
   // A double click or Enter on the look-up list: its entries are to be taken into the sheet.
   void takeRequested();
-  // Standard items were inserted into a sheet (the ids of the new rows).
-  void standardItemsInserted(const std::vector<qint64>& ids);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -77,6 +77,7 @@ void Fortb::load() {
     libraryPane_ = new sheet::LibraryPane(slot(), this);
     libraryPane_->currentSheet = [this] { return mstj(AppState::instance().dqgc == slot() ? AppState::instance().dqbg : 1); };
     setLowerPageContent(0, libraryPane_);
+    wireLibraryPane();
     for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
       // Typing: Enter in the code cell fills the row from the library; the edit itself is committed
       // by the editing loop, which hands typed quantities to the typing for propagation.
@@ -113,6 +114,32 @@ void Fortb::load() {
     };
   }
   if (Tag == QLatin1String("0") && main_) main_->closecd(0, true);
+}
+
+// The library pane follows the current sheet row, and the look-up list (grid 2) hands its entries
+// to the current sheet on a double click or Enter.
+void Fortb::wireLibraryPane() {
+  libraryPane_->seletab = [this] { editing_->refreshPane(); };
+  lowerPane_->syncLibrary = [this](qint64 id, const QString& kind) {
+    sheet::EstimateSheetView* view = editing_->currentSheet();
+    const GridModel& grid = view->sheet().grid();
+    libraryPane_->followRow(id, kind, grid.text(grid.row(), sheet::kNameCol));
+  };
+  const auto activate = [this] {
+    AppState& app = AppState::instance();
+    if (app.dqgc == slot()) app.dqgrid = 2;
+  };
+  connect(libraryPane_->mstj2, &GridView::cellClicked, this, activate);
+  connect(libraryPane_->mstj2, &GridView::keyDown, this, activate);
+  connect(libraryPane_, &sheet::LibraryPane::takeRequested, this, [this, activate] {
+    activate();
+    sheet::LookupList list;
+    list.kbtab = libraryPane_->kbtab();
+    list.checkedCodes = libraryPane_->checkedCodes();
+    list.currentCode = libraryPane_->currentCode();
+    list.add = libraryPane_->addMode();
+    if (editing_->loaddown(list).addChosen) libraryPane_->setAddMode(true);
+  });
 }
 
 sheet::EstimateSheetView* Fortb::mstj(int index) const {

@@ -189,6 +189,7 @@ class Fortb : public QWidget {
   // the current row.
   void showEditMenu(sheet::EstimateSheetView& sheet, const QPoint& globalPos);
   QWidget* buildLowerPane();
+  void wireLibraryPane();
   void showTree(const document::ProjectTree& tree);
   void showOutline(QTreeWidget* tree, const QString& table, int selectRow);
   void applyTabSettings();

@@ -2,7 +2,8 @@
 // section item are inserted, a quota number is typed into the code cell of a sub-item and its
 // quantity after it; the row fills, a new sub-item row opens for the next number, and the status bar
 // shows the new project total. A code typed over a filled row asks before replacing it; the library
-// pane searches a name typed in Chinese and lists the quotas of a typed number.
+// pane searches a name typed in Chinese and lists the quotas of a typed number; its look-up list hands
+// ticked or chosen quotas to the sheet and follows the sheet's current row.
 
 #include "sheetwindow.h"
 #include "sheet/lookupgrid.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -49,11 +51,11 @@ void typeText(const QString& text) {
   }
 }
 
-// A double click on a tree node: the first click, then the second one.
+// A double click on a tree node: the first click, then the second one on the node where it is then
+// (the first click may select the node's row in the sheet, and the tree follows that row).
 void doubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
-  const QPoint at = tree->visualItemRect(item).center();
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
 }
 
 void pressEnter() {
@@ -76,6 +78,7 @@ class TypingTest : public QObject, test::SheetWindow {
   void typingOverAFilledRowAsksFirst();
   void theLibraryPaneSearchesAndListsAsYouType();
   void ticksInTheLookUpListAndStandardItemsByDoubleClick();
+  void entriesOfTheLookUpListAreTakenIntoTheSheet();
 
  private:
   LibraryPane* pane() const { return window()->libraryPane(); }
@@ -288,6 +291,80 @@ void TypingTest::ticksInTheLookUpListAndStandardItemsByDoubleClick() {
   });
   doubleClick(items, item.first());
   QTRY_COMPARE(shown, QStringLiteral("请先选择工程的上一级或项目重复,再重新选择标准项!"));
+}
+
+void TypingTest::entriesOfTheLookUpListAreTakenIntoTheSheet() {
+  GridView* list = pane()->mstj2;
+  const GridModel& model = pane()->lookup().grid();
+  const auto clickListCell = [&](int row, int col) {
+    list->showCell(row, col);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->cellRect(row, col).center());
+  };
+  const int sub = buildSkeleton();
+  pane()->butde->trigger();
+  pane()->Combo2->setFocus();
+  typeText(QStringLiteral("挖掘机挖装"));
+  pressEnter();
+  QCOMPARE(model.text(1, 2), QStringLiteral("1-1-9-5"));
+  QCOMPARE(model.text(2, 2), QStringLiteral("1-1-9-6"));
+
+  // Two ticked quotas and Enter in the list: two new sub-items in list order, after the current row.
+  clickListCell(2, 0);
+  clickListCell(1, 0);
+  QCOMPARE(pane()->checkedCodes(), (QStringList{QStringLiteral("1-1-9-5"), QStringLiteral("1-1-9-6")}));
+  QTest::keyClick(list, Qt::Key_Return);
+  QCOMPARE(grid().text(sub + 1, kCodeCol), QStringLiteral("1-1-9-5"));
+  QCOMPARE(grid().text(sub + 2, kCodeCol), QStringLiteral("1-1-9-6"));
+  QCOMPARE(grid().text(sub + 2, kNameCol), QStringLiteral("1.0m3以内挖掘机挖装硬土"));
+  QCOMPARE(field("deh", sheet1()->sheet().rowId(sub + 1)), QStringLiteral("1-1-9-5"));
+
+  // The list follows the sheet: a row's quota becomes the list's current entry.
+  clickCell(sub + 2, kNameCol);
+  QCOMPARE(model.row(), 2);
+  clickCell(sub + 1, kNameCol);
+  QCOMPARE(model.row(), 1);
+
+  // "替换子目" without ticks: the entry double-clicked replaces the current sub-item, whose quantity
+  // cell then waits for typing.
+  clickListCell(1, 0);
+  clickListCell(2, 0);
+  QVERIFY(pane()->checkedCodes().isEmpty());
+  pane()->Opttz_3->click();
+  const int rows = grid().rows();
+  const qint64 id = sheet1()->sheet().rowId(sub + 1);
+  clickListCell(3, 2);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->cellRect(3, 2).center());
+  QCOMPARE(grid().rows(), rows);
+  QCOMPARE(field("deh", id), model.text(3, 2));
+  QCOMPARE(grid().row(), sub + 1);
+  QCOMPARE(grid().col(), kQuantityCol);
+  QVERIFY(view()->isEditing());
+  QTest::keyClick(view()->editor(), Qt::Key_Escape);
+
+  // A row whose quota the list lacks lists the quotas of the same stem.
+  pane()->Combo2->clearEditText();
+  pane()->Combo2->setFocus();
+  typeText(QStringLiteral("自卸汽车"));
+  pressEnter();
+  QVERIFY(!pane()->lookup().lists(QStringLiteral("1-1-9-6")));
+  clickCell(sub + 2, kNameCol);
+  QVERIFY(pane()->lookup().lists(QStringLiteral("1-1-9-6")));
+  QCOMPARE(model.text(model.row(), 2), QStringLiteral("1-1-9-6"));
+  for (int r = 1; r < model.rows(); ++r) QVERIFY(model.text(r, 2).startsWith(QStringLiteral("1-1-9-")));
+
+  // On the top row of the sheet the add choice is made before taking; a sub-item cannot go there.
+  QString refusal;
+  test::whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+    refusal = box->text();
+    box->accept();
+  });
+  const int before = grid().rows();
+  clickCell(2, kNameCol);
+  clickListCell(1, 2);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->cellRect(1, 2).center());
+  QVERIFY(pane()->addMode());
+  QCOMPARE(refusal, QStringLiteral("不可跨层增加行！"));
+  QCOMPARE(grid().rows(), before);
 }
 
 QTEST_MAIN(TypingTest)
