@@ -67,12 +67,27 @@ struct Connection {
     if (!db) throw StoreError(QStringLiteral("database is closed: ") + path);
     sqlite3_stmt* s = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &s, nullptr);
+    const char* end = utf8.constData() + utf8.size();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &s, &tail);
     if (rc != SQLITE_OK) {
       sqlite3_finalize(s);
       throw StoreError(QStringLiteral("%1: %2 in \"%3\"").arg(path, QString::fromUtf8(sqlite3_errmsg(db)), sql), rc);
     }
     if (!s) throw StoreError(QStringLiteral("%1: empty statement").arg(path));
+    // One statement only: a second one after it would never run.
+    while (tail && tail < end) {
+      sqlite3_stmt* next = nullptr;
+      const char* rest = nullptr;
+      const int more = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, &rest);
+      sqlite3_finalize(next);
+      if (more != SQLITE_OK || next) {
+        sqlite3_finalize(s);
+        throw StoreError(QStringLiteral("%1: more than one statement in \"%2\"").arg(path, sql));
+      }
+      if (rest == tail) break;
+      tail = rest;
+    }
     return s;
   }
 

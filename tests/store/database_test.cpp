@@ -73,6 +73,12 @@ TEST_F(StoreTest, ValuesBindAndReadBackWithTheirTypes) {
   EXPECT_FALSE(db.scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid = 'none'")).isValid());
   EXPECT_THROW(db.execute(QStringLiteral("INSERT INTO cjb (cjid) VALUES (?)"), {}), StoreError) << "parameter count checked";
   EXPECT_THROW(db.execute(QStringLiteral("SELECT nosuchcolumn FROM cjb")), StoreError);
+  // One statement per call: a second one is refused rather than silently dropped.
+  const int rows = db.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt();
+  EXPECT_THROW(db.execute(QStringLiteral("DELETE FROM cjb WHERE cjid = 'ab1'; DELETE FROM cjb")), StoreError);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), rows) << "nothing ran";
+  db.execute(QStringLiteral("DELETE FROM cjb WHERE cjid = 'ab1' ;  -- the code of the test row\n"));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), rows - 1) << "a closing semicolon and comment are fine";
 }
 
 TEST_F(StoreTest, NumbersReadWithoutVariants) {
