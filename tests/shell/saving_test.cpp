@@ -107,6 +107,12 @@ TEST(Saving, SaveAsGivesTheDocumentItsNewPath) {
   // A failed save-as keeps the old path.
   EXPECT_FALSE(saveAs(app, 0, home.file(QStringLiteral("没有的文件夹/x.qzgl"))).ok);
   EXPECT_EQ(app.slot(0).gcfile, copy);
+  // The working copies of the program folder are no save target.
+  const SaveResult refused = saveAs(app, 0, home.file(QStringLiteral("~$别的工程.qzgl")));
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, QStringLiteral("不能另存为工作文件[~$别的工程.qzgl]，请换一个文件名！"));
+  EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("~$别的工程.qzgl"))));
+  EXPECT_EQ(app.slot(0).gcfile, copy);
 
   // The document still works on the copy named after the old name: the old file cannot open beside
   // it (it would share that copy), the new one is recognised as open.

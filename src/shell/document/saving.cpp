@@ -81,6 +81,11 @@ SaveResult save(AppState& app, int slot, int mode) {
 }
 
 SaveResult saveAs(AppState& app, int slot, const QString& path) {
+  // The "~$" files of the program folder are the working copies of open documents.
+  const QFileInfo target(path);
+  if (isWorkingCopyName(target.fileName()) && sameFile(target.absolutePath(), ProgramFolder::home())) {
+    return {false, QStringLiteral("不能另存为工作文件[") + target.fileName() + QStringLiteral("]，请换一个文件名！")};
+  }
   DocSlot& s = app.slot(slot);
   const QString previous = s.gcfile;
   s.gcfile = path;

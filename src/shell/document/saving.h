@@ -43,7 +43,7 @@ SaveResult save(AppState& app, int slot, int mode);
 
 // MDIForm1.saveas after the path is chosen: the document's real path becomes path and it is saved
 // (mode 1). The working copy now stands for the new path. When the save fails the document keeps
-// its old path.
+// its old path. A working-copy name ("~$" ... ".qzgl") in the program folder is refused.
 SaveResult saveAs(AppState& app, int slot, const QString& path);
 
 // The close question: "退出本系统，请保存[" + name + "]工程文件！".
