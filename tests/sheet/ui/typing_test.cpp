@@ -92,6 +92,12 @@ class TypingTest : public QObject, test::SheetWindow {
     QVERIFY(focused());
     view()->setFocus();
   }
+  // Clicks a cell of the look-up list.
+  void clickListCell(int row, int col) {
+    GridView* list = pane()->mstj2;
+    list->showCell(row, col);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->cellRect(row, col).center());
+  }
   // A chapter, a section item and a sub-item inserted by the insert tools; answers the sub-item's row.
   int buildSkeleton() {
     main->dispatch(QStringLiteral("miEfb"));
@@ -235,12 +241,7 @@ void TypingTest::theLibraryPaneSearchesAndListsAsYouType() {
 }
 
 void TypingTest::ticksInTheLookUpListAndStandardItemsByDoubleClick() {
-  GridView* list = pane()->mstj2;
   const GridModel& model = pane()->lookup().grid();
-  const auto clickListCell = [&](int row, int col) {
-    list->showCell(row, col);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->cellRect(row, col).center());
-  };
 
   // A bill template lists its quotas ticked; a click takes a tick off.
   pane()->butqd->trigger();
@@ -296,10 +297,6 @@ void TypingTest::ticksInTheLookUpListAndStandardItemsByDoubleClick() {
 void TypingTest::entriesOfTheLookUpListAreTakenIntoTheSheet() {
   GridView* list = pane()->mstj2;
   const GridModel& model = pane()->lookup().grid();
-  const auto clickListCell = [&](int row, int col) {
-    list->showCell(row, col);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->cellRect(row, col).center());
-  };
   const int sub = buildSkeleton();
   pane()->butde->trigger();
   pane()->Combo2->setFocus();
