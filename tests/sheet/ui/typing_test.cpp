@@ -336,6 +336,7 @@ void TypingTest::entriesOfTheLookUpListAreTakenIntoTheSheet() {
   QCOMPARE(grid().row(), sub + 1);
   QCOMPARE(grid().col(), kQuantityCol);
   QVERIFY(view()->isEditing());
+  QCOMPARE(QApplication::focusWidget(), view()->editor());
   QTest::keyClick(view()->editor(), Qt::Key_Escape);
 
   // A row whose quota the list lacks lists the quotas of the same stem.
