@@ -1,26 +1,16 @@
 #include "shell/librarybox.h"
 
 #include "shell/common/compute.h"
-
-#include <QFileInfo>
+#include "shell/document/workingcopy.h"
 
 namespace ostrel {
-
-namespace {
-
-bool sameFile(const QString& a, const QString& b) {
-  const QString canonical = QFileInfo(a).canonicalFilePath();
-  return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-}
-
-}  // namespace
 
 LibraryTarget libraryBoxTarget(const LibraryBoxContext& c, const QString& name, const QString& path) {
   if (name.isEmpty() || path.isEmpty() || !Compute::fileexist(path)) return LibraryTarget::Nothing;
   switch (c.dqk) {
     case 0:
     case 4:
-      if (!c.documentCurrent || sameFile(c.documentLibrary, path)) return LibraryTarget::Nothing;
+      if (!c.documentCurrent || document::sameFile(c.documentLibrary, path)) return LibraryTarget::Nothing;
       return LibraryTarget::Document;
     case 1:
     case 2:
