@@ -13,7 +13,7 @@
 #include "calc/engine.h"
 #include "calc/feerates.h"
 #include "calc/projectfixture.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -1,8 +1,8 @@
 // The grid at estimate size: 20,000 rows loaded in one go, outline operations, grid files, and the
 // view scrolling and painting offscreen.
-#include "shell/grid/gridfile.h"
-#include "shell/grid/gridmodel.h"
-#include "shell/grid/ui/gridview.h"
+#include "grid/gridfile.h"
+#include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
 
 #include <benchmark/benchmark.h>
 

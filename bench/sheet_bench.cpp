@@ -4,7 +4,7 @@
 #include "sheet/insrow.h"
 
 #include "shell/appstate.h"
-#include "shell/common/keys.h"
+#include "base/keys.h"
 #include "store/database.h"
 #include "support/testhome.h"
 

@@ -2,7 +2,7 @@
 
 #include "shell/branding.h"
 #include "shell/commandline.h"
-#include "shell/common/programfolder.h"
+#include "base/programfolder.h"
 #include "shell/ui/forgy.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 
 #include "calc/feerates.h"
 #include "calc/unitcalc.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::calc {
 

@@ -8,7 +8,7 @@
 // After editing one row a window calls Compute::jsfy for that row and then Compute::jszj with
 // mode 4; the 造价计算 command calls recalculateUnit.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace Compute {
 

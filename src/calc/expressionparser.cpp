@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::calc {
 

@@ -1,6 +1,6 @@
 #include "calc/feeformula.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <algorithm>
 #include <cmath>

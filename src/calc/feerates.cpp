@@ -1,6 +1,6 @@
 #include "calc/feerates.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QHash>
 

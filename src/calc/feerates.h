@@ -3,7 +3,7 @@
 // and every fee class, the rate in percent as the rate table fl gives it, as text. Rate lines of
 // both sheets' programs read it by line number.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

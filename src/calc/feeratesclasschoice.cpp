@@ -1,6 +1,6 @@
 #include "calc/feeratesclasschoice.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::calc {
 

@@ -1,7 +1,7 @@
 #include "calc/feeratesderive.h"
 
 #include "calc/feeratesinterpolate.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QHash>
 #include <QSet>
@@ -155,7 +155,7 @@ bool deriveGroup(const Context& ctx, const std::vector<store::Row>& group) {
 }
 
 Context contextOf(const DocSlot& doc, int unit, std::optional<int> standard) {
-  Context ctx{doc.gcdb, AppState::instance().xtdb, unit, 0, {}, {}};
+  Context ctx{doc.gcdb, doc.shared().xtdb, unit, 0, {}, {}};
   ctx.fid = standard ? *standard : rateStandard(doc.gcdb, unit);
   for (const QString& c : doc.gcdb.columns(QStringLiteral("fl"))) ctx.flColumns.insert(c.toLower(), c);
   for (const store::Row& row : doc.gcdb.query(QStringLiteral("SELECT id, Code FROM fl WHERE sy = ? ORDER BY id"), {unit})) {
@@ -181,7 +181,7 @@ int rateStandard(const store::Database& db, int unit) {
 }
 
 bool newfl(DocSlot& doc, int unit, qint64 parameterId, std::optional<int> standard) {
-  if (!doc.gcdb.isOpen() || !AppState::instance().xtdb.isOpen()) return false;
+  if (!doc.gcdb.isOpen() || !doc.shared().xtdb.isOpen()) return false;
   const auto parameter = doc.gcdb.queryOne(QStringLiteral("SELECT * FROM flset WHERE id = ? AND sy = ?"), {parameterId, unit});
   if (!parameter) return false;
   const Context ctx = contextOf(doc, unit, standard);
@@ -193,7 +193,7 @@ bool newfl(DocSlot& doc, int unit, qint64 parameterId, std::optional<int> standa
 }
 
 bool newflAll(DocSlot& doc, int unit, std::optional<int> standard) {
-  if (!doc.gcdb.isOpen() || !AppState::instance().xtdb.isOpen()) return false;
+  if (!doc.gcdb.isOpen() || !doc.shared().xtdb.isOpen()) return false;
   const Context ctx = contextOf(doc, unit, standard);
   store::Transaction tx(doc.gcdb);
   bool changed = false;

@@ -3,7 +3,7 @@
 // the rates of the fee classes (fl) follow from the standard's rate rows (费率值 of the standards
 // database) for the parameter's chosen option or number.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "calc/feeratesderive.h"
 #include "calc/feeratesload.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::calc {
 
@@ -42,7 +42,7 @@ QString regionName(const store::Database& db, int unit) {
 
 QString parameterChoices(const DocSlot& doc, int unit, qint64 id) {
   const store::Database& db = doc.gcdb;
-  const store::Database& xtdb = AppState::instance().xtdb;
+  const store::Database& xtdb = doc.shared().xtdb;
   if (!db.isOpen() || !xtdb.isOpen()) return {};
   const auto line = db.queryOne(QStringLiteral("SELECT TableNo, \"Row\", Type, Name FROM flset WHERE id = ? AND sy = ?"), {id, unit});
   if (!line) return {};

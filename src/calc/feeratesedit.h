@@ -3,7 +3,7 @@
 // value chosen or typed for a parameter (stored, then the rates it sets recomputed), and a rate
 // typed into the rate table.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "calc/feeratesinterpolate.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <cmath>
 #include <optional>

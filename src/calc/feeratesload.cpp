@@ -1,6 +1,6 @@
 #include "calc/feeratesload.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QHash>
 
@@ -22,7 +22,7 @@ qsizetype skipBlanks(const QString& text, qsizetype at) {
 
 // Region class of the document's quota library, 0 when the settings database does not know it.
 int regionClass(const DocSlot& doc) {
-  const store::Database& setdb = AppState::instance().setdb;
+  const store::Database& setdb = doc.shared().setdb;
   if (!setdb.isOpen()) return 0;
   try {
     const auto row = setdb.queryOne(QStringLiteral("SELECT lb FROM dqmc WHERE mc = ? ORDER BY rowid"), {doc.dekmc});
@@ -123,7 +123,7 @@ RateParameters loadflset(DocSlot& doc, int unit) {
 }
 
 QString seasonTip(const DocSlot& doc, const QString& region) {
-  const store::Database& xtdb = AppState::instance().xtdb;
+  const store::Database& xtdb = doc.shared().xtdb;
   if (!xtdb.isOpen() || !isNumeric(region)) return {};
   std::optional<store::Row> row;
   try {

@@ -2,7 +2,7 @@
 // What the document's fee-rate grids show: the rate table fl of a unit (with the fee-class list of
 // the estimate sheets) and its rate parameters flset (with the season notes of its region).
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QList>
 #include <QString>

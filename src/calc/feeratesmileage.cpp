@@ -1,7 +1,7 @@
 #include "calc/feeratesmileage.h"
 
 #include "calc/feeratesderive.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::calc {
 

@@ -3,7 +3,7 @@
 // sum of the grain, fuel, vegetable and water transport distances. The nine texts of the
 // calculation are kept in the settings row 里程计算.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

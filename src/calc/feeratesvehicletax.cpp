@@ -3,7 +3,7 @@
 namespace ostrel::calc {
 
 int setccs(DocSlot& doc, const QString& regionName) {
-  const store::Database& xtdb = AppState::instance().xtdb;
+  const store::Database& xtdb = doc.shared().xtdb;
   if (!doc.gcdb.isOpen() || !xtdb.isOpen()) return 0;
   const auto region = xtdb.queryOne(QStringLiteral("SELECT ResRFeeAID FROM 车船税地区 WHERE ResRFeeAName = ? ORDER BY rowid"),
                                     {regionName});

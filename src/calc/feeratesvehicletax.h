@@ -2,7 +2,7 @@
 // The road-maintenance fee and vehicle-tax standard of a project: the quantity of component 1021
 // in every machine's breakdown follows the chosen standard of the standards database.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

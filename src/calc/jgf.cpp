@@ -2,7 +2,7 @@
 
 #include "calc/expressionparser.h"
 #include "calc/variables.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ double progressiveFee(const std::vector<FeeTier>& tiers, double a) {
 }
 
 double jgf(DocSlot& doc, int unit) {
-  const store::Database& xtdb = AppState::instance().xtdb;
+  const store::Database& xtdb = doc.shared().xtdb;
   if (!doc.gcdb.isOpen() || !xtdb.isOpen()) return 0;
   try {
     const auto standard = doc.gcdb.queryOne(

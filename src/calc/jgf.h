@@ -3,7 +3,7 @@
 // management-fee standard (建管费用 of the standards database) applied to the base amount, the
 // document variable A.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "calc/rowtable.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <algorithm>
 #include <numeric>

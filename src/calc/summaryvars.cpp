@@ -1,7 +1,7 @@
 #include "calc/summaryvars.h"
 
 #include "calc/variables.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QSet>
 

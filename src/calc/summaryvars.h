@@ -3,7 +3,7 @@
 // by the variable table xtbl, the numeric project-information fields and the kept values, stored
 // where they are computed and registered in the document's evaluator.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 namespace Compute {
 

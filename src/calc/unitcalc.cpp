@@ -2,9 +2,9 @@
 
 #include "calc/feerates.h"
 #include "calc/variables.h"
-#include "shell/common/compute.h"
-#include "shell/common/decimal.h"
-#include "shell/common/values.h"
+#include "base/compute.h"
+#include "store/decimal.h"
+#include "store/values.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include "calc/summaryvars.h"
 #include "calc/variables.h"
-#include "shell/common/compute.h"
-#include "shell/common/values.h"
+#include "base/compute.h"
+#include "store/values.h"
 
 namespace ostrel::calc {
 

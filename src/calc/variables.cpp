@@ -2,7 +2,7 @@
 
 #include "calc/expressionparser.h"
 #include "calc/jgf.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::calc {
 

@@ -3,7 +3,7 @@
 // rows, quantity formulas, conversion texts) is evaluated through jsbl against the variables kept
 // in the document's evaluator, and every variable is defined, replaced or removed through these.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 #include <QVariant>

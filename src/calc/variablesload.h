@@ -3,7 +3,7 @@
 // table xtbl, the profit rate, the building area and the total rows of the estimate; and the
 // resource totals that the labour-material-machine summary stores as variables.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // rates, fee tables, prices or resources changed, the material sheet, the material prices, the
 // labour-material-machine summary and the estimate are brought up to date, in that order.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

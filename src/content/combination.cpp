@@ -2,7 +2,7 @@
 
 #include "content/composites.h"
 #include "library/quotalibrary.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 // start a new number; any other character starts a new number in the same slot. A slot given no
 // number is 1.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

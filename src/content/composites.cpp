@@ -2,7 +2,7 @@
 
 #include "content/derivedcode.h"
 #include "library/materialtables.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,7 +4,7 @@
 // in cjb), expanding the mixes of a row into component lines, and saving a composition the user
 // edited.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

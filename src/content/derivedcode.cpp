@@ -1,7 +1,7 @@
 #include "content/derivedcode.h"
 
 #include "library/quotalibrary.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QRegularExpression>
 

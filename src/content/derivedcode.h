@@ -2,7 +2,7 @@
 // Derived material codes: a material whose price or name changes inside one project gets a code of
 // its own (base + "." + n), so that the other lines that carry the old code keep their price.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // The calculation engine as the content operations call it after they change a row: by default the
 // engine itself for the document's unit in use; tests can record the calls instead.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <functional>
 

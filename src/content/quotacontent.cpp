@@ -2,7 +2,7 @@
 
 #include "content/composites.h"
 #include "library/quotatables.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The content of a quota sub-item: its resource lines (hlb) built from the document's quota library.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

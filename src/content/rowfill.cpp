@@ -5,12 +5,12 @@
 #include "content/quotacontent.h"
 #include "library/materialtables.h"
 #include "library/quotatables.h"
-#include "shell/common/compute.h"
-#include "shell/common/values.h"
+#include "base/compute.h"
+#include "store/values.h"
 
 namespace Compute {
 
-using ostrel::AppState;
+
 using ostrel::DocSlot;
 using ostrel::numberText;
 using ostrel::val;
@@ -33,7 +33,7 @@ bool rowExists(const Database& gc, qint64 rowId) {
 // Kind 3: a standard item of the standards database.
 FillResult fillStandardItem(DocSlot& doc, qint64 rowId, const QString& code, const FillHooks& hooks) {
   FillResult result;
-  const Database& xt = AppState::instance().xtdb;
+  const Database& xt = doc.shared().xtdb;
   if (!xt.isOpen()) return result;
   const auto item = xt.queryOne(QStringLiteral("SELECT * FROM 项目表 WHERE strMe = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"), {code});
   if (!item || !rowExists(doc.gcdb, rowId)) return result;

@@ -2,7 +2,7 @@
 // Filling an estimate row from a library entry: a standard item of the standards database (kind 3),
 // a quota of the document's library (kind 5) or a single resource of its material table (kind 6).
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "library/billrules.h"
 
 #include "library/codedtable.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::library {
 

@@ -1,7 +1,7 @@
 #include "library/codedtable.h"
 
 #include "library/supplementarycode.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::library {
 

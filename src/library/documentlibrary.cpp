@@ -1,7 +1,7 @@
 #include "library/documentlibrary.h"
 
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
 
 #include <QFileInfo>
 
@@ -40,8 +40,7 @@ OpenedLibrary opendek(DocSlot& slot, const QString& path) {
   slot.deqz = system.quotaPrefix;
   slot.xtmc = system.xtmc1;
   if (slot.xtmc0.isEmpty()) slot.xtmc0 = system.xtmc1;
-  AppState& app = AppState::instance();
-  if (&slot != &app.slot(0)) slot.dqlist = app.slot(0).dqlist;
+  if (slot.program) slot.dqlist = slot.program->dqlist;
   result.opened = true;
   return result;
 }
@@ -57,11 +56,16 @@ bool isDocumentLibrary(const DocSlot& slot, const QString& path) {
   return !open.isEmpty() && open == QFileInfo(path).canonicalFilePath();
 }
 
-std::optional<OpenedLibrary> switchLibrary(const QString& name) {
-  DocSlot* doc = AppState::instance().current();
+std::optional<OpenedLibrary> switchLibrary(Documents& docs, const QString& name) {
+  DocSlot* doc = docs.current();
   const QString path = libraryPath(name);
   if (!doc || path.isEmpty() || !Compute::fileexist(path) || isDocumentLibrary(*doc, path)) return std::nullopt;
   return opendek(*doc, path);
+}
+
+QString bindDocumentLibrary(DocSlot& slot, const QString& path) {
+  if (isDocumentLibrary(slot, path)) return QString();
+  return opendek(slot, path).message;
 }
 
 bool choosePriceList(DocSlot& slot, const QString& demc) {

@@ -4,7 +4,7 @@
 // price-list choice act here; the windows only show what these answer.
 
 #include "library/quotalibrary.h"
-#include "shell/appstate.h"
+#include "document/documents.h"
 
 #include <QString>
 
@@ -24,7 +24,7 @@ struct OpenedLibrary {
 // the library key, lacks DEB or CJB, or whose system values or catalogue cannot be read is refused
 // with badLibraryMessage(), and the document keeps the library it had. Otherwise the slot gets the connection (dedb), the library name (dekmc, the
 // file's base name), the tables of price list 0 (detable "deb", cjtable "cjb"), deqz and xtmc from
-// the first row of xtb, and, the first time, xtmc0; dqlist is copied from slot 0. The previous
+// the first row of xtb, and, the first time, xtmc0; dqlist is copied from the program's chapter names. The previous
 // connection of the document is closed.
 OpenedLibrary opendek(DocSlot& slot, const QString& path);
 
@@ -32,11 +32,17 @@ OpenedLibrary opendek(DocSlot& slot, const QString& path);
 // document to the library of that name (\定额文件\ + name + ".gde"). Nothing happens (empty result)
 // when no document is current, the name is no file name, the file does not exist, or the document
 // already has exactly that file open (same canonical path).
-std::optional<OpenedLibrary> switchLibrary(const QString& name);
+std::optional<OpenedLibrary> switchLibrary(Documents& docs, const QString& name);
 
 // The path of a library of that name below the program folder (\定额文件\ + name + ".gde"); empty
 // for a name that cannot be a file name.
 QString libraryPath(const QString& name);
+
+// Opens a quota library for the document unless it is open already. A file that cannot be opened
+// with the library key or lacks DEB or CJB is refused: the answer is the system's message and the
+// document keeps its library. The quota and resource table names become "deb" and "cjb" and the
+// library's QuotaPrefix and xtmc1 (table xtb) become deqz and xtmc.
+QString bindDocumentLibrary(DocSlot& slot, const QString& path);
 
 // True when the document has exactly that library file open (same canonical path).
 bool isDocumentLibrary(const DocSlot& slot, const QString& path);

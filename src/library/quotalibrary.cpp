@@ -1,6 +1,6 @@
 #include "library/quotalibrary.h"
 
-#include "shell/common/keys.h"
+#include "base/keys.h"
 
 namespace ostrel::library {
 

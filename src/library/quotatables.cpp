@@ -1,6 +1,6 @@
 #include "library/quotatables.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::library {
 

@@ -1,7 +1,7 @@
 #include "report/detailrows.h"
 
 #include "report/estimatebook.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -21,7 +21,7 @@ const QString kDifference = QStringLiteral("价差合计");
 // A category as the headings count it: 4 (mixes) with the materials; "" when the row has none.
 QString blockOf(const QString& category) { return category == QLatin1String("4") ? QStringLiteral("2") : category; }
 
-QString twoChars(const AppState& app, int c) { return app.fymc.value(c - 1).left(2); }
+QString twoChars(const ProgramValues& app, int c) { return app.fymc.value(c - 1).left(2); }
 
 struct Sums {
   double quota = 0, market = 0, difference = 0;

@@ -1,7 +1,7 @@
 #include "report/estimatebook.h"
 
-#include "shell/common/keys.h"
-#include "shell/common/values.h"
+#include "base/keys.h"
+#include "store/values.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 
 #include "report/detailrows.h"
 #include "report/estimatebook.h"
-#include "shell/common/compute.h"
-#include "shell/common/values.h"
+#include "base/compute.h"
+#include "store/values.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -178,7 +178,7 @@ QString unitQuery(const QString& query, const QString& title, int dqsy) {
   return q;
 }
 
-void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
+void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
             int rcjbz, const FeedHooks& hooks) {
   FeedState s(doc, app, report, hooks);
   s.title = report.title();

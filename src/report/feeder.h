@@ -19,7 +19,7 @@ namespace ostrel::report {
 // Feeds the records of the current part. query receives the text that ran; params are the values
 // of its "?" placeholders; rcjbz (non-zero when the caller prepared a per-part resource list)
 // chooses the field vocabulary.
-void fillbb(DocSlot& doc, AppState& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
+void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
             int rcjbz, const FeedHooks& hooks = {});
 
 // The query narrowed to the unit project (the rewriting above); exposed for the tests.

@@ -6,7 +6,7 @@
 
 #include "report/report.h"
 #include "report/worktable.h"
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,10 +22,10 @@ struct FeedHooks {
 };
 
 struct FeedState {
-  FeedState(DocSlot& d, AppState& a, Report& r, const FeedHooks& h) : doc(d), app(a), report(r), hooks(h) {}
+  FeedState(DocSlot& d, const ProgramValues& a, Report& r, const FeedHooks& h) : doc(d), app(a), report(r), hooks(h) {}
 
   DocSlot& doc;
-  AppState& app;
+  const ProgramValues& app;
   Report& report;
   const FeedHooks& hooks;
   WorkTable table;

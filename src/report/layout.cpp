@@ -3,7 +3,7 @@
 #include "report/memotext.h"
 #include "report/textmeasure.h"
 #include "report/valuetext.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "report/recordfetch.h"
 
 #include "report/feeder.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QRegularExpression>
 
@@ -195,7 +195,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
   }
 
   if (q.isEmpty()) return;
-  fillbb(doc, AppState::instance(), report, records, q, params, rcjbz, hooks);
+  fillbb(doc, doc.shared(), report, records, q, params, rcjbz, hooks);
 }
 
 void installReportData(ReportSession& session, FeedHooks hooks) {

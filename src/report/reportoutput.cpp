@@ -1,8 +1,8 @@
 #include "report/reportoutput.h"
 
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
-#include "shell/common/values.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
+#include "store/values.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "report/reportparameters.h"
 
-#include "shell/common/compute.h"
-#include "shell/common/values.h"
+#include "base/compute.h"
+#include "store/values.h"
 
 namespace ostrel::report {
 

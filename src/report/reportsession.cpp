@@ -6,7 +6,7 @@
 
 namespace ostrel::report {
 
-ReportSession::ReportSession(AppState& app, int slot) : app_(app), slot_(slot) {
+ReportSession::ReportSession(Documents& app, int slot) : app_(app), slot_(slot) {
   report_.events.initialize = [this](Report&) { initialize(); };
   report_.events.fetchRecords = [this](Report&, Recordset& records) {
     if (fetchRecords) fetchRecords(*this, records);

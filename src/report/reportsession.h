@@ -13,7 +13,7 @@
 
 #include "report/report.h"
 #include "report/templatelookup.h"
-#include "shell/appstate.h"
+#include "document/documents.h"
 
 #include <functional>
 
@@ -21,7 +21,7 @@ namespace ostrel::report {
 
 class ReportSession {
  public:
-  ReportSession(AppState& app, int slot);
+  ReportSession(Documents& app, int slot);
 
   DocSlot& doc() { return app_.slot(slot_); }
   int slot() const { return slot_; }
@@ -60,7 +60,7 @@ class ReportSession {
  private:
   void initialize();
 
-  AppState& app_;
+  Documents& app_;
   int slot_;
   Report report_;
   Template pristine_;

@@ -1,6 +1,6 @@
 #include "report/reporttree.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "report/template.h"
 
 #include "report/valuetext.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::report {
 

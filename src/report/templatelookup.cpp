@@ -1,8 +1,8 @@
 #include "report/templatelookup.h"
 
 #include "report/reporttree.h"
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
 
 #include <QDir>
 #include <QDirIterator>

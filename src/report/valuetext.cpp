@@ -1,6 +1,6 @@
 #include "report/valuetext.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QDateTime>
 

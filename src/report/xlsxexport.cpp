@@ -1,7 +1,7 @@
 #include "report/xlsxexport.h"
 
 #include "report/layout.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "store/database.h"
 #include "store/files.h"
 

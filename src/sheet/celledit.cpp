@@ -5,7 +5,7 @@
 #include "sheet/sheetrecalc.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "store/database.h"
 
 #include <QRegularExpression>

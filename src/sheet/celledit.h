@@ -5,7 +5,7 @@
 // name, fee class, quantity, price or a tick means for the row, its children and the unit.
 // The column positions are those of sheetgrid.h.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "library/quotatables.h"
 #include "sheet/celledit.h"
 #include "sheet/sheetgrid.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "store/database.h"
 
 namespace ostrel::sheet {

@@ -2,7 +2,7 @@
 // Current-row tracking of the estimate sheets: what landing on a cell offers (its drop-down list,
 // the grid's tool tip, the state of the sub-item tools), and the texts the tracking asks with.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

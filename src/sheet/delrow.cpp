@@ -3,7 +3,7 @@
 #include "sheet/feelines.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "store/database.h"
 
 #include <QRegularExpression>

@@ -9,7 +9,7 @@
 // lines (tznr); they go with the row whatever its kind, so that no line is left behind for a later
 // row that takes the same id.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QList>
 #include <QString>

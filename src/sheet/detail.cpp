@@ -4,9 +4,9 @@
 #include "library/quotalibrary.h"
 #include "library/quotatables.h"
 #include "sheet/feelines.h"
-#include "shell/common/values.h"
-#include "shell/common/wincolor.h"
-#include "shell/grid/gridmodel.h"
+#include "store/values.h"
+#include "base/wincolor.h"
+#include "grid/gridmodel.h"
 #include "store/database.h"
 
 #include <QStringList>

@@ -5,7 +5,7 @@
 // quota, bill item or chapter (Compute.loadsm), resource lines (Compute.loadrcj), the fee program
 // of the sheet with the row's results, its quantity lines and its price-adjustment figures.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

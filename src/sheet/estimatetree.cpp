@@ -1,8 +1,8 @@
 #include "sheet/estimatetree.h"
 
 #include "sheet/rowdisplay.h"
-#include "shell/appstate.h"
-#include "shell/common/values.h"
+#include "document/docslot.h"
+#include "store/values.h"
 #include "store/database.h"
 
 #include <QHash>
@@ -149,7 +149,7 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
       if (remembered != 0 && r.id == remembered) select = row;
       grid.setRowPicture(row, depthPicture(s.depth));
       if (s.depth == 1 || (s.depth <= kLastColouredDepth && r.lb != QStringLiteral("子目")))
-        colourRow(grid, row, r.lbid - 1);
+        colourRow(grid, row, r.lbid - 1, sheet.rowColours());
       if (progress && (i + 1) % step == 0) progress(std::min(i + 2, maximum), maximum);
     }
     grid.outline(1);

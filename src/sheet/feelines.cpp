@@ -1,6 +1,6 @@
 #include "sheet/feelines.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "store/database.h"
 
 #include <QStringList>

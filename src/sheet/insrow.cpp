@@ -2,8 +2,8 @@
 
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "shell/appstate.h"
-#include "shell/common/values.h"
+#include "document/docslot.h"
+#include "store/values.h"
 #include "store/database.h"
 
 namespace ostrel::sheet {

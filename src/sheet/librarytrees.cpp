@@ -2,9 +2,9 @@
 
 #include "library/materialtables.h"
 #include "library/quotatables.h"
-#include "shell/common/programfolder.h"
-#include "shell/common/textitems.h"
-#include "shell/common/values.h"
+#include "base/programfolder.h"
+#include "base/textitems.h"
+#include "store/values.h"
 
 #include <QDir>
 #include <QSet>

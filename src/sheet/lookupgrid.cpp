@@ -1,8 +1,8 @@
 #include "sheet/lookupgrid.h"
 
 #include "library/billrules.h"
-#include "shell/common/values.h"
-#include "shell/common/wincolor.h"
+#include "store/values.h"
+#include "base/wincolor.h"
 
 #include <QColor>
 
@@ -31,7 +31,7 @@ QStringList quotaTexts(const library::Quota& q, const QString& gclb) {
   return {QString::number(q.id), q.deh, q.mc, q.dw, num(q.basePrice(gclb)), num(q.dergf), num(q.declf), num(q.dejxf)};
 }
 
-QColor rowColour(int entry) { return winColor(AppState::instance().rowcolor[size_t(entry)]); }
+QColor rowColour(const DocSlot& doc, int entry) { return winColor(doc.shared().rowcolor[size_t(entry)]); }
 
 }  // namespace
 
@@ -114,7 +114,7 @@ void LookupGrid::loadqdzy(DocSlot& doc, const QString& code) {
     grid_.setText(billRow, 4, item->dw);
   }
   grid_.setOutlineLevel(billRow, 0);
-  grid_.setBackColor({billRow, 1, billRow, last}, rowColour(0));
+  grid_.setBackColor({billRow, 1, billRow, last}, rowColour(doc, 0));
   if (!item) return;
 
   // Each process of each work content, in order, with the quotas linked to it.
@@ -144,14 +144,14 @@ void LookupGrid::loadqdzy(DocSlot& doc, const QString& code) {
       grid_.setText(r, 1, QStringLiteral("内容"));
       grid_.setText(r, 3, l.content);
       grid_.setOutlineLevel(r, 1);
-      grid_.setBackColor({r, 1, r, last}, rowColour(3));
+      grid_.setBackColor({r, 1, r, last}, rowColour(doc, 3));
     }
     if (processChanged) {
       const int r = grid_.addRow();
       grid_.setText(r, 3, l.process);
       grid_.setText(r, last, QString::number(l.zyid));
       grid_.setOutlineLevel(r, 2);
-      grid_.setBackColor({r, 1, r, last}, rowColour(2));
+      grid_.setBackColor({r, 1, r, last}, rowColour(doc, 2));
     }
     const int r = grid_.addRow(QStringList{QString(), QStringLiteral("0")} + quotaTexts(l.quota, doc.gclb).mid(1) +
                                QStringList{num(l.quota.listingFee(doc.gclb)), QString::number(l.zyid)});

@@ -11,8 +11,8 @@
 #include "library/filter.h"
 #include "library/materialtables.h"
 #include "library/quotatables.h"
-#include "shell/appstate.h"
-#include "shell/grid/gridmodel.h"
+#include "document/docslot.h"
+#include "grid/gridmodel.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 // The look-up list itself belongs to the library pane; what taking needs of it is LookupList.
 
 #include "content/rowfill.h"
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,10 +2,10 @@
 
 #include "library/billrules.h"
 #include "library/quotalibrary.h"
-#include "shell/common/itemlist.h"
-#include "shell/common/programfolder.h"
-#include "shell/document/password.h"
-#include "shell/document/projectfile.h"
+#include "base/itemlist.h"
+#include "base/programfolder.h"
+#include "document/password.h"
+#include "document/projectfile.h"
 #include "store/database.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 // what a change of switches calls for: a recalculation, or the regeneration of the bill items'
 // work content (Frmycl.scgznr).
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "sheet/quantity.h"
 
 #include "calc/variables.h"
-#include "shell/common/compute.h"
-#include "shell/common/values.h"
-#include "shell/document/saving.h"
+#include "base/compute.h"
+#include "store/values.h"
+#include "document/saving.h"
 #include "sheet/celledit.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"

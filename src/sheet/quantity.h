@@ -13,7 +13,7 @@
 // grouping numbers of section and bill items and their sub-items (fxid, id1, xs) and the use flags
 // of the project's resources.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

@@ -1,15 +1,13 @@
 #include "sheet/rowdisplay.h"
 
 #include "sheet/sheetgrid.h"
-#include "shell/appstate.h"
-#include "shell/common/values.h"
-#include "shell/common/wincolor.h"
+#include "store/values.h"
+#include "base/wincolor.h"
 #include "store/database.h"
 
 namespace ostrel::sheet {
 
-void colourRow(GridModel& grid, int row, int entry) {
-  const auto& colours = AppState::instance().rowcolor;
+void colourRow(GridModel& grid, int row, int entry, const RowColours& colours) {
   if (entry < 0 || entry >= int(colours.size()) || grid.cols() <= kCodeCol) return;
   const QColor colour = winColor(colours[size_t(entry)]);
   bool same = true;
@@ -23,8 +21,7 @@ namespace Compute {
 
 using namespace ostrel;
 
-void setcolor(GridModel& grid, int row, int firstCol, int lastCol, int kind) {
-  const auto& colours = AppState::instance().rowcolor;
+void setcolor(GridModel& grid, int row, int firstCol, int lastCol, int kind, const RowColours& colours) {
   const int entry = kind >= 1 && kind <= 3 ? kind : 0;
   grid.setBackColor({row, firstCol, row, lastCol}, winColor(colours[size_t(entry)]));
 }
@@ -59,7 +56,7 @@ int rerow(const store::Database& db, sheet::SheetGrid& sheet, int row, qint64 id
   const int lbid = int(val((*record)[n]));
   const QString lb = (*record)[n + 1].toString().trimmed();
   if (lbid >= 1 && lbid <= 4) grid.setRowPicture(row, sheet::depthPicture(lbid));
-  if (lbid <= 3 && lb != QStringLiteral("子目")) sheet::colourRow(grid, row, lbid - 1);
+  if (lbid <= 3 && lb != QStringLiteral("子目")) sheet::colourRow(grid, row, lbid - 1, sheet.rowColours());
   setlevel(grid, row, std::max(lbid - 1, 0));
   return row;
 }

@@ -2,8 +2,10 @@
 // Small display services of the estimate rows: a row's colour by kind, its outline level, hidden
 // columns from a layout, the next row id, and refreshing one sheet row from tjb.
 //
-// Row colours are the program's four row colours (AppState::rowcolor): entry 0 total rows, 1
+// Row colours are the program's four row colours (ProgramValues::rowcolor): entry 0 total rows, 1
 // chapter rows, 2 item rows, 3 sub-item rows.
+
+#include "document/docslot.h"
 
 #include <QtGlobal>
 
@@ -21,7 +23,7 @@ namespace Compute {
 
 // Back colour of the cells firstCol..lastCol of a row: row colour entry 1, 2 or 3 for kind 1, 2
 // or 3, entry 0 for any other kind.
-void setcolor(ostrel::GridModel& grid, int row, int firstCol, int lastCol, int kind);
+void setcolor(ostrel::GridModel& grid, int row, int firstCol, int lastCol, int kind, const ostrel::RowColours& colours);
 
 // Makes the row an outline node of that level.
 void setlevel(ostrel::GridModel& grid, int row, int level);
@@ -47,6 +49,6 @@ namespace ostrel::sheet {
 
 // Colours columns 2 to the last of a data row with row colour entry `entry` (0..3); any other
 // entry leaves the row as it is.
-void colourRow(GridModel& grid, int row, int entry);
+void colourRow(GridModel& grid, int row, int entry, const RowColours& colours);
 
 }  // namespace ostrel::sheet

@@ -1,6 +1,6 @@
 #include "sheet/sheetgrid.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::sheet {
 

@@ -6,8 +6,9 @@
 // row-header column; grid column k shows the k-th column of the layout; the last column holds the
 // row id (tjb.id). Every data row is an outline node of level lbid - 1.
 
+#include "document/docslot.h"
 #include "sheet/sheetlayout.h"
-#include "shell/grid/gridmodel.h"
+#include "grid/gridmodel.h"
 
 #include <QVariant>
 
@@ -42,6 +43,11 @@ class SheetGrid {
   const SheetLayout& layout() const { return layout_; }
   void setLayout(SheetLayout layout) { layout_ = std::move(layout); }
 
+  // The four row colours (Windows colours 0x00BBGGRR) the rows are painted with: entry 0 total rows,
+  // 1 chapter rows, 2 item rows, 3 sub-item rows. The window points them at the program's colours.
+  const RowColours& rowColours() const { return *colours_; }
+  void setRowColours(const RowColours* colours) { colours_ = colours ? colours : &ProgramValues::defaultRowColours(); }
+
   // The row id in the last column of a grid row; 0 when empty or not a data row.
   qint64 rowId(int row) const;
   // The grid row showing the id (from row 2 on), -1 when none does.
@@ -51,6 +57,7 @@ class SheetGrid {
 
  private:
   int bg_;
+  const RowColours* colours_ = &ProgramValues::defaultRowColours();
   GridModel grid_;
   SheetLayout layout_;
 };

@@ -1,7 +1,7 @@
 #include "sheet/sheetlayout.h"
 
 #include "sheet/columnexpression.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "store/database.h"
 
 namespace ostrel::sheet {

@@ -4,7 +4,7 @@
 // and the unit's totals (Compute.jszj), with the grid rows the engine changed redrawn and the unit's
 // total handed on as the status text.
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "sheet/standarditems.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 
@@ -25,7 +25,7 @@ StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 target
   StandardInsert result;
   GridModel& grid = sheet.grid();
   const store::Database& db = doc.gcdb;
-  const store::Database& xt = AppState::instance().xtdb;
+  const store::Database& xt = doc.shared().xtdb;
   const int remembered = grid.row();
 
   // New rows are shown after the last row of the current row's subtree.

@@ -3,7 +3,7 @@
 // standard-item tree becomes a row of the sheet, under the row of its parent item when the unit
 // project has one, otherwise under the row the user chose (the target).
 
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "content/combination.h"
 #include "library/materialtables.h"
 #include "library/quotatables.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "sheet/celledit.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"

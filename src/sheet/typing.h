@@ -17,7 +17,7 @@
 
 #include "content/rowfill.h"
 #include "library/filter.h"
-#include "shell/appstate.h"
+#include "document/docslot.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "sheet/quantity.h"
 #include "sheet/sheetgrid.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 namespace ostrel::sheet {
 

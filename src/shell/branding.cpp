@@ -1,7 +1,7 @@
 #include "shell/branding.h"
 
-#include "shell/common/programfolder.h"
-#include "shell/common/textitems.h"
+#include "base/programfolder.h"
+#include "base/textitems.h"
 
 #include <QFileInfo>
 

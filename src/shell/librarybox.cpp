@@ -1,7 +1,7 @@
 #include "shell/librarybox.h"
 
-#include "shell/common/compute.h"
-#include "shell/document/workingcopy.h"
+#include "base/compute.h"
+#include "document/workingcopy.h"
 
 namespace ostrel {
 

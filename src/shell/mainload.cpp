@@ -1,9 +1,9 @@
 #include "shell/mainload.h"
 
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
-#include "shell/common/textitems.h"
-#include "shell/common/values.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
+#include "base/textitems.h"
+#include "store/values.h"
 
 #include <QDir>
 

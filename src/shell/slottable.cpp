@@ -28,10 +28,11 @@ bool SlotTable::release() {
   DocSlot& slot = state_.slot(*state_.dqgc);
   state_.workcopies.release(slot.workfile);
   slot.dedb.close();
-  // A fresh slot: only the window instance and the master region list (slot 0) are kept.
+  // A fresh slot: only the window instance, the master region list (slot 0) and the program values are kept.
   DocSlot fresh;
   fresh.gcform = slot.gcform;
   fresh.dqlist = slot.dqlist;
+  fresh.program = slot.program;
   slot = std::move(fresh);
 
   if (state_.gcs && *state_.gcs > 0) state_.gcs = *state_.gcs - 1;

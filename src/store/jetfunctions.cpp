@@ -1,6 +1,6 @@
 #include "store/jetfunctions.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <sqlite3.h>
 

@@ -4,7 +4,7 @@
 #include "calc/engine.h"
 
 #include "calc/projectfixture.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <gtest/gtest.h>
 

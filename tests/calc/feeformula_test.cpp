@@ -1,7 +1,7 @@
 #include "calc/feeformula.h"
 
 #include "calc/projectfixture.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "store/database.h"
 
 #include <gtest/gtest.h>

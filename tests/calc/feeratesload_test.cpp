@@ -2,7 +2,7 @@
 
 #include "calc/feeratesvehicletax.h"
 #include "calc/ratesfixture.h"
-#include "shell/document/setup.h"
+#include "document/setup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "calc/feeratesclasschoice.h"
 #include "calc/ratesfixture.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 // has it open.
 
 #include "shell/appstate.h"
+#include "support/programdoc.h"
 #include "store/database.h"
 #include "support/shipped.h"
 
@@ -118,7 +119,7 @@ class ProjectFixture {
                      params);
   }
 
-  DocSlot doc;
+  DocSlot doc = documentOfTheProgram();
 
  private:
   qint64 lastId_ = 0;

@@ -4,7 +4,8 @@
 // project. Units get the rates and rate parameters of the shipped fee-rate file on request.
 
 #include "shell/appstate.h"
-#include "shell/common/keys.h"
+#include "support/programdoc.h"
+#include "base/keys.h"
 #include "store/database.h"
 #include "support/testhome.h"
 
@@ -81,7 +82,7 @@ class RatesFixture {
   store::Database project;
   store::Database standards;  // the program folder's copy: tests may add rows
   store::Database settings;
-  DocSlot doc;
+  DocSlot doc = documentOfTheProgram();
 
  private:
   static store::Database open(const QString& path, const QString& key) {

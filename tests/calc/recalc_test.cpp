@@ -5,7 +5,7 @@
 #include "calc/expressionparser.h"
 #include "calc/variables.h"
 #include "calc/projectfixture.h"
-#include "shell/common/compute.h"
+#include "base/compute.h"
 
 #include <gtest/gtest.h>
 

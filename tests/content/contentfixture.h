@@ -4,6 +4,7 @@
 
 #include "library/documentlibrary.h"
 #include "shell/appstate.h"
+#include "support/programdoc.h"
 #include "support/sampleproject.h"
 #include "support/testhome.h"
 
@@ -58,7 +59,7 @@ class ContentTest : public ::testing::Test {
   }
 
   TestHome home_;
-  DocSlot doc_;
+  DocSlot doc_ = documentOfTheProgram();
 };
 
 }  // namespace ostrel::test

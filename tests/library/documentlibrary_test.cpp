@@ -20,7 +20,10 @@ class DocumentLibraryTest : public ::testing::Test {
   ~DocumentLibraryTest() override {
     AppState& app = AppState::instance();
     app.dqgc.reset();
-    for (DocSlot& s : app.docslots) s = DocSlot();
+    for (DocSlot& s : app.docslots) {
+      s = DocSlot();
+      s.program = &app;
+    }
   }
 
   // A library file whose tables are given by a script.
@@ -132,19 +135,19 @@ TEST_F(DocumentLibraryTest, TheLibraryBoxSwitchesByExactFileIdentity) {
   DocSlot& doc = app.slot(1);
   ASSERT_TRUE(opendek(doc, libraryPath(QStringLiteral("公路工程预算定额2007"))).opened);
 
-  EXPECT_FALSE(switchLibrary(QStringLiteral("公路工程预算定额2007")).has_value()) << "the same file is not opened again";
+  EXPECT_FALSE(switchLibrary(app, QStringLiteral("公路工程预算定额2007")).has_value()) << "the same file is not opened again";
   EXPECT_TRUE(isDocumentLibrary(doc, home_.file(QStringLiteral("定额文件/../定额文件/./公路工程预算定额2007.gde"))));
   EXPECT_FALSE(isDocumentLibrary(doc, libraryPath(QStringLiteral("公路工程预算定额"))));
-  EXPECT_FALSE(switchLibrary(QStringLiteral("没有这个库")).has_value());
-  EXPECT_FALSE(switchLibrary(QStringLiteral("../定额文件/公路工程预算定额")).has_value());
+  EXPECT_FALSE(switchLibrary(app, QStringLiteral("没有这个库")).has_value());
+  EXPECT_FALSE(switchLibrary(app, QStringLiteral("../定额文件/公路工程预算定额")).has_value());
 
-  const auto switched = switchLibrary(QStringLiteral("公路工程预算定额"));
+  const auto switched = switchLibrary(app, QStringLiteral("公路工程预算定额"));
   ASSERT_TRUE(switched.has_value());
   EXPECT_TRUE(switched->opened);
   EXPECT_EQ(doc.dekmc, QStringLiteral("公路工程预算定额"));
 
   app.dqgc.reset();
-  EXPECT_FALSE(switchLibrary(QStringLiteral("公路工程预算定额2007")).has_value()) << "no document is current";
+  EXPECT_FALSE(switchLibrary(app, QStringLiteral("公路工程预算定额2007")).has_value()) << "no document is current";
 }
 
 TEST_F(DocumentLibraryTest, ARegionalPriceListSelectsItsTablePair) {

@@ -3,7 +3,7 @@
 // are consistent in themselves (every code a line names exists, chapters exist, composite prices
 // are the sums of their breakdowns, links between tables hold).
 
-#include "shell/common/keys.h"
+#include "base/keys.h"
 #include "store/database.h"
 #include "support/testhome.h"
 

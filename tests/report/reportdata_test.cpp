@@ -10,7 +10,7 @@
 #include "report/reportsession.h"
 #include "report/templatejson.h"
 #include "report/xlsxexport.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <gtest/gtest.h>
 

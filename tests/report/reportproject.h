@@ -4,7 +4,7 @@
 // 0 of the application state; the document is given up again at the end.
 
 #include "shell/appstate.h"
-#include "shell/common/keys.h"
+#include "base/keys.h"
 #include "store/database.h"
 #include "support/testhome.h"
 
@@ -37,6 +37,7 @@ class ReportProject {
     AppState& app = AppState::instance();
     DocSlot& doc = app.slot(kSlot);
     doc = DocSlot();
+    doc.program = &app;
     doc.ckslot = QStringLiteral("0");
     doc.gcfile = path_;
     doc.workfile = path_;
@@ -49,6 +50,7 @@ class ReportProject {
   ~ReportProject() {
     AppState& app = AppState::instance();
     app.slot(kSlot) = DocSlot();
+    app.slot(kSlot).program = &app;
     app.dqgc.reset();
     db_.close();
   }

@@ -1,11 +1,12 @@
 // Rules of the report data on small inputs: the unit filters put into report queries, chapter
 // numerals, the detail rows of bills and price differences, print ranges and export file names.
 
+#include "shell/appstate.h"
 #include "report/detailrows.h"
 #include "report/estimatebook.h"
 #include "report/feeder.h"
 #include "report/reportoutput.h"
-#include "shell/common/keys.h"
+#include "base/keys.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "report/reportsession.h"
 #include "report/templatejson.h"
 #include "report/templatelookup.h"
-#include "shell/common/keys.h"
+#include "base/keys.h"
 
 #include <gtest/gtest.h>
 

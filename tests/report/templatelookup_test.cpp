@@ -4,7 +4,7 @@
 
 #include "report/templatelookup.h"
 #include "report/reportproject.h"
-#include "shell/common/programfolder.h"
+#include "base/programfolder.h"
 
 #include <gtest/gtest.h>
 

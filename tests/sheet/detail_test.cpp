@@ -6,9 +6,9 @@
 #include "content/contentfixture.h"
 #include "content/rowfill.h"
 #include "sheet/detail.h"
-#include "shell/common/values.h"
-#include "shell/common/wincolor.h"
-#include "shell/grid/gridmodel.h"
+#include "store/values.h"
+#include "base/wincolor.h"
+#include "grid/gridmodel.h"
 #include "store/database.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetfixture.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QStringList>
 

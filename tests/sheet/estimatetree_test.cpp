@@ -3,7 +3,7 @@
 #include "sheet/estimatetree.h"
 #include "sheet/rowdisplay.h"
 
-#include "shell/common/wincolor.h"
+#include "base/wincolor.h"
 #include "sheetfixture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "content/contentfixture.h"
 #include "library/billrules.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QDir>
 #include <QFile>

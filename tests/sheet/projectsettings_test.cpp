@@ -4,10 +4,10 @@
 
 #include "content/contentfixture.h"
 #include "sheet/projectsettings.h"
-#include "shell/common/programfolder.h"
-#include "shell/document/documentsettings.h"
-#include "shell/document/password.h"
-#include "shell/document/projectfile.h"
+#include "base/programfolder.h"
+#include "document/documentsettings.h"
+#include "document/password.h"
+#include "document/projectfile.h"
 #include "shell/mainload.h"
 #include "support/testhome.h"
 

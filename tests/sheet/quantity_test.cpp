@@ -5,7 +5,7 @@
 #include "sheet/quantity.h"
 
 #include "calc/engine.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "sheet/typing.h"
 #include "typingfixture.h"
 

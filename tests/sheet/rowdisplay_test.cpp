@@ -3,7 +3,7 @@
 #include "sheet/estimatetree.h"
 #include "sheet/rowdisplay.h"
 
-#include "shell/common/wincolor.h"
+#include "base/wincolor.h"
 #include "sheetfixture.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ TEST(RowDisplay, SetcolorByKind) {
   const int entries[] = {1, 2, 3, 0, 0, 0};
   for (int i = 0; i < 6; ++i) {
     g.setRows(3);
-    Compute::setcolor(g, 2, 2, 4, kinds[i]);
+    Compute::setcolor(g, 2, 2, 4, kinds[i], AppState::instance().rowcolor);
     EXPECT_EQ(g.cellBackColor(2, 2), rowColour(entries[i])) << kinds[i];
     EXPECT_EQ(g.cellBackColor(2, 4), rowColour(entries[i])) << kinds[i];
     EXPECT_FALSE(g.cellBackColor(2, 1).isValid());

@@ -4,7 +4,7 @@
 // fee programs, other-fee tables and fee summary belong to). Rows are added to tjb by the test.
 
 #include "shell/appstate.h"
-#include "shell/common/keys.h"
+#include "base/keys.h"
 #include "store/database.h"
 #include "support/testhome.h"
 
@@ -20,6 +20,7 @@ class SheetFixture {
                         std::optional<int> zblx = 2)
       : doc(AppState::instance().slot(0)) {
     doc = DocSlot{};
+    doc.program = &AppState::instance();
     doc.ckslot = QStringLiteral("0");
     doc.gcdb = store::Database::open(home_.file(QStringLiteral("模板文件/") + templateName + QStringLiteral(".qzgl")),
                                      Keys::current().project, store::OpenMode::ReadWrite);
@@ -32,6 +33,7 @@ class SheetFixture {
   ~SheetFixture() {
     doc.gcdb.close();
     doc = DocSlot{};
+    doc.program = &AppState::instance();
     AppState::instance().dqgc.reset();
   }
   SheetFixture(const SheetFixture&) = delete;

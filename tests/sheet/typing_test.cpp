@@ -7,7 +7,7 @@
 #include "calc/engine.h"
 #include "sheet/celledit.h"
 #include "library/quotatables.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "typingfixture.h"
 
 using namespace ostrel;

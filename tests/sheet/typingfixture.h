@@ -5,7 +5,8 @@
 
 #include "library/documentlibrary.h"
 #include "shell/appstate.h"
-#include "shell/common/keys.h"
+#include "support/programdoc.h"
+#include "base/keys.h"
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
@@ -60,7 +61,7 @@ class TypingFixture : public ::testing::Test {
   QString text(qint64 id, int col) const { return sheet1_.grid().text(row(id), col); }
 
   TestHome home_;
-  DocSlot doc_;
+  DocSlot doc_ = documentOfTheProgram();
   sheet::SheetGrid sheet1_{1};
   sheet::SheetGrid sheet10_{10};
   QString status_;

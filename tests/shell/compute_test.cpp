@@ -1,5 +1,5 @@
-#include "shell/common/compute.h"
-#include "shell/common/filechoice.h"
+#include "base/compute.h"
+#include "base/filechoice.h"
 
 #include <gtest/gtest.h>
 

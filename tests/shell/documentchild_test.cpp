@@ -3,7 +3,7 @@
 
 #include "documentfixture.h"
 
-#include "shell/document/saving.h"
+#include "document/saving.h"
 
 #include <gtest/gtest.h>
 

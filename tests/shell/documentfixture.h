@@ -4,9 +4,9 @@
 // to run a second copy of the test program.
 
 #include "shell/appstate.h"
-#include "shell/common/keys.h"
-#include "shell/common/programfolder.h"
-#include "shell/document/opener.h"
+#include "base/keys.h"
+#include "base/programfolder.h"
+#include "document/opener.h"
 #include "store/database.h"
 #include "support/testhome.h"
 
@@ -25,7 +25,7 @@
 namespace ostrel::test {
 
 inline QString fixtureText(const QString& name) {
-  QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name);
+  QFile f(QStringLiteral(OSTREL_TEST_SOURCE_DIR "/shell/fixtures/") + name);
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("missing fixture " + name.toStdString());
   return QString::fromUtf8(f.readAll());
 }

@@ -1,7 +1,7 @@
 #include "documentfixture.h"
 
-#include "shell/document/documentsettings.h"
-#include "shell/document/projectfile.h"
+#include "document/documentsettings.h"
+#include "document/projectfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shell/grid/gridfile.h"
-#include "shell/grid/gridmodel.h"
+#include "grid/gridfile.h"
+#include "grid/gridmodel.h"
 
 #include <gtest/gtest.h>
 

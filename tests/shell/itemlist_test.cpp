@@ -1,4 +1,4 @@
-#include "shell/common/itemlist.h"
+#include "base/itemlist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/common/programfolder.h"
+#include "base/programfolder.h"
 #include "shell/manager/settings.h"
 #include "support/testhome.h"
 

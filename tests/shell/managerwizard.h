@@ -2,8 +2,8 @@
 // A fresh program folder with the databases the new-project wizard reads, and small readers of the
 // project files it makes.
 
-#include "shell/common/keys.h"
-#include "shell/common/programfolder.h"
+#include "base/keys.h"
+#include "base/programfolder.h"
 #include "shell/manager/newproject.h"
 #include "store/database.h"
 #include "support/testhome.h"

@@ -1,8 +1,8 @@
 #include "managerwizard.h"
 
 #include "shell/appstate.h"
-#include "shell/grid/gridfile.h"
-#include "shell/grid/gridmodel.h"
+#include "grid/gridfile.h"
+#include "grid/gridmodel.h"
 #include "shell/manager/projectcontent.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "documentfixture.h"
 
-#include "shell/document/password.h"
-#include "shell/document/projectfile.h"
-#include "shell/document/workingcopy.h"
+#include "document/password.h"
+#include "document/projectfile.h"
+#include "document/workingcopy.h"
 
 #include <gtest/gtest.h>
 

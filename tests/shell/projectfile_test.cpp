@@ -1,7 +1,7 @@
 #include "documentfixture.h"
 
-#include "shell/document/projectfile.h"
-#include "shell/document/workingcopy.h"
+#include "document/projectfile.h"
+#include "document/workingcopy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "documentfixture.h"
 
-#include "shell/document/projecttree.h"
+#include "document/projecttree.h"
 
 #include <QRegularExpression>
 

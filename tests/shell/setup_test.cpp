@@ -1,7 +1,8 @@
 #include "documentfixture.h"
 
-#include "shell/document/openinglists.h"
-#include "shell/document/setup.h"
+#include "document/openinglists.h"
+#include "document/setup.h"
+#include "library/documentlibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -124,19 +125,19 @@ TEST(DocumentSetup, ALibraryWithoutItsTablesIsRefused) {
     store::Database db = store::Database::open(bad, Keys::current().library, store::OpenMode::Create);
     db.executeScript(QStringLiteral("CREATE TABLE DEB (id INTEGER);"));
   }
-  EXPECT_TRUE(bindQuotaLibrary(slot, good).isEmpty());
-  EXPECT_EQ(bindQuotaLibrary(slot, bad), QStringLiteral("定额文件格式不对，请与当地代理商联系！"));
+  EXPECT_TRUE(library::bindDocumentLibrary(slot, good).isEmpty());
+  EXPECT_EQ(library::bindDocumentLibrary(slot, bad), QStringLiteral("定额文件格式不对，请与当地代理商联系！"));
   EXPECT_EQ(slot.dedb.path(), good) << "the document keeps its library";
-  EXPECT_EQ(quotaLibraryPath(QStringLiteral("../x")), QString()) << "a name from data never leaves the library folder";
+  EXPECT_EQ(library::libraryPath(QStringLiteral("../x")), QString()) << "a name from data never leaves the library folder";
 }
 
 TEST(DocumentSetup, TheShippedLibraryOpensWithItsPrefixAndTitle) {
   TestHome home;
   DocSlot slot;
   slot.detable = QStringLiteral("deb2");
-  const QString path = quotaLibraryPath(QStringLiteral("公路工程预算定额2007"));
+  const QString path = library::libraryPath(QStringLiteral("公路工程预算定额2007"));
   ASSERT_TRUE(QFileInfo::exists(path));
-  EXPECT_TRUE(bindQuotaLibrary(slot, path).isEmpty());
+  EXPECT_TRUE(library::bindDocumentLibrary(slot, path).isEmpty());
   EXPECT_EQ(slot.deqz, QStringLiteral("部07"));
   EXPECT_EQ(slot.xtmc, QStringLiteral("公路工程预算定额(2007)"));
   EXPECT_EQ(slot.detable, QStringLiteral("deb"));

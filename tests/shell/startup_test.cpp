@@ -3,7 +3,7 @@
 
 #include "shell/branding.h"
 #include "shell/commandline.h"
-#include "shell/common/textitems.h"
+#include "base/textitems.h"
 #include "shell/mainload.h"
 #include "support/testhome.h"
 

@@ -1,6 +1,6 @@
-#include "shell/common/values.h"
+#include "store/values.h"
 
-#include "shell/common/decimal.h"
+#include "store/decimal.h"
 
 #include <gtest/gtest.h>
 

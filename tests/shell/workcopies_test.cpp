@@ -1,4 +1,4 @@
-#include "shell/workcopies.h"
+#include "document/workcopies.h"
 
 #include <gtest/gtest.h>
 

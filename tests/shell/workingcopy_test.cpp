@@ -1,9 +1,9 @@
 #include "documentfixture.h"
 
-#include "shell/document/projectfile.h"
-#include "shell/document/recovery.h"
-#include "shell/document/saving.h"
-#include "shell/document/workingcopy.h"
+#include "document/projectfile.h"
+#include "document/recovery.h"
+#include "document/saving.h"
+#include "document/workingcopy.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // fee sheets, sheet layouts and fee programs name only real columns, lines and rates, the fee sheets
 // equal the templates' tables, and the rates of the fee-rate files follow from the standards.
 
-#include "shell/common/values.h"
-#include "shell/grid/gridfile.h"
-#include "shell/grid/gridmodel.h"
+#include "store/values.h"
+#include "grid/gridfile.h"
+#include "grid/gridmodel.h"
 #include "store/database.h"
 #include "support/shipped.h"
 #include "support/testhome.h"

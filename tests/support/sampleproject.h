@@ -3,7 +3,7 @@
 // total row 1, chapter 2, section item 3 (挖土方, 1250 m3) and an empty sub-item 4 under it, and the
 // unit's fee classes of the budget rules.
 
-#include "shell/common/keys.h"
+#include "base/keys.h"
 #include "store/database.h"
 #include "support/testhome.h"
 

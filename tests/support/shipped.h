@@ -1,7 +1,7 @@
 #pragma once
 // The database files of the program folder the build made, opened with the keys of their kind.
 
-#include "shell/common/keys.h"
+#include "base/keys.h"
 #include "store/database.h"
 #include "support/testhome.h"
 

@@ -1,7 +1,7 @@
 #include "support/testhome.h"
 
-#include "shell/common/keys.h"
-#include "shell/common/programfolder.h"
+#include "base/keys.h"
+#include "base/programfolder.h"
 
 #include <QDir>
 #include <QDirIterator>

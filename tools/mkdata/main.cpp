@@ -11,7 +11,7 @@
 // key kind (none, project, library, price, scheme, handbook — values from data/home/keys.ini) and row
 // sources (files or folders of *.sql under data/, run in name order).
 
-#include "shell/common/keys.h"
+#include "base/keys.h"
 #include "store/database.h"
 
 #include <QCoreApplication>

@@ -3,10 +3,10 @@
 #include "calc/feeratesedit.h"
 #include "calc/feeratesload.h"
 #include "calc/ui/frmlc.h"
-#include "shell/common/values.h"
-#include "shell/common/wincolor.h"
-#include "shell/document/setup.h"
-#include "shell/grid/ui/gridview.h"
+#include "store/values.h"
+#include "base/wincolor.h"
+#include "document/setup.h"
+#include "grid/ui/gridview.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

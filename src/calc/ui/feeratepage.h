@@ -7,7 +7,7 @@
 // estimate is recalculated before its results are shown.
 
 #include "shell/appstate.h"
-#include "shell/grid/gridmodel.h"
+#include "grid/gridmodel.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "calc/ui/frmgcbl.h"
 
 #include "calc/variablespicker.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

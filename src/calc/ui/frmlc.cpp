@@ -1,6 +1,6 @@
 #include "calc/ui/frmlc.h"
 
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

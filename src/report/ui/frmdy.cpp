@@ -1,7 +1,7 @@
 #include "report/ui/frmdy.h"
 
 #include "report/reportoutput.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "report/ui/frmnew.h"
 
 #include "report/templatelookup.h"
-#include "shell/common/compute.h"
-#include "shell/common/ui/filedialog.h"
+#include "base/compute.h"
+#include "base/ui/filedialog.h"
 #include "store/database.h"
 #include "store/files.h"
 

@@ -1,5 +1,6 @@
 #include "report/ui/reporttab.h"
 
+#include "shell/appstate.h"
 #include "report/recordfetch.h"
 #include "report/render.h"
 #include "report/reportoutput.h"
@@ -9,9 +10,9 @@
 #include "report/xlsxexport.h"
 #include "report/ui/frmdy.h"
 #include "report/ui/reportviewer.h"
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
-#include "shell/common/ui/filedialog.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
+#include "base/ui/filedialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "sheet/estimatetree.h"
 #include "sheet/insrow.h"
 #include "shell/appstate.h"
-#include "shell/grid/ui/gridview.h"
-#include "shell/grid/ui/rowpictures.h"
+#include "grid/ui/gridview.h"
+#include "grid/ui/rowpictures.h"
 
 #include <QApplication>
 #include <QMessageBox>

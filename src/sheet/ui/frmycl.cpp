@@ -1,9 +1,9 @@
 #include "sheet/ui/frmycl.h"
 
 #include "shell/appstate.h"
-#include "shell/common/programfolder.h"
-#include "shell/common/wincolor.h"
-#include "shell/document/projectfile.h"
+#include "base/programfolder.h"
+#include "base/wincolor.h"
+#include "document/projectfile.h"
 #include "store/database.h"
 
 #include <QApplication>

@@ -1,8 +1,9 @@
 #include "sheet/ui/librarypane.h"
 
+#include "shell/appstate.h"
 #include "library/documentlibrary.h"
-#include "shell/common/programfolder.h"
-#include "shell/grid/ui/gridview.h"
+#include "base/programfolder.h"
+#include "grid/ui/gridview.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/standarditems.h"
 #include "sheet/ui/estimatesheetview.h"

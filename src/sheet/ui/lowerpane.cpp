@@ -3,9 +3,9 @@
 #include "sheet/detail.h"
 #include "sheet/sheetgrid.h"
 #include "shell/appstate.h"
-#include "shell/common/wincolor.h"
-#include "shell/grid/gridmodel.h"
-#include "shell/grid/ui/gridview.h"
+#include "base/wincolor.h"
+#include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
 #include "store/database.h"
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane.h"
 #include "shell/appstate.h"
-#include "shell/grid/ui/gridview.h"
-#include "shell/ui/mdiform1.h"
+#include "grid/ui/gridview.h"
+#include "base/ui/mainwindowaccess.h"
 #include "store/database.h"
 
 #include <QAction>
@@ -23,13 +23,9 @@ namespace ostrel::sheet {
 namespace {
 
 void setTools(std::initializer_list<const char*> names, bool enabled) {
-  MDIForm1* main = MDIForm1::instance();
+  MainWindowAccess* main = MainWindowAccess::main();
   if (!main) return;
-  for (const char* name : names) {
-    const QString tool = QString::fromLatin1(name);
-    for (QAction* a : main->tools(tool))
-      if (!a->menu()) a->setEnabled(enabled && main->hasCommand(tool));
-  }
+  for (const char* name : names) main->enableTool(QString::fromLatin1(name), enabled);
 }
 
 QString title() { return QApplication::applicationDisplayName(); }
@@ -93,7 +89,7 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
     if (row != oldRow && doc.fygx) {
       doc.fygx = false;
       if (QMessageBox::question(view, title(), feeChangedQuestion(), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-        SheetRecalc(doc, sheet, MDIForm1::showTotal).fromRow(id, 2);
+        SheetRecalc(doc, sheet, MainWindowAccess::showTotal).fromRow(id, 2);
       }
     }
     const CellOffer offer = cellOffer(doc, sheet, row, col);
@@ -112,7 +108,7 @@ void SheetEditing::cellEdited(EstimateSheetView* view, int row, int col, const Q
   const bool changed = sheet.grid().text(row, col) != oldText;
   if (changed) undoLists().record(sheetUndoEntry(slot(), sheet, row, col, oldText));
   try {
-    SheetRecalc recalc(doc, sheet, MDIForm1::showTotal);
+    SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
     const SheetEdit edit = afterEdit(doc, sheet, row, col, oldText, recalc, quantityEntry);
     if (edit.autoSizeName) view->view()->autoSizeColumn(kNameCol);
   } catch (const std::exception& e) {
@@ -171,7 +167,7 @@ void SheetEditing::undo() {
   s.grid().setCurrent(cell->first, cell->second);
   view->view()->showCell(cell->first, cell->second);
   try {
-    SheetRecalc recalc(view->doc(), s, MDIForm1::showTotal);
+    SheetRecalc recalc(view->doc(), s, MainWindowAccess::showTotal);
     undoSheetCell(view->doc(), s, *entry, recalc, quantityEntry);
   } catch (const std::exception& e) {
     storeFailed(view, e);
@@ -205,7 +201,7 @@ void SheetEditing::deleteSheetRows(EstimateSheetView* view) {
     return;
   }
   try {
-    SheetRecalc recalc(view->doc(), s, MDIForm1::showTotal);
+    SheetRecalc recalc(view->doc(), s, MainWindowAccess::showTotal);
     const DeleteResult result = deleteRows(view->doc(), s, scope, recalc);
     if (isCurrentDocument()) AppState::instance().dqid = result.currentId;
   } catch (const std::exception& e) {

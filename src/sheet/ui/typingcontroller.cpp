@@ -1,7 +1,7 @@
 #include "sheet/ui/typingcontroller.h"
 
-#include "shell/grid/ui/gridview.h"
-#include "shell/ui/mdiform1.h"
+#include "grid/ui/gridview.h"
+#include "base/ui/mainwindowaccess.h"
 #include "sheet/celledit.h"
 #include "sheet/quantity.h"
 #include "sheet/rowdisplay.h"
@@ -43,7 +43,7 @@ void TypingController::editKeyDown(int row, int col, int key) {
 }
 
 void TypingController::quantityEntry(int row, int col, const QString& text) {
-  SheetRecalc recalc(view_.doc(), view_.sheet(), MDIForm1::showTotal);
+  SheetRecalc recalc(view_.doc(), view_.sheet(), MainWindowAccess::showTotal);
   try {
     jsgclzm(view_.doc(), view_.sheet(), row, text, col, recalc);
   } catch (const store::StoreError& e) {
@@ -62,7 +62,7 @@ void TypingController::enterInCode(int row) {
   const QString code = model.text(row, kCodeCol).trimmed();
   bool mark = false;
   try {
-    SheetRecalc recalc(doc, sheet, MDIForm1::showTotal);
+    SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
     bool replace = false;
     bool go = !code.isEmpty();
     if (go && asksToReplace(oldCode, model.text(row, kNameCol))) {

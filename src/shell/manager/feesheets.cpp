@@ -1,10 +1,10 @@
 // Fee programs and measure fees of a new unit project from the template's fee sheets.
 
-#include "shell/common/compute.h"
-#include "shell/common/itemlist.h"
-#include "shell/common/values.h"
-#include "shell/grid/gridfile.h"
-#include "shell/grid/gridmodel.h"
+#include "base/compute.h"
+#include "base/itemlist.h"
+#include "store/values.h"
+#include "grid/gridfile.h"
+#include "grid/gridmodel.h"
 #include "shell/manager/contentsteps.h"
 
 #include <QFileInfo>

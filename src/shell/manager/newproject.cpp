@@ -1,9 +1,9 @@
 #include "shell/manager/newproject.h"
 
-#include "shell/common/compute.h"
-#include "shell/common/keys.h"
-#include "shell/common/programfolder.h"
-#include "shell/document/projectfile.h"
+#include "base/compute.h"
+#include "base/keys.h"
+#include "base/programfolder.h"
+#include "document/projectfile.h"
 #include "shell/manager/projectfolder.h"
 #include "store/files.h"
 

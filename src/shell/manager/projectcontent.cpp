@@ -1,11 +1,12 @@
 #include "shell/manager/projectcontent.h"
 
 #include "calc/feeratesderive.h"
-#include "shell/common/compute.h"
-#include "shell/common/itemlist.h"
-#include "shell/common/programfolder.h"
-#include "shell/common/values.h"
-#include "shell/document/projectfile.h"
+#include "base/compute.h"
+#include "base/itemlist.h"
+#include "base/programfolder.h"
+#include "store/values.h"
+#include "document/projectfile.h"
+#include "shell/appstate.h"
 #include "shell/manager/contentsteps.h"
 
 #include <QDir>
@@ -110,6 +111,7 @@ qint64 newfile(const store::Database& db, const UnitRequest& request, const Cont
 RateDerivation standardRates() {
   return [](const store::Database& db, int unit) {
     DocSlot unitDoc;
+    unitDoc.program = &AppState::instance();
     unitDoc.gcdb = db;
     calc::newflAll(unitDoc, unit);
   };

@@ -1,9 +1,9 @@
 #include "shell/manager/projectfolder.h"
 
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
-#include "shell/document/recovery.h"
-#include "shell/document/saving.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
+#include "document/recovery.h"
+#include "document/saving.h"
 
 #include <QDir>
 #include <QFile>

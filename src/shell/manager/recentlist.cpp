@@ -1,8 +1,8 @@
 #include "shell/manager/recentlist.h"
 
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
-#include "shell/document/recovery.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
+#include "document/recovery.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "shell/manager/settings.h"
 
-#include "shell/common/programfolder.h"
-#include "shell/common/values.h"
+#include "base/programfolder.h"
+#include "store/values.h"
 
 #include <QFileInfo>
 

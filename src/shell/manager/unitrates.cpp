@@ -1,8 +1,8 @@
 // Fee classes, rate parameters, rates and fee parameters of a new unit project.
 
-#include "shell/common/compute.h"
-#include "shell/common/keys.h"
-#include "shell/common/values.h"
+#include "base/compute.h"
+#include "base/keys.h"
+#include "store/values.h"
 #include "shell/manager/contentsteps.h"
 
 #include <QHash>

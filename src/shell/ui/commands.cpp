@@ -12,8 +12,8 @@
 #include "sheet/ui/frmycl.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
-#include "shell/common/programfolder.h"
-#include "shell/common/ui/filedialog.h"
+#include "base/programfolder.h"
+#include "base/ui/filedialog.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
 
@@ -82,7 +82,7 @@ void registerCommands(MDIForm1& w) {
     calc::Frmsetbl dialog(doc, doc.dqsy, state.dqid, [window, sheet](qint64 id) {
       sheet::EstimateSheetView* view = window->mstj(sheet);
       if (!view) return;
-      sheet::SheetRecalc recalc(view->doc(), view->sheet(), MDIForm1::showTotal);
+      sheet::SheetRecalc recalc(view->doc(), view->sheet(), MainWindowAccess::showTotal);
       recalc.row(id, 1);
       recalc.fromRow(id, 4);
     }, &w);
@@ -121,7 +121,7 @@ void registerCommands(MDIForm1& w) {
     dialog.recalculate = [&w, doc] {
       sheet::EstimateSheetView* view = doc->editing()->currentSheet();
       if (!view) return;
-      sheet::SheetRecalc recalc(view->doc(), view->sheet(), MDIForm1::showTotal);
+      sheet::SheetRecalc recalc(view->doc(), view->sheet(), MainWindowAccess::showTotal);
       try {
         recalc.fromRow(view->sheet().rowId(view->sheet().grid().row()), 1);
       } catch (const std::exception& e) {

@@ -13,17 +13,18 @@
 #include "sheet/ui/sheetediting.h"
 #include "sheet/ui/typingcontroller.h"
 #include "sheet/undo.h"
-#include "shell/grid/ui/gridview.h"
+#include "grid/ui/gridview.h"
+#include "library/documentlibrary.h"
 #include "shell/appstate.h"
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
-#include "shell/common/ui/filedialog.h"
-#include "shell/document/openinglists.h"
-#include "shell/document/opener.h"
-#include "shell/document/projectfile.h"
-#include "shell/document/saving.h"
-#include "shell/document/setup.h"
-#include "shell/document/workingcopy.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
+#include "base/ui/filedialog.h"
+#include "document/openinglists.h"
+#include "document/opener.h"
+#include "document/projectfile.h"
+#include "document/saving.h"
+#include "document/setup.h"
+#include "document/workingcopy.h"
 #include "shell/slottable.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
@@ -209,7 +210,7 @@ void Fortb::recalculateUnit(int sheet) {
   };
   // The sheet's progress reports go to the main window's progress bar.
   if (sheet::EstimateSheetView* view = mstj(sheet)) hooks.progress = view->progress;
-  hooks.status = MDIForm1::showTotal;
+  hooks.status = MainWindowAccess::showTotal;
   calc::recalculateUnit(AppState::instance().slot(slot()), sheet, hooks);
 }
 
@@ -280,7 +281,7 @@ int Fortb::openfile(const QString& path) {
 }
 
 void Fortb::opendek(const QString& path) {
-  const QString refusal = document::bindQuotaLibrary(AppState::instance().slot(slot()), path);
+  const QString refusal = library::bindDocumentLibrary(AppState::instance().slot(slot()), path);
   if (!refusal.isEmpty()) QMessageBox::warning(main_, caption(), refusal);
   else if (libraryPane_) libraryPane_->libraryOpened();
 }

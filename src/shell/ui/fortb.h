@@ -6,7 +6,7 @@
 // 6; the panes of the pages are put in with setPageContent and setLowerPageContent and follow the
 // document through the signals below. A page without its pane shows an empty placeholder.
 
-#include "shell/document/projecttree.h"
+#include "document/projecttree.h"
 
 #include <QHash>
 #include <QList>

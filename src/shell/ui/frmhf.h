@@ -2,7 +2,7 @@
 // The recovery dialog "恢复上次文件": the working copies a run left behind, each with a check box;
 // 恢复 puts the checked ones back over their projects, 取消 leaves them for later.
 
-#include "shell/document/recovery.h"
+#include "document/recovery.h"
 
 #include <QDialog>
 #include <QList>

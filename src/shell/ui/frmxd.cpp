@@ -3,8 +3,8 @@
 #include "shell/ui/frmxd.h"
 
 #include "shell/appstate.h"
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
 #include "shell/manager/projectfolder.h"
 #include "shell/manager/settings.h"
 #include "shell/ui/fortb.h"
@@ -105,7 +105,8 @@ void Frmxd::load(bool commandLineGiven) {
   QStringList categories;
   try {
     if (manager::openSettingsDatabase(state)) {
-      state.slot(0).dqlist = manager::chapterNameList(state.setdb);
+      state.dqlist = manager::chapterNameList(state.setdb);
+      state.slot(0).dqlist = state.dqlist;
       settings = manager::readSettings(state.setdb);
       for (const store::Row& row : state.setdb.query(QStringLiteral("SELECT mc FROM demc ORDER BY rowid"))) categories << row[0].toString();
     }

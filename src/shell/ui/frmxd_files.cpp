@@ -4,8 +4,8 @@
 #include "shell/ui/frmxd.h"
 
 #include "shell/appstate.h"
-#include "shell/common/compute.h"
-#include "shell/common/programfolder.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
 #include "shell/manager/projectfolder.h"
 #include "shell/manager/recentlist.h"
 #include "shell/ui/frmnewgc.h"

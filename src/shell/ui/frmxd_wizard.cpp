@@ -2,9 +2,10 @@
 
 #include "shell/ui/frmxd.h"
 
+#include "library/documentlibrary.h"
 #include "shell/appstate.h"
-#include "shell/common/programfolder.h"
-#include "shell/document/setup.h"
+#include "base/programfolder.h"
+#include "document/setup.h"
 #include "shell/mainload.h"
 #include "shell/manager/newproject.h"
 #include "shell/manager/wizardlists.h"
@@ -115,7 +116,7 @@ void Frmxd::loadLibraries(const QString& saved) {
   const QIcon current = style()->standardIcon(QStyle::SP_DriveHDIcon);
   const QIcon other = style()->standardIcon(QStyle::SP_FileIcon);
   for (const QString& name : libraryNames()) {
-    const QFileInfo file(document::quotaLibraryPath(name));
+    const QFileInfo file(library::libraryPath(name));
     auto* item = new QTreeWidgetItem(ListV1_1, {name, file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")), QString()});
     item->setIcon(0, name.contains(QLatin1String("2007")) ? current : other);
     if (name == saved) ListV1_1->setCurrentItem(item);

@@ -1,14 +1,15 @@
 #include "shell/ui/mdiform1.h"
 
+#include "library/documentlibrary.h"
 #include "shell/appstate.h"
 #include "shell/commandtable.h"
-#include "shell/common/compute.h"
-#include "shell/common/keys.h"
-#include "shell/common/programfolder.h"
-#include "shell/common/ui/filedialog.h"
-#include "shell/document/projectfile.h"
-#include "shell/document/saving.h"
-#include "shell/document/setup.h"
+#include "base/compute.h"
+#include "base/keys.h"
+#include "base/programfolder.h"
+#include "base/ui/filedialog.h"
+#include "document/projectfile.h"
+#include "document/saving.h"
+#include "document/setup.h"
 #include "shell/librarybox.h"
 #include "shell/mainload.h"
 #include "shell/slottable.h"
@@ -59,6 +60,7 @@ QString caption() { return QGuiApplication::applicationDisplayName(); }
 MDIForm1::MDIForm1(const Branding& branding, Forgy* splash)
     : branding_(branding), splash_(splash), rowOrderClock_(QTime::currentTime().minute()) {
   theInstance() = this;
+  current() = this;
   setObjectName(QStringLiteral("MDIForm1"));
   AppState& state = app();
   if (state.apptitle.isEmpty()) setBrandingValues(state, branding_);
@@ -124,12 +126,18 @@ MDIForm1::MDIForm1(const Branding& branding, Forgy* splash)
 
 MDIForm1::~MDIForm1() {
   if (theInstance() == this) theInstance() = nullptr;
+  if (current() == this) current() = nullptr;
 }
 
 MDIForm1* MDIForm1::instance() { return theInstance(); }
 
-void MDIForm1::showTotal(const QString& statusText) {
-  if (MDIForm1* main = instance(); main && main->text) main->text->setText(statusText);
+void MDIForm1::setTotalText(const QString& statusText) {
+  if (text) text->setText(statusText);
+}
+
+void MDIForm1::enableTool(const QString& toolName, bool enabled) {
+  for (QAction* a : tools(toolName))
+    if (!a->menu()) a->setEnabled(enabled && hasCommand(toolName));
 }
 
 // ---- Command bars -----------------------------------------------------------------------------
@@ -351,7 +359,7 @@ void MDIForm1::comdek_Change(const QString& name) {
   for (int k = 1; k <= 3; ++k) {
     if (libraryWindows_[static_cast<size_t>(k)]) context.windowTag[static_cast<size_t>(k)] = libraryWindows_[static_cast<size_t>(k)]->libraryTag();
   }
-  const QString path = document::quotaLibraryPath(name);
+  const QString path = library::libraryPath(name);
   switch (libraryBoxTarget(context, name, path)) {
     case LibraryTarget::Nothing:
       return;

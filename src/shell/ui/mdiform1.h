@@ -3,6 +3,7 @@
 // name, the four document slots as MDI children, the row-order and clean-up timers, and the
 // orderly shutdown.
 
+#include "base/ui/mainwindowaccess.h"
 #include "shell/branding.h"
 #include "shell/commandline.h"
 #include "shell/roworder.h"
@@ -31,7 +32,7 @@ class Fortb;
 class LibraryWindow;
 class ProjectManager;
 
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, public MainWindowAccess {
   Q_OBJECT
 
  public:
@@ -41,9 +42,8 @@ class MDIForm1 : public QMainWindow {
 
   // The main window of the program (null before it is made and after it is gone).
   static MDIForm1* instance();
-  // The unit total of a recalculation ("工程造价:" + total + "元") shown in the status bar (text);
-  // every recalculation of a document window reports its total through here.
-  static void showTotal(const QString& statusText);
+  // Every instance of the tool on or off (MainWindowAccess); a tool without a command stays off.
+  void enableTool(const QString& toolName, bool enabled) override;
 
   // --- Commands -------------------------------------------------------------------------------
   // Runs the command of a tool: recent projects ("fi…"), help documents ("…gfwj…"), then the
@@ -121,6 +121,9 @@ class MDIForm1 : public QMainWindow {
   void ended();
 
  protected:
+  // The unit total of a recalculation ("工程造价:" + total + "元") shown in the status bar (text);
+  // every recalculation of a document window reports its total through MainWindowAccess::showTotal.
+  void setTotalText(const QString& statusText) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

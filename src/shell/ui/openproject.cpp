@@ -1,7 +1,7 @@
 #include "shell/ui/openproject.h"
 
 #include "shell/appstate.h"
-#include "shell/document/workingcopy.h"
+#include "document/workingcopy.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 

@@ -4,7 +4,7 @@
 #include "calc/ui/frmjsq.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
-#include "shell/common/keys.h"
+#include "base/keys.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 #include "store/database.h"

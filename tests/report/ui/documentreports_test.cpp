@@ -56,6 +56,7 @@ void DocumentReportsTest::theOpenedProjectShowsItsReports() {
     QCOMPARE(tab->session().report().parameter(QStringLiteral("编制依据"))->asText().left(4), QStringLiteral("《公路工"));
   }
   app.slot(0) = DocSlot();
+  app.slot(0).program = &app;
   app.dqgc.reset();
 }
 

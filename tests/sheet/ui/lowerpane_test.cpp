@@ -28,6 +28,7 @@ class LowerPaneTest : public QObject {
     QTemporaryDir dir;
     DocSlot& doc = AppState::instance().slot(kSlot);
     doc = DocSlot();
+    doc.program = &AppState::instance();
     // A database without the estimate table: every look-up of the pane fails.
     doc.gcdb = store::Database::open(dir.filePath(QStringLiteral("empty.db")), QString(), store::OpenMode::Create);
 
@@ -48,6 +49,7 @@ class LowerPaneTest : public QObject {
 
     doc.gcdb.close();
     doc = DocSlot();
+    doc.program = &AppState::instance();
   }
 };
 

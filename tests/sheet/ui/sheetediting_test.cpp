@@ -10,9 +10,9 @@
 #include "sheet/ui/sheetediting.h"
 
 #include "sheetwindow.h"
-#include "shell/common/programfolder.h"
-#include "shell/common/values.h"
-#include "shell/document/projectfile.h"
+#include "base/programfolder.h"
+#include "store/values.h"
+#include "document/projectfile.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 #include "support/sampleproject.h"

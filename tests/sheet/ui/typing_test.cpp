@@ -9,7 +9,7 @@
 #include "sheet/lookupgrid.h"
 #include "sheet/quantity.h"
 #include "sheet/ui/librarypane.h"
-#include "shell/common/values.h"
+#include "store/values.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 

@@ -1,7 +1,7 @@
 // The program's file dialog driven as a user would: typing a name, pressing Enter, answering the
 // program's messages.
 
-#include "shell/common/ui/filedialog.h"
+#include "base/ui/filedialog.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 

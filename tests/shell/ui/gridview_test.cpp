@@ -1,7 +1,7 @@
 // The grid view driven as a user would: clicking outline nodes and cells, typing, choosing from
 // drop-down lists, ticking check boxes, moving with the keyboard.
 
-#include "shell/grid/ui/gridview.h"
+#include "grid/ui/gridview.h"
 #include "support/keyboard.h"
 
 #include <QAbstractItemModelTester>

@@ -3,9 +3,9 @@
 
 #include "shell/appstate.h"
 #include "shell/commandtable.h"
-#include "shell/document/password.h"
-#include "shell/document/workingcopy.h"
-#include "shell/common/keys.h"
+#include "document/password.h"
+#include "document/workingcopy.h"
+#include "base/keys.h"
 #include "shell/slottable.h"
 #include "shell/ui/forgy.h"
 #include "shell/ui/fortb.h"

@@ -1,0 +1,699 @@
+#include "grid/gridmodel.h"
+
+#include "store/values.h"
+
+#include <QBrush>
+#include <QFont>
+
+#include <algorithm>
+
+namespace ostrel {
+
+namespace {
+const GridColumn kNoColumn;
+}  // namespace
+
+GridModel::GridModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+GridModel::GridModel(int rows, int cols, int fixedRows, int fixedCols, QObject* parent)
+    : QAbstractItemModel(parent) {
+  setCols(cols);
+  setRows(rows);
+  setFixedRows(fixedRows);
+  setFixedCols(fixedCols);
+}
+
+GridModel::~GridModel() = default;
+
+// ---- shape ----
+
+void GridModel::resizeRows(int rows) {
+  rowInfo_.resize(size_t(rows));
+  texts_.resize(size_t(rows) * size_t(cols_));
+  if (!styles_.empty()) styles_.resize(size_t(rows) * size_t(cols_));
+  rows_ = rows;
+  visibleDirty_ = true;
+}
+
+void GridModel::setRows(int rows) {
+  rows = std::max(rows, 0);
+  if (rows == rows_) return;
+  const int oldRow = row_, oldCol = col_;
+  if (rows > rows_) {
+    if (!batch_) beginInsertRows({}, rows_, rows - 1);
+    resizeRows(rows);
+    if (!batch_) endInsertRows();
+  } else {
+    if (!batch_) beginRemoveRows({}, rows, rows_ - 1);
+    resizeRows(rows);
+    if (fixedRows_ > rows) fixedRows_ = rows;
+    if (row_ >= rows) row_ = rows > fixedRows_ ? rows - 1 : -1;
+    if (!batch_) endRemoveRows();
+  }
+  visibilityChanged();
+  currentMoved(oldRow, oldCol);
+}
+
+void GridModel::setCols(int cols) {
+  cols = std::max(cols, 0);
+  if (cols == cols_) return;
+  const int oldRow = row_, oldCol = col_;
+  const bool growing = cols > cols_;
+  if (!batch_) {
+    if (growing) beginInsertColumns({}, cols_, cols - 1);
+    else beginRemoveColumns({}, cols, cols_ - 1);
+  }
+  const int keep = std::min(cols, cols_);
+  std::vector<QString> texts(size_t(rows_) * size_t(cols));
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < keep; ++c) texts[size_t(r) * size_t(cols) + size_t(c)] = std::move(texts_[at(r, c)]);
+  texts_ = std::move(texts);
+  if (!styles_.empty()) {
+    std::vector<CellStyle> styles(size_t(rows_) * size_t(cols));
+    for (int r = 0; r < rows_; ++r)
+      for (int c = 0; c < keep; ++c) styles[size_t(r) * size_t(cols) + size_t(c)] = styles_[at(r, c)];
+    styles_ = std::move(styles);
+  }
+  columns_.resize(size_t(cols));
+  cols_ = cols;
+  if (fixedCols_ > cols) fixedCols_ = cols;
+  if (outlineCol_ >= cols) outlineCol_ = 0;
+  if (col_ >= cols) col_ = cols > fixedCols_ ? cols - 1 : -1;
+  if (row_ >= 0 && col_ < 0 && cols > fixedCols_) col_ = fixedCols_;
+  if (!batch_) {
+    if (growing) endInsertColumns();
+    else endRemoveColumns();
+  }
+  columnChanged();
+  currentMoved(oldRow, oldCol);
+}
+
+void GridModel::setFixedRows(int rows) {
+  rows = std::max(rows, 0);
+  if (rows > rows_) setRows(rows);
+  if (rows == fixedRows_) return;
+  const int oldRow = row_, oldCol = col_;
+  fixedRows_ = rows;
+  if (row_ >= 0 && row_ < fixedRows_) row_ = rows_ > fixedRows_ ? fixedRows_ : -1;
+  cellsChanged(0, 0, rows_ - 1, cols_ - 1);
+  visibilityChanged();
+  currentMoved(oldRow, oldCol);
+}
+
+void GridModel::setFixedCols(int cols) {
+  cols = std::max(cols, 0);
+  if (cols > cols_) setCols(cols);
+  if (cols == fixedCols_) return;
+  const int oldRow = row_, oldCol = col_;
+  fixedCols_ = cols;
+  if (col_ >= 0 && col_ < fixedCols_) col_ = cols_ > fixedCols_ ? fixedCols_ : -1;
+  cellsChanged(0, 0, rows_ - 1, cols_ - 1);
+  columnChanged();
+  currentMoved(oldRow, oldCol);
+}
+
+void GridModel::clearTexts() {
+  for (QString& t : texts_) t.clear();
+  cellsChanged(0, 0, rows_ - 1, cols_ - 1);
+}
+
+void GridModel::clear() {
+  Batch batch(*this);
+  setRows(0);
+  setCols(0);
+  styles_.clear();
+  mergeRows_.clear();
+  outlineCol_ = 0;
+  row_ = col_ = -1;
+}
+
+// ---- cells ----
+
+QString GridModel::text(int row, int col) const {
+  return valid(row, col) ? texts_[at(row, col)] : QString();
+}
+
+void GridModel::setText(int row, int col, const QString& text) {
+  if (!valid(row, col)) return;
+  QString& cell = texts_[at(row, col)];
+  if (cell == text) return;
+  cell = text;
+  cellsChanged(row, col, row, col);
+}
+
+QString GridModel::displayText(int row, int col) const {
+  if (!valid(row, col)) return {};
+  const QString& t = texts_[at(row, col)];
+  if (isFixed(row, col)) return t;
+  const GridColumn& c = columns_[size_t(col)];
+  if (hasCheckBox(row, col)) return {};
+  if (!c.format.isEmpty() && isNumeric(t)) return formatNumber(val(t), c.format);
+  return t;
+}
+
+QStringList GridModel::rowTexts(int row, int firstCol) const {
+  QStringList list;
+  if (!validRow(row)) return list;
+  for (int c = std::max(firstCol, 0); c < cols_; ++c) list << texts_[at(row, c)];
+  return list;
+}
+
+void GridModel::setRowTexts(int row, const QStringList& texts, int firstCol) {
+  if (!validRow(row) || firstCol < 0) return;
+  const int last = std::min(cols_, firstCol + int(texts.size())) - 1;
+  for (int c = firstCol; c <= last; ++c) texts_[at(row, c)] = texts[c - firstCol];
+  if (last >= firstCol) cellsChanged(row, firstCol, row, last);
+}
+
+bool GridModel::isTrueText(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  return ok && v != 0;
+}
+
+bool GridModel::isChecked(int row, int col) const { return isTrueText(text(row, col)); }
+
+void GridModel::setChecked(int row, int col, bool checked) {
+  setText(row, col, checked ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void GridModel::setCellCheckBox(int row, int col, bool on) {
+  if (CellStyle* s = styleFor(row, col)) s->checkBox = on;
+  cellsChanged(row, col, row, col);
+}
+
+bool GridModel::hasCheckBox(int row, int col) const {
+  if (!valid(row, col) || isFixed(row, col)) return false;
+  if (columns_[size_t(col)].type == GridType::Boolean) return true;
+  const CellStyle* s = styleAt(row, col);
+  return s && s->checkBox;
+}
+
+// ---- rows ----
+
+QVariant GridModel::rowData(int row) const { return validRow(row) ? rowInfo_[size_t(row)].data : QVariant(); }
+
+void GridModel::setRowData(int row, const QVariant& data) {
+  if (validRow(row)) rowInfo_[size_t(row)].data = data;
+}
+
+QColor GridModel::rowBackColor(int row) const {
+  if (!validRow(row) || !rowInfo_[size_t(row)].hasBack) return {};
+  return QColor::fromRgb(rowInfo_[size_t(row)].back);
+}
+
+void GridModel::setRowBackColor(int row, const QColor& color) {
+  if (!validRow(row)) return;
+  RowInfo& info = rowInfo_[size_t(row)];
+  info.hasBack = color.isValid();
+  info.back = color.isValid() ? color.rgb() : 0;
+  cellsChanged(row, 0, row, cols_ - 1);
+}
+
+bool GridModel::rowBold(int row) const { return validRow(row) && rowInfo_[size_t(row)].bold; }
+
+void GridModel::setRowBold(int row, bool bold) {
+  if (!validRow(row) || rowInfo_[size_t(row)].bold == bold) return;
+  rowInfo_[size_t(row)].bold = bold;
+  cellsChanged(row, 0, row, cols_ - 1);
+}
+
+int GridModel::rowPicture(int row) const { return validRow(row) ? rowInfo_[size_t(row)].picture : 0; }
+
+void GridModel::setRowPicture(int row, int picture) {
+  if (!validRow(row) || rowInfo_[size_t(row)].picture == picture) return;
+  rowInfo_[size_t(row)].picture = qint16(std::clamp(picture, 0, 32767));
+  cellsChanged(row, 0, row, cols_ - 1);
+}
+
+bool GridModel::isRowHidden(int row) const { return validRow(row) && rowInfo_[size_t(row)].hidden; }
+
+void GridModel::setRowHidden(int row, bool hidden) {
+  if (!validRow(row) || rowInfo_[size_t(row)].hidden == hidden) return;
+  rowInfo_[size_t(row)].hidden = hidden;
+  visibilityChanged();
+}
+
+// ---- cell styles ----
+
+GridModel::CellStyle* GridModel::styleFor(int row, int col) {
+  if (!valid(row, col)) return nullptr;
+  if (styles_.empty()) styles_.resize(texts_.size());
+  return &styles_[at(row, col)];
+}
+
+const GridModel::CellStyle* GridModel::styleAt(int row, int col) const {
+  if (styles_.empty() || !valid(row, col)) return nullptr;
+  return &styles_[at(row, col)];
+}
+
+QColor GridModel::cellBackColor(int row, int col) const {
+  const CellStyle* s = styleAt(row, col);
+  return s && s->hasBack ? QColor::fromRgb(s->back) : QColor();
+}
+
+void GridModel::setCellBackColor(int row, int col, const QColor& color) {
+  setBackColor({row, col, row, col}, color);
+}
+
+void GridModel::setBackColor(const GridRange& range, const QColor& color) {
+  setColor(range, color, &CellStyle::hasBack, &CellStyle::back);
+}
+
+void GridModel::setColor(const GridRange& range, const QColor& color, bool CellStyle::*has, QRgb CellStyle::*value) {
+  const int r1 = std::max(range.row1, 0), r2 = std::min(range.row2, rows_ - 1);
+  const int c1 = std::max(range.col1, 0), c2 = std::min(range.col2, cols_ - 1);
+  if (r1 > r2 || c1 > c2) return;
+  if (!color.isValid() && styles_.empty()) return;
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) {
+      CellStyle* s = styleFor(r, c);
+      s->*has = color.isValid();
+      s->*value = color.isValid() ? color.rgb() : 0;
+    }
+  cellsChanged(r1, c1, r2, c2);
+}
+
+QColor GridModel::cellForeColor(int row, int col) const {
+  const CellStyle* s = styleAt(row, col);
+  return s && s->hasFore ? QColor::fromRgb(s->fore) : QColor();
+}
+
+void GridModel::setCellForeColor(int row, int col, const QColor& color) {
+  setForeColor({row, col, row, col}, color);
+}
+
+void GridModel::setForeColor(const GridRange& range, const QColor& color) {
+  setColor(range, color, &CellStyle::hasFore, &CellStyle::fore);
+}
+
+void GridModel::setCellBold(int row, int col, bool bold) {
+  CellStyle* s = styleFor(row, col);
+  if (!s) return;
+  s->boldSet = true;
+  s->bold = bold;
+  cellsChanged(row, col, row, col);
+}
+
+std::optional<bool> GridModel::cellBold(int row, int col) const {
+  const CellStyle* s = styleAt(row, col);
+  if (s && s->boldSet) return s->bold;
+  return std::nullopt;
+}
+
+QColor GridModel::backColor(int row, int col) const {
+  const QColor own = cellBackColor(row, col);
+  return own.isValid() ? own : rowBackColor(row);
+}
+
+QColor GridModel::foreColor(int row, int col) const { return cellForeColor(row, col); }
+
+bool GridModel::isBold(int row, int col) const {
+  const CellStyle* s = styleAt(row, col);
+  if (s && s->boldSet) return s->bold;
+  return rowBold(row);
+}
+
+// ---- columns ----
+
+const GridColumn& GridModel::column(int col) const {
+  return col >= 0 && col < cols_ ? columns_[size_t(col)] : kNoColumn;
+}
+
+void GridModel::setColumn(int col, const GridColumn& column) {
+  if (col < 0 || col >= cols_ || columns_[size_t(col)] == column) return;
+  columns_[size_t(col)] = column;
+  columnChanged();
+}
+
+int GridModel::colWidth(int col) const { return column(col).width; }
+
+#define OSTREL_GRID_COLUMN_SETTER(name, field, type)      \
+  void GridModel::name(int col, type value) {             \
+    if (col < 0 || col >= cols_) return;                  \
+    if (columns_[size_t(col)].field == value) return;     \
+    columns_[size_t(col)].field = value;                  \
+    columnChanged();                                      \
+  }
+
+OSTREL_GRID_COLUMN_SETTER(setColAlign, align, GridAlign)
+OSTREL_GRID_COLUMN_SETTER(setColFixedAlign, fixedAlign, GridAlign)
+OSTREL_GRID_COLUMN_SETTER(setColFormat, format, const QString&)
+OSTREL_GRID_COLUMN_SETTER(setColType, type, GridType)
+OSTREL_GRID_COLUMN_SETTER(setColHidden, hidden, bool)
+OSTREL_GRID_COLUMN_SETTER(setColEditable, editable, bool)
+OSTREL_GRID_COLUMN_SETTER(setColMerge, merge, bool)
+OSTREL_GRID_COLUMN_SETTER(setColComboList, comboList, const QString&)
+#undef OSTREL_GRID_COLUMN_SETTER
+
+void GridModel::setColWidth(int col, int width) {
+  if (col < 0 || col >= cols_) return;
+  width = width < 0 ? -1 : width;
+  if (columns_[size_t(col)].width == width) return;
+  columns_[size_t(col)].width = width;
+  columnChanged();
+}
+
+Qt::Alignment GridModel::alignment(int row, int col) const {
+  const GridColumn& c = column(col);
+  const bool fixed = isFixed(row, col);
+  GridAlign align = row < fixedRows_ ? c.fixedAlign : c.align;
+  if (align == GridAlign::General) {
+    if (hasCheckBox(row, col)) align = GridAlign::Center;
+    else if (!fixed && (c.type == GridType::Number || isNumeric(text(row, col)))) align = GridAlign::Right;
+    else align = GridAlign::Left;
+  }
+  switch (align) {
+    case GridAlign::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case GridAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+// ---- editing ----
+
+bool GridModel::isCellEditable(int row, int col) const {
+  return editable_ && valid(row, col) && !isFixed(row, col) && columns_[size_t(col)].editable;
+}
+
+QString GridModel::cellComboList(int row, int col) const {
+  if (!valid(row, col) || isFixed(row, col)) return {};
+  return comboList_.isEmpty() ? columns_[size_t(col)].comboList : comboList_;
+}
+
+QStringList GridModel::comboItems(const QString& list, bool* typed) {
+  if (typed) *typed = list.startsWith(QLatin1Char('|'));
+  QStringList items;
+  for (const QString& item : list.split(QLatin1Char('|')))
+    if (!item.isEmpty()) items << item;
+  return items;
+}
+
+// ---- current cell ----
+
+void GridModel::setCurrent(int row, int col) {
+  const int oldRow = row_, oldCol = col_;
+  if (rows_ <= fixedRows_) row = -1;
+  else row = std::clamp(row, fixedRows_, rows_ - 1);
+  if (cols_ <= fixedCols_) col = -1;
+  else col = std::clamp(col, fixedCols_, cols_ - 1);
+  row_ = row;
+  col_ = col;
+  currentMoved(oldRow, oldCol);
+}
+
+void GridModel::currentMoved(int oldRow, int oldCol) {
+  if (batch_) return;
+  const bool hadSelection = rowSel_ != row_ || colSel_ != col_;
+  rowSel_ = row_;
+  colSel_ = col_;
+  if (oldRow != row_ || oldCol != col_) emit currentCellChanged(row_, col_, oldRow, oldCol);
+  if (hadSelection) emit selectionChanged();
+}
+
+void GridModel::setSelection(int rowSel, int colSel) {
+  if (row_ < 0 || col_ < 0) return;
+  rowSel = std::clamp(rowSel, fixedRows_, rows_ - 1);
+  colSel = std::clamp(colSel, fixedCols_, cols_ - 1);
+  if (rowSel == rowSel_ && colSel == colSel_) return;
+  rowSel_ = rowSel;
+  colSel_ = colSel;
+  if (!batch_) emit selectionChanged();
+}
+
+GridRange GridModel::selectedRange() const {
+  if (row_ < 0 || col_ < 0) return {};
+  return {std::min(row_, rowSel_), std::min(col_, colSel_), std::max(row_, rowSel_), std::max(col_, colSel_)};
+}
+
+// ---- rows added and removed ----
+
+void GridModel::insertStorage(int at, int count) {
+  texts_.insert(texts_.begin() + std::ptrdiff_t(at) * cols_, size_t(count) * size_t(cols_), QString());
+  rowInfo_.insert(rowInfo_.begin() + at, size_t(count), RowInfo());
+  if (!styles_.empty())
+    styles_.insert(styles_.begin() + std::ptrdiff_t(at) * cols_, size_t(count) * size_t(cols_), CellStyle());
+  rows_ += count;
+  visibleDirty_ = true;
+}
+
+void GridModel::removeStorage(int row, int count) {
+  const auto first = std::ptrdiff_t(row) * cols_, last = std::ptrdiff_t(row + count) * cols_;
+  texts_.erase(texts_.begin() + first, texts_.begin() + last);
+  rowInfo_.erase(rowInfo_.begin() + row, rowInfo_.begin() + row + count);
+  if (!styles_.empty()) styles_.erase(styles_.begin() + first, styles_.begin() + last);
+  rows_ -= count;
+  visibleDirty_ = true;
+}
+
+int GridModel::addRow(const QStringList& texts, int at) {
+  if (at < fixedRows_ || at > rows_) at = rows_;
+  insertDataRows(at, 1);
+  setRowTexts(at, texts);
+  return at;
+}
+
+void GridModel::insertDataRows(int at, int count) {
+  if (count <= 0) return;
+  at = std::clamp(at, fixedRows_, rows_);
+  const int oldRow = row_, oldCol = col_;
+  if (!batch_) beginInsertRows({}, at, at + count - 1);
+  insertStorage(at, count);
+  if (row_ >= at) row_ += count;
+  if (!batch_) endInsertRows();
+  visibilityChanged();
+  currentMoved(oldRow, oldCol);
+}
+
+void GridModel::removeDataRows(int row, int count) {
+  if (row < fixedRows_ || row >= rows_ || count <= 0) return;
+  count = std::min(count, rows_ - row);
+  const int oldRow = row_, oldCol = col_;
+  if (!batch_) beginRemoveRows({}, row, row + count - 1);
+  removeStorage(row, count);
+  if (row_ >= row + count) row_ -= count;
+  else if (row_ >= row) row_ = std::min(row_, rows_ - 1);
+  if (row_ >= 0 && row_ < fixedRows_) row_ = -1;
+  if (!batch_) endRemoveRows();
+  visibilityChanged();
+  currentMoved(oldRow, oldCol);
+}
+
+void GridModel::moveDataRows(int from, int count, int to) {
+  if (from < fixedRows_ || count <= 0 || from + count > rows_) return;
+  if (to < fixedRows_ || to > rows_ || (to >= from && to <= from + count)) return;
+  const int oldRow = row_, oldCol = col_;
+  if (!batch_) beginMoveRows({}, from, from + count - 1, {}, to);
+  auto rotateRows = [&](auto& v, std::ptrdiff_t stride) {
+    if (v.empty()) return;
+    if (to < from)
+      std::rotate(v.begin() + to * stride, v.begin() + from * stride, v.begin() + (from + count) * stride);
+    else
+      std::rotate(v.begin() + from * stride, v.begin() + (from + count) * stride, v.begin() + to * stride);
+  };
+  rotateRows(texts_, cols_);
+  rotateRows(styles_, cols_);
+  rotateRows(rowInfo_, 1);
+  if (row_ >= from && row_ < from + count) row_ = (to < from ? to : to - count) + (row_ - from);
+  else if (to < from && row_ >= to && row_ < from) row_ += count;
+  else if (to > from && row_ >= from + count && row_ < to) row_ -= count;
+  visibleDirty_ = true;
+  if (!batch_) endMoveRows();
+  visibilityChanged();
+  currentMoved(oldRow, oldCol);
+}
+
+void GridModel::appendRows(int count, std::vector<QString> texts) {
+  if (count <= 0) return;
+  texts.resize(size_t(count) * size_t(cols_));
+  if (!batch_) beginInsertRows({}, rows_, rows_ + count - 1);
+  texts_.reserve(texts_.size() + texts.size());
+  std::move(texts.begin(), texts.end(), std::back_inserter(texts_));
+  rowInfo_.resize(rowInfo_.size() + size_t(count));
+  if (!styles_.empty()) styles_.resize(texts_.size());
+  rows_ += count;
+  visibleDirty_ = true;
+  if (!batch_) endInsertRows();
+  visibilityChanged();
+}
+
+// ---- searching ----
+
+int GridModel::findRow(const QString& text, int startRow, int col, bool caseSensitive,
+                       bool fullMatch) const {
+  if (col < 0 || col >= cols_) return -1;
+  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (int r = std::max(startRow, fixedRows_); r < rows_; ++r) {
+    const QString& cell = texts_[at(r, col)];
+    if (fullMatch ? cell.compare(text, cs) == 0 : cell.contains(text, cs)) return r;
+  }
+  return -1;
+}
+
+int GridModel::findRowData(const QVariant& data, int startRow) const {
+  for (int r = std::max(startRow, fixedRows_); r < rows_; ++r)
+    if (rowInfo_[size_t(r)].data == data) return r;
+  return -1;
+}
+
+// ---- clip text ----
+
+QString GridModel::clip(const GridRange& range) const {
+  const int r1 = std::max(range.row1, 0), r2 = std::min(range.row2, rows_ - 1);
+  const int c1 = std::max(range.col1, 0), c2 = std::min(range.col2, cols_ - 1);
+  QString out;
+  for (int r = r1; r <= r2; ++r) {
+    if (r > r1) out += QLatin1Char('\n');
+    for (int c = c1; c <= c2; ++c) {
+      if (c > c1) out += QLatin1Char('\t');
+      out += texts_[at(r, c)];
+    }
+  }
+  return out;
+}
+
+void GridModel::setClip(int row, int col, const QString& text) {
+  if (!valid(row, col)) return;
+  QString body = text;
+  body.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (body.endsWith(QLatin1Char('\n'))) body.chop(1);
+  const QStringList lines = body.split(QLatin1Char('\n'));
+  int lastCol = col;
+  int r = row;
+  for (const QString& line : lines) {
+    if (r >= rows_) break;
+    const QStringList cells = line.split(QLatin1Char('\t'));
+    for (int k = 0; k < cells.size() && col + k < cols_; ++k) {
+      texts_[at(r, col + k)] = cells[k];
+      lastCol = std::max(lastCol, col + k);
+    }
+    ++r;
+  }
+  cellsChanged(row, col, r - 1, lastCol);
+}
+
+// ---- notifications and batches ----
+
+void GridModel::cellsChanged(int row1, int col1, int row2, int col2) {
+  if (batch_ || row1 > row2 || col1 > col2 || rows_ == 0 || cols_ == 0) return;
+  emit dataChanged(index(row1, col1), index(row2, col2));
+}
+
+void GridModel::columnChanged() {
+  if (!batch_) emit columnsChanged();
+}
+
+void GridModel::visibilityChanged() {
+  visibleDirty_ = true;
+  if (!batch_) emit outlineChanged();
+}
+
+void GridModel::keepCurrentVisible() {
+  if (batch_) return;
+  const int oldRow = row_;
+  moveCurrentToVisible();
+  currentMoved(oldRow, col_);
+}
+
+void GridModel::moveCurrentToVisible() {
+  if (row_ < fixedRows_ || isRowVisible(row_)) return;
+  for (int r = parentRow(row_); r >= fixedRows_; r = parentRow(r)) {
+    if (isRowVisible(r)) {
+      row_ = r;
+      return;
+    }
+  }
+}
+
+GridModel::Batch::Batch(GridModel& model) : model_(model) { model_.beginBatch(); }
+GridModel::Batch::~Batch() { model_.endBatch(); }
+
+void GridModel::beginBatch() {
+  if (batch_++ == 0) {
+    batchRow_ = row_;
+    batchCol_ = col_;
+  }
+}
+
+void GridModel::endBatch() {
+  if (--batch_ > 0) return;
+  visibleDirty_ = true;
+  moveCurrentToVisible();
+  beginResetModel();
+  endResetModel();
+  currentMoved(batchRow_, batchCol_);
+}
+
+// ---- QAbstractItemModel ----
+
+QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || !valid(row, column)) return {};
+  return createIndex(row, column);
+}
+
+QModelIndex GridModel::parent(const QModelIndex&) const { return {}; }
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int r = index.row(), c = index.column();
+  if (!valid(r, c)) return {};
+  switch (role) {
+    case Qt::DisplayRole: return displayText(r, c);
+    case Qt::EditRole: return text(r, c);
+    case Qt::BackgroundRole: {
+      const QColor color = backColor(r, c);
+      return color.isValid() ? QVariant(QBrush(color)) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+      const QColor color = foreColor(r, c);
+      return color.isValid() ? QVariant(QBrush(color)) : QVariant();
+    }
+    case Qt::FontRole: {
+      if (!isBold(r, c)) return {};
+      QFont font;
+      font.setBold(true);
+      return font;
+    }
+    case Qt::TextAlignmentRole: return int(alignment(r, c));
+    case Qt::CheckStateRole:
+      if (!hasCheckBox(r, c)) return {};
+      return isChecked(r, c) ? Qt::Checked : Qt::Unchecked;
+    case RowDataRole: return rowData(r);
+    case OutlineLevelRole: return outlineLevel(r);
+    case CollapsedRole: return isCollapsed(r);
+    case PictureRole: return rowPicture(r);
+    case ComboListRole: return cellComboList(r, c);
+    default: return {};
+  }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || !valid(index.row(), index.column())) return false;
+  if (role == Qt::EditRole || role == Qt::DisplayRole) {
+    setText(index.row(), index.column(), value.toString());
+    return true;
+  }
+  if (role == Qt::CheckStateRole) {
+    setChecked(index.row(), index.column(), value.toInt() == Qt::Checked);
+    return true;
+  }
+  return false;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (isCellEditable(index.row(), index.column())) {
+    f |= Qt::ItemIsEditable;
+    if (hasCheckBox(index.row(), index.column())) f |= Qt::ItemIsUserCheckable;
+  }
+  return f;
+}
+
+}  // namespace ostrel

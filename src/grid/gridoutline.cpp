@@ -1,0 +1,131 @@
+// Outline tree of a grid: levels, collapsed nodes and the rows that show.
+
+#include "grid/gridmodel.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace ostrel {
+
+void GridModel::setOutlineCol(int col) {
+  if (col < 0 || col >= cols_ || col == outlineCol_) return;
+  outlineCol_ = col;
+  columnChanged();
+}
+
+int GridModel::outlineLevel(int row) const { return validRow(row) ? rowInfo_[size_t(row)].level : 0; }
+
+void GridModel::setOutlineLevel(int row, int level) {
+  if (!validRow(row)) return;
+  const auto value = qint16(std::clamp(level, 0, 32767));
+  if (rowInfo_[size_t(row)].level == value) return;
+  rowInfo_[size_t(row)].level = value;
+  visibilityChanged();
+  cellsChanged(row, outlineCol_, row, outlineCol_);
+}
+
+bool GridModel::isCollapsed(int row) const { return validRow(row) && rowInfo_[size_t(row)].collapsed; }
+
+void GridModel::setCollapsed(int row, bool collapsed) {
+  if (!validRow(row) || rowInfo_[size_t(row)].collapsed == collapsed) return;
+  rowInfo_[size_t(row)].collapsed = collapsed;
+  visibilityChanged();
+  keepCurrentVisible();
+  cellsChanged(row, outlineCol_, row, outlineCol_);
+}
+
+void GridModel::toggleCollapsed(int row) {
+  if (validRow(row)) setCollapsed(row, !isCollapsed(row));
+}
+
+bool GridModel::hasChildren(int row) const {
+  return row >= fixedRows_ && row + 1 < rows_ &&
+         rowInfo_[size_t(row) + 1].level > rowInfo_[size_t(row)].level;
+}
+
+int GridModel::parentRow(int row) const {
+  if (row < fixedRows_ || row >= rows_) return -1;
+  const int level = rowInfo_[size_t(row)].level;
+  for (int r = row - 1; r >= fixedRows_; --r)
+    if (rowInfo_[size_t(r)].level < level) return r;
+  return -1;
+}
+
+int GridModel::lastDescendant(int row) const {
+  if (row < fixedRows_ || row >= rows_) return row;
+  const int level = rowInfo_[size_t(row)].level;
+  int last = row;
+  while (last + 1 < rows_ && rowInfo_[size_t(last) + 1].level > level) ++last;
+  return last;
+}
+
+std::vector<int> GridModel::childRows(int row) const {
+  std::vector<int> children;
+  const int last = lastDescendant(row);
+  int shallowest = INT_MAX;  // smallest level met so far below the row
+  for (int r = row + 1; r <= last; ++r) {
+    const int level = rowInfo_[size_t(r)].level;
+    if (level <= shallowest) {
+      children.push_back(r);
+      shallowest = level;
+    }
+  }
+  return children;
+}
+
+void GridModel::outline(int level) {
+  bool changed = false;
+  for (int r = fixedRows_; r < rows_; ++r) {
+    RowInfo& info = rowInfo_[size_t(r)];
+    const bool collapse = level >= 0 && info.level >= level && hasChildren(r);
+    if (info.collapsed != collapse) {
+      info.collapsed = collapse;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  visibilityChanged();
+  keepCurrentVisible();
+  cellsChanged(fixedRows_, outlineCol_, rows_ - 1, outlineCol_);
+}
+
+void GridModel::revealRow(int row) {
+  bool changed = false;
+  for (int r = parentRow(row); r >= fixedRows_; r = parentRow(r)) {
+    if (rowInfo_[size_t(r)].collapsed) {
+      rowInfo_[size_t(r)].collapsed = false;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  visibilityChanged();
+  cellsChanged(fixedRows_, outlineCol_, rows_ - 1, outlineCol_);
+}
+
+void GridModel::rebuildVisible() const {
+  visible_.clear();
+  visible_.reserve(size_t(std::max(rows_ - fixedRows_, 0)));
+  int hideDeeperThan = INT_MAX;  // level of the collapsed node whose subtree is being skipped
+  for (int r = fixedRows_; r < rows_; ++r) {
+    const RowInfo& info = rowInfo_[size_t(r)];
+    if (info.level > hideDeeperThan) continue;
+    hideDeeperThan = info.collapsed ? info.level : INT_MAX;
+    if (!info.hidden) visible_.push_back(r);
+  }
+  visibleDirty_ = false;
+}
+
+const std::vector<int>& GridModel::visibleRows() const {
+  if (visibleDirty_) rebuildVisible();
+  return visible_;
+}
+
+int GridModel::visibleIndexOf(int row) const {
+  const std::vector<int>& rows = visibleRows();
+  const auto it = std::lower_bound(rows.begin(), rows.end(), row);
+  return it != rows.end() && *it == row ? int(it - rows.begin()) : -1;
+}
+
+bool GridModel::isRowVisible(int row) const { return visibleIndexOf(row) >= 0; }
+
+}  // namespace ostrel

@@ -1,0 +1,625 @@
+#include "grid/ui/gridview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <climits>
+
+namespace ostrel {
+
+namespace {
+constexpr int kIndent = 14;      // outline indent per level, also the +/- button's column
+constexpr int kButton = 9;       // side of the +/- button
+constexpr int kPicture = 16;     // drawn size of a row picture
+constexpr int kPadding = 3;      // text padding inside a cell
+constexpr int kEdgeGrip = 4;     // distance from a header cell's right edge that starts resizing
+const QColor kGridLine(0xc0, 0xc0, 0xc0);
+}  // namespace
+
+GridView::GridView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  viewport()->setMouseTracking(true);
+  viewport()->setBackgroundRole(QPalette::Base);
+  updateMetrics();
+}
+
+GridView::~GridView() {
+  for (const auto& c : connections_) disconnect(c);
+}
+
+void GridView::setModel(GridModel* model) {
+  if (model_ == model) return;
+  cancelEdit();
+  for (const auto& c : connections_) disconnect(c);
+  connections_.clear();
+  model_ = model;
+  if (model_) {
+    auto repaint = [this] { viewport()->update(); };
+    auto rows = [this] { layoutRows(); };
+    auto cols = [this] { layoutColumns(); };
+    connections_ = {
+        connect(model_, &QAbstractItemModel::dataChanged, this, repaint),
+        connect(model_, &QAbstractItemModel::rowsInserted, this, rows),
+        connect(model_, &QAbstractItemModel::rowsRemoved, this, rows),
+        connect(model_, &QAbstractItemModel::rowsMoved, this, rows),
+        connect(model_, &GridModel::outlineChanged, this, rows),
+        connect(model_, &QAbstractItemModel::columnsInserted, this, cols),
+        connect(model_, &QAbstractItemModel::columnsRemoved, this, cols),
+        connect(model_, &GridModel::columnsChanged, this, cols),
+        connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { cancelEdit(); }),
+        connect(model_, &QAbstractItemModel::modelReset, this,
+                [this] {
+                  layoutColumns();
+                  layoutRows();
+                }),
+        connect(model_, &GridModel::currentCellChanged, this, [this] { currentChanged(); }),
+        connect(model_, &GridModel::selectionChanged, this, repaint),
+        connect(model_, &QObject::destroyed, this,
+                [this] {
+                  model_ = nullptr;
+                  cancelEdit();
+                }),
+    };
+  }
+  layoutColumns();
+  layoutRows();
+}
+
+void GridView::setOutlineBar(bool shown) {
+  outlineBar_ = shown;
+  viewport()->update();
+}
+
+void GridView::setPicture(int number, const QPixmap& picture) {
+  pictures_.insert(number, picture);
+  viewport()->update();
+}
+
+// ---- geometry ----
+
+void GridView::updateMetrics() {
+  rowHeight_ = std::max(fontMetrics().height() + 6, kPicture + 4);
+}
+
+void GridView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    updateMetrics();
+    layoutRows();
+  }
+  QAbstractScrollArea::changeEvent(event);
+}
+
+int GridView::columnWidth(int col) const {
+  if (!model_ || col < 0 || col >= model_->cols() || model_->isColHidden(col)) return 0;
+  const int w = model_->colWidth(col);
+  return w < 0 ? GridModel::kDefaultColWidth : w;
+}
+
+int GridView::headerHeight() const { return model_ ? model_->fixedRows() * rowHeight_ : 0; }
+
+void GridView::layoutColumns() {
+  colX_.clear();
+  fixedWidth_ = scrollWidth_ = 0;
+  if (model_) {
+    colX_.resize(size_t(model_->cols()));
+    for (int c = 0; c < model_->cols(); ++c) {
+      int& zone = c < model_->fixedCols() ? fixedWidth_ : scrollWidth_;
+      colX_[size_t(c)] = zone;
+      zone += columnWidth(c);
+    }
+  }
+  const int visibleWidth = std::max(viewport()->width() - fixedWidth_, 0);
+  horizontalScrollBar()->setRange(0, std::max(scrollWidth_ - visibleWidth, 0));
+  horizontalScrollBar()->setPageStep(visibleWidth);
+  horizontalScrollBar()->setSingleStep(20);
+  updateEditorGeometry();
+  viewport()->update();
+}
+
+void GridView::layoutRows() {
+  const int count = model_ ? int(model_->visibleRows().size()) : 0;
+  const int visibleHeight = std::max(viewport()->height() - headerHeight(), 0);
+  verticalScrollBar()->setRange(0, std::max(count * rowHeight_ - visibleHeight, 0));
+  verticalScrollBar()->setPageStep(visibleHeight);
+  verticalScrollBar()->setSingleStep(rowHeight_);
+  if (editor_ && model_ && !model_->isRowVisible(editRow_)) cancelEdit();
+  updateEditorGeometry();
+  viewport()->update();
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  layoutColumns();
+  layoutRows();
+}
+
+void GridView::scrollContentsBy(int, int) {
+  updateEditorGeometry();
+  viewport()->update();
+}
+
+int GridView::colLeft(int col) const {
+  if (!model_ || col < 0 || col >= int(colX_.size())) return 0;
+  if (col < model_->fixedCols()) return colX_[size_t(col)];
+  return fixedWidth_ + colX_[size_t(col)] - horizontalScrollBar()->value();
+}
+
+int GridView::rowTop(int row) const {
+  if (!model_) return INT_MIN;
+  if (row >= 0 && row < model_->fixedRows()) return row * rowHeight_;
+  const int index = model_->visibleIndexOf(row);
+  if (index < 0) return INT_MIN;
+  return headerHeight() + index * rowHeight_ - verticalScrollBar()->value();
+}
+
+QRect GridView::cellRect(int row, int col) const {
+  if (!model_ || col < 0 || col >= model_->cols()) return {};
+  if (row >= 0 && row < model_->fixedRows()) {
+    const GridRange m = model_->mergedRange(row, col);
+    int right = colLeft(m.col1);
+    for (int c = m.col1; c <= m.col2; ++c) right = std::max(right, colLeft(c) + columnWidth(c));
+    return QRect(colLeft(m.col1), m.row1 * rowHeight_, right - colLeft(m.col1),
+                 (m.row2 - m.row1 + 1) * rowHeight_);
+  }
+  const int top = rowTop(row);
+  if (top == INT_MIN) return {};
+  return QRect(colLeft(col), top, columnWidth(col), rowHeight_);
+}
+
+int GridView::topRow() const {
+  if (!model_) return -1;
+  const auto& rows = model_->visibleRows();
+  const size_t index = size_t(verticalScrollBar()->value() / rowHeight_);
+  return index < rows.size() ? rows[index] : -1;
+}
+
+void GridView::setTopRow(int row) {
+  if (!model_) return;
+  const int index = model_->visibleIndexOf(row);
+  if (index >= 0) verticalScrollBar()->setValue(index * rowHeight_);
+}
+
+void GridView::showCell(int row, int col) {
+  if (!model_) return;
+  const int index = model_->visibleIndexOf(row);
+  if (index >= 0) {
+    const int visibleHeight = std::max(viewport()->height() - headerHeight(), rowHeight_);
+    const int top = index * rowHeight_;
+    QScrollBar* bar = verticalScrollBar();
+    if (top < bar->value()) bar->setValue(top);
+    else if (top + rowHeight_ > bar->value() + visibleHeight) bar->setValue(top + rowHeight_ - visibleHeight);
+  }
+  if (col >= model_->fixedCols() && col < model_->cols()) {
+    const int visibleWidth = std::max(viewport()->width() - fixedWidth_, 1);
+    const int left = colX_[size_t(col)], right = left + columnWidth(col);
+    QScrollBar* bar = horizontalScrollBar();
+    if (left < bar->value()) bar->setValue(left);
+    else if (right > bar->value() + visibleWidth) bar->setValue(std::min(left, right - visibleWidth));
+  }
+}
+
+GridView::Hit GridView::hitTest(const QPoint& pos) const {
+  Hit hit;
+  if (!model_) return hit;
+  if (pos.y() < headerHeight()) {
+    hit.row = std::max(pos.y(), 0) / rowHeight_;
+  } else {
+    const int index = (pos.y() - headerHeight() + verticalScrollBar()->value()) / rowHeight_;
+    const auto& rows = model_->visibleRows();
+    if (index >= 0 && size_t(index) < rows.size()) hit.row = rows[size_t(index)];
+  }
+  const bool inFixed = pos.x() < fixedWidth_;
+  const int first = inFixed ? 0 : model_->fixedCols(), end = inFixed ? model_->fixedCols() : model_->cols();
+  for (int c = first; c < end; ++c) {
+    const int left = colLeft(c), width = columnWidth(c);
+    if (width > 0 && pos.x() >= left && pos.x() < left + width) {
+      hit.col = c;
+      break;
+    }
+  }
+  if (hit.row < 0) return hit;
+  if (hit.row < model_->fixedRows()) {
+    // Near a column's right edge: the column whose edge it is (the left one when between two).
+    for (int c = 0; c < model_->cols(); ++c) {
+      const int edge = colLeft(c) + columnWidth(c);
+      const bool inSight = c < model_->fixedCols() || edge > fixedWidth_;
+      if (columnWidth(c) > 0 && inSight && std::abs(pos.x() - edge) <= kEdgeGrip) {
+        hit.col = c;
+        hit.onColumnEdge = true;
+      }
+    }
+  } else if (hit.col >= 0) {
+    hit.onCellButton = cellButtonRect(hit.row, hit.col).contains(pos);
+    const QRect button = nodeButtonRect(hit.row, cellRect(hit.row, hit.col));
+    hit.onNodeButton = outlineBar_ && hit.col == model_->outlineCol() && model_->hasChildren(hit.row) &&
+                       button.adjusted(-2, -4, 2, 4).contains(pos);
+  }
+  return hit;
+}
+
+QRect GridView::cellButtonRect(int row, int col) const {
+  if (row != model_->row() || col != model_->col() || !model_->isCellEditable(row, col) ||
+      model_->cellComboList(row, col) != QLatin1String("..."))
+    return {};
+  const QRect cell = cellRect(row, col);
+  const int side = std::min(cell.height() - 2, 18);
+  return QRect(cell.right() - side, cell.top() + 1, side, cell.height() - 3);
+}
+
+QRect GridView::nodeButtonRect(int row, const QRect& cell) const {
+  const int left = cell.left() + kPadding + model_->outlineLevel(row) * kIndent;
+  return QRect(left + (kIndent - kButton) / 2, cell.top() + (cell.height() - kButton) / 2, kButton, kButton);
+}
+
+int GridView::textIndent(int row, int col) const {
+  if (row < model_->fixedRows() || col != model_->outlineCol()) return 0;
+  int indent = outlineBar_ ? (model_->outlineLevel(row) + 1) * kIndent : 0;
+  if (model_->rowPicture(row) > 0) indent += kPicture + 2;
+  return indent;
+}
+
+void GridView::autoSizeColumn(int col) {
+  if (!model_ || col < 0 || col >= model_->cols()) return;
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics normal(font()), strong(bold);
+  int width = 0;
+  for (int r = 0; r < model_->rows(); ++r) {
+    if (r < model_->fixedRows() && model_->mergedRange(r, col).col1 != model_->mergedRange(r, col).col2)
+      continue;
+    const QFontMetrics& fm = model_->isBold(r, col) ? strong : normal;
+    width = std::max(width, fm.horizontalAdvance(model_->displayText(r, col)) + textIndent(r, col));
+  }
+  model_->setColWidth(col, width + 2 * kPadding + 2);
+}
+
+// ---- painting ----
+
+void GridView::paintEvent(QPaintEvent*) {
+  QPainter p(viewport());
+  if (!model_) return;
+  const int width = viewport()->width(), height = viewport()->height();
+  const int header = headerHeight();
+  std::vector<int> fixedCols, scrollCols;
+  for (int c = 0; c < model_->cols(); ++c) {
+    if (columnWidth(c) == 0) continue;
+    if (c < model_->fixedCols()) {
+      fixedCols.push_back(c);
+      continue;
+    }
+    const int left = colLeft(c);
+    if (left + columnWidth(c) > fixedWidth_ && left < width) scrollCols.push_back(c);
+  }
+
+  const auto& rows = model_->visibleRows();
+  const int first = verticalScrollBar()->value() / rowHeight_;
+  const int last = std::min(int(rows.size()) - 1, (verticalScrollBar()->value() + height - header) / rowHeight_);
+  p.setClipRect(fixedWidth_, header, width - fixedWidth_, height - header);
+  for (int i = first; i <= last; ++i) {
+    const int r = rows[size_t(i)];
+    for (int c : scrollCols) paintCell(p, r, c, QRect(colLeft(c), rowTop(r), columnWidth(c), rowHeight_), false);
+  }
+  p.setClipRect(0, header, fixedWidth_, height - header);
+  for (int i = first; i <= last; ++i) {
+    const int r = rows[size_t(i)];
+    for (int c : fixedCols) paintCell(p, r, c, QRect(colLeft(c), rowTop(r), columnWidth(c), rowHeight_), false);
+  }
+  paintHeaders(p, fixedCols, scrollCols);
+  if (dropRow_ >= 0) {
+    const QRect target = cellRect(dropRow_, 0);
+    const int y = dropRow_ < dragRow_ ? target.top() : target.bottom();
+    p.setClipping(false);
+    p.fillRect(QRect(0, y - 1, width, 3), palette().color(QPalette::Highlight));
+  }
+}
+
+void GridView::paintHeaders(QPainter& p, const std::vector<int>& fixedCols,
+                            const std::vector<int>& scrollCols) {
+  const int header = headerHeight();
+  std::vector<GridRange> painted;
+  auto paintZone = [&](const std::vector<int>& cols) {
+    for (int r = 0; r < model_->fixedRows(); ++r)
+      for (int c : cols) {
+        const GridRange m = model_->mergedRange(r, c);
+        if (std::find(painted.begin(), painted.end(), m) != painted.end()) continue;
+        painted.push_back(m);
+        paintCell(p, m.row1, m.col1, cellRect(r, c), true);
+      }
+  };
+  p.setClipRect(fixedWidth_, 0, viewport()->width() - fixedWidth_, header);
+  paintZone(scrollCols);
+  p.setClipRect(0, 0, fixedWidth_, viewport()->height());
+  painted.clear();
+  paintZone(fixedCols);
+}
+
+void GridView::paintCell(QPainter& p, int row, int col, const QRect& rect, bool header) {
+  const bool fixed = header || col < model_->fixedCols();
+  const bool current = !fixed && row == model_->row() && col == model_->col();
+  const bool selected = !fixed && !current && model_->selectedRange().contains(row, col);
+  const bool currentRow = !fixed && row == model_->row();
+  const QPalette& pal = palette();
+
+  QColor back = fixed ? pal.color(QPalette::Button) : model_->backColor(row, col);
+  if (!back.isValid()) back = pal.color(QPalette::Base);
+  auto tint = [&back](const QColor& h, int parts) {  // one part highlight, parts - 1 parts back
+    back = QColor((back.red() * (parts - 1) + h.red()) / parts, (back.green() * (parts - 1) + h.green()) / parts,
+                  (back.blue() * (parts - 1) + h.blue()) / parts);
+  };
+  if (current) back = pal.color(QPalette::Highlight);
+  else if (selected) tint(pal.color(QPalette::Highlight), 3);
+  else if (currentRow) tint(pal.color(QPalette::Highlight), 6);
+  p.fillRect(rect, back);
+  p.setPen(fixed ? pal.color(QPalette::Mid) : kGridLine);
+  p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+  p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+
+  QRect content = rect.adjusted(kPadding, 0, -kPadding, 0);
+  if (!header && col == model_->outlineCol()) {
+    if (outlineBar_) {
+      const int level = model_->outlineLevel(row);
+      if (model_->hasChildren(row)) {
+        const QRect box = nodeButtonRect(row, rect);
+        p.setPen(pal.color(QPalette::Dark));
+        p.fillRect(box, pal.color(QPalette::Base));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        const int cy = box.center().y(), cx = box.center().x();
+        p.drawLine(box.left() + 2, cy, box.right() - 2, cy);
+        if (model_->isCollapsed(row)) p.drawLine(cx, box.top() + 2, cx, box.bottom() - 2);
+      }
+      content.setLeft(content.left() + (level + 1) * kIndent);
+    }
+    const auto picture = pictures_.constFind(model_->rowPicture(row));
+    if (model_->rowPicture(row) > 0) {
+      if (picture != pictures_.constEnd()) {
+        const QRect target(content.left(), rect.top() + (rect.height() - kPicture) / 2, kPicture, kPicture);
+        p.drawPixmap(target, *picture);
+      }
+      content.setLeft(content.left() + kPicture + 2);
+    }
+  }
+
+  if (!fixed && model_->hasCheckBox(row, col)) {
+    QStyleOptionButton option;
+    option.initFrom(this);
+    const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+    option.rect = QRect(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    option.state = QStyle::State_Enabled | (model_->isChecked(row, col) ? QStyle::State_On : QStyle::State_Off);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, this);
+    return;
+  }
+
+  if (current) {
+    const QRect button = cellButtonRect(row, col);
+    if (!button.isEmpty()) {
+      QStyleOptionButton option;
+      option.initFrom(this);
+      option.rect = button;
+      option.text = QStringLiteral("...");
+      style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
+      content.setRight(button.left() - 1);
+    }
+  }
+  const QString text = model_->displayText(row, col);
+  if (text.isEmpty()) return;
+  QFont f = font();
+  if (!header && model_->isBold(row, col)) f.setBold(true);
+  p.setFont(f);
+  QColor fore = header ? QColor() : model_->foreColor(row, col);
+  if (current) fore = pal.color(QPalette::HighlightedText);
+  else if (!fore.isValid()) fore = pal.color(fixed ? QPalette::ButtonText : QPalette::Text);
+  p.setPen(fore);
+  const QFontMetrics fm(f);
+  p.drawText(content, int(model_->alignment(row, col)), fm.elidedText(text, Qt::ElideRight, content.width()));
+}
+
+// ---- keys and mouse ----
+
+int GridView::stepColumn(int col, int steps) const {
+  const int first = model_->fixedCols();
+  int c = col;
+  while (steps != 0) {
+    const int dir = steps > 0 ? 1 : -1;
+    int next = c + dir;
+    while (next >= first && next < model_->cols() && columnWidth(next) == 0) next += dir;
+    if (next < first || next >= model_->cols()) break;
+    c = next;
+    steps -= dir;
+  }
+  return c;
+}
+
+void GridView::moveCurrent(int rowSteps, int colSteps, bool extend) {
+  const auto& rows = model_->visibleRows();
+  if (rows.empty()) return;
+  extend = extend && model_->row() >= 0 && model_->col() >= 0;
+  int index = model_->visibleIndexOf(extend ? model_->rowSel() : model_->row());
+  if (index < 0) index = 0;
+  else index = std::clamp(index + rowSteps, 0, int(rows.size()) - 1);
+  int col = extend ? model_->colSel() : model_->col();
+  if (col < model_->fixedCols()) col = stepColumn(model_->fixedCols() - 1, 1);
+  else col = stepColumn(col, colSteps);
+  if (extend) {
+    model_->setSelection(rows[size_t(index)], col);
+    showCell(rows[size_t(index)], col);
+  } else {
+    model_->setCurrent(rows[size_t(index)], col);
+  }
+}
+
+void GridView::currentChanged() {
+  if (editor_ && (model_->row() != editRow_ || model_->col() != editCol_)) commitEdit();
+  showCell(model_->row(), model_->col());
+  viewport()->update();
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+  emit keyDown(event->key(), event->modifiers());
+  if (!model_) return;
+  const int page = std::max((viewport()->height() - headerHeight()) / rowHeight_ - 1, 1);
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  const int row = model_->row(), col = model_->col();
+  switch (event->key()) {
+    case Qt::Key_Up: moveCurrent(-1, 0, shift); return;
+    case Qt::Key_Down: moveCurrent(1, 0, shift); return;
+    case Qt::Key_PageUp: moveCurrent(-page, 0, shift); return;
+    case Qt::Key_PageDown: moveCurrent(page, 0, shift); return;
+    case Qt::Key_Left: moveCurrent(0, -1, shift); return;
+    case Qt::Key_Right: moveCurrent(0, 1, shift); return;
+    case Qt::Key_Tab: moveCurrent(0, 1); return;
+    case Qt::Key_Backtab: moveCurrent(0, -1); return;
+    case Qt::Key_Home:
+      ctrl ? moveCurrent(-INT_MAX / 2, 0, shift) : moveCurrent(0, -model_->cols(), shift);
+      return;
+    case Qt::Key_End:
+      ctrl ? moveCurrent(INT_MAX / 2, 0, shift) : moveCurrent(0, model_->cols(), shift);
+      return;
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: startEdit(row, col); return;
+    case Qt::Key_Space:
+      if (model_->hasCheckBox(row, col)) {
+        toggleCheck(row, col);
+        return;
+      }
+      break;
+    default: break;
+  }
+  const QString text = event->text();
+  const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                     !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (typed && !model_->hasCheckBox(row, col)) {
+    startEdit(row, col, &text);
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void GridView::inputMethodEvent(QInputMethodEvent* event) {
+  if (model_ && !event->commitString().isEmpty() && !model_->hasCheckBox(model_->row(), model_->col())) {
+    const QString text = event->commitString();
+    startEdit(model_->row(), model_->col(), &text);
+  }
+  event->accept();
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  if (!model_) return;
+  const QPoint pos = event->position().toPoint();
+  const Hit hit = hitTest(pos);
+  const bool left = event->button() == Qt::LeftButton;
+  if (left && hit.onColumnEdge) {
+    resizeCol_ = hit.col;
+    resizeStartX_ = pos.x();
+    resizeStartWidth_ = columnWidth(hit.col);
+    return;
+  }
+  if (hit.row < 0 || hit.col < 0) return;
+  if (hit.row < model_->fixedRows()) {
+    if (left) emit cellClicked(hit.row, hit.col);
+    return;
+  }
+  if (left && hit.onCellButton) {
+    emit cellButtonClicked(hit.row, hit.col);
+    return;
+  }
+  if (left && hit.onNodeButton) {
+    model_->toggleCollapsed(hit.row);
+    emit nodeToggled(hit.row, model_->isCollapsed(hit.row));
+    return;
+  }
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  if (hit.col < model_->fixedCols()) {  // a row's fixed cell selects the whole row
+    if (!(left && shift)) model_->setCurrent(hit.row, std::max(model_->col(), model_->fixedCols()));
+    model_->setSelection(hit.row, model_->cols() - 1);
+    if (left && !shift && rowDragging_) {
+      dragRow_ = hit.row;
+      dragStartY_ = pos.y();
+    }
+  } else if (left && shift) {
+    model_->setSelection(hit.row, hit.col);
+    return;
+  } else {
+    const bool wasCurrent = hit.row == model_->row() && hit.col == model_->col();
+    model_->setCurrent(hit.row, hit.col);
+    if (left) {
+      selecting_ = true;
+      emit cellClicked(hit.row, hit.col);
+      if (model_->hasCheckBox(hit.row, hit.col)) toggleCheck(hit.row, hit.col);
+      else if (wasCurrent && !model_->cellComboList(hit.row, hit.col).isEmpty()) startEdit(hit.row, hit.col);
+      return;
+    }
+  }
+  if (event->button() == Qt::RightButton)
+    emit contextMenuRequested(hit.row, hit.col, event->globalPosition().toPoint());
+  else if (left)
+    emit cellClicked(hit.row, hit.col);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+  if (!model_) return;
+  const QPoint pos = event->position().toPoint();
+  if (resizeCol_ >= 0) {
+    model_->setColWidth(resizeCol_, std::max(resizeStartWidth_ + pos.x() - resizeStartX_, 4));
+    return;
+  }
+  const bool leftDown = event->buttons() & Qt::LeftButton;
+  if (dragRow_ >= 0 && leftDown) {
+    if (dropRow_ < 0 && std::abs(pos.y() - dragStartY_) < QApplication::startDragDistance()) return;
+    const int row = hitTest(QPoint(0, std::max(pos.y(), headerHeight()))).row;
+    dropRow_ = row >= model_->fixedRows() ? row : dragRow_;
+    viewport()->update();
+    return;
+  }
+  if (selecting_ && leftDown) {
+    const Hit hit = hitTest(pos);
+    if (hit.row >= model_->fixedRows() && hit.col >= model_->fixedCols()) model_->setSelection(hit.row, hit.col);
+    return;
+  }
+  viewport()->setCursor(hitTest(pos).onColumnEdge ? Qt::SplitHCursor : Qt::ArrowCursor);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent*) {
+  selecting_ = false;
+  if (dragRow_ >= 0) {
+    const int target = dropRow_;
+    dropRow_ = -1;
+    if (target >= 0) finishRowDrag(target);
+    dragRow_ = -1;
+    viewport()->update();
+  }
+  if (resizeCol_ < 0) return;
+  const int col = resizeCol_;
+  resizeCol_ = -1;
+  emit columnResized(col);
+}
+
+void GridView::finishRowDrag(int target) {
+  const int from = dragRow_;
+  const int count = model_->lastDescendant(from) - from + 1;
+  if (target >= from && target < from + count) return;
+  const int to = target < from ? target : model_->lastDescendant(target) + 1;
+  model_->moveDataRows(from, count, to);
+  const int row = to < from ? to : to - count;
+  model_->setCurrent(row, model_->col());
+  emit rowMoved(row, from);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!model_ || event->button() != Qt::LeftButton) return;
+  const Hit hit = hitTest(event->position().toPoint());
+  if (hit.row < model_->fixedRows() || hit.col < 0 || hit.onNodeButton) return;
+  emit cellDoubleClicked(hit.row, hit.col);
+  if (!model_->hasCheckBox(hit.row, hit.col) && hit.row == model_->row() && hit.col == model_->col())
+    startEdit(hit.row, hit.col);
+}
+
+}  // namespace ostrel
