@@ -66,7 +66,10 @@ void writeProjectResources(const Database& out, const Database& project, const q
   }
 }
 
-void writeIndex(const Database& out, const Database& project, const QString& projectName, const std::vector<Unit>& units) {
+// The index: the project row under the project's name; the file entries under the names of their
+// files in the package.
+void writeIndex(const Database& out, const Database& project, const QString& projectName, const QString& projectFile,
+                const std::vector<Unit>& units) {
   const QTime now = QTime::currentTime();
   const float seconds = static_cast<float>(now.msecsSinceStartOfDay()) / 1000.0f;
   const QVariant first = out.scalar(S("SELECT ID FROM Project ORDER BY ID LIMIT 1"));
@@ -76,7 +79,7 @@ void writeIndex(const Database& out, const Database& project, const QString& pro
                                    {S("LastTime"), static_cast<double>(seconds)}},
                S("ID"), first);
   const QVariant priceEntry = out.scalar(S("SELECT FID FROM FileName WHERE FType=8 ORDER BY FID LIMIT 1"));
-  if (!priceEntry.isNull()) updateRows(out, S("FileName"), {{S("Name"), projectName}}, S("FID"), priceEntry);
+  if (!priceEntry.isNull()) updateRows(out, S("FileName"), {{S("Name"), projectFile}}, S("FID"), priceEntry);
   for (const int ftype : {9, 12}) {
     for (const Unit& unit : units) {
       const qint64 fid = appendRow(out, S("FileName"),
@@ -187,7 +190,7 @@ QString exportWct(const DocSlot& doc, const WctTemplates& templates, const std::
 
   say(S("----生成[") + projectName + S(".wct]----"));
   writeFile(templates.index(), target(projectFile, ".wct"),
-            [&](const Database& out) { writeIndex(out, project, projectName, units); });
+            [&](const Database& out) { writeIndex(out, project, projectName, projectFile, units); });
   say(S("完成wct..."));
 
   say(S("----准备生成费率文件----"));
@@ -204,7 +207,7 @@ QString exportWct(const DocSlot& doc, const WctTemplates& templates, const std::
   qint64 priceFile = 0;
   say(S("生成[") + projectFile + S(".dj]"));
   writeFile(templates.prices(), target(projectFile, ".dj"), [&](const Database& out) {
-    priceFile = appendFileName(out, 8, projectName);
+    priceFile = appendFileName(out, 8, projectFile);
     writeProjectResources(out, project, &priceFile);
   });
   say(S("完成单价文件!"));
