@@ -57,18 +57,11 @@ void copyIdentity(Line& line, const QVariant& mc, const QVariant& xhgg, const QV
   line.sc = truth(sc);
 }
 
-// Kind 0: the quantity and unit of every content row of the unit reach its resource lines (a row
-// without a quantity keeps its lines' copy). Only lines that differ are written.
-void copyQuantities(const store::Database& db, int unit) {
-  const QString quantity = QStringLiteral("coalesce((SELECT tjb.gcl FROM tjb WHERE tjb.id = hlb.id), hlb.gcl)");
-  db.execute(QStringLiteral("UPDATE hlb SET gcl = %1, lb = ?1 WHERE id IN (SELECT id FROM tjb WHERE sy = ?1 AND lb IN %2) "
-                            "AND (gcl IS NOT %1 OR lb IS NOT ?1)").arg(quantity, kContentRows),
-             {unit});
-}
-
 // The summed quantities: direct lines (composites broken down through cjphb at every depth) and
-// mix lines at their own quantity, in first-seen order.
-std::vector<Line> quantities(const store::Database& db, int unit) {
+// mix lines at their own quantity, in first-seen order. Kind 0 sums the lines of the unit's
+// content rows with the rows' current quantities (a row without one: the line's copy); kind 1 the
+// lines marked with the unit, with their copied quantities.
+std::vector<Line> quantities(const store::Database& db, int unit, int kind) {
   QHash<QString, std::vector<std::pair<QString, double>>> parts;
   {
     store::Statement st = db.prepare(QStringLiteral("SELECT phid, cjid, sl FROM cjphb WHERE phid IS NOT NULL AND cjid IS NOT NULL"));
@@ -94,15 +87,51 @@ std::vector<Line> quantities(const store::Database& db, int unit) {
     for (const auto& [component, sl] : *found) expand(component, q * sl);
     path.remove(k);
   };
-  store::Statement st = db.prepare(QStringLiteral(
-      "SELECT cjid, cjlb = ?2, sum(gcl * shl * xs) FROM hlb WHERE lb = ?1 AND cjlb <> 0 AND cjid IS NOT NULL "
-      "GROUP BY cjid, cjlb = ?2 ORDER BY min(stid)"));
+  // Lines are read in stored order (a scan, not index look-ups, which would read the table's
+  // pages in random order) and summed here by code, without sorting 400,000 lines; kind 0 takes
+  // each line's quantity from its row.
+  store::Statement st = db.prepare(
+      kind == 0 ? QStringLiteral("SELECT hlb.cjid, hlb.cjlb = ?2, coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs "
+                                 "FROM hlb NOT INDEXED CROSS JOIN tjb t ON t.id = hlb.id "
+                                 "WHERE t.sy = ?1 AND t.lb IN ") + kContentRows +
+                      QStringLiteral(" AND hlb.cjlb <> 0 AND hlb.cjid IS NOT NULL")
+                : QStringLiteral("SELECT cjid, cjlb = ?2, gcl * shl * xs FROM hlb NOT INDEXED "
+                                 "WHERE lb = ?1 AND cjlb <> 0 AND cjid IS NOT NULL"));
   st.bindAll({unit, kMixCategory});
+  struct Sum {
+    QString code;
+    double direct = 0, mix = 0;
+    bool hasDirect = false, hasMix = false;
+  };
+  std::vector<Sum> sums;
+  QHash<QString, size_t> byText;  // code as stored → its sum (codes differing in case share one)
+  QHash<QString, size_t> byKey;
   while (st.next()) {
     const QString code = st.value(0).toString();
-    const double q = val(st.value(2));
-    if (truth(st.value(1))) add(code, q);
-    else expand(code, q);
+    auto it = byText.constFind(code);
+    if (it == byText.constEnd()) {
+      auto k = byKey.constFind(key(code));
+      if (k == byKey.constEnd()) {
+        k = byKey.insert(key(code), sums.size());
+        sums.push_back({code});
+      }
+      it = byText.insert(code, *k);
+    }
+    Sum& sum = sums[*it];
+    double mix = 0, q = 0;
+    st.numberAt(1, &mix);
+    st.numberAt(2, &q);
+    if (mix != 0) {
+      sum.mix += q;
+      sum.hasMix = true;
+    } else {
+      sum.direct += q;
+      sum.hasDirect = true;
+    }
+  }
+  for (const Sum& sum : sums) {
+    if (sum.hasDirect) expand(sum.code, sum.direct);
+    if (sum.hasMix) add(sum.code, sum.mix);
   }
   return lines;
 }
@@ -199,18 +228,16 @@ const Category kCategories[] = {
 void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
   const store::Database& db = doc.gcdb;
   const auto step = [&progress](int value) {
-    if (progress) progress(value, 5);
+    if (progress) progress(value, 4);
   };
   doc.gxbz[0] = false;
   store::Transaction tx(db);
   step(1);
-  if (kind == 0) copyQuantities(db, unit);
+  std::vector<Line> lines = quantities(db, unit, kind);
   step(2);
-  std::vector<Line> lines = quantities(db, unit);
-  step(3);
   const QHash<QString, store::Row> prices = priceList(db);
   describe(doc, lines, prices);
-  step(4);
+  step(3);
   store(db, unit, lines, prices);
   if (!doc.xtcs[13]) {
     QSet<QString> composites;
@@ -220,7 +247,7 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
     }
     if (!priceComposites(db, composites).empty()) doc.jsbz = true;
   }
-  step(5);
+  step(4);
   jsrcjhj(doc, unit);
   tx.commit();
   step(0);

@@ -16,9 +16,9 @@ namespace ostrel::calc {
 // Progress of a long build: value of maximum; value 0 ends it.
 using Progress = std::function<void(int value, int maximum)>;
 
-// Fortb.rcj: rebuilds the summary of unit `unit` in one transaction. Kind 0 first copies the
-// quantity and unit of every content row of the unit (both sheets) into its resource lines; kind 1
-// sums the lines as they are. The total of a code is Σ gcl × shl × xs over the unit's lines
+// Fortb.rcj: rebuilds the summary of unit `unit` in one transaction. Kind 0 sums the lines of
+// every content row of the unit (both sheets) with the row's current quantity; kind 1 sums the
+// lines marked with the unit with the quantities copied into them. The total of a code is Σ gcl × shl × xs over the unit's lines
 // (category-0 lines, whose consumption is the engine's, are not resources); a composite used
 // directly keeps its quantity and adds its components through cjphb at every depth; mix lines
 // count with their own quantity (their components are lines of their own). Names, units and prices
