@@ -4,6 +4,7 @@
 #include "documentfixture.h"
 
 #include "document/saving.h"
+#include "store/temporaryfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,14 @@ TEST(DocumentChild, RunsTheTaskOfItsParent) {
     // Edits the working copy, says so, and waits to be killed.
     db.execute(QStringLiteral("UPDATE tjb SET gcl=? WHERE id=1"), {args.value(1).toDouble()});
     say(QStringLiteral("OSTREL-READY"));
+    QThread::sleep(120);
+  } else if (task == QLatin1String("hold-temporary")) {
+    // Writes a temporary file beside the target named second, says where, and waits to be killed.
+    const QString temp = store::temporaryPathFor(args.value(1));
+    QFile file(temp);
+    if (!file.open(QIODevice::WriteOnly) || file.write("half a save") < 0) return;
+    file.close();
+    say(QStringLiteral("OSTREL-TEMP ") + temp);
     QThread::sleep(120);
   } else if (task == QLatin1String("save-loop")) {
     // Saves again and again, each time with the next number, until it is killed.
