@@ -3,6 +3,7 @@
 
 #include "documentfixture.h"
 
+#include "calc/engine.h"
 #include "document/saving.h"
 #include "store/temporaryfiles.h"
 
@@ -50,6 +51,21 @@ TEST(DocumentChild, RunsTheTaskOfItsParent) {
     file.close();
     say(QStringLiteral("OSTREL-TEMP ") + temp);
     QThread::sleep(120);
+  } else if (task == QLatin1String("recalc-loop")) {
+    // Changes a quantity and recalculates the unit again and again, saving every third time.
+    for (int i = 1; i < 100000; ++i) {
+      db.execute(QStringLiteral("UPDATE tjb SET gcl=? WHERE id=1"), {i});
+      calc::recalculateUnit(app.slot(0), 1);
+      if (i % 3 == 0 && !save(app, 0, 2).ok) return;
+      say(QStringLiteral("OSTREL-RECALCULATED %1").arg(i));
+    }
+  } else if (task == QLatin1String("saveas-loop")) {
+    // Saves the project under the second path and back again, again and again.
+    for (int i = 1; i < 100000; ++i) {
+      db.execute(QStringLiteral("UPDATE tjb SET gcl=? WHERE id=1"), {i});
+      if (!saveAs(app, 0, args.value(i % 2)).ok) return;
+      say(QStringLiteral("OSTREL-SAVED %1").arg(i));
+    }
   } else if (task == QLatin1String("save-loop")) {
     // Saves again and again, each time with the next number, until it is killed.
     for (int i = 1; i < 100000; ++i) {
