@@ -6,6 +6,7 @@
 #include "calc/ui/frmgcbl.h"
 #include "calc/ui/frmjsq.h"
 #include "calc/ui/frmsetbl.h"
+#include "progress/ui/frmjdgl.h"
 #include "report/ui/reporttab.h"
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -18,6 +19,8 @@
 #include "shell/ui/frmxd.h"
 
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTabWidget>
 
@@ -166,6 +169,21 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miFnew"), [manager] { manager->showNew(); });
   w.registerCommand(QStringLiteral("miFopen"), [manager] { manager->showOpen(); });
   w.registerCommand(QStringLiteral("miFnewdb"), [manager] { manager->showNewUnit(); });
+
+  // 工程进度管理: the progress window in the document area, made once and shown again; the period
+  // copy of 工期修改 opens as a project document.
+  w.registerCommand(QStringLiteral("miFjdgl"), [&w] {
+    auto* progress = w.findChild<progress::Frmjdgl*>();
+    if (!progress) {
+      progress = new progress::Frmjdgl;
+      progress->openProject = [&w](const QString& path) { w.openProjectFile(path); };
+      QMdiSubWindow* frame = w.mdiArea->addSubWindow(progress);
+      frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    progress->parentWidget()->show();
+    progress->show();
+    w.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(progress->parentWidget()));
+  });
 
   // Help menu and the help tool bar.
   w.registerCommand(QStringLiteral("miHbz"), [&w] { w.openhelp(0); });
