@@ -91,9 +91,9 @@ std::vector<qint64> enterQuantity(const ProgressFile& progress, int period, qint
 }
 
 std::optional<double> parseCoefficient(const QString& text) {
-  if (!isNumeric(text)) return std::nullopt;
-  const double v = val(text);
-  if (!std::isfinite(v) || v < 0) return std::nullopt;
+  bool ok = false;
+  const double v = text.trimmed().toDouble(&ok);
+  if (!ok || !isNumeric(text) || !std::isfinite(v) || v < 0) return std::nullopt;
   return v;
 }
 

@@ -129,8 +129,11 @@ TEST(PeriodQuantities, AdjustmentFillsWhatIsLeftOnce) {
   const std::vector<qint64> all{1, 2, 3, 4, 5, 6, 7};
   adjustQuantities(t.file, 1, {3}, 0.3, false);
   EXPECT_EQ(quantity(t.file, 1, 3), 30.0);
-  // 0.3 × 100 + 30 is not below 100: nothing changes.
-  EXPECT_TRUE(adjustQuantities(t.file, 1, {3}, 0.3, false).empty());
+  // Again: the period keeps 30; a coefficient that would take the periods past the quantity
+  // (0.8 × 100 + 30 is not below 100) adjusts nothing.
+  adjustQuantities(t.file, 1, {3}, 0.3, false);
+  EXPECT_EQ(quantity(t.file, 1, 3), 30.0);
+  EXPECT_TRUE(adjustQuantities(t.file, 1, {3}, 0.8, false).empty());
   EXPECT_EQ(quantity(t.file, 1, 3), 30.0);
   // A coefficient of 1 never adjusts.
   EXPECT_TRUE(adjustQuantities(t.file, 2, all, 1.0, false).empty());
