@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -51,8 +52,12 @@ class FrmjdglTest : public QObject {
     QVERIFY(row > 0);
     w->vs1->setCurrent(row, col);
     w->VS1->setFocus();
-    test::typeIntoFocus(value);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The first key opens the cell's editor, which takes the rest.
+    test::typeText(w->VS1, value.left(1));
+    QWidget* editor = w->VS1->editor();
+    QVERIFY(editor);
+    test::typeText(editor, value.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
   }
   void createProgressFile() {
     test::whenModal<Frmnewjd>(this, [](Frmnewjd* d) {
@@ -79,6 +84,8 @@ void FrmjdglTest::initTestCase() {
   main->resize(1200, 800);
   main->show();
   QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+  main->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(main.get()));
   QAction* command = nullptr;
   for (QAction* a : main->findChildren<QAction*>())
     if (a->objectName() == QLatin1String("miFjdgl")) command = a;
@@ -139,11 +146,15 @@ void FrmjdglTest::managerFollowsMarch() {
   QCOMPARE(text(4), QStringLiteral("53.03"));  // 875 × 100 / 1650
   QCOMPARE(text(6), QStringLiteral("875.00"));
   // 已收款 typed, saved when the field loses the focus.
+  w->SSTab1->setCurrentIndex(0);
   auto* received = static_cast<QLineEdit*>(w->Text1[5]);
-  received->setFocus();
+  main->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(main.get()));
+  QTest::mouseClick(received, Qt::LeftButton);
+  QTRY_VERIFY(received->hasFocus());
   received->selectAll();
   test::typeText(received, QStringLiteral("500"));
-  w->Text1[7]->setFocus();
+  QTest::mouseClick(w->Text1[7], Qt::LeftButton);
   QTRY_COMPARE(text(6), QStringLiteral("375.00"));
 
   // The cumulative chart by progress.
