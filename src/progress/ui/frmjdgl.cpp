@@ -86,11 +86,6 @@ Frmjdgl::Frmjdgl(QWidget* parent) : QWidget(parent) {
   Tree1->setHeaderHidden(true);
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  buildInfoTab();
-  buildGridTab();
-  buildChartTab();
-  SSTab1->setEnabled(false);
-
   const char* const captions[8] = {"工期计算", "工期划分", "工期修改", "...", "新建进度管理(&N)", "打开进度管理(&O)", "工期调整", "导出图表"};
   for (int i = 0; i < 8; ++i) {
     Command1[size_t(i)] = new QPushButton(QString::fromUtf8(captions[i]), this);
@@ -98,6 +93,11 @@ Frmjdgl::Frmjdgl(QWidget* parent) : QWidget(parent) {
   }
   Command1[3]->setToolTip(QStringLiteral("选择工程模板文件"));
   Command1[3]->setFixedWidth(28);
+  buildInfoTab();
+  buildGridTab();
+  buildChartTab();
+  SSTab1->setEnabled(false);
+
   for (int i : {0, 1, 2, 6, 7}) Command1[size_t(i)]->setEnabled(false);
 
   auto* splitter = new QSplitter(this);
@@ -161,6 +161,7 @@ void Frmjdgl::buildInfoTab() {
   // The file name with its "..." button on the last row, the note below.
   grid->addWidget(new QLabel(QString::fromUtf8(kLabels[kFileField]), page), 6, 0);
   grid->addWidget(Text1[kFileField], 6, 1, 1, 3);
+  grid->addWidget(Command1[3], 6, 4, Qt::AlignLeft);
   grid->addWidget(new QLabel(QString::fromUtf8(kLabels[kNoteField]), page), 7, 0, Qt::AlignTop);
   grid->addWidget(Text1[kNoteField], 7, 1, 1, 4);
   grid->setColumnStretch(1, 1);

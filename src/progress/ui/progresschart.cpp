@@ -68,6 +68,7 @@ void ProgressChart::draw(const ChartData& data, const QString& kind) {
   x->append(data.labels.isEmpty() ? QStringList{QString()} : data.labels);
   auto* y = new QValueAxis;
   y->setRange(data.axisMin, data.axisMax > data.axisMin ? data.axisMax * 1.05 : data.axisMin + 1);
+  y->applyNiceNumbers();
   y->setLabelFormat(QStringLiteral("%.0f"));
   c->addAxis(x, Qt::AlignBottom);
   c->addAxis(y, Qt::AlignLeft);
