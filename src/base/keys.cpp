@@ -32,6 +32,7 @@ Keys Keys::load(const QString& iniPath) {
   k.price = need("price");
   k.scheme = need("scheme");
   k.handbook = need("handbook");
+  k.progress = need("progress");
   k.maintenance = need("maintenance");
   return k;
 }

@@ -12,6 +12,7 @@ struct Keys {
   QString price;        // price files .qzjg
   QString scheme;       // report schemes .qzfa
   QString handbook;     // formula library and budget handbook .gsk
+  QString progress;     // progress files .qzjd and their template
   QString maintenance;  // library maintenance login
 
   // Reads keys.ini of a folder ([keys] project=..., library=..., ...). Raises store::StoreError

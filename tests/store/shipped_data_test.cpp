@@ -35,7 +35,7 @@ const Kind kStandards{"stk", nullptr,
                        "地区列表", "车船税地区", "车船税", "建管费用", "建管费", "费率选项", "费率标准"}};
 const Kind kSettings{"glzj", nullptr, {"set", "dqmc", "demc", "filegl", "filelist", "qdfb", "defb"}};
 const Kind kTemplateMap{"gdsd", nullptr, {"filegl"}};
-const Kind kProgress{"qzjd", nullptr, {"xtb", "gcxx"}};
+const Kind kProgress{"qzjd", &Keys::progress, {"xtb", "gcxx", "xmb", "tjb", "jdsl"}};
 
 // Every built file of the project-side kinds, with its kind.
 std::vector<std::pair<QString, const Kind*>> shippedFiles() {
@@ -177,9 +177,9 @@ TEST(ShippedData, TemplatesGiveNewProjectsTheKeysAndDefaultsTheProgramReliesOn) 
 }
 
 TEST(ShippedData, ProgressTemplateIsEmpty) {
-  Database db = openBuilt(QStringLiteral("进度管理.qzjd"));
-  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM xtb")).toInt(), 0);
-  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM gcxx")).toInt(), 0);
+  Database db = openBuilt(QStringLiteral("进度管理.qzjd"), builtKeys().progress);
+  for (const char* table : {"xtb", "gcxx", "xmb", "tjb", "jdsl"})
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toInt(), 0) << table;
   EXPECT_EQ(db.columns(QStringLiteral("xtb")), (QStringList{"mc", "nr"})) << "read by position";
 }
 

@@ -8,7 +8,7 @@
 //
 // data/home/ is copied verbatim (a ".keep" file only makes its folder exist). data/databases.json
 // lists the database files: their path below the program folder, schema kind (data/schema/<kind>.sql),
-// key kind (none, project, library, price, scheme, handbook — values from data/home/keys.ini) and row
+// key kind (none, project, library, price, scheme, handbook, progress — values from data/home/keys.ini) and row
 // sources (files or folders of *.sql under data/, run in name order).
 
 #include "base/keys.h"
@@ -71,6 +71,7 @@ QString keyOf(const Keys& keys, const QString& kind) {
   if (kind == QLatin1String("price")) return keys.price;
   if (kind == QLatin1String("scheme")) return keys.scheme;
   if (kind == QLatin1String("handbook")) return keys.handbook;
+  if (kind == QLatin1String("progress")) return keys.progress;
   fail(QStringLiteral("unknown key kind: ") + kind);
 }
 

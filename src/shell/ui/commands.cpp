@@ -9,6 +9,7 @@
 #include "exchange/bidcopy.h"
 #include "exchange/ui/frmdcbs.h"
 #include "exchange/ui/frmwct.h"
+#include "progress/ui/frmjdgl.h"
 #include "report/ui/reporttab.h"
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -22,6 +23,8 @@
 #include "shell/ui/frmxd.h"
 
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTabWidget>
 
@@ -204,6 +207,21 @@ void registerCommands(MDIForm1& w) {
     }
     QMessageBox::information(&w, bidCopy->windowTitle(), QStringLiteral("已生成投标文件[%1]!").arg(name));
     w.openProjectFile(target);
+  });
+
+  // 工程进度管理: the progress window in the document area, made once and shown again; the period
+  // copy of 工期修改 opens as a project document.
+  w.registerCommand(QStringLiteral("miFjdgl"), [&w] {
+    auto* progress = w.findChild<progress::Frmjdgl*>();
+    if (!progress) {
+      progress = new progress::Frmjdgl;
+      progress->openProject = [&w](const QString& path) { w.openProjectFile(path); };
+      QMdiSubWindow* frame = w.mdiArea->addSubWindow(progress);
+      frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    progress->parentWidget()->show();
+    progress->show();
+    w.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(progress->parentWidget()));
   });
 
   // Help menu and the help tool bar.
