@@ -14,6 +14,7 @@
 #include "shell/appstate.h"
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
+#include "calc/ui/resourcepage.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
 
@@ -70,13 +71,15 @@ void registerCommands(MDIForm1& w) {
   });
 
   // 造价计算: the current unit recalculated whole; the self-procured material sheet when its grid is
-  // in use, else the estimate sheet. The other-fee (11), resource (12) and fee-summary (13) grids
-  // have no computation of their own yet: nothing is recalculated for them.
+  // in use, else the estimate sheet. The other-fee (11) and fee-summary (13) grids have no
+  // computation of their own yet: nothing is recalculated for them.
   w.registerCommand(QStringLiteral("miEzjs"), [document] {
     Fortb* window = document();
     if (!window) return;
     AppState& state = AppState::instance();
-    if (state.dqgrid >= 11 && state.dqgrid <= 13) return;
+    if (state.dqgrid == 11 || state.dqgrid == 13) return;
+    // With the summary in use, the summary is rebuilt first so that the estimate uses its totals.
+    if (state.dqgrid == 12 && window->resourcePage()) window->resourcePage()->rebuild();
     window->recalculateUnit(state.dqgrid == 10 ? 10 : 1);
   });
 

@@ -220,15 +220,17 @@ void Fortb::mainTabClicked(int page) {
   setTool("miEqd", sheet && doc.zblx.value_or(0) <= 2, {});
   for (const char* t : {"miEde", "miEcljs", "miEfindde", "miEmove1", "miEmove2", "miEmove3", "miEmove4"}) setTool(t, sheet, {});
   setTool("miEycl", true, {});
-  // Rows are inserted and deleted only where a grid of rows is shown; the other-fee, resource and
-  // fee-summary pages have no grid of their own yet, so neither those tools nor 造价计算 act there.
+  // Rows are inserted and deleted only where a sheet of rows is shown; the other-fee and
+  // fee-summary pages have no grid of their own yet, so 造价计算 does not act there either.
   for (const char* t : {"miEgc", "miEfb", "miEqd", "miEinsert", "miEzc", "miEDelete"}) setTool(t, {}, false);
-  setTool("miEzjs", {}, page != kOtherFeePage && page != kResourcePage && page != kSummaryPage);
+  setTool("miEzjs", {}, page != kOtherFeePage && page != kSummaryPage);
   setTool("miEtzgcl", false, {});
   Tree1_5->setVisible(page == kResourcePage);
 
   const bool current = app.dqgc == slot();
   if (current && kPageGrid[page] >= 0) app.dqgrid = kPageGrid[page];
+  // The summary is rebuilt whenever it is shown, in its place among the pending recalculations.
+  if (page == kResourcePage) app.slot(slot()).gxbz[0] = true;
   recalculateStale();
   switch (page) {
     case kEstimatePage:
@@ -245,6 +247,7 @@ void Fortb::mainTabClicked(int page) {
     case kRatePage:
       if (ratePage_) ratePage_->pageShown();
       break;
+
     case kReportPage:
       setTool("miEycl", false, {});
       showReportPage();

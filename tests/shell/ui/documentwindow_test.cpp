@@ -287,9 +287,10 @@ void DocumentWindowTest::rowCommandsActOnTheShownGrid() {
   const QStringList rowTools{"miEgc", "miEfb", "miEqd", "miEinsert", "miEzc", "miEDelete"};
   const auto enabled = [this](const QString& tool) { return main->tool(tool)->isEnabled(); };
 
-  // Pages without a grid of rows: the row tools and 造价计算 are off, and the commands change
-  // nothing there (no hidden row in the estimate, no recalculation).
-  for (const int page : {Fortb::kOtherFeePage, Fortb::kResourcePage, Fortb::kSummaryPage}) {
+  // Pages without a sheet of rows: the row tools are off and change nothing there (no hidden row
+  // in the estimate); on the other-fee and fee-summary pages, which have no grid yet, 造价计算 is
+  // off too and recalculates nothing.
+  for (const int page : {Fortb::kOtherFeePage, Fortb::kSummaryPage}) {
     w->SSTab1_0->setCurrentIndex(page);
     for (const QString& tool : rowTools) QVERIFY2(!enabled(tool), qPrintable(tool));
     QVERIFY(!enabled(QStringLiteral("miEzjs")));
@@ -297,6 +298,11 @@ void DocumentWindowTest::rowCommandsActOnTheShownGrid() {
     QCOMPARE(rowCount(), rows);
     QCOMPARE(total(), 999.0);
   }
+  w->SSTab1_0->setCurrentIndex(Fortb::kResourcePage);
+  for (const QString& tool : rowTools) QVERIFY2(!enabled(tool), qPrintable(tool));
+  QVERIFY(enabled(QStringLiteral("miEzjs")));
+  for (const QString& tool : rowTools) main->dispatch(tool);
+  QCOMPARE(rowCount(), rows);
 
   // The estimate page: the tools are on; 插入 inserts into the sheet.
   w->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
