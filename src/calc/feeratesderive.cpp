@@ -3,6 +3,8 @@
 #include "calc/feeratesinterpolate.h"
 #include "store/values.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QSet>
 
@@ -143,7 +145,8 @@ bool deriveGroup(const Context& ctx, const std::vector<store::Row>& group) {
     if (rates.item == kSubtractedItem) {
       if (!base || base->column != rates.column) continue;
       for (auto it = rates.byRow.cbegin(); it != rates.byRow.cend(); ++it) {
-        ctx.db.execute(update, {roundHalfEven(base->byRow.value(it.key()) - it.value(), 2), it.key()});
+        // A deduction larger than the rate leaves no rate, never a negative one.
+        ctx.db.execute(update, {std::max(0.0, roundHalfEven(base->byRow.value(it.key()) - it.value(), 2)), it.key()});
       }
     } else {
       for (auto it = rates.byRow.cbegin(); it != rates.byRow.cend(); ++it) ctx.db.execute(update, {it.value(), it.key()});

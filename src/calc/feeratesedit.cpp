@@ -9,6 +9,7 @@ namespace ostrel::calc {
 namespace {
 
 constexpr int kRegionTable = 0;      // option table of the region line
+constexpr int kNumberType = 2;       // a parameter whose value is a number (a distance, ...)
 constexpr int kStandardType = 19;    // the rate-standard parameter
 constexpr int kRegionType = 100;     // the region parameter
 const QString kMileage = QStringLiteral("综合里程");
@@ -86,9 +87,16 @@ ParameterEdit storeParameter(DocSlot& doc, int unit, qint64 id, const QString& t
   const store::Database& db = doc.gcdb;
   if (!db.isOpen()) return edit;
   store::Transaction tx(db);
-  if (!db.queryOne(QStringLiteral("SELECT 1 FROM flset WHERE id = ? AND sy = ?"), {id, unit})) return edit;
+  const auto line = db.queryOne(QStringLiteral("SELECT Type, Name FROM flset WHERE id = ? AND sy = ?"), {id, unit});
+  if (!line) return edit;
   edit.found = true;
   const qsizetype close = text.indexOf(u')');
+  // A number parameter takes a number or one of its offered options, never other text: "100km"
+  // would otherwise be looked up as no number at all and give the first row's rates.
+  if (line->value(QStringLiteral("Type")).toInt() == kNumberType && close < 0 && !isNumeric(text)) {
+    edit.refused = QStringLiteral("[") + line->value(QStringLiteral("Name")).toString() + QStringLiteral("]请输入数值！");
+    return edit;
+  }
   edit.blz = close < 0 ? QString() : text.left(close);
   db.execute(QStringLiteral("UPDATE flset SET PValue = ?, blz = ? WHERE id = ?"), {text, edit.blz, id});
   newfl(doc, unit, id);

@@ -28,10 +28,12 @@ struct ParameterEdit {
   QString blz;          // the option code stored: the text before ")", empty when there is none
   QString seasonTip;    // the unit's first parameter (its region): the season notes of the chosen
                         // region, empty when the standards do not know it or for other parameters
+  QString refused;      // a number parameter given text that is no number: the message (nothing stored)
 };
 
 // Stores a value chosen or typed for rate parameter `id` of unit `unit` (its PValue, and its option
-// code as blz) and recomputes the rates it sets (newfl), in one transaction: when anything fails
+// code as blz) and recomputes the rates it sets (newfl), in one transaction; a number parameter
+// (Type 2) refuses text that is neither a number nor an option. When anything fails
 // nothing is stored and store::StoreError is raised. The rate cache is marked for reload and a
 // change of the rates marks the fee data changed.
 ParameterEdit storeParameter(DocSlot& doc, int unit, qint64 id, const QString& text);

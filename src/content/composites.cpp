@@ -2,10 +2,13 @@
 
 #include "content/derivedcode.h"
 #include "library/materialtables.h"
+#include "library/quotatables.h"
 #include "store/values.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace ostrel::content {
 
@@ -50,6 +53,33 @@ void addphb(DocSlot& doc, const QString& code, qint64 rowId) {
   zkphb(doc, rowId, 1);
 }
 
+namespace {
+
+double mixShare(double mixShl, double sl) { return roundHalfAway(mixShl * sl, 3); }
+
+// What the row's quota consumes of each resource in its own right, by lower-case code: the quota's
+// library consumption less the share of the quota's own mixes in it (a quota lists the components
+// of its mixes among its lines). A row without a library quota consumes nothing in its own right.
+QHash<QString, double> ownConsumption(const DocSlot& doc, const QuotaLibrary& lib, const ostrel::library::MixTable& breakdowns,
+                                      qint64 rowId) {
+  QHash<QString, double> own;
+  const QString debh = doc.gcdb.scalar(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {rowId}).toString();
+  if (debh.isEmpty()) return own;
+  const std::vector<ostrel::library::ConsumptionLine> lines = ostrel::library::ConsumptionTable(lib).lines(debh, doc.cjtable);
+  for (const ostrel::library::ConsumptionLine& l : lines) own[l.cjid.toLower()] += l.sl;
+  for (const ostrel::library::ConsumptionLine& l : lines) {
+    if (l.cjlb != 4) continue;
+    for (const ostrel::library::Component& c : breakdowns.components(l.cjid)) {
+      const auto it = own.find(c.cjid.toLower());
+      if (it != own.end()) *it -= mixShare(l.sl, c.sl);
+    }
+  }
+  for (double& v : own) v = std::max(0.0, roundHalfAway(v, 3));
+  return own;
+}
+
+}  // namespace
+
 void zkphb(DocSlot& doc, qint64 rowId, int flag) {
   const Database& gc = doc.gcdb;
   const std::vector<ostrel::store::Row> mixes =
@@ -59,6 +89,7 @@ void zkphb(DocSlot& doc, qint64 rowId, int flag) {
   if (lib.realTable(QStringLiteral("cjphb")).isEmpty()) return;
   const ostrel::library::MixTable breakdowns(lib);
   const ostrel::library::MaterialTable base(lib, QStringLiteral("cjb"));
+  const QHash<QString, double> own = ownConsumption(doc, lib, breakdowns, rowId);
 
   QSet<QString> met;  // components met in this call, by lower-case code
   Transaction tx(gc);
@@ -67,18 +98,20 @@ void zkphb(DocSlot& doc, qint64 rowId, int flag) {
     for (const ostrel::library::Component& c : breakdowns.components(mix[0].toString())) {
       const std::optional<ostrel::library::Material> m = base.find(c.cjid);
       if (!m) continue;
-      const double value = flag == 0 ? 0.0 : roundHalfAway(mixShl * c.sl, 3);
+      const double value = flag == 0 ? 0.0 : mixShare(mixShl, c.sl);
       const auto line = gc.queryOne(QStringLiteral("SELECT stid, shl FROM hlb WHERE id = ? AND cjid = ? COLLATE NOCASE ORDER BY stid LIMIT 1"),
                                     {rowId, c.cjid});
       const bool first = !met.contains(c.cjid.toLower());
       met.insert(c.cjid.toLower());
+      const double ownShl = own.value(c.cjid.toLower(), 0.0);
       if (!line) {
         gc.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, shl, cjlb, sc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {rowId, doc.dqsy, m->cjid, m->mc, m->xhgg, m->dw, m->dedj, m->scdj, value, m->cjlb, m->sc});
+                   {rowId, doc.dqsy, m->cjid, m->mc, m->xhgg, m->dw, m->dedj, m->scdj, roundHalfAway(ownShl + value, 3), m->cjlb, m->sc});
         continue;
       }
-      // The first meeting in this call sets the consumption, further mixes add to it.
-      const double shl = first ? value : roundHalfAway(val((*line)[1]) + value, 3);
+      // The first meeting in this call sets the consumption to the quota's own plus this mix's
+      // share, further mixes add to it; zeroing leaves the quota's own consumption.
+      const double shl = roundHalfAway((first ? ownShl : val((*line)[1])) + value, 3);
       gc.execute(QStringLiteral("UPDATE hlb SET shl = ? WHERE stid = ?"), {shl, (*line)[0]});
     }
   }

@@ -38,10 +38,10 @@ namespace Compute {
 // A code that is no composite anywhere changes nothing.
 void addphb(ostrel::DocSlot& doc, const QString& code, qint64 rowId);
 
-// Flag 0 zeroes the component lines of the row's mixes, any other flag expands them: every
+// Flag 0 zeroes the mixes' share of the row's component lines, any other flag expands them: every
 // component of every mix line (breakdowns from the library's cjphb, components that its base cjb
-// holds) gets a line, whose consumption is Σ mix consumption × component quantity, each term rounded
-// to 3 decimals.
+// holds) gets a line, whose consumption is what the row's quota consumes of it in its own right plus
+// Σ mix consumption × component quantity, each term rounded to 3 decimals.
 void zkphb(ostrel::DocSlot& doc, qint64 rowId, int flag);
 
 // Saves the composition of the content line lineStid (code, name) of row rowId: its market price is

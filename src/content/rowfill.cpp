@@ -179,6 +179,10 @@ FillResult fillResource(DocSlot& doc, int sheet, qint64 rowId, const QString& co
   if (line.isValid()) {
     gc.execute(QStringLiteral("UPDATE hlb SET lb = ?, cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, sc = ?, shl = 1 WHERE stid = ?"),
                fields + QVariantList{line});
+    // The replaced resource's components (a mix's materials, a machine's breakdown) and its
+    // composition override go with it.
+    gc.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND stid <> ?"), {rowId, line});
+    gc.execute(QStringLiteral("DELETE FROM cjhlb WHERE id = ?"), {rowId});
   } else {
     gc.execute(QStringLiteral("INSERT INTO hlb (lb, cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, shl, id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
                fields + QVariantList{rowId});

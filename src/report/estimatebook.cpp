@@ -1,9 +1,13 @@
 #include "report/estimatebook.h"
 
+#include "base/compute.h"
 #include "base/keys.h"
 #include "store/values.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <vector>
 
 namespace ostrel::report {
 
@@ -192,47 +196,63 @@ void summaryOverUnits(FeedState& s) {
   const int quantity = s.pos(QStringLiteral("工程量"));
   if (first <= 0 || group <= 0 || unitCol <= 0 || amount <= 0) return;
 
-  QHash<int, int> columnOfUnit;  // unit ids 0..50
-  double grand = 0;
+  // Every unit counts in the totals; the part on show lists five of them in its unit columns.
   const auto units = s.doc.gcdb.query(QStringLiteral("SELECT id, mc FROM xmb WHERE lb = 2 ORDER BY rowid"));
-  for (int i = 0; i < static_cast<int>(units.size()); ++i) {
-    const int id = units[i][0].toInt();
-    if (id >= 0 && id <= 50) columnOfUnit.insert(id, first + i);
-    if (TitleCell* cell = s.report.grid().title.cell(QStringLiteral("金额%1").arg(i + 1))) cell->text = units[i][1].toString();
+  const int count = static_cast<int>(units.size());
+  const int offset = (std::max(1, s.doc.bbpart) - 1) * kUnitColumns;
+  QHash<int, int> indexOfUnit;
+  double grand = 0;
+  for (int i = 0; i < count; ++i) {
+    const int id = units[size_t(i)][0].toInt();
+    indexOfUnit.insert(id, i);
     const QVariant zzj = s.doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {id});
     if (!zzj.isNull() && !zzj.toString().isEmpty()) grand += val(zzj);
   }
+  for (int k = 0; k < kUnitColumns; ++k) {
+    TitleCell* cell = s.report.grid().title.cell(QStringLiteral("金额%1").arg(k + 1));
+    if (!cell) continue;
+    if (offset + k < count) cell->text = units[size_t(offset + k)][1].toString();
+    else if (count > kUnitColumns) cell->text.clear();
+  }
 
+  // The amounts of each item (the first row of its number) by unit; the item's other rows go.
   const int last = s.table.lastRow();
+  QHash<int, std::vector<double>> byUnit;
   int head = 0;
   for (int row = 1; row <= last; ++row) {
     if (row == 1 || s.table.cell(row, group) != s.table.cell(row - 1, group)) head = row;
-    const int c = columnOfUnit.value(static_cast<int>(val(s.table.cell(row, unitCol))), -1);
-    if (c > 0) {
-      // Rows of one item and one unit add up.
-      const double before = row == head ? 0 : s.table.number(head, c);
-      s.table.setCell(head, c, numberText(before + s.table.number(row, amount)));
-    }
+    std::vector<double>& amounts = byUnit[head];
+    amounts.resize(size_t(count));
+    const int i = indexOfUnit.value(static_cast<int>(val(s.table.cell(row, unitCol))), -1);
+    if (i >= 0) amounts[size_t(i)] += s.table.number(row, amount);
     if (row != head && quantity > 0) {
       s.table.setCell(head, quantity, numberText(s.table.number(head, quantity) + s.table.number(row, quantity)));
     }
   }
-  for (int row = 1; row <= last; ++row) s.table.setCell(row, amount, QString());
 
   const int price = s.pos(QStringLiteral("单价"));
   const int share = s.pos(QStringLiteral("比例"));
   for (int row = last; row >= 1; --row) {
-    const double sum = s.table.sum(row, first, row, s.table.cols() - 1);
-    if (row > 1 && s.table.cell(row, group) == s.table.cell(row - 1, group)) {
-      if (sum == 0) s.table.removeRow(row);
+    if (!byUnit.contains(row)) {
+      s.table.removeRow(row);
       continue;
+    }
+    const std::vector<double>& amounts = byUnit.value(row);
+    double sum = 0;
+    for (const double a : amounts) sum += a;
+    for (int k = 0; k < kUnitColumns && first + k < s.table.cols(); ++k) {
+      s.table.setCell(row, first + k, offset + k < count ? numberText(amounts[size_t(offset + k)]) : QString());
     }
     double q = quantity > 0 ? s.table.number(row, quantity) : 0;
     if (q == 0) q = 1;
     s.table.setCell(row, amount, numberText(sum));
     if (price > 0) s.table.setCell(row, price, numberText(sum / q));
-    if (share > 0 && grand != 0) s.table.setCell(row, share, numberText(100 * sum / grand));
+    if (share > 0) s.table.setCell(row, share, grand != 0 ? numberText(100 * sum / grand) : QString());
   }
+
+  // The form's total is the project's, not the unit's in use.
+  s.report.addParameter(QStringLiteral("xzzj")).setNumber(grand);
+  s.report.addParameter(QStringLiteral("xzzjdx")).setText(Compute::dxje(roundHalfAway(grand, 2)));
 }
 
 void auditComparison(FeedState& s, const QString& auditedFile) {

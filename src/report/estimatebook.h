@@ -29,6 +29,13 @@ void trimChapterRow(FeedState& s, int row);
 // Names cut to their first line where the query asks for it with "$(10)".
 void cutNames(FeedState& s);
 
+// The unit columns of the summary over units (总预算汇总表): each part of the form shows five.
+inline constexpr int kUnitColumns = 5;
+
+// 总预算汇总表: one row per item number with the amounts of the units of the part on show
+// (doc.bbpart) in its unit columns and, over every unit of the project, the total, the amount per
+// unit of quantity and the share of the project total; the form's total (xzzj, xzzjdx) is the
+// project's.
 void summaryOverUnits(FeedState& s);
 // Submitted amounts and differences against the rows of the compared project file (read-only).
 void auditComparison(FeedState& s, const QString& auditedFile);

@@ -247,11 +247,14 @@ struct Layout::Impl {
     const double pad = tpl.grid.cellPadding;
     for (const ColumnGeom& g : columns) {
       const Column& c = tpl.grid.columns[g.index];
-      if (!c.canGrow) continue;
       const ColumnSource& s = sources[g.index];
+      // Text that does not fit its cell grows the row instead of being cut ("公路公里" in a narrow
+      // unit column); numbers keep their one line.
+      if (!c.canGrow && (!c.wordWrap || isNumberType(s.type))) continue;
       const QString text = cellText(row, g.index);
       if (text.isEmpty()) continue;
       const int n = static_cast<int>(measure.lines(text, s.font, g.width - 2 * pad, c.wordWrap).size());
+      if (!c.canGrow && n <= 1) continue;
       h = std::max(h, n * measure.lineHeight(s.font) + 2 * kCellVPadding);
     }
     return h;
@@ -294,6 +297,16 @@ struct Layout::Impl {
 
   // ---- pagination ----
 
+  double repeatedHeadingHeight() {
+    if (columns.isEmpty() || tpl.reportHeaders.isEmpty()) return 0;
+    const Section& heading = tpl.reportHeaders.first();
+    for (const Box& b : heading.boxes) {
+      if (b.kind == BoxKind::RichText) return 0;
+    }
+    const double h = sectionHeight(heading);
+    return h <= (contentBottom - contentTop) / 3 ? h : 0;
+  }
+
   QList<PagePlan> paginate() {
     QList<PagePlan> pages;
     double y = 0;
@@ -308,10 +321,15 @@ struct Layout::Impl {
       pages.last().items.append({kind, index, y, height, from});
       y += height;
     };
+    // The form's heading (its first report header: title, project, scope, form number) opens
+    // every page of a tabular form; a heading of rich text or of more than a third of the page is
+    // printed once.
+    const double headingH = repeatedHeadingHeight();
     const auto startPage = [&] {
       pages.append(PagePlan());
       y = contentTop;
       if (headerH > 0) add(Placement::PageHeader, -1, headerH);
+      if (headingH > 0 && pages.size() > 1) add(Placement::ReportHeader, 0, headingH);
       bodyTop = y;
       limit = contentBottom - footerH;
       titlePlaced = false;

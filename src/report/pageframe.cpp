@@ -136,7 +136,7 @@ void layOutPageFrame(Template& tpl, const std::array<QString, 10>& ymset, const 
   if (ymset[9] == QLatin1String("1")) addLine(footer, kFooterLine, 0, width);
   if (Box* pageNumber = footer.box(kPageNumberBox)) {
     ReportFont font = pageNumber->font.value_or(tpl.font);
-    font.size = 6;
+    font.size = kPageNumberPoints;
     pageNumber->font = font;
     pageNumber->top = 0;
     pageNumber->width = 7;

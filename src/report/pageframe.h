@@ -27,6 +27,7 @@ inline const QString kLogoBox = QStringLiteral("p1");
 inline const QString kHeaderLine = QStringLiteral("line1");
 inline const QString kFooterLine = QStringLiteral("line2");
 inline const QString kPageNumberBox = QStringLiteral("by1");  // the template's own footer box
+inline constexpr double kPageNumberPoints = 8.0;  // the page number stays readable on paper
 
 // The bottom margin every report is given.
 inline constexpr double kFrameBottomMargin = 1.5;

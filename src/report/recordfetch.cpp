@@ -1,5 +1,6 @@
 #include "report/recordfetch.h"
 
+#include "report/estimatebook.h"
 #include "report/feeder.h"
 #include "store/values.h"
 
@@ -70,7 +71,48 @@ std::vector<store::Row> analysedItems(const store::Database& db, int dqsy) {
 
 QString partKey(const DocSlot& doc, int part) { return doc.hzmc.value(part - 1); }
 
+// The box of the report header that says why a form shows no figures.
+const QString kNoticeBox = QStringLiteral("hzts");
+
+// Puts the notice at the foot of the form's first report header (once per report).
+void showNotice(Report& report, const QString& text) {
+  QList<Section>& headers = report.tmpl().reportHeaders;
+  if (headers.isEmpty()) headers.append(Section{});
+  Section& header = headers.first();
+  if (header.box(kNoticeBox)) return;
+  Box& box = header.addBox(BoxKind::StaticText, kNoticeBox);
+  box.text = text;
+  box.top = header.height;
+  box.width = 18;
+  box.height = 1.0;
+  box.centerH = true;
+  box.wordWrap = true;
+  box.align = Align::MiddleCenter;
+  ReportFont font = report.tmpl().font;
+  font.size = 12;
+  font.bold = true;
+  box.font = font;
+  header.height += box.height + 0.2;
+}
+
+// Takes the notice away again once the form can be complete.
+void hideNotice(Report& report) {
+  QList<Section>& headers = report.tmpl().reportHeaders;
+  if (headers.isEmpty()) return;
+  Section& header = headers.first();
+  if (const Box* box = header.box(kNoticeBox)) {
+    header.height -= box->height + 0.2;
+    header.removeBox(kNoticeBox);
+  }
+}
+
 }  // namespace
+
+bool awaitsSummary(const store::Database& db, const QString& query, int sy) {
+  static const QRegularExpression readsCjb(QStringLiteral("\\bcjb\\b"), QRegularExpression::CaseInsensitiveOption);
+  if (!query.contains(readsCjb)) return false;
+  return !db.queryOne(QStringLiteral("SELECT 1 FROM rcj WHERE lb = ? LIMIT 1"), {sy});
+}
 
 int lastSubItemSlot(const store::Database& db, int dqsy) {
   int next = 1;
@@ -96,6 +138,13 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
   ScratchTables scratch(db);
 
   try {
+    if (awaitsSummary(db, q, sy)) {
+      doc.bbys = 0;
+      showNotice(report, kAwaitsSummaryNotice);
+      return;
+    }
+    hideNotice(report);
+
     if (title.contains(QStringLiteral("分部分项预算表"))) {
       doc.bbys = lastSubItemSlot(db, sy) / 4 + 1;
       setPartParameters(report, part, doc.bbys);
@@ -141,6 +190,15 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       }
       if (title == QStringLiteral("单价分析表-分项")) {
         q = beforeOrder(q, QStringLiteral(" and sybh=%1").arg(partKey(doc, part).toLongLong()), true);
+      }
+    }
+
+    if (title == QStringLiteral("总预算汇总表")) {
+      // More units than the form has unit columns: one part per five units.
+      const int units = db.scalar(QStringLiteral("SELECT count(*) FROM xmb WHERE lb = 2")).toInt();
+      if (units > kUnitColumns) {
+        doc.bbys = (units + kUnitColumns - 1) / kUnitColumns;
+        setPartParameters(report, part, doc.bbys);
       }
     }
 

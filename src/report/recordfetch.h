@@ -19,6 +19,14 @@
 
 namespace ostrel::report {
 
+// Forms that read the project's resource table cjb (the labour-material-machine summary 02表, the
+// section budget table, the unit-price analysis, the machine-shift prices) are complete only once
+// the unit's summary (rcj) has been built: until then they show kAwaitsSummaryNotice at the foot of
+// their report header instead of partial figures, and no records.
+bool awaitsSummary(const store::Database& db, const QString& query, int sy);
+inline const QString kAwaitsSummaryNotice =
+    QStringLiteral("本表依据工料机汇总编制，当前合同段尚未生成工料机汇总，暂不能输出本表数据。");
+
 // Fetches the records of the part shown into records.
 void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& hooks = {});
 

@@ -1,11 +1,14 @@
 #include "report/reportoutput.h"
 
+#include "report/template.h"
 #include "base/compute.h"
 #include "base/programfolder.h"
 #include "store/values.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace ostrel::report {
 
@@ -41,6 +44,26 @@ PartChoice partsOfRange(const QString& text, int partCount) {
     if (!item.isEmpty() && isNumeric(item)) choice.parts << static_cast<int>(val(item));
   }
   return choice;
+}
+
+bool awaitsRichText(const Template& tpl) {
+  if (!tpl.grid.columns.isEmpty()) return false;
+  bool richText = false;
+  for (const QList<Section>* sections : {&tpl.reportHeaders, &tpl.reportFooters}) {
+    for (const Section& section : *sections) {
+      for (const Box& box : section.boxes) {
+        if (box.kind != BoxKind::RichText) continue;
+        if (!box.richText.trimmed().isEmpty()) return false;
+        richText = true;
+      }
+    }
+  }
+  return richText;
+}
+
+PageSpan pageSpan(int pageCount, int fromPage, int toPage) {
+  if (fromPage <= 0 && toPage <= 0) return {1, pageCount};
+  return {std::max(1, fromPage), std::min(pageCount, toPage <= 0 ? pageCount : toPage)};
 }
 
 QString twoDigits(int n) { return n >= 1 && n <= 9 ? QStringLiteral("0%1").arg(n) : QString::number(n); }

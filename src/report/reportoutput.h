@@ -7,6 +7,15 @@
 
 namespace ostrel::report {
 
+struct Template;
+
+// A form that is only a rich-text page (封面, 总说明) while nothing fills its text: printed or
+// exported it would be a blank page, so batches leave it out.
+bool awaitsRichText(const Template& tpl);
+
+// The note the report list and the batch's message give for such a form.
+inline const QString kAwaitsRichTextNote = QStringLiteral("富文本页尚未提供，不随批量打印或导出");
+
 // The parts a print range asks for: "a-b" (b limited to the part count) or a list "a,b,c" (items
 // that are no number are skipped, numbers are not limited). message is the system's text when the
 // range cannot be used (then parts is empty).
@@ -15,6 +24,15 @@ struct PartChoice {
   QString message;
 };
 PartChoice partsOfRange(const QString& text, int partCount);
+
+// The pages printed of a report of pageCount pages (1-based, inclusive) when the print dialog
+// asked for pages fromPage to toPage: both 0 means every page; the range is kept within the report.
+// first > last when nothing remains to print.
+struct PageSpan {
+  int first = 1;
+  int last = 0;
+};
+PageSpan pageSpan(int pageCount, int fromPage, int toPage);
 
 // Two digits: "0" before 1 to 9, 10 and above as they are.
 QString twoDigits(int n);

@@ -3,6 +3,7 @@
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "document/docslot.h"
+#include "document/saving.h"
 #include "store/values.h"
 #include "store/database.h"
 
@@ -181,6 +182,15 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {id, parent, doc.dqsy, sheet.bg(), position, kind, zj, lbid, gf, fs, chapter, chapter, chapter});
     if (fill) fill(db, id);
+    // The sheet's rows numbered in grid order with the new row in its place, so that a rebuild
+    // (which orders siblings by syid) keeps it where it was inserted.
+    QList<qint64> order;
+    for (int r = sheet::kFirstDataRow; r <= grid.rows(); ++r) {
+      if (r == position) order << id;
+      if (r == grid.rows()) break;
+      if (const qint64 rowId = sheet.rowId(r); rowId != 0) order << rowId;
+    }
+    document::storeRowOrder(db, order);
     tx.commit();
   }
 

@@ -1,5 +1,7 @@
 #include "shell/commandline.h"
 
+#include "base/compute.h"
+
 namespace ostrel {
 
 CommandLine classifyCommandLine(const QString& raw) {
@@ -17,6 +19,11 @@ CommandLine classifyCommandLine(const QString& raw) {
   if (c.path.contains(QLatin1String("slbj"))) c.takeoffKind = 2;
   if (c.path.contains(QLatin1String("slys"))) c.takeoffKind = 3;
   return c;
+}
+
+QString takeoffUnavailableMessage(const QString& path) {
+  return QStringLiteral("算量文件[") + Compute::getfname(path) +
+         QStringLiteral("]的导入功能尚未提供，请在工程管理中打开或新建工程。");
 }
 
 QString commandLineText(const QStringList& arguments) {

@@ -21,6 +21,9 @@ struct CommandLine {
 // "slbj", "slys" (tested in this order, case as written) that it contains.
 CommandLine classifyCommandLine(const QString& raw);
 
+// What a takeoff file given on the command line is told while takeoff import is not available.
+QString takeoffUnavailableMessage(const QString& path);
+
 // The command line the program was given: the arguments after the program name, without
 // "--home DIR", joined by blanks.
 QString commandLineText(const QStringList& arguments);

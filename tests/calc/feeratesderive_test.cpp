@@ -136,6 +136,16 @@ TEST_F(FeeRates, UpperManagementIsSubtractedOnceHoweverOftenItIsComputed) {
   EXPECT_EQ(rates("jbfy"), (std::vector<double>{4, 4, 4, 4}));
 }
 
+TEST_F(FeeRates, NoManagementFeeLeavesNoRateToSubtractFrom) {
+  // 企业管理 不计 gives 0; 上级管理费 不计取 would take 0.34 / 0.33 / 0.14 off it.
+  choose(management, QStringLiteral("2)不计"));
+  choose(upper, QStringLiteral("2)不计取"));
+  EXPECT_TRUE(newfl(f.doc, 2, upper));
+  EXPECT_EQ(rates("jbfy"), (std::vector<double>{0, 0, 0, 9}));
+  newflAll(f.doc, 2);
+  EXPECT_EQ(rates("jbfy"), (std::vector<double>{0, 0, 0, 9}));
+}
+
 TEST_F(FeeRates, NothingChangesWithoutAStandardRow) {
   f.doc.fygx = false;
   const auto before = rates("djsg");

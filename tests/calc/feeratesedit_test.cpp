@@ -94,6 +94,22 @@ TEST_F(RateEdits, ATypedDistanceIsInterpolated) {
   EXPECT_DOUBLE_EQ(rate(2, 13, "ylbs"), 18);
 }
 
+TEST_F(RateEdits, ADistanceRefusesText) {
+  const qint64 removal = parameter("工地转移(km)");
+  storeParameter(f.doc, 2, removal, QStringLiteral("200"));
+  f.doc.fygx = false;
+  for (const char* text : {"100km", "abc", ""}) {
+    const ParameterEdit edit = storeParameter(f.doc, 2, removal, QString::fromUtf8(text));
+    EXPECT_TRUE(edit.found);
+    EXPECT_EQ(edit.refused, QStringLiteral("[工地转移(km)]请输入数值！")) << text;
+    EXPECT_EQ(stored("PValue", removal).toString(), QStringLiteral("200")) << text;
+    EXPECT_DOUBLE_EQ(rate(2, 2, "gdzy"), 0.85) << text;
+  }
+  EXPECT_FALSE(f.doc.fygx);
+  EXPECT_TRUE(storeParameter(f.doc, 2, removal, QStringLiteral("300")).refused.isEmpty());
+  EXPECT_DOUBLE_EQ(rate(2, 2, "gdzy"), 1.0);
+}
+
 TEST_F(RateEdits, TheRegionLineGivesItsSeasonNotes) {
   const qint64 region = parameter("工程所在地");
   const ParameterEdit edit = storeParameter(f.doc, 2, region, QStringLiteral("6)广东省"));

@@ -1,5 +1,6 @@
 #include "content/composites.h"
 #include "content/derivedcode.h"
+#include "content/quotacontent.h"
 
 #include "contentfixture.h"
 
@@ -47,6 +48,33 @@ TEST_F(CompositesTest, TwoMixesOfARowShareOneCementLine) {
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1812"))->shl, 1.02);
   EXPECT_EQ(lines(4).size(), 6u);
+}
+
+TEST_F(CompositesTest, AMixAddsToWhatTheQuotaConsumesInItsOwnRight) {
+  // A sub-item of 1-1-18-4 (82 m3 water for watering the fill) given concrete 1812 (0.18 m3 water
+  // per m3).
+  const qint64 id = addSubItem(3);
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET deh = '1-1-18-4', debh = '1-1-18-4' WHERE id = ?"), {id});
+  Compute::taode(doc_, id, QStringLiteral("1-1-18-4"));
+  ASSERT_DOUBLE_EQ(line(id, QStringLiteral("866"))->shl, 82);
+  addLine(id, QStringLiteral("1812"), 1.02, 4);
+  Compute::zkphb(doc_, id, 1);
+  EXPECT_DOUBLE_EQ(line(id, QStringLiteral("866"))->shl, 82.184) << "82 + 1.02 × 0.18";
+  EXPECT_DOUBLE_EQ(line(id, QStringLiteral("832"))->shl, 0.379);
+  Compute::zkphb(doc_, id, 1);
+  EXPECT_DOUBLE_EQ(line(id, QStringLiteral("866"))->shl, 82.184) << "expanding again adds nothing";
+  Compute::zkphb(doc_, id, 0);
+  EXPECT_DOUBLE_EQ(line(id, QStringLiteral("866"))->shl, 82) << "the quota's own water stays";
+  EXPECT_DOUBLE_EQ(line(id, QStringLiteral("832"))->shl, 0);
+
+  // A quota that lists its own mix's components: they are the mix's share, a second mix adds to them.
+  const qint64 wall = addSubItem(3);
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET deh = '4-6-1-2', debh = '4-6-1-2' WHERE id = ?"), {wall});
+  Compute::taode(doc_, wall, QStringLiteral("4-6-1-2"));
+  addLine(wall, QStringLiteral("1801"), 0.5, 4);
+  Compute::zkphb(doc_, wall, 1);
+  EXPECT_DOUBLE_EQ(line(wall, QStringLiteral("866"))->shl, 1.976) << "10.2 × 0.18 + 0.5 × 0.28";
+  EXPECT_DOUBLE_EQ(line(wall, QStringLiteral("832"))->shl, 3.927) << "10.2 × 0.372 + 0.5 × 0.266";
 }
 
 TEST_F(CompositesTest, ExpansionRoundsEachTermToThreeDecimals) {

@@ -251,6 +251,23 @@ TEST_F(RowFillTest, ReplacingAResourceOverwritesItsLine) {
   EXPECT_DOUBLE_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT xs FROM hlb WHERE id = ?"), {id}).toDouble(), 1.05) << "the coefficient stays";
 }
 
+TEST_F(RowFillTest, ReplacingAResourceTakesTheOldComponentsAway) {
+  // Concrete C25 (32.5级水泥) by C30 (42.5级水泥): only the new mix's components remain.
+  const qint64 id = addSubItem(3);
+  fill(6, id, QStringLiteral("1812"), false, 10);
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjhlb (id, cjid1, cjid, shl) VALUES (?, '1812', '832', 0.4)"), {id});
+  fill(6, id, QStringLiteral("1813"), true, 10);
+  EXPECT_EQ(codes(id), (QStringList{QStringLiteral("1813"), QStringLiteral("833"), QStringLiteral("899"), QStringLiteral("952"),
+                                    QStringLiteral("866")}));
+  EXPECT_DOUBLE_EQ(line(id, QStringLiteral("833"))->shl, 0.374);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjhlb WHERE id = ?"), {id}).toInt(), 0);
+
+  // The mix by a machine: the row carries the machine line alone and no material.
+  fill(6, id, QStringLiteral("1135"), true, 10);
+  EXPECT_EQ(codes(id), QStringList{QStringLiteral("1135")});
+  EXPECT_EQ(field(id, "lb").toString(), QStringLiteral("机械"));
+}
+
 TEST_F(RowFillTest, AStandardItemComesFromTheStandardsDatabase) {
   AppState& app = AppState::instance();
   const store::Database saved = app.xtdb;

@@ -88,14 +88,15 @@ TEST(ReportLayout, RepeatsPageHeaderAndColumnTitlesAndNumbersThePages) {
   Layout layout(t, r);
   const QList<PagePlan> plans = layout.paginate();
   ASSERT_EQ(plans.size(), 3);
-  const int expectedRows[] = {39, 45, 16};
+  // The form's heading (its report header) opens every page.
+  const int expectedRows[] = {39, 39, 22};
   for (int i = 0; i < 3; ++i) {
     const PagePlan& plan = plans[i];
     EXPECT_EQ(countOf(plan, Placement::Row), expectedRows[i]) << "page " << i + 1;
     EXPECT_EQ(countOf(plan, Placement::PageHeader), 1);
     EXPECT_EQ(countOf(plan, Placement::Title), 1);
     EXPECT_EQ(countOf(plan, Placement::PageFooter), 1);
-    EXPECT_EQ(countOf(plan, Placement::ReportHeader), i == 0 ? 1 : 0);
+    EXPECT_EQ(countOf(plan, Placement::ReportHeader), 1);
     EXPECT_DOUBLE_EQ(plan.items.first().top, 1.5);
     EXPECT_DOUBLE_EQ(firstOf(plan, Placement::PageFooter)->top, kLimit);
     for (const Placement& p : plan.items) {
@@ -108,9 +109,45 @@ TEST(ReportLayout, RepeatsPageHeaderAndColumnTitlesAndNumbersThePages) {
     EXPECT_TRUE(textsOf(page).contains(QStringLiteral("金额(元)")));
   }
   EXPECT_EQ(plans[1].firstRow, 39);
-  EXPECT_EQ(plans[1].lastRow, 83);
-  EXPECT_DOUBLE_EQ(firstOf(plans[1], Placement::Row)->top, kRowsTop);
+  EXPECT_EQ(plans[1].lastRow, 77);
+  EXPECT_DOUBLE_EQ(firstOf(plans[1], Placement::Row)->top, kRowsTop + 3.0);
   EXPECT_DOUBLE_EQ(firstOf(plans[0], Placement::Row)->top, kRowsTop + 3.0);
+
+  // A report header of more than a third of the page is a cover of the form: printed once.
+  Template tall = synthetic();
+  tall.reportHeaders.append(sectionOf(10.0));
+  Layout tallLayout(tall, r);
+  const QList<PagePlan> tallPlans = tallLayout.paginate();
+  ASSERT_GT(tallPlans.size(), 1);
+  EXPECT_EQ(countOf(tallPlans[0], Placement::ReportHeader), 1);
+  EXPECT_EQ(countOf(tallPlans[1], Placement::ReportHeader), 0);
+}
+
+TEST(ReportLayout, TextThatDoesNotFitGrowsItsRow) {
+  // "公路公里" in a unit column of 1 cm, not marked to grow: the row takes two lines, nothing is cut;
+  // a number stays on its line.
+  Template t = synthetic();
+  Column& unit = t.grid.columns[1];
+  unit.canGrow = false;
+  unit.width = 1.0;
+  Recordset r(t.grid.fields);
+  r.append({{QStringLiteral("名称"), QStringLiteral("公路公里")}, {QStringLiteral("金额"), 12345678.9}});
+  r.append({{QStringLiteral("名称"), QStringLiteral("km")}});
+  Layout layout(t, r);
+  const QList<PagePlan> plans = layout.paginate();
+  ASSERT_EQ(plans.size(), 1);
+  QList<const Placement*> placed;
+  for (const Placement& p : plans[0].items) {
+    if (p.kind == Placement::Row) placed.append(&p);
+  }
+  ASSERT_EQ(placed.size(), 2);
+  EXPECT_GT(placed[0]->height, 0.5);
+  EXPECT_DOUBLE_EQ(placed[1]->height, 0.5);
+  const Page page = layout.build(plans[0], 1, 1);
+  const TextItem* grown = cell(page, 0, 1);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_FALSE(grown->clip);
+  EXPECT_EQ(grown->lines.join(QString()), QStringLiteral("公路公里"));
 }
 
 TEST(ReportLayout, FillsTheLastPageWithBlankRows) {

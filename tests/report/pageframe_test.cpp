@@ -98,7 +98,7 @@ TEST(PageFrame, HeaderAndFooterTextsFromTheSettings) {
   EXPECT_EQ(t.pageFooter.box(QStringLiteral("bh3"))->dock, Dock::Right);
   EXPECT_EQ(t.pageFooter.box(kFooterLine)->top, 0.0);
   const Box* number = t.pageFooter.box(kPageNumberBox);
-  EXPECT_EQ(number->font->size, 6.0);
+  EXPECT_EQ(number->font->size, 8.0);
   EXPECT_EQ(number->width, 7.0);
   EXPECT_EQ(number->dock, Dock::Right);
   EXPECT_EQ(number->align, 68);

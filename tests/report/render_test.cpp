@@ -115,7 +115,7 @@ TEST(ReportRender, PdfCarriesTheTextOfEveryPage) {
   EXPECT_TRUE(pages[0].contains(QStringLiteral("总预算书")));
   EXPECT_TRUE(pages[0].contains(QStringLiteral("第1页 共2页")));
   EXPECT_TRUE(pages[1].contains(QStringLiteral("第2页 共2页")));
-  EXPECT_FALSE(pages[1].contains(QStringLiteral("总预算书")));  // the report header is printed once
+  EXPECT_TRUE(pages[1].contains(QStringLiteral("总预算书")));  // the form's heading opens every page
   for (const QString& page : pages.mid(0, 2)) {
     EXPECT_TRUE(page.contains(QStringLiteral("编码"))) << "column titles on every page";
     EXPECT_TRUE(page.contains(QStringLiteral("金额")));

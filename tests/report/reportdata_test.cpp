@@ -5,6 +5,7 @@
 #include "exchange/xlsxreader.h"
 #include "report/recordfetch.h"
 #include "report/render.h"
+#include "report/reportoutput.h"
 #include "report/pdftext.h"
 #include "report/reportsample.h"
 #include "report/reportsession.h"
@@ -254,6 +255,61 @@ TEST(ReportData, TheSummaryOverUnitsCollapsesAnItemOfSeveralUnits) {
   EXPECT_EQ(second->text, QStringLiteral("第二合同段"));
 }
 
+TEST(ReportData, TheSummaryOverUnitsShowsEveryUnitFiveAPart) {
+  // Five more units of 2000 to 6000 beside the sample's unit: six units in two parts.
+  ReportSample sample;
+  QString sql;
+  for (int u = 3; u <= 7; ++u) {
+    const int amount = (u - 1) * 1000;
+    sql += QStringLiteral("INSERT INTO xmb (id, id1, mc, lb, bh) VALUES (%1, 1, '第%1合同段', 2, %1);"
+                          "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, dw, gcl, hj, WBS) VALUES"
+                          " (%2, %1, 1, 0, 1, 1, '合计', '第一部分 建筑安装工程费', '公路公里', 1, %3, '1');"
+                          "INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES (%1, '0107', 1, 'zzj', '总造价', '%3');")
+               .arg(u)
+               .arg(900 + u)
+               .arg(amount);
+  }
+  sample.db().executeScript(sql);
+  const double grand = sample.total() + 20000;
+
+  Shown s = show(sample, QStringLiteral("总预算汇总表"));
+  EXPECT_EQ(sample.doc().bbys, 2);
+  const int total = s.find("名称", QStringLiteral("第一部分 建筑安装工程费"));
+  ASSERT_GE(total, 0);
+  EXPECT_DOUBLE_EQ(s.number(total, "金额1"), sample.total());
+  EXPECT_DOUBLE_EQ(s.number(total, "金额5"), 5000);
+  EXPECT_DOUBLE_EQ(s.number(total, "合价"), grand);
+  EXPECT_NEAR(s.number(total, "比例"), 100, 1e-9);
+  EXPECT_DOUBLE_EQ(s.session->report().parameter(QStringLiteral("xzzj"))->asFloat(), grand) << "the project's total";
+
+  // The second part: the sixth unit, the same project totals.
+  sample.doc().bbpart = 2;
+  sample.doc().bbreload = 1;
+  s.out = s.session->generate();
+  const int again = s.find("名称", QStringLiteral("第一部分 建筑安装工程费"));
+  ASSERT_GE(again, 0);
+  EXPECT_DOUBLE_EQ(s.number(again, "金额1"), 6000);
+  EXPECT_EQ(s.text(again, "金额2"), QString());
+  EXPECT_DOUBLE_EQ(s.number(again, "合价"), grand);
+  EXPECT_EQ(s.session->report().grid().title.cell(QStringLiteral("金额1"))->text, QStringLiteral("第7合同段"));
+  EXPECT_EQ(s.session->report().grid().title.cell(QStringLiteral("金额2"))->text, QString());
+  EXPECT_DOUBLE_EQ(s.session->report().parameter(QStringLiteral("xzzj"))->asFloat(), grand);
+}
+
+TEST(ReportData, RichTextPagesWithoutTextStayOutOfBatches) {
+  ReportSample sample;
+  const auto awaits = [&sample](const char* file) {
+    QString error;
+    const auto tpl = loadTemplateFile(sample.file(QStringLiteral("报表文件/") + QString::fromUtf8(file)), &error);
+    EXPECT_TRUE(tpl.has_value()) << error.toStdString();
+    return tpl && awaitsRichText(*tpl);
+  };
+  EXPECT_TRUE(awaits("公路报表/封面.glbb"));
+  EXPECT_TRUE(awaits("公路报表/总说明.glbb"));
+  EXPECT_FALSE(awaits("公路概预算/总预算汇总表.glbb"));
+  EXPECT_FALSE(awaits("公路概预算/总预算书.glbb"));
+}
+
 TEST(ReportData, TheAuditFormComparesWithTheSubmittedFile) {
   ReportSample sample;
   QTemporaryDir dir;
@@ -295,8 +351,32 @@ TEST(ReportData, TheUnitCostTableDividesByTheBuildingArea) {
   EXPECT_DOUBLE_EQ(area.number(1, "合价"), sample.hj(ReportSample::kRoadbed));
 }
 
+TEST(ReportData, FormsOfTheResourceSummaryWaitForIt) {
+  ReportSample sample;
+  for (const char* name : {"人工主要材料机械台班数量汇总表", "分部分项预算表", "单价分析表", "机械台班单价计算表"}) {
+    Shown s = show(sample, {}, QStringLiteral("公路概预算/%1.glbb").arg(QString::fromUtf8(name)));
+    EXPECT_EQ(s.records().count(), 0) << name;
+    EXPECT_EQ(sample.doc().bbys, 0) << name;
+    const Box* notice = s.session->report().tmpl().reportHeaders.value(0).box(QStringLiteral("hzts"));
+    ASSERT_TRUE(notice) << name;
+    EXPECT_EQ(notice->text, kAwaitsSummaryNotice);
+    EXPECT_TRUE(pdfText(s.out).remove(QLatin1Char(' ')).contains(QStringLiteral("尚未生成"))) << name;
+  }
+  // Forms that do not read the resource table are not concerned.
+  EXPECT_FALSE(show(sample, QStringLiteral("总预算书")).session->report().tmpl().reportHeaders.value(0).box(QStringLiteral("hzts")));
+
+  // Once the unit has its summary the form is filled and the notice goes.
+  Shown a = show(sample, QStringLiteral("单价分析表"));
+  sample.db().execute(QStringLiteral("INSERT INTO rcj (lb, cjid, shl) VALUES (2, '1', 1)"));
+  sample.doc().bbreload = 1;
+  a.out = a.session->generate();
+  EXPECT_GT(a.records().count(), 0);
+  EXPECT_FALSE(a.session->report().tmpl().reportHeaders.value(0).box(QStringLiteral("hzts")));
+}
+
 TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
   ReportSample sample;
+  sample.db().execute(QStringLiteral("INSERT INTO rcj (lb, cjid, shl) VALUES (2, '1', 1)"));  // the unit's summary
   Shown a = show(sample, QStringLiteral("单价分析表"));
   EXPECT_EQ(sample.doc().bbys, 3) << "three items have sub-items";
   EXPECT_EQ(sample.doc().hzmc, (QStringList{QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("9")}));

@@ -159,3 +159,21 @@ TEST_F(DetailRowsTest, ResourceListsWithLetteredNumbers) {
   EXPECT_DOUBLE_EQ(number(2, QStringLiteral("定额合价")), 360) << "the removed zero row still counts in its heading";
   EXPECT_EQ(text(2, QStringLiteral("编码")), QStringLiteral("2"));
 }
+
+TEST(PrintedPages, ThePrintDialogsRangeWithinTheReport) {
+  struct Case {
+    int count, from, to, first, last;
+  };
+  const Case cases[] = {
+      {4, 0, 0, 1, 4},  // no range: every page
+      {4, 2, 2, 2, 2},  // pages 2-2 of 4: the second alone
+      {4, 3, 9, 3, 4},  // beyond the last page
+      {4, 5, 6, 5, 4},  // nothing left
+      {0, 0, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const PageSpan span = pageSpan(c.count, c.from, c.to);
+    EXPECT_EQ(span.first, c.first) << c.count << " " << c.from << "-" << c.to;
+    EXPECT_EQ(span.last, c.last) << c.count << " " << c.from << "-" << c.to;
+  }
+}

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -79,7 +81,12 @@ TEST(ReportSession, TheEstimateBookShowsTheProjectsFrameAndParameters) {
     EXPECT_TRUE(page.contains(QStringLiteral("编制：张三"))) << "footer on page " << i + 1;
     EXPECT_TRUE(page.contains(QStringLiteral("复核：李四"))) << i + 1;
     EXPECT_TRUE(page.contains(QStringLiteral("第%1页 共%2页").arg(i + 1).arg(out.pages.size()))) << i + 1;
-    EXPECT_TRUE(page.contains(QStringLiteral("工程或费用名称"))) << "column titles on page " << i + 1;
+    // The heading opens every page; the column titles head every page of rows.
+    EXPECT_TRUE(page.contains(QStringLiteral("建设项目名称：某某高速公路"))) << "heading on page " << i + 1;
+    const bool rows = std::any_of(out.pages[i].texts.cbegin(), out.pages[i].texts.cend(), [](const TextItem& t) { return t.row >= 0; });
+    if (rows) {
+      EXPECT_TRUE(page.contains(QStringLiteral("工程或费用名称"))) << "column titles on page " << i + 1;
+    }
   }
   const QString& last = pages[out.pages.size() - 1];
   EXPECT_TRUE(last.contains(QStringLiteral("预算总金额：1000.50元"))) << last.toStdString();

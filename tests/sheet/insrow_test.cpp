@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ostrel;
 using namespace ostrel::sheet;
 
@@ -137,6 +139,12 @@ class InsertRow : public ::testing::Test {
   store::Row record(qint64 id) const {
     return *f.db().queryOne(QStringLiteral("SELECT * FROM tjb WHERE id = ?"), {id});
   }
+  // The sheet's syid in grid (tree) order.
+  std::vector<int> syids() const {
+    std::vector<int> list;
+    for (const qint64 id : ids()) list.push_back(record(id).value(QStringLiteral("syid")).toInt());
+    return list;
+  }
   std::vector<qint64> ids() const {
     std::vector<qint64> list;
     for (int r = kFirstDataRow; r < sheet1.grid().rows(); ++r) list.push_back(sheet1.rowId(r));
@@ -166,7 +174,7 @@ TEST_F(InsertRow, SubItemUnderABillItemIsAChildAfterItsSubtree) {
   EXPECT_EQ(rec.value(QStringLiteral("lb")).toString(), QStringLiteral("子目"));
   EXPECT_EQ(rec.value(QStringLiteral("sy")).toInt(), 2);
   EXPECT_EQ(rec.value(QStringLiteral("bg")).toInt(), 1);
-  EXPECT_EQ(rec.value(QStringLiteral("syid")).toInt(), 7);
+  EXPECT_EQ(rec.value(QStringLiteral("syid")).toInt(), 6);  // the sixth row of the sheet
   EXPECT_EQ(rec.value(QStringLiteral("zj")).toString(), QStringLiteral("1"));
   EXPECT_EQ(rec.value(QStringLiteral("fs")).toInt(), 0);
   // The rebuilt sheet shows the row in the same place.
@@ -182,6 +190,30 @@ TEST_F(InsertRow, SubItemBesideASubItemIsASibling) {
   EXPECT_EQ(record(7).value(QStringLiteral("sybh")).toLongLong(), 3);
   EXPECT_EQ(record(7).value(QStringLiteral("lbid")).toInt(), 4);
   EXPECT_EQ(sheet1.grid().outlineLevel(6), 3);
+  // Between its two siblings it keeps its place through a full rebuild: the sheet's syid rise
+  // strictly in tree order.
+  EXPECT_EQ(syids(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  rebuild();
+  EXPECT_EQ(ids(), (std::vector<qint64>{1, 2, 3, 4, 7, 5, 6}));
+}
+
+TEST_F(InsertRow, RowsInsertedOneAfterAnotherKeepTheirOrder) {
+  // Sheets of older files number their rows with gaps and ties; every insert leaves them in order.
+  f.db().execute(QStringLiteral("UPDATE tjb SET syid = CASE id WHEN 4 THEN 10 WHEN 5 THEN 10 WHEN 6 THEN 40 ELSE syid END"));
+  rebuild();
+  current(4);
+  const qint64 first = insert(5).id;
+  current(first);
+  const qint64 second = insert(5).id;
+  current(4);
+  const qint64 third = insert(5).id;
+  const std::vector<qint64> order{1, 2, 3, 4, third, first, second, 5, 6};
+  EXPECT_EQ(ids(), order);
+  const std::vector<int> numbers = syids();
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()) &&
+              std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end());
+  rebuild();
+  EXPECT_EQ(ids(), order);
 }
 
 TEST_F(InsertRow, RefusalsWriteNothing) {

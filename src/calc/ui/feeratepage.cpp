@@ -194,6 +194,11 @@ void FeeRatePage::pageShown() {
   }
 }
 
+void FeeRatePage::commitEdits() {
+  for (GridView* view : {mstj18_, mstj19_})
+    if (view && view->isEditing()) view->commitEdit();
+}
+
 // Entering a cell: the value cell offers the parameter's choices (or the mileage button).
 void FeeRatePage::parameterEntered(int row, int col) {
   QString list;
@@ -221,6 +226,11 @@ void FeeRatePage::parameterEdited(int row, int col, const QString& oldText) {
     return;
   }
   if (!edit.found) return;
+  if (!edit.refused.isEmpty()) {
+    QMessageBox::warning(this, caption(), edit.refused);
+    grid18_.setText(row, col, oldText);
+    return;
+  }
   grid18_.setText(row, kCodeCol, edit.blz);
   if (row == 1) Text6->setPlainText(edit.seasonTip);
   loadfl();

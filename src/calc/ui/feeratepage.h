@@ -48,6 +48,9 @@ class FeeRatePage : public QWidget {
   void loadfl();
   // The page was chosen: rates changed elsewhere (stale-view flag 1) are shown anew.
   void pageShown();
+  // A parameter or rate still being typed is stored as if Enter had been pressed (the page is left
+  // or the project saved).
+  void commitEdits();
 
  signals:
   // The fee classes of the unit as the drop-down of the sheets' fee-class column ("|1)name|2)name...").

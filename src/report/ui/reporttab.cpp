@@ -33,6 +33,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace ostrel::report {
 
 namespace {
@@ -485,13 +488,15 @@ class PrintJob {
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;
 
-  bool add(const LaidOutReport& out) {
+  // Adds the report's pages first to last (1-based; every page by default).
+  bool add(const LaidOutReport& out, int first = 1, int last = std::numeric_limits<int>::max()) {
     const QSizeF size = out.page.paperSize();
     const bool landscape = size.width() > size.height();
     const QPageSize pageSize(QSizeF(std::min(size.width(), size.height()) * 10, std::max(size.width(), size.height()) * 10),
                              QPageSize::Millimeter);
     const QPageLayout layout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-    for (const Page& page : out.pages) {
+    for (int n = std::max(1, first); n <= std::min(last, int(out.pages.size())); ++n) {
+      const Page& page = out.pages[n - 1];
       printer_.setFullPage(true);
       printer_.setPageLayout(layout);
       if (!painter_.isActive()) {
@@ -530,6 +535,13 @@ bool ReportTab::loadForOutput(const QString& name) {
   }
 }
 
+bool ReportTab::leftOutOfBatch(QTreeWidgetItem* item) {
+  if (!awaitsRichText(session_.loadedTemplate())) return false;
+  item->setToolTip(0, kAwaitsRichTextNote);
+  item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+  return true;
+}
+
 LaidOutReport ReportTab::generatePart(int part) {
   doc().bbpart = part;
   return session_.generate();
@@ -548,7 +560,7 @@ void ReportTab::printCommand() {
     {
       const WaitCursor wait;
       for (QTreeWidgetItem* item : batch) {
-        if (!loadForOutput(item->text(0))) continue;
+        if (!loadForOutput(item->text(0)) || leftOutOfBatch(item)) continue;
         printed = true;
         last = generatePart(1);
         bool ok = job.add(last);
@@ -587,10 +599,17 @@ void ReportTab::printCommand() {
     if (!dialog->parts().isEmpty()) viewer_->setReport(last);
     return;
   }
+  const LaidOutReport out = session_.generate();
   QPrintDialog dialog(&printer(), this);
+  dialog.setMinMax(1, std::max(1, int(out.pages.size())));
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange);
   if (dialog.exec() != QDialog::Accepted) return;
+  // The pages the dialog asked for; QPrinter leaves choosing them to the program.
+  const bool range = printer().printRange() == QPrinter::PageRange;
+  const PageSpan span = pageSpan(int(out.pages.size()), range ? printer().fromPage() : 0, range ? printer().toPage() : 0);
+  if (span.first > span.last) return;
   PrintJob job(printer());
-  if (!job.add(session_.generate())) QMessageBox::warning(this, caption, QStringLiteral("打印失败！"));
+  if (!job.add(out, span.first, span.last)) QMessageBox::warning(this, caption, QStringLiteral("打印失败！"));
 }
 
 void ReportTab::exportCommand(bool excel) {
@@ -628,15 +647,18 @@ void ReportTab::exportCommand(bool excel) {
   };
 
   d.bbreload = 1;
+  const QList<QTreeWidgetItem*> batch = checkedReports();
   QList<ReportSheet> sheets;
   QStringList written;
   LaidOutReport last;
   int n = 1;
   {
     const WaitCursor wait;
-    for (QTreeWidgetItem* item : checkedReports()) {
+    for (QTreeWidgetItem* item : batch) {
       const QString name = item->text(0);
-      if (loadForOutput(name)) {
+      const bool loaded = loadForOutput(name);
+      if (loaded && leftOutOfBatch(item)) continue;  // no number for a form left out
+      if (loaded) {
         last = generatePart(1);
         if (d.bbys != 0) {
           for (int p = 1; p <= d.bbys; ++p) {
@@ -653,7 +675,7 @@ void ReportTab::exportCommand(bool excel) {
     }
   }
 
-  if (n > 1) {
+  if (!batch.isEmpty()) {
     if (!written.isEmpty()) viewer_->setReport(last);
     if (excel && !sheets.isEmpty()) {
       const QString merged = mergedWorkbookName(d.gcfile);

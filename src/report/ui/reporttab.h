@@ -91,6 +91,9 @@ class ReportTab : public QWidget {
   // Loads a report for output without messages (Fortb.loadview with 0) and generates its first
   // part; false when it has no template.
   bool loadForOutput(const QString& name);
+  // A loaded report of a batch that would print blank (a rich-text page with no text yet): its
+  // list entry gets the note and the batch passes it over.
+  bool leftOutOfBatch(QTreeWidgetItem* item);
   // The checked reports of the tree, in tree order.
   QList<QTreeWidgetItem*> checkedReports() const;
   LaidOutReport generatePart(int part);

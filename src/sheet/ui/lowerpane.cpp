@@ -122,6 +122,8 @@ QWidget* LowerPane::gridPage(int index, QWidget* below) {
   g.view->setModel(&g.model);
   layout->addWidget(g.view, 1);
   connect(&g.model, &GridModel::currentCellChanged, this, [this, index] { emit gridActivated(index); });
+  g.view->setProperty("gridIndex", index);
+  g.view->installEventFilter(this);
   return page;
 }
 
@@ -208,6 +210,15 @@ void LowerPane::seletab(const SheetGrid& sheet) {
 
 void LowerPane::readFailed(const store::StoreError& e) {
   QMessageBox::warning(strip_, QApplication::applicationDisplayName(), QStringLiteral("读取数据失败：") + e.message());
+}
+
+// A click or Tab into a grid of the pane makes it the active grid even when its current cell stays.
+bool LowerPane::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    const QVariant index = watched->property("gridIndex");
+    if (index.isValid()) emit gridActivated(index.toInt());
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace ostrel::sheet

@@ -70,6 +70,9 @@ class LowerPane : public QObject {
   // A grid of the pane became the active grid (its index).
   void gridActivated(int index);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   struct Grid;
   QWidget* gridPage(int index, QWidget* below = nullptr);

@@ -22,6 +22,8 @@ namespace ostrel::sheet {
 
 namespace {
 
+constexpr int kCharacteristicsGrid = 3;
+
 void setTools(std::initializer_list<const char*> names, bool enabled) {
   MainWindowAccess* main = MainWindowAccess::main();
   if (!main) return;
@@ -45,6 +47,8 @@ SheetEditing::SheetEditing(EstimateSheetView* sheet1, EstimateSheetView* sheet10
       if (!isCurrentDocument()) return;
       AppState::instance().dqgrid = index;
       setUndoTool(index);
+      // The characteristics grid takes no inserted lines yet; 插入子目 waits for the sheet.
+      setTools({"miEinsert"}, index != kCharacteristicsGrid);
     });
   }
 }
@@ -64,6 +68,21 @@ void SheetEditing::attach(EstimateSheetView* view) {
           [this, view](int row, int col, int oldRow, int) { cellChanged(view, row, col, oldRow); });
   connect(view->view(), &GridView::cellEdited, this,
           [this, view](int row, int col, const QString& oldText) { cellEdited(view, row, col, oldText); });
+  view->view()->installEventFilter(this);
+}
+
+// A click or Tab back into a sheet makes it the active grid again, also when its current cell
+// stays where it was.
+bool SheetEditing::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && isCurrentDocument()) {
+    for (EstimateSheetView* view : {sheet1_, sheet10_}) {
+      if (watched != view->view() || !view->isVisible()) continue;
+      AppState::instance().dqgrid = view->sheet().bg();
+      setUndoTool(view->sheet().bg());
+      setTools({"miEinsert"}, true);
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void SheetEditing::setUndoTool(int grid) {
@@ -82,6 +101,7 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
   if (row < kFirstDataRow) return;
   app.dqgrid = sheet.bg();
   setUndoTool(sheet.bg());
+  setTools({"miEinsert"}, true);
   DocSlot& doc = view->doc();
   const qint64 id = sheet.rowId(row);
   app.dqid = id;
@@ -182,7 +202,7 @@ void SheetEditing::deleteCurrent() {
     case 10:
       if (EstimateSheetView* view = sheet(AppState::instance().dqgrid)) deleteSheetRows(view);
       break;
-    case 3: deleteCharacteristicLine(); break;
+    case kCharacteristicsGrid: deleteCharacteristicLine(); break;
     case 6: deleteFeeLine(); break;
     default: break;
   }

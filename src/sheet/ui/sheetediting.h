@@ -55,6 +55,9 @@ class SheetEditing : public QObject {
   // A cell of a sheet was committed (after its consequences).
   void cellCommitted(int bg, int row, int col);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void attach(EstimateSheetView* view);
   void cellChanged(EstimateSheetView* view, int row, int col, int oldRow);

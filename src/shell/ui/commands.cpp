@@ -50,32 +50,40 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miWzc"), [&w] { w.arrangezc(); });
 
   // Edit menu: rows inserted into the current document (kind codes 1 合计, 2 分部, 3 清单/分项,
-  // 5 子目; miEzc the main-material row). 插入子目 goes to the characteristics grid while that grid is
-  // in use, else to the current sheet.
+  // 5 子目; miEzc the main-material row). Off the sheet pages a row goes to the page's own grid
+  // (none takes rows yet); on them 插入子目 goes to the characteristics grid while that grid is in
+  // use (it takes no rows yet), else to the current sheet.
   const auto document = [&w]() -> Fortb* {
     const AppState& state = AppState::instance();
     return state.dqgc ? w.gcform(*state.dqgc) : nullptr;
   };
-  const auto insert = [document](int code, bool activeGrid) {
+  const auto onSheetPage = [](const Fortb& doc) {
+    const int page = doc.SSTab1_0->currentIndex();
+    return page == Fortb::kEstimatePage || page == Fortb::kSelfMaterialPage;
+  };
+  const auto insert = [document, onSheetPage](int code, bool activeGrid) {
     Fortb* doc = document();
     if (!doc) return;
     const AppState& state = AppState::instance();
-    doc->insrow(code, activeGrid && state.dqgrid == 3 ? 3 : state.dqbg);
+    if (!onSheetPage(*doc)) doc->insrow(code, state.dqgrid);
+    else doc->insrow(code, activeGrid && state.dqgrid == 3 ? 3 : state.dqbg);
   };
   w.registerCommand(QStringLiteral("miEgc"), [insert] { insert(1, false); });
   w.registerCommand(QStringLiteral("miEfb"), [insert] { insert(2, false); });
   w.registerCommand(QStringLiteral("miEqd"), [insert] { insert(3, false); });
   w.registerCommand(QStringLiteral("miEinsert"), [insert] { insert(5, true); });
-  w.registerCommand(QStringLiteral("miEzc"), [document] {
-    if (Fortb* doc = document()) doc->insertMainMaterial();
+  w.registerCommand(QStringLiteral("miEzc"), [document, onSheetPage] {
+    if (Fortb* doc = document(); doc && onSheetPage(*doc)) doc->insertMainMaterial();
   });
 
   // 造价计算: the current unit recalculated whole; the self-procured material sheet when its grid is
-  // in use, else the estimate sheet.
+  // in use, else the estimate sheet. The other-fee (11) and fee-summary (13) grids have no
+  // computation of their own yet: nothing is recalculated for them.
   w.registerCommand(QStringLiteral("miEzjs"), [document] {
     Fortb* window = document();
     if (!window) return;
     AppState& state = AppState::instance();
+    if (state.dqgrid == 11 || state.dqgrid == 13) return;
     // With the summary in use, the summary is rebuilt first so that the estimate uses its totals.
     if (state.dqgrid == 12 && window->resourcePage()) window->resourcePage()->rebuild();
     window->recalculateUnit(state.dqgrid == 10 ? 10 : 1);

@@ -490,10 +490,11 @@ bool Fortb::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Saving and closing -----------------------------------------------------------------------
 
-// What every save does first: the shown page finishes its pending recalculation and the estimate
-// rows keep their order.
+// What every save does first: a rate still being typed is stored, the recalculation that rates or
+// fee data changed since the last one is run, and the estimate rows keep their order.
 void Fortb::storePending() {
-  emit aboutToSave();
+  if (ratePage_) ratePage_->commitEdits();
+  recalculateStale();
   DocSlot& doc = AppState::instance().slot(slot());
   if (!estimateRowIds || !doc.gcdb.isOpen()) return;
   try {

@@ -181,8 +181,6 @@ class Fortb : public QWidget {
   void mainTabChanged(int page);
   // A lower tab page was chosen.
   void lowerTabChanged(int page);
-  // A save is about to copy the document: pending recalculation of the shown page is done now.
-  void aboutToSave();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -210,6 +210,8 @@ void Fortb::setTool(const char* tool, std::optional<bool> shown, std::optional<b
 // What the tools and the current grid become when the user chooses a main page.
 void Fortb::mainTabClicked(int page) {
   AppState& app = AppState::instance();
+  // A rate still being typed on the page left counts before the recalculation below.
+  if (ratePage_) ratePage_->commitEdits();
   const bool sheet = page == kEstimatePage || page == kSelfMaterialPage;
   setLowerPaneShown(sheet);
   setTool("miEopen", false, {});
@@ -218,9 +220,10 @@ void Fortb::mainTabClicked(int page) {
   setTool("miEqd", sheet && doc.zblx.value_or(0) <= 2, {});
   for (const char* t : {"miEde", "miEcljs", "miEfindde", "miEmove1", "miEmove2", "miEmove3", "miEmove4"}) setTool(t, sheet, {});
   setTool("miEycl", true, {});
-  setTool("miEinsert", {}, false);
-  setTool("miEDelete", {}, false);
-  setTool("miEzjs", {}, true);
+  // Rows are inserted and deleted only where a sheet of rows is shown; the other-fee and
+  // fee-summary pages have no grid of their own yet, so 造价计算 does not act there either.
+  for (const char* t : {"miEgc", "miEfb", "miEqd", "miEinsert", "miEzc", "miEDelete"}) setTool(t, {}, false);
+  setTool("miEzjs", {}, page != kOtherFeePage && page != kSummaryPage);
   setTool("miEtzgcl", false, {});
   Tree1_5->setVisible(page == kResourcePage);
 
@@ -233,16 +236,13 @@ void Fortb::mainTabClicked(int page) {
     case kEstimatePage:
     case kSelfMaterialPage:
       if (current) app.dqbg = page == kEstimatePage ? 1 : 10;
-      setTool("miEinsert", {}, true);
-      setTool("miEDelete", {}, true);
+      for (const char* t : {"miEgc", "miEfb", "miEqd", "miEinsert", "miEzc", "miEDelete"}) setTool(t, {}, true);
       setTool("miEtzgcl", true, {});
       break;
     case kOtherFeePage:
     case kSummaryPage:
       setTool("miEopen", true, {});
       setTool("miEbc", true, {});
-      setTool("miEinsert", {}, true);
-      setTool("miEDelete", {}, true);
       break;
     case kRatePage:
       if (ratePage_) ratePage_->pageShown();

@@ -556,7 +556,14 @@ void MDIForm1::handleCommandLine(const CommandLine& commandLine) {
       return;
     }
     case CommandLine::Kind::Takeoff:
-      zhwj(commandLine.path, commandLine.takeoffKind);
+      if (takeoffImporter_) {
+        zhwj(commandLine.path, commandLine.takeoffKind);
+        return;
+      }
+      // No takeoff import yet: the user is told so and starts from the project manager instead of
+      // an empty window.
+      QMessageBox::information(this, caption(), takeoffUnavailableMessage(commandLine.path));
+      if (!app().dqgc && projectManager_ && !projectManager_->isShown()) projectManager_->showModal(this);
       return;
     case CommandLine::Kind::None:
       if (!app().dqgc && projectManager_ && !projectManager_->isShown()) projectManager_->showModal(this);

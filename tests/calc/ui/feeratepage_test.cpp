@@ -1,7 +1,7 @@
 // The fee-rate page of an open project as a user works it: a project made by the new-project code
 // from the shipped template shows its rate parameters and the rates that follow from the standards;
 // choosing another winter zone or region, computing the combined mileage in its dialog and typing a
-// rate change the project's rates; leaving the page recalculates the estimate. The calculator of
+// rate change the project's rates; leaving the page and saving recalculate the estimate. The calculator of
 // the tools menu evaluates typed expressions and the variable list shows the project's variables
 // with their values.
 
@@ -61,6 +61,7 @@ class FeeRatePageTest : public QObject {
   void theRegionShowsItsSeasonNotes();
   void typedRatesAreStoredAndComputedColumnsLocked();
   void leavingThePageRecalculatesTheEstimate();
+  void savingRunsThePendingRecalculation();
   void anotherUnitShowsItsOwnRates();
   void theCalculatorEvaluatesTypedExpressions();
   void theVariableListShowsTheProjectsVariables();
@@ -315,6 +316,44 @@ void FeeRatePageTest::leavingThePageRecalculatesTheEstimate() {
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(Fortb::kRatePage).center());
   QCOMPARE(page()->grid19().text(classRow(1), rateCol(QStringLiteral("利润率"))), QStringLiteral("6.5"));
   QVERIFY(!doc().gxbz[1]);
+}
+
+void FeeRatePageTest::savingRunsThePendingRecalculation() {
+  QCOMPARE(window()->SSTab1_0->currentIndex(), int(Fortb::kRatePage));
+  // The winter fee of the saved file, read from the file itself.
+  const auto savedWinterFee = [this] {
+    store::Database saved = store::Database::open(doc().gcfile, Keys::current().project, store::OpenMode::ReadOnly);
+    return saved.scalar(QStringLiteral("SELECT f2 FROM tjb WHERE id = 6")).toDouble();
+  };
+  const auto save = [this] {
+    QString message;
+    test::whenModal<QMessageBox>(this, [&message](QMessageBox* box) {
+      message = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    main->dispatch(QStringLiteral("miFSave"));
+    return message;
+  };
+
+  // Another winter zone chosen and the project saved from the rate page: the file holds the fee
+  // amounts of the new rate.
+  chooseValue(QStringLiteral("冬季施工"), QStringLiteral("6)冬二区Ⅰ"));
+  QVERIFY(doc().fygx);
+  QCOMPARE(save(), QStringLiteral("保存当前[费率示例公路]文件成功!"));
+  QVERIFY(!doc().fygx);
+  const double winter = roundHalfAway(615 * standardRate(1, 6, 1) / 100, 2);
+  QCOMPARE(winterFee(), winter);
+  QCOMPARE(savedWinterFee(), winter);
+
+  // A rate still being typed when 保存 is clicked is stored and counted.
+  GridView* view = page()->mstj19();
+  clickCell(view, classRow(1), rateCol(QStringLiteral("冬季施工")));
+  type(view, QStringLiteral("1"));
+  QVERIFY(view->isEditing());
+  type(view->editor(), QStringLiteral(".6"));
+  QCOMPARE(save(), QStringLiteral("保存当前[费率示例公路]文件成功!"));
+  QCOMPARE(rate(1, "djsg"), 1.6);
+  QCOMPARE(savedWinterFee(), 9.84);  // 615 × 1.6 %
 }
 
 void FeeRatePageTest::anotherUnitShowsItsOwnRates() {

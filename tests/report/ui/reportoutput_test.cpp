@@ -3,6 +3,7 @@
 // through the print dialog with a range of parts.
 
 #include "exchange/xlsxreader.h"
+#include "report/reportoutput.h"
 #include "report/reportsample.h"
 #include "report/ui/frmdy.h"
 #include "report/ui/reporttab.h"
@@ -53,9 +54,12 @@ class ReportOutputTest : public QObject {
     tab.openDocument();
     QTreeWidgetItem* book = findItem(tab.tree(), QStringLiteral("总预算书"));
     QTreeWidgetItem* cost = findItem(tab.tree(), QStringLiteral("单方造价表"));
-    QVERIFY(book && cost);
+    QTreeWidgetItem* cover = findItem(tab.tree(), QStringLiteral("封面"));
+    QVERIFY(book && cost && cover);
     book->setCheckState(0, Qt::Checked);
     cost->setCheckState(0, Qt::Checked);
+    // The cover is a rich-text page without text yet: batches leave it out, with a note.
+    cover->setCheckState(0, Qt::Checked);
     tab.tree()->setCurrentItem(book);
 
     QTemporaryDir dir;
@@ -71,6 +75,8 @@ class ReportOutputTest : public QObject {
     tab.toolClick(QStringLiteral("butpdf"));
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("01总预算书.pdf"))));
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("02单方造价表.pdf"))));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*封面*")}), QStringList());
+    QCOMPARE(cover->toolTip(0), kAwaitsRichTextNote);
     QCOMPARE(opened.last(), folder);
 
     tab.toolClick(QStringLiteral("butexcel"));
@@ -90,6 +96,7 @@ class ReportOutputTest : public QObject {
 
   void dividedReportThroughThePrintDialog() {
     ReportSample sample;
+    sample.db().execute(QStringLiteral("INSERT INTO rcj (lb, cjid, shl) VALUES (2, '1', 1)"));  // the unit's summary
     ReportTab tab(ReportSample::kSlot);
     tab.show();
     tab.openDocument();

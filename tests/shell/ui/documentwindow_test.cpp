@@ -4,6 +4,8 @@
 // run given back by the recovery dialog at the next start.
 
 #include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/lowerpane.h"
+#include "grid/ui/gridview.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
 #include "shell/commandline.h"
@@ -136,6 +138,7 @@ class DocumentWindowTest : public QObject {
   void opensThroughTheFileCommand();
   void openingAgainShowsTheOpenWindow();
   void mainTabsSetTheCurrentGrid();
+  void rowCommandsActOnTheShownGrid();
   void unitsSwitchFromTheTree();
   void nodeNamesAreEditedInPlace();
   void popupOffersTheProjectCommands();
@@ -271,6 +274,64 @@ void DocumentWindowTest::mainTabsSetTheCurrentGrid() {
   main->dispatch(QStringLiteral("miFname"));
   QCOMPARE(w->SSTab1_0->currentIndex(), Fortb::kInfoPage);
   QCOMPARE(state().dqgrid, 0);
+}
+
+void DocumentWindowTest::rowCommandsActOnTheShownGrid() {
+  Fortb* w = window(0);
+  const store::Database& db = state().slot(0).gcdb;
+  const auto rowCount = [&db] { return db.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(); };
+  const int rows = rowCount();
+  // A stale total that a recalculation would rewrite.
+  const auto total = [&db] { return db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = 1")).toDouble(); };
+  db.execute(QStringLiteral("UPDATE tjb SET hj = 999 WHERE id = 1"));
+  const QStringList rowTools{"miEgc", "miEfb", "miEqd", "miEinsert", "miEzc", "miEDelete"};
+  const auto enabled = [this](const QString& tool) { return main->tool(tool)->isEnabled(); };
+
+  // Pages without a sheet of rows: the row tools are off and change nothing there (no hidden row
+  // in the estimate); on the other-fee and fee-summary pages, which have no grid yet, 造价计算 is
+  // off too and recalculates nothing.
+  for (const int page : {Fortb::kOtherFeePage, Fortb::kSummaryPage}) {
+    w->SSTab1_0->setCurrentIndex(page);
+    for (const QString& tool : rowTools) QVERIFY2(!enabled(tool), qPrintable(tool));
+    QVERIFY(!enabled(QStringLiteral("miEzjs")));
+    for (const QString& tool : rowTools + QStringList{"miEzjs"}) main->dispatch(tool);
+    QCOMPARE(rowCount(), rows);
+    QCOMPARE(total(), 999.0);
+  }
+  w->SSTab1_0->setCurrentIndex(Fortb::kResourcePage);
+  for (const QString& tool : rowTools) QVERIFY2(!enabled(tool), qPrintable(tool));
+  QVERIFY(enabled(QStringLiteral("miEzjs")));
+  for (const QString& tool : rowTools) main->dispatch(tool);
+  QCOMPARE(rowCount(), rows);
+
+  // The estimate page: the tools are on; 插入 inserts into the sheet.
+  w->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
+  for (const QString& tool : {"miEinsert", "miEDelete", "miEzjs"}) QVERIFY2(enabled(tool), qPrintable(tool));
+  GridView* sheet = w->mstj(1)->view();
+  const int chapter = w->mstj(1)->sheet().findRow(2);
+  QTest::mouseClick(sheet->viewport(), Qt::LeftButton, Qt::NoModifier, sheet->cellRect(chapter, 4).center());
+  QCOMPARE(state().dqgrid, 1);
+
+  // The characteristics grid takes no lines yet: 插入 is off while it is in use.
+  // (The sample unit has no bill item, whose characteristics the grid shows: the pane's own
+  // announcement stands for the user's click into it.)
+  QVERIFY(w->lowerPane()->view(3));
+  emit w->lowerPane()->gridActivated(3);
+  QCOMPARE(state().dqgrid, 3);
+  QVERIFY(!enabled(QStringLiteral("miEinsert")));
+  main->dispatch(QStringLiteral("miEinsert"));
+  QCOMPARE(rowCount(), rows);
+  // Back in the sheet (the same cell, the keyboard coming from elsewhere) it is on again.
+  main->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(main.get()));
+  main->comdek->setFocus();
+  QTRY_VERIFY(main->comdek->hasFocus());
+  QTest::mouseClick(sheet->viewport(), Qt::LeftButton, Qt::NoModifier, sheet->cellRect(chapter, 4).center());
+  QCOMPARE(state().dqgrid, 1);
+  QVERIFY(enabled(QStringLiteral("miEinsert")));
+
+  main->dispatch(QStringLiteral("miEzjs"));
+  QVERIFY(total() != 999.0);
 }
 
 void DocumentWindowTest::unitsSwitchFromTheTree() {

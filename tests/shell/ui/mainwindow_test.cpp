@@ -525,6 +525,19 @@ void MainWindowTest::commandLineGoesToItsHandlers() {
   QCOMPARE(manager.calls, (QStringList{"load 0", "show", "hide", "open /p/my projects/路基 一.qzgl"}));
   QCOMPARE(imports, QStringList{"/p/slbj.slys 3"});
 
+  // Without a takeoff import the user is told so and starts from the project manager, not from an
+  // empty window.
+  window.setTakeoffImporter({});
+  manager.calls.clear();
+  QString told;
+  whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+    told = box->text();
+    box->accept();
+  });
+  window.handleCommandLine(classifyCommandLine(QStringLiteral("/p/路基.slqd")));
+  QCOMPARE(told, QStringLiteral("算量文件[路基]的导入功能尚未提供，请在工程管理中打开或新建工程。"));
+  QCOMPARE(manager.calls, QStringList{"show"});
+
   // A project whose working copy exists is taken to be open elsewhere: the program ends.
   const QString copy = makeProject(QStringLiteral("已打开"));
   QString message;
