@@ -3,6 +3,9 @@
 
 #include "shell/ui/mdiform1.h"
 
+#include "calc/feesheetfile.h"
+#include "calc/ui/feetablepage.h"
+#include "calc/ui/frmfs.h"
 #include "calc/ui/frmgcbl.h"
 #include "calc/ui/frmjsq.h"
 #include "calc/ui/frmsetbl.h"
@@ -17,6 +20,7 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -31,6 +35,33 @@ void openFileCommand(MDIForm1& w) {
                                      QStringLiteral("打开工程文件"), QStringLiteral("造价文件|*.qzgl|"),
                                      QStringLiteral("qzgl"), QStringLiteral("qzgl"));
   if (!path.isEmpty()) w.openProjectFile(path);
+}
+
+// 保存为: the fee grid of the page as a fee-sheet file of its kind under 费用文件.
+void saveFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
+  const DocSlot& doc = AppState::instance().slot(*AppState::instance().dqgc);
+  const calc::FeeSheetKind* kind = calc::feeSheetKind(fees.gridNumber(), doc.fylx);
+  if (!kind) return;
+  const QString path = Compute::xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("费用文件")), kind->saveTitle,
+                                     kind->filter, kind->suffix, kind->suffix);
+  if (path.isEmpty()) return;
+  QString error;
+  if (!calc::saveFeeSheet(fees.grid(), path, &error)) QMessageBox::warning(&w, kind->saveTitle, QStringLiteral("保存失败：") + error);
+}
+
+// 打开: the file browser over 费用文件 (a fee summary first in the library's own folder); OK
+// applies the previewed sheet to the page it was opened for.
+void openFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
+  const DocSlot& doc = AppState::instance().slot(*AppState::instance().dqgc);
+  const calc::FeeSheetKind* kind = calc::feeSheetKind(fees.gridNumber(), doc.fylx);
+  if (!kind) return;
+  QString folder = ProgramFolder::path(QStringLiteral("费用文件"));
+  if (fees.gridNumber() == 13 && !doc.dekmc.isEmpty() && isSafeFileName(doc.dekmc)) {
+    const QDir library(folder + QLatin1Char('/') + doc.dekmc);
+    if (!library.entryList({QStringLiteral("*.qzjf")}, QDir::Files).isEmpty()) folder = library.path();
+  }
+  calc::Frmfs browser(*kind, folder, [&fees](const GridModel& sheet) { return fees.applySheet(sheet); }, &w);
+  browser.exec();
 }
 
 }  // namespace
@@ -53,6 +84,11 @@ void registerCommands(MDIForm1& w) {
     Fortb* doc = document();
     if (!doc) return;
     const AppState& state = AppState::instance();
+    // On a fee page a fee row goes in before the current row.
+    if (calc::FeeTablePage* fees = doc->feePage(state.dqgrid); fees && activeGrid) {
+      fees->insertRow(false);
+      return;
+    }
     doc->insrow(code, activeGrid && state.dqgrid == 3 ? 3 : state.dqbg);
   };
   w.registerCommand(QStringLiteral("miEgc"), [insert] { insert(1, false); });
@@ -109,7 +145,25 @@ void registerCommands(MDIForm1& w) {
     if (Fortb* doc = document(); doc && doc->editing()) doc->editing()->undo();
   });
   w.registerCommand(QStringLiteral("miEDelete"), [document] {
-    if (Fortb* doc = document(); doc && doc->editing()) doc->editing()->deleteCurrent();
+    Fortb* doc = document();
+    if (!doc) return;
+    if (calc::FeeTablePage* fees = doc->feePage(AppState::instance().dqgrid)) {
+      fees->deleteRow();
+    } else if (doc->editing()) {
+      doc->editing()->deleteCurrent();
+    }
+  });
+
+  // Edit menu on a fee page: the fee grid saved as a fee-sheet file, or one opened into it.
+  w.registerCommand(QStringLiteral("miEbc"), [&w, document] {
+    Fortb* doc = document();
+    calc::FeeTablePage* fees = doc ? doc->feePage(AppState::instance().dqgrid) : nullptr;
+    if (fees) saveFeeSheetCommand(w, *fees);
+  });
+  w.registerCommand(QStringLiteral("miEopen"), [&w, document] {
+    Fortb* doc = document();
+    calc::FeeTablePage* fees = doc ? doc->feePage(AppState::instance().dqgrid) : nullptr;
+    if (fees) openFeeSheetCommand(w, *fees);
   });
 
   // Project menu: the project settings of the current document.

@@ -2,9 +2,12 @@
 
 #include "calc/engine.h"
 #include "calc/ui/feeratepage.h"
+#include "calc/ui/feetablepage.h"
 #include "calc/variablesloadjs.h"
 #include "report/ui/reporttab.h"
 #include "sheet/celledit.h"
+#include "sheet/delrow.h"
+#include "sheet/feelines.h"
 #include "sheet/insrow.h"
 #include "sheet/quantity.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -106,6 +109,25 @@ void Fortb::load() {
     connect(ratePage_, &calc::FeeRatePage::feeClassesLoaded, this, [this](const QString& list) {
       for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) view->sheet().grid().setColComboList(sheet::kFeeClassCol, list);
     });
+    // The fee pages (其他项目, 工程总价表) show the unit in use; inserting and deleting their rows
+    // renumbers the references of the table.
+    for (const bool summary : {false, true}) {
+      auto* page = new calc::FeeTablePage(slot(), summary, this);
+      (summary ? feeSummaryPage_ : otherFeePage_) = page;
+      setPageContent(summary ? kSummaryPage : kOtherFeePage, page);
+      connect(this, &Fortb::documentOpened, page, [page] {
+        page->applySettings();
+        page->load();
+      });
+      connect(this, &Fortb::unitOpened, page, &calc::FeeTablePage::load);
+      page->insertStore = [](const store::Database& db, const QString& table, int sy, int current, bool append) {
+        return sheet::insertFeeTableRow(db, table, sy, current, append);
+      };
+      page->deleteStore = [](const store::Database& db, const QString& table, int sy, int row) {
+        const sheet::FeeLineDeletion d = sheet::deleteFeeTableRow(db, table, sy, row);
+        return d.deleted ? QString() : sheet::referencedLineMessage(d.referencedBy);
+      };
+    }
     estimateRowIds = [this]() -> std::optional<QList<qint64>> {
       if (!mstj1_->isVisible()) return std::nullopt;
       const sheet::SheetGrid& s = mstj1_->sheet();
@@ -141,6 +163,12 @@ void Fortb::wireLibraryPane() {
     list.add = libraryPane_->addMode();
     if (editing_->loaddown(list).addChosen) libraryPane_->setAddMode(true);
   });
+}
+
+calc::FeeTablePage* Fortb::feePage(int grid) const {
+  if (grid == 11) return otherFeePage_;
+  if (grid == 13) return feeSummaryPage_;
+  return nullptr;
 }
 
 sheet::EstimateSheetView* Fortb::mstj(int index) const {

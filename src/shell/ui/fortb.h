@@ -26,6 +26,7 @@ namespace ostrel {
 
 namespace calc {
 class FeeRatePage;
+class FeeTablePage;
 }
 
 namespace report {
@@ -98,6 +99,8 @@ class Fortb : public QWidget {
   // loads when the document opens and when another unit is opened; on its tab click when rates
   // changed elsewhere.
   calc::FeeRatePage* ratePage() const { return ratePage_; }
+  // The fee pages: grid 11 (其他项目, page 3) and grid 13 (工程总价表, page 5); null for another grid.
+  calc::FeeTablePage* feePage(int grid) const;
 
   // The report tab (report tree and viewer) of the document on page 6; made when the document opens.
   report::ReportTab* reportTab() const { return reportTab_; }
@@ -206,6 +209,8 @@ class Fortb : public QWidget {
   MDIForm1* main_;
   report::ReportTab* reportTab_ = nullptr;
   calc::FeeRatePage* ratePage_ = nullptr;
+  calc::FeeTablePage* otherFeePage_ = nullptr;
+  calc::FeeTablePage* feeSummaryPage_ = nullptr;
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;
   sheet::LibraryPane* libraryPane_ = nullptr;

@@ -2,6 +2,7 @@
 // detail pane with its collapse button, and what a click on a main tab sets.
 
 #include "calc/ui/feeratepage.h"
+#include "calc/ui/feetablepage.h"
 #include "report/ui/reporttab.h"
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
@@ -241,6 +242,8 @@ void Fortb::mainTabClicked(int page) {
       setTool("miEbc", true, {});
       setTool("miEinsert", {}, true);
       setTool("miEDelete", {}, true);
+      // The fee tables are computed whenever their page is chosen.
+      if (calc::FeeTablePage* fees = feePage(page == kOtherFeePage ? 11 : 13)) fees->recompute();
       break;
     case kRatePage:
       if (ratePage_) ratePage_->pageShown();
