@@ -56,6 +56,7 @@ const FeeGridLayout& otherFeeLayout() {
       latin({"bl", "mc", "dw", "lb", "gs", "gs1", "fl", "gcl", "dj", "je", "rgf", "clf", "jxf", "glf", "lr", "hj", "note", "st"}),
       utf8({"序号", "代号", "名称", "单位", "类别", "取费基数", "说明或计算过程", "费率(%)", "工程量", "单价", "合计(元)", "人工费",
             "材料费", "机械费", "管理费", "利润", "是否合计行", "备注", "系统"}),
+      {40, 50, 200, 50, 50, 100, 160, 60, 70, 90, 100, 80, 80, 80, 80, 80, 70, 160, 100},
       5, 7, 9, 16, 8, 10, 11, 18};
   return layout;
 }
@@ -64,6 +65,7 @@ const FeeGridLayout& summaryLayout() {
   static const FeeGridLayout layout{13,
                                     latin({"bl", "mc", "gs", "gs1", "fl", "je", "hj", "note", "st"}),
                                     utf8({"序号", "代号", "费用名称", "取费基数", "费用说明", "费率%", "费用金额", "是否合计行", "备注", "系统"}),
+                                    {40, 50, 200, 100, 200, 60, 110, 70, 160, 100},
                                     3, 5, 6, 7, -1, -1, -1, 9};
   return layout;
 }
@@ -79,6 +81,7 @@ void shapeFeeGrid(GridModel& grid, const FeeGridLayout& layout) {
   grid.setFixedCols(1);
   for (int c = 0; c < layout.cols(); ++c) {
     GridColumn column;
+    column.width = layout.widths.value(c, -1);
     column.align = layout.isNumberColumn(c) ? GridAlign::Right : (c == 0 || c == layout.total ? GridAlign::Center : GridAlign::Left);
     if (layout.isTruthColumn(c)) column.type = GridType::Boolean;
     if (layout.isNumberColumn(c)) column.format = QStringLiteral("0.00");

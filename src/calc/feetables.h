@@ -7,6 +7,7 @@
 // Grid layouts: one header row, column 0 the row number, then the table's columns without id and
 // sy. These grids are also the fee-sheet files .qzcs, .qzqt (grid 11) and .qzjf (grid 13).
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,7 @@ struct FeeGridLayout {
   int grid;                  // 11 other fees, 13 summary
   QStringList fields;        // table column of grid column 1, 2, ...
   QStringList captions;      // header texts, column 0 included
+  QList<int> widths;         // column widths in pixels, column 0 included
   int base, rate, amount, total;
   int quantity = -1;         // grid 11: 工程量, the column after the rate
   int rowAmount = -1;        // grid 11: 合计(元), the column after the amount

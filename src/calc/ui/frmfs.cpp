@@ -3,6 +3,7 @@
 #include "grid/ui/gridview.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -21,12 +22,16 @@ Frmfs::Frmfs(const FeeSheetKind& kind, const QString& folder, std::function<bool
 
   folders_ = new QFileSystemModel(this);
   folders_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
-  folders_->setRootPath(folder);
+  // The folder itself heads the list, its subfolders (such as a library's own) below it.
+  const QString top = QFileInfo(folder).absolutePath();
+  folders_->setRootPath(top);
   Dir1 = new QTreeView(this);
   Dir1->setObjectName(QStringLiteral("Dir1"));
   Dir1->setFont(font);
   Dir1->setModel(folders_);
-  Dir1->setRootIndex(folders_->index(folder));
+  Dir1->setRootIndex(folders_->index(top));
+  Dir1->setCurrentIndex(folders_->index(folder));
+  Dir1->expand(folders_->index(folder));
   for (int c = 1; c < folders_->columnCount(); ++c) Dir1->hideColumn(c);
   Dir1->setHeaderHidden(true);
   Dir1->setFixedWidth(180);
