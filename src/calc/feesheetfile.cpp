@@ -22,8 +22,6 @@ const FeeSheetKind* feeSheetKind(int grid, int fylx) {
   return nullptr;
 }
 
-int targetKind(int grid, int fylx) { return grid == 13 ? kFeeSummaryKind : fylx; }
-
 bool saveFeeSheet(const GridModel& grid, const QString& path, QString* error) { return gridfile::save(grid, path, error); }
 
 std::optional<QString> readFeeSheet(const FeeSheetKind& kind, const QString& path, GridModel& grid) {

@@ -28,9 +28,6 @@ struct FeeSheetKind {
 // shown; null for any other grid.
 const FeeSheetKind* feeSheetKind(int grid, int fylx);
 
-// The fee-table kind (1..4, kFeeSummaryKind) a file is opened into from grid `grid`.
-int targetKind(int grid, int fylx);
-
 // Saves a fee grid as a fee-sheet file. False with *error set on failure.
 bool saveFeeSheet(const GridModel& grid, const QString& path, QString* error);
 

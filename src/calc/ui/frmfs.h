@@ -33,7 +33,6 @@ class Frmfs : public QDialog {
   // The folder listed and the file previewed (empty when none).
   QString folder() const { return folder_; }
   QString fileName() const { return file_; }
-  GridModel& preview() { return preview_; }
 
   // Lists a folder and previews its first file.
   void showFolder(const QString& folder);
