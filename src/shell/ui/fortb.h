@@ -27,6 +27,7 @@ namespace ostrel {
 namespace calc {
 class FeeRatePage;
 class FeeTablePage;
+class ResourcePage;
 }
 
 namespace report {
@@ -101,6 +102,10 @@ class Fortb : public QWidget {
   calc::FeeRatePage* ratePage() const { return ratePage_; }
   // The fee pages: grid 11 (其他项目, page 3) and grid 13 (工程总价表, page 5); null for another grid.
   calc::FeeTablePage* feePage(int grid) const;
+
+  // The labour-material-machine summary page (page 4, 工料机分析), made by the load. It is rebuilt
+  // whenever it is shown and lists the category chosen in Tree1(5).
+  calc::ResourcePage* resourcePage() const { return resourcePage_; }
 
   // The report tab (report tree and viewer) of the document on page 6; made when the document opens.
   report::ReportTab* reportTab() const { return reportTab_; }
@@ -200,6 +205,7 @@ class Fortb : public QWidget {
   void mainTabClicked(int page);
   void recalculateStale();
   void showReportPage();
+  void showResourcePage();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
   void setLowerPaneShown(bool shown);
   void storePending();
@@ -211,6 +217,7 @@ class Fortb : public QWidget {
   calc::FeeRatePage* ratePage_ = nullptr;
   calc::FeeTablePage* otherFeePage_ = nullptr;
   calc::FeeTablePage* feeSummaryPage_ = nullptr;
+  calc::ResourcePage* resourcePage_ = nullptr;
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;
   sheet::LibraryPane* libraryPane_ = nullptr;
