@@ -1,7 +1,7 @@
 // Fee programs and measure fees of a new unit project from the template's fee sheets.
 
 #include "base/compute.h"
-#include "base/itemlist.h"
+#include "calc/feetables.h"
 #include "store/values.h"
 #include "grid/gridfile.h"
 #include "grid/gridmodel.h"
@@ -16,9 +16,9 @@ namespace ostrel::manager::steps {
 
 namespace {
 
-// Text cells are written as they are, empty ones too; an empty number or truth cell keeps the
-// column's default.
-enum class Kind { Text, Number, Truth };
+// Text cells are written as they are, empty ones too; an empty number cell keeps the column's
+// default.
+enum class Kind { Text, Number };
 
 struct Field {
   int col;          // grid column
@@ -41,11 +41,7 @@ QVariant cellValue(const GridModel& grid, int row, const Field& f, const QString
   const QString text = grid.text(row, f.col);
   if (f.kind == Kind::Text) return text;
   if (text.trimmed().isEmpty()) return {};
-  if (f.kind == Kind::Truth) {
-    if (const auto truth = itemlist::parseTruth(text)) return *truth ? -1 : 0;
-  } else if (isNumeric(text)) {
-    return val(text);
-  }
+  if (isNumeric(text)) return val(text);
   throw store::StoreError(QStringLiteral("费用文件[%1]第%2行第%3列不是数字: %4")
                               .arg(QFileInfo(path).fileName())
                               .arg(row)
@@ -91,17 +87,11 @@ void writeFeeProgram(const store::Database& db, const QString& sheet, int fy) {
 void writeMeasureFees(const store::Database& db, const QString& sheet, int unit) {
   GridModel grid(0, 0, 0, 0);
   if (!loadSheet(grid, sheet)) return;
-  static const std::vector<Field> fields = {
-      {1, "bl", Kind::Text},          {2, "mc", Kind::Text},          {3, "dw", Kind::Text},
-      {4, "lb", Kind::Text},          {5, "gs", Kind::Text},          {6, "gs1", Kind::Text},
-      {7, "fl", Kind::Number},   {8, "gcl", Kind::Number},  {9, "dj", Kind::Number},
-      {10, "je", Kind::Number},  {11, "rgf", Kind::Number}, {12, "clf", Kind::Number},
-      {13, "jxf", Kind::Number}, {14, "glf", Kind::Number}, {15, "lr", Kind::Number},
-      {16, "hj", Kind::Truth},        {17, "note", Kind::Text},       {18, "st", Kind::Text},
-  };
-  db.execute(QStringLiteral("DELETE FROM csxmb WHERE sy=?"), {unit});
-  insertRows(db, grid, sheet, QStringLiteral("csxmb"), 1, fields, [&](int r) { return QVariantList{r, unit}; },
-             {QStringLiteral("id"), QStringLiteral("sy")});
+  try {
+    calc::writeFeeTable(db, 1, unit, grid);
+  } catch (const store::StoreError& e) {
+    throw store::StoreError(QStringLiteral("费用文件[%1]: %2").arg(QFileInfo(sheet).fileName(), e.message()));
+  }
 }
 
 }  // namespace ostrel::manager::steps

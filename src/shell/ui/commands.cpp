@@ -3,6 +3,9 @@
 
 #include "shell/ui/mdiform1.h"
 
+#include "calc/feesheetfile.h"
+#include "calc/ui/feetablepage.h"
+#include "calc/ui/frmfs.h"
 #include "calc/ui/frmgcbl.h"
 #include "calc/ui/frmjsq.h"
 #include "calc/ui/frmsetbl.h"
@@ -22,6 +25,7 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -40,6 +44,33 @@ void openFileCommand(MDIForm1& w) {
   if (!path.isEmpty()) w.openProjectFile(path);
 }
 
+// 保存为: the fee grid of the page as a fee-sheet file of its kind under 费用文件.
+void saveFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
+  const DocSlot& doc = AppState::instance().slot(*AppState::instance().dqgc);
+  const calc::FeeSheetKind* kind = calc::feeSheetKind(fees.gridNumber(), doc.fylx);
+  if (!kind) return;
+  const QString path = Compute::xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("费用文件")), kind->saveTitle,
+                                     kind->filter, kind->suffix, kind->suffix);
+  if (path.isEmpty()) return;
+  QString error;
+  if (!calc::saveFeeSheet(fees.grid(), path, &error)) QMessageBox::warning(&w, kind->saveTitle, QStringLiteral("保存失败：") + error);
+}
+
+// 打开: the file browser over 费用文件 (a fee summary first in the library's own folder); OK
+// applies the previewed sheet to the page it was opened for.
+void openFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
+  const DocSlot& doc = AppState::instance().slot(*AppState::instance().dqgc);
+  const calc::FeeSheetKind* kind = calc::feeSheetKind(fees.gridNumber(), doc.fylx);
+  if (!kind) return;
+  QString folder = ProgramFolder::path(QStringLiteral("费用文件"));
+  if (fees.gridNumber() == 13 && !doc.dekmc.isEmpty() && isSafeFileName(doc.dekmc)) {
+    const QDir library(folder + QLatin1Char('/') + doc.dekmc);
+    if (!library.entryList({QStringLiteral("*.qzjf")}, QDir::Files).isEmpty()) folder = library.path();
+  }
+  calc::Frmfs browser(*kind, folder, [&fees](const GridModel& sheet) { return fees.applySheet(sheet); }, &w);
+  browser.exec();
+}
+
 }  // namespace
 
 void registerCommands(MDIForm1& w) {
@@ -50,9 +81,9 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miWzc"), [&w] { w.arrangezc(); });
 
   // Edit menu: rows inserted into the current document (kind codes 1 合计, 2 分部, 3 清单/分项,
-  // 5 子目; miEzc the main-material row). Off the sheet pages a row goes to the page's own grid
-  // (none takes rows yet); on them 插入子目 goes to the characteristics grid while that grid is in
-  // use (it takes no rows yet), else to the current sheet.
+  // 5 子目; miEzc the main-material row). On a fee page 插入子目 inserts a fee row; off the sheet
+  // pages a row goes to the page's own grid; on them 插入子目 goes to the characteristics grid while
+  // that grid is in use (it takes no rows yet), else to the current sheet.
   const auto document = [&w]() -> Fortb* {
     const AppState& state = AppState::instance();
     return state.dqgc ? w.gcform(*state.dqgc) : nullptr;
@@ -65,6 +96,11 @@ void registerCommands(MDIForm1& w) {
     Fortb* doc = document();
     if (!doc) return;
     const AppState& state = AppState::instance();
+    // On a fee page a fee row goes in before the current row.
+    if (calc::FeeTablePage* fees = doc->feePage(state.dqgrid); fees && activeGrid) {
+      fees->insertRow(false);
+      return;
+    }
     if (!onSheetPage(*doc)) doc->insrow(code, state.dqgrid);
     else doc->insrow(code, activeGrid && state.dqgrid == 3 ? 3 : state.dqbg);
   };
@@ -77,13 +113,16 @@ void registerCommands(MDIForm1& w) {
   });
 
   // 造价计算: the current unit recalculated whole; the self-procured material sheet when its grid is
-  // in use, else the estimate sheet. The other-fee (11) and fee-summary (13) grids have no
-  // computation of their own yet: nothing is recalculated for them.
+  // in use, else the estimate sheet. On the other-fee (11) and fee-summary (13) pages the fee tables
+  // are computed.
   w.registerCommand(QStringLiteral("miEzjs"), [document] {
     Fortb* window = document();
     if (!window) return;
     AppState& state = AppState::instance();
-    if (state.dqgrid == 11 || state.dqgrid == 13) return;
+    if (calc::FeeTablePage* fees = window->feePage(state.dqgrid)) {
+      fees->recompute();
+      return;
+    }
     // With the summary in use, the summary is rebuilt first so that the estimate uses its totals.
     if (state.dqgrid == 12 && window->resourcePage()) window->resourcePage()->rebuild();
     window->recalculateUnit(state.dqgrid == 10 ? 10 : 1);
@@ -126,7 +165,25 @@ void registerCommands(MDIForm1& w) {
     if (Fortb* doc = document(); doc && doc->editing()) doc->editing()->undo();
   });
   w.registerCommand(QStringLiteral("miEDelete"), [document] {
-    if (Fortb* doc = document(); doc && doc->editing()) doc->editing()->deleteCurrent();
+    Fortb* doc = document();
+    if (!doc) return;
+    if (calc::FeeTablePage* fees = doc->feePage(AppState::instance().dqgrid)) {
+      fees->deleteRow();
+    } else if (doc->editing()) {
+      doc->editing()->deleteCurrent();
+    }
+  });
+
+  // Edit menu on a fee page: the fee grid saved as a fee-sheet file, or one opened into it.
+  w.registerCommand(QStringLiteral("miEbc"), [&w, document] {
+    Fortb* doc = document();
+    calc::FeeTablePage* fees = doc ? doc->feePage(AppState::instance().dqgrid) : nullptr;
+    if (fees) saveFeeSheetCommand(w, *fees);
+  });
+  w.registerCommand(QStringLiteral("miEopen"), [&w, document] {
+    Fortb* doc = document();
+    calc::FeeTablePage* fees = doc ? doc->feePage(AppState::instance().dqgrid) : nullptr;
+    if (fees) openFeeSheetCommand(w, *fees);
   });
 
   // Project menu: the project settings of the current document.

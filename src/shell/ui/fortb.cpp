@@ -3,10 +3,13 @@
 #include "calc/engine.h"
 #include "calc/materialcalc.h"
 #include "calc/ui/feeratepage.h"
+#include "calc/ui/feetablepage.h"
 #include "calc/ui/resourcepage.h"
 #include "calc/variablesloadjs.h"
 #include "report/ui/reporttab.h"
 #include "sheet/celledit.h"
+#include "sheet/delrow.h"
+#include "sheet/feelines.h"
 #include "sheet/insrow.h"
 #include "sheet/quantity.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -108,6 +111,25 @@ void Fortb::load() {
     connect(ratePage_, &calc::FeeRatePage::feeClassesLoaded, this, [this](const QString& list) {
       for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) view->sheet().grid().setColComboList(sheet::kFeeClassCol, list);
     });
+    // The fee pages (其他项目, 工程总价表) show the unit in use; inserting and deleting their rows
+    // renumbers the references of the table.
+    for (const bool summary : {false, true}) {
+      auto* page = new calc::FeeTablePage(slot(), summary, this);
+      (summary ? feeSummaryPage_ : otherFeePage_) = page;
+      setPageContent(summary ? kSummaryPage : kOtherFeePage, page);
+      connect(this, &Fortb::documentOpened, page, [page] {
+        page->applySettings();
+        page->load();
+      });
+      connect(this, &Fortb::unitOpened, page, &calc::FeeTablePage::load);
+      page->insertStore = [](const store::Database& db, const QString& table, int sy, int current, bool append) {
+        return sheet::insertFeeTableRow(db, table, sy, current, append);
+      };
+      page->deleteStore = [](const store::Database& db, const QString& table, int sy, int row) {
+        const sheet::FeeLineDeletion d = sheet::deleteFeeTableRow(db, table, sy, row);
+        return d.deleted ? QString() : sheet::referencedLineMessage(d.referencedBy);
+      };
+    }
     // The summary page: rebuilt when shown, listing the category chosen in the category tree; a
     // price typed there recalculates the estimate once.
     resourcePage_ = new calc::ResourcePage(slot(), this);
@@ -160,6 +182,12 @@ void Fortb::wireLibraryPane() {
     list.add = libraryPane_->addMode();
     if (editing_->loaddown(list).addChosen) libraryPane_->setAddMode(true);
   });
+}
+
+calc::FeeTablePage* Fortb::feePage(int grid) const {
+  if (grid == 11) return otherFeePage_;
+  if (grid == 13) return feeSummaryPage_;
+  return nullptr;
 }
 
 sheet::EstimateSheetView* Fortb::mstj(int index) const {

@@ -26,6 +26,7 @@ namespace ostrel {
 
 namespace calc {
 class FeeRatePage;
+class FeeTablePage;
 class ResourcePage;
 }
 
@@ -99,6 +100,8 @@ class Fortb : public QWidget {
   // loads when the document opens and when another unit is opened; on its tab click when rates
   // changed elsewhere.
   calc::FeeRatePage* ratePage() const { return ratePage_; }
+  // The fee pages: grid 11 (其他项目, page 3) and grid 13 (工程总价表, page 5); null for another grid.
+  calc::FeeTablePage* feePage(int grid) const;
 
   // The labour-material-machine summary page (page 4, 工料机分析), made by the load. It is rebuilt
   // whenever it is shown and lists the category chosen in Tree1(5).
@@ -210,6 +213,8 @@ class Fortb : public QWidget {
   MDIForm1* main_;
   report::ReportTab* reportTab_ = nullptr;
   calc::FeeRatePage* ratePage_ = nullptr;
+  calc::FeeTablePage* otherFeePage_ = nullptr;
+  calc::FeeTablePage* feeSummaryPage_ = nullptr;
   calc::ResourcePage* resourcePage_ = nullptr;
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;

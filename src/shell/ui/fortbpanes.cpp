@@ -2,6 +2,7 @@
 // detail pane with its collapse button, and what a click on a main tab sets.
 
 #include "calc/ui/feeratepage.h"
+#include "calc/ui/feetablepage.h"
 #include "report/ui/reporttab.h"
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
@@ -220,10 +221,9 @@ void Fortb::mainTabClicked(int page) {
   setTool("miEqd", sheet && doc.zblx.value_or(0) <= 2, {});
   for (const char* t : {"miEde", "miEcljs", "miEfindde", "miEmove1", "miEmove2", "miEmove3", "miEmove4"}) setTool(t, sheet, {});
   setTool("miEycl", true, {});
-  // Rows are inserted and deleted only where a sheet of rows is shown; the other-fee and
-  // fee-summary pages have no grid of their own yet, so 造价计算 does not act there either.
+  // Rows are inserted and deleted where a sheet of rows or a fee table is shown (see below).
   for (const char* t : {"miEgc", "miEfb", "miEqd", "miEinsert", "miEzc", "miEDelete"}) setTool(t, {}, false);
-  setTool("miEzjs", {}, page != kOtherFeePage && page != kSummaryPage);
+  setTool("miEzjs", {}, true);
   setTool("miEtzgcl", false, {});
   Tree1_5->setVisible(page == kResourcePage);
 
@@ -243,6 +243,10 @@ void Fortb::mainTabClicked(int page) {
     case kSummaryPage:
       setTool("miEopen", true, {});
       setTool("miEbc", true, {});
+      setTool("miEinsert", {}, true);
+      setTool("miEDelete", {}, true);
+      // The fee tables are computed whenever their page is chosen.
+      if (calc::FeeTablePage* fees = feePage(page == kOtherFeePage ? 11 : 13)) fees->recompute();
       break;
     case kRatePage:
       if (ratePage_) ratePage_->pageShown();

@@ -1,0 +1,251 @@
+#include "calc/ui/feetablepage.h"
+
+#include "base/ui/mainwindowaccess.h"
+#include "base/wincolor.h"
+#include "calc/feesheetfile.h"
+#include "calc/feetablecalc.h"
+#include "calc/feetables.h"
+#include "calc/ui/frmfl.h"
+#include "calc/ui/frmgcbl.h"
+#include "grid/ui/gridview.h"
+#include "store/values.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ostrel::calc {
+
+namespace {
+
+QString caption() { return QGuiApplication::applicationDisplayName(); }
+
+const char* const kKindTools[] = {"butjsf", "butcsf", "butqtxmf", "butgrf"};
+const char* const kKindCaptions[] = {"技术措施费", "其他措施费", "其他项目费", "零星工作费"};
+const QString kButton = QStringLiteral("...");
+const QColor kFormulaBack(0xFF, 0xFF, 0xC8);  // &HC8FFFF: the cells a user fills in
+
+}  // namespace
+
+FeeTablePage::FeeTablePage(int slot, bool summary, QWidget* parent)
+    : QWidget(parent), slot_(slot), summary_(summary), grid_(1, 1, 1, 1) {
+  setObjectName(summary ? QStringLiteral("feeSummaryPage") : QStringLiteral("otherFeePage"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  if (!summary) {
+    tools_ = new QToolBar(this);
+    tools_->setObjectName(QStringLiteral("feeTools"));
+    tools_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* group = new QActionGroup(this);
+    for (int k = 0; k < 4; ++k) {
+      QAction* a = tools_->addAction(QString::fromUtf8(kKindCaptions[k]));
+      a->setObjectName(QLatin1String(kKindTools[k]));
+      a->setCheckable(true);
+      group->addAction(a);
+      connect(a, &QAction::triggered, this, [this, k] { showKind(k + 1); });
+      kindTools_ << a;
+    }
+    layout->addWidget(tools_);
+  }
+  shapeFeeGrid(grid_, layoutOfKind(kind()));
+  grid_.setEditable(true);
+  view_ = new GridView(this);
+  view_->setObjectName(summary ? QStringLiteral("mstj(13)") : QStringLiteral("mstj(11)"));
+  view_->setModel(&grid_);
+  view_->setEditValidator([this](int row, int col, QString& text) { return validate(row, col, text); });
+  view_->setBeforeEdit([](int row, int col) { return row >= 1 && col >= 1; });
+  layout->addWidget(view_, 1);
+  connect(view_, &GridView::cellEdited, this, &FeeTablePage::cellEdited);
+  connect(view_, &GridView::cellButtonClicked, this, &FeeTablePage::cellButton);
+  connect(&grid_, &GridModel::currentCellChanged, this, [this] { becameActive(); });
+}
+
+DocSlot& FeeTablePage::doc() const { return AppState::instance().slot(slot_); }
+
+int FeeTablePage::kind() const { return summary_ ? kFeeSummaryKind : std::clamp(doc().fylx, 1, 4); }
+
+void FeeTablePage::becameActive() {
+  AppState& app = AppState::instance();
+  if (isVisible() && app.dqgc == slot_) app.dqgrid = gridNumber();
+}
+
+void FeeTablePage::applySettings() {
+  const TabStripSetting& s = doc().otherfees;
+  for (int k = 0; k < kindTools_.size(); ++k) {
+    if (k < s.captions.size() && !s.captions.at(k).isEmpty()) kindTools_[k]->setText(s.captions.at(k));
+    if (k < s.visible.size() && s.visible.at(k)) kindTools_[k]->setVisible(*s.visible.at(k));
+  }
+  if (!summary_) kindTools_[kind() - 1]->setChecked(true);
+}
+
+void FeeTablePage::load() {
+  const int row = grid_.row();
+  const int col = grid_.col();
+  try {
+    readFeeTable(doc().gcdb, kind(), doc().dqsy, grid_);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("读取费用表失败：") + e.message());
+    return;
+  }
+  dress();
+  if (grid_.rows() > 1) grid_.setCurrent(std::clamp(row, 1, grid_.rows() - 1), std::clamp(col, 1, grid_.cols() - 1));
+}
+
+// The cells a user fills in are tinted; the total row and, in the measure table, fee rows and
+// section rows take the document's row colours; base and rate cells carry their buttons.
+void FeeTablePage::dress() {
+  const FeeGridLayout& layout = layoutOfKind(kind());
+  GridModel::Batch batch(grid_);
+  const int last = grid_.rows() - 1;
+  const auto& colours = AppState::instance().rowcolor;
+  for (int r = 1; r <= last; ++r) {
+    QColor back;
+    if (r == last) {
+      back = winColor(colours[0]);
+    } else if (summary_ && !grid_.text(r, layout.rate).isEmpty()) {
+      back = winColor(colours[2]);
+    } else if (kind() == 1) {
+      const QString lb = grid_.text(r, 4);
+      if (lb == QStringLiteral("费用")) back = winColor(colours[2]);
+      if (lb.isEmpty()) back = winColor(colours[1]);
+    }
+    grid_.setRowBackColor(r, back);
+  }
+  if (last >= 1) {
+    QList<int> tinted{layout.base, layout.rate};
+    if (!summary_) tinted << layout.rowAmount;
+    for (const int c : tinted) grid_.setBackColor({1, c, last, c}, kFormulaBack);
+  }
+  grid_.setColComboList(layout.base, kButton);
+  grid_.setColComboList(layout.rate, kButton);
+  for (int c = 0; c < grid_.cols(); ++c) grid_.setColEditable(c, c > 0 && c != layout.amount && c != layout.rowAmount);
+  // Amounts of rows without formula are typed in the 单价 column of the other-fee tables.
+  if (!summary_) grid_.setColEditable(layout.amount, true);
+}
+
+void FeeTablePage::recompute() {
+  DocSlot& d = doc();
+  if (!d.gcdb.isOpen()) return;
+  QStringList messages;
+  try {
+    loadqtfy(d, d.dqsy, &messages);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("费用计算失败：") + e.message());
+  }
+  load();
+  showTotal();
+  if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
+}
+
+void FeeTablePage::showKind(int fylx) {
+  if (summary_ || fylx < 1 || fylx > 4) return;
+  doc().fylx = fylx;
+  kindTools_[fylx - 1]->setChecked(true);
+  recompute();
+}
+
+void FeeTablePage::showTotal() {
+  DocSlot& d = doc();
+  try {
+    const QVariant zj = d.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl='zj' AND sy=?"), {d.dqsy});
+    if (isNumeric(zj)) MainWindowAccess::showTotal(QStringLiteral("工程造价:%1元").arg(formatNumber(val(zj), d.xsfmt)));
+  } catch (const store::StoreError&) {
+    // The status bar keeps its text.
+  }
+}
+
+bool FeeTablePage::validate(int row, int col, QString& text) {
+  if (row < 1) return false;
+  if (const auto refused = refusedCell(layoutOfKind(kind()), col, text)) {
+    QMessageBox::warning(this, caption(), *refused);
+    return false;
+  }
+  return true;
+}
+
+void FeeTablePage::cellEdited(int, int, const QString&) { storeAndCompute(); }
+
+// The grid as shown is stored for the unit and every fee table computed again.
+void FeeTablePage::storeAndCompute() {
+  DocSlot& d = doc();
+  QStringList messages;
+  try {
+    store::Transaction tx(d.gcdb);
+    writeFeeTable(d.gcdb, kind(), d.dqsy, grid_);
+    loadqtfy(d, d.dqsy, &messages);
+    tx.commit();
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + e.message());
+  }
+  load();
+  showTotal();
+  if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
+}
+
+void FeeTablePage::cellButton(int row, int col) {
+  if (row < 1) return;
+  const FeeGridLayout& layout = layoutOfKind(kind());
+  if (col == layout.rate) {
+    Frmfl dialog(grid_.text(row, layout.marker), this);
+    dialog.setWindowTitle(QStringLiteral("[%1]费率设置").arg(grid_.text(row, 2)));
+    if (dialog.exec() != QDialog::Accepted) return;
+    grid_.setText(row, col, dialog.rate());
+  } else {
+    Frmgcbl picker(this);
+    picker.loadbl(doc());
+    if (picker.exec() != QDialog::Accepted || picker.chosenName().isEmpty()) return;
+    grid_.setText(row, col, picker.chosenName());
+  }
+  storeAndCompute();
+}
+
+void FeeTablePage::insertRow(bool append) {
+  if (!insertStore) return;
+  DocSlot& d = doc();
+  try {
+    const int row = insertStore(d.gcdb, feeTableKind(kind())->table, d.dqsy, std::max(grid_.row(), 1), append);
+    recompute();
+    if (row >= 1 && row < grid_.rows()) grid_.setCurrent(row, 2);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("插入费用行失败：") + e.message());
+  }
+}
+
+void FeeTablePage::deleteRow() {
+  const int row = grid_.row();
+  if (!deleteStore || row < 1 || row >= grid_.rows()) return;
+  if (QMessageBox::question(this, caption(), QStringLiteral("是否删除当前行[%1]?").arg(grid_.text(row, 2))) != QMessageBox::Yes) return;
+  DocSlot& d = doc();
+  try {
+    const QString refused = deleteStore(d.gcdb, feeTableKind(kind())->table, d.dqsy, row);
+    if (!refused.isEmpty()) {
+      QMessageBox::warning(this, caption(), refused);
+      return;
+    }
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("删除费用行失败：") + e.message());
+    return;
+  }
+  recompute();
+}
+
+bool FeeTablePage::applySheet(const GridModel& sheet) {
+  DocSlot& d = doc();
+  QStringList messages;
+  try {
+    messages = applyFeeSheet(d, d.dqsy, kind(), sheet);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("费用文件不能使用：") + e.message());
+    return false;
+  }
+  load();
+  showTotal();
+  if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
+  return true;
+}
+
+}  // namespace ostrel::calc

@@ -1,0 +1,80 @@
+#pragma once
+// A fee page of the document window: 其他项目 (grid 11, one other-fee table at a time, chosen by the
+// tools butjsf, butcsf, butqtxmf and butgrf) or 工程总价表 (grid 13, the fee summary). The grid shows
+// the unit's rows of its table; every edit is checked against its column, stored, and all fee
+// tables of the unit are computed again, the unit total going to the status bar. The rate cell's
+// button opens the rate dialog (Frmfl) with the row's class-rate list; the base cell's button the
+// system-variable picker (Frmgcbl).
+
+#include "shell/appstate.h"
+#include "grid/gridmodel.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QToolBar;
+
+namespace ostrel {
+
+class GridView;
+
+namespace calc {
+
+class FeeTablePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // summary: the 工程总价表 page (grid 13); otherwise the 其他项目 page (grid 11).
+  FeeTablePage(int slot, bool summary, QWidget* parent = nullptr);
+
+  int gridNumber() const { return summary_ ? 13 : 11; }
+  // The fee-table kind shown: 1..4 on the 其他项目 page, kFeeSummaryKind on the summary page.
+  int kind() const;
+  GridModel& grid() { return grid_; }
+  GridView* view() const { return view_; }
+  QToolBar* tools() const { return tools_; }  // null on the summary page
+
+  // The tools' captions and visibility from the document (after it opened).
+  void applySettings();
+  // Shows the unit's table as stored.
+  void load();
+  // Computes every fee table of the unit (loadqtfy), then shows the table; cycle reports and
+  // failures reach the user as messages.
+  void recompute();
+  // Chooses the other-fee table shown (fylx 1..4), computed and shown.
+  void showKind(int fylx);
+
+  // Inserts an empty row before the current row (append: after the last) / deletes the current
+  // row after asking; the table is then computed again. Their store operations are given by the
+  // document window.
+  void insertRow(bool append);
+  void deleteRow();
+  std::function<int(const store::Database& db, const QString& table, int sy, int current, bool append)> insertStore;
+  // Deletes and answers the refusal text (empty when deleted).
+  std::function<QString(const store::Database& db, const QString& table, int sy, int row)> deleteStore;
+
+  // Replaces the unit's table by a grid opened from a fee-sheet file, then computes (true when stored).
+  bool applySheet(const GridModel& sheet);
+
+ private:
+  DocSlot& doc() const;
+  void dress();
+  void becameActive();
+  bool validate(int row, int col, QString& text);
+  void cellEdited(int row, int col, const QString& oldText);
+  void cellButton(int row, int col);
+  void storeAndCompute();
+  void showTotal();
+
+  int slot_;
+  bool summary_;
+  GridModel grid_;
+  GridView* view_ = nullptr;
+  QToolBar* tools_ = nullptr;
+  QList<QAction*> kindTools_;  // butjsf, butcsf, butqtxmf, butgrf
+};
+
+}  // namespace calc
+}  // namespace ostrel

@@ -1,0 +1,254 @@
+// The fee pages of an open budget project as a cost engineer works them: 其他项目 shows the unit's
+// measure table computed; the 计日工 table takes a fee sheet from 费用文件 through the file
+// browser; 工程总价表 sums the tables, and a rate typed into it changes the unit total in the
+// status bar. The second unit's fee tables stay as they were; a text typed into a number column
+// is refused with a message; a fee sheet of another kind is refused by the browser.
+
+#include "calc/feetables.h"
+#include "calc/ui/feetablepage.h"
+#include "calc/ui/frmfs.h"
+#include "grid/ui/gridview.h"
+#include "shell/appstate.h"
+#include "shell/branding.h"
+#include "shell/manager/newproject.h"
+#include "shell/ui/fortb.h"
+#include "shell/ui/mdiform1.h"
+#include "base/keys.h"
+#include "base/programfolder.h"
+#include "grid/gridfile.h"
+#include "store/database.h"
+#include "store/values.h"
+#include "support/modal.h"
+#include "support/testhome.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ostrel;
+using calc::FeeTablePage;
+
+namespace {
+
+AppState& state() { return AppState::instance(); }
+
+}  // namespace
+
+class FeeTablePageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void otherFeesShowTheMeasureTableComputed();
+  void aFeeSheetFromTheBrowserFillsTheDayWork();
+  void aRateTypedIntoTheSummaryChangesTheTotal();
+  void aTextInANumberColumnIsRefused();
+  void aFeeSheetOfAnotherKindIsRefused();
+
+ private:
+  Fortb* window() const { return main->gcform(slot); }
+  FeeTablePage* page(int grid) const { return window()->feePage(grid); }
+  const store::Database& db() const { return state().slot(slot).gcdb; }
+  QString secondUnitTables() const {
+    QStringList rows;
+    for (const char* t : {"csxmb", "qtcsf", "qtxmf", "qtgzf", "hzb"}) {
+      for (const auto& row : db().query(QStringLiteral("SELECT * FROM %1 WHERE sy=? ORDER BY id").arg(QLatin1String(t)), {secondUnit})) {
+        for (const QVariant& v : row.values()) rows << v.toString();
+      }
+    }
+    return rows.join(u'|');
+  }
+  void showPage(int page) {
+    QTabBar* tabs = window()->SSTab1_0->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+    QCOMPARE(window()->SSTab1_0->currentIndex(), page);
+  }
+  void clickCell(GridView* view, int row, int col) {
+    view->showCell(row, col);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->cellRect(row, col).center());
+    QCOMPARE(view->model()->row(), row);
+    QCOMPARE(view->model()->col(), col);
+  }
+  // Types text over a cell and presses Enter.
+  void typeInto(GridView* view, int row, int col, const QString& text) {
+    clickCell(view, row, col);
+    QVERIFY(view->startEdit(row, col));
+    auto* editor = qobject_cast<QLineEdit*>(view->editor());
+    QVERIFY(editor);
+    editor->selectAll();
+    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  QString statusText() const { return main->text->text(); }
+
+  std::unique_ptr<test::TestHome> home;
+  std::unique_ptr<MDIForm1> main;
+  int slot = -1;
+  int unit = 0;
+  qint64 secondUnit = 0;
+  QString secondBefore;
+};
+
+void FeeTablePageTest::initTestCase() {
+  home = std::make_unique<test::TestHome>();
+  main = std::make_unique<MDIForm1>(loadBranding());
+  main->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+
+  manager::ContentSources sources;
+  sources.xtdb = state().xtdb;
+  sources.setdb = store::Database::open(home->file(QStringLiteral("glzj.sys")), QString(), store::OpenMode::ReadOnly);
+  sources.feeFolder = home->file(QStringLiteral("费用文件"));
+  sources.deriveRates = manager::standardRates();
+  manager::UnitRequest request;
+  request.jjlb = 2;
+  request.category = QStringLiteral("路线工程");
+  request.templateName = QStringLiteral("公路工程概预算2007");
+  request.itemTable = QStringLiteral("公路工程概预算项目表(2007)");
+  request.library = QStringLiteral("公路工程预算定额2007");
+  request.projectName = QStringLiteral("费用示例公路");
+  request.unitName = QStringLiteral("第一合同段");
+  const manager::WizardOutcome made = manager::createProject(home->file(QStringLiteral("我的工程文件")), request.templateName, request, sources);
+  QVERIFY2(made.ok, qPrintable(made.message));
+  unit = int(made.unit);
+  {
+    store::Database project = store::Database::open(made.path, Keys::current().project, store::OpenMode::ReadWrite);
+    request.unitName = QStringLiteral("第二合同段");
+    const manager::WizardOutcome added = manager::addUnitProject(project, request, sources);
+    QVERIFY2(added.ok, qPrintable(added.message));
+    secondUnit = added.unit;
+    // The second unit has tables of its own.
+    for (const char* t : {"qtgzf", "hzb"}) {
+      project.execute(QStringLiteral("INSERT INTO %1 (id, sy, bl, mc, gs, hj) VALUES (1, ?, '1', '第二段行', '500', -1)").arg(QLatin1String(t)), {secondUnit});
+    }
+  }
+
+  main->openProjectFile(made.path);
+  QVERIFY(state().dqgc);
+  slot = *state().dqgc;
+  QVERIFY(window());
+  window()->frame()->showMaximized();
+  QCOMPARE(state().slot(slot).dqsy, unit);
+  secondBefore = secondUnitTables();
+  QVERIFY(!secondBefore.isEmpty());
+}
+
+void FeeTablePageTest::cleanupTestCase() {
+  if (window()) {
+    test::whenModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    QVERIFY(window()->unload());
+  }
+  main.reset();
+  home.reset();
+}
+
+void FeeTablePageTest::otherFeesShowTheMeasureTableComputed() {
+  showPage(Fortb::kOtherFeePage);
+  QTRY_VERIFY(page(11)->isVisible());
+  QCOMPARE(state().dqgrid, 11);
+  QCOMPARE(page(11)->kind(), 1);
+  const GridModel& g = page(11)->grid();
+  const int rows = db().scalar(QStringLiteral("SELECT count(*) FROM csxmb WHERE sy=?"), {unit}).toInt();
+  QVERIFY(rows > 0);
+  QCOMPARE(g.dataRowCount(), rows);
+  QCOMPARE(g.text(1, 2), db().scalar(QStringLiteral("SELECT mc FROM csxmb WHERE sy=? AND id=1"), {unit}).toString());
+  // The measure table's tools are on the page; open and save are offered.
+  QVERIFY(page(11)->tools()->findChild<QAction*>(QStringLiteral("butgrf")));
+  QVERIFY(main->hasCommand(QStringLiteral("miEopen")));
+  QVERIFY(main->hasCommand(QStringLiteral("miEbc")));
+}
+
+void FeeTablePageTest::aFeeSheetFromTheBrowserFillsTheDayWork() {
+  showPage(Fortb::kOtherFeePage);
+  page(11)->tools()->findChild<QAction*>(QStringLiteral("butgrf"))->trigger();
+  QCOMPARE(page(11)->kind(), 4);
+  QString folder;
+  test::whenModal<calc::Frmfs>(this, [&folder](calc::Frmfs* browser) {
+    folder = browser->folder();
+    QCOMPARE(browser->windowTitle(), QStringLiteral("打开其他项目文件"));
+    browser->choose(QStringLiteral("计日工(公路2009).qzqt"));
+    QCOMPARE(browser->fileName(), QStringLiteral("计日工(公路2009).qzqt"));
+    QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("cmdqd(0)")), Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("miEopen"));
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+  QVERIFY(folder.endsWith(QStringLiteral("费用文件")));
+  // Every line computed: 12000 + 9000 + 4500 + 1800 + 4500 + 3750.
+  const GridModel& g = page(11)->grid();
+  QCOMPARE(g.dataRowCount(), 10);
+  QCOMPARE(g.text(2, 2), QStringLiteral("普工"));
+  QCOMPARE(val(g.text(10, calc::otherFeeLayout().rowAmount)), 35550.0);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='lxf'"), {unit}).toString(), QStringLiteral("35550"));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM qtgzf WHERE sy=?"), {unit}).toInt(), 10);
+  QCOMPARE(secondUnitTables(), secondBefore);
+}
+
+void FeeTablePageTest::aRateTypedIntoTheSummaryChangesTheTotal() {
+  showPage(Fortb::kSummaryPage);
+  QTRY_VERIFY(page(13)->isVisible());
+  QCOMPARE(state().dqgrid, 13);
+  const GridModel& g = page(13)->grid();
+  const calc::FeeGridLayout& l = calc::summaryLayout();
+  const int last = g.rows() - 1;
+  QVERIFY(last > 1);
+  const double before = val(g.text(last, l.amount));
+  QVERIFY(before >= 35550);
+  QVERIFY(statusText().contains(numberText(before)));
+  // The day-work row (base lxf) at 10 %.
+  const int row = g.findRow(QStringLiteral("lxf"), 1, l.base);
+  QVERIFY(row > 0);
+  typeInto(page(13)->view(), row, l.rate, QStringLiteral("10"));
+  QCOMPARE(val(g.text(row, l.amount)), 3555.0);
+  const double after = val(g.text(last, l.amount));
+  QCOMPARE(after, before - 35550 + 3555);
+  QVERIFY2(statusText().contains(numberText(after)), qPrintable(statusText()));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT fl FROM hzb WHERE sy=? AND id=?"), {unit, row}).toDouble(), 10.0);
+  QCOMPARE(secondUnitTables(), secondBefore);
+}
+
+void FeeTablePageTest::aTextInANumberColumnIsRefused() {
+  showPage(Fortb::kSummaryPage);
+  const calc::FeeGridLayout& l = calc::summaryLayout();
+  QString message;
+  test::answerMessage(this, QMessageBox::Ok, &message);
+  typeInto(page(13)->view(), 1, l.rate, QStringLiteral("abc"));
+  QTRY_VERIFY(!message.isEmpty());
+  QVERIFY2(message.contains(QStringLiteral("只能填数字")), qPrintable(message));
+  QVERIFY(page(13)->grid().text(1, l.rate) != QStringLiteral("abc"));
+}
+
+void FeeTablePageTest::aFeeSheetOfAnotherKindIsRefused() {
+  showPage(Fortb::kSummaryPage);
+  // A day-work sheet renamed as a fee summary.
+  QVERIFY(QFile::copy(ProgramFolder::path(QStringLiteral("费用文件/计日工(公路2009).qzqt")),
+                      ProgramFolder::path(QStringLiteral("费用文件/坏的.qzjf"))));
+  const int rows = page(13)->grid().rows();
+  QStringList messages;
+  test::whenModal<calc::Frmfs>(this, [this, &messages](calc::Frmfs* browser) {
+    test::whenModal<QMessageBox>(this, [&messages](QMessageBox* box) {
+      messages << box->text();
+      box->button(QMessageBox::Ok)->click();
+    }, browser);
+    browser->choose(QStringLiteral("坏的.qzjf"));
+    QTRY_VERIFY(!messages.isEmpty());
+    browser->reject();
+  });
+  main->dispatch(QStringLiteral("miEopen"));
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+  QVERIFY2(messages.value(0).contains(QStringLiteral("不是取费文件")), qPrintable(messages.value(0)));
+  QCOMPARE(page(13)->grid().rows(), rows);
+  QFile::remove(ProgramFolder::path(QStringLiteral("费用文件/坏的.qzjf")));
+}
+
+QTEST_MAIN(FeeTablePageTest)
+#include "feetablepage_test.moc"
