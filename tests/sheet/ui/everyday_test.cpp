@@ -154,15 +154,30 @@ void EverydayTest::undoRestoresTheSectionQuantity() {
 }
 
 void EverydayTest::deletedSubItemLeavesTheTotals() {
-  QVERIFY(number("hj", 3) > 0);
+  clickCell(4, kNameCol);
+  LookupList list;
+  list.checkedCodes = {QStringLiteral("1-1-6-2")};
+  const qint64 kept = window()->editing()->loaddown(list).inserted.at(0).second;
+  QVERIFY(number("hj", kept) > 0);
+  QVERIFY(number("hj", 3) > number("hj", kept));
+
   clickCell(4, kNameCol);
   answerMessage(this, QMessageBox::Yes);
   activate();
   QTest::keyClick(view(), Qt::Key_Delete);
   QCOMPARE(rowOf(4), -1);
+  QCOMPARE(number("hj", 3), number("hj", kept));
+  QCOMPARE(number("hj", 1), number("hj", kept));
+  QCOMPARE(grid().text(rowOf(3), kTotalCol), numberText(number("hj", kept)));
+  agreesWithRecalculation();
+
+  // The last sub-item deleted leaves nothing to sum.
+  clickCell(kept, kNameCol);
+  answerMessage(this, QMessageBox::Yes);
+  activate();
+  QTest::keyClick(view(), Qt::Key_Delete);
   QCOMPARE(number("hj", 3), 0.0);
   QCOMPARE(number("hj", 1), 0.0);
-  QCOMPARE(grid().text(rowOf(3), kTotalCol), numberText(0));
   agreesWithRecalculation();
 }
 
