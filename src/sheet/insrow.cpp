@@ -64,14 +64,16 @@ Placement placement(const QString& currentKind, int code, const QString& kind, i
 }
 
 QString nextChapterNumber(const store::Database& db, int sy, std::optional<int> zblx) {
+  // A chapter's number is its chapter number or, for chapters made without one, the code it shows.
   const auto rows = db.query(
-      QStringLiteral("SELECT zj FROM tjb WHERE sy = ? AND lb = '分部' AND coalesce(gf, 0) = 0"), {sy});
+      QStringLiteral("SELECT zj, deh FROM tjb WHERE sy = ? AND lb = '分部' AND coalesce(gf, 0) = 0"), {sy});
   std::optional<double> largest;
   for (const store::Row& r : rows) {
-    const QVariant zj = r[0];
-    if (zj.isNull() || !isNumeric(zj)) continue;
-    const double v = val(zj);
-    if (!largest || v > *largest) largest = v;
+    for (const QVariant& number : {r[0], r[1]}) {
+      if (number.isNull() || !isNumeric(number)) continue;
+      const double v = val(number);
+      if (!largest || v > *largest) largest = v;
+    }
   }
   if (!largest) return billMode(zblx) ? QStringLiteral("100") : QStringLiteral("1");
   return numberText(*largest >= 100 ? *largest + 100 : *largest + 1);

@@ -5,12 +5,14 @@
 #include "report/ui/reporttab.h"
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
+#include "base/programfolder.h"
 #include "shell/ui/mdiform1.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -129,6 +131,12 @@ void Fortb::buildPanes() {
   Labre0->addWidget(lowerArea_);
   Labre0->setStretchFactor(0, 1);
   Labre0->setStretchFactor(1, 1);
+  // The split between the sheet and the lower pane is kept as the user left it.
+  const QString splitKey = QStringLiteral("documentWindow/split");
+  Labre0->restoreState(QSettings(windowLayoutFile(), QSettings::IniFormat).value(splitKey).toByteArray());
+  connect(Labre0, &QSplitter::splitterMoved, this, [this, splitKey] {
+    QSettings(windowLayoutFile(), QSettings::IniFormat).setValue(splitKey, Labre0->saveState());
+  });
   // A new document shows its information page; the lower pane belongs to the sheet pages.
   setLowerPaneShown(false);
 }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QtTest>
 
 #include <map>
@@ -42,6 +43,7 @@ class EverydayTest : public QObject, test::SheetWindow {
   void wrongQuantitiesAreRefused();
   void unknownQuotaNumberIsRefused();
   void editKeysRunTheirCommands();
+  void columnWidthsAndSplitAreKept();
 
  private:
   double number(const char* column, qint64 id) const {
@@ -68,6 +70,17 @@ class EverydayTest : public QObject, test::SheetWindow {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   }
   QString statusText() const { return main->text->text(); }
+  QString makeCopy() const {
+    const QString copy = home->file(QStringLiteral("~$示例公路工程.qzgl"));
+    QFile::remove(copy);
+    store::Database db = test::makeSampleProject(*home);
+    db.execute(QStringLiteral("UPDATE tjb SET lb = '子目', deh = '1-1-6-1', debh = '1-1-6-1', mc = '人工挖运普通土', dw = '1000m3', "
+                              "gcl = 1.25, fy = '1)人工土方' WHERE id = 4"));
+    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) "
+                              "VALUES (4, 2, '1', '人工', '工日', 49.2, 92.8, 181.1, 1, 1.25, 1)"));
+    db.close();
+    return copy;
+  }
   // Every row's total and unit price as the sheet shows them, with the status bar.
   std::map<QString, QString> shown() const {
     std::map<QString, QString> out;
@@ -93,17 +106,7 @@ class EverydayTest : public QObject, test::SheetWindow {
 // The sample unit: total 1 (zzj), chapter 2, section item 3 (挖土方, 1250 m3) with sub-item 4 of quota
 // 1-1-6-1, its quantity formula typed as the section's whole quantity so that it follows the section.
 void EverydayTest::init() {
-  const QString copy = home->file(QStringLiteral("~$示例公路工程.qzgl"));
-  QFile::remove(copy);
-  {
-    store::Database db = test::makeSampleProject(*home);
-    db.execute(QStringLiteral("UPDATE tjb SET lb = '子目', deh = '1-1-6-1', debh = '1-1-6-1', mc = '人工挖运普通土', dw = '1000m3', "
-                              "gcl = 1.25, fy = '1)人工土方' WHERE id = 4"));
-    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) "
-                              "VALUES (4, 2, '1', '人工', '工日', 49.2, 92.8, 181.1, 1, 1.25, 1)"));
-    db.close();
-  }
-  open(copy, 150);
+  open(makeCopy(), 150);
   grid().outline(-1);
   main->dispatch(QStringLiteral("miEzjs"));
   typeCell(4, kFormulaCol, QStringLiteral("1250*1"));
@@ -263,6 +266,24 @@ void EverydayTest::editKeysRunTheirCommands() {
   activate();
   QTest::keyClick(view(), Qt::Key_F9);
   QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+}
+
+void EverydayTest::columnWidthsAndSplitAreKept() {
+  QVERIFY(grid().colWidth(kCodeCol) > view()->fontMetrics().horizontalAdvance(QStringLiteral("1-1-11-12")) + 8);
+  grid().setColWidth(kNameCol, 333);
+  emit view()->columnResized(kNameCol);
+  QSplitter* split = window()->Labre0;
+  const QList<int> sizes = split->sizes();
+  QCOMPARE(sizes.size(), 2);
+  const QList<int> moved = {sizes[0] + sizes[1] - 120, 120};
+  split->setSizes(moved);
+  emit split->splitterMoved(moved[0], 1);
+
+  close();
+  QTRY_VERIFY(!main->Timer2->isActive());  // the closed document's working copy is cleaned up
+  open(makeCopy());
+  QCOMPARE(grid().colWidth(kNameCol), 333);
+  QTRY_VERIFY(qAbs(window()->Labre0->sizes().value(1) - 120) <= 2);
 }
 
 QTEST_MAIN(EverydayTest)
