@@ -5,14 +5,12 @@
 #include "report/ui/reporttab.h"
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
-#include "base/programfolder.h"
 #include "shell/ui/mdiform1.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QSettings>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -131,12 +129,6 @@ void Fortb::buildPanes() {
   Labre0->addWidget(lowerArea_);
   Labre0->setStretchFactor(0, 1);
   Labre0->setStretchFactor(1, 1);
-  // The split between the sheet and the lower pane is kept as the user left it.
-  const QString splitKey = QStringLiteral("documentWindow/split");
-  Labre0->restoreState(QSettings(windowLayoutFile(), QSettings::IniFormat).value(splitKey).toByteArray());
-  connect(Labre0, &QSplitter::splitterMoved, this, [this, splitKey] {
-    QSettings(windowLayoutFile(), QSettings::IniFormat).setValue(splitKey, Labre0->saveState());
-  });
   // A new document shows its information page; the lower pane belongs to the sheet pages.
   setLowerPaneShown(false);
 }
@@ -234,6 +226,8 @@ void Fortb::mainTabClicked(int page) {
 
   const bool current = app.dqgc == slot();
   if (current && kPageGrid[page] >= 0) app.dqgrid = kPageGrid[page];
+  // The summary is rebuilt whenever it is shown, in its place among the pending recalculations.
+  if (page == kResourcePage) app.slot(slot()).gxbz[0] = true;
   recalculateStale();
   switch (page) {
     case kEstimatePage:
@@ -253,6 +247,7 @@ void Fortb::mainTabClicked(int page) {
     case kRatePage:
       if (ratePage_) ratePage_->pageShown();
       break;
+
     case kReportPage:
       setTool("miEycl", false, {});
       showReportPage();

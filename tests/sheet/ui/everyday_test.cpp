@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSplitter>
 #include <QtTest>
 
 #include <map>
@@ -43,7 +42,7 @@ class EverydayTest : public QObject, test::SheetWindow {
   void wrongQuantitiesAreRefused();
   void unknownQuotaNumberIsRefused();
   void editKeysRunTheirCommands();
-  void columnWidthsAndSplitAreKept();
+  void columnWidthsAreKept();
 
  private:
   double number(const char* column, qint64 id) const {
@@ -268,22 +267,14 @@ void EverydayTest::editKeysRunTheirCommands() {
   QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
 }
 
-void EverydayTest::columnWidthsAndSplitAreKept() {
+void EverydayTest::columnWidthsAreKept() {
   QVERIFY(grid().colWidth(kCodeCol) > view()->fontMetrics().horizontalAdvance(QStringLiteral("1-1-11-12")) + 8);
   grid().setColWidth(kNameCol, 333);
   emit view()->columnResized(kNameCol);
-  QSplitter* split = window()->Labre0;
-  const QList<int> sizes = split->sizes();
-  QCOMPARE(sizes.size(), 2);
-  const QList<int> moved = {sizes[0] + sizes[1] - 120, 120};
-  split->setSizes(moved);
-  emit split->splitterMoved(moved[0], 1);
-
   close();
   QTRY_VERIFY(!main->Timer2->isActive());  // the closed document's working copy is cleaned up
   open(makeCopy());
   QCOMPARE(grid().colWidth(kNameCol), 333);
-  QTRY_VERIFY(qAbs(window()->Labre0->sizes().value(1) - 120) <= 2);
 }
 
 QTEST_MAIN(EverydayTest)
