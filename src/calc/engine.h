@@ -31,7 +31,7 @@ struct CalcHooks {
 struct CalcResult {
   int rowsWritten = 0;          // estimate rows whose stored values changed
   std::optional<double> total;  // the unit total written to the project information (zzj)
-  QString statusText;           // "工程造价:" + total + "元" when a total was written
+  QString statusText;           // "工程造价:" + total + "元" when a total was written; then the failing fee lines
 };
 
 // The 造价计算 command on the estimate sheets: the fee-rate cache is refilled from the unit in use

@@ -143,6 +143,7 @@ void UnitCalc::compileProgram() {
         line.spread = true;
       } else {
         line.formula = FeeFormula::compile(gs, columnIndex);
+        if (!line.formula.isValid()) badLines_ << QString::number(line.row);
       }
     }
     if (line.row >= 0) line.fColumn = table_.require(QStringLiteral("f") + QString::number(line.row));
@@ -508,6 +509,11 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     doc_.fygx = false;
   }
 
+  if (!badLines_.isEmpty()) {
+    // Each failing line gives 0 on every row; the status line names it once per computation.
+    const QString note = QStringLiteral("费用程序第%1行的公式有误，按0计算").arg(badLines_.join(QStringLiteral("、")));
+    statusText_ = statusText_.isEmpty() ? note : statusText_ + QStringLiteral("  ") + note;
+  }
   CalcResult result;
   result.rowsWritten = table_.rowsWritten();
   result.total = total_;
