@@ -3,10 +3,13 @@
 #include "shell/branding.h"
 #include "shell/commandline.h"
 #include "base/programfolder.h"
+#include "shell/ui/appsetup.h"
 #include "shell/ui/forgy.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  ostrel::installChineseTranslations(app);
+  QApplication::setWindowIcon(ostrel::programIcon());
   const QStringList args = app.arguments();
   const int homeAt = args.indexOf(QStringLiteral("--home"));
   if (homeAt >= 0 && homeAt + 1 < args.size()) {

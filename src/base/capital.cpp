@@ -45,11 +45,13 @@ QString dxje(double amount) {
   const QString whole = dot < 0 ? text : text.left(dot);
   const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
 
+  // As financial writing has it: a zero 角 before a non-zero 分 is written 零 after the yuan, and a
+  // zero 分 is not written.
+  const int jiao = fraction.isEmpty() ? 0 : fraction[0].digitValue();
+  const int fen = fraction.size() >= 2 ? fraction[1].digitValue() : 0;
   QString fractionText;
-  if (!fraction.isEmpty() && fraction[0] != QLatin1Char('0')) {
-    fractionText += dxsz(fraction[0].digitValue()) + QStringLiteral("角");
-  }
-  if (fraction.size() >= 2) fractionText += dxsz(fraction[1].digitValue()) + QStringLiteral("分");
+  if (jiao != 0) fractionText += dxsz(jiao) + QStringLiteral("角");
+  if (fen != 0) fractionText += (jiao == 0 && !whole.isEmpty() && whole != QLatin1String("0") ? kZero : QString()) + dxsz(fen) + QStringLiteral("分");
 
   QString low;   // positions 1 to 4
   QString high;  // positions 5 to 11

@@ -19,7 +19,8 @@ bool copyfile(const QString& source, const QString& target);
 // One capital numeral for 0..9 ("零", "壹", ... "玖"), empty text otherwise.
 QString dxsz(int digit);
 
-// A money amount in Chinese capital numerals (元, 角, 分): 12.05 gives "壹拾贰元伍分", 0 gives "零",
+// A money amount in Chinese capital numerals (元, 角, 分): 12.05 gives "壹拾贰元零伍分", 25960.10
+// "贰万伍仟玖佰陆拾元壹角" (no 零分), 0 gives "零",
 // a negative amount "负" and its words. Amounts must stay below 10^11 yuan; a third decimal and
 // further are dropped, not rounded.
 QString dxje(double amount);

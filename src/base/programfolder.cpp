@@ -52,4 +52,6 @@ bool isSafeFileName(const QString& name) {
   return !name.contains(bad);
 }
 
+QString windowLayoutFile() { return ProgramFolder::path(QStringLiteral("窗口布局.ini")); }
+
 }  // namespace ostrel

@@ -14,6 +14,10 @@ class ProgramFolder {
   static QString path(const QString& relative);
 };
 
+// The window layout the user arranged (column widths, pane positions), an ini file of the program
+// folder read and written with QSettings.
+QString windowLayoutFile();
+
 // Turns a stored path written with "\" into one with "/".
 QString normalizePath(const QString& path);
 

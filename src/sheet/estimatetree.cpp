@@ -1,6 +1,7 @@
 #include "sheet/estimatetree.h"
 
 #include "sheet/rowdisplay.h"
+#include "sheet/sheetgrid.h"
 #include "document/docslot.h"
 #include "store/values.h"
 #include "store/database.h"
@@ -222,6 +223,9 @@ void formatSheet(SheetGrid& sheet, const QString& xsfmt) {
     grid.setColAlign(3, GridAlign::Center);
     grid.setColAlign(5, GridAlign::Center);
     for (const int col : {8, 9, 10}) grid.setColWidth(col, gridPixelsFromTwips(1200));
+    // The code column holds a whole quota number ("1-1-11-12") and a short combination.
+    const int codeWidth = gridPixelsFromTwips(1800);
+    if (grid.colWidth(kCodeCol) < codeWidth) grid.setColWidth(kCodeCol, codeWidth);
   }
   grid.setOutlineCol(firstShownCol(grid));
 }

@@ -7,6 +7,8 @@
 #include "store/values.h"
 #include "store/database.h"
 
+#include <QSet>
+
 namespace ostrel::sheet {
 
 namespace {
@@ -65,17 +67,24 @@ Placement placement(const QString& currentKind, int code, const QString& kind, i
 }
 
 QString nextChapterNumber(const store::Database& db, int sy, std::optional<int> zblx) {
-  const auto rows = db.query(
-      QStringLiteral("SELECT zj FROM tjb WHERE sy = ? AND lb = '分部' AND coalesce(gf, 0) = 0"), {sy});
+  // A chapter's number is its chapter number or, for chapters made without one, the code it shows.
+  // The unit's own chapters (gf 0) set where the numbering goes on; a number any chapter of the unit
+  // already shows is skipped, so the new chapter's is free.
+  const auto rows = db.query(QStringLiteral("SELECT zj, deh, coalesce(gf, 0) FROM tjb WHERE sy = ? AND lb = '分部'"), {sy});
   std::optional<double> largest;
+  QSet<double> used;
   for (const store::Row& r : rows) {
-    const QVariant zj = r[0];
-    if (zj.isNull() || !isNumeric(zj)) continue;
-    const double v = val(zj);
-    if (!largest || v > *largest) largest = v;
+    for (const QVariant& number : {r[0], r[1]}) {
+      if (number.isNull() || !isNumeric(number)) continue;
+      const double v = val(number);
+      used.insert(v);
+      if (val(r[2]) == 0 && (!largest || v > *largest)) largest = v;
+    }
   }
-  if (!largest) return billMode(zblx) ? QStringLiteral("100") : QStringLiteral("1");
-  return numberText(*largest >= 100 ? *largest + 100 : *largest + 1);
+  const auto after = [](double v) { return v >= 100 ? v + 100 : v + 1; };
+  double next = largest ? after(*largest) : (billMode(zblx) ? 100 : 1);
+  while (used.contains(next)) next = after(next);
+  return numberText(next);
 }
 
 InsertTools insertTools(int bg, const QString& currentKind, std::optional<int> zblx) {

@@ -107,7 +107,9 @@ void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int c
 
   if (kContentKinds.contains(kind)) recalc.row(id, 1);
   for (const qint64 child : rescaled) recalc.row(child, 1);
-  recalc.fromRow(id, 4);
+  // The rescaled sub-items' branches first, the row's own last, so the totals follow all of them.
+  rescaled.push_back(id);
+  recalc.settle(rescaled);
   if (grid.row() != row) grid.setRow(row);
 }
 

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 namespace ostrel::sheet {
 
@@ -29,8 +30,13 @@ class SheetRecalc {
   // quantity, mode 2 after an edit, mode 5 rebuilds it as a leaf).
   virtual void row(qint64 id, int mode);
   // Compute.jszj on the unit in use: modes 4 and 5 recompute the row and its ancestors (mode 4 also
-  // the unit's totals); any other mode the whole sheet, whose values are then refreshed.
+  // the unit's totals); any other mode the whole sheet, whose values are then refreshed. A row that
+  // sums its children is summed again too (the engine's current-row step sums only the rows above
+  // the current one, so it starts from one of the children).
   virtual void fromRow(qint64 id, int mode);
+  // After rows changed their amounts (each already costed): every changed row with its ancestors,
+  // then the unit's totals once.
+  void settle(const std::vector<qint64>& ids);
 
   // Receives the status text of the unit's total ("工程造价:" + total + "元") when one was written.
   Status status;

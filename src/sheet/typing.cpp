@@ -43,6 +43,10 @@ QString mainQuotaOf(const QString& code) {
 
 bool asksToReplace(const QString& oldCode, const QString& name) { return !oldCode.isEmpty() && !name.isEmpty(); }
 
+QString unknownCodeMessage(const QString& code) {
+  return QStringLiteral("定额库中没有编号为[") + code + QStringLiteral("]的定额或工料机,请重新输入！");
+}
+
 QString replaceQuestion(const QString& oldCode, const QString& kind) {
   return QStringLiteral("当前[") + oldCode + kind + QStringLiteral("]已存在,是否替换");
 }

@@ -35,6 +35,8 @@ QString mainQuotaOf(const QString& code);
 // the edit and has a name. "当前[" + old code + kind + "]已存在,是否替换".
 bool asksToReplace(const QString& oldCode, const QString& name);
 QString replaceQuestion(const QString& oldCode, const QString& kind);
+// The refusal of a code typed into a sub-item that the library does not have.
+QString unknownCodeMessage(const QString& code);
 
 // How a single code typed into grid row `row` is applied: the fill kind of Compute::setxm (3 a
 // standard item, 5 a quota, 6 a library material) and the code it is applied with.

@@ -1,5 +1,7 @@
 #include "shell/commandtable.h"
 
+#include <QHash>
+
 namespace ostrel {
 
 namespace {
@@ -93,5 +95,14 @@ DispatchRule dispatchRule(const QString& tool) {
 }
 
 QString helpDocumentTool(int i) { return QStringLiteral("gfwj") + QString::number(i); }
+
+QString toolShortcut(const QString& tool) {
+  static const QHash<QString, QString> keys = {
+      {QStringLiteral("miFSave"), QStringLiteral("Ctrl+S")},  {QStringLiteral("miEundo"), QStringLiteral("Ctrl+Z")},
+      {QStringLiteral("miEDelete"), QStringLiteral("Del")},   {QStringLiteral("miEinsert"), QStringLiteral("Ins")},
+      {QStringLiteral("miEzjs"), QStringLiteral("F9")},
+  };
+  return keys.value(tool);
+}
 
 }  // namespace ostrel

@@ -31,6 +31,9 @@ const QList<Band>& mainBands();
 enum class DispatchRule { RecentProject, HelpDocument, Separator, Named };
 DispatchRule dispatchRule(const QString& tool);
 
+// The keyboard shortcut of a tool in portable text ("Ctrl+S", "F9"); empty when it has none.
+QString toolShortcut(const QString& tool);
+
 // Name of the tool of the i-th help document ("gfwj" + i).
 QString helpDocumentTool(int i);
 

@@ -111,6 +111,26 @@ TEST(ChapterNumber, OnlyTheUnitsOwnChaptersWithoutGf) {
   EXPECT_EQ(nextChapterNumber(f.db(), 2, 2), QStringLiteral("4"));
 }
 
+TEST(ChapterNumber, ChaptersWithoutChapterNumberCountByTheirCode) {
+  test::SheetFixture f;
+  f.addRow(1, 0, 1, 2, QStringLiteral("分部"));
+  f.addRow(2, 0, 2, 2, QStringLiteral("分部"));
+  f.db().execute(QStringLiteral("UPDATE tjb SET zj = '1', deh = '1' WHERE id = 1"));
+  f.db().execute(QStringLiteral("UPDATE tjb SET zj = NULL, deh = '2' WHERE id = 2"));
+  EXPECT_EQ(nextChapterNumber(f.db(), 2, 2), QStringLiteral("3"));
+}
+
+TEST(ChapterNumber, NumbersOfTheTemplatesChaptersAreSkipped) {
+  // The estimate skeleton's chapters 2 to 4 come with the template (gf set); the unit's own chapter 1
+  // would make the next number 2.
+  test::SheetFixture f;
+  for (qint64 id = 1; id <= 4; ++id) {
+    f.addRow(id, 0, int(id), 2, QStringLiteral("分部"));
+    f.db().execute(QStringLiteral("UPDATE tjb SET zj = ?, gf = ? WHERE id = ?"), {QString::number(id), id == 1 ? 0 : -1, id});
+  }
+  EXPECT_EQ(nextChapterNumber(f.db(), 2, 2), QStringLiteral("5"));
+}
+
 // A built sheet: 合计 1 > 分部 2 (> 分项 3 > 子目 4, 子目 5), 分部 6.
 class InsertRow : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 #include "sheet/ui/estimatesheetview.h"
 
+#include "base/programfolder.h"
 #include "sheet/estimatetree.h"
 #include "sheet/insrow.h"
 #include "shell/appstate.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace ostrel::sheet {
@@ -24,12 +26,27 @@ EstimateSheetView::EstimateSheetView(int slot, int bg, QWidget* parent)
           [this](int row, int, int oldRow, int) {
             if (row != oldRow) currentMoved();
           });
+  // A column width the user drags is kept for this sheet.
+  connect(view_, &GridView::columnResized, this, [this](int col) {
+    QSettings(windowLayoutFile(), QSettings::IniFormat).setValue(widthKey(sheet_.bg(), col), sheet_.grid().colWidth(col));
+  });
   connect(view_, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& globalPos) {
     if (row >= kFirstDataRow) emit contextMenuRequested(globalPos);
   });
 }
 
 EstimateSheetView::~EstimateSheetView() = default;
+
+QString EstimateSheetView::widthKey(int bg, int col) { return QStringLiteral("sheet%1/col%2").arg(bg).arg(col); }
+
+void EstimateSheetView::restoreWidths() {
+  const QSettings kept(windowLayoutFile(), QSettings::IniFormat);
+  GridModel& grid = sheet_.grid();
+  for (int col = 1; col < grid.cols(); ++col) {
+    const QVariant width = kept.value(widthKey(sheet_.bg(), col));
+    if (width.isValid() && width.toInt() > 0) grid.setColWidth(col, width.toInt());
+  }
+}
 
 DocSlot& EstimateSheetView::doc() const { return AppState::instance().slot(slot_); }
 
@@ -50,6 +67,8 @@ void EstimateSheetView::settjb(EstimateSheetView& sheet1, EstimateSheetView& she
   } catch (const store::StoreError& e) {
     sheet1.readFailed(e);
   }
+  sheet1.restoreWidths();
+  sheet10.restoreWidths();
   sheet1.currentId_ = dqid;
   sheet10.currentId_ = sheet10.sheet_.rowId(sheet10.sheet_.grid().row());
   if (sheet1.isCurrentDocument()) {

@@ -63,6 +63,9 @@ class EstimateSheetView : public QWidget {
   void contextMenuRequested(const QPoint& globalPos);
 
  private:
+  // The kept width of a column of sheet bg, and the widths kept for this sheet applied.
+  static QString widthKey(int bg, int col);
+  void restoreWidths();
   bool isCurrentDocument() const;
   void currentMoved();
   int finishInsert(const InsertResult& result);

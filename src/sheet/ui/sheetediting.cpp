@@ -3,6 +3,7 @@
 #include "sheet/sheetrecalc.h"
 #include "sheet/currentrow.h"
 #include "sheet/delrow.h"
+#include "sheet/entrycheck.h"
 #include "sheet/feelines.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/undosheet.h"
@@ -69,6 +70,12 @@ void SheetEditing::attach(EstimateSheetView* view) {
   connect(view->view(), &GridView::cellEdited, this,
           [this, view](int row, int col, const QString& oldText) { cellEdited(view, row, col, oldText); });
   view->view()->installEventFilter(this);
+  // A wrong number is refused with a message before anything is stored; the cell keeps its value.
+  view->view()->setEditValidator([view](int, int col, QString& text) {
+    const std::optional<QString> refusal = entryRefusal(view->doc(), col, text);
+    if (refusal) QMessageBox::warning(view, title(), *refusal);
+    return !refusal;
+  });
 }
 
 // A click or Tab back into a sheet makes it the active grid again, also when its current cell
@@ -126,7 +133,12 @@ void SheetEditing::cellEdited(EstimateSheetView* view, int row, int col, const Q
   SheetGrid& sheet = view->sheet();
   DocSlot& doc = view->doc();
   const bool changed = sheet.grid().text(row, col) != oldText;
-  if (changed) undoLists().record(sheetUndoEntry(slot(), sheet, row, col, oldText));
+  if (changed && col == kFormulaCol && oldText.trimmed().isEmpty()) {
+    // A formula typed where there was none replaces the quantity: undoing restores that quantity.
+    undoLists().record(sheetUndoEntry(slot(), sheet, row, kQuantityCol, sheet.grid().text(row, kQuantityCol)));
+  } else if (changed) {
+    undoLists().record(sheetUndoEntry(slot(), sheet, row, col, oldText));
+  }
   try {
     SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
     const SheetEdit edit = afterEdit(doc, sheet, row, col, oldText, recalc, quantityEntry);
@@ -157,6 +169,15 @@ TakenEntries SheetEditing::loaddown(const LookupList& list) {
   TakenEntries taken;
   try {
     taken = sheet::loaddown(view->doc(), s, list, hooks);
+    // What was taken is costed at once, with the rows above it and the unit's totals.
+    std::vector<qint64> changed;
+    for (const auto& [row, id] : taken.inserted) changed.push_back(id);
+    if (taken.editRow > 0) changed.push_back(s.rowId(taken.editRow));
+    if (!changed.empty()) {
+      SheetRecalc recalc(view->doc(), s, MainWindowAccess::showTotal);
+      for (const qint64 id : changed) recalc.row(id, 1);
+      recalc.settle(changed);
+    }
   } catch (const std::exception& e) {
     storeFailed(view, e);
   }

@@ -77,7 +77,16 @@ void TypingController::enterInCode(int row) {
       content::FillHooks hooks;
       hooks.rerow = [&doc, &sheet](qint64 id) { Compute::rerow(doc.gcdb, sheet, -1, id); };
       hooks.seletab = seletab;
-      applyTypedCode(doc, sheet, row, code, replace, recalc, hooks);
+      const bool subItem = sheet.kind(row) == QStringLiteral("子目");
+      if (!applyTypedCode(doc, sheet, row, code, replace, recalc, hooks) && subItem) {
+        // A number the library does not have leaves the sub-item as it was.
+        Compute::savecell(doc, sheet, row, sheet.rowId(row), kCodeCol, oldCode, false, &recalc);
+        QMessageBox::warning(&view_, QApplication::applicationDisplayName(), unknownCodeMessage(code));
+        model.setCurrent(row, kCodeCol);
+        grid->showCell(row, kCodeCol);
+        grid->setFocus();
+        return;
+      }
       mark = !replace && !isCombinedCode(code);
     }
   } catch (const store::StoreError& e) {

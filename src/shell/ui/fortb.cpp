@@ -561,6 +561,7 @@ bool Fortb::save(int mode) {
   storePending();
   nameUntitled();
   const document::SaveResult result = document::save(app, slot(), mode);
+  if (result.ok) savedChanges_ = changeCount();
   if (!result.ok) {
     QMessageBox::warning(main_, caption(), result.message);
   } else if (mode == 1) {
@@ -584,8 +585,19 @@ bool Fortb::saveAs(const QString& path) {
     QMessageBox::warning(main_, caption(), result.message);
     return false;
   }
+  savedChanges_ = changeCount();
   QMessageBox::information(main_, caption(), result.message);
   return true;
+}
+
+qint64 Fortb::changeCount() const {
+  const DocSlot& doc = AppState::instance().slot(slot());
+  try {
+    if (doc.gcdb.isOpen()) return doc.gcdb.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+  } catch (const store::StoreError&) {
+    // Unknown: counted as changed.
+  }
+  return -1;
 }
 
 // The close question: Yes writes the project back, No keeps the last working copy as a backup,
@@ -600,7 +612,11 @@ bool Fortb::queryUnload() {
 
   const bool opened = shown_ && !doc.gcfile.isEmpty();
   document::CloseAnswer answer = document::CloseAnswer::No;
-  if (opened) {
+  const bool unchanged = savedChanges_ && *savedChanges_ >= 0 && *savedChanges_ == changeCount();
+  if (opened && unchanged) {
+    // Saved and not changed since: written back without asking.
+    answer = document::CloseAnswer::Yes;
+  } else if (opened) {
     const auto button = QMessageBox::warning(main_, caption(), document::closeQuestion(doc),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (button != QMessageBox::Yes && button != QMessageBox::No) return false;

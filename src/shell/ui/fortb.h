@@ -224,6 +224,10 @@ class Fortb : public QWidget {
   sheet::SheetEditing* editing_ = nullptr;
   bool failed_ = false;     // the open failed: close without asking
   bool shown_ = false;      // the document is open and its window was shown
+  // The project file's changes counted when it was last saved; the same count at closing means
+  // nothing changed since, and the window closes without asking.
+  std::optional<qint64> savedChanges_;
+  qint64 changeCount() const;
   bool filling_ = false;    // the project tree is being filled (no label edits)
   bool lowerCollapsed_ = false;
   QWidget* lowerArea_ = nullptr;  // the lower tab strip with its collapse button

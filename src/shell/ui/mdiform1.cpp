@@ -20,8 +20,14 @@
 #include "shell/ui/librarywindow.h"
 #include "shell/ui/openproject.h"
 #include "shell/ui/projectmanager.h"
+#include "calc/engine.h"
+#include "store/values.h"
+#include "store/database.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -103,6 +109,12 @@ MDIForm1::MDIForm1(const Branding& branding, Forgy* splash)
     for (QAction* a : tools(QStringLiteral("miHabout"))) a->setText(branding_.aboutCaption);
   }
   buildHelpDocuments();
+  // 窗口 lists the open documents; Ctrl+Tab moves to the document used before.
+  if (QMenu* windows = menuBand(QStringLiteral("popWindows"))) {
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] { listDocuments(*windows); });
+  }
+  auto* nextDocument = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+  connect(nextDocument, &QShortcut::activated, mdiArea, &QMdiArea::activateNextSubWindow);
 
   // Row colours (the fee-type names are the application state's own) and the standards database,
   // read for the whole run.
@@ -150,6 +162,10 @@ QAction* MDIForm1::makeTool(const QString& name, const QString& caption, const Q
   a->setObjectName(name);
   if (!tooltip.isEmpty()) a->setToolTip(tooltip);
   a->setEnabled(false);
+  // The first action of a tool (its menu entry, where it has one) carries its key and shows it.
+  if (const QString key = toolShortcut(name); !key.isEmpty() && !tools_.contains(name)) {
+    a->setShortcut(QKeySequence(key, QKeySequence::PortableText));
+  }
   tools_.insert(name, a);
   connect(a, &QAction::triggered, this, [this, name] { dispatch(name); });
   return a;
@@ -432,11 +448,45 @@ void MDIForm1::makeCurrent(int slot) {
   AppState& state = app();
   if (slot < 0 || slot >= kSlotCount || !state.slot(slot).isTaken()) return;
   SlotTable(state).activate(slot);
+  showDocumentTotal(slot);
   const QString library = state.slot(slot).dekmc;
   if (!library.isEmpty()) {
     const QSignalBlocker block(comdek);
     comdek->setCurrentText(library);
   }
+}
+
+void MDIForm1::listDocuments(QMenu& menu) {
+  const char* entry = "documentEntry";
+  for (QAction* a : menu.actions()) {
+    if (!a->property(entry).toBool()) continue;
+    menu.removeAction(a);
+    a->deleteLater();
+  }
+  int n = 0;
+  for (QMdiSubWindow* w : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    QAction* a = menu.addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
+    a->setProperty(entry, true);
+    a->setCheckable(true);
+    a->setChecked(w == mdiArea->activeSubWindow());
+    connect(a, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(w)] {
+      if (window) mdiArea->setActiveSubWindow(window);
+    });
+  }
+}
+
+void MDIForm1::showDocumentTotal(int slot) {
+  QString shown;
+  const DocSlot& doc = app().slot(slot);
+  try {
+    if (doc.gcdb.isOpen()) {
+      const QVariant total = doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'zzj' AND sy = ?"), {doc.dqsy});
+      if (isNumeric(total)) shown = Compute::statusText(val(total));
+    }
+  } catch (const store::StoreError&) {
+    // A document whose information cannot be read shows no total.
+  }
+  setTotalText(shown);
 }
 
 void MDIForm1::subWindowActivated(QMdiSubWindow* window) {
@@ -445,6 +495,7 @@ void MDIForm1::subWindowActivated(QMdiSubWindow* window) {
 }
 
 void MDIForm1::lastDocumentClosed() {
+  setTotalText(QString());
   const QString previous = Tag;
   Tag = QStringLiteral("close");
   closecd(1, false);

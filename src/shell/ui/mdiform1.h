@@ -137,6 +137,10 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
   void Timer2_Timer();
   void comdek_Change(const QString& name);
   void subWindowActivated(QMdiSubWindow* window);
+  // The 窗口 menu's entries of the open documents, made afresh each time it opens.
+  void listDocuments(QMenu& menu);
+  // The status-bar total of a document's unit in use, as its last calculation left it.
+  void showDocumentTotal(int slot);
   QList<QMdiSubWindow*> arrangeableWindows() const;
 
   Branding branding_;

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -137,6 +138,7 @@ class DocumentWindowTest : public QObject {
   }
   void opensThroughTheFileCommand();
   void openingAgainShowsTheOpenWindow();
+  void windowMenuListsTheDocuments();
   void mainTabsSetTheCurrentGrid();
   void rowCommandsActOnTheShownGrid();
   void unitsSwitchFromTheTree();
@@ -147,6 +149,7 @@ class DocumentWindowTest : public QObject {
   void closeCancelKeepsTheDocument();
   void closeNoKeepsABackup();
   void closeYesWritesBack();
+  void closingRightAfterASaveDoesNotAsk();
   void passwordPromptGivenUp();
   void commandLineOpensAProject();
   void unitsAreDeletedFromThePopup();
@@ -234,6 +237,21 @@ void DocumentWindowTest::openingAgainShowsTheOpenWindow() {
   QCOMPARE(main->mdiArea->subWindowList().size(), 1);
   QCOMPARE(state().dqgc, std::optional<int>(0));
   QCOMPARE(main->mdiArea->activeSubWindow(), window(0)->frame());
+}
+
+void DocumentWindowTest::windowMenuListsTheDocuments() {
+  QMenu* menu = main->menuBand(QStringLiteral("popWindows"));
+  QVERIFY(menu);
+  for (int round = 0; round < 2; ++round) {  // opened again, the menu lists each document once
+    emit menu->aboutToShow();
+    QList<QAction*> entries;
+    for (QAction* a : menu->actions()) {
+      if (a->property("documentEntry").toBool()) entries << a;
+    }
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0]->text(), QStringLiteral("&1 ") + project);
+    QVERIFY(entries[0]->isChecked());
+  }
 }
 
 void DocumentWindowTest::mainTabsSetTheCurrentGrid() {
@@ -443,6 +461,7 @@ void DocumentWindowTest::saveAsMovesTheDocument() {
 }
 
 void DocumentWindowTest::closeCancelKeepsTheDocument() {
+  state().slot(0).gcdb.execute(QStringLiteral("UPDATE xmb SET mc='另存后的修改' WHERE id=3"));
   QString question;
   answerMessage(watchers, QMessageBox::Cancel, &question);
   QVERIFY(!window(0)->unload());
@@ -481,6 +500,26 @@ void DocumentWindowTest::closeYesWritesBack() {
   QCOMPARE(nodeName(project, 3), QStringLiteral("关闭时保存"));
   QVERIFY(!QFile::exists(workfile));
   QTRY_VERIFY(!window(0));
+}
+
+void DocumentWindowTest::closingRightAfterASaveDoesNotAsk() {
+  main->openProjectFile(project);
+  QCOMPARE(state().dqgc, std::optional<int>(0));
+  state().slot(0).gcdb.execute(QStringLiteral("UPDATE xmb SET mc='保存后关闭' WHERE id=3"));
+  main->text->setText(QStringLiteral("工程造价:1元"));
+  answerMessage(watchers, QMessageBox::Ok);
+  main->dispatch(QStringLiteral("miFSave"));
+  QCOMPARE(nodeName(project, 3), QStringLiteral("保存后关闭"));
+  // Any question would be answered Cancel, which keeps the window open.
+  QString question;
+  answerMessage(watchers, QMessageBox::Cancel, &question);
+  QVERIFY(window(0)->unload());
+  QCOMPARE(question, QString());
+  QVERIFY(!state().slot(0).isTaken());
+  QCOMPARE(nodeName(project, 3), QStringLiteral("保存后关闭"));
+  QTRY_VERIFY(!window(0));
+  // The status bar no longer shows the closed document's total.
+  QCOMPARE(main->text->text(), QString());
 }
 
 void DocumentWindowTest::passwordPromptGivenUp() {
