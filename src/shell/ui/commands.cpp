@@ -14,6 +14,7 @@
 #include "shell/appstate.h"
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
+#include "calc/ui/resourcepage.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
 
@@ -69,6 +70,8 @@ void registerCommands(MDIForm1& w) {
     Fortb* window = document();
     if (!window) return;
     AppState& state = AppState::instance();
+    // With the summary in use, the summary is rebuilt first so that the estimate uses its totals.
+    if (state.dqgrid == 12 && window->resourcePage()) window->resourcePage()->rebuild();
     window->recalculateUnit(state.dqgrid == 10 ? 10 : 1);
   });
 

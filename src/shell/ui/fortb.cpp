@@ -1,7 +1,9 @@
 #include "shell/ui/fortb.h"
 
 #include "calc/engine.h"
+#include "calc/materialcalc.h"
 #include "calc/ui/feeratepage.h"
+#include "calc/ui/resourcepage.h"
 #include "calc/variablesloadjs.h"
 #include "report/ui/reporttab.h"
 #include "sheet/celledit.h"
@@ -105,6 +107,23 @@ void Fortb::load() {
     connect(this, &Fortb::unitOpened, ratePage_, &calc::FeeRatePage::setjjlb);
     connect(ratePage_, &calc::FeeRatePage::feeClassesLoaded, this, [this](const QString& list) {
       for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) view->sheet().grid().setColComboList(sheet::kFeeClassCol, list);
+    });
+    // The summary page: rebuilt when shown, listing the category chosen in the category tree; a
+    // price typed there recalculates the estimate once.
+    resourcePage_ = new calc::ResourcePage(slot(), this);
+    setPageContent(kResourcePage, resourcePage_);
+    resourcePage_->recalculate = [this] { recalculateUnit(1); };
+    if (main_ && main_->PrgBar1) {
+      resourcePage_->progress = [bar = main_->PrgBar1](int value, int maximum) {
+        bar->setMaximum(maximum);
+        bar->setValue(value);
+      };
+    }
+    connect(Tree1_5, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+      if (item) resourcePage_->listrcj(item->text(0));
+    });
+    connect(this, &Fortb::unitOpened, this, [this] {
+      if (SSTab1_0->currentIndex() == kResourcePage) showResourcePage();
     });
     estimateRowIds = [this]() -> std::optional<QList<qint64>> {
       if (!mstj1_->isVisible()) return std::nullopt;
@@ -222,11 +241,23 @@ void Fortb::recalculateStale() {
   if (!doc.gcdb.isOpen()) return;
   calc::RecalculationSteps steps;
   steps.jszj = [this](int sheet) { recalculateUnit(sheet); };
+  steps.jsclj = [this](double dj, const QString& debh) {
+    DocSlot& d = AppState::instance().slot(slot());
+    calc::jsclj(d, d.dqsy, calc::kDedj, dj, debh);
+  };
+  steps.rcj = [this] { showResourcePage(); };
   try {
     calc::loadjs(doc, doc.dqsy, steps);
   } catch (const std::exception& e) {
     QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + QString::fromUtf8(e.what()));
   }
+}
+
+// The summary page rebuilt from the unit's resource lines, listing the category chosen in the tree.
+void Fortb::showResourcePage() {
+  if (!resourcePage_) return;
+  if (QTreeWidgetItem* item = Tree1_5->currentItem()) resourcePage_->setCategory(item->text(0));
+  resourcePage_->rebuild();
 }
 
 QMdiSubWindow* Fortb::frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
@@ -247,7 +278,7 @@ int Fortb::openfile(const QString& path) {
     showTree(opened.tree);
     applyTabSettings();
     showOutline(Tree1_0, QStringLiteral("gcxxtree"), 3);
-    showOutline(Tree1_5, QStringLiteral("cjtree"), -1);
+    showOutline(Tree1_5, QStringLiteral("cjtree"), 0);  // the summary opens on every resource (全部工料机)
     if (!opened.setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), opened.setup.libraryMessage);
     if (SSTab1_0->isTabVisible(kEstimatePage)) SSTab1_0->setCurrentIndex(kEstimatePage);
     settjb();

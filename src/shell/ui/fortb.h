@@ -26,6 +26,7 @@ namespace ostrel {
 
 namespace calc {
 class FeeRatePage;
+class ResourcePage;
 }
 
 namespace report {
@@ -98,6 +99,10 @@ class Fortb : public QWidget {
   // loads when the document opens and when another unit is opened; on its tab click when rates
   // changed elsewhere.
   calc::FeeRatePage* ratePage() const { return ratePage_; }
+
+  // The labour-material-machine summary page (page 4, 工料机分析), made by the load. It is rebuilt
+  // whenever it is shown and lists the category chosen in Tree1(5).
+  calc::ResourcePage* resourcePage() const { return resourcePage_; }
 
   // The report tab (report tree and viewer) of the document on page 6; made when the document opens.
   report::ReportTab* reportTab() const { return reportTab_; }
@@ -197,6 +202,7 @@ class Fortb : public QWidget {
   void mainTabClicked(int page);
   void recalculateStale();
   void showReportPage();
+  void showResourcePage();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
   void setLowerPaneShown(bool shown);
   void storePending();
@@ -206,6 +212,7 @@ class Fortb : public QWidget {
   MDIForm1* main_;
   report::ReportTab* reportTab_ = nullptr;
   calc::FeeRatePage* ratePage_ = nullptr;
+  calc::ResourcePage* resourcePage_ = nullptr;
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;
   sheet::LibraryPane* libraryPane_ = nullptr;

@@ -226,6 +226,8 @@ void Fortb::mainTabClicked(int page) {
 
   const bool current = app.dqgc == slot();
   if (current && kPageGrid[page] >= 0) app.dqgrid = kPageGrid[page];
+  // The summary is rebuilt whenever it is shown, in its place among the pending recalculations.
+  if (page == kResourcePage) app.slot(slot()).gxbz[0] = true;
   recalculateStale();
   switch (page) {
     case kEstimatePage:
@@ -245,6 +247,7 @@ void Fortb::mainTabClicked(int page) {
     case kRatePage:
       if (ratePage_) ratePage_->pageShown();
       break;
+
     case kReportPage:
       setTool("miEycl", false, {});
       showReportPage();

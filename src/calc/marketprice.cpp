@@ -1,0 +1,169 @@
+#include "calc/marketprice.h"
+
+#include "store/values.h"
+
+#include <QHash>
+
+#include <functional>
+#include <optional>
+
+namespace ostrel::calc {
+
+namespace {
+
+constexpr size_t kManualComposites = 13;  // option 手工修改配合比机械台班单价
+
+QString key(const QString& code) { return code.toLower(); }
+
+struct Component {
+  QString cjid;
+  double sl = 0;
+};
+
+// The project's breakdowns by composite (keys without case).
+QHash<QString, std::vector<Component>> breakdowns(const store::Database& db) {
+  QHash<QString, std::vector<Component>> result;
+  store::Statement st = db.prepare(QStringLiteral("SELECT phid, cjid, sl FROM cjphb WHERE phid IS NOT NULL AND cjid IS NOT NULL"));
+  while (st.next()) result[key(st.value(0).toString())].push_back({st.value(1).toString(), val(st.value(2))});
+  return result;
+}
+
+// Codes of the category of the coefficient dialog ("*" all).
+QString categoryFilter(const QString& category) {
+  return category == QLatin1String("*") ? QString() : QStringLiteral(" WHERE cjlb = ?");
+}
+
+}  // namespace
+
+void writeMarketPrice(const store::Database& db, const QString& code, double price) {
+  for (const char* table : {"hlb", "rcj", "cjb"}) {
+    db.execute(QStringLiteral("UPDATE %1 SET scdj = ? WHERE cjid = ?").arg(QLatin1String(table)), {price, code});
+  }
+  db.execute(QStringLiteral("UPDATE tjb SET zc = ? WHERE deh = ?"), {price, code});
+}
+
+QSet<QString> compositesContaining(const store::Database& db, const QStringList& codes) {
+  QHash<QString, QStringList> containers;  // component → composites that hold it
+  store::Statement st = db.prepare(QStringLiteral("SELECT cjid, phid FROM cjphb WHERE phid IS NOT NULL AND cjid IS NOT NULL"));
+  while (st.next()) containers[key(st.value(0).toString())] << st.value(1).toString();
+  QSet<QString> found;
+  QStringList pending;
+  for (const QString& c : codes) pending << key(c);
+  while (!pending.isEmpty()) {
+    const QString c = pending.takeLast();
+    for (const QString& phid : containers.value(c)) {
+      if (found.contains(key(phid))) continue;
+      found.insert(key(phid));
+      pending << key(phid);
+    }
+  }
+  return found;
+}
+
+std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<QString>& targets) {
+  if (targets.isEmpty()) return {};
+  const QHash<QString, std::vector<Component>> parts = breakdowns(db);
+  QHash<QString, std::pair<QString, double>> prices;  // key → (code as stored, cjb price)
+  {
+    store::Statement st = db.prepare(QStringLiteral("SELECT cjid, scdj FROM cjb"));
+    while (st.next()) prices.insert(key(st.value(0).toString()), {st.value(0).toString(), val(st.value(1))});
+  }
+  QHash<QString, double> priced;  // composites of the targets priced so far
+  QSet<QString> inProgress;       // guards against a breakdown that contains itself
+  std::vector<PriceChange> changes;
+  std::function<std::optional<double>(const QString&)> price = [&](const QString& k) -> std::optional<double> {
+    if (auto it = priced.constFind(k); it != priced.constEnd()) return *it;
+    const auto stored = prices.constFind(k);
+    const bool target = targets.contains(k) && parts.contains(k) && !inProgress.contains(k);
+    if (!target) return stored == prices.constEnd() ? std::nullopt : std::optional<double>(stored->second);
+    inProgress.insert(k);
+    double sum = 0;
+    for (const Component& c : parts.value(k)) {
+      if (const std::optional<double> p = price(key(c.cjid))) sum += c.sl * *p;  // unpriced components are left out
+    }
+    inProgress.remove(k);
+    const double rounded = roundHalfAway(sum, 2);
+    const double old = stored == prices.constEnd() ? 0 : stored->second;
+    const double result = rounded == 0 ? old : rounded;  // a sum of 0 keeps the price
+    priced.insert(k, result);
+    if (rounded != 0 && stored != prices.constEnd() && rounded != old) {
+      writeMarketPrice(db, stored->first, rounded);
+      changes.push_back({stored->first, rounded});
+    } else if (rounded != 0 && stored == prices.constEnd()) {
+      // A composite the price list lacks is still priced wherever its lines are.
+      writeMarketPrice(db, k, rounded);
+      changes.push_back({k, rounded});
+    }
+    return result;
+  };
+  QStringList ordered(targets.begin(), targets.end());
+  ordered.sort();
+  for (const QString& k : ordered) price(k);
+  return changes;
+}
+
+PriceResult savescdj(DocSlot& doc, const QString& code, const QString& price) {
+  if (!isNumeric(price)) return {false, QStringLiteral("输入有误,请输入数字!"), {}};
+  const store::Database& db = doc.gcdb;
+  store::Transaction tx(db);
+  writeMarketPrice(db, code, val(price));
+  PriceResult result;
+  if (!doc.xtcs[kManualComposites]) result.composites = priceComposites(db, compositesContaining(db, {code}));
+  tx.commit();
+  doc.jsbz = true;
+  return result;
+}
+
+QString factorRefusal(const QString& factor) {
+  if (!isNumeric(factor)) return QStringLiteral("请输入调价系数需为数字!");
+  if (val(factor) == 0) return QStringLiteral("调价系数不能为0!");
+  return {};
+}
+
+PriceResult savexs(DocSlot& doc, int mode, const QString& factor, const QString& category, const QStringList& codes) {
+  if (const QString refusal = factorRefusal(factor); !refusal.isEmpty()) return {false, refusal, {}};
+  const double k = val(factor);
+  const store::Database& db = doc.gcdb;
+  const QString filter = categoryFilter(category);
+  QVariantList filterArgs;
+  if (!filter.isEmpty()) filterArgs << category.toInt();
+  store::Transaction tx(db);
+  PriceResult result;
+  if (mode == 0) {
+    db.execute(QStringLiteral("UPDATE rcj SET xs = ?") + filter, QVariantList{k} + filterArgs);
+    db.execute(QStringLiteral("UPDATE cjb SET xs = ?") + filter, QVariantList{k} + filterArgs);
+  } else {
+    QStringList scaled = codes;
+    if (scaled.isEmpty()) {
+      for (const store::Row& r : db.query(QStringLiteral("SELECT cjid FROM cjb") + filter, filterArgs)) scaled << r[0].toString();
+    }
+    // Every store of a code is scaled from the price list's value, so the four keep one price.
+    store::Statement read = db.prepare(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ?"));
+    for (const QString& code : scaled) {
+      if (code.isEmpty()) continue;
+      read.reset();
+      read.bind(1, code);
+      if (read.next()) {
+        const double p = val(read.value(0)) * k;
+        read.reset();
+        writeMarketPrice(db, code, p);
+      } else {
+        read.reset();
+        for (const char* table : {"hlb", "rcj"}) {
+          db.execute(QStringLiteral("UPDATE %1 SET scdj = scdj * ? WHERE cjid = ?").arg(QLatin1String(table)), {k, code});
+        }
+        db.execute(QStringLiteral("UPDATE tjb SET zc = zc * ? WHERE deh = ?"), {k, code});
+      }
+    }
+    if (!doc.xtcs[kManualComposites]) {
+      QSet<QString> targets = compositesContaining(db, scaled);
+      for (const QString& c : scaled) targets.remove(c.toLower());  // a scaled composite keeps its scaled price
+      result.composites = priceComposites(db, targets);
+    }
+  }
+  tx.commit();
+  doc.jsbz = true;
+  return result;
+}
+
+}  // namespace ostrel::calc

@@ -1,0 +1,60 @@
+#pragma once
+// The market price of a resource code (one per project file) and its market-price coefficient.
+// The price is held in four places that must agree: the resource lines (hlb.scdj), the summary
+// rows of every unit (rcj.scdj), the project's price list (cjb.scdj) and the estimate rows that
+// stand for the resource itself (tjb.zc where tjb.deh is the code). Composites (mixes, machines)
+// are priced from their components, so a component's new price reprices every composite that
+// contains it, at every depth, unless option 13 (手工修改配合比机械台班单价) keeps composite
+// prices by hand. Every change runs in one transaction and marks the unit for recalculation.
+
+#include "document/docslot.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace ostrel::calc {
+
+// A composite's new market price.
+struct PriceChange {
+  QString cjid;
+  double scdj = 0;
+};
+
+// What a price operation did: refused (ok false, message for the user) or the composites it
+// repriced.
+struct PriceResult {
+  bool ok = true;
+  QString message;
+  std::vector<PriceChange> composites;
+};
+
+// Fortb.savescdj: the market price of one code, typed or computed. A price that is not a number is
+// refused with "输入有误,请输入数字!".
+PriceResult savescdj(DocSlot& doc, const QString& code, const QString& price);
+
+// The refusal of a coefficient-dialog factor: "请输入调价系数需为数字!" when it is no number,
+// "调价系数不能为0!" for 0; empty when the factor can be used.
+QString factorRefusal(const QString& factor);
+
+// Fortb.savexs. Mode 0 sets the market-price coefficient xs of a category ("*" every code, "1"
+// labour, "2" materials, "3" machinery, "5" main materials) to the factor in rcj and cjb. Mode 1
+// multiplies market prices by the factor in all four stores, for the given codes (a selection of
+// the summary) or, when codes is empty, for every code of the category; composites containing a
+// scaled code are repriced. A factor refused by factorRefusal changes nothing.
+PriceResult savexs(DocSlot& doc, int mode, const QString& factor, const QString& category, const QStringList& codes = {});
+
+// Prices composites from their components' cjb prices, nested composites first: the composites in
+// `targets` (codes as stored; compared without regard to case) are written where their price
+// changed; a composite whose sum is 0 keeps its price. Runs inside the caller's transaction.
+std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<QString>& targets);
+
+// The composites containing any of the codes, directly or through other composites.
+QSet<QString> compositesContaining(const store::Database& db, const QStringList& codes);
+
+// Writes one market price into the four stores of the code.
+void writeMarketPrice(const store::Database& db, const QString& code, double price);
+
+}  // namespace ostrel::calc

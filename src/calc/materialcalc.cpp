@@ -1,0 +1,179 @@
+#include "calc/materialcalc.h"
+
+#include "library/quotalibrary.h"
+#include "store/values.h"
+
+namespace ostrel::calc {
+
+namespace {
+
+const QString kNotANumber = QStringLiteral("输入有误,请输入数字!");
+
+// Σ weighted freight per tonne of a material's lines; empty fields count as 0.
+const QString kFreightSum = QStringLiteral(
+    "SELECT sum((coalesce(dwyz, 0) * coalesce(yj, 0) * (1 + coalesce(yjzj, 0) / 100) + coalesce(zsdj, 0) * coalesce(zssl, 0) + "
+    "coalesce(qtfy, 0)) * coalesce(ss, 0)) FROM 运费计算 WHERE cjid = ?");
+
+bool isTextField(int f) { return f == kDd; }
+
+// The library's unit weight (kg) and transport loss rate (%) of a code, when the library gives them.
+std::pair<std::optional<double>, std::optional<double>> libraryDefaults(const DocSlot& doc, const QString& code) {
+  if (!doc.dedb.isOpen()) return {};
+  const library::QuotaLibrary lib(doc.dedb);
+  const QString table = lib.realTable(QStringLiteral("cjb"));
+  if (table.isEmpty() || !doc.dedb.hasColumn(table, QStringLiteral("UnitWt")) ||
+      !doc.dedb.hasColumn(table, QStringLiteral("RateWaste1"))) {
+    return {};
+  }
+  const auto row = doc.dedb.queryOne(
+      QStringLiteral("SELECT UnitWt, RateWaste1 FROM %1 WHERE cjid = ?").arg(store::quoteIdentifier(table)), {code});
+  if (!row) return {};
+  const auto number = [](const QVariant& v) { return isNumeric(v) ? std::optional<double>(val(v)) : std::nullopt; };
+  return {number((*row)[0]), number((*row)[1])};
+}
+
+double number(const QVariant& v) { return v.isNull() ? 0 : val(v); }
+
+}  // namespace
+
+const std::array<const char*, kMaterialFieldCount>& materialFields() {
+  static const std::array<const char*, kMaterialFieldCount> fields = {"scdj", "dd",  "dedj", "dwyf",   "dwmz",  "zs",
+                                                                      "ycshl", "ywshl", "ywsh", "cgbgfl", "cgbgf", "bz"};
+  return fields;
+}
+
+const std::array<const char*, kMaterialFieldCount>& materialCaptions() {
+  static const std::array<const char*, kMaterialFieldCount> captions = {
+      "预算价", "供应地点", "原价", "单位运费", "单位毛重(吨)", "装卸次数", "一次装卸损耗率", "场外运输损耗率", "场外运输损耗",
+      "采购及保管费率", "采购及保管费", "包装品回收价值"};
+  return captions;
+}
+
+const std::array<const char*, 9>& freightFields() {
+  static const std::array<const char*, 9> fields = {"dd", "ysgj", "dwyz", "yj", "zsdj", "zssl", "qtfy", "yjzj", "ss"};
+  return fields;
+}
+
+std::optional<std::array<QVariant, kMaterialFieldCount>> materialCard(const DocSlot& doc, const QString& code) {
+  const auto row = doc.gcdb.queryOne(
+      QStringLiteral("SELECT scdj, dd, dedj, dwyf, dwmz, zs, ycshl, ywshl, ywsh, cgbgfl, cgbgf, bz FROM 材料计算 WHERE cjid = ?"), {code});
+  if (!row) return std::nullopt;
+  std::array<QVariant, kMaterialFieldCount> card;
+  for (int i = 0; i < kMaterialFieldCount; ++i) card[size_t(i)] = (*row)[i];
+  return card;
+}
+
+MaterialResult jsclj(DocSlot& doc, int unit, int f, const QVariant& v, const QString& c, const std::function<bool()>& askSelfProcured) {
+  MaterialResult result;
+  const store::Database& db = doc.gcdb;
+  if (f < 0 || f >= kMaterialFieldCount) return result;
+  const auto material = db.queryOne(QStringLiteral("SELECT cjid, mc, dw, dedj, scdj FROM cjb WHERE cjid = ? AND cjlb = 2"), {c});
+  if (!material) return result;
+  QVariant stored = v;
+  if (!isTextField(f)) {
+    const QString text = v.toString().trimmed();
+    if (!text.isEmpty() && !isNumeric(v)) {
+      result.message = kNotANumber;
+      return result;
+    }
+    stored = text.isEmpty() ? 0.0 : val(v);
+  }
+  const QString code = (*material)[0].toString();
+  result.created = !materialCard(doc, code);
+  const bool selfProcured = result.created && askSelfProcured && askSelfProcured();
+  const QString field = QString::fromLatin1(materialFields()[size_t(f)]);
+
+  store::Transaction tx(db);
+  if (result.created) {
+    const auto [unitWt, rateWaste] = libraryDefaults(doc, code);
+    db.execute(QStringLiteral("INSERT INTO 材料计算 (cjid, mc, dw, dedj, scdj, zs, dwmz, ywshl) VALUES (?, ?, ?, ?, ?, 1, ?, ?)"),
+               {code, (*material)[1], (*material)[2], number((*material)[3]), number((*material)[4]),
+                unitWt ? QVariant(roundHalfAway(*unitWt / 1000, 3)) : QVariant(0.0),
+                rateWaste ? QVariant(roundHalfAway(*rateWaste, 2)) : QVariant(0.0)});
+    db.execute(QStringLiteral("INSERT INTO 运费计算 (cjid) VALUES (?)"), {code});
+    if (selfProcured) {
+      const qint64 id = db.scalar(QStringLiteral("SELECT coalesce(max(id), 0) + 1 FROM tjb")).toLongLong();
+      const qint64 syid = db.scalar(QStringLiteral("SELECT coalesce(max(syid), 0) + 1 FROM tjb WHERE bg = 10 AND sy = ?"), {unit}).toLongLong();
+      db.execute(QStringLiteral("INSERT INTO tjb (id, bg, lbid, lb, syid, sy, deh, debh, mc, dw) VALUES (?, 10, 1, '分项', ?, ?, ?, ?, ?, ?)"),
+                 {id, syid, unit, code, code, (*material)[1], (*material)[2]});
+    }
+  }
+  db.execute(QStringLiteral("UPDATE 材料计算 SET %1 = ? WHERE cjid = ?").arg(field), {stored, code});
+  if (f == kDwmz) {
+    const double freight = val(db.scalar(kFreightSum, {code}));
+    if (freight != 0) db.execute(QStringLiteral("UPDATE 材料计算 SET dwyf = ? WHERE cjid = ?"), {number(stored) * freight, code});
+  }
+  const std::array<QVariant, kMaterialFieldCount> card = *materialCard(doc, code);
+  const double base = number(card[kDedj]) + number(card[kDwyf]);
+  const double ywsh = base * number(card[kYwshl]) / 100 + base * number(card[kYcshl]) * (number(card[kZs]) - 1) / 100;
+  const double cgbgf = (base + ywsh) * number(card[kCgbgfl]) / 100;
+  result.scdj = base + ywsh + cgbgf - number(card[kBz]);
+  db.execute(QStringLiteral("UPDATE 材料计算 SET ywsh = ?, cgbgf = ?, scdj = ? WHERE cjid = ?"), {ywsh, cgbgf, result.scdj, code});
+  result.saved = savescdj(doc, code, numberText(result.scdj));
+  tx.commit();
+  result.done = true;
+  return result;
+}
+
+std::vector<FreightLine> freightLines(const DocSlot& doc, const QString& code) {
+  std::vector<FreightLine> lines;
+  for (const store::Row& r : doc.gcdb.query(
+           QStringLiteral("SELECT id, dd, ysgj, dwyz, yj, zsdj, zssl, qtfy, yjzj, ss FROM 运费计算 WHERE cjid = ? ORDER BY id"), {code})) {
+    FreightLine l;
+    l.id = r[0].toLongLong();
+    l.dd = r[1].toString();
+    l.ysgj = r[2].toString();
+    for (int i = 0; i < 7; ++i) l.numbers[size_t(i)] = r[i + 3];
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+namespace {
+
+// After the freight lines changed: the unit freight and handlings of the card, then the calculation.
+MaterialResult afterFreight(DocSlot& doc, int unit, const QString& code) {
+  const store::Database& db = doc.gcdb;
+  const auto card = materialCard(doc, code);
+  const double weight = card ? number((*card)[kDwmz]) : 0;
+  const double dwyf = weight * val(db.scalar(kFreightSum, {code}));
+  const double handlings = val(db.scalar(QStringLiteral("SELECT sum(coalesce(zssl, 0)) FROM 运费计算 WHERE cjid = ?"), {code}));
+  if (card && handlings != 0) db.execute(QStringLiteral("UPDATE 材料计算 SET zs = ? WHERE cjid = ?"), {handlings, code});
+  return jsclj(doc, unit, kDwyf, dwyf, code);
+}
+
+}  // namespace
+
+MaterialResult storeFreight(DocSlot& doc, int unit, const QString& code, qint64& id, int column, const QString& value) {
+  MaterialResult refused;
+  if (column < 1 || column > 9) return refused;
+  const bool text = column <= 2;
+  if (!text && !value.trimmed().isEmpty() && !isNumeric(value)) {
+    refused.message = kNotANumber;
+    return refused;
+  }
+  const QVariant stored = text ? QVariant(value) : (value.trimmed().isEmpty() ? QVariant() : QVariant(val(value)));
+  const QString field = QString::fromLatin1(freightFields()[size_t(column - 1)]);
+  const store::Database& db = doc.gcdb;
+  store::Transaction tx(db);
+  if (id == 0 || !db.queryOne(QStringLiteral("SELECT 1 FROM 运费计算 WHERE id = ?"), {id})) {
+    db.execute(QStringLiteral("INSERT INTO 运费计算 (cjid, %1) VALUES (?, ?)").arg(field), {code, stored});
+    id = db.lastInsertId();
+  } else {
+    db.execute(QStringLiteral("UPDATE 运费计算 SET %1 = ? WHERE id = ?").arg(field), {stored, id});
+  }
+  MaterialResult result = afterFreight(doc, unit, code);
+  tx.commit();
+  return result;
+}
+
+MaterialResult deleteFreight(DocSlot& doc, int unit, const QString& code, qint64 id) {
+  const store::Database& db = doc.gcdb;
+  store::Transaction tx(db);
+  db.execute(QStringLiteral("DELETE FROM 运费计算 WHERE id = ?"), {id});
+  MaterialResult result = afterFreight(doc, unit, code);
+  tx.commit();
+  return result;
+}
+
+}  // namespace ostrel::calc

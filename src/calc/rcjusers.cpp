@@ -1,0 +1,100 @@
+#include "calc/rcjusers.h"
+
+#include "calc/marketprice.h"
+#include "store/values.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
+
+namespace ostrel::calc {
+
+namespace {
+
+// The composites holding the code, each with the quantity of the code per unit of the composite
+// (summed over every path through nested composites).
+QHash<QString, std::pair<QString, double>> holders(const store::Database& db, const QString& code) {
+  QHash<QString, std::vector<std::pair<QString, double>>> containers;  // component → (composite, sl)
+  store::Statement st = db.prepare(QStringLiteral("SELECT cjid, phid, sl FROM cjphb WHERE phid IS NOT NULL AND cjid IS NOT NULL"));
+  while (st.next()) containers[st.value(0).toString().toLower()].push_back({st.value(1).toString(), val(st.value(2))});
+  QHash<QString, std::pair<QString, double>> result;
+  QSet<QString> path;
+  std::function<void(const QString&, double)> climb = [&](const QString& c, double per) {
+    const QString k = c.toLower();
+    if (path.contains(k)) return;
+    path.insert(k);
+    for (const auto& [phid, sl] : containers.value(k)) {
+      auto& entry = result[phid.toLower()];
+      entry.first = phid;
+      entry.second += per * sl;
+      climb(phid, per * sl);
+    }
+    path.remove(k);
+  };
+  climb(code, 1);
+  return result;
+}
+
+}  // namespace
+
+std::vector<ResourceUser> resourceUsers(const DocSlot& doc, int unit, int sheet, const QString& code) {
+  const store::Database& db = doc.gcdb;
+  std::optional<store::Statement> consumption;
+  if (doc.dedb.isOpen() && doc.dedb.hasTable(QStringLiteral("decjb"))) {
+    consumption.emplace(doc.dedb.prepare(QStringLiteral("SELECT sl FROM decjb WHERE deh = ? AND cjid = ?")));
+  }
+  std::vector<ResourceUser> users;
+  const QString select = QStringLiteral(
+      "SELECT tjb.deh, tjb.mc, tjb.dw, tjb.gcl, tjb.dj, tjb.hj, hlb.shl * hlb.xs * tjb.gcl, tjb.debh FROM hlb "
+      "INNER JOIN tjb ON hlb.id = tjb.id WHERE hlb.cjid = ? AND tjb.sy = ? AND tjb.bg = ? ORDER BY tjb.syid, hlb.stid");
+  const auto read = [&](const QString& lineCode, double per, bool through) {
+    for (const store::Row& r : db.query(select, {lineCode, unit, sheet})) {
+      ResourceUser u;
+      u.deh = r[0].toString();
+      u.mc = r[1].toString();
+      u.dw = r[2].toString();
+      u.gcl = r[3];
+      u.dj = r[4];
+      u.hj = r[5];
+      if (!r[6].isNull()) u.used = val(r[6]) * per;
+      u.throughComposite = through;
+      if (!through && consumption && !r[7].toString().isEmpty()) {
+        consumption->reset();
+        consumption->bindAll({r[7], code});
+        if (consumption->next()) u.standard = val(r[3]) * val(consumption->value(0));
+        consumption->reset();
+      }
+      if (!u.used && !u.standard) continue;
+      users.push_back(std::move(u));
+    }
+  };
+  read(code, 1, false);
+  QList<std::pair<QString, double>> composites = holders(db, code).values();
+  std::sort(composites.begin(), composites.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [phid, per] : composites) read(phid, per, true);
+  return users;
+}
+
+std::vector<CompositionLine> composition(const DocSlot& doc, const QString& code) {
+  std::vector<CompositionLine> lines;
+  for (const store::Row& r : doc.gcdb.query(QStringLiteral(
+           "SELECT cjb.cjid, cjb.mc, cjb.dw, cjphb.sl, cjb.scdj FROM cjphb INNER JOIN cjb ON cjphb.cjid = cjb.cjid "
+           "WHERE cjphb.phid = ? ORDER BY cjb.cjid"), {code})) {
+    lines.push_back({r[0].toString(), r[1].toString(), r[2].toString(), val(r[3]), val(r[4])});
+  }
+  return lines;
+}
+
+bool setComponentQuantity(DocSlot& doc, const QString& phid, const QString& cjid, const QString& quantity) {
+  if (!isNumeric(quantity)) return false;
+  const store::Database& db = doc.gcdb;
+  store::Transaction tx(db);
+  db.execute(QStringLiteral("UPDATE cjphb SET sl = ? WHERE phid = ? AND cjid = ?"), {val(quantity), phid, cjid});
+  if (!doc.xtcs[13]) priceComposites(db, compositesContaining(db, {cjid}));
+  tx.commit();
+  doc.jsbz = true;
+  return true;
+}
+
+}  // namespace ostrel::calc

@@ -1,0 +1,500 @@
+#include "calc/ui/resourcepage.h"
+
+#include "base/wincolor.h"
+#include "calc/marketprice.h"
+#include "calc/rcjusers.h"
+#include "calc/ui/frmxs.h"
+#include "calc/variablesload.h"
+#include "grid/ui/gridview.h"
+#include "shell/appstate.h"
+#include "store/values.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace ostrel::calc {
+
+namespace {
+
+QString caption() { return QGuiApplication::applicationDisplayName(); }
+
+const char* const kTop[ResourcePage::kColumns] = {"基本信息", "基本信息", "基本信息", "基本信息", "基本信息", "基本信息", "单   价",
+                                                  "单   价",   "调整系数", "合   计",   "合   计",   "价   差",   "价   差",
+                                                  "其他信息", "其他信息", "其他信息", "其他信息", "其他信息", "其他信息"};
+const char* const kBottom[ResourcePage::kColumns] = {"输出", "编号", "名称", "型号规格", "单位", "消耗量", "定额单价",
+                                                     "市场单价", "调整系数", "定额价", "市场价", "单价", "合计",
+                                                     "主要材料", "供材方", "产地", "质量要求", "厂家", "备注"};
+const int kWidths[ResourcePage::kColumns] = {40, 70, 140, 90, 44, 90, 72, 72, 64, 96, 96, 72, 96, 60, 70, 70, 70, 70, 90};
+const char* const kUserHeader[9] = {"编号", "名称", "单位", "数量", "单价", "合价", "所占数量", "定额数量", "数量差值"};
+const char* const kFreightHeader[10] = {"id", "起讫地点", "运输工具", "单位运价", "运距", "装卸单价", "装卸次数", "其他费用", "运费增加率", "加权系数"};
+const QString kSupplyKinds = QStringLiteral("甲供材|评标材料|暂定材料");
+const QString kTransport = QStringLiteral("空|自办运输|火车|汽车|马车|手推车|拖拉机");
+constexpr int kFreightRows = 21;
+const QString kMachineCaption = QStringLiteral("机械单价计算");
+const QString kMaterialCaption = QStringLiteral("材料单价计算");
+
+// Column → the stored attribute of the summary.
+QString attributeOf(int col) {
+  switch (col) {
+    case ResourcePage::kSc: return QStringLiteral("sc");
+    case ResourcePage::kName: return QStringLiteral("mc");
+    case ResourcePage::kSpec: return QStringLiteral("xhgg");
+    case ResourcePage::kFactor: return QStringLiteral("xs");
+    case ResourcePage::kMain: return QStringLiteral("zc");
+    case ResourcePage::kSupply: return QStringLiteral("zcf");
+    case ResourcePage::kOrigin: return QStringLiteral("cd");
+    case ResourcePage::kRequirement: return QStringLiteral("yq");
+    case ResourcePage::kMaker: return QStringLiteral("cj");
+    case ResourcePage::kNote: return QStringLiteral("note");
+    default: return {};
+  }
+}
+
+QString number(double v) { return numberText(v); }
+QString number(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+}  // namespace
+
+ResourcePage::ResourcePage(int slot, QWidget* parent)
+    : QWidget(parent), slot_(slot), grid12_(kHeaderRows, kColumns, kHeaderRows, 0), grid5_(kMaterialFieldCount, 2, 0, 1),
+      grid15_(1, 10, 1, 0) {
+  setObjectName(QStringLiteral("resourcePage"));
+  grid12_.setEditable(true);
+  grid12_.setMergeRow(0, true);
+  for (int c = 0; c < kColumns; ++c) {
+    GridColumn column;
+    column.width = kWidths[c];
+    column.editable = c == kSc || c == kName || c == kSpec || c == kMarketPrice || c == kFactor || c >= kMain;
+    column.type = c == kSc || c == kMain ? GridType::Boolean : GridType::Text;
+    column.merge = c == kFactor;
+    column.align = c >= kQuantity && c <= kDifferenceAmount ? GridAlign::Right : (c == kSc || c == kMain ? GridAlign::Center : GridAlign::Left);
+    if (c == kQuantity) column.format = QStringLiteral("0.000");
+    else if (c >= kQuotaPrice && c <= kDifferenceAmount && c != kFactor) column.format = QStringLiteral("0.00");
+    if (c == kSupply) column.comboList = QStringLiteral("|") + kSupplyKinds;
+    grid12_.setColumn(c, column);
+    grid12_.setText(0, c, QString::fromUtf8(kTop[c]));
+    grid12_.setText(1, c, QString::fromUtf8(kBottom[c]));
+  }
+  mstj12_ = new GridView(this);
+  mstj12_->setObjectName(QStringLiteral("mstj(12)"));
+  mstj12_->setModel(&grid12_);
+
+  coefficientButton = new QPushButton(QStringLiteral("系数调整"), this);
+  coefficientButton->setObjectName(QStringLiteral("Command1(11)"));
+  coefficientButton->setToolTip(QStringLiteral("市场价格系数调整"));
+
+  // Grid 5: the material's calculation, captions in the fixed column.
+  grid5_.setEditable(true);
+  grid5_.setColWidth(0, 110);
+  grid5_.setColWidth(1, 110);
+  grid5_.setColAlign(1, GridAlign::Right);
+  for (int r = 0; r < kMaterialFieldCount; ++r) grid5_.setText(r, 0, QString::fromUtf8(materialCaptions()[size_t(r)]));
+  mstj5_ = new GridView(this);
+  mstj5_->setObjectName(QStringLiteral("mstj(5)"));
+  mstj5_->setModel(&grid5_);
+  mstj5_->setFixedWidth(250);
+  grid15_.setEditable(false);
+  mstj15_ = new GridView(this);
+  mstj15_->setObjectName(QStringLiteral("mstj(15)"));
+  mstj15_->setModel(&grid15_);
+
+  optrcj[0] = new QRadioButton(QStringLiteral("反查相关子目"), this);
+  optrcj[0]->setObjectName(QStringLiteral("optrcj(0)"));
+  optrcj[0]->setToolTip(QStringLiteral("查询相关工料机对应的子目"));
+  optrcj[1] = new QRadioButton(QStringLiteral("材料机械计算"), this);
+  optrcj[1]->setObjectName(QStringLiteral("optrcj(1)"));
+  optrcj[1]->setToolTip(QStringLiteral("查询相关工料机对应的二次材料"));
+  optrcj[1]->setChecked(true);
+
+  auto* top = new QWidget(this);
+  auto* topLayout = new QVBoxLayout(top);
+  topLayout->setContentsMargins(0, 0, 0, 0);
+  topLayout->setSpacing(2);
+  auto* tools = new QHBoxLayout;
+  tools->addWidget(coefficientButton);
+  tools->addStretch(1);
+  topLayout->addLayout(tools);
+  topLayout->addWidget(mstj12_, 1);
+  auto* bottom = new QWidget(this);
+  auto* bottomLayout = new QVBoxLayout(bottom);
+  bottomLayout->setContentsMargins(0, 0, 0, 0);
+  bottomLayout->setSpacing(2);
+  auto* options = new QHBoxLayout;
+  options->addWidget(optrcj[0]);
+  options->addWidget(optrcj[1]);
+  options->addStretch(1);
+  bottomLayout->addLayout(options);
+  auto* grids = new QHBoxLayout;
+  grids->addWidget(mstj5_);
+  grids->addWidget(mstj15_, 1);
+  bottomLayout->addLayout(grids, 1);
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->addWidget(top);
+  splitter->addWidget(bottom);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 2);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter);
+
+  connect(coefficientButton, &QPushButton::clicked, this, &ResourcePage::adjustByFactor);
+  for (QRadioButton* b : optrcj) {
+    connect(b, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) loadrcjfx();
+    });
+  }
+  connect(&grid12_, &GridModel::currentCellChanged, this, [this](int row, int, int oldRow, int) {
+    if (!filling_ && row != oldRow) loadrcjfx();
+  });
+  connect(mstj12_, &GridView::cellEdited, this, &ResourcePage::summaryEdited);
+  connect(mstj12_, &GridView::cellDoubleClicked, this, [this](int row, int col) {
+    if (col <= kQuotaPrice && row >= kHeaderRows) startCalculation(row);
+  });
+  connect(mstj5_, &GridView::cellEdited, this, &ResourcePage::cardEdited);
+  connect(mstj15_, &GridView::cellEdited, this, &ResourcePage::freightEdited);
+}
+
+DocSlot& ResourcePage::doc() const { return AppState::instance().slot(slot_); }
+
+void ResourcePage::rebuild() {
+  DocSlot& d = doc();
+  if (!d.gcdb.isOpen()) return;
+  try {
+    rcj(d, d.dqsy, 0, progress);
+  } catch (const store::StoreError& e) {
+    if (progress) progress(0, 0);
+    QMessageBox::warning(this, caption(), QStringLiteral("工料机汇总失败：") + e.message());
+  }
+  listrcj(category_);
+}
+
+void ResourcePage::showLine(int row, const SummaryLine& l) {
+  grid12_.setRowTexts(row, {l.sc ? QStringLiteral("-1") : QStringLiteral("0"), l.cjid, l.mc, l.xhgg, l.dw, number(l.shl), number(l.dedj),
+                            number(l.scdj), number(l.xs), number(l.quotaAmount), number(l.marketAmount), number(l.difference),
+                            number(l.differenceAmount), l.zc ? QStringLiteral("-1") : QStringLiteral("0"), l.zcf, l.cd, l.yq, l.cj,
+                            l.note});
+}
+
+void ResourcePage::listrcj(const QString& category) {
+  category_ = category;
+  DocSlot& d = doc();
+  std::vector<SummaryLine> lines;
+  try {
+    if (d.gcdb.isOpen()) lines = calc::listrcj(d, d.dqsy, category);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("读取工料机汇总失败：") + e.message());
+  }
+  const QString code = currentCode();
+  filling_ = true;
+  {
+    GridModel::Batch batch(grid12_);
+    grid12_.setRows(kHeaderRows + int(lines.size()));
+    const QColor calculated = winColor(d.shared().rowcolor[1]);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int row = kHeaderRows + int(i);
+      showLine(row, lines[i]);
+      markPrice(row);
+      grid12_.setRowBackColor(row, lines[i].calculated && grid12_.isBold(row, kMarketPrice) ? calculated : QColor());
+    }
+    if (!lines.empty()) grid12_.setBackColor({kHeaderRows, kMarketPrice, grid12_.rows() - 1, kMarketPrice}, winColor(d.shared().rowcolor[0]));
+  }
+  int current = kHeaderRows;
+  for (int r = kHeaderRows; r < grid12_.rows(); ++r) {
+    if (grid12_.text(r, kCode) == code) current = r;
+  }
+  if (grid12_.rows() > kHeaderRows) grid12_.setCurrent(current, std::max(grid12_.col(), 0));
+  filling_ = false;
+  loadrcjfx();
+}
+
+// A market price that differs from the quota price (as shown) is bold.
+void ResourcePage::markPrice(int row) {
+  grid12_.setCellBold(row, kMarketPrice, grid12_.displayText(row, kMarketPrice) != grid12_.displayText(row, kQuotaPrice));
+}
+
+void ResourcePage::recomputeRow(int row, bool quotaAmount) {
+  const double q = val(grid12_.text(row, kQuantity));
+  const double d = val(grid12_.text(row, kQuotaPrice));
+  const double m = val(grid12_.text(row, kMarketPrice));
+  const QString factor = grid12_.text(row, kFactor);
+  const double x = factor.trimmed().isEmpty() ? 1 : val(factor);
+  if (quotaAmount) grid12_.setText(row, kQuotaAmount, number(q * d));
+  grid12_.setText(row, kMarketAmount, number(x * q * m));
+  grid12_.setText(row, kDifference, number(x * m - d));
+  grid12_.setText(row, kDifferenceAmount, number(q * (x * m - d)));
+}
+
+void ResourcePage::showPrices(const std::vector<PriceChange>& changes) {
+  for (const PriceChange& c : changes) {
+    for (int r = kHeaderRows; r < grid12_.rows(); ++r) {
+      if (grid12_.text(r, kCode).compare(c.cjid, Qt::CaseInsensitive) != 0) continue;
+      grid12_.setText(r, kMarketPrice, number(c.scdj));
+      markPrice(r);
+      recomputeRow(r, false);
+    }
+  }
+}
+
+// After prices changed: the resource totals become variables again and the unit is recalculated once.
+void ResourcePage::afterPrices() {
+  DocSlot& d = doc();
+  try {
+    jsrcjhj(d, d.dqsy);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("工料机合计失败：") + e.message());
+  }
+  if (recalculate) recalculate();
+}
+
+void ResourcePage::summaryEdited(int row, int col, const QString& oldText) {
+  const QString value = grid12_.text(row, col);
+  if (value == oldText && col != kMain) return;
+  const QString code = grid12_.text(row, kCode);
+  DocSlot& d = doc();
+  try {
+    if (col == kMarketPrice) {
+      const PriceResult r = savescdj(d, code, value);
+      if (!r.ok) {
+        QMessageBox::information(this, caption(), r.message);
+        grid12_.setText(row, col, oldText);
+        return;
+      }
+      markPrice(row);
+      recomputeRow(row, false);
+      showPrices(r.composites);
+      afterPrices();
+      loadrcjfx();
+      return;
+    }
+    const QString attribute = attributeOf(col);
+    if (attribute.isEmpty()) return;
+    const bool wasStale = d.jsbz;
+    if (!calc::setAttribute(d, code, attribute, value)) {
+      QMessageBox::information(this, caption(), QStringLiteral("输入有误,请输入数字!"));
+      grid12_.setText(row, col, oldText);
+      return;
+    }
+    if (col == kSc) d.gxbz[4] = true;
+    if (col == kFactor) {
+      recomputeRow(row, true);
+      afterPrices();
+    } else if (col == kSupply || col == kMain || col == kSc) {
+      try {
+        jsrcjhj(d, d.dqsy);
+      } catch (const store::StoreError&) {
+      }
+      if (d.jsbz && !wasStale && recalculate) recalculate();
+    }
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("保存失败：") + e.message());
+    grid12_.setText(row, col, oldText);
+  }
+}
+
+QString ResourcePage::currentCode() const {
+  const int row = grid12_.row();
+  return row >= kHeaderRows && row < grid12_.rows() ? grid12_.text(row, kCode) : QString();
+}
+
+bool ResourcePage::showsMachine() const { return optrcj[1]->text() == kMachineCaption; }
+
+void ResourcePage::loadrcjfx() {
+  const QString code = currentCode();
+  DocSlot& d = doc();
+  GridModel::Batch batch(grid15_);
+  grid15_.setEditable(false);
+  grid15_.setRows(1);
+  grid15_.clearTexts();
+  grid15_.setColComboList(2, {});
+  const auto header = [this](const char* const* captions, int count) {
+    grid15_.setCols(count);
+    for (int c = 0; c < count; ++c) {
+      GridColumn column;
+      column.width = c == 1 ? 140 : 80;
+      column.align = c <= 2 ? GridAlign::Left : GridAlign::Right;
+      column.editable = false;
+      grid15_.setColumn(c, column);
+      grid15_.setText(0, c, QString::fromUtf8(captions[c]));
+    }
+  };
+  bool material = false;
+  try {
+    if (optrcj[0]->isChecked()) {
+      header(kUserHeader, 9);
+      if (!code.isEmpty() && d.gcdb.isOpen()) {
+        const std::vector<ResourceUser> users = resourceUsers(d, d.dqsy, AppState::instance().dqbg == 10 ? 10 : 1, code);
+        grid15_.setRows(1 + int(users.size()));
+        for (size_t i = 0; i < users.size(); ++i) {
+          const ResourceUser& u = users[i];
+          const int r = 1 + int(i);
+          grid15_.setRowTexts(r, {u.deh, u.mc, u.dw, number(u.gcl), number(u.dj), number(u.hj),
+                                  u.used ? formatNumber(*u.used, QStringLiteral("0.000")) : QString()});
+          if (u.standard) {
+            grid15_.setText(r, 7, formatNumber(*u.standard, QStringLiteral("0.000")));
+            const double diff = u.used.value_or(0) - *u.standard;
+            grid15_.setText(r, 8, formatNumber(diff, QStringLiteral("0.000")));
+            grid15_.setCellBold(r, 8, std::abs(diff) > 0.001);
+          }
+        }
+      }
+    } else {
+      const auto category = code.isEmpty() || !d.gcdb.isOpen()
+                                ? QVariant()
+                                : d.gcdb.scalar(QStringLiteral("SELECT cjlb FROM cjb WHERE cjid = ?"), {code});
+      if (val(category) == 3) {
+        optrcj[1]->setText(kMachineCaption);
+        header(kUserHeader, 6);
+        const std::vector<CompositionLine> parts = composition(d, code);
+        grid15_.setRows(1 + int(parts.size()));
+        grid15_.setEditable(true);
+        grid15_.setColEditable(3, true);
+        for (size_t i = 0; i < parts.size(); ++i) {
+          const CompositionLine& p = parts[i];
+          const int r = 1 + int(i);
+          grid15_.setRowTexts(r, {p.cjid, p.mc, p.dw, number(p.sl), number(p.scdj), formatNumber(p.sl * p.scdj, QStringLiteral("0.00"))});
+          grid15_.setCellBackColor(r, 3, winColor(0xC8FFFF));
+        }
+      } else {
+        material = true;
+        optrcj[1]->setText(kMaterialCaption);
+        header(kFreightHeader, 10);
+        grid15_.setColWidth(0, 0);
+        grid15_.setColHidden(0, true);
+        grid15_.setEditable(!code.isEmpty());
+        for (int c = 1; c < 10; ++c) grid15_.setColEditable(c, true);
+        grid15_.setColComboList(2, kTransport);
+        const std::vector<FreightLine> lines = code.isEmpty() ? std::vector<FreightLine>{} : freightLines(d, code);
+        grid15_.setRows(1 + std::max(kFreightRows, int(lines.size()) + 1));
+        for (size_t i = 0; i < lines.size(); ++i) {
+          const FreightLine& l = lines[i];
+          QStringList texts{QString::number(l.id), l.dd, l.ysgj};
+          for (const QVariant& v : l.numbers) texts << number(v);
+          grid15_.setRowTexts(1 + int(i), texts);
+        }
+        const auto card = code.isEmpty() ? std::nullopt : materialCard(d, code);
+        for (int r = 0; r < kMaterialFieldCount; ++r) grid5_.setText(r, 1, card ? number((*card)[size_t(r)]) : QString());
+      }
+    }
+  } catch (const store::StoreError& e) {
+    qWarning("summary panel not filled: %s", qUtf8Printable(e.message()));
+  }
+  grid5_.setEditable(material && !code.isEmpty());
+  mstj5_->setVisible(material);
+}
+
+void ResourcePage::startCalculation(int row) {
+  grid12_.setCurrent(row, grid12_.col());
+  const QString code = grid12_.text(row, kCode);
+  if (code.isEmpty()) return;
+  DocSlot& d = doc();
+  try {
+    const MaterialResult r = jsclj(d, d.dqsy, kDedj, grid12_.text(row, kQuotaPrice), code, [this] {
+      return QMessageBox::question(this, caption(), QStringLiteral("当前材料是否要计算自采材料?"), QMessageBox::Yes | QMessageBox::No) ==
+             QMessageBox::Yes;
+    });
+    afterCalculation(r, row);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + e.message());
+  }
+}
+
+void ResourcePage::afterCalculation(const MaterialResult& r, int row) {
+  if (!r.message.isEmpty()) {
+    QMessageBox::information(this, caption(), r.message);
+    loadrcjfx();
+    return;
+  }
+  if (!r.done) return;
+  if (row >= kHeaderRows && row < grid12_.rows()) {
+    grid12_.setText(row, kMarketPrice, number(r.scdj));
+    markPrice(row);
+    recomputeRow(row, false);
+    grid12_.setRowBackColor(row, grid12_.isBold(row, kMarketPrice) ? winColor(doc().shared().rowcolor[1]) : QColor());
+    grid12_.setCellBackColor(row, kMarketPrice, winColor(doc().shared().rowcolor[0]));
+  }
+  showPrices(r.saved.composites);
+  afterPrices();
+  loadrcjfx();
+}
+
+void ResourcePage::cardEdited(int row, int col, const QString& oldText) {
+  const QString value = grid5_.text(row, col);
+  if (value == oldText || col != 1) return;
+  const QString code = currentCode();
+  DocSlot& d = doc();
+  d.gxbz[5] = true;
+  try {
+    afterCalculation(jsclj(d, d.dqsy, row, value, code), grid12_.row());
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + e.message());
+  }
+}
+
+void ResourcePage::freightEdited(int row, int col, const QString& oldText) {
+  const QString value = grid15_.text(row, col);
+  if (value == oldText) return;
+  const QString code = currentCode();
+  DocSlot& d = doc();
+  try {
+    if (showsMachine()) {
+      if (!setComponentQuantity(d, code, grid15_.text(row, 0), value)) {
+        QMessageBox::information(this, caption(), QStringLiteral("输入有误,请输入数字!"));
+        grid15_.setText(row, col, oldText);
+        return;
+      }
+      grid15_.setText(row, 5, formatNumber(val(value) * val(grid15_.text(row, 4)), QStringLiteral("0.00")));
+      listrcj(category_);
+      afterPrices();
+      return;
+    }
+    qint64 id = grid15_.text(row, 0).toLongLong();
+    if (col == 2 && value == QLatin1String("空") && id != 0 &&
+        QMessageBox::question(this, caption(), QStringLiteral("是否删除当前运费计算行?"), QMessageBox::Yes | QMessageBox::No) ==
+            QMessageBox::Yes) {
+      afterCalculation(deleteFreight(d, d.dqsy, code, id), grid12_.row());
+      return;
+    }
+    afterCalculation(storeFreight(d, d.dqsy, code, id, col, value), grid12_.row());
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("运费计算失败：") + e.message());
+  }
+}
+
+void ResourcePage::adjustByFactor() {
+  Frmxs dialog(window());
+  if (dialog.exec() != QDialog::Accepted) return;
+  DocSlot& d = doc();
+  QStringList codes;
+  const GridRange selection = grid12_.selectedRange();
+  if (dialog.mode() == 1) {
+    if (selection.row1 == selection.row2) {
+      if (QMessageBox::question(this, caption(), QStringLiteral("是否对所有工料机的市场价格进行调整？"), QMessageBox::Yes | QMessageBox::No) !=
+          QMessageBox::Yes) {
+        return;
+      }
+    } else {
+      for (int r = std::max(selection.row1, kHeaderRows); r <= selection.row2 && r < grid12_.rows(); ++r) {
+        if (!grid12_.text(r, kCode).isEmpty()) codes << grid12_.text(r, kCode);
+      }
+    }
+  }
+  try {
+    const PriceResult r = savexs(d, dialog.mode(), dialog.factor(), dialog.category(), codes);
+    if (!r.ok) {
+      QMessageBox::information(this, caption(), r.message);
+      return;
+    }
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("市场价系数调整失败：") + e.message());
+    return;
+  }
+  listrcj(category_);
+  afterPrices();
+}
+
+}  // namespace ostrel::calc

@@ -1,0 +1,93 @@
+#pragma once
+// The labour-material-machine summary page (工料机分析) of the document window: the summary grid
+// (grid 12, two merged header rows) listing the category chosen in the document's category tree,
+// its "系数调整" button, and below it the panel of the current resource, switched by the options
+// "反查相关子目" (the rows of the unit and sheet in view that use it) and "材料机械计算" (a machine's
+// composition, or a material's unit-price calculation, grid 5, with its freight lines, grid 15).
+// Market prices typed here reach every store of the price and the composites containing it; the
+// unit is then recalculated once through the recalculate hook.
+
+#include "calc/materialcalc.h"
+#include "calc/rcj.h"
+#include "grid/gridmodel.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace ostrel {
+
+class GridView;
+
+namespace calc {
+
+class ResourcePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Columns of the summary grid.
+  enum Column { kSc = 0, kCode, kName, kSpec, kUnit, kQuantity, kQuotaPrice, kMarketPrice, kFactor, kQuotaAmount,
+                kMarketAmount, kDifference, kDifferenceAmount, kMain, kSupply, kOrigin, kRequirement, kMaker, kNote, kColumns };
+  static constexpr int kHeaderRows = 2;
+
+  explicit ResourcePage(int slot, QWidget* parent = nullptr);
+
+  GridModel& grid12() { return grid12_; }
+  GridModel& grid5() { return grid5_; }
+  GridModel& grid15() { return grid15_; }
+  GridView* mstj12() const { return mstj12_; }
+  GridView* mstj5() const { return mstj5_; }
+  GridView* mstj15() const { return mstj15_; }
+  QRadioButton* optrcj[2] = {};
+  QPushButton* coefficientButton = nullptr;  // 系数调整
+
+  // Recalculates the unit in use after prices changed (set by the document window).
+  std::function<void()> recalculate;
+  // Progress of a long build (set by the document window).
+  std::function<void(int value, int maximum)> progress;
+
+  // Fortb.rcj with kind 0 for the unit in use, then the listing of the chosen category.
+  void rebuild();
+  // The category listed by the next rebuild (a node text of the category tree).
+  void setCategory(const QString& category) { category_ = category; }
+  // Fortb.listrcj: the chosen category (a node text of the category tree) is listed.
+  void listrcj(const QString& category);
+  // Fortb.loadrcjfx: the lower panel for the current summary row.
+  void loadrcjfx();
+  // The coefficient dialog and its adjustment (the button 系数调整).
+  void adjustByFactor();
+  // Double click on a material: its unit-price calculation starts from its quota price.
+  void startCalculation(int row);
+
+ private:
+  DocSlot& doc() const;
+  void showLine(int row, const SummaryLine& line);
+  void summaryEdited(int row, int col, const QString& oldText);
+  void markPrice(int row);
+  void recomputeRow(int row, bool quotaAmount);
+  void showPrices(const std::vector<PriceChange>& changes);
+  void afterPrices();
+  void cardEdited(int row, int col, const QString& oldText);
+  void freightEdited(int row, int col, const QString& oldText);
+  void afterCalculation(const MaterialResult& result, int summaryRow);
+  QString currentCode() const;
+  bool showsMachine() const;
+
+  int slot_;
+  QString category_;
+  GridModel grid12_;
+  GridModel grid5_;
+  GridModel grid15_;
+  GridView* mstj12_ = nullptr;
+  GridView* mstj5_ = nullptr;
+  GridView* mstj15_ = nullptr;
+  bool filling_ = false;
+};
+
+}  // namespace calc
+}  // namespace ostrel
