@@ -32,8 +32,8 @@ struct CalcHooks {
 struct CalcResult {
   int rowsWritten = 0;          // estimate rows whose stored values changed
   std::optional<double> total;  // the unit total written to the project information (zzj)
-  QString statusText;           // "工程造价:" + total + "元" when a total was written, followed by the
-                                // report of fee lines caught in a cycle (recalculations only)
+  QString statusText;           // "工程造价:" + total + "元" when a total was written; then the failing fee
+                                // lines and (recalculations only) the fee lines caught in a cycle
   std::vector<int> cycleLines;  // numbers of the fee lines caught in a cycle (recalculations only)
 };
 

@@ -10,6 +10,10 @@ namespace ostrel::calc {
 
 namespace {
 
+// Deeper nesting of parentheses or calls fails the formula rather than risking the stack; long
+// chains of operators at one level are read and evaluated without recursion and need no limit.
+constexpr int kMaxDepth = 200;
+
 // The functions a fee formula may call, with their argument counts.
 struct Function {
   const char* name;
@@ -250,8 +254,9 @@ class FeeFormula::Parser {
     return a;
   }
   int notExpr() {
-    if (acceptWord("not")) return unary(Op::Not, notExpr());
-    return comparison();
+    int count = 0;
+    while (acceptWord("not")) ++count;
+    return unaryChain(Op::Not, count, comparison());
   }
   int comparison() {
     int a = concat();
@@ -308,9 +313,8 @@ class FeeFormula::Parser {
     return a;
   }
   int sign() {
-    if (acceptSymbol("-")) return unary(Op::Neg, sign());
-    if (acceptSymbol("+")) return sign();
-    return power();
+    const int count = signs();
+    return unaryChain(Op::Neg, count, power());
   }
   int power() {
     int a = primary();
@@ -318,9 +322,30 @@ class FeeFormula::Parser {
     return a;
   }
   int exponent() {
-    if (acceptSymbol("-")) return unary(Op::Neg, exponent());
-    if (acceptSymbol("+")) return exponent();
-    return primary();
+    const int count = signs();
+    return unaryChain(Op::Neg, count, primary());
+  }
+  // Reads a run of + and - signs; answers the number of minus signs.
+  int signs() {
+    int count = 0;
+    for (;;) {
+      if (acceptSymbol("-")) ++count;
+      else if (!acceptSymbol("+")) return count;
+    }
+  }
+  // Applies a unary operator count times, innermost first.
+  int unaryChain(Op op, int count, int a) {
+    for (int i = 0; i < count && a >= 0; ++i) a = unary(op, a);
+    return a;
+  }
+  // Enters one level of parentheses or of a call's arguments; false beyond the limit.
+  bool enter() {
+    if (depth_ >= kMaxDepth) {
+      fail(QStringLiteral("nested too deeply"));
+      return false;
+    }
+    ++depth_;
+    return true;
   }
 
   int primary() {
@@ -340,7 +365,9 @@ class FeeFormula::Parser {
       }
       case Token::Symbol:
         if (acceptSymbol("(")) {
+          if (!enter()) return -1;
           const int inner = orExpr();
+          --depth_;
           if (inner < 0) return -1;
           if (!acceptSymbol(")")) return fail(QStringLiteral("')' expected"));
           return inner;
@@ -399,12 +426,14 @@ class FeeFormula::Parser {
     n.op = Op::Call;
     n.function = quint8(fn);
     if (!isSymbol(")")) {
+      if (!enter()) return -1;
       do {
         if (n.argc == 3) return fail(QStringLiteral("too many arguments to ") + fname);
         const int a = orExpr();
         if (a < 0) return -1;
         n.arg[n.argc++] = a;
       } while (acceptSymbol(","));
+      --depth_;
     }
     if (!acceptSymbol(")")) return fail(QStringLiteral("')' expected"));
     if (n.argc < kFunctions[fn].minArgs || n.argc > kFunctions[fn].maxArgs) {
@@ -416,6 +445,7 @@ class FeeFormula::Parser {
   FeeFormula& f_;
   std::vector<Token> tokens_;
   size_t pos_ = 0;
+  int depth_ = 0;
   const ColumnIndex& columns_;
 };
 
@@ -429,6 +459,10 @@ FeeFormula FeeFormula::compile(const QString& text, const ColumnIndex& columnInd
     return f;
   }
   f.root_ = root;
+  f.outer_.assign(f.nodes_.size(), -1);
+  for (size_t i = 0; i < f.nodes_.size(); ++i) {
+    if (isOperator(f.nodes_[i].op)) f.outer_[size_t(f.nodes_[i].arg[0])] = int(i);
+  }
   return f;
 }
 
@@ -437,11 +471,24 @@ SqlValue FeeFormula::evaluate(const RowCells& row, double jgc) const {
   return eval(root_, row, jgc);
 }
 
+// An operator takes its first operand through arg[0]; chains of them (a sum of many terms, a run of
+// signs) are walked as a loop: down to the operand that starts the chain, then up again applying
+// each operator, so that only parentheses and calls recurse.
+bool FeeFormula::isOperator(Op op) { return op != Op::Literal && op != Op::Column && op != Op::Jgc && op != Op::Call; }
+
 SqlValue FeeFormula::eval(int index, const RowCells& row, double jgc) const {
-  const Node& n = nodes_[size_t(index)];
+  int at = index;
+  while (isOperator(nodes_[size_t(at)].op)) at = nodes_[size_t(at)].arg[0];
+  SqlValue v = operand(nodes_[size_t(at)], row, jgc);
+  while (at != index && v.kind != SqlValue::Error) {
+    at = outer_[size_t(at)];
+    v = apply(nodes_[size_t(at)], v, row, jgc);
+  }
+  return v;
+}
+
+SqlValue FeeFormula::operand(const Node& n, const RowCells& row, double jgc) const {
   switch (n.op) {
-    case Op::Literal:
-      return n.literal;
     case Op::Column: {
       const Cell& c = row.cells[n.column];
       if (c.kind == Cell::Number) return SqlValue::ofNumber(c.number);
@@ -452,27 +499,29 @@ SqlValue FeeFormula::eval(int index, const RowCells& row, double jgc) const {
       return SqlValue::ofNumber(jgc);
     case Op::Call:
       return call(n, row, jgc);
+    default:
+      return n.literal;
+  }
+}
+
+SqlValue FeeFormula::apply(const Node& n, const SqlValue& a, const RowCells& row, double jgc) const {
+  switch (n.op) {
     case Op::IsNull:
-    case Op::IsNotNull: {
-      const SqlValue a = eval(n.arg[0], row, jgc);
-      if (a.kind == SqlValue::Error) return a;
+    case Op::IsNotNull:
       return boolean((a.kind == SqlValue::Null) == (n.op == Op::IsNull));
-    }
     case Op::Neg:
     case Op::Not: {
-      const SqlValue a = numeric(eval(n.arg[0], row, jgc));
-      if (a.kind != SqlValue::Number) return a;
-      if (n.op == Op::Neg) return SqlValue::ofNumber(a.number == 0 ? 0.0 : -a.number);
+      const SqlValue x = numeric(a);
+      if (x.kind != SqlValue::Number) return x;
+      if (n.op == Op::Neg) return SqlValue::ofNumber(x.number == 0 ? 0.0 : -x.number);
       long long w = 0;
-      if (!wholeNumber(a.number, w)) return SqlValue::error();
+      if (!wholeNumber(x.number, w)) return SqlValue::error();
       return SqlValue::ofNumber(double(~w));
     }
     default:
       break;
   }
 
-  const SqlValue a = eval(n.arg[0], row, jgc);
-  if (a.kind == SqlValue::Error) return a;
   const SqlValue b = eval(n.arg[1], row, jgc);
   if (b.kind == SqlValue::Error) return b;
 

@@ -95,10 +95,15 @@ class FeeFormula {
   };
   class Parser;
 
+  static bool isOperator(Op op);
   SqlValue eval(int node, const RowCells& row, double jgc) const;
+  SqlValue operand(const Node& n, const RowCells& row, double jgc) const;
+  // Applies an operator to its first operand's value (never an Error); evaluates the second.
+  SqlValue apply(const Node& n, const SqlValue& a, const RowCells& row, double jgc) const;
   SqlValue call(const Node& n, const RowCells& row, double jgc) const;
 
   std::vector<Node> nodes_;
+  std::vector<int> outer_;  // for each node, the operator whose first operand it is; -1 for none
   int root_ = -1;
   QString error_;
 };

@@ -101,6 +101,12 @@ void UnitCalc::compileProgram() {
   FeeProgram program = readFeeProgram(db_, file, [this](const QString& name) { return table_.require(name); });
   program_ = std::move(program.lines);
   cycleLines_ = std::move(program.cycleLines);
+  std::vector<int> bad;
+  for (const FeeLine& line : program_) {
+    if (!line.skip && !line.spread && !line.formula.isValid()) bad.push_back(line.row);
+  }
+  std::sort(bad.begin(), bad.end());
+  for (const int row : bad) badLines_ << QString::number(row);
 }
 
 void UnitCalc::ensureRates() {
@@ -466,6 +472,11 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     doc_.fygx = false;
   }
 
+  if (!badLines_.isEmpty()) {
+    // Each failing line gives 0 on every row; the status line names it once per computation.
+    const QString note = QStringLiteral("费用程序第%1行的公式有误，按0计算").arg(badLines_.join(QStringLiteral("、")));
+    statusText_ = statusText_.isEmpty() ? note : statusText_ + QStringLiteral("  ") + note;
+  }
   if (reportCycles_ && !cycleLines_.empty()) {
     const QString report = cycleReport(cycleLines_);
     statusText_ = statusText_.isEmpty() ? report : statusText_ + QStringLiteral("  ") + report;

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -121,6 +122,7 @@ class UnitCalc {
   bool totalsRun_ = false;
   std::optional<double> total_;
   QString statusText_;
+  QStringList badLines_;  // numbers of the fee lines whose formula cannot be read
   int progressMax_ = 0;
 };
 

@@ -31,6 +31,7 @@ struct Documents : ProgramValues {
   quint64 activations = 0;    // activation counter behind DocSlot::activated
 
   QString sgdw, bzr;          // default contractor and compiler for new projects
+  int backupsKept = 10;       // backups of "close without saving" kept per project
 
   // Binds a document to the quota library its project names (dekmc) while the document is set up;
   // answers the refusal message, empty when bound or when there is no such library. The application

@@ -2,6 +2,8 @@
 
 #include "base/keys.h"
 
+#include <QFileInfo>
+
 namespace ostrel::document {
 
 QString formatMessage() { return QStringLiteral("工程文件格式不对，请与当地代理商联系！"); }
@@ -13,13 +15,15 @@ QString inUseMessage(const QString& name) {
 }
 
 store::Database openProjectFile(const QString& path, store::OpenMode mode) {
+  // A folder, a pipe or a device is no project file; a pipe would even hold the opening up.
+  if (!QFileInfo(path).isFile()) throw store::StoreError(formatMessage());
   store::Database db;
   try {
     db = store::Database::open(path, Keys::current().project, mode);
   } catch (const store::StoreError& e) {
     throw store::StoreError(formatMessage(), e.code());
   }
-  if (!db.hasTable(QStringLiteral("tjb")) || !db.hasTable(QStringLiteral("zjb"))) {
+  if (!db.hasTable(QStringLiteral("tjb")) || !db.hasTable(QStringLiteral("zjb")) || !db.hasTable(QStringLiteral("hlb"))) {
     db.close();
     throw store::StoreError(formatMessage());
   }

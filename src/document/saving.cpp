@@ -3,6 +3,7 @@
 #include "base/compute.h"
 #include "base/keys.h"
 #include "base/programfolder.h"
+#include "document/leftovers.h"
 #include "document/projectfile.h"
 #include "document/workingcopy.h"
 #include "store/files.h"
@@ -25,6 +26,7 @@ QString saveFailureMessage(const QString& name) {
 bool isUntitled(const QString& gcfile) { return gcfile.contains(QStringLiteral("未命名工程")); }
 
 void writeProjectCopy(const store::Database& db, const QString& target) {
+  store::removeLeftoverTemporaryFiles(QFileInfo(target).absolutePath());
   const QString temp = store::temporaryPathFor(target);
   try {
     db.exportTo(temp, Keys::current().project);
@@ -139,11 +141,13 @@ CloseResult closeDocument(Documents& app, int slot, CloseAnswer answer, bool win
   }
   bool keepCopy = true;
   if (windowShown && s.gcdb.isOpen()) {
-    const QString backup = uniqueBackupPath(Compute::getfname(normalizePath(s.gcfile)));
+    const QString name = Compute::getfname(normalizePath(s.gcfile));
+    const QString backup = uniqueBackupPath(name);
     try {
       writeProjectCopy(s.gcdb, backup);
       result.backup = backup;
       keepCopy = false;
+      pruneBackups(name, app.backupsKept);
     } catch (const store::StoreError& e) {
       qWarning().noquote() << "backup of the working copy failed, the copy is kept:" << e.message();
     }

@@ -61,7 +61,7 @@ struct CloseResult {
 // Yes writes the project back (save mode 0); if that fails the document stays open. No keeps the
 // last working copy as a backup under 备份文件 with a name of its own (an earlier backup is never
 // replaced) and then deletes the working copy; if the backup cannot be made the working copy is
-// kept for recovery. A window that was never shown (windowShown false) closes as No without a
+// kept for recovery; of a project's backups only the newest app.backupsKept stay. A window that was never shown (windowShown false) closes as No without a
 // backup and leaves its working copy. The slot's bookkeeping (ckslot, gcfile) is the caller's.
 CloseResult closeDocument(Documents& app, int slot, CloseAnswer answer, bool windowShown);
 

@@ -121,6 +121,12 @@ bool backupBeforeOpening(const QString& projectPath) {
 PreparedCopy prepareWorkingCopy(const Documents& app, const QString& projectPath, bool backupFirst) {
   using Status = PreparedCopy::Status;
   PreparedCopy r;
+  const QFileInfo info(projectPath);
+  if (info.exists() && !info.isFile()) {  // a folder, a pipe or a device is no project file
+    r.status = Status::Failed;
+    r.message = formatMessage();
+    return r;
+  }
   if (!Compute::fileexist(projectPath)) {
     r.status = Status::Missing;
     r.message = missingFileMessage();

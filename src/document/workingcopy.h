@@ -57,7 +57,7 @@ struct PreparedCopy {
     AlreadyOpen,  // the project is open in slot `slot` of this program
     Missing,      // the project file cannot be read (message)
     InUse,        // the copy belongs to another running program or another project (message)
-    Failed,       // the copy could not be made (message)
+    Failed,       // not a file at all, or the copy could not be made (message)
   };
   Status status = Status::Failed;
   QString workfile;

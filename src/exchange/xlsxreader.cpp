@@ -13,6 +13,7 @@ namespace ostrel::exchange {
 namespace {
 
 constexpr int kMaxColumns = 16384;                     // columns of a worksheet (A to XFD)
+constexpr int kMaxRows = 1048576;                      // rows of a worksheet
 constexpr zip_uint64_t kMaxPartSize = 512ull << 20;    // bytes of one part of the workbook, unpacked
 
 class Archive {
@@ -98,7 +99,8 @@ bool rangeOf(const QString& ref, CellRange* range) {
 
 void readSheet(const QByteArray& data, const QStringList& strings, XlsxSheet& sheet) {
   QXmlStreamReader xml(data);
-  // Rows and cells may leave out their reference: they follow the one before.
+  // Rows and cells may leave out their reference: they follow the one before. A row or cell beyond
+  // the worksheet (kMaxRows, kMaxColumns) is passed over, and so is what follows it unreferenced.
   int currentRow = -1;
   int nextCol = 0;
   while (!xml.atEnd()) {
@@ -112,15 +114,19 @@ void readSheet(const QByteArray& data, const QStringList& strings, XlsxSheet& sh
       const double width = a.value(QLatin1String("width")).toDouble();
       for (int c = std::max(min, 1); c <= max && c <= kMaxColumns; ++c) sheet.widths.insert(c - 1, width);
     } else if (name == QLatin1String("row")) {
-      const int r = xml.attributes().value(QLatin1String("r")).toInt();
-      currentRow = r > 0 ? r - 1 : currentRow + 1;
+      const auto ref = xml.attributes().value(QLatin1String("r"));
+      bool ok = false;
+      const int r = ref.toInt(&ok);
+      if (ref.isEmpty()) currentRow = std::min(currentRow + 1, kMaxRows);
+      else currentRow = ok && r >= 1 && r <= kMaxRows ? r - 1 : kMaxRows;
       nextCol = 0;
     } else if (name == QLatin1String("c")) {
       const auto a = xml.attributes();
       const QString ref = a.value(QLatin1String("r")).toString();
       int row = std::max(currentRow, 0), col = nextCol;
       if (!ref.isEmpty() && !cellReference(ref, &row, &col)) continue;
-      nextCol = col + 1;
+      nextCol = std::min(col + 1, kMaxColumns);
+      if (row >= kMaxRows || col >= kMaxColumns) continue;
       const QString type = a.value(QLatin1String("t")).toString();
       QVariant value;
       QString v;
@@ -177,7 +183,7 @@ bool cellReference(const QString& ref, int* row, int* col) {
   if (i == 0 || i == ref.size()) return false;
   bool ok = false;
   const int r = ref.mid(i).toInt(&ok);
-  if (!ok || r < 1) return false;
+  if (!ok || r < 1 || r > kMaxRows) return false;
   *row = r - 1;
   *col = c - 1;
   return true;

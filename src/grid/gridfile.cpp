@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -145,13 +146,19 @@ struct CellStyle {
   std::optional<bool> bold;
 };
 
+struct CellText {
+  int row;
+  int col;
+  QString text;
+};
+
 struct Parsed {
   int fixedRows = 0;
   int fixedCols = 0;
   int outlineCol = 0;
   std::vector<GridColumn> columns;
   int rows = 0;
-  std::vector<QString> texts;
+  std::vector<CellText> cells;  // the non-empty cells
   std::vector<int> mergeRows;
   std::vector<RowStyle> rowStyles;
   std::vector<CellStyle> cellStyles;
@@ -236,19 +243,28 @@ class Reader {
     return true;
   }
 
+  // Only the texts a file holds are kept while reading; the grid is filled once the shape is
+  // known to be within the limits.
   bool readRows(const QJsonArray& rows, Parsed& p) {
     const size_t cols = p.columns.size();
+    if (rows.size() > kMaxRows || qint64(rows.size()) * qint64(cols) > kMaxCells) return tooLarge();
     p.rows = int(rows.size());
-    p.texts.assign(size_t(p.rows) * cols, QString());
     for (int r = 0; r < p.rows; ++r) {
       if (!rows[r].isArray()) return fail(QStringLiteral("网格文件第%1行不对").arg(r));
       const QJsonArray cells = rows[r].toArray();
       if (size_t(cells.size()) > cols)
         return fail(QStringLiteral("网格文件第%1行的单元格多于列数").arg(r));
-      for (int c = 0; c < cells.size(); ++c)
-        if (!readCell(cells[c], p.texts[size_t(r) * cols + size_t(c)])) return false;
+      for (int c = 0; c < cells.size(); ++c) {
+        QString text;
+        if (!readCell(cells[c], text)) return false;
+        if (!text.isEmpty()) p.cells.push_back({r, c, std::move(text)});
+      }
     }
     return true;
+  }
+
+  bool tooLarge() {
+    return fail(QStringLiteral("网格文件太大：最多%1行、%2列、%3个单元格").arg(kMaxRows).arg(kMaxCols).arg(kMaxCells));
   }
 
   bool readRowStyle(const QJsonValue& value, const Parsed& p, RowStyle& s) {
@@ -287,6 +303,7 @@ class Reader {
     const QJsonValue columns = o.value(QLatin1String("columns"));
     const QJsonValue rows = o.value(QLatin1String("rows"));
     if (!columns.isArray() || !rows.isArray()) return fail(QStringLiteral("网格文件缺少列或行"));
+    if (columns.toArray().size() > kMaxCols) return tooLarge();
     p.columns.resize(size_t(columns.toArray().size()));
     for (int c = 0; c < int(p.columns.size()); ++c)
       if (!readColumn(columns.toArray()[c], p.columns[size_t(c)])) return false;
@@ -314,7 +331,10 @@ void apply(GridModel& grid, Parsed& p) {
   grid.clear();
   grid.setCols(int(p.columns.size()));
   for (int c = 0; c < int(p.columns.size()); ++c) grid.setColumn(c, p.columns[size_t(c)]);
-  grid.appendRows(p.rows, std::move(p.texts));
+  const size_t cols = p.columns.size();
+  std::vector<QString> texts(size_t(p.rows) * cols);
+  for (CellText& c : p.cells) texts[size_t(c.row) * cols + size_t(c.col)] = std::move(c.text);
+  grid.appendRows(p.rows, std::move(texts));
   grid.setFixedRows(p.fixedRows);
   grid.setFixedCols(p.fixedCols);
   grid.setOutlineCol(p.outlineCol);
@@ -405,11 +425,16 @@ QByteArray toJson(const GridModel& grid) {
 bool fromJson(GridModel& grid, const QByteArray& json, QString* error) {
   Reader reader;
   Parsed parsed;
-  if (!reader.parse(json, parsed)) {
-    if (error) *error = reader.error;
+  try {
+    if (!reader.parse(json, parsed)) {
+      if (error) *error = reader.error;
+      return false;
+    }
+    apply(grid, parsed);
+  } catch (const std::bad_alloc&) {
+    if (error) *error = QStringLiteral("网格文件太大，内存不足，无法读取");
     return false;
   }
-  apply(grid, parsed);
   return true;
 }
 
@@ -431,6 +456,10 @@ bool load(GridModel& grid, const QString& path, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("无法打开文件：") + path;
+    return false;
+  }
+  if (file.size() > kMaxFileBytes) {
+    if (error) *error = QStringLiteral("网格文件太大：最多%1 MB").arg(kMaxFileBytes >> 20);
     return false;
   }
   return fromJson(grid, file.readAll(), error);

@@ -25,6 +25,7 @@
 //   optional).
 // Row data values are not stored.
 // Reading replaces the whole grid only when the file is valid; otherwise the grid is unchanged.
+// A file beyond the limits below is refused with a message rather than filling the memory.
 
 #include <QByteArray>
 #include <QString>
@@ -34,6 +35,11 @@ namespace ostrel {
 class GridModel;
 
 namespace gridfile {
+
+constexpr int kMaxRows = 100000;
+constexpr int kMaxCols = 1000;
+constexpr qint64 kMaxCells = 2000000;       // rows × columns
+constexpr qint64 kMaxFileBytes = 64 << 20;  // a file read whole
 
 // Writes the grid to path, replacing the file atomically. False with *error set on failure.
 bool save(const GridModel& grid, const QString& path, QString* error = nullptr);

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,11 +13,6 @@
 
 namespace ostrel::store {
 
-QString temporaryPathFor(const QString& target) {
-  const QFileInfo info(target);
-  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-         QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
-}
 
 namespace {
 void syncPath(const QByteArray& path, bool directory) {

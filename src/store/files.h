@@ -1,12 +1,11 @@
 #pragma once
 // Safe replacement of files: write beside the target, flush to disk, rename over it.
 
+#include "store/temporaryfiles.h"
+
 #include <QString>
 
 namespace ostrel::store {
-
-// A fresh path for a temporary file in the same folder as target.
-QString temporaryPathFor(const QString& target);
 
 // Flushes a file's contents to disk.
 void syncFile(const QString& path);

@@ -141,6 +141,42 @@ TEST(FeeFormula, RefusesWhatIsNoFormulaOverTheRow) {
   EXPECT_TRUE(row.compile(QStringLiteral("rgf")).isValid());
 }
 
+// Hostile project files: deep nesting fails the formula (the line then gives 0), while long chains
+// of operators are read and evaluated without running out of stack.
+TEST(FeeFormula, DeepNestingFailsAndLongChainsEvaluate) {
+  const Row row;
+  const auto nested = [](int depth, const QString& inner) {
+    return QString(depth, QLatin1Char('(')) + inner + QString(depth, QLatin1Char(')'));
+  };
+  EXPECT_EQ(row.eval(nested(200, QStringLiteral("gcl"))).number, 2);
+  for (const QString& f : {nested(201, QStringLiteral("gcl")), nested(10000, QStringLiteral("gcl")),
+                           QStringLiteral("abs(").repeated(10000) + QStringLiteral("gcl") + QString(10000, QLatin1Char(')'))}) {
+    const FeeFormula formula = row.compile(f);
+    EXPECT_FALSE(formula.isValid()) << f.size();
+    EXPECT_EQ(formula.error(), QStringLiteral("nested too deeply"));
+  }
+  const struct {
+    QString formula;
+    double expected;
+  } chains[] = {
+      {QString(50000, QLatin1Char('-')) + QStringLiteral("gcl"), 2},
+      {QString(50001, QLatin1Char('-')) + QStringLiteral("gcl"), -2},
+      {QStringLiteral("2^") + QString(50001, QLatin1Char('-')) + QStringLiteral("1"), 0.5},
+      {QStringLiteral("gcl") + QStringLiteral("+gcl").repeated(30000), 60002},
+      {QStringLiteral("gcl") + QStringLiteral("*1").repeated(30000), 2},
+      {QStringLiteral("not ").repeated(30000) + QStringLiteral("0"), 0},
+      {QStringLiteral("kong+1") + QStringLiteral(" is null").repeated(3), 0},
+      {QStringLiteral("(gcl") + QStringLiteral("+1").repeated(30000) + QStringLiteral(")*2"), 60004},
+  };
+  for (const auto& c : chains) {
+    const SqlValue v = row.eval(c.formula);
+    ASSERT_EQ(v.kind, SqlValue::Number) << c.formula.left(40).toStdString();
+    EXPECT_DOUBLE_EQ(v.number, c.expected) << c.formula.left(40).toStdString();
+  }
+  // A failure anywhere in a long chain fails the whole formula.
+  EXPECT_EQ(row.eval(QStringLiteral("gcl") + QStringLiteral("+gcl").repeated(20000) + QStringLiteral("+lb")).kind, SqlValue::Error);
+}
+
 // Arithmetic over real columns and the database functions mean the same in a formula and in the
 // one-row query "select (formula) from tjb where id=…" that the fee programs were written for.
 TEST(FeeFormula, AgreesWithTheOneRowQuery) {

@@ -299,3 +299,25 @@ TEST(RowCosting, RedrawsTheRowWhenAskedAfterWriting) {
 }
 
 }  // namespace
+
+// A project file with hostile fee formulas: the nested one fails and gives 0, and the status line
+// names its line once; the long chains are computed.
+TEST(RowCosting, HostileFormulasGiveZeroAndNameTheirLine) {
+  ProjectFixture p;
+  p.feeLine(2, 1, QString(10000, QLatin1Char('(')) + QStringLiteral("gcl") + QString(10000, QLatin1Char(')')), QStringLiteral("lr"));
+  p.feeLine(2, 2, QString(50000, QLatin1Char('-')) + QStringLiteral("gcl"), QStringLiteral("sj"));
+  p.feeLine(2, 3, QStringLiteral("gcl") + QStringLiteral("+gcl").repeated(30000), QStringLiteral("cwf"));
+  const qint64 id = p.row(M({{"lb", kSubItem}, {"gcl", 2.0}, {"dj", 1.0}, {"lr", 4.0}}));
+  p.resource(id, 1, 10, 10, 1);
+  ostrel::calc::CalcHooks hooks;
+  QStringList statuses;
+  hooks.status = [&](const QString& s) { statuses << s; };
+
+  const auto result = Compute::jsfy(p.doc, 2, 1, id, 1, hooks);
+
+  EXPECT_EQ(p.number(id, QStringLiteral("lr")), 0);
+  EXPECT_EQ(p.number(id, QStringLiteral("sj")), 2);
+  EXPECT_EQ(p.number(id, QStringLiteral("cwf")), 60002);
+  EXPECT_EQ(statuses, QStringList{QStringLiteral("费用程序第1行的公式有误，按0计算")});
+  EXPECT_EQ(result.statusText, statuses.value(0));
+}

@@ -72,3 +72,29 @@ TEST(XlsxReader, ReferencesOutsideAWorksheetArePassedOver) {
   EXPECT_EQ(book->sheets[0].cells.size(), 1);
   EXPECT_DOUBLE_EQ(book->sheets[0].cell(0, 1).toDouble(), 2);
 }
+
+// A row at the largest int followed by rows without references once overflowed the row count; rows
+// and cells beyond a worksheet's 1,048,576 rows and 16,384 columns are passed over.
+TEST(XlsxReader, ReferencesBeyondTheWorksheetLimitsArePassedOver) {
+  int row = -1, col = -1;
+  EXPECT_TRUE(cellReference(QStringLiteral("A1048576"), &row, &col));
+  EXPECT_EQ(row, 1048575);
+  for (const char* ref : {"A1048577", "A2147483647", "A2147483648", "XFD99999999999"}) {
+    EXPECT_FALSE(cellReference(QString::fromLatin1(ref), &row, &col)) << ref;
+  }
+  QTemporaryDir dir;
+  QByteArray cells;
+  for (int c = 0; c < 16386; ++c) cells += "<c><v>1</v></c>";
+  const auto book = readXlsx(writeBook(dir, R"(<row r="2"><c><v>5</v></c></row>)"
+                                            R"(<row r="2147483647"><c><v>6</v></c></row><row><c><v>7</v></c></row><row/>)"
+                                            R"(<row r="1048576"><c><v>8</v></c></row><row><c><v>9</v></c></row>)"
+                                            R"(<row r="99999999999"><c><v>10</v></c></row>)"
+                                            "<row r=\"3\">" + cells + "</row>"));
+  ASSERT_TRUE(book);
+  const XlsxSheet& s = book->sheets[0];
+  EXPECT_DOUBLE_EQ(s.cell(1, 0).toDouble(), 5);
+  EXPECT_DOUBLE_EQ(s.cell(1048575, 0).toDouble(), 8);
+  EXPECT_EQ(s.rowCount, 1048576);
+  EXPECT_EQ(s.columnCount, 16384);
+  EXPECT_EQ(s.cells.size(), 2 + 16384);
+}

@@ -3,7 +3,9 @@
 
 #include "documentfixture.h"
 
+#include "calc/engine.h"
 #include "document/saving.h"
+#include "store/temporaryfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,29 @@ TEST(DocumentChild, RunsTheTaskOfItsParent) {
     db.execute(QStringLiteral("UPDATE tjb SET gcl=? WHERE id=1"), {args.value(1).toDouble()});
     say(QStringLiteral("OSTREL-READY"));
     QThread::sleep(120);
+  } else if (task == QLatin1String("hold-temporary")) {
+    // Writes a temporary file beside the target named second, says where, and waits to be killed.
+    const QString temp = store::temporaryPathFor(args.value(1));
+    QFile file(temp);
+    if (!file.open(QIODevice::WriteOnly) || file.write("half a save") < 0) return;
+    file.close();
+    say(QStringLiteral("OSTREL-TEMP ") + temp);
+    QThread::sleep(120);
+  } else if (task == QLatin1String("recalc-loop")) {
+    // Changes a quantity and recalculates the unit again and again, saving every third time.
+    for (int i = 1; i < 100000; ++i) {
+      db.execute(QStringLiteral("UPDATE tjb SET gcl=? WHERE id=1"), {i});
+      calc::recalculateUnit(app.slot(0), 1);
+      if (i % 3 == 0 && !save(app, 0, 2).ok) return;
+      say(QStringLiteral("OSTREL-RECALCULATED %1").arg(i));
+    }
+  } else if (task == QLatin1String("saveas-loop")) {
+    // Saves the project under the second path and back again, again and again.
+    for (int i = 1; i < 100000; ++i) {
+      db.execute(QStringLiteral("UPDATE tjb SET gcl=? WHERE id=1"), {i});
+      if (!saveAs(app, 0, args.value(i % 2)).ok) return;
+      say(QStringLiteral("OSTREL-SAVED %1").arg(i));
+    }
   } else if (task == QLatin1String("save-loop")) {
     // Saves again and again, each time with the next number, until it is killed.
     for (int i = 1; i < 100000; ++i) {

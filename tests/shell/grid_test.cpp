@@ -505,6 +505,48 @@ TEST(GridFile, InvalidFilesLeaveTheGridUntouched) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+// A grid file of a few kilobytes may declare millions of empty cells: beyond the stated limits it
+// is refused with a message before anything is allocated for it.
+TEST(GridFile, OversizedShapesAreRefusedWithAMessage) {
+  const auto file = [](int rows, int cols) {
+    QByteArray json = R"({"format":"ostrel-grid","version":1,"fixedRows":0,"fixedCols":0,"columns":[)";
+    for (int c = 0; c < cols; ++c) json += c ? ",{}" : "{}";
+    json += R"(],"rows":[)";
+    for (int r = 0; r < rows; ++r) json += r ? ",[]" : "[]";
+    return json + "]}";
+  };
+  const struct {
+    int rows, cols;
+    bool loads;
+  } cases[] = {
+      {20000, 20000, false},                          // 120 KB asking for 400 million cells
+      {3000, 3000, false},                            // 18 KB asking for 9 million cells
+      {ostrel::gridfile::kMaxRows + 1, 1, false},
+      {1, ostrel::gridfile::kMaxCols + 1, false},
+      {4000, 501, false},                             // each within its limit, the cells beyond
+      {ostrel::gridfile::kMaxRows, 20, true},
+      {2000, ostrel::gridfile::kMaxCols, true},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(QStringLiteral("big.qzjf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(file(c.rows, c.cols));
+    f.close();
+    GridModel g;
+    QString error;
+    EXPECT_EQ(ostrel::gridfile::load(g, path, &error), c.loads) << c.rows << "x" << c.cols;
+    if (c.loads) {
+      EXPECT_EQ(g.rows(), c.rows);
+      EXPECT_EQ(g.cols(), c.cols);
+    } else {
+      EXPECT_TRUE(error.startsWith(QStringLiteral("网格文件太大"))) << error.toStdString();
+      EXPECT_EQ(g.rows(), GridModel().rows());
+    }
+  }
+}
+
 TEST(GridFile, SavingReplacesAnExistingFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("a.qzjf"));

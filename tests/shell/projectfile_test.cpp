@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 
+#include <sys/stat.h>
+
 using namespace ostrel;
 using namespace ostrel::document;
 using ostrel::test::TestHome;
@@ -31,9 +33,11 @@ void withTables(const QString& path, const QString& sql, const QString& key) {
 const AcceptanceCase kCases[] = {
     {"template project", [](const QString& p) { test::makeProject(p); }, true, true},
     {"table names in another case",
-     [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE TJB (id INTEGER); CREATE TABLE Zjb (fy TEXT); CREATE TABLE XTXX (mc TEXT, nr TEXT);"),
+     [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE TJB (id INTEGER); CREATE TABLE Zjb (fy TEXT); CREATE TABLE HLB (id INTEGER); CREATE TABLE XTXX (mc TEXT, nr TEXT);"),
                                    Keys::current().project); }, true, true},
-    {"no settings table", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE zjb (fy TEXT);"), Keys::current().project); }, true, false},
+    {"no settings table", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE zjb (fy TEXT); CREATE TABLE hlb (id INTEGER);"), Keys::current().project); }, true, false},
+    {"no hlb (refused at opening, not at the first recalculation)",
+     [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE zjb (fy TEXT); CREATE TABLE xtxx (mc TEXT, nr TEXT);"), Keys::current().project); }, false, false},
     {"no tjb", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE zjb (fy TEXT); CREATE TABLE xtxx (mc TEXT, nr TEXT);"), Keys::current().project); }, false, false},
     {"no zjb", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE xtxx (mc TEXT, nr TEXT);"), Keys::current().project); }, false, false},
     {"only engine-named look-alikes",
@@ -90,6 +94,28 @@ TEST(ProjectFileAcceptance, MissingFileIsReported) {
   const auto r = test::openInto(app, 0, home.file(QStringLiteral("我的工程文件/没有.qzgl")));
   EXPECT_EQ(r.status, ProjectOpening::Status::Refused);
   EXPECT_EQ(r.message, QStringLiteral("当前要打开的工程文件不存在!"));
+}
+
+// A folder or a named pipe given as the project is no project file, not a missing one; the pipe is
+// never read (that would hold the program up) and stays a pipe.
+TEST(ProjectFileAcceptance, FoldersAndPipesAreNoProjectFiles) {
+  TestHome home;
+  const QString folder = home.file(QStringLiteral("我的工程文件/文件夹.qzgl"));
+  const QString pipe = home.file(QStringLiteral("我的工程文件/管道.qzgl"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  for (const QString& path : {folder, pipe}) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_FALSE(isProjectFile(path));
+    AppState app;
+    const auto r = test::openInto(app, 0, path);
+    EXPECT_EQ(r.status, ProjectOpening::Status::Refused);
+    EXPECT_EQ(r.message, formatMessage());
+    EXPECT_FALSE(QFileInfo::exists(workingCopyPath(path)));
+  }
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_FALSE(QFileInfo(pipe).isFile());
+  EXPECT_TRUE(QFileInfo::exists(pipe));
 }
 
 TEST(ProjectFileAcceptance, WithoutKeySettingsNothingOpensAndTheFileIsKept) {

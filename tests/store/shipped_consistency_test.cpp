@@ -652,7 +652,7 @@ TEST(ShippedConsistency, StandardItemTreesGiveEveryUnitItsSkeleton) {
 
 TEST(ShippedConsistency, SettingsDatabaseStartsWithEveryKeyAndNoRecentProjects) {
   Database set = settings();
-  for (const char* key : {"计价方式", "定额库", "工程类别", "保存编号", "浏览", "施工单位", "编制人", "XP"})
+  for (const char* key : {"计价方式", "定额库", "工程类别", "保存编号", "浏览", "施工单位", "编制人", "XP", "备份份数"})
     EXPECT_EQ(set.scalar(QStringLiteral("SELECT count(*) FROM \"set\" WHERE mc=?"), {QString::fromUtf8(key)}).toInt(), 1) << key;
   EXPECT_EQ(set.scalar(QStringLiteral("SELECT count(*) FROM filelist")).toInt(), 0);
   EXPECT_EQ(set.scalar(QStringLiteral("SELECT \"set\" FROM \"set\" WHERE mc='定额库'")).toString(), kLibrary);

@@ -8,3 +8,4 @@ INSERT INTO "set" (mc, "set") VALUES ('浏览', '');
 INSERT INTO "set" (mc, "set") VALUES ('施工单位', '');
 INSERT INTO "set" (mc, "set") VALUES ('编制人', '');
 INSERT INTO "set" (mc, "set") VALUES ('XP', '0');
+INSERT INTO "set" (mc, "set") VALUES ('备份份数', '10');

@@ -17,6 +17,7 @@ const QString kBrowse = QStringLiteral("浏览");
 const QString kContractor = QStringLiteral("施工单位");
 const QString kCompiler = QStringLiteral("编制人");
 const QString kXp = QStringLiteral("XP");
+const QString kBackups = QStringLiteral("备份份数");
 
 bool hasRow(const store::Database& setdb, const QString& key) {
   return setdb.queryOne(QStringLiteral("SELECT 1 FROM \"set\" WHERE mc=?"), {key}).has_value();
@@ -67,6 +68,9 @@ ManagerSettings readSettings(const store::Database& setdb) {
       s.bzr = value;
     } else if (key == kXp) {
       s.xp = value.trimmed() == QLatin1String("-1");
+    } else if (key == kBackups) {
+      const double count = val(value);
+      if (isNumeric(value) && count >= 1 && count <= 10000) s.backupsKept = int(count);
     }
   }
   return s;
@@ -82,6 +86,7 @@ void writeSettings(const store::Database& setdb, const ManagerSettings& s) {
   writeOrAdd(setdb, kContractor, s.sgdw);
   writeOrAdd(setdb, kCompiler, s.bzr);
   writeOrAdd(setdb, kXp, s.xp ? QStringLiteral("-1") : QStringLiteral("0"));
+  writeExisting(setdb, kBackups, QString::number(s.backupsKept));
   tx.commit();
 }
 

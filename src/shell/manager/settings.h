@@ -20,6 +20,7 @@ struct ManagerSettings {
   QString sgdw;            // 施工单位: default contractor of new projects
   QString bzr;             // 编制人: default compiler of new projects
   bool xp = false;         // XP: the XP menu style
+  int backupsKept = 10;    // 备份份数: backups of "close without saving" kept per project (1 or more)
 };
 
 // Opens glzj.sys of the program folder as app.setdb when the file exists; a missing file leaves

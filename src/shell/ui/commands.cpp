@@ -6,6 +6,9 @@
 #include "calc/ui/frmgcbl.h"
 #include "calc/ui/frmjsq.h"
 #include "calc/ui/frmsetbl.h"
+#include "exchange/bidcopy.h"
+#include "exchange/ui/frmdcbs.h"
+#include "exchange/ui/frmwct.h"
 #include "report/ui/reporttab.h"
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -169,6 +172,39 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miFnew"), [manager] { manager->showNew(); });
   w.registerCommand(QStringLiteral("miFopen"), [manager] { manager->showOpen(); });
   w.registerCommand(QStringLiteral("miFnewdb"), [manager] { manager->showNewUnit(); });
+
+  // Project menu: the WCT exchange package (the project saved first when the user agrees) and the
+  // bid copy, written as a new file and opened.
+  w.registerCommand(QStringLiteral("miFdctb"), [&w, document] {
+    Fortb* window = document();
+    if (!window) return;
+    const auto answer = QMessageBox::question(&w, QStringLiteral("导出同望WCT文件"), QStringLiteral("导出前是否保存当前工程?"),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !window->save(2))) return;
+    exchange::Frmwct dialog(AppState::instance().slot(window->slot()), ProgramFolder::path(QStringLiteral("数据接口")), &w);
+    dialog.finished = [](const QString& folder) { MDIForm1::shellOpen(folder); };
+    dialog.load();
+    dialog.exec();
+  });
+  auto* bidCopy = new exchange::Frmdcbs(&w);
+  w.registerCommand(QStringLiteral("miFdc"), [&w, document, bidCopy] {
+    Fortb* window = document();
+    if (!window || bidCopy->exec() != QDialog::Accepted) return;
+    const DocSlot& doc = AppState::instance().slot(window->slot());
+    const QString target = exchange::bidCopyPath(doc.gcfile, ProgramFolder::path(QStringLiteral("我的工程文件")));
+    const QString name = QFileInfo(target).fileName();
+    if (QFileInfo::exists(target) &&
+        QMessageBox::question(&w, bidCopy->windowTitle(), QStringLiteral("文件[%1]已存在，是否替换?").arg(name)) != QMessageBox::Yes)
+      return;
+    try {
+      exchange::writeBidCopy(doc.gcdb, doc.gcfile, target, bidCopy->options());
+    } catch (const store::StoreError& e) {
+      QMessageBox::warning(&w, bidCopy->windowTitle(), e.message());
+      return;
+    }
+    QMessageBox::information(&w, bidCopy->windowTitle(), QStringLiteral("已生成投标文件[%1]!").arg(name));
+    w.openProjectFile(target);
+  });
 
   // Help menu and the help tool bar.
   w.registerCommand(QStringLiteral("miHbz"), [&w] { w.openhelp(0); });

@@ -5,7 +5,9 @@
 #include "shell/appstate.h"
 #include "base/compute.h"
 #include "base/programfolder.h"
+#include "store/temporaryfiles.h"
 #include "shell/manager/projectfolder.h"
+#include "shell/manager/recentlist.h"
 #include "shell/manager/settings.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmhf.h"
@@ -16,6 +18,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -108,6 +111,10 @@ void Frmxd::load(bool commandLineGiven) {
       state.dqlist = manager::chapterNameList(state.setdb);
       state.slot(0).dqlist = state.dqlist;
       settings = manager::readSettings(state.setdb);
+      // Saves write their temporary files beside the project: those of ended runs go.
+      for (const manager::RecentEntry& e : manager::loadRecent(state.setdb)) {
+        if (!e.missing) store::removeLeftoverTemporaryFiles(QFileInfo(e.path).absolutePath());
+      }
       for (const store::Row& row : state.setdb.query(QStringLiteral("SELECT mc FROM demc ORDER BY rowid"))) categories << row[0].toString();
     }
   } catch (const store::StoreError& e) {
@@ -117,6 +124,7 @@ void Frmxd::load(bool commandLineGiven) {
   saveCounter_ = settings.saveCounter;
   if (!settings.sgdw.isEmpty()) state.sgdw = settings.sgdw;
   if (!settings.bzr.isEmpty()) state.bzr = settings.bzr;
+  state.backupsKept = settings.backupsKept;
   if (QAction* xp = main_ ? main_->tool(QStringLiteral("mifxp")) : nullptr) xp->setChecked(settings.xp);
   {
     const QSignalBlocker block(Optsz[size_t(jjlb_)]);

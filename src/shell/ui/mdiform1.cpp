@@ -7,6 +7,7 @@
 #include "base/keys.h"
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
+#include "document/leftovers.h"
 #include "document/projectfile.h"
 #include "document/saving.h"
 #include "document/setup.h"
@@ -74,6 +75,8 @@ MDIForm1::MDIForm1(const Branding& branding, Forgy* splash)
                                                QString::fromStdString(e.what()));
   }
   makeProgramFolders();
+  // Temporary files of runs that were ended in the middle of a save, a copy or an opening.
+  document::removeLeftoverTemporaryFiles();
 
   setWindowTitle(state.apptitle);
   QGuiApplication::setApplicationDisplayName(state.apptitle);

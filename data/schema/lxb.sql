@@ -1,0 +1,193 @@
+-- Bid-section data file of a WCT exchange package (数据接口/lxb.mdb, no key), one per unit
+-- project: its settings, resources, machine make-up and estimate.
+
+CREATE TABLE FileName (
+  FID       INTEGER PRIMARY KEY AUTOINCREMENT,
+  FType     INTEGER DEFAULT 0,
+  Name      TEXT,
+  UserName  TEXT
+);
+
+-- Settings of the unit by Row (0..16 filled by the export; 8 price file, 9 fee-rate file).
+CREATE TABLE Propertys (
+  ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+  FID       INTEGER DEFAULT 0,
+  "Row"     INTEGER DEFAULT 0,
+  Name      TEXT,
+  PValue    TEXT
+);
+
+CREATE TABLE List_DEDJ (
+  ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+  FID       INTEGER DEFAULT 0,
+  Code      TEXT,
+  Name      TEXT,
+  Unit      TEXT,
+  Value     REAL    DEFAULT 0,
+  isKey     INTEGER DEFAULT 0,
+  isNew     INTEGER DEFAULT 0
+);
+
+CREATE TABLE List_DJ (
+  ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+  FID       INTEGER DEFAULT 0,
+  Code      TEXT,
+  Value     REAL    DEFAULT 0
+);
+
+-- Machine shifts: de + code the quantity of a component, fy + code its amount, KBValue their sum.
+CREATE TABLE GYBB11 (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  fid  INTEGER DEFAULT 0,
+  JXCode  TEXT,
+  Value  REAL DEFAULT 0,
+  DEBBValue  REAL DEFAULT 0,
+  FYBBValue  REAL DEFAULT 0,
+  de3  REAL DEFAULT 0,
+  fy3  REAL DEFAULT 0,
+  de263  REAL DEFAULT 0,
+  fy263  REAL DEFAULT 0,
+  de264  REAL DEFAULT 0,
+  fy264  REAL DEFAULT 0,
+  de265  REAL DEFAULT 0,
+  fy265  REAL DEFAULT 0,
+  de266  REAL DEFAULT 0,
+  fy266  REAL DEFAULT 0,
+  de267  REAL DEFAULT 0,
+  fy267  REAL DEFAULT 0,
+  de268  REAL DEFAULT 0,
+  fy268  REAL DEFAULT 0,
+  de269  REAL DEFAULT 0,
+  fy269  REAL DEFAULT 0,
+  SJValue  REAL DEFAULT 0,
+  KBValue  REAL DEFAULT 0
+);
+
+-- Outline rows (total, chapters, items) with WBS numbers; BLValue the share of the unit total in percent.
+CREATE TABLE List (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  FID  INTEGER DEFAULT 0,
+  WBS  TEXT,
+  FLNo  INTEGER DEFAULT 0,
+  isLM_DE  INTEGER DEFAULT 0,
+  isLM_SLDJ  INTEGER DEFAULT 0,
+  isLM_Fml  INTEGER DEFAULT 0,
+  JE_DE  REAL DEFAULT 0,
+  JE_SLDJ  REAL DEFAULT 0,
+  JE_Fml  REAL DEFAULT 0,
+  Class  INTEGER DEFAULT 0,
+  lngSort  INTEGER DEFAULT 0,
+  Parent  TEXT,
+  strMe  TEXT,
+  intMe  INTEGER DEFAULT 0,
+  XNo  INTEGER DEFAULT 0,
+  Name  TEXT,
+  Unit  TEXT,
+  SLValue1  REAL DEFAULT 0,
+  SLValue2  REAL DEFAULT 0,
+  DJ_In  REAL DEFAULT 0,
+  JE_In  REAL DEFAULT 0,
+  DJ_Save  REAL DEFAULT 0,
+  JE_Save  REAL DEFAULT 0,
+  JADJ  REAL DEFAULT 0,
+  JEValue  REAL DEFAULT 0,
+  ZBValue1  REAL DEFAULT 0,
+  BLValue  REAL,
+  Note  TEXT,
+  FID_DJ  INTEGER DEFAULT 0
+);
+
+-- Sub-items and other rows with resource lines.
+CREATE TABLE SubList (
+  DEID INTEGER PRIMARY KEY AUTOINCREMENT,
+  fid  INTEGER DEFAULT 0,
+  WBS  TEXT,
+  DECount  INTEGER DEFAULT 0,
+  FID_DE  INTEGER DEFAULT 0,
+  DECode  TEXT,
+  DEType  INTEGER DEFAULT 0,
+  CodeText  TEXT,
+  TZText  TEXT,
+  SubItemName  TEXT,
+  ItemName  TEXT,
+  Unit  TEXT,
+  Value  REAL DEFAULT 0,
+  FLNo  TEXT,
+  XSRGValue  REAL DEFAULT 0,
+  XSCLValue  REAL DEFAULT 0,
+  XSJXValue  REAL DEFAULT 0,
+  DE999  REAL DEFAULT 0,
+  RGValue  REAL DEFAULT 0,
+  CLValue  REAL DEFAULT 0,
+  JXValue  REAL DEFAULT 0,
+  BBValue_JX  REAL DEFAULT 0,
+  RGValue_JX  REAL DEFAULT 0,
+  CLValue_JX  REAL DEFAULT 0,
+  SJValue_JX  REAL DEFAULT 0,
+  RCJ999  REAL DEFAULT 0,
+  QTGC  REAL DEFAULT 0,
+  ZJValue  REAL DEFAULT 0,
+  XCValue  REAL DEFAULT 0,
+  ZJRCJ  REAL DEFAULT 0,
+  JJValue  REAL DEFAULT 0,
+  HJValue  REAL DEFAULT 0,
+  ZBValue  REAL DEFAULT 0,
+  LRValue  REAL DEFAULT 0,
+  SJValue  REAL DEFAULT 0,
+  JAValue  REAL DEFAULT 0,
+  JADJ  REAL DEFAULT 0
+);
+
+-- Consumptions of a SubList row (labour, material, machinery).
+CREATE TABLE Value (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  FID  INTEGER DEFAULT 0,
+  DEID  INTEGER DEFAULT 0,
+  RCJCode  TEXT,
+  DEValue  REAL DEFAULT 0,
+  TZDEValue  REAL DEFAULT 0,
+  SLValue  REAL DEFAULT 0,
+  JEValue  REAL DEFAULT 0
+);
+
+-- Mix lines of a SubList row.
+CREATE TABLE TZPB_SJ (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  FID  INTEGER DEFAULT 0,
+  DEID  INTEGER DEFAULT 0,
+  DEPBCode  TEXT,
+  DEPBName  TEXT,
+  DEPBValue  REAL DEFAULT 0
+);
+
+-- Priced items without resource lines.
+CREATE TABLE SubList_SLDJ (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  fid  INTEGER DEFAULT 0,
+  WBS  TEXT,
+  ItemCount  INTEGER DEFAULT 0,
+  ItemCountText  TEXT,
+  Name  TEXT,
+  Unit  TEXT,
+  SLValue  REAL DEFAULT 0,
+  note  TEXT,
+  FLNo  TEXT,
+  DJValue  REAL DEFAULT 0,
+  JEValue  REAL DEFAULT 0,
+  DE999  REAL DEFAULT 0,
+  RGValue  REAL DEFAULT 0,
+  CLValue  REAL DEFAULT 0,
+  JXValue  REAL DEFAULT 0,
+  RCJ999  REAL DEFAULT 0,
+  QTGC  REAL DEFAULT 0,
+  ZJValue  REAL DEFAULT 0,
+  XCValue  REAL DEFAULT 0,
+  ZJRCJ  REAL DEFAULT 0,
+  JJValue  REAL DEFAULT 0,
+  HJValue  REAL DEFAULT 0,
+  ZBValue  REAL DEFAULT 0,
+  LRValue  REAL DEFAULT 0,
+  SJValue  REAL DEFAULT 0,
+  JAValue  REAL DEFAULT 0,
+  JADJ  REAL DEFAULT 0
+);

@@ -1,0 +1,10 @@
+// Compute::evalgs, the arithmetic of quantity and factor texts, over any text.
+#include "calc/evalgs.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Compute::evalgs(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+  return 0;
+}

@@ -1,0 +1,80 @@
+#include "store/temporaryfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <memory>
+#include <mutex>
+
+namespace ostrel::store {
+
+namespace {
+
+// name, tag (16 hex digits; absent in files of earlier builds), random part, journal suffix.
+const QRegularExpression& temporaryName() {
+  static const QRegularExpression re(
+      QStringLiteral(R"(^\.(.+)\.(?:([0-9a-f]{16})-[0-9a-f]{8}|[0-9a-f]{12})\.tmp(-journal|-wal|-shm)?$)"));
+  return re;
+}
+
+QString lockPathOf(const QString& tag) { return QDir::tempPath() + QStringLiteral("/ostrel-") + tag + QStringLiteral(".lock"); }
+
+QString randomHex(int digits) { return QUuid::createUuid().toString(QUuid::Id128).left(digits); }
+
+// This program's tag; its lock is taken on first use and held until the program ends.
+const QString& instanceTag() {
+  static QString tag;
+  static std::unique_ptr<QLockFile> lock;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int attempt = 0; attempt < 8 && !lock; ++attempt) {
+      tag = randomHex(16);
+      auto candidate = std::make_unique<QLockFile>(lockPathOf(tag));
+      candidate->setStaleLockTime(0);
+      if (candidate->tryLock(0)) lock = std::move(candidate);
+    }
+  });
+  return tag;
+}
+
+// True when a running program holds the lock of tag. A lock left by a program that is gone is
+// taken and released, which removes it.
+bool isHeld(const QString& tag) {
+  if (tag.isEmpty()) return false;  // earlier builds held none
+  if (tag == instanceTag()) return true;
+  if (!QFileInfo::exists(lockPathOf(tag))) return false;
+  QLockFile lock(lockPathOf(tag));
+  lock.setStaleLockTime(0);
+  if (!lock.tryLock(0)) return true;
+  lock.unlock();
+  return false;
+}
+
+}  // namespace
+
+QString temporaryPathFor(const QString& target) {
+  const QFileInfo info(target);
+  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') + instanceTag() +
+         QLatin1Char('-') + randomHex(8) + QStringLiteral(".tmp");
+}
+
+bool isTemporaryName(const QString& fileName) { return temporaryName().match(fileName).hasMatch(); }
+
+int removeLeftoverTemporaryFiles(const QString& folder) {
+  const QDir dir(folder);
+  if (folder.isEmpty() || !dir.exists()) return 0;
+  int removed = 0;
+  const QStringList names = dir.entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    const QRegularExpressionMatch m = temporaryName().match(name);
+    if (!m.hasMatch() || isHeld(m.captured(2))) continue;
+    if (QFile::remove(dir.filePath(name))) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace ostrel::store

@@ -1,0 +1,110 @@
+// The project menu's exchange commands on an open two-unit tender: 导出同望WCT文件 asks whether to
+// save, runs the export from its dialog and opens the package folder; 生成电子招标文件 writes the
+// bid copy beside the project and opens it, while the tender stays as it was.
+
+#include "base/keys.h"
+#include "document/saving.h"
+#include "exchange/tenderfixture.h"
+#include "exchange/ui/frmdcbs.h"
+#include "exchange/ui/frmwct.h"
+#include "shell/appstate.h"
+#include "shell/branding.h"
+#include "shell/slottable.h"
+#include "shell/ui/fortb.h"
+#include "shell/ui/mdiform1.h"
+#include "support/modal.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ostrel;
+
+class ExchangeCommandsTest : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void openUrl(const QUrl& url) { opened << url; }
+
+ private slots:
+  void initTestCase() {
+    home = std::make_unique<test::TestHome>();
+    DocSlot doc = test::makeTenderDocument(*home);
+    project = doc.gcfile;
+    document::writeProjectCopy(doc.gcdb, project);
+    doc.gcdb.close();
+    doc.dedb.close();
+    QFile::remove(doc.workfile);
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    main = std::make_unique<MDIForm1>(loadBranding());
+    main->show();
+    main->openProjectFile(project);
+    QTRY_VERIFY(AppState::instance().dqgc.has_value());
+  }
+
+  void exportAsksToSaveAndOpensThePackage() {
+    QAction* command = main->tool(QStringLiteral("miFdctb"));
+    QVERIFY(command->isEnabled() && command->isVisible());
+    auto* watch = new QObject(this);
+    test::answerMessage(watch, QMessageBox::No);
+    test::whenModal<exchange::Frmwct>(watch, [watch](exchange::Frmwct* dialog) {
+      test::answerMessage(watch, QMessageBox::Ok, nullptr, dialog);
+      QTest::mouseClick(dialog->Cmdsd_0, Qt::LeftButton);
+    });
+    command->trigger();
+    const QString package = home->file(QStringLiteral("数据接口/两段公路"));
+    QCOMPARE(opened.value(0).toLocalFile(), package);
+    QCOMPARE(QDir(package).entryList(QDir::Files).size(), 6);
+    delete watch;
+  }
+
+  void bidCopyIsANewFileAndOpens() {
+    QAction* command = main->tool(QStringLiteral("miFdc"));
+    QVERIFY(command->isEnabled());
+    auto* watch = new QObject(this);
+    test::whenModal<exchange::Frmdcbs>(watch, [watch](exchange::Frmdcbs* dialog) {
+      test::answerMessage(watch, QMessageBox::Ok, nullptr, dialog);
+      QTest::mouseClick(dialog->cmdqd_0, Qt::LeftButton);
+    });
+    command->trigger();
+    const QString copy = home->file(QStringLiteral("我的工程文件/两段公路(投标文件).qzgl"));
+    QVERIFY(QFileInfo::exists(copy));
+    QTRY_COMPARE(main->mdiArea->subWindowList().size(), 2);
+    const store::Database bid = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadOnly);
+    QCOMPARE(bid.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE hj<>0 OR dj<>0")).toInt(), 0);
+    QCOMPARE(bid.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE lb='子目'")).toInt(), 0);
+    const store::Database tender = store::Database::open(project, Keys::current().project, store::OpenMode::ReadOnly);
+    QCOMPARE(tender.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble(), 10000.0);
+    delete watch;
+  }
+
+  void cleanupTestCase() {
+    // The documents closed without the question, their working copies released.
+    for (int s = kSlotCount - 1; s >= 0; --s) {
+      if (Fortb* w = main->gcform(s)) {
+        w->closeQuery = [] { return true; };
+        w->unload();
+      }
+    }
+    QTRY_VERIFY(!SlotTable(AppState::instance()).anyOpen());
+    QTRY_VERIFY(!main->Timer2->isActive());
+    main.reset();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  }
+
+ private:
+  std::unique_ptr<test::TestHome> home;
+  std::unique_ptr<MDIForm1> main;
+  QString project;
+  QList<QUrl> opened;
+};
+
+QTEST_MAIN(ExchangeCommandsTest)
+#include "exchangecommands_test.moc"
