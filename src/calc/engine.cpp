@@ -22,6 +22,7 @@ CalcResult jsfy(ostrel::DocSlot& doc, int unit, int sheet, qint64 rowId, int mod
   UnitCalc calc(doc, unit, sheet, hooks);
   const int row = calc.loadRow(rowId);
   if (row >= 0) {
+    calc.useEngineValues();
     calc.costRow(row, mode);
     calc.redraw(row);
   }
@@ -35,11 +36,11 @@ CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 curr
   UnitCalc calc(doc, unit, sheet, hooks);
   calc.clearVariables();
   calc.loadUnit();
+  if (mode != 4 && mode != 5 && !calc.wholeSheet()) return calc.commit(false);
+  calc.reportCycles();
   if (mode == 4 || mode == 5) {
     calc.currentRow(currentId);
     if (mode == 5) return calc.commit(false);
-  } else if (!calc.wholeSheet()) {
-    return calc.commit(false);
   }
   if (sheet != 10) calc.totals(mode);
   return calc.commit(mode != 4);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ostrel::calc {
 
@@ -31,7 +32,9 @@ struct CalcHooks {
 struct CalcResult {
   int rowsWritten = 0;          // estimate rows whose stored values changed
   std::optional<double> total;  // the unit total written to the project information (zzj)
-  QString statusText;           // "工程造价:" + total + "元" when a total was written; then the failing fee lines
+  QString statusText;           // "工程造价:" + total + "元" when a total was written; then the failing fee
+                                // lines and (recalculations only) the fee lines caught in a cycle
+  std::vector<int> cycleLines;  // numbers of the fee lines caught in a cycle (recalculations only)
 };
 
 // The 造价计算 command on the estimate sheets: the fee-rate cache is refilled from the unit in use
@@ -43,7 +46,9 @@ CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks = {})
 namespace Compute {
 
 // Row fee build-up of one estimate row of the unit (tjb.id rowId) on the given sheet (1 or 10):
-// its cost columns from its resource lines, then its fee program; mode 5 rebuilds (every cost and
+// its cost columns from its resource lines, then its fee program, spreading with the engine values
+// the latest computation of the unit left (computed first from the stored rows when the document
+// holds those of another unit or none); mode 5 rebuilds (every cost and
 // fee column reset first, the row costed as a content row whatever its kind), other modes are
 // normal. An id that names no row of the unit changes nothing. hooks.rerow, when given, redraws
 // the row afterwards.
@@ -53,7 +58,8 @@ ostrel::calc::CalcResult jsfy(ostrel::DocSlot& doc, int unit, int sheet, qint64 
 // Recalculation of one sheet of the unit. Modes 1, 2 and 3: the whole sheet bottom-up, then (sheet
 // 1) the variable rows and totals, then hooks.rexmb. Mode 4: the current row (currentId) and its
 // ancestors, each redrawn, then the variable rows and totals. Mode 5: the current row and its
-// ancestors only.
+// ancestors only. Fee lines caught in a cycle of references are reported once, after the total in
+// the status text (cycleReport in calc/feeprogram.h).
 ostrel::calc::CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 currentId = 0,
                               const ostrel::calc::CalcHooks& hooks = {});
 

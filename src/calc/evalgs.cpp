@@ -16,9 +16,11 @@ constexpr int kMaxDepth = 200;
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Recursive reading of the expression; any fault leaves the reader failed and the value unused.
+// A prepared text (one that ended with "@") had its subtractions turned into added negative numbers
+// before: outside parentheses a "-" there can only be the one sign of an operand.
 class Reader {
  public:
-  explicit Reader(QStringView text) : s_(text) {}
+  Reader(QStringView text, bool prepared) : s_(text), prepared_(prepared) {}
 
   std::optional<double> whole() {
     const double value = sum();
@@ -48,6 +50,7 @@ class Reader {
         ++at_;
         value = checked(value + product());
       } else if (peek(u'-')) {
+        if (signOnly()) return failed();
         ++at_;
         value = checked(value - product());
       } else {
@@ -75,19 +78,24 @@ class Reader {
     return value;
   }
 
-  // Any number of minus signs, then a number or a group in parentheses.
+  bool signOnly() const { return prepared_ && depth_ == 0; }
+
+  // Any number of minus signs (one in a prepared text), then a number or a group in parentheses.
+  // A group counts with its value rounded to 4 decimals, as a result written back into the text.
   double factor() {
     if (!ok_) return 0;
     bool negative = false;
+    int signs = 0;
     while (peek(u'-')) {
       ++at_;
       negative = !negative;
+      if (++signs > 1 && signOnly()) return failed();
     }
     double value;
     if (peek(u'(')) {
       if (++depth_ > kMaxDepth) return failed();
       ++at_;
-      value = sum();
+      value = ostrel::roundHalfAway(sum(), 4);
       if (!peek(u')')) return failed();
       ++at_;
       --depth_;
@@ -125,6 +133,7 @@ class Reader {
 
   QStringView s_;
   qsizetype at_ = 0;
+  const bool prepared_;
   int depth_ = 0;
   bool ok_ = true;
 };
@@ -134,9 +143,10 @@ class Reader {
 QString evalgs(const QString& expression) {
   QStringView text(expression);
   // "@" ends a text that was already prepared for evaluation.
-  if (text.endsWith(u'@')) text.chop(1);
+  const bool prepared = text.endsWith(u'@');
+  if (prepared) text.chop(1);
   if (text.trimmed().isEmpty()) return QStringLiteral("0");
-  const std::optional<double> value = Reader(text).whole();
+  const std::optional<double> value = Reader(text, prepared).whole();
   if (!value) return QString();
   return ostrel::numberText(ostrel::roundHalfAway(*value, 4));
 }

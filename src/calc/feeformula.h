@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -66,6 +67,18 @@ class FeeFormula {
 
   // The formula's value over one row; Error when it cannot be evaluated or is not valid.
   SqlValue evaluate(const RowCells& row, double jgc) const;
+
+  // The row cells the formula reads, each once; none when it is not valid.
+  std::vector<int> columns() const {
+    std::vector<int> cells;
+    if (!isValid()) return cells;
+    for (const Node& n : nodes_) {
+      if (n.op == Op::Column && n.column >= 0 && std::find(cells.begin(), cells.end(), n.column) == cells.end()) {
+        cells.push_back(n.column);
+      }
+    }
+    return cells;
+  }
 
  private:
   enum class Op : quint8 {

@@ -20,18 +20,9 @@ constexpr const char* kNamedColumns[31] = {
     "jbfy", "spyf", "tqlf", "qlpt", "gdzy", "scglf", "scjf", "cwf",  "glf",  "sj",   "jjf",
     "ylbs", "sybs", "ylbsf", "zfgjj", "gsbs", "jszb", "lr",  "jahj", "jadj"};
 
-// Columns no fee line writes: the row's identity, its place in the tree and its kind.
-constexpr const char* kProtectedColumns[] = {"id", "sy", "bg", "sybh", "syid", "lbid", "lb"};
-
 const QString& contentKinds() {
   static const QString kinds = QStringLiteral("子目估价人工材料机械主材");
   return kinds;
-}
-
-bool isProtected(const QString& column) {
-  const QString c = column.trimmed();
-  return std::any_of(std::begin(kProtectedColumns), std::end(kProtectedColumns),
-                     [&](const char* p) { return c.compare(QLatin1String(p), Qt::CaseInsensitive) == 0; });
 }
 
 // A number as it reads once joined into a query: its 15-significant-digit decimal form.
@@ -42,7 +33,7 @@ int feeClassOf(const QString& fy) {
   if (fy.isEmpty()) return 1;
   const qsizetype close = fy.indexOf(QLatin1Char(')'));
   const QString number = close >= 0 ? fy.left(close) : fy;
-  return isNumeric(number) ? UnitCalc::wholeOf(val(number)) : 1;
+  return isNumeric(number) ? wholeOf(val(number)) : 1;
 }
 
 std::optional<double> optionalNumber(const QVariant& v) {
@@ -62,11 +53,6 @@ void addTo(std::optional<double>& sum, const std::optional<double>& term) {
 
 }  // namespace
 
-int UnitCalc::wholeOf(double v) {
-  const double r = roundHalfEven(v, 0);
-  return r > 1e9 ? 1000000000 : (r < -1e9 ? -1000000000 : int(r));
-}
-
 UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
     : doc_(doc),
       db_(doc.gcdb),
@@ -76,12 +62,8 @@ UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
       hooks_(hooks),
       table_(doc.gcdb.columns(QStringLiteral("tjb"))),
       decimals_(decimalsOf(doc.xsfmt)) {
-  // The spread amount of the unit: its technical-measure total, 1 when the unit has none.
-  const auto glf = db_.queryOne(QStringLiteral("select nr from gcxx where bl='glf' and sy=?"), {unit_});
-  glfnr_ = glf ? val((*glf)[0]) : 1.0;
   // A unit's pages stay decrypted in the connection's cache from one computation to the next.
   db_.execute(QStringLiteral("PRAGMA cache_size=-65536"));
-  doc_.glfnr = glfnr_;
   prepareColumns();
   compileProgram();
 }
@@ -116,40 +98,15 @@ void UnitCalc::prepareColumns() {
 void UnitCalc::compileProgram() {
   // The sheet in use decides the fee file: the unit's number on sheet 1, that number + 900 else.
   const QString file = QString::number(sheet_ == 1 ? unit_ : unit_ + 900);
-  const auto lines = db_.query(QStringLiteral("select \"row\",gs,mc1,fl from zjb where fy=? order by dh1,\"row\""), {file});
-  const FeeFormula::ColumnIndex columnIndex = [this](const QString& name) { return table_.require(name); };
-  for (const auto& l : lines) {
-    FeeLine line;
-    if (!l[0].isNull()) line.row = wholeOf(val(l[0]));
-    const QString gs = l[1].toString();
-    const QString mc1 = l[2].toString();
-    QString target;
-    const qsizetype percent = mc1.indexOf(QLatin1Char('%'));
-    if (percent >= 0 && mc1.contains(QLatin1Char('-'))) {  // col%-n: the rate of line n
-      line.cachedRate = true;
-      line.rateLine = wholeOf(val(mc1.mid(mc1.indexOf(QLatin1Char('-')) + 1)));
-      target = mc1.left(percent);
-    } else if (percent >= 0) {  // col%: this line's own rate
-      line.cachedRate = true;
-      line.rateLine = line.row;
-      target = mc1.chopped(1);
-    } else {  // a fixed rate, 100 when empty
-      line.fixedRate = (l[3].isNull() || l[3].toString().isEmpty()) ? 100.0 : val(l[3]);
-      target = mc1;
-    }
-    line.skip = gs.isEmpty();
-    if (!line.skip) {
-      if (gs == QLatin1String("qsf")) {
-        line.spread = true;
-      } else {
-        line.formula = FeeFormula::compile(gs, columnIndex);
-        if (!line.formula.isValid()) badLines_ << QString::number(line.row);
-      }
-    }
-    if (line.row >= 0) line.fColumn = table_.require(QStringLiteral("f") + QString::number(line.row));
-    if (!target.trimmed().isEmpty() && !isProtected(target)) line.target = table_.require(target);
-    program_.push_back(std::move(line));
+  FeeProgram program = readFeeProgram(db_, file, [this](const QString& name) { return table_.require(name); });
+  program_ = std::move(program.lines);
+  cycleLines_ = std::move(program.cycleLines);
+  std::vector<int> bad;
+  for (const FeeLine& line : program_) {
+    if (!line.skip && !line.spread && !line.formula.isValid()) bad.push_back(line.row);
   }
+  std::sort(bad.begin(), bad.end());
+  for (const int row : bad) badLines_ << QString::number(row);
 }
 
 void UnitCalc::ensureRates() {
@@ -177,16 +134,42 @@ void UnitCalc::afterLoad() {
 
 void UnitCalc::clearVariables() { clsbl(doc_); }
 
+double UnitCalc::spreadTotal() const {
+  // The unit's technical-measure total, 1 when the unit has none.
+  const auto glf = db_.queryOne(QStringLiteral("select nr from gcxx where bl='glf' and sy=?"), {unit_});
+  return glf ? val((*glf)[0]) : 1.0;
+}
+
+void UnitCalc::setEngineValues(double glfnr, double rcjhj) {
+  glfnr_ = glfnr;
+  rcjhj_ = rcjhj;
+  doc_.glfnr = glfnr;
+  doc_.rcjhj = rcjhj;
+  doc_.engineUnit = unit_;
+}
+
+void UnitCalc::useEngineValues() {
+  if (doc_.engineUnit == unit_) {
+    glfnr_ = doc_.glfnr;
+    rcjhj_ = doc_.rcjhj;
+    return;
+  }
+  // Never computed for this unit: as a recalculation would start, from the stored rows.
+  const auto sum = db_.queryOne(QStringLiteral(
+      "select sum(rgf*gcl+clf*gcl+jxf*gcl) from tjb where sy=? and (lb='子目' or lb='估价') and tj<>0"), {unit_});
+  const std::optional<double> rcjhj = sum ? optionalNumber((*sum)[0]) : std::nullopt;
+  setEngineValues(spreadTotal(), rcjhj.value_or(1.0));
+}
+
 void UnitCalc::loadUnit() {
   table_.load(db_, QStringLiteral("sy=?"), {unit_});
-  unitLoaded_ = true;
   afterLoad();
   children_.clear();
   for (int r = 0; r < table_.rowCount(); ++r) {
     if (table_.isNull(r, c_.sybh)) continue;
     children_[qint64(table_.number(r, c_.sybh))].push_back(r);
   }
-  doc_.rcjhj = rcjhjOfLoadedRows();
+  setEngineValues(spreadTotal(), rcjhjOfLoadedRows());
 }
 
 int UnitCalc::loadRow(qint64 id) {
@@ -316,8 +299,7 @@ void UnitCalc::feeRow(int row) {
     if (rate) {
       std::optional<double> value;
       if (line.spread) {
-        const double denominator = rcjhjFor(row);
-        if (denominator != 0) value = decimalForm(glfnr_ * s.share / denominator);
+        if (rcjhj_ != 0) value = decimalForm(glfnr_ * s.share / rcjhj_);
       } else {
         value = numberOf(line.formula.evaluate(table_.cells(row), jgc));
       }
@@ -394,24 +376,6 @@ double UnitCalc::rcjhjOfLoadedRows() const {
   return sum.value_or(1.0);
 }
 
-double UnitCalc::rcjhjFor(int row) {
-  if (rcjFrozen_) return *rcjFrozen_;
-  double denominator = 0;
-  if (unitLoaded_) {
-    denominator = rcjhjOfLoadedRows();
-  } else {
-    // Only this row is in memory: the others as stored, this one as just computed.
-    const auto others = db_.queryOne(QStringLiteral(
-        "select sum(rgf*gcl+clf*gcl+jxf*gcl) from tjb where sy=? and id<>? and (lb='子目' or lb='估价') and tj<>0"),
-        {unit_, table_.id(row)});
-    std::optional<double> sum = others ? optionalNumber((*others)[0]) : std::nullopt;
-    addTo(sum, rcjContribution(row));
-    denominator = sum.value_or(1.0);
-  }
-  doc_.rcjhj = denominator;
-  return denominator;
-}
-
 bool UnitCalc::wholeSheet() {
   std::vector<int> rows;
   for (int r = 0; r < table_.rowCount(); ++r) {
@@ -447,8 +411,7 @@ bool UnitCalc::wholeSheet() {
       if (isContent(r)) prepareRow(r, 1);
     }
   }
-  rcjFrozen_ = rcjhjOfLoadedRows();
-  doc_.rcjhj = *rcjFrozen_;
+  setEngineValues(glfnr_, rcjhjOfLoadedRows());
 
   int done = 0;
   for (const auto& level : levels) {
@@ -514,7 +477,13 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     const QString note = QStringLiteral("费用程序第%1行的公式有误，按0计算").arg(badLines_.join(QStringLiteral("、")));
     statusText_ = statusText_.isEmpty() ? note : statusText_ + QStringLiteral("  ") + note;
   }
+  if (reportCycles_ && !cycleLines_.empty()) {
+    const QString report = cycleReport(cycleLines_);
+    statusText_ = statusText_.isEmpty() ? report : statusText_ + QStringLiteral("  ") + report;
+  }
+
   CalcResult result;
+  if (reportCycles_) result.cycleLines = cycleLines_;
   result.rowsWritten = table_.rowsWritten();
   result.total = total_;
   result.statusText = statusText_;

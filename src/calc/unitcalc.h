@@ -4,7 +4,7 @@
 // written back when the computation commits.
 
 #include "calc/engine.h"
-#include "calc/feeformula.h"
+#include "calc/feeprogram.h"
 #include "calc/rowtable.h"
 
 #include <QHash>
@@ -23,8 +23,12 @@ class UnitCalc {
 
   // Clears the document's variables (the start of every recalculation).
   void clearVariables();
-  // Loads every row of the unit (both sheets).
+  // Loads every row of the unit (both sheets) and sets the engine values from them, as every
+  // recalculation starts.
   void loadUnit();
+  // A lone row costing: the engine values as the latest computation of the unit left them, computed
+  // from the stored rows first when they belong to another unit or were never computed.
+  void useEngineValues();
   // Loads one row of the unit; answers its table row, -1 when the unit has no such row.
   int loadRow(qint64 id);
 
@@ -37,32 +41,19 @@ class UnitCalc {
   // Variable rows and unit totals (sheet 1).
   void totals(int mode);
 
+  // The commit reports the fee lines caught in a cycle (a recalculation does).
+  void reportCycles() { reportCycles_ = true; }
+
   // Asks for a redraw of a row once the changes are committed.
   void redraw(int row);
   // Writes everything back, commits, then delivers redraws, status text, refresh and progress end.
   CalcResult commit(bool refreshGrid);
-
-  // A number as a whole number, halves to even, kept within ±10^9.
-  static int wholeOf(double value);
 
  private:
   struct Columns {
     int bg, sybh, lbid, lb, fy, gcl, dj, hj, tj;
     int rgf, clf, jxf, scrgf, scclf, scjxf, glf, zcf, sbf, js, bl, jahj, jadj;
     std::array<int, 31> named;
-  };
-  // One line of the fee program, read once per computation.
-  struct FeeLine {
-    int row = -1;             // line number; f<row> receives the result
-    bool skip = false;        // empty formula: the line leaves its column as it is
-    bool spread = false;      // the formula "qsf"
-    FeeFormula formula;
-    bool cachedRate = false;  // rate from the document's cache, line rateLine, by fee class
-    int rateLine = -1;
-    double fixedRate = 100;
-    std::array<std::optional<double>, 21> rates;  // cached rates by fee class, once resolved
-    int fColumn = -1;
-    int target = -1;
   };
   struct ResourceLine {
     std::optional<double> category;  // cjlb
@@ -91,8 +82,11 @@ class UnitCalc {
   void feeRow(int row);
   void rollUp(int row);
   std::optional<double> rcjContribution(int row) const;
-  double rcjhjFor(int row);
   double rcjhjOfLoadedRows() const;
+  double spreadTotal() const;
+  // Sets the engine values (the spread amount glfnr and its denominator rcjhj) of the computation
+  // and of the document.
+  void setEngineValues(double glfnr, double rcjhj);
 
   // Totals stage helpers.
   double evaluateFormulaRow(int row, int mode);
@@ -112,7 +106,6 @@ class UnitCalc {
   Columns c_{};
   std::vector<FeeLine> program_;
   bool ratesResolved_ = false;
-  bool unitLoaded_ = false;
   QHash<qint64, std::vector<int>> children_;
   std::vector<std::vector<ResourceLine>> resources_;
   std::vector<char> resourcesLoaded_;
@@ -120,7 +113,9 @@ class UnitCalc {
   std::vector<std::pair<qint64, double>> categoryZero_;  // (row id, consumption) of category-0 lines
 
   double glfnr_ = 1;
-  std::optional<double> rcjFrozen_;  // the whole-sheet denominator once every row's direct cost is known
+  double rcjhj_ = 1;
+  std::vector<int> cycleLines_;  // numbers of the fee lines caught in a cycle
+  bool reportCycles_ = false;
 
   std::vector<qint64> redraws_;
   QSet<qint64> redrawn_;

@@ -48,10 +48,6 @@ void UnitCalc::writeTotals(double total) {
 }
 
 void UnitCalc::totals(int mode) {
-  totalsRun_ = true;
-  table_.writeBack(db_);  // the summary variables are read from the stored rows
-  Compute::jshz(doc_, unit_);
-
   const auto onSheet = [this](int r) { return !table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_; };
   const auto level = [this](int r) { return table_.isNull(r, c_.lbid) ? 0.0 : table_.number(r, c_.lbid); };
   const auto hasText = [this](int r, int c) { return !table_.text(r, c).isEmpty(); };
@@ -60,8 +56,11 @@ void UnitCalc::totals(int mode) {
   for (int r = 0; r < table_.rowCount() && top < 0; ++r) {
     if (onSheet(r) && level(r) == 1) top = r;
   }
-  // Without a total row there is nothing to total.
+  // Without a total row there is nothing to total: no flags cleared, no summary variables.
   if (top < 0) return;
+  totalsRun_ = true;
+  table_.writeBack(db_);  // the summary variables are read from the stored rows
+  Compute::jshz(doc_, unit_);
   const std::vector<int> topChildren = children_.value(table_.id(top));
 
   // The named children of the total row, then its formula children, then the total row itself.

@@ -83,6 +83,7 @@ struct DocSlot {
   QString flcols;                          // select list of the fee-rate grid
   double glfnr = 0;                        // management-fee base of the engine
   double rcjhj = 0;                        // labour-material-machine total of the engine
+  std::optional<int> engineUnit;           // the unit project glfnr and rcjhj were computed for
 
   // The report tab of the document.
   int bbreload = 0;            // 0 until a report is loaded; then the running page number ("编页") + 1

@@ -1,5 +1,6 @@
 #include "sheet/detail.h"
 
+#include "calc/feeprogram.h"
 #include "library/billrules.h"
 #include "library/quotalibrary.h"
 #include "library/quotatables.h"
@@ -11,12 +12,16 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ostrel::sheet {
 
 namespace {
 
 const QColor kEditable = winColor(0xC8FFFF);
 const QColor kNoQuotaPrice = winColor(0xFFF8F0);
+const QColor kCycleBack = winColor(0xC8C8FF);  // fee lines caught in a cycle of references
+const QColor kCycleFore = winColor(0x0000C0);
 const QString kCrLf = QStringLiteral("\r\n");
 
 bool hasLibrary(const DocSlot& doc) { return doc.dedb.isOpen(); }
@@ -238,9 +243,11 @@ void setupFeeProgramGrid(GridModel& grid) {
 
 void loadFeeProgram(DocSlot& doc, GridModel& grid, int sheet, qint64 id) {
   setupFeeProgramGrid(grid);
+  const QString file = feeFile(doc.dqsy, sheet);
   const auto lines = doc.gcdb.query(
       QStringLiteral("SELECT dh, mc, gs, fl, je, mc1, dh1, note, sc, st, st1, gs1, \"row\" FROM zjb WHERE fy = ? ORDER BY \"row\""),
-      {feeFile(doc.dqsy, sheet)});
+      {file});
+  const std::vector<int> cycles = calc::feeProgramCycles(doc.gcdb, file);
   const auto results = doc.gcdb.queryOne(QStringLiteral("SELECT * FROM tjb WHERE id = ?"), {id});
   GridModel::Batch batch(grid);
   for (const store::Row& r : lines) {
@@ -254,6 +261,12 @@ void loadFeeProgram(DocSlot& doc, GridModel& grid, int sheet, qint64 id) {
     }
   }
   if (grid.rows() > 2) grid.setBackColor({2, 3, grid.rows() - 1, 6}, kEditable);
+  for (int row = 2; row < grid.rows(); ++row) {
+    const int n = int(val(grid.text(row, 0)));
+    if (std::find(cycles.begin(), cycles.end(), n) == cycles.end()) continue;
+    grid.setBackColor({row, 1, row, grid.cols() - 1}, kCycleBack);
+    grid.setForeColor({row, 0, row, grid.cols() - 1}, kCycleFore);
+  }
 }
 
 void setupQuantityGrid(GridModel& grid) {

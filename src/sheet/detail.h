@@ -67,7 +67,7 @@ WorkContent workContent(DocSlot& doc, qint64 id);
 
 // The fee program of the sheet's fee file (unit, or unit + 900 on sheet 10) into the fee grid
 // (fourteen columns, two heading rows, column 0 the line number), with the row's result of each
-// line (its f column) as the amount.
+// line (its f column) as the amount; lines caught in a cycle of references are marked in red.
 void loadFeeProgram(DocSlot& doc, GridModel& grid, int sheet, qint64 id);
 void setupFeeProgramGrid(GridModel& grid);
 

@@ -3,8 +3,11 @@
 
 #include "calc/engine.h"
 
+#include "calc/feeprogram.h"
 #include "calc/projectfixture.h"
 #include "store/values.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,50 @@ TEST(EndToEnd, ATypedQuantityGivesTheSameTotalEitherWay) {
   EXPECT_EQ(full.rowsWritten, 0);
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("8232.62"));
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("4116.31"));
+}
+
+// Every shipped template: its fee programs hold no cycle, and a small estimate of each of its
+// units, recalculated twice, has nothing written the second time.
+TEST(EndToEnd, ShippedTemplatesRecalculateOnce) {
+  int programs = 0, units = 0;
+  for (const QString& extension : {QStringLiteral("qzgl"), QStringLiteral("qzys")}) {
+    for (const QString& name : ostrel::test::builtBaseNames(QStringLiteral("模板文件"), extension)) {
+      const QString file = QStringLiteral("模板文件/") + name + QLatin1Char('.') + extension;
+      ostrel::test::ProjectFixture p(2, ProjectFixture::Content::Template, file);
+      const ostrel::store::Database& db = p.doc.gcdb;
+      for (const auto& fy : db.query(QStringLiteral("select distinct fy from zjb"))) {
+        ++programs;
+        EXPECT_TRUE(ostrel::calc::feeProgramCycles(db, fy[0].toString()).empty()) << file.toStdString() << " fee file "
+                                                                                  << fy[0].toString().toStdString();
+      }
+      for (const auto& fy : db.query(QStringLiteral("select distinct fy from zjb where cast(fy as integer) < 900"))) {
+        ++units;
+        const int unit = fy[0].toInt();
+        for (const int sheet : {10, 1}) {
+          const qint64 top = p.row(M({{"sy", unit}, {"bg", sheet}, {"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0},
+                                      {"bl", sheet == 1 ? QVariant(QStringLiteral("zzj")) : QVariant()}}));
+          int k = 0;
+          for (const char* kind : {"子目", "子目", "估价"}) {
+            const qint64 item = p.row(M({{"sy", unit}, {"bg", sheet}, {"lb", QString::fromUtf8(kind)}, {"lbid", 2}, {"sybh", top},
+                                         {"gcl", 2.0 + k}, {"dj", 80.0}, {"tj", -1}, {"fy", QStringLiteral("%1)").arg(k + 1)}}));
+            p.resource(item, 1, 49.2, 60, 6);
+            p.resource(item, 2, 13.5 + k, 15, 3);
+            p.resource(item, 3, 1200, 1180, 0.5);
+            ++k;
+          }
+        }
+        p.info(unit, QStringLiteral("glf"), QStringLiteral("1234.5"));
+        p.doc.dqsy = unit;
+        for (const int sheet : {10, 1}) {
+          EXPECT_GT(ostrel::calc::recalculateUnit(p.doc, sheet).rowsWritten, 0);
+          EXPECT_EQ(ostrel::calc::recalculateUnit(p.doc, sheet).rowsWritten, 0)
+              << file.toStdString() << " unit " << unit << " sheet " << sheet;
+        }
+      }
+    }
+  }
+  EXPECT_GE(programs, 4);
+  EXPECT_GE(units, 2);
 }
 
 }  // namespace

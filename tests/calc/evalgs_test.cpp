@@ -39,8 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
         // subtractions next to a parenthesised minus
         Case{"(-2)*3-1", "-7"}, Case{"2-(1-3)", "4"}, Case{"-(-2)", "2"},
         Case{"(120-20)/100", "1"},
-        // a prepared text ends with "@"
-        Case{"2*3@", "6"},
+        // each group counts with its value rounded to 4 decimals
+        Case{"(10/3)*3", "9.9999"}, Case{"(58/74565+94)*94", "8836.0752"}, Case{"((2/3)*3)*3", "6.0003"},
+        Case{"-(1/3)*3", "-0.9999"}, Case{"1/(0.00001)", ""},
+        // a prepared text ends with "@": not prepared again, so its "-" is only a sign
+        Case{"2*3@", "6"}, Case{"-5@", "-5"}, Case{"2*-3@", "-6"}, Case{"(2-3)*2@", "-2"},
+        Case{"2-3@", ""}, Case{"2--3@", ""}, Case{"--3@", ""}, Case{"(-2)*3-1@", ""},
         // not valid
         Case{"a", ""}, Case{"2*a", ""}, Case{"2m3", ""}, Case{"2+", ""}, Case{"*2", ""},
         Case{"2**3", ""}, Case{"2*/3", ""}, Case{"+3", ""}, Case{"2*+3", ""}, Case{"()", ""},

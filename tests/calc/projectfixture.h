@@ -38,10 +38,11 @@ class ProjectFixture {
   enum class Content { Blank, Template };
 
   // Blank: the template's fee programs and variables removed; Template: the template as shipped.
-  explicit ProjectFixture(int unit = 2, Content content = Content::Blank) {
+  // The template is 公路工程概预算2007 unless another file of the program folder is named.
+  explicit ProjectFixture(int unit = 2, Content content = Content::Blank, const QString& source = projectTemplate()) {
     if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
     const QString path = dir_.filePath(QStringLiteral("fixture.qzgl"));
-    if (!QFile::copy(builtPath(projectTemplate()), path)) throw std::runtime_error("cannot copy the project template");
+    if (!QFile::copy(builtPath(source), path)) throw std::runtime_error("cannot copy the project template");
     QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
     doc.gcdb = store::Database::open(path, builtKeys().project, store::OpenMode::ReadWrite);
     if (content == Content::Blank) doc.gcdb.executeScript(QStringLiteral("delete from zjb; delete from xtbl;"));

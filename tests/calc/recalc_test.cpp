@@ -3,6 +3,7 @@
 #include "calc/engine.h"
 
 #include "calc/expressionparser.h"
+#include "calc/feeprogram.h"
 #include "calc/variables.h"
 #include "calc/projectfixture.h"
 #include "base/compute.h"
@@ -239,6 +240,114 @@ TEST(Recalc, NoTotalRowNoTotals) {
   EXPECT_EQ(p.number(chapter, QStringLiteral("hj")), 5);
   EXPECT_FALSE(result.total.has_value());
   EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
+}
+
+// Without a total row of the unit the totals stage does nothing: no summary variables stored or
+// registered, no flags cleared (row id 1 belongs to another unit).
+TEST(Totals, NoTotalRowNoTotalsStage) {
+  ProjectFixture p;
+  p.row(M({{"id", 1}, {"sy", 9}, {"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}}));
+  const qint64 chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", QVariant()}, {"gcl", 1.0}}));
+  const qint64 item = p.row(M({{"lb", kSubItem}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}, {"dj", 10.0}, {"zs", -1}}));
+  p.insert(QStringLiteral("xtbl"), M({{"syid", QStringLiteral("06")}, {"bl", QStringLiteral("zdj")}, {"je", 375.5}}));
+  p.insert(QStringLiteral("xtbl"), M({{"syid", QStringLiteral("05")}, {"bl", QStringLiteral("user1")}, {"je", 12.5}}));
+  p.doc.jsbz = true;
+  p.doc.fygx = true;
+
+  Compute::jszj(p.doc, 2, 1, 1);
+
+  EXPECT_EQ(p.number(item, QStringLiteral("hj")), 10);
+  EXPECT_EQ(p.number(chapter, QStringLiteral("hj")), 10);
+  EXPECT_EQ(p.doc.gcdb.scalar(QStringLiteral("select je from xtbl where bl='zdj'")).toDouble(), 375.5);
+  for (const char* name : {"zdj", "ZDJ", "USER1"}) {
+    EXPECT_FALSE(evaluatorOf(p.doc).constantValue(QString::fromUtf8(name)).has_value()) << name;
+  }
+  EXPECT_TRUE(p.doc.jsbz);
+  EXPECT_TRUE(p.doc.fygx);
+}
+
+// One run is final: a fee line reading f<n> of a line placed after it in the program is evaluated
+// after that line.
+TEST(FeeOrder, ALineReadingALaterLineComesAfterIt) {
+  ProjectFixture p;
+  p.feeLine(2, 2, QStringLiteral("f1*2"), QStringLiteral("lr"));
+  p.feeLine(2, 1, QStringLiteral("10"), QString());
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+  const qint64 item = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"dj", 1.0}}));
+  p.resource(item, 1, 10, 10, 1);
+
+  const auto result = Compute::jszj(p.doc, 2, 1, 1);
+
+  EXPECT_DOUBLE_EQ(p.number(item, QStringLiteral("f1")), 10);
+  EXPECT_DOUBLE_EQ(p.number(item, QStringLiteral("f2")), 20);
+  EXPECT_DOUBLE_EQ(p.number(item, QStringLiteral("lr")), 20);
+  EXPECT_DOUBLE_EQ(p.number(top, QStringLiteral("lr")), 20);
+  EXPECT_TRUE(result.cycleLines.empty());
+  EXPECT_EQ(Compute::jszj(p.doc, 2, 1, 1).rowsWritten, 0);
+}
+
+// Dependency order of the lines: a line follows the lines whose f<n> or target column it reads;
+// lines that depend on nothing between them, and the lines of a cycle, keep the program's order.
+TEST(FeeOrder, ProgramOrderAndCycles) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> lines;  // formula, target; numbered 1, 2, ...
+    std::vector<int> cycles;
+  } cases[] = {
+      {"independent", {{"rgf", "dj"}, {"clf", "lr"}, {"jxf", "sj"}}, {}},
+      {"forward references", {{"f3+1", ""}, {"lr*2", "sj"}, {"rgf", "lr"}}, {}},
+      {"own target read", {{"hj+1", "hj"}}, {}},
+      {"two lines in a cycle", {{"f2+1", ""}, {"rgf", "dj"}, {"dj*gcl", "lr"}, {"lr+1", "dj"}}, {3, 4}},
+      {"a self reference is no cycle", {{"f1+1", ""}}, {}},
+  };
+  for (const auto& c : cases) {
+    ProjectFixture p;
+    int n = 0;
+    for (const auto& [gs, mc1] : c.lines) p.feeLine(2, ++n, QString::fromUtf8(gs), QString::fromUtf8(mc1));
+    EXPECT_EQ(ostrel::calc::feeProgramCycles(p.doc.gcdb, QStringLiteral("2")), c.cycles) << c.name;
+  }
+  EXPECT_EQ(ostrel::calc::cycleReport({2, 4}), QStringLiteral("费用程序循环引用:第2、4行"));
+  EXPECT_TRUE(ostrel::calc::cycleReport({}).isEmpty());
+}
+
+// A whole sheet over a fee program with a forward reference and a cycle: the cycle is reported
+// once with the total, and a second run writes nothing.
+TEST(FeeOrder, ForwardReferenceAndCycleSecondRunChangesNothing) {
+  ProjectFixture p;
+  p.feeLine(2, 1, QStringLiteral("f3+rgf"), QStringLiteral("jszb"));  // reads line 3, placed after it
+  p.feeLine(2, 2, QStringLiteral("nz(f4,0)*0+5"), QString());        // lines 2 and 4 read each other
+  p.feeLine(2, 3, QStringLiteral("rgf*2"), QString());
+  p.feeLine(2, 4, QStringLiteral("f2*2"), QString());
+  p.feeLine(2, 5, QStringLiteral("f1+f2+f4"), QStringLiteral("dj"));
+  p.feeLine(2, 6, QStringLiteral("dj*gcl"), QStringLiteral("hj"));
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+  const qint64 a = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 2.0}, {"dj", 1.0}}));
+  const qint64 b = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"dj", 1.0}}));
+  p.resource(a, 1, 100, 100, 1);
+  p.resource(b, 1, 10, 10, 1);
+  p.info(2, QStringLiteral("zzj"), QString());
+  std::vector<QString> statuses;
+  CalcHooks hooks;
+  hooks.status = [&](const QString& s) { statuses.push_back(s); };
+
+  const auto first = Compute::jszj(p.doc, 2, 1, 1, 0, hooks);
+
+  // a: f3 200, f1 = 200 + 100 = 300, f2 5, f4 10, dj 315, hj 630; b: 20, 30, 5, 10, 45, 45.
+  EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("jszb")), 300);
+  EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("f4")), 10);
+  EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("hj")), 630);
+  EXPECT_DOUBLE_EQ(p.number(b, QStringLiteral("hj")), 45);
+  EXPECT_DOUBLE_EQ(p.number(top, QStringLiteral("hj")), 675);
+  EXPECT_EQ(first.cycleLines, (std::vector<int>{2, 4}));
+  EXPECT_EQ(statuses, (std::vector<QString>{QStringLiteral("工程造价:675元  费用程序循环引用:第2、4行")}));
+
+  const auto second = Compute::jszj(p.doc, 2, 1, 1, 0, hooks);
+  EXPECT_EQ(second.rowsWritten, 0);
+  EXPECT_DOUBLE_EQ(*second.total, 675);
+  EXPECT_EQ(statuses.size(), 2u);  // once per recalculation
+
+  // A lone row costing reports nothing.
+  EXPECT_TRUE(Compute::jsfy(p.doc, 2, 1, a, 1).cycleLines.empty());
 }
 
 // Variable rows and unit totals. The one priced item counts in zdj, the total of the priced

@@ -122,16 +122,17 @@ TEST(RowCosting, TheSecondSheetUsesItsOwnProgramWithSheetOneRates) {
 }
 
 // The spread line "qsf" shares the unit's technical-measure total among the counted rows by their
-// quota direct cost; the denominator is taken with this row's direct cost as just computed.
+// quota direct cost. A lone row costing on a document whose engine values were never computed
+// computes them first from the stored rows; afterwards it keeps them until a recalculation.
 TEST(RowCosting, SpreadLine) {
   ProjectFixture p;
   p.info(2, QStringLiteral("glf"), QStringLiteral("10000"));
   p.feeLine(2, 1, QStringLiteral("qsf"), QStringLiteral("yjsg"), 50);
-  const qint64 a = p.row(M({{"lb", kSubItem}, {"gcl", 10.0}, {"dj", 1.0}, {"tj", -1}}));
+  const qint64 a = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"gcl", 10.0}, {"dj", 1.0}, {"tj", -1}, {"rgf", 500.0}, {"clf", 0.0}, {"jxf", 0.0}}));
   p.resource(a, 1, 500, 500, 1);  // share base 10 × 500 = 5000
-  const qint64 b = p.row(M({{"lb", kSubItem}, {"gcl", 1.0}, {"dj", 1.0}, {"tj", -1}, {"rgf", 195000.0}}));
+  const qint64 b = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"gcl", 1.0}, {"dj", 1.0}, {"tj", -1}, {"rgf", 195000.0}, {"clf", 0.0}, {"jxf", 0.0}}));
   p.resource(b, 1, 195000, 195000, 1);
-  const qint64 c = p.row(M({{"lb", kSubItem}, {"gcl", 1.0}, {"dj", 1.0}, {"tj", 0}}));
+  const qint64 c = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"gcl", 1.0}, {"dj", 1.0}, {"tj", 0}}));
   p.resource(c, 1, 100, 100, 1);
 
   // rcjhj = 5000 + 195000 = 200000: 10000 × 5000 / 200000 = 250, at 50 % 125.
@@ -142,10 +143,56 @@ TEST(RowCosting, SpreadLine) {
   Compute::jsfy(p.doc, 2, 1, c, 1);
   EXPECT_EQ(p.number(c, QStringLiteral("yjsg")), 0);  // not counted: no share
 
-  // Twice the quantity: 10000 × 10000 / 205000 × 50 % = 243.902…
+  // Twice the quantity: the denominator stays until the next recalculation, 10000 × 10000 /
+  // 200000 × 50 % = 250; the recalculation spreads over 205000: 243.902…
   p.set(a, QStringLiteral("gcl"), 20.0);
   Compute::jsfy(p.doc, 2, 1, a, 1);
+  EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("yjsg")), 250);
+  Compute::jszj(p.doc, 2, 1, 1);
+  EXPECT_DOUBLE_EQ(p.doc.rcjhj, 205000);
   EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("yjsg")), 243.90);
+}
+
+// A lone row costing spreads with the engine values the latest recalculation of the unit in use
+// left; values of another unit, or none at all, are computed first from the stored rows.
+TEST(RowCosting, LoneRowUsesTheLatestRecalculation) {
+  struct Case {
+    const char* name;
+    bool recalculated;  // the unit was recalculated before row 2's tj was switched off
+    int otherUnit;      // a recalculation of this unit came last (0: none)
+    double jszb, rcjhj;
+  } cases[] = {
+      {"after a recalculation of the unit", true, 0, 500, 120},
+      {"never computed", false, 0, 600, 100},
+      {"computed for another unit", true, 3, 600, 100},
+  };
+  for (const Case& c : cases) {
+    ProjectFixture p(1);
+    p.feeLine(1, 1, QStringLiteral("qsf"), QStringLiteral("jszb"));
+    p.info(1, QStringLiteral("glf"), QStringLiteral("600"));
+    const qint64 r1 = p.row(M({{"lb", kSubItem}, {"lbid", 1}, {"gcl", 1.0}, {"dj", 1.0}, {"tj", -1}}));
+    const qint64 r2 = p.row(M({{"lb", kSubItem}, {"lbid", 1}, {"gcl", 2.0}, {"dj", 1.0}, {"tj", -1}}));
+    p.resource(r1, 1, 100, 100, 1);
+    p.resource(r2, 1, 10, 10, 1);
+    if (c.recalculated) {
+      Compute::jszj(p.doc, 1, 1, 1);
+      EXPECT_DOUBLE_EQ(p.doc.rcjhj, 120) << c.name;
+      EXPECT_DOUBLE_EQ(p.number(r1, QStringLiteral("jszb")), 500) << c.name;
+    } else {
+      // Stored direct costs as a recalculation would have left them.
+      for (const auto& [id, rgf] : {std::pair{r1, 100.0}, std::pair{r2, 10.0}}) {
+        p.set(id, QStringLiteral("rgf"), rgf);
+        p.set(id, QStringLiteral("clf"), 0.0);
+        p.set(id, QStringLiteral("jxf"), 0.0);
+      }
+    }
+    if (c.otherUnit) Compute::jszj(p.doc, c.otherUnit, 1, 1);
+    p.set(r2, QStringLiteral("tj"), 0);
+    Compute::jsfy(p.doc, 1, 1, r1, 0);
+    EXPECT_DOUBLE_EQ(p.number(r1, QStringLiteral("jszb")), c.jszb) << c.name;
+    EXPECT_DOUBLE_EQ(p.doc.rcjhj, c.rcjhj) << c.name;
+    EXPECT_DOUBLE_EQ(p.doc.glfnr, 600) << c.name;
+  }
 }
 
 // The owner-supplied amount counts the 甲供材 lines of every category, and jgc stands for it

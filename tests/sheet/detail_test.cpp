@@ -168,6 +168,20 @@ TEST_F(DetailTest, FeeProgramShowsTheRowsResults) {
   EXPECT_EQ(grid_.rows() - 2, doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE fy = '902'")).toInt());
 }
 
+TEST_F(DetailTest, FeeProgramMarksTheLinesOfACycle) {
+  doc_.gcdb.execute(QStringLiteral("DELETE FROM zjb WHERE fy = '2'"));
+  doc_.gcdb.execute(QStringLiteral(
+      "INSERT INTO zjb (fy, \"row\", dh1, gs, mc1) VALUES ('2', 1, 1, 'rgf', ''), ('2', 2, 2, 'f3+1', 'lr'), ('2', 3, 3, 'lr*2', '')"));
+  loadFeeProgram(doc_, grid_, 1, 4);
+  ASSERT_EQ(grid_.rows(), 5);
+  const QColor red = winColor(0x0000C0);
+  EXPECT_NE(grid_.foreColor(2, 2), red) << "line 1 is in no cycle";
+  for (const int row : {3, 4}) {
+    EXPECT_EQ(grid_.foreColor(row, 2), red) << row;
+    EXPECT_EQ(grid_.backColor(row, 4), winColor(0xC8C8FF)) << row;
+  }
+}
+
 TEST_F(DetailTest, QuantityLinesAndPriceAdjustment) {
   doc_.gcdb.execute(QStringLiteral("INSERT INTO gcl (id, \"row\", th, gs, gcl) VALUES (4, 2, 'B', '2*3', 6), (4, 1, 'A', '10', 10)"));
   loadQuantityLines(doc_, grid_, 4);
