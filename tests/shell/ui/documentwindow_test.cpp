@@ -305,14 +305,17 @@ void DocumentWindowTest::rowCommandsActOnTheShownGrid() {
   const QStringList rowTools{"miEgc", "miEfb", "miEqd", "miEinsert", "miEzc", "miEDelete"};
   const auto enabled = [this](const QString& tool) { return main->tool(tool)->isEnabled(); };
 
-  // Pages without a sheet of rows: the row tools are off and change nothing there (no hidden row
-  // in the estimate); on the other-fee and fee-summary pages, which have no grid yet, 造价计算 is
-  // off too and recalculates nothing.
+  // The other-fee and fee-summary pages: 插入, 删除 and 造价计算 act on the page's fee table, the
+  // estimate's row tools are off, and nothing reaches the estimate (no hidden row, no recalculation).
+  const QStringList sheetTools{"miEgc", "miEfb", "miEqd", "miEzc"};
   for (const int page : {Fortb::kOtherFeePage, Fortb::kSummaryPage}) {
     w->SSTab1_0->setCurrentIndex(page);
-    for (const QString& tool : rowTools) QVERIFY2(!enabled(tool), qPrintable(tool));
-    QVERIFY(!enabled(QStringLiteral("miEzjs")));
-    for (const QString& tool : rowTools + QStringList{"miEzjs"}) main->dispatch(tool);
+    // (Leaving a fee page runs the recalculation its fee totals made pending: the stale total is
+    // set again on each page.)
+    db.execute(QStringLiteral("UPDATE tjb SET hj = 999 WHERE id = 1"));
+    for (const QString& tool : sheetTools) QVERIFY2(!enabled(tool), qPrintable(tool));
+    for (const QString& tool : {"miEinsert", "miEDelete", "miEzjs"}) QVERIFY2(enabled(tool), qPrintable(tool));
+    for (const QString& tool : sheetTools + QStringList{"miEzjs"}) main->dispatch(tool);
     QCOMPARE(rowCount(), rows);
     QCOMPARE(total(), 999.0);
   }
