@@ -46,8 +46,8 @@ CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 curr
   return calc.commit(mode != 4);
 }
 
-QString statusText(double total) {
-  return QStringLiteral("工程造价:") + ostrel::numberText(total) + QStringLiteral("元");
+QString statusText(double total, const QString& xsfmt) {
+  return QStringLiteral("工程造价:") + ostrel::formatNumber(total, xsfmt) + QStringLiteral("元");
 }
 
 }  // namespace Compute

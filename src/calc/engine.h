@@ -63,7 +63,8 @@ ostrel::calc::CalcResult jsfy(ostrel::DocSlot& doc, int unit, int sheet, qint64 
 ostrel::calc::CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 currentId = 0,
                               const ostrel::calc::CalcHooks& hooks = {});
 
-// The status-bar text of a unit total: "工程造价:" + the total's decimal text + "元".
-QString statusText(double total);
+// The status-bar text of a unit total: "工程造价:" + the total in the document's amount format + "元",
+// so the status bar shows the total as the sheet does.
+QString statusText(double total, const QString& xsfmt = QStringLiteral("0.00"));
 
 }  // namespace Compute

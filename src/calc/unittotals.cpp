@@ -38,7 +38,7 @@ void UnitCalc::resum(int row, int mode) {
 void UnitCalc::writeTotals(double total) {
   const QString text = numberText(total);
   db_.execute(QStringLiteral("update gcxx set nr=? where bl='zzj' and sy=?"), {text, unit_});
-  statusText_ = Compute::statusText(total);
+  statusText_ = Compute::statusText(total, doc_.xsfmt);
   const double perUnit = jsbl(doc_, unit_, text + QStringLiteral("/sl"), sheet_);
   db_.execute(QStringLiteral("update gcxx set nr=? where bl='jjzb' and sy=?"), {numberText(perUnit), unit_});
   // The capital words name the total as amounts are shown, in the document's amount format.

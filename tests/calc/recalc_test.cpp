@@ -94,7 +94,7 @@ TEST(Recalc, CurrentRowExtent) {
   EXPECT_EQ(t.p.number(otherBill, QStringLiteral("dj")), 77);
   EXPECT_EQ(redrawn, (std::vector<qint64>{t.bill, t.chapter, t.top}));
   EXPECT_EQ(refreshes, 0);
-  EXPECT_EQ(status, QStringLiteral("工程造价:1505.4元"));
+  EXPECT_EQ(status, QStringLiteral("工程造价:1505.40元"));
   ASSERT_TRUE(result.total.has_value());
   EXPECT_DOUBLE_EQ(*result.total, 1505.4);
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("1505.4"));
@@ -339,7 +339,7 @@ TEST(FeeOrder, ForwardReferenceAndCycleSecondRunChangesNothing) {
   EXPECT_DOUBLE_EQ(p.number(b, QStringLiteral("hj")), 45);
   EXPECT_DOUBLE_EQ(p.number(top, QStringLiteral("hj")), 675);
   EXPECT_EQ(first.cycleLines, (std::vector<int>{2, 4}));
-  EXPECT_EQ(statuses, (std::vector<QString>{QStringLiteral("工程造价:675元  费用程序循环引用:第2、4行")}));
+  EXPECT_EQ(statuses, (std::vector<QString>{QStringLiteral("工程造价:675.00元  费用程序循环引用:第2、4行")}));
 
   const auto second = Compute::jszj(p.doc, 2, 1, 1, 0, hooks);
   EXPECT_EQ(second.rowsWritten, 0);
@@ -428,9 +428,9 @@ TEST(Totals, TotalPerUnitAndCapitalWords) {
   EXPECT_EQ(p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("500"));
   EXPECT_EQ(p.infoText(2, QStringLiteral("zzjdx")), Compute::dxje(1500));
   EXPECT_EQ(p.infoText(3, QStringLiteral("zzj")), QStringLiteral("other unit"));
-  EXPECT_EQ(status, QStringLiteral("工程造价:1500元"));
-  EXPECT_EQ(result.statusText, QStringLiteral("工程造价:1500元"));
-  EXPECT_EQ(Compute::statusText(2468.5), QStringLiteral("工程造价:2468.5元"));
+  EXPECT_EQ(status, QStringLiteral("工程造价:1500.00元"));
+  EXPECT_EQ(result.statusText, QStringLiteral("工程造价:1500.00元"));
+  EXPECT_EQ(Compute::statusText(2468.5), QStringLiteral("工程造价:2468.50元"));
 }
 
 TEST(Totals, WithoutARowNamedZzjTheInformationStays) {

@@ -481,7 +481,7 @@ void MDIForm1::showDocumentTotal(int slot) {
   try {
     if (doc.gcdb.isOpen()) {
       const QVariant total = doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'zzj' AND sy = ?"), {doc.dqsy});
-      if (isNumeric(total)) shown = Compute::statusText(val(total));
+      if (isNumeric(total)) shown = Compute::statusText(val(total), doc.xsfmt);
     }
   } catch (const store::StoreError&) {
     // A document whose information cannot be read shows no total.

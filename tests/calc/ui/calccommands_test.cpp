@@ -1,6 +1,7 @@
 // The calculation commands of the main window on an open project: 造价计算 recalculates the unit and
 // shows its total in the status bar; the calculator opens modeless and only hides when closed.
 
+#include "calc/engine.h"
 #include "calc/ui/frmjsq.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
@@ -49,7 +50,7 @@ void CalcCommandsTest::recalculationShowsTheTotal() {
   const store::Database& db = AppState::instance().slot(slot).gcdb;
   const double total = db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble();
   QVERIFY2(total >= 615 + 2000, qPrintable(QString::number(total)));  // at least the direct cost
-  QCOMPARE(main.text->text(), QStringLiteral("工程造价:%1元").arg(total));
+  QCOMPARE(main.text->text(), Compute::statusText(total));
   QVERIFY(main.gcform(slot)->unload());
 }
 

@@ -5,6 +5,7 @@
 // pane searches a name typed in Chinese and lists the quotas of a typed number; its look-up list hands
 // ticked or chosen quotas to the sheet and follows the sheet's current row.
 
+#include "calc/engine.h"
 #include "sheetwindow.h"
 #include "sheet/lookupgrid.h"
 #include "sheet/quantity.h"
@@ -152,7 +153,7 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   // The project total follows at once and is shown in the status bar.
   const double total = val(field("hj", 1));
   QCOMPARE(total, rowTotal);
-  QCOMPARE(main->text->text(), QStringLiteral("工程造价:") + numberText(total) + QStringLiteral("元"));
+  QCOMPARE(main->text->text(), Compute::statusText(total));
   QCOMPARE(grid().text(2, 10), numberText(total));
 
   // "增加子目": a new sub-item row follows, its code cell open for the next number.
@@ -166,7 +167,7 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   typeText(QStringLiteral("2000"));
   pressEnter();
   QVERIFY(val(field("hj", 1)) > total);
-  QCOMPARE(main->text->text(), QStringLiteral("工程造价:") + numberText(val(field("hj", 1))) + QStringLiteral("元"));
+  QCOMPARE(main->text->text(), Compute::statusText(val(field("hj", 1))));
 
   // Moving elsewhere between the number and the quantity: Enter then only moves down.
   QTest::keyClick(view()->editor(), Qt::Key_Escape);
