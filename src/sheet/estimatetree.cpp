@@ -1,5 +1,7 @@
 #include "sheet/estimatetree.h"
 
+#include "sheet/bookmarks.h"
+
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "document/docslot.h"
@@ -185,7 +187,11 @@ void refresh(const DocSlot& doc, SheetGrid& sheet) {
 }  // namespace
 
 qint64 rexmb(const DocSlot& doc, SheetGrid& sheet, int mode, const Progress& progress) {
-  if (mode == 0) return rebuild(doc, sheet, progress);
+  if (mode == 0) {
+    const qint64 id = rebuild(doc, sheet, progress);
+    showBookmarks(doc, sheet);
+    return id;
+  }
   if (mode == 2) refresh(doc, sheet);
   return sheet.rowId(sheet.grid().row());
 }

@@ -5,12 +5,14 @@
 //
 // An edit of a sheet is recorded by its row's id and its column's field, so that it is found again
 // after rows were inserted, deleted or moved; an edit of the other grids by its grid row and
-// column. Undoing restores the text the cell had when it was entered.
+// column. Undoing restores the text the cell had when it was entered. A change of many rows is
+// recorded as one entry that carries its own way back.
 
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace ostrel::sheet {
@@ -23,6 +25,10 @@ struct UndoEntry {
   int row = -1;       // other grids: the grid row
   int col = -1;       // the grid column when recorded
   QString oldText;    // the text the cell had when it was entered
+  // A change of rows (a paste, a unit conversion) undone as one step: the question asked and what
+  // puts the rows back; empty for a cell edit.
+  QString question;
+  std::function<void()> revert;
 };
 
 class UndoLists {

@@ -197,6 +197,21 @@ void SheetEditing::undo() {
   if (!entry) return;
   EstimateSheetView* view = sheet(grid);
   if (!view) return;
+  if (entry->revert) {
+    if (QMessageBox::question(view, title(), entry->question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+      undoLists().record(*entry);
+      setUndoTool(grid);
+      return;
+    }
+    try {
+      entry->revert();
+    } catch (const std::exception& e) {
+      storeFailed(view, e);
+    }
+    setUndoTool(grid);
+    refreshPane();
+    return;
+  }
   SheetGrid& s = view->sheet();
   const auto cell = locateUndo(s, *entry);
   if (!cell) return;

@@ -74,6 +74,8 @@ void openFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
 }  // namespace
 
 void registerCommands(MDIForm1& w) {
+  registerDocumentCommands(w);
+
   // Window menu and the window tool bar.
   w.registerCommand(QStringLiteral("miWss"), [&w] { w.arrangess(); });
   w.registerCommand(QStringLiteral("miWzy"), [&w] { w.arrangezy(); });

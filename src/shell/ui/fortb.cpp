@@ -12,6 +12,7 @@
 #include "sheet/feelines.h"
 #include "sheet/insrow.h"
 #include "sheet/quantity.h"
+#include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/librarypane.h"
 #include "sheet/ui/lowerpane.h"
@@ -216,7 +217,13 @@ int Fortb::insrow(int code, int grid) {
 }
 
 void Fortb::insertMainMaterial() {
-  if (sheet::EstimateSheetView* view = mstj(AppState::instance().dqbg)) view->insertMainMaterial();
+  sheet::EstimateSheetView* view = mstj(AppState::instance().dqbg);
+  if (!view || view->insertMainMaterial() == 0) return;
+  // The new row is costed at once and its ancestors and the unit's totals follow.
+  const qint64 id = view->sheet().rowId(view->sheet().grid().row());
+  sheet::SheetRecalc recalc(view->doc(), view->sheet(), MainWindowAccess::showTotal);
+  recalc.row(id, 1);
+  recalc.fromRow(id, 4);
 }
 
 void Fortb::showEditMenu(sheet::EstimateSheetView& view, const QPoint& globalPos) {

@@ -83,7 +83,7 @@ class Fortb : public QWidget {
   // 5 子目, 6 a material): grids 1 and 10 are the sheets. Answers the new grid row, 0 when nothing
   // was inserted.
   int insrow(int code, int grid);
-  // miEzc: a main-material row in the current sheet.
+  // miEzc: a main-material row in the current sheet, costed with its ancestors and the totals.
   void insertMainMaterial();
   // 造价计算 of one sheet of the unit in use (1 the estimate, 10 the self-procured materials): the
   // sheet recalculated whole, its grid refreshed, the progress and the total in the status bar.

@@ -163,5 +163,8 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
 // Hooks every tool whose command exists up to the dispatcher; the one place where commands are
 // registered (commands.cpp).
 void registerCommands(MDIForm1& window);
+// The commands on the rows of the current document's sheet (documentcommands.cpp), registered by
+// registerCommands.
+void registerDocumentCommands(MDIForm1& window);
 
 }  // namespace ostrel

@@ -1,0 +1,133 @@
+#pragma once
+// The row clipboard of the estimate sheets (drcs/drsj) and the row importer that pastes it
+// (Compute.drzm with Compute.copymx).
+//
+// Cut and copy take the selected rows of a sheet, extended over the outline children of the last
+// one, and read them with every detail line from the project database at once: the clipboard holds
+// the rows' data and the identity of the document they came from, never a slot number, so a paste
+// after the source closed (or its slot took another project) still pastes what was copied. The
+// import of rows from another project file reads its rows the same way (readRows) and pastes them
+// with drzm.
+//
+// Records are copied by column name (the source file may order or lack columns differently); the
+// detail lines of a row are its resource lines (hlb), conversion choices (hsb), fee adjustment
+// items (gcf), quantity lines (gcl), characteristic lines (tznr) and composite overrides (cjhlb).
+
+#include "document/docslot.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QLockFile;
+
+namespace ostrel {
+class GridModel;
+}
+
+namespace ostrel::sheet {
+
+class SheetGrid;
+class SheetRecalc;
+
+// Records of one table by column name.
+struct TableRows {
+  QStringList columns;
+  std::vector<std::vector<QVariant>> rows;
+  QVariant value(size_t row, const QString& column) const;
+};
+
+// Rows read from a source project: the estimate rows in grid order with their detail lines, and
+// the source's resources (cjb) and composite breakdowns (cjphb) their lines use.
+struct RowSnapshot {
+  TableRows tjb;
+  std::map<QString, TableRows> details;  // by table name
+  TableRows cjb;
+  TableRows cjphb;
+  bool empty() const { return tjb.rows.empty(); }
+};
+
+// The tables of a row's detail lines, in the order they are copied.
+const QStringList& detailTables();
+
+// Reads the rows (in the order given; ids that are no rows are passed over) with their detail
+// lines from a source project database.
+RowSnapshot readRows(const store::Database& source, const std::vector<qint64>& ids);
+
+// Which document rows came from: its working copy and the lock it held while open. A document
+// reopened later (even in the same slot, even of the same file) is another document.
+struct DocumentIdentity {
+  QString workfile;
+  std::weak_ptr<QLockFile> lock;
+  bool hadLock = false;
+  static DocumentIdentity of(const DocSlot& doc);
+  bool is(const DocSlot& doc) const;
+};
+
+// The program's row clipboard.
+struct RowClipboard {
+  DocumentIdentity source;
+  int sy = 0;                 // unit project of the rows
+  int grid = 0;               // 1 or 10; 0 when nothing is held
+  bool cut = false;           // "0" cut, "1" copy
+  std::vector<qint64> ids;    // drsj: the rows' ids in grid order
+  RowSnapshot rows;
+  bool empty() const { return grid == 0 || ids.empty(); }
+};
+RowClipboard& rowClipboard();
+
+// The grid rows cut or copy takes: from the smaller to the larger of the current row and the
+// selection's end, the last extended over its subtree. None on a header row.
+std::optional<std::pair<int, int>> clipRange(const GridModel& grid);
+
+// Cut (cut = true) or copy of the selected rows of the sheet: the clipboard's new content. Store
+// failures are raised.
+RowClipboard copyRows(const DocSlot& doc, const SheetGrid& sheet, bool cut);
+
+struct PasteResult {
+  QString message;                 // refusal to show; nothing was pasted then
+  std::vector<qint64> newIds;      // pasted rows, in grid order
+  int firstRow = 0;                // grid row of the first pasted row
+  bool sourceDeleted = false;      // a cut removed its rows from the source
+  bool sourceGone = false;         // a cut whose source document is no longer open: its rows stay
+};
+
+// Compute.drzm: pastes rows beside or under the current row of the target sheet (the rows keep
+// their inner structure, depths shift with the first row's), each with its detail lines, all in
+// one transaction; composites their lines use get breakdowns and resources in the target project,
+// and lines of resources the target already prices take its market price. The target grid shows
+// the rows; the last pasted row becomes current. Refused: a first row of a higher kind than the
+// current row ("请选择相同的类别,才可以导入数据!"), rows that do not all start at the first row's
+// depth ("请选择正确的类别,才可以导入数据!"), or a cut pasted inside its own rows.
+// cutSource: for a cut, the source document and its sheet grid (null when the source is closed).
+// The caller recalculates (recalculatePasted) and removes the cut's sources (removeCutRows).
+PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, const DocSlot* cutSource);
+
+// Compute.copymx for the rows of a snapshot: every detail line of snapshot row `index` written
+// under the new id (resource lines take unit sy). Runs in the caller's transaction.
+void copymx(const store::Database& target, const RowSnapshot& rows, size_t index, qint64 newId, int sy);
+
+// The pasted rows recalculated: up to 20 rows row by row with their ancestors, more as the whole
+// unit once.
+void recalculatePasted(DocSlot& target, SheetRecalc& recalc, const std::vector<qint64>& newIds);
+
+// After a cut was pasted: its rows deleted from the source (one transaction) and from the source
+// grid, and the source recalculated (by the 20-row rule). Answers the rows deleted.
+int removeCutRows(DocSlot& source, SheetGrid& sheet, const RowClipboard& clip, SheetRecalc& recalc);
+
+// Undo of a paste: the pasted rows deleted with their lines (one transaction), their grid rows
+// removed, the unit recalculated.
+void unpaste(DocSlot& target, SheetGrid& sheet, const std::vector<qint64>& newIds, SheetRecalc& recalc);
+
+// Undo of a cut: the cut rows written back into the source with their ids and lines, as they were
+// copied (one transaction). The caller rebuilds the source's sheet.
+void restoreRows(const store::Database& source, const RowSnapshot& rows);
+
+}  // namespace ostrel::sheet

@@ -1,0 +1,54 @@
+#pragma once
+// Quota units to single units (miEdw): every quota sub-item of a sheet whose unit carries a factor
+// ("100m3", "1000m3", "10t") takes the unit without it ("m3", "t"); its quantity is multiplied by
+// the factor and the consumption coefficients of its resource lines divided by it, so that its
+// total stays what it was.
+//
+// The formula loses its divisor when it ends with exactly that divisor ("(1200+300)/100" gives
+// "1200+300"; "/1000" is no divisor 100); any other formula is multiplied ("(15)*100"), and a row
+// without a formula has its quantity multiplied. The change is one transaction and can be undone.
+
+#include "document/docslot.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace ostrel::sheet {
+
+class SheetGrid;
+
+// The question asked first.
+QString singleUnitsQuestion();
+
+// The formula in single units for a formula written in units of `factor`: the text before a final
+// ")/factor" (without its opening parenthesis) or "/factor" when that leaves the same value times
+// the factor; otherwise "(" + formula + ")*" + factor. An empty formula stays empty.
+QString singleUnitFormula(const QString& formula, double factor);
+
+// What a conversion changed, to put it back.
+struct SingleUnitsUndo {
+  struct Row {
+    qint64 id = 0;
+    QVariant dw, jsgs, gcl;
+  };
+  struct Line {
+    qint64 stid = 0;
+    QVariant xs;
+  };
+  std::vector<Row> rows;
+  std::vector<Line> lines;
+  bool empty() const { return rows.empty(); }
+};
+
+// Converts the 子目 rows the sheet shows (from the first data row on) and refreshes their grid
+// rows; rows whose unit has no factor, or nothing after it, are left as they are. Answers what
+// changed (empty when nothing did); the caller recalculates the unit when something did. Store
+// failures are raised (nothing is changed then).
+SingleUnitsUndo convertToSingleUnits(const DocSlot& doc, SheetGrid& sheet);
+
+// Puts the rows and lines back as they were before the conversion and refreshes their grid rows.
+void undoSingleUnits(const DocSlot& doc, SheetGrid& sheet, const SingleUnitsUndo& undo);
+
+}  // namespace ostrel::sheet

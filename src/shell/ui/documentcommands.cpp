@@ -1,0 +1,204 @@
+// The main window's commands on the rows of the current document's sheet: the row clipboard (cut,
+// copy, paste across documents), quota units to single units, provisional sub-items and bookmarks.
+// Each change of many rows is one transaction and one undo step.
+
+#include "shell/ui/mdiform1.h"
+
+#include "grid/ui/gridview.h"
+#include "sheet/bookmarks.h"
+#include "sheet/celledit.h"
+#include "sheet/rowclipboard.h"
+#include "sheet/sheetrecalc.h"
+#include "sheet/singleunits.h"
+#include "sheet/undo.h"
+#include "sheet/undosheet.h"
+#include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/sheetediting.h"
+#include "shell/appstate.h"
+#include "shell/ui/fortb.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+
+namespace ostrel {
+
+namespace {
+
+QString title() { return QApplication::applicationDisplayName(); }
+
+Fortb* currentWindow(const MDIForm1& w) {
+  const AppState& state = AppState::instance();
+  return state.dqgc ? w.gcform(*state.dqgc) : nullptr;
+}
+
+// The sheet the commands act on: the active grid when it is a sheet, else the current sheet.
+sheet::EstimateSheetView* currentSheet(const MDIForm1& w) {
+  Fortb* window = currentWindow(w);
+  if (!window) return nullptr;
+  const AppState& state = AppState::instance();
+  const int page = window->SSTab1_0->currentIndex();
+  if (page != Fortb::kEstimatePage && page != Fortb::kSelfMaterialPage) return nullptr;
+  return window->mstj(state.dqgrid == 1 || state.dqgrid == 10 ? state.dqgrid : state.dqbg);
+}
+
+// The slot of the open document a clipboard came from, if it is still open.
+std::optional<int> sourceSlot(const sheet::RowClipboard& clip) {
+  for (int s = 0; s < kSlotCount; ++s)
+    if (clip.source.is(AppState::instance().slot(s))) return s;
+  return std::nullopt;
+}
+
+void recordUndo(int slot, int grid, const QString& question, std::function<void()> revert) {
+  sheet::UndoEntry entry;
+  entry.slot = slot;
+  entry.grid = grid;
+  entry.question = question;
+  entry.revert = std::move(revert);
+  sheet::undoLists().record(entry);
+  sheet::SheetEditing::setUndoTool(grid);
+}
+
+// Cut and copy: rows of a sheet go to the row clipboard; off the sheets the text of the focused
+// grid's current cell goes to the system clipboard (a cut leaves the cell as it is).
+void copyCommand(MDIForm1& w, bool cut) {
+  Fortb* window = currentWindow(w);
+  if (!window) return;
+  const int grid = AppState::instance().dqgrid;
+  if (grid != 1 && grid != 10) {
+    if (auto* view = qobject_cast<GridView*>(QApplication::focusWidget()); view && view->model()) {
+      const GridModel& model = *view->model();
+      QGuiApplication::clipboard()->clear();
+      QGuiApplication::clipboard()->setText(model.text(model.row(), model.col()));
+    }
+    return;
+  }
+  sheet::EstimateSheetView* view = window->mstj(grid);
+  if (!view) return;
+  sheet::RowClipboard clip = sheet::copyRows(view->doc(), view->sheet(), cut);
+  if (clip.empty()) return;
+  sheet::rowClipboard() = std::move(clip);
+  w.enableTool(QStringLiteral("miEPaste"), true);
+}
+
+void pasteCommand(MDIForm1& w) {
+  sheet::RowClipboard& clip = sheet::rowClipboard();
+  sheet::EstimateSheetView* view = currentSheet(w);
+  if (clip.empty() || !view) return;
+  DocSlot& target = view->doc();
+  const std::optional<int> source = clip.cut ? sourceSlot(clip) : std::nullopt;
+  DocSlot* cutSource = source ? &AppState::instance().slot(*source) : nullptr;
+  const sheet::PasteResult result = sheet::drzm(target, view->sheet(), clip, cutSource);
+  if (!result.message.isEmpty()) {
+    QMessageBox::information(view, title(), result.message);
+    return;
+  }
+  if (result.newIds.empty()) return;
+  w.enableTool(QStringLiteral("miEPaste"), false);
+  const int targetSlot = view->slot();
+  const int bg = view->sheet().bg();
+  sheet::SheetRecalc recalc(target, view->sheet(), MainWindowAccess::showTotal);
+  sheet::recalculatePasted(target, recalc, result.newIds);
+  AppState::instance().dqid = result.newIds.back();
+
+  // A cut takes its rows out of their document once the paste is stored; a second paste copies.
+  std::optional<sheet::RowClipboard> cutRows;
+  if (clip.cut && cutSource) {
+    Fortb* sourceWindow = w.gcform(*source);
+    sheet::EstimateSheetView* sourceView = sourceWindow ? sourceWindow->mstj(clip.grid) : nullptr;
+    if (sourceView && cutSource->dqsy == clip.sy) {
+      sheet::SheetRecalc sourceRecalc(*cutSource, sourceView->sheet(), MainWindowAccess::showTotal);
+      sheet::removeCutRows(*cutSource, sourceView->sheet(), clip, sourceRecalc);
+      cutRows = clip;
+    }
+  } else if (result.sourceGone) {
+    QMessageBox::information(view, title(), QStringLiteral("剪切行所在的工程已关闭，原行未删除。"));
+  }
+  clip.cut = false;
+
+  recordUndo(targetSlot, bg, QStringLiteral("是否撤消粘贴的%1行?").arg(result.newIds.size()),
+             [&w, targetSlot, bg, ids = result.newIds, cutRows] {
+               Fortb* window = w.gcform(targetSlot);
+               sheet::EstimateSheetView* v = window ? window->mstj(bg) : nullptr;
+               if (!v) return;
+               sheet::SheetRecalc r(v->doc(), v->sheet(), MainWindowAccess::showTotal);
+               sheet::unpaste(v->doc(), v->sheet(), ids, r);
+               if (!cutRows) return;
+               const std::optional<int> from = sourceSlot(*cutRows);
+               Fortb* sourceWindow = from ? w.gcform(*from) : nullptr;
+               sheet::EstimateSheetView* sv = sourceWindow ? sourceWindow->mstj(cutRows->grid) : nullptr;
+               if (!sv || sv->doc().dqsy != cutRows->sy) return;
+               sheet::restoreRows(sv->doc().gcdb, cutRows->rows);
+               sv->rexmb(0);
+               sheet::SheetRecalc sr(sv->doc(), sv->sheet(), MainWindowAccess::showTotal);
+               sr.fromRow(cutRows->ids.front(), 1);
+             });
+  view->view()->setFocus();
+}
+
+// 定额单位->1个单位 on the current sheet, then the unit recalculated.
+void singleUnitsCommand(MDIForm1& w) {
+  sheet::EstimateSheetView* view = currentSheet(w);
+  if (!view) return;
+  if (QMessageBox::question(view, title(), sheet::singleUnitsQuestion(), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return;
+  const sheet::SingleUnitsUndo undo = sheet::convertToSingleUnits(view->doc(), view->sheet());
+  if (undo.empty()) return;
+  Fortb* window = currentWindow(w);
+  const int bg = view->sheet().bg();
+  const int slot = view->slot();
+  window->recalculateUnit(bg);
+  recordUndo(slot, bg, QStringLiteral("是否撤消定额单位转换?"), [&w, slot, bg, undo] {
+    Fortb* win = w.gcform(slot);
+    sheet::EstimateSheetView* v = win ? win->mstj(bg) : nullptr;
+    if (!v) return;
+    sheet::undoSingleUnits(v->doc(), v->sheet(), undo);
+    win->recalculateUnit(bg);
+  });
+}
+
+// 子目设为暂定子目: the current sub-item becomes a priced item (估价); undone as a cell edit.
+void provisionalCommand(MDIForm1& w) {
+  sheet::EstimateSheetView* view = currentSheet(w);
+  if (!view) return;
+  sheet::SheetGrid& s = view->sheet();
+  const int row = s.grid().row();
+  if (row < sheet::kFirstDataRow || s.kind(row) != QStringLiteral("子目")) return;
+  if (QMessageBox::question(view, title(), QStringLiteral("你是否把当前子目设为暂定子目？"), QMessageBox::Yes | QMessageBox::No) !=
+      QMessageBox::Yes)
+    return;
+  const QString old = s.grid().text(row, sheet::kKindCol);
+  Compute::savecell(view->doc(), s, row, s.rowId(row), sheet::kKindCol, QStringLiteral("估价"));
+  sheet::undoLists().record(sheet::sheetUndoEntry(view->slot(), s, row, sheet::kKindCol, old));
+  sheet::SheetEditing::setUndoTool(s.bg());
+}
+
+// 上一个书签 / 下一个书签: the nearest marked row becomes current and shows.
+void jumpToBookmark(MDIForm1& w, bool down) {
+  sheet::EstimateSheetView* view = currentSheet(w);
+  if (!view) return;
+  const int row = sheet::nextBookmark(view->sheet(), down);
+  if (row < 0) return;
+  GridModel& grid = view->sheet().grid();
+  grid.revealRow(row);
+  grid.setRow(row);
+  view->view()->showCell(row, grid.col());
+  view->view()->setFocus();
+}
+
+}  // namespace
+
+void registerDocumentCommands(MDIForm1& w) {
+  w.registerCommand(QStringLiteral("miECut"), [&w] { copyCommand(w, true); });
+  w.registerCommand(QStringLiteral("miECopy"), [&w] { copyCommand(w, false); });
+  w.registerCommand(QStringLiteral("miEPaste"), [&w] { pasteCommand(w); });
+  w.registerCommand(QStringLiteral("miEdw"), [&w] { singleUnitsCommand(w); });
+  w.registerCommand(QStringLiteral("miEzdj"), [&w] { provisionalCommand(w); });
+  w.registerCommand(QStringLiteral("miEsetbq"), [&w] {
+    if (sheet::EstimateSheetView* view = currentSheet(w)) sheet::toggleBookmark(view->doc(), view->sheet());
+  });
+  w.registerCommand(QStringLiteral("miEsetbq1"), [&w] { jumpToBookmark(w, false); });
+  w.registerCommand(QStringLiteral("miEsetbq2"), [&w] { jumpToBookmark(w, true); });
+}
+
+}  // namespace ostrel
