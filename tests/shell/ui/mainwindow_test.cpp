@@ -80,6 +80,7 @@ class MainWindowTest : public QObject {
   void initTestCase();
   void startsWithSplashThenMainWindow();
   void everyToolIsANamedAction();
+  void everyCommandHasItsHandlerUnlessItsWorkIsOpen();
   void menusAndToolBarsCarryTheirCaptions();
   void statusBarAndBranding();
   void helpDocumentsOpenByName();
@@ -210,6 +211,42 @@ void MainWindowTest::everyToolIsANamedAction() {
     }
   }
   QVERIFY(main->findChild<QAction*>(QStringLiteral("miFopen")));
+}
+
+// Every command of the command bars reaches its action; the commands without one are those that
+// have none by design and those whose windows are still to be built (the README lists them).
+void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
+  static const QStringList openWork = {
+      // No action by design: 导出预算文件... and the 窗口 entry of the window menu.
+      "miFdcwj", "miWck",
+      // Project references and template change, the quantity adjustment, the column dialog.
+      "miFyy", "miFmb", "miEtzgcl", "miEycl",
+      // Moving rows and merging identical quotas (grid keys and row moves).
+      "miEmove1", "miEmove2", "miEmove3", "miEmove4", "miEhb",
+      // Conversions and quota tools: conversion window, restore, quota combination, supplementary quotas.
+      "miEhs", "miEqx", "miEdezh", "miEbcde",
+      // Library windows, price files and handbooks.
+      "middek", "midqdk", "midjgk", "midyhk", "midjgwj", "midjq", "midhb", "middown", "midxj", "miExj", "miHys",
+      // Data exchange: imports and the Excel estimate export.
+      "miFex", "miEex",
+      // Find, locate, special symbols, graphic formulas, the XP look.
+      "miEfind", "miEfindde", "miffh", "mifgs", "mifxp",
+      // Online services and the help-documents submenu.
+      "miHjc", "miHlive", "miEwt", "miHdoc1",
+      // Copying a unit project.
+      "miFpasedb",
+  };
+  QStringList missing;
+  for (const Band& band : mainBands()) {
+    if (band.kind == Band::Kind::StatusBar) continue;
+    for (const ToolEntry& e : band.tools) {
+      if (!e.submenu.isEmpty() || dispatchRule(e.tool) != DispatchRule::Named) continue;
+      if (!main->hasCommand(e.tool) && !openWork.contains(e.tool) && !missing.contains(e.tool)) missing << e.tool;
+    }
+  }
+  QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("commands without a handler: ") + missing.join(QLatin1Char(' '))));
+  for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc"})
+    QVERIFY2(main->hasCommand(QString::fromLatin1(tool)), tool);
 }
 
 void MainWindowTest::menusAndToolBarsCarryTheirCaptions() {

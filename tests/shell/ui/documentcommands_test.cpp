@@ -1,0 +1,223 @@
+// The main window's row commands on open documents as a cost engineer uses them: a chapter copied
+// from one project and pasted into another, undone, a cut whose project closed before the paste,
+// sub-items converted to single units, a provisional sub-item, bookmarks set and jumped between.
+
+#include "grid/ui/gridview.h"
+#include "sheet/bookmarks.h"
+#include "sheet/ui/estimatesheetview.h"
+#include "shell/appstate.h"
+#include "shell/branding.h"
+#include "shell/documentfixture.h"
+#include "shell/slottable.h"
+#include "shell/ui/fortb.h"
+#include "shell/ui/mdiform1.h"
+#include "support/modal.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ostrel;
+using test::answerMessage;
+
+namespace {
+
+AppState& state() { return AppState::instance(); }
+
+// Sub-items with their resource lines under chapter 3 (路基工程) of the first unit.
+const char* const kSubItems =
+    "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, jsgs, gcl) VALUES "
+    "(5, 2, 1, 3, 4, 3, '子目', '1-1-1', '挖土方', '100m3', '(1200+300)/100', 15), "
+    "(6, 2, 1, 3, 5, 3, '子目', '1-1-2', '填土方', '1000m3', '(500)/1000', 0.5);"
+    "INSERT INTO hlb (id, lb, cjid, mc, cjlb, dedj, scdj, shl, xs) VALUES "
+    "(5, 2, 'T1', '人工', 1, 50, 50, 10, 1), (5, 2, 'T2', '机械', 3, 300, 300, 2, 1), "
+    "(6, 2, 'T1', '人工', 1, 50, 50, 4, 1);";
+
+}  // namespace
+
+class DocumentCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init() { watchers = new QObject; }
+  void cleanup() { delete watchers; }
+  void chapterCopiedIntoAnotherProjectAndUndone();
+  void cutFromAProjectClosedBeforeThePaste();
+  void subItemsToSingleUnitsAndProvisional();
+  void bookmarksSetAndJumped();
+  void cleanupTestCase();
+
+ private:
+  int open(const QString& path);
+  void activate(int slot);
+  void click(int slot, qint64 id);
+  QVariant field(int slot, qint64 id, const char* column) const {
+    return state().slot(slot).gcdb.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id});
+  }
+  int rows(int slot) const { return state().slot(slot).gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(); }
+
+  QObject* watchers = nullptr;
+  std::unique_ptr<test::TestHome> home;
+  std::unique_ptr<MDIForm1> main;
+  QString a, b, c;
+};
+
+void DocumentCommandsTest::initTestCase() {
+  home = std::make_unique<test::TestHome>();
+  a = test::makeProject(home->file(QStringLiteral("我的工程文件/甲工程.qzgl")), QString::fromUtf8(kSubItems));
+  b = test::makeProject(home->file(QStringLiteral("我的工程文件/乙工程.qzgl")));
+  c = test::makeProject(home->file(QStringLiteral("我的工程文件/丙工程.qzgl")), QString::fromUtf8(kSubItems));
+  main = std::make_unique<MDIForm1>(loadBranding());
+  main->show();
+}
+
+void DocumentCommandsTest::cleanupTestCase() {
+  for (int s = kSlotCount - 1; s >= 0; --s) {
+    if (Fortb* w = main->gcform(s)) {
+      w->closeQuery = [] { return true; };
+      w->unload();
+    }
+  }
+  QTRY_VERIFY(!SlotTable(state()).anyOpen());
+  main.reset();
+}
+
+int DocumentCommandsTest::open(const QString& path) {
+  main->openProjectFile(path);
+  const int slot = *state().dqgc;
+  main->gcform(slot)->closeQuery = [] { return true; };
+  return slot;
+}
+
+void DocumentCommandsTest::activate(int slot) {
+  main->mdiArea->setActiveSubWindow(main->gcform(slot)->frame());
+  QTRY_COMPARE(state().dqgc, std::optional<int>(slot));
+}
+
+// A click on the name cell of a row of the estimate sheet (its chapter opened first).
+void DocumentCommandsTest::click(int slot, qint64 id) {
+  sheet::EstimateSheetView* view = main->gcform(slot)->mstj(1);
+  const int row = view->sheet().findRow(id);
+  QVERIFY(row > 0);
+  view->sheet().grid().revealRow(row);
+  view->view()->showCell(row, 4);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, Qt::NoModifier, view->view()->cellRect(row, 4).center());
+  QCOMPARE(state().dqgrid, 1);
+  QCOMPARE(view->sheet().rowId(view->sheet().grid().row()), id);
+}
+
+void DocumentCommandsTest::chapterCopiedIntoAnotherProjectAndUndone() {
+  const int sa = open(a);
+  const int sb = open(b);
+  QVERIFY(sa != sb);
+  activate(sa);
+  main->dispatch(QStringLiteral("miEzjs"));
+  const double chapterTotal = field(sa, 3, "hj").toDouble();
+  QVERIFY(chapterTotal > 0);
+  QVERIFY(!main->tool(QStringLiteral("miEPaste"))->isEnabled());
+  click(sa, 3);
+  main->dispatch(QStringLiteral("miECopy"));
+  QVERIFY(main->tool(QStringLiteral("miEPaste"))->isEnabled());
+
+  activate(sb);
+  const int before = rows(sb);
+  const double totalBefore = field(sb, 1, "hj").toDouble();
+  click(sb, 3);
+  main->dispatch(QStringLiteral("miEPaste"));
+  QCOMPARE(rows(sb), before + 3);
+  QVERIFY(!main->tool(QStringLiteral("miEPaste"))->isEnabled());
+  const store::Database& db = state().slot(sb).gcdb;
+  const qint64 copy = db.scalar(QStringLiteral("SELECT max(id) FROM tjb WHERE lb = '分部'")).toLongLong();
+  QCOMPARE(field(sb, copy, "mc").toString(), QStringLiteral("路基工程"));
+  QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id IN (SELECT id FROM tjb WHERE sybh = ?)"), {copy}).toInt(), 3);
+  QCOMPARE(field(sb, copy, "hj").toDouble(), chapterTotal);
+  QCOMPARE(field(sb, 1, "hj").toDouble(), totalBefore + chapterTotal);
+  sheet::EstimateSheetView* view = main->gcform(sb)->mstj(1);
+  QVERIFY(view->sheet().findRow(copy) > 0);
+
+  // One undo step takes the whole paste back.
+  QVERIFY(main->tool(QStringLiteral("miEundo"))->isEnabled());
+  answerMessage(watchers, QMessageBox::Yes);
+  main->dispatch(QStringLiteral("miEundo"));
+  QCOMPARE(rows(sb), before);
+  QCOMPARE(view->sheet().findRow(copy), -1);
+  QCOMPARE(field(sb, 1, "hj").toDouble(), totalBefore);
+}
+
+void DocumentCommandsTest::cutFromAProjectClosedBeforeThePaste() {
+  const int sa = state().slot(0).gcfile == a ? 0 : 1;
+  const int sb = 1 - sa;
+  activate(sa);
+  click(sa, 5);
+  main->dispatch(QStringLiteral("miECut"));
+  // The project closes and its slot takes another project with the same row ids.
+  main->gcform(sa)->unload();
+  QTRY_VERIFY(!state().slot(sa).isTaken());
+  const int sc = open(c);
+  QCOMPARE(sc, sa);
+
+  activate(sb);
+  const int before = rows(sb);
+  click(sb, 3);
+  QString told;
+  answerMessage(watchers, QMessageBox::Ok, &told);
+  main->dispatch(QStringLiteral("miEPaste"));
+  QCOMPARE(rows(sb), before + 1);
+  QCOMPARE(told, QStringLiteral("剪切行所在的工程已关闭，原行未删除。"));
+  // The project now in the slot keeps its rows.
+  QCOMPARE(field(sc, 5, "mc").toString(), QStringLiteral("挖土方"));
+  QCOMPARE(rows(sc), 6);
+}
+
+void DocumentCommandsTest::subItemsToSingleUnitsAndProvisional() {
+  const int sc = state().slot(0).gcfile == c ? 0 : 1;
+  activate(sc);
+  click(sc, 3);
+  QString asked;
+  answerMessage(watchers, QMessageBox::Yes, &asked);
+  main->dispatch(QStringLiteral("miEdw"));
+  QCOMPARE(asked, QStringLiteral("你是否把所有子目的定额单位全部转换为1个单位？"));
+  QCOMPARE(field(sc, 5, "dw").toString(), QStringLiteral("m3"));
+  QCOMPARE(field(sc, 5, "jsgs").toString(), QStringLiteral("1200+300"));
+  QCOMPARE(field(sc, 5, "gcl").toDouble(), 1500.0);
+  QCOMPARE(field(sc, 6, "jsgs").toString(), QStringLiteral("500"));
+  QCOMPARE(state().slot(sc).gcdb.scalar(QStringLiteral("SELECT xs FROM hlb WHERE id = 6")).toDouble(), 0.001);
+
+  // 子目设为暂定子目 on a chapter asks nothing and changes nothing; on a sub-item it makes it 估价.
+  main->dispatch(QStringLiteral("miEzdj"));
+  QCOMPARE(field(sc, 3, "lb").toString(), QStringLiteral("分部"));
+  click(sc, 6);
+  answerMessage(watchers, QMessageBox::Yes, &asked);
+  main->dispatch(QStringLiteral("miEzdj"));
+  QCOMPARE(asked, QStringLiteral("你是否把当前子目设为暂定子目？"));
+  QCOMPARE(field(sc, 6, "lb").toString(), QStringLiteral("估价"));
+}
+
+void DocumentCommandsTest::bookmarksSetAndJumped() {
+  const int sc = state().slot(0).gcfile == c ? 0 : 1;
+  activate(sc);
+  sheet::EstimateSheetView* view = main->gcform(sc)->mstj(1);
+  click(sc, 2);
+  main->dispatch(QStringLiteral("miEsetbq"));
+  click(sc, 5);
+  main->dispatch(QStringLiteral("miEsetbq"));
+  QCOMPARE(view->sheet().grid().text(view->sheet().findRow(5), 0), sheet::bookmarkMark());
+  click(sc, 1);
+  main->dispatch(QStringLiteral("miEsetbq2"));
+  QCOMPARE(view->sheet().rowId(view->sheet().grid().row()), 2);
+  main->dispatch(QStringLiteral("miEsetbq2"));
+  QCOMPARE(view->sheet().rowId(view->sheet().grid().row()), 5);
+  main->dispatch(QStringLiteral("miEsetbq1"));
+  QCOMPARE(view->sheet().rowId(view->sheet().grid().row()), 2);
+  QCOMPARE(sheet::readBookmarks(state().slot(sc).gcdb), (QSet<qint64>{2, 5}));
+}
+
+QTEST_MAIN(DocumentCommandsTest)
+#include "documentcommands_test.moc"
