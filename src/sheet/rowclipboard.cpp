@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 namespace ostrel::sheet {
 
@@ -100,15 +101,6 @@ int columnOf(const TableRows& t, const QString& name) {
 
 qint64 idAt(const TableRows& t, size_t row, int column) { return column < 0 ? 0 : t.rows[row][size_t(column)].toLongLong(); }
 
-// The rows of a snapshot's table that belong to row id (lines are read grouped by row).
-std::vector<size_t> linesOf(const TableRows& t, qint64 id) {
-  std::vector<size_t> out;
-  const int c = columnOf(t, QStringLiteral("id"));
-  for (size_t i = 0; i < t.rows.size(); ++i)
-    if (idAt(t, i, c) == id) out.push_back(i);
-  return out;
-}
-
 // The codes (lower case) of the target project's resources.
 QSet<QString> targetCodes(const store::Database& db, const QString& sql) {
   QSet<QString> codes;
@@ -177,6 +169,26 @@ bool insideRows(const store::Database& db, qint64 id, const QSet<qint64>& rows) 
   return false;
 }
 
+// Appends the records of a table whose id is one of ids, read in blocks.
+void readByIds(const store::Database& db, const QString& table, const std::vector<qint64>& ids, TableRows& out) {
+  constexpr size_t kBlock = 500;
+  for (size_t from = 0; from < ids.size(); from += kBlock) {
+    const size_t n = std::min(kBlock, ids.size() - from);
+    store::Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE id IN (%2)")
+                                         .arg(table, QStringList(qsizetype(n), QStringLiteral("?")).join(QLatin1Char(','))));
+    for (size_t i = 0; i < n; ++i) st.bind(int(i) + 1, ids[from + i]);
+    while (st.next()) {
+      if (out.columns.isEmpty()) {
+        for (int c = 0; c < st.columnCount(); ++c) out.columns << st.columnName(c);
+      }
+      std::vector<QVariant> values;
+      values.reserve(size_t(st.columnCount()));
+      for (int c = 0; c < st.columnCount(); ++c) values.push_back(st.value(c));
+      out.rows.push_back(std::move(values));
+    }
+  }
+}
+
 }  // namespace
 
 QVariant TableRows::value(size_t row, const QString& column) const {
@@ -192,16 +204,29 @@ const QStringList& detailTables() {
 
 RowSnapshot readRows(const store::Database& source, const std::vector<qint64>& ids) {
   RowSnapshot out;
-  {
-    store::Statement st = source.prepare(QStringLiteral("SELECT * FROM tjb WHERE id = ?"));
-    for (const qint64 id : ids) readInto(out.tjb, st, id);
+  // One read of the whole set (the file is locked once, not once per statement); nothing is written.
+  const store::Transaction read(source);
+  TableRows found;
+  readByIds(source, QStringLiteral("tjb"), ids, found);
+  // The rows in the order asked for.
+  out.tjb.columns = found.columns;
+  const int idCol = columnOf(found, QStringLiteral("id"));
+  QHash<qint64, size_t> at;
+  for (size_t i = 0; i < found.rows.size(); ++i) at.insert(idAt(found, i, idCol), i);
+  std::vector<qint64> kept;
+  for (const qint64 id : ids) {
+    const auto it = at.constFind(id);
+    if (it == at.cend()) continue;
+    out.tjb.rows.push_back(std::move(found.rows[*it]));
+    at.erase(it);
+    kept.push_back(id);
   }
-  const int idCol = columnOf(out.tjb, QStringLiteral("id"));
   for (const QString& table : detailTables()) {
     if (!source.hasTable(table)) continue;
     TableRows& lines = out.details[table];
-    store::Statement st = source.prepare(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(table));
-    for (size_t i = 0; i < out.tjb.rows.size(); ++i) readInto(lines, st, idAt(out.tjb, i, idCol));
+    readByIds(source, table, kept, lines);
+    const int lineId = columnOf(lines, QStringLiteral("id"));
+    for (size_t k = 0; k < lines.rows.size(); ++k) lines.byRow[idAt(lines, k, lineId)].push_back(k);
   }
   // The resources and breakdowns of the codes the resource lines use.
   QStringList codes, composites;
@@ -280,17 +305,42 @@ RowClipboard copyRows(const DocSlot& doc, const SheetGrid& sheet, bool cut) {
   return clip;
 }
 
-void copymx(const store::Database& target, const RowSnapshot& rows, size_t index, qint64 newId, int sy) {
-  const qint64 oldId = idAt(rows.tjb, index, columnOf(rows.tjb, QStringLiteral("id")));
-  for (const QString& table : detailTables()) {
-    const auto t = rows.details.find(table);
-    if (t == rows.details.end() || t->second.rows.empty() || !target.hasTable(table)) continue;
-    const bool resource = table == QLatin1String("hlb");
-    RecordWriter writer(target, table, t->second.columns,
-                        resource ? QStringList{QStringLiteral("id"), QStringLiteral("lb")} : QStringList{QStringLiteral("id")},
-                        {QStringLiteral("stid")});
-    for (const size_t line : linesOf(t->second, oldId)) writer.write(t->second.rows[line], {newId, sy});
+namespace {
+
+// The writers of the detail tables of one paste, made once for all its rows.
+class DetailWriter {
+ public:
+  DetailWriter(const store::Database& target, const RowSnapshot& rows) : rows_(rows) {
+    for (const QString& table : detailTables()) {
+      const auto t = rows.details.find(table);
+      if (t == rows.details.end() || t->second.rows.empty() || !target.hasTable(table)) continue;
+      const bool resource = table == QLatin1String("hlb");
+      writers_.emplace_back(&t->second, std::make_unique<RecordWriter>(
+                                            target, table, t->second.columns,
+                                            resource ? QStringList{QStringLiteral("id"), QStringLiteral("lb")}
+                                                     : QStringList{QStringLiteral("id")},
+                                            QStringList{QStringLiteral("stid")}));
+    }
   }
+  void write(size_t index, qint64 newId, int sy) {
+    const qint64 oldId = idAt(rows_.tjb, index, columnOf(rows_.tjb, QStringLiteral("id")));
+    const QVariantList set{newId, sy};
+    for (auto& [lines, writer] : writers_) {
+      const auto mine = lines->byRow.constFind(oldId);
+      if (mine == lines->byRow.cend()) continue;
+      for (const size_t line : *mine) writer->write(lines->rows[line], set);
+    }
+  }
+
+ private:
+  const RowSnapshot& rows_;
+  std::vector<std::pair<const TableRows*, std::unique_ptr<RecordWriter>>> writers_;
+};
+
+}  // namespace
+
+void copymx(const store::Database& target, const RowSnapshot& rows, size_t index, qint64 newId, int sy) {
+  DetailWriter(target, rows).write(index, newId, sy);
 }
 
 PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, const DocSlot* cutSource) {
@@ -367,6 +417,7 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
                         {QStringLiteral("id"), QStringLiteral("sy"), QStringLiteral("bg"), QStringLiteral("sybh"),
                          QStringLiteral("lbid")},
                         {});
+    DetailWriter details(db, rows);
     for (size_t i = 0; i < n; ++i) {
       const std::vector<QVariant>& r = rows.tjb.rows[i];
       QVariant sybh = parentCol < 0 ? QVariant() : r[size_t(parentCol)];
@@ -375,7 +426,7 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
         sybh = renumbered.contains(old) && depthOf(i) != firstDepth ? renumbered.value(old) : parent;
       }
       writer.write(r, {newIds[i], target.dqsy, sheet.bg(), sybh, depthOf(i) + shift});
-      copymx(db, rows, i, newIds[i], target.dqsy);
+      details.write(i, newIds[i], target.dqsy);
     }
     // Lines of resources the target already prices take its market price (one price per code).
     if (!prices.isEmpty()) {
@@ -397,6 +448,7 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
   }
 
   {
+    const store::Transaction read(db);  // the rows are read back in one go
     GridModel::Batch batch(grid);
     grid.insertDataRows(position, int(n));
     for (size_t i = 0; i < n; ++i) {

@@ -15,6 +15,7 @@
 
 #include "document/docslot.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,7 @@ class SheetRecalc;
 struct TableRows {
   QStringList columns;
   std::vector<std::vector<QVariant>> rows;
+  QHash<qint64, std::vector<size_t>> byRow;  // detail lines: the lines of each estimate row
   QVariant value(size_t row, const QString& column) const;
 };
 
