@@ -100,7 +100,8 @@ QString toolShortcut(const QString& tool) {
   static const QHash<QString, QString> keys = {
       {QStringLiteral("miFSave"), QStringLiteral("Ctrl+S")},  {QStringLiteral("miEundo"), QStringLiteral("Ctrl+Z")},
       {QStringLiteral("miEDelete"), QStringLiteral("Del")},   {QStringLiteral("miEinsert"), QStringLiteral("Ins")},
-      {QStringLiteral("miEzjs"), QStringLiteral("F9")},
+      {QStringLiteral("miEzjs"), QStringLiteral("F9")},       {QStringLiteral("miECut"), QStringLiteral("Ctrl+X")},
+      {QStringLiteral("miECopy"), QStringLiteral("Ctrl+C")},  {QStringLiteral("miEPaste"), QStringLiteral("Ctrl+V")},
   };
   return keys.value(tool);
 }

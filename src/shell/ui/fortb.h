@@ -161,7 +161,8 @@ class Fortb : public QWidget {
 
   // Command3: a shown project tree is hidden, a hidden one shown.
   void toggleProjectTree();
-  // Command2: an open lower pane collapses to its tab bar; a collapsed one takes half the height.
+  // Command2: an open lower pane collapses to its tab bar; a collapsed one opens again at the
+  // heights it had.
   void toggleLowerPane();
   bool lowerPaneCollapsed() const { return lowerCollapsed_; }
 
@@ -230,6 +231,7 @@ class Fortb : public QWidget {
   qint64 changeCount() const;
   bool filling_ = false;    // the project tree is being filled (no label edits)
   bool lowerCollapsed_ = false;
+  QList<int> openSizes_;  // heights of the main tab strip and the lower pane before the collapse
   QWidget* lowerArea_ = nullptr;  // the lower tab strip with its collapse button
   QList<QWidget*> mainPages_;
   QList<QWidget*> lowerPages_;

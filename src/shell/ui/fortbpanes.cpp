@@ -177,13 +177,16 @@ void Fortb::toggleProjectTree() { Tree1_7->setVisible(Tree1_7->isHidden()); }
 void Fortb::toggleLowerPane() {
   const int total = Labre0->height();
   if (!lowerCollapsed_) {
-    // Only the tab bar of the lower pane stays.
+    // Only the tab bar of the lower pane stays; the heights are kept for opening it again.
+    openSizes_ = Labre0->sizes();
     const int bar = SSTab1_1->tabBar()->sizeHint().height() + 4;
     Labre0->setSizes({std::max(total - bar, 0), bar});
     Command2->setArrowType(Qt::UpArrow);
     lowerCollapsed_ = true;
   } else {
-    Labre0->setSizes({total / 2, total - total / 2});
+    // Opened again at the heights it had; half the height when those no longer fit.
+    const bool fits = openSizes_.size() == 2 && openSizes_[0] + openSizes_[1] <= total && openSizes_[1] > 0;
+    Labre0->setSizes(fits ? openSizes_ : QList<int>{total / 2, total - total / 2});
     Command2->setArrowType(Qt::DownArrow);
     lowerCollapsed_ = false;
   }
