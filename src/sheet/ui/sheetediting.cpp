@@ -5,6 +5,7 @@
 #include "sheet/delrow.h"
 #include "sheet/entrycheck.h"
 #include "sheet/feelines.h"
+#include "sheet/rowclipboard.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/undosheet.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -109,6 +110,8 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
   app.dqgrid = sheet.bg();
   setUndoTool(sheet.bg());
   setTools({"miEinsert"}, true);
+  // Copied rows can be pasted again at the new row.
+  if (row != oldRow) setTools({"miEPaste"}, !rowClipboard().empty());
   DocSlot& doc = view->doc();
   const qint64 id = sheet.rowId(row);
   app.dqid = id;

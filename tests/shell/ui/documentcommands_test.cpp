@@ -141,6 +141,9 @@ void DocumentCommandsTest::chapterCopiedIntoAnotherProjectAndUndone() {
   QCOMPARE(field(sb, 1, "hj").toDouble(), totalBefore + chapterTotal);
   sheet::EstimateSheetView* view = main->gcform(sb)->mstj(1);
   QVERIFY(view->sheet().findRow(copy) > 0);
+  // Another row chosen: the rows can be pasted again there.
+  click(sb, 2);
+  QVERIFY(main->tool(QStringLiteral("miEPaste"))->isEnabled());
 
   // One undo step takes the whole paste back.
   QVERIFY(main->tool(QStringLiteral("miEundo"))->isEnabled());
