@@ -193,6 +193,28 @@ TEST_F(RowClipboardTest, RefusedPastes) {
   EXPECT_EQ(b.rowCountOf(), 3);
 }
 
+TEST_F(RowClipboardTest, ResourcesAndCompositesComeWithTheLinesAndTheTargetKeepsItsPrices) {
+  // Source: a machine line (category 3) with its breakdown, and the project's resource records.
+  a.insert(QStringLiteral("hlb"), M({{"id", 11}, {"lb", 2}, {"cjid", "M1"}, {"mc", "挖掘机"}, {"cjlb", 3}, {"dedj", 900},
+                                     {"scdj", 900}, {"shl", 0.1}, {"xs", 1}}));
+  a.insert(QStringLiteral("cjphb"), M({{"phid", "M1"}, {"cjid", "C1"}, {"sl", 2}}));
+  for (const char* code : {"M1", "C1", "X10"})
+    a.insert(QStringLiteral("cjb"), M({{"cjid", code}, {"mc", code}, {"scdj", 11}, {"cjlb", 2}}));
+  // Target: already prices X10 at its own market price.
+  b.insert(QStringLiteral("cjb"), M({{"cjid", "X10"}, {"mc", "X10"}, {"scdj", 99}, {"cjlb", 2}}));
+  a.select(11, 11);
+  const sheet::RowClipboard clip = sheet::copyRows(a.doc, a.s1, false);
+  b.s1.grid().setRow(b.at(3));
+  const sheet::PasteResult pasted = sheet::drzm(b.doc, b.s1, clip, nullptr);
+  ASSERT_EQ(pasted.newIds.size(), 1u);
+  const store::Database& db = b.doc.gcdb;
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = 'M1'")).toInt(), 1);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM cjb WHERE cjid IN ('M1', 'C1')")).toInt(), 2);
+  EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = ? AND cjid = 'X10'"), {pasted.newIds[0]}).toDouble(), 99);
+  EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'X10'")).toDouble(), 99);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT lb FROM hlb WHERE id = ? AND cjid = 'M1'"), {pasted.newIds[0]}).toInt(), b.doc.dqsy);
+}
+
 TEST_F(RowClipboardTest, SubItemsPastedOnAChapterBecomeItsChildren) {
   a.select(11, 12);
   const sheet::RowClipboard clip = sheet::copyRows(a.doc, a.s1, false);

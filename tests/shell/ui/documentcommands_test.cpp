@@ -201,6 +201,16 @@ void DocumentCommandsTest::subItemsToSingleUnitsAndProvisional() {
   main->dispatch(QStringLiteral("miEzdj"));
   QCOMPARE(asked, QStringLiteral("你是否把当前子目设为暂定子目？"));
   QCOMPARE(field(sc, 6, "lb").toString(), QStringLiteral("估价"));
+
+  // 插入主材设备: a main-material row with its resource line, costed at once.
+  click(sc, 5);
+  main->dispatch(QStringLiteral("miEzc"));
+  const store::Database& db = state().slot(sc).gcdb;
+  const qint64 material = db.scalar(QStringLiteral("SELECT max(id) FROM tjb")).toLongLong();
+  QCOMPARE(field(sc, material, "lb").toString(), QStringLiteral("主材"));
+  QCOMPARE(field(sc, material, "deh").toString(), QStringLiteral("zcb001"));
+  QCOMPARE(db.scalar(QStringLiteral("SELECT cjlb FROM hlb WHERE id = ?"), {material}).toInt(), 5);
+  QVERIFY(!field(sc, material, "hj").isNull());
 }
 
 void DocumentCommandsTest::bookmarksSetAndJumped() {
