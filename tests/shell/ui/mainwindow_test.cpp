@@ -233,8 +233,6 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
       "miEfind", "miEfindde", "miffh", "mifgs", "mifxp",
       // Online services and the help-documents submenu.
       "miHjc", "miHlive", "miEwt", "miHdoc1",
-      // Copying a unit project.
-      "miFpasedb",
   };
   QStringList missing;
   for (const Band& band : mainBands()) {
