@@ -68,7 +68,9 @@ PricePlan planPriceFile(const DocSlot& doc, int unit, const PriceFile& file) {
     const double current = val(st.value(2));
     const QString k = key(code);
     if (const auto alt = file.alternatives.constFind(k); alt != file.alternatives.constEnd()) {
-      plan.choices.push_back({code, st.value(1).toString(), current, *alt});
+      const auto price = file.prices.constFind(k);
+      plan.choices.push_back({code, st.value(1).toString(), current, *alt,
+                              price == file.prices.constEnd() ? std::nullopt : std::optional<double>(*price)});
       continue;
     }
     if (const auto price = file.prices.constFind(k); price != file.prices.constEnd()) {

@@ -43,6 +43,7 @@ struct PriceChoice {
   QString name;
   double current = 0;
   std::vector<PriceAlternative> alternatives;
+  std::optional<double> filePrice;  // the code's price in jgk, when the file has one
 };
 
 // What applying a price file to a unit would do: the single prices that differ from the current

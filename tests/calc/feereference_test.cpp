@@ -5,6 +5,7 @@
 
 #include "calc/engine.h"
 #include "calc/projectfixture.h"
+#include "document/password.h"
 #include "document/projectfile.h"
 #include "support/testhome.h"
 
@@ -233,6 +234,19 @@ TEST(Template, ATemplateLackingATableIsRefusedBeforeAnyChange) {
     EXPECT_EQ(e.message(), ostrel::document::formatMessage());
   }
   EXPECT_EQ(feeSide(t.project.doc.gcdb), before);
+}
+
+// A template protected by a project password hands its stored hash to the prompt's check.
+TEST(Template, ItsPasswordIsAskedFor) {
+  TemplateCase t;
+  const QString copy = t.project.folder() + QStringLiteral("/加密.qzgl");
+  ASSERT_TRUE(QFile::copy(t.templatePath, copy));
+  QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+  ASSERT_TRUE(ostrel::document::ProjectPassword::write(ostrel::document::openProjectFile(copy, store::OpenMode::ReadWrite), QStringLiteral("mb123")));
+  const QString stored = calc::templatePassword(copy);
+  ASSERT_FALSE(stored.isEmpty());
+  EXPECT_TRUE(ostrel::document::verifyPassword(stored, QStringLiteral("mb123")));
+  EXPECT_FALSE(ostrel::document::verifyPassword(stored, QStringLiteral("mb124")));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The market-price choice of a price file: every code of the unit whose price the file gives as
 // alternatives, one row each (编号, 名称, 当前市场单价, 选用价格) with a choice among the alternatives
-// or "保持原价". OK takes every row's choice at once; Cancel applies nothing of the price file.
+// or "保持原价" (offered first: the alternative in use, else the file's own price of the code). OK
+// takes every row's choice at once; Cancel applies nothing of the price file.
 
 #include "calc/pricefile.h"
 

@@ -100,9 +100,8 @@ void PriceFilesTest::thePriceFileFillsMarketPricesAndChangesTheTotal() {
     QCOMPARE(dialog->list->item(0, 0)->text(), QStringLiteral("832"));
     auto* choice = qobject_cast<QComboBox*>(dialog->list->cellWidget(0, 3));
     QVERIFY(choice);
-    QCOMPARE(choice->currentText(), calc::Frmscdj::keepText());
+    QVERIFY(choice->currentText().startsWith(QStringLiteral("365       省造价站信息价")));  // the file's own price first
     choice->setFocus();
-    QTest::keyClick(choice, Qt::Key_Down);
     QTest::keyClick(choice, Qt::Key_Down);
     QVERIFY(choice->currentText().startsWith(QStringLiteral("352       ")));
     listed = true;
