@@ -38,14 +38,14 @@ Frmscdj::Frmscdj(const std::vector<PriceChoice>& choices, QWidget* parent) : QDi
     auto* box = new QComboBox(list);
     box->addItem(keepText());
     // Offered first: the alternative the project already uses, else the file's own price of the code.
-    int current = 0;
+    int inUse = 0;
     int own = 0;
     for (size_t i = 0; i < c.alternatives.size(); ++i) {
       box->addItem(alternativeText(c.alternatives[i]));
-      if (current == 0 && std::abs(c.alternatives[i].scdj - c.current) < 1e-9) current = int(i) + 1;
+      if (inUse == 0 && std::abs(c.alternatives[i].scdj - c.current) < 1e-9) inUse = int(i) + 1;
       if (own == 0 && c.filePrice && std::abs(c.alternatives[i].scdj - *c.filePrice) < 1e-9) own = int(i) + 1;
     }
-    box->setCurrentIndex(current != 0 ? current : own);
+    box->setCurrentIndex(inUse != 0 ? inUse : own);
     list->setCellWidget(r, 3, box);
   }
   list->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
