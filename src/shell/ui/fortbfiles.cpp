@@ -19,6 +19,7 @@
 #include "calc/ui/frmscdj.h"
 #include "calc/ui/resourcepage.h"
 #include "calc/variablesload.h"
+#include "document/openinglists.h"
 #include "document/password.h"
 #include "document/projectfile.h"
 #include "document/setup.h"
@@ -27,13 +28,11 @@
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
-#include "shell/manager/contentsteps.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -87,11 +86,15 @@ QAbstractButton* button(QWidget* parent, const char* name, const char* text, con
   return b;
 }
 
-// The base names of a folder's files with an extension, by name.
-QStringList baseNames(const QString& dir, const QString& extension) {
-  QStringList names;
-  for (const QFileInfo& f : QDir(dir).entryInfoList({QStringLiteral("*.") + extension}, QDir::Files, QDir::Name)) names << f.completeBaseName();
-  return names;
+// The price file of a name in the price-file box: in the library's own folder of 价格文件 when it
+// is there, else in 价格文件.
+QString priceFilePath(const QString& dekmc, const QString& name) {
+  const QString file = name + QStringLiteral(".qzjg");
+  if (isSafeFileName(dekmc)) {
+    const QString own = folder("价格文件") + QLatin1Char('/') + dekmc + QLatin1Char('/') + file;
+    if (QFileInfo::exists(own)) return own;
+  }
+  return folder("价格文件") + QLatin1Char('/') + file;
 }
 
 void showMessages(QWidget* owner, const QStringList& messages) {
@@ -195,8 +198,8 @@ void Fortb::buildFileBoxes() {
 void Fortb::fillFileBoxes() {
   AppState& app = AppState::instance();
   const DocSlot& doc = app.slot(slot());
-  const QStringList lists[4] = {baseNames(folder("费用文件"), QStringLiteral("qzzj")), baseNames(folder("价格文件"), QStringLiteral("qzjg")),
-                                baseNames(folder("费用文件"), QStringLiteral("qzjf")),
+  const QStringList lists[4] = {document::fileNames(QStringLiteral("费用文件"), QStringLiteral("qzzj")), document::priceFileNames(doc.dekmc),
+                                document::fileNames(QStringLiteral("费用文件"), QStringLiteral("qzjf")),
                                 app.xtdb.isOpen() ? document::vehicleTaxStandards(app.xtdb, document::regionClass(app.setdb, doc.dekmc))
                                                   : QStringList()};
   for (int i = 0; i < 4; ++i) {
@@ -230,17 +233,19 @@ void Fortb::imageComboChosen(int index) {
   try {
     if (index == 0) {
       const QString path = fees + text + QStringLiteral(".qzzj");
-      if (QFileInfo::exists(path)) {
-        store::Transaction tx(doc.gcdb);
-        manager::steps::writeFeeProgram(doc.gcdb, path, doc.dqsy);
-        tx.commit();
-        doc.fygx = true;
-        doc.jsbz = true;
+      const calc::FeeSheetKind* kind = calc::feeSheetKind(6, doc.fylx);
+      GridModel sheet(0, 0, 0, 0);
+      if (QFileInfo::exists(path) && kind) {
+        if (const auto refusal = calc::readFeeSheet(*kind, path, sheet)) {
+          QMessageBox::warning(main_, caption(), *refusal);
+          return;
+        }
+        calc::applyFeeProgramSheet(doc, QString::number(doc.dqsy), sheet);
         doc.flreload = -1;
         if (editing_) editing_->refreshPane();
       }
     } else if (index == 1) {
-      const QString path = folder("价格文件") + QLatin1Char('/') + text + QStringLiteral(".qzjg");
+      const QString path = priceFilePath(doc.dekmc, text);
       if (QFileInfo::exists(path)) drscjg(path);
     } else if (index == 2) {
       const QString path = fees + text + QStringLiteral(".qzjf");
