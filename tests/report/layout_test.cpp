@@ -49,6 +49,20 @@ Recordset rows(const Template& t, int count, double amount = 1.0) {
   return r;
 }
 
+// The synthetic template with a quantity column of 2.5 cm before the amount, both headed by a
+// group: 编码 | 名称 | 工程量: [数量 | 金额(元)].
+Template groupedTitles(const QString& quantityCaption) {
+  Template t = synthetic();
+  Column qty{QStringLiteral("数量")};
+  qty.width = 2.5;
+  t.grid.columns.insert(2, qty);
+  TitleCell group{QStringLiteral("工程量组"), QStringLiteral("工程量")};
+  group.children = {TitleCell{QStringLiteral("数量"), quantityCaption}, t.grid.title.cells[2]};
+  t.grid.title.cells.removeLast();
+  t.grid.title.cells.append(group);
+  return t;
+}
+
 Section sectionOf(double height) {
   Section s;
   s.height = height;
@@ -192,14 +206,7 @@ TEST(ReportLayout, TitleCellsOverSeveralRowsGrowTheLowestRow) {
   // 编码 | 名称 | 工程量: [数量 | 金额(元)] with a caption of four lines over 数量 (one row) and nine
   // over 编码 (both rows): the second row grows for 数量, then again for 编码; a caption that fits
   // leaves its row alone.
-  Template t = synthetic();
-  Column qty{QStringLiteral("数量")};
-  qty.width = 2.5;
-  t.grid.columns.insert(2, qty);
-  TitleCell group{QStringLiteral("工程量组"), QStringLiteral("工程量")};
-  group.children = {TitleCell{QStringLiteral("数量"), QStringLiteral("数\n量\n单\n位")}, t.grid.title.cells[2]};
-  t.grid.title.cells.removeLast();
-  t.grid.title.cells.append(group);
+  Template t = groupedTitles(QStringLiteral("数\n量\n单\n位"));
   t.grid.title.cells[0].text = QStringLiteral("一\n二\n三\n四\n五\n六\n七\n八\n九");
   TextMeasure measure;
   const double lh = measure.lineHeight(t.font);
@@ -465,15 +472,7 @@ TEST(ReportLayout, FormatsAndAlignsValues) {
 }
 
 TEST(ReportLayout, ColumnsCanBeHiddenAndRemovedAndTitlesMerge) {
-  Template t = synthetic();
-  Column qty{QStringLiteral("数量")};
-  qty.width = 2.5;
-  t.grid.columns.insert(2, qty);
-  // 编码 | 名称 | 工程量: [数量 | 金额(元)]
-  TitleCell group{QStringLiteral("工程量组"), QStringLiteral("工程量")};
-  group.children = {TitleCell{QStringLiteral("数量"), QStringLiteral("数量")}, t.grid.title.cells[2]};
-  t.grid.title.cells.removeLast();
-  t.grid.title.cells.append(group);
+  Template t = groupedTitles(QStringLiteral("数量"));
   const Recordset r = rows(t, 2);
 
   const auto titleTexts = [](const Page& page) {
