@@ -44,6 +44,7 @@ class LowerPane;
 class SheetEditing;
 }
 
+class LowerSplit;
 class MDIForm1;
 
 class Fortb : public QWidget {
@@ -85,7 +86,7 @@ class Fortb : public QWidget {
   // 5 子目, 6 a material): grids 1 and 10 are the sheets. Answers the new grid row, 0 when nothing
   // was inserted.
   int insrow(int code, int grid);
-  // miEzc: a main-material row in the current sheet, costed with its ancestors and the totals.
+  // miEzc: a main-material row in the current sheet.
   void insertMainMaterial();
   // 造价计算 of one sheet of the unit in use (1 the estimate, 10 the self-procured materials): the
   // sheet recalculated whole, its grid refreshed, the progress and the total in the status bar.
@@ -199,8 +200,8 @@ class Fortb : public QWidget {
 
   // Command3: a shown project tree is hidden, a hidden one shown.
   void toggleProjectTree();
-  // Command2: an open lower pane collapses to its tab bar; a collapsed one opens again at the
-  // heights it had.
+  // Command2: an open lower pane collapses to its tab bar; a collapsed one opens to the height kept
+  // for its sheet, else half the height.
   void toggleLowerPane();
   bool lowerPaneCollapsed() const { return lowerCollapsed_; }
 
@@ -250,7 +251,8 @@ class Fortb : public QWidget {
   void showReportPage();
   void showResourcePage();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
-  void setLowerPaneShown(bool shown);
+  // The lower pane shown for a sheet (1 or 10) at the height kept for it, or hidden (0).
+  void setLowerPaneShown(int sheet);
   void storePending();
   void nameUntitled();
   bool queryUnload();
@@ -276,8 +278,8 @@ class Fortb : public QWidget {
   qint64 changeCount() const;
   bool filling_ = false;    // the project tree is being filled (no label edits)
   bool lowerCollapsed_ = false;
-  QList<int> openSizes_;  // heights of the main tab strip and the lower pane before the collapse
   QWidget* lowerArea_ = nullptr;  // the lower tab strip with its collapse button
+  LowerSplit* lowerSplit_ = nullptr;
   QList<QWidget*> mainPages_;
   QList<QWidget*> lowerPages_;
 };
