@@ -1,6 +1,7 @@
 #include "sheet/review.h"
 
 #include "library/quotalibrary.h"
+#include "grid/gridmodel.h"
 #include "store/database.h"
 #include "store/values.h"
 
@@ -90,6 +91,48 @@ QString problemText(const LibraryQuota& quota, const std::vector<OwnLine>& own, 
 QStringList reviewKinds() {
   return {QStringLiteral("所有"), QStringLiteral("清单"), QStringLiteral("子目"), QStringLiteral("估价"),
           QStringLiteral("主材"), QStringLiteral("设备"), QStringLiteral("材料"), QStringLiteral("机械")};
+}
+
+void setupReviewGrid(GridModel& grid) {
+  grid.clear();
+  grid.setCols(13);
+  grid.setFixedRows(2);
+  grid.setFixedCols(0);
+  grid.setRows(2);
+  const QStringList upper{QStringLiteral("序号"), QStringLiteral("编号"), QStringLiteral("编码"), QStringLiteral("名称"),
+                          QStringLiteral("单位"), QStringLiteral("审查前"), QStringLiteral("审查前"), QStringLiteral("审查前"),
+                          QStringLiteral("审查前"), QStringLiteral("审查后"), QStringLiteral("审查后"), QStringLiteral("审查后"),
+                          QStringLiteral("处理")};
+  const QStringList lower{QStringLiteral("序号"), QStringLiteral("编号"), QStringLiteral("编码"), QStringLiteral("名称"),
+                          QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("合价"),
+                          QStringLiteral("基价"), QStringLiteral("数量"), QStringLiteral("基价"), QStringLiteral("审查问题"),
+                          QStringLiteral("处理")};
+  for (int c = 0; c < 13; ++c) {
+    grid.setText(0, c, upper.at(c));
+    grid.setText(1, c, lower.at(c));
+    grid.setColEditable(c, c == 12);
+  }
+  grid.setMergeRow(0, true);
+  for (const int c : {0, 1, 2, 3, 4, 12}) grid.setColMerge(c, true);
+  grid.setColHidden(0, true);
+  grid.setColHidden(1, true);
+  grid.setColType(12, GridType::Boolean);
+  for (int c = 5; c <= 10; ++c) grid.setColAlign(c, GridAlign::Right);
+}
+
+void fillReviewGrid(GridModel& grid, const std::vector<ReviewRow>& rows) {
+  setupReviewGrid(grid);
+  GridModel::Batch batch(grid);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const ReviewRow& r = rows[i];
+    const int row = grid.addRow({QString::number(r.id), r.debh, r.deh, r.mc, r.dw, numberText(r.gcl),
+                                 formatNumber(r.dj, QStringLiteral("0.000")), formatNumber(r.hj, QStringLiteral("0.000")),
+                                 r.analysed ? formatNumber(r.ownBase, QStringLiteral("0.00")) : QString(), QString(),
+                                 r.analysed ? formatNumber(r.libraryBase, QStringLiteral("0.00")) : QString(), r.problem,
+                                 r.marked ? QStringLiteral("-1") : QStringLiteral("0")});
+    grid.setRowData(row, qint64(i));
+    if (r.marked) grid.setCellBold(row, 8, true);
+  }
 }
 
 QString restoreReviewedQuestion() { return QStringLiteral("是否把有问题的子目,还原为定额状态?"); }

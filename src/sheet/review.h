@@ -10,6 +10,10 @@
 
 #include <vector>
 
+namespace ostrel {
+class GridModel;
+}
+
 namespace ostrel::sheet {
 
 struct ReviewSettings {
@@ -43,6 +47,12 @@ QStringList reviewKinds();
 // ("4.消耗量被修改:" and one line per change, code\name\原数量 old 改为 new); lines whose name holds
 // "调整" or "管理费" count neither as added nor as deleted.
 std::vector<ReviewRow> review(DocSlot& doc, const ReviewSettings& settings);
+
+// The result grid: thirteen columns (id and library number hidden, 编码, 名称, 单位, before the review
+// 数量, 单价, 合价, 基价, after it 数量, 基价, 审查问题, and the tick 处理), two heading rows.
+void setupReviewGrid(GridModel& grid);
+// The rows into the result grid (row data: the row's index in `rows`); a differing base price bold.
+void fillReviewGrid(GridModel& grid, const std::vector<ReviewRow>& rows);
 
 // The question before marked rows are restored.
 QString restoreReviewedQuestion();

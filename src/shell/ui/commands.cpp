@@ -17,6 +17,7 @@
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/frmycl.h"
+#include "sheet/ui/paneediting.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "base/programfolder.h"
@@ -163,6 +164,10 @@ void registerCommands(MDIForm1& w) {
   // Edit menu: undo of cell edits and deletion, on the grid in use.
   w.registerCommand(QStringLiteral("miEundo"), [document] {
     if (Fortb* doc = document(); doc && doc->editing()) doc->editing()->undo();
+  });
+  // 还原定额: the current sub-item back to its library quota.
+  w.registerCommand(QStringLiteral("miEqx"), [document] {
+    if (Fortb* doc = document(); doc && doc->editing() && doc->editing()->paneEditing()) doc->editing()->paneEditing()->restoreQuota();
   });
   w.registerCommand(QStringLiteral("miEDelete"), [document] {
     Fortb* doc = document();
