@@ -140,15 +140,7 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   });
   setPage(kContentTab, gridPage(4, contentBar));
 
-  // Tab 5: the fee program with its buttons.
-  QHBoxLayout* feeBarLayout = nullptr;
-  QWidget* feeBar = bar(QStringLiteral("Frame1(5)"), &feeBarLayout);
-  addCommand1(4, QStringLiteral("打开(&O)"), QStringLiteral("打开子目取费文件"), feeBarLayout);
-  addCommand1(18, QStringLiteral("另存为(&S)"), QStringLiteral("另存为子目取费文件"), feeBarLayout);
-  addCommand1(16, QStringLiteral("插入行(&I)"), QStringLiteral("插入行"), feeBarLayout);
-  addCommand1(17, QStringLiteral("删除行(&D)"), QStringLiteral("删除行"), feeBarLayout);
-  feeBarLayout->addStretch(1);
-  setPage(kFeeProgramTab, gridPage(6, feeBar));
+  setPage(kFeeProgramTab, gridPage(6));
   setPage(kAdjustmentTab, gridPage(8));
 
   // Tab 7: quantity lines with their buttons.

@@ -1,9 +1,7 @@
 #include "sheet/ui/paneediting.h"
 
-#include "calc/feeprogramfile.h"
 #include "sheet/detail.h"
 #include "sheet/detailedit.h"
-#include "sheet/feelines.h"
 #include "sheet/paneactions.h"
 #include "sheet/quantity.h"
 #include "sheet/quantitylines.h"
@@ -14,11 +12,8 @@
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
-#include "base/programfolder.h"
-#include "base/ui/filedialog.h"
 #include "base/ui/mainwindowaccess.h"
 #include "base/wincolor.h"
-#include "grid/gridfile.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 
@@ -39,7 +34,6 @@ namespace {
 
 constexpr int kCharacteristics = 3;
 constexpr int kContent = 4;
-constexpr int kFeeProgram = 6;
 constexpr int kAdjustment = 8;
 constexpr int kQuantityLines = 9;
 constexpr int kPriceAdjustment = 16;
@@ -47,8 +41,6 @@ constexpr int kReview = 17;
 
 QString title() { return QApplication::applicationDisplayName(); }
 
-const QString kFeeFileFilter = QStringLiteral("子目取费文件|*.qzzj|");
-const QString kFeeFileSuffix = QStringLiteral("qzzj");
 
 bool ask(QWidget* owner, const QString& question) {
   return QMessageBox::question(owner, title(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -76,10 +68,6 @@ PaneEditing::PaneEditing(SheetEditing& editing, LowerPane& pane, QObject* parent
   on(pane_.Command1[13], &PaneEditing::runReview);
   on(pane_.Command1[20], &PaneEditing::copyQuantityLines);
   on(pane_.Command1[21], &PaneEditing::pasteQuantityLines);
-  on(pane_.Command1[4], &PaneEditing::openFeeProgramFile);
-  on(pane_.Command1[16], &PaneEditing::insertFeeLine);
-  on(pane_.Command1[18], &PaneEditing::saveFeeProgramFile);
-  if (pane_.Command1[17]) connect(pane_.Command1[17], &QPushButton::clicked, &editing_, &SheetEditing::deleteFeeLine);
   on(pane_.cmdqd[8], &PaneEditing::restoreReviewed);
   on(pane_.cmdqd[9], &PaneEditing::adoptWorkContent);
   updateButtons();
@@ -331,60 +319,6 @@ void PaneEditing::pasteQuantityLines() {
   }
   updateButtons();
   refresh();
-}
-
-void PaneEditing::openFeeProgramFile() {
-  EstimateSheetView* view = sheetView();
-  if (!view) return;
-  const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("费用文件")),
-                                     QStringLiteral("打开子目取费文件"), kFeeFileFilter, kFeeFileSuffix, kFeeFileSuffix);
-  if (path.isEmpty()) return;
-  GridModel file(0, 0, 0, 0);
-  QString error;
-  if (!gridfile::load(file, path, &error)) {
-    QMessageBox::warning(owner(kFeeProgram), title(), QStringLiteral("打开失败：") + error);
-    return;
-  }
-  DocSlot& doc = view->doc();
-  SheetGrid& sheet = view->sheet();
-  try {
-    calc::writeFeeProgram(doc.gcdb, feeFile(doc.dqsy, sheet.bg()), file);
-    // The new program prices every row of the sheet.
-    SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
-    recalc.fromRow(sheet.rowId(sheet.grid().row()), 1);
-  } catch (const std::exception& e) {
-    failed(owner(kFeeProgram), e);
-  }
-  refresh();
-}
-
-void PaneEditing::saveFeeProgramFile() {
-  const QString path = Compute::xzwj({}, QStringLiteral("2"), ProgramFolder::path(QStringLiteral("费用文件")),
-                                     QStringLiteral("另存为子目取费文件"), kFeeFileFilter, kFeeFileSuffix, kFeeFileSuffix);
-  if (path.isEmpty()) return;
-  QString error;
-  if (!gridfile::save(*pane_.grid(kFeeProgram), path, &error)) {
-    QMessageBox::warning(owner(kFeeProgram), title(), QStringLiteral("保存失败：") + error);
-  }
-}
-
-void PaneEditing::insertFeeLine() {
-  EstimateSheetView* view = sheetView();
-  if (!view) return;
-  GridModel& g = *pane_.grid(kFeeProgram);
-  const int current = g.row() >= g.fixedRows() && g.row() < g.rows() ? g.text(g.row(), 0).toInt() : 1;
-  DocSlot& doc = view->doc();
-  int line = 0;
-  try {
-    line = insertFeeProgramLine(doc.gcdb, feeFile(doc.dqsy, view->sheet().bg()), current, false);
-  } catch (const std::exception& e) {
-    failed(owner(kFeeProgram), e);
-    return;
-  }
-  doc.fygx = true;
-  refresh();
-  const int row = line + g.fixedRows() - 1;
-  if (row >= g.fixedRows() && row < g.rows()) g.setRow(row);
 }
 
 void PaneEditing::runReview() {

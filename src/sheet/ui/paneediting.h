@@ -2,8 +2,8 @@
 // Editing in the lower pane of a document window: the cells of the characteristics, content,
 // adjustment-item, quantity-line and price-adjustment grids (what a cell offers, refusals of wrong
 // numbers, the committed edit handed to the core rules), the pane's buttons (deleting a content
-// line, inserting, deleting, copying and pasting quantity lines, the fee program's lines and
-// sub-item fee files, the review and its restore, the adopted work content) and 还原定额 for the main window. The rules themselves are in
+// line, inserting, deleting, copying and pasting quantity lines, the review and its restore, the
+// adopted work content) and 还原定额 for the main window. The rules themselves are in
 // detailedit.h, quantitylines.h, review.h and paneactions.h.
 
 #include "sheet/review.h"
@@ -45,9 +45,6 @@ class PaneEditing : public QObject {
   void runReview();              // Command1(13)
   void copyQuantityLines();      // Command1(20)
   void pasteQuantityLines();     // Command1(21)
-  void openFeeProgramFile();     // Command1(4)
-  void insertFeeLine();          // Command1(16)
-  void saveFeeProgramFile();     // Command1(18)
   void restoreReviewed();        // cmdqd(8)
   void adoptWorkContent();       // cmdqd(9)
 

@@ -53,8 +53,6 @@ class SheetEditing : public QObject {
   void refreshPane();
   // The undo tool for the grid's list.
   static void setUndoTool(int grid);
-  // Deletes the current line of the fee program (grid 6) after asking.
-  void deleteFeeLine();
 
  signals:
   // A cell of a sheet was committed (after its consequences).
@@ -68,6 +66,7 @@ class SheetEditing : public QObject {
   void cellChanged(EstimateSheetView* view, int row, int col, int oldRow);
   void cellEdited(EstimateSheetView* view, int row, int col, const QString& oldText);
   void deleteSheetRows(EstimateSheetView* view);
+  void deleteFeeLine();
   void deleteCharacteristicLine();
   bool isCurrentDocument() const;
   int slot() const;

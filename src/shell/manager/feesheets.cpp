@@ -1,7 +1,7 @@
 // Fee programs and measure fees of a new unit project from the template's fee sheets.
 
 #include "base/compute.h"
-#include "calc/feeprogramfile.h"
+#include "calc/feeprogramgrid.h"
 #include "calc/feetables.h"
 #include "grid/gridfile.h"
 #include "grid/gridmodel.h"
@@ -29,9 +29,9 @@ void writeFeeProgram(const store::Database& db, const QString& sheet, int fy) {
   GridModel grid(0, 0, 0, 0);
   if (!loadSheet(grid, sheet)) return;
   try {
-    calc::writeFeeProgram(db, QString::number(fy), grid);
+    calc::writeFeeProgramGrid(db, QString::number(fy), grid);
   } catch (const store::StoreError& e) {
-    throw store::StoreError(QStringLiteral("费用文件[%1]%2").arg(QFileInfo(sheet).fileName(), e.message()));
+    throw store::StoreError(QStringLiteral("费用文件[%1]: %2").arg(QFileInfo(sheet).fileName(), e.message()));
   }
 }
 
