@@ -28,6 +28,12 @@ struct Documents : ProgramValues {
   qint64 dqid = 0;            // tjb.id of the current estimate row
   int dqk = 0;                // active window kind: 0 document, 1 quota lib, 2 bill-rule lib, 3 price lib
 
+  // Quantity lines copied in a lower pane: the working copy of the document they were copied from
+  // (empty: nothing copied; a file, so that a slot reused by another document pastes nothing) and
+  // the tjb.id of their row.
+  QString fzgc;
+  qint64 fzid = 0;
+
   quint64 activations = 0;    // activation counter behind DocSlot::activated
 
   QString sgdw, bzr;          // default contractor and compiler for new projects

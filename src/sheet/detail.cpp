@@ -123,11 +123,11 @@ void loadrcj(DocSlot& doc, GridModel& grid, qint64 id, int mode, bool mainOnly) 
         "LEFT JOIN cjb ON cjb.cjid = s.cjid ORDER BY s.cjid"),
         {id, id});
   } else if (mainOnly) {
-    rows = doc.gcdb.query(QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, xs, shl, note FROM hlb "
+    rows = doc.gcdb.query(QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, xs, shl, note, stid FROM hlb "
                                          "WHERE id = ? AND cjlb IN (5, 6) ORDER BY cjlb, cjid"),
                           {id});
   } else {
-    rows = doc.gcdb.query(QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, xs, shl, note FROM hlb "
+    rows = doc.gcdb.query(QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, xs, shl, note, stid FROM hlb "
                                          "WHERE id = ? ORDER BY cjlb, cjid"),
                           {id});
   }
@@ -140,6 +140,7 @@ void loadrcj(DocSlot& doc, GridModel& grid, qint64 id, int mode, bool mainOnly) 
       texts << (v.typeId() == QMetaType::Double ? numberText(v.toDouble()) : v.toString());
     }
     const int row = grid.addRow(texts);
+    if (r.size() > 9) grid.setRowData(row, r[9]);  // the line's key, for editing
     if (val(r[4]) != val(r[5])) grid.setCellBold(row, 5, true);
     if (val(r[4]) == 0) grid.setBackColor({row, 0, row, 8}, kNoQuotaPrice);
   }

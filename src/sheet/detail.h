@@ -40,9 +40,9 @@ std::array<LowerTabState, kLowerTabCount> lowerTabs(const QString& kind, std::op
 // price, market price, coefficient, consumption, note; one heading row). Mode 1: the resources of
 // the content rows below a bill item summed by code (quantity × consumption × coefficient), named
 // and priced from the project's resources where it lists them, without the management-fee line
-// "glf"; any other mode: the row's own lines (with mainOnly only main
-// material and equipment), ordered by category and code. The market price is bold where it differs
-// from the quota price; a line without quota price is highlighted.
+// "glf"; any other mode: the row's own lines (with mainOnly only main material and equipment),
+// ordered by category and code, each with its key stid as row data. The market price is bold where
+// it differs from the quota price; a line without quota price is highlighted.
 void loadrcj(DocSlot& doc, GridModel& grid, qint64 id, int mode, bool mainOnly);
 void setupContentGrid(GridModel& grid);
 

@@ -1,6 +1,7 @@
 #include "sheet/ui/lowerpane.h"
 
 #include "sheet/detail.h"
+#include "sheet/review.h"
 #include "sheet/sheetgrid.h"
 #include "shell/appstate.h"
 #include "base/wincolor.h"
@@ -11,8 +12,12 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -30,7 +35,32 @@ namespace {
 
 const char* const kNoteCaptions[4] = {"子目说明", "章节说明", "附注说明", "斟误说明"};
 
+// A bar of controls above a grid.
+QWidget* bar(const QString& name, QHBoxLayout** layout) {
+  auto* w = new QWidget;
+  w->setObjectName(name);
+  *layout = new QHBoxLayout(w);
+  (*layout)->setContentsMargins(2, 0, 2, 0);
+  return w;
+}
+
+QPushButton* button(const QString& name, const QString& caption, const QString& toolTip, QHBoxLayout* layout) {
+  auto* b = new QPushButton(caption);
+  b->setObjectName(name);
+  b->setToolTip(toolTip);
+  layout->addWidget(b);
+  return b;
+}
+
 }  // namespace
+
+QPushButton* LowerPane::addCommand1(int index, const QString& caption, const QString& toolTip, QHBoxLayout* layout) {
+  return Command1[size_t(index)] = button(QStringLiteral("Command1(%1)").arg(index), caption, toolTip, layout);
+}
+
+QPushButton* LowerPane::addCmdqd(int index, const QString& caption, const QString& toolTip, QHBoxLayout* layout) {
+  return cmdqd[size_t(index)] = button(QStringLiteral("cmdqd(%1)").arg(index), caption, toolTip, layout);
+}
 
 LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, QWidget*)>& setPage, QObject* parent)
     : QObject(parent), slot_(slot), strip_(strip) {
@@ -43,14 +73,26 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   setupAdjustmentGrid(grids_[8]->model);
   setupQuantityGrid(grids_[9]->model);
   setupPriceAdjustmentGrid(grids_[16]->model);
+  setupReviewGrid(grids_[17]->model);
 
   // Tab 1: characteristics beside the work content.
   Text1_1 = new QTextEdit;
   Text1_1->setObjectName(QStringLiteral("Text1(1)"));
-  Text1_1->setReadOnly(true);
+  Text1_1->setAcceptRichText(false);
+  QHBoxLayout* workBarLayout = nullptr;
+  QWidget* workBar = bar(QStringLiteral("Frame1(4)"), &workBarLayout);
+  workBarLayout->addWidget(new QLabel(QStringLiteral("工作内容")));
+  workBarLayout->addStretch(1);
+  addCmdqd(9, QStringLiteral("采用"), QStringLiteral("确定采用此工作内容"), workBarLayout);
+  auto* work = new QWidget;
+  auto* workLayout = new QVBoxLayout(work);
+  workLayout->setContentsMargins(0, 0, 0, 0);
+  workLayout->setSpacing(0);
+  workLayout->addWidget(workBar);
+  workLayout->addWidget(Text1_1, 1);
   auto* characteristics = new QSplitter(Qt::Horizontal);
   characteristics->addWidget(gridPage(3));
-  characteristics->addWidget(Text1_1);
+  characteristics->addWidget(work);
   setPage(kCharacteristicsTab, characteristics);
 
   // Tab 2: notes with the four kinds.
@@ -92,6 +134,7 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   Check1_4->setObjectName(QStringLiteral("Check1(4)"));
   contentBarLayout->addWidget(Check1_4);
   contentBarLayout->addStretch(1);
+  addCommand1(3, QStringLiteral("删除(&D)"), QStringLiteral("删除子目含量的工料机"), contentBarLayout);
   connect(Check1_4, &QCheckBox::toggled, this, [this] {
     if (sheet_) seletab(*sheet_);
   });
@@ -99,9 +142,61 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
 
   setPage(kFeeProgramTab, gridPage(6));
   setPage(kAdjustmentTab, gridPage(8));
-  setPage(kQuantityTab, gridPage(9));
-  setPage(kPriceAdjustmentTab, gridPage(16));
-  setPage(kReviewTab, gridPage(17));
+
+  // Tab 7: quantity lines with their buttons.
+  QHBoxLayout* quantityBarLayout = nullptr;
+  QWidget* quantityBar = bar(QStringLiteral("Frame1(7)"), &quantityBarLayout);
+  addCommand1(5, QStringLiteral("插入行(&I)"), QStringLiteral("增加行"), quantityBarLayout);
+  addCommand1(6, QStringLiteral("删除行(&D)"), QStringLiteral("删除行"), quantityBarLayout);
+  addCommand1(20, QStringLiteral("复制公式"), QStringLiteral("复制当前子目计算过程"), quantityBarLayout);
+  addCommand1(21, QStringLiteral("粘贴公式"), QStringLiteral("粘贴计算过程"), quantityBarLayout);
+  quantityBarLayout->addStretch(1);
+  setPage(kQuantityTab, gridPage(9, quantityBar));
+
+  // Tab 8: price adjustment, by amount or by percentage.
+  QHBoxLayout* priceBarLayout = nullptr;
+  QWidget* priceBar = bar(QStringLiteral("Frame1(8)"), &priceBarLayout);
+  auto* priceGroup = new QButtonGroup(this);
+  const char* const adjustCaptions[2] = {"调整报价(元)", "调整系数(%)"};
+  for (int i = 0; i < 2; ++i) {
+    Opttj[size_t(i)] = new QRadioButton(QString::fromUtf8(adjustCaptions[i]));
+    Opttj[size_t(i)]->setObjectName(QStringLiteral("Opttj(%1)").arg(i));
+    priceGroup->addButton(Opttj[size_t(i)], i);
+    priceBarLayout->addWidget(Opttj[size_t(i)]);
+  }
+  Opttj[1]->setChecked(true);
+  priceBarLayout->addStretch(1);
+  setPage(kPriceAdjustmentTab, gridPage(16, priceBar));
+
+  // Tab 9: the review with its settings.
+  QHBoxLayout* reviewBarLayout = nullptr;
+  QWidget* reviewBar = bar(QStringLiteral("Frame1(9)"), &reviewBarLayout);
+  reviewBarLayout->addWidget(new QLabel(QStringLiteral("审查范围:")));
+  Combo1_2 = new QComboBox;
+  Combo1_2->setObjectName(QStringLiteral("Combo1(2)"));
+  Combo1_2->setEditable(true);
+  Combo1_2->addItems(reviewKinds());
+  Combo1_2->setCurrentText(QStringLiteral("子目"));
+  reviewBarLayout->addWidget(Combo1_2);
+  const char* const limitCaptions[3] = {"单价上限:", "数量上限:", "合价上限:"};
+  for (int i = 0; i < 3; ++i) {
+    reviewBarLayout->addWidget(new QLabel(QString::fromUtf8(limitCaptions[i])));
+    Text3[size_t(i)] = new QLineEdit;
+    Text3[size_t(i)]->setObjectName(QStringLiteral("Text3(%1)").arg(i));
+    Text3[size_t(i)]->setMaximumWidth(80);
+    reviewBarLayout->addWidget(Text3[size_t(i)]);
+  }
+  const char* const checkCaptions[3] = {"分析基价构成", "分析含量修改", "只显示有问题子目"};
+  for (int i = 0; i < 3; ++i) {
+    Check2[size_t(i)] = new QCheckBox(QString::fromUtf8(checkCaptions[i]));
+    Check2[size_t(i)]->setObjectName(QStringLiteral("Check2(%1)").arg(i));
+    Check2[size_t(i)]->setChecked(i < 2);
+    reviewBarLayout->addWidget(Check2[size_t(i)]);
+  }
+  reviewBarLayout->addStretch(1);
+  addCommand1(13, QStringLiteral("开始审查"), QStringLiteral("开始审查所有子目"), reviewBarLayout);
+  addCmdqd(8, QStringLiteral("全部还原"), QStringLiteral("对有问题子目全部进行还原"), reviewBarLayout)->setEnabled(false);
+  setPage(kReviewTab, gridPage(17, reviewBar));
 
   connect(strip_, &QTabWidget::currentChanged, this, [this](int) {
     if (sheet_) seletab(*sheet_);

@@ -15,6 +15,10 @@
 #include <memory>
 
 class QCheckBox;
+class QHBoxLayout;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTextEdit;
@@ -63,6 +67,17 @@ class LowerPane : public QObject {
   std::array<QRadioButton*, 4> Option1{};  // kinds of notes
   QCheckBox* Check1_4 = nullptr;           // 显示主材
 
+  // The pane's buttons by their index in the document window (Command1 and cmdqd); null where the
+  // pane has none.
+  std::array<QPushButton*, 24> Command1{};
+  std::array<QPushButton*, 10> cmdqd{};
+  // Price adjustment: Opttj(0) adjusts by amount, Opttj(1) by percentage.
+  std::array<QRadioButton*, 2> Opttj{};
+  // Review settings: range (kind), thresholds of unit price, quantity and total, and the analyses.
+  QComboBox* Combo1_2 = nullptr;
+  std::array<QLineEdit*, 3> Text3{};
+  std::array<QCheckBox*, 3> Check2{};
+
   // Keeps the library pane in step with the current row (row id, kind).
   std::function<void(qint64 id, const QString& kind)> syncLibrary;
 
@@ -76,6 +91,8 @@ class LowerPane : public QObject {
  private:
   struct Grid;
   QWidget* gridPage(int index, QWidget* below = nullptr);
+  QPushButton* addCommand1(int index, const QString& caption, const QString& toolTip, QHBoxLayout* layout);
+  QPushButton* addCmdqd(int index, const QString& caption, const QString& toolTip, QHBoxLayout* layout);
   void readFailed(const store::StoreError& e);
 
   int slot_;

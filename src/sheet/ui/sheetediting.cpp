@@ -10,6 +10,7 @@
 #include "sheet/undosheet.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane.h"
+#include "sheet/ui/paneediting.h"
 #include "shell/appstate.h"
 #include "grid/ui/gridview.h"
 #include "base/ui/mainwindowaccess.h"
@@ -45,6 +46,7 @@ SheetEditing::SheetEditing(EstimateSheetView* sheet1, EstimateSheetView* sheet10
   attach(sheet1_);
   attach(sheet10_);
   if (pane_) {
+    paneEditing_ = new PaneEditing(*this, *pane_, this);
     connect(pane_, &LowerPane::gridActivated, this, [this](int index) {
       if (!isCurrentDocument()) return;
       AppState::instance().dqgrid = index;
@@ -161,6 +163,7 @@ void SheetEditing::refreshPane() {
   const int row = sheet.grid().row();
   pane_->settabmc(row >= kFirstDataRow ? sheet.kind(row) : QStringLiteral("类别"));
   pane_->seletab(sheet);
+  if (paneEditing_) paneEditing_->updateButtons();
 }
 
 TakenEntries SheetEditing::loaddown(const LookupList& list) {
@@ -198,6 +201,10 @@ void SheetEditing::undo() {
   const std::optional<UndoEntry> entry = undoLists().pop(grid, slot());
   setUndoTool(grid);
   if (!entry) return;
+  if (grid == 9 && paneEditing_) {
+    paneEditing_->undoQuantityLine(*entry);
+    return;
+  }
   EstimateSheetView* view = sheet(grid);
   if (!view) return;
   if (entry->revert) {

@@ -18,6 +18,7 @@ namespace sheet {
 
 class EstimateSheetView;
 class LowerPane;
+class PaneEditing;
 class SheetGrid;
 
 class SheetEditing : public QObject {
@@ -32,12 +33,14 @@ class SheetEditing : public QObject {
   EstimateSheetView* currentSheet() const;
   EstimateSheetView* sheet(int bg) const;
   LowerPane* pane() const { return pane_; }
+  // Editing in the lower pane and its buttons (null without a pane).
+  PaneEditing* paneEditing() const { return paneEditing_; }
 
   // A quantity or formula typed into column 7 or 8 (quantity propagation); empty: the typed text
   // is stored and the row and the unit recalculated.
   QuantityEntry quantityEntry;
 
-  // miEundo: undoes the newest edit of the active grid after asking.
+  // miEundo: undoes the newest edit of the active grid (a sheet or the quantity lines) after asking.
   void undo();
   // miEDelete: deletes on the active grid (a sheet's rows, a characteristic line, a fee-program
   // line) after asking.
@@ -71,6 +74,7 @@ class SheetEditing : public QObject {
   EstimateSheetView* sheet1_;
   EstimateSheetView* sheet10_;
   LowerPane* pane_;
+  PaneEditing* paneEditing_ = nullptr;
   int bg_ = 1;
 };
 

@@ -18,6 +18,7 @@
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/frmycl.h"
+#include "sheet/ui/paneediting.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "base/programfolder.h"
@@ -171,6 +172,10 @@ void registerCommands(MDIForm1& w) {
   // Edit menu: undo of cell edits and deletion, on the grid in use.
   w.registerCommand(QStringLiteral("miEundo"), [document] {
     if (Fortb* doc = document(); doc && doc->editing()) doc->editing()->undo();
+  });
+  // 还原定额: the current sub-item back to its library quota.
+  w.registerCommand(QStringLiteral("miEqx"), [document] {
+    if (Fortb* doc = document(); doc && doc->editing() && doc->editing()->paneEditing()) doc->editing()->paneEditing()->restoreQuota();
   });
   w.registerCommand(QStringLiteral("miEDelete"), [document] {
     Fortb* doc = document();

@@ -1,0 +1,64 @@
+#include "sheet/paneactions.h"
+
+#include "content/composites.h"
+#include "sheet/celledit.h"
+#include "sheet/rowdisplay.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/sheetlayout.h"
+#include "sheet/sheetrecalc.h"
+#include "store/database.h"
+
+namespace ostrel::sheet {
+
+QString restoreQuotaQuestion() { return QStringLiteral("是否取消当前子目的全部换算项目？"); }
+
+QString missingQuotaMessage() { return QStringLiteral("要取消的定额不存在！请选择正确的定额"); }
+
+bool restoreQuota(DocSlot& doc, int bg, qint64 id, const content::FillHooks& hooks) {
+  const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {id});
+  if (!r || (*r)[0].toString().isEmpty()) return false;
+  // Kind 5: a quota of the document's library, by the library number the row was made from.
+  return Compute::setxm(doc, 5, bg, id, (*r)[0].toString(), true, hooks).filled;
+}
+
+std::vector<qint64> restoreReviewed(DocSlot& doc, const std::vector<ReviewRow>& rows, const content::FillHooks& hooks) {
+  std::vector<qint64> restored;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    if (!it->marked) continue;
+    const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT bg FROM tjb WHERE id = ?"), {it->id});
+    if (!r) continue;
+    if (Compute::setxm(doc, 5, (*r)[0].toInt(), it->id, it->debh, true, hooks).filled) restored.push_back(it->id);
+  }
+  return restored;
+}
+
+QString deleteContentLineQuestion(const QString& code) { return QStringLiteral("是否删除[") + code + QStringLiteral("]的材料"); }
+
+void deleteContentLine(DocSlot& doc, qint64 id, qint64 stid, SheetRecalc& recalc) {
+  const store::Database& db = doc.gcdb;
+  store::Transaction tx(db);
+  const auto line = db.queryOne(QStringLiteral("SELECT cjlb FROM hlb WHERE stid = ? AND id = ?"), {stid, id});
+  if (!line) return;
+  const bool mix = (*line)[0].toInt() == 4;
+  if (mix) Compute::zkphb(doc, id, 0);
+  db.execute(QStringLiteral("DELETE FROM hlb WHERE stid = ?"), {stid});
+  if (mix) Compute::zkphb(doc, id, 1);
+  if (db.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {id}).toInt() == 0) {
+    db.execute(QStringLiteral("UPDATE tjb SET dj = 0, hj = 0 WHERE id = ?"), {id});
+  }
+  tx.commit();
+  recalc.row(id, 1);
+  recalc.fromRow(id, 4);
+}
+
+void adoptWorkContent(DocSlot& doc, SheetGrid& sheet, int row, const QString& text) {
+  const qint64 id = sheet.rowId(row);
+  const int col = sheet.layout().colOf(QStringLiteral("nr"));
+  if (col > 0) {
+    Compute::savecell(doc, sheet, row, id, col, text);
+  } else {
+    doc.gcdb.execute(QStringLiteral("UPDATE tjb SET nr = ? WHERE id = ?"), {text, id});
+  }
+}
+
+}  // namespace ostrel::sheet

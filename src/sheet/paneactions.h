@@ -1,0 +1,42 @@
+#pragma once
+// Actions of the lower pane on the current estimate row: bringing a sub-item back to its library
+// quota (还原定额, also the rows the review marked), deleting a content line, and adopting a bill
+// item's proposed work content.
+
+#include "content/rowfill.h"
+#include "document/docslot.h"
+#include "sheet/review.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace ostrel::sheet {
+
+class SheetGrid;
+class SheetRecalc;
+
+QString restoreQuotaQuestion();
+QString missingQuotaMessage();
+
+// Rebuilds row id of sheet bg from the library quota stored with it (its library number debh), in
+// replace mode: its conversions and content changes are dropped. Answers false, changing nothing,
+// when the row has no record or no library number (missingQuotaMessage()).
+bool restoreQuota(DocSlot& doc, int bg, qint64 id, const content::FillHooks& hooks = {});
+
+// Rebuilds every marked review row from its quota, from the last to the first; answers the ids of
+// the rows restored (those still in the project).
+std::vector<qint64> restoreReviewed(DocSlot& doc, const std::vector<ReviewRow>& rows, const content::FillHooks& hooks = {});
+
+// The question before a content line of the given code is deleted.
+QString deleteContentLineQuestion(const QString& code);
+
+// Deletes content line stid of row id: a mix's components are taken out of the row first and the
+// remaining mixes expanded again afterwards; a row left without lines gets unit price and total 0.
+// The row and the unit are recalculated.
+void deleteContentLine(DocSlot& doc, qint64 id, qint64 stid, SheetRecalc& recalc);
+
+// Stores text as the work content of the bill item in grid row `row` of the sheet.
+void adoptWorkContent(DocSlot& doc, SheetGrid& sheet, int row, const QString& text);
+
+}  // namespace ostrel::sheet

@@ -1,0 +1,430 @@
+#include "sheet/ui/paneediting.h"
+
+#include "sheet/detail.h"
+#include "sheet/detailedit.h"
+#include "sheet/paneactions.h"
+#include "sheet/quantity.h"
+#include "sheet/quantitylines.h"
+#include "sheet/rowdisplay.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/sheetrecalc.h"
+#include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/lowerpane.h"
+#include "sheet/ui/sheetediting.h"
+#include "shell/appstate.h"
+#include "base/ui/mainwindowaccess.h"
+#include "base/wincolor.h"
+#include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include <map>
+
+namespace ostrel::sheet {
+
+namespace {
+
+constexpr int kCharacteristics = 3;
+constexpr int kContent = 4;
+constexpr int kAdjustment = 8;
+constexpr int kQuantityLines = 9;
+constexpr int kPriceAdjustment = 16;
+constexpr int kReview = 17;
+
+QString title() { return QApplication::applicationDisplayName(); }
+
+
+bool ask(QWidget* owner, const QString& question) {
+  return QMessageBox::question(owner, title(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void failed(QWidget* owner, const std::exception& e) {
+  QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
+}
+
+}  // namespace
+
+PaneEditing::PaneEditing(SheetEditing& editing, LowerPane& pane, QObject* parent)
+    : QObject(parent), editing_(editing), pane_(pane) {
+  for (const int index : {kCharacteristics, kContent, kAdjustment, kQuantityLines, kPriceAdjustment, kReview}) attach(index);
+  connect(pane_.view(kContent), &GridView::cellButtonClicked, this, [this] {
+    // The "..." button of a code replaces the material through the picker, when the pane has it.
+    if (QPushButton* replace = pane_.Command1[2]) replace->click();
+  });
+  const auto on = [this](QPushButton* b, void (PaneEditing::*action)()) {
+    if (b) connect(b, &QPushButton::clicked, this, action);
+  };
+  on(pane_.Command1[3], &PaneEditing::deleteContentLine);
+  on(pane_.Command1[5], &PaneEditing::insertQuantityLine);
+  on(pane_.Command1[6], &PaneEditing::deleteQuantityLines);
+  on(pane_.Command1[13], &PaneEditing::runReview);
+  on(pane_.Command1[20], &PaneEditing::copyQuantityLines);
+  on(pane_.Command1[21], &PaneEditing::pasteQuantityLines);
+  on(pane_.cmdqd[8], &PaneEditing::restoreReviewed);
+  on(pane_.cmdqd[9], &PaneEditing::adoptWorkContent);
+  updateButtons();
+}
+
+void PaneEditing::attach(int index) {
+  GridModel& g = *pane_.grid(index);
+  GridView* view = pane_.view(index);
+  g.setEditable(true);
+  connect(&g, &GridModel::currentCellChanged, this, [this, index](int row, int col) { cellChanged(index, row, col); });
+  view->setBeforeEdit([this, index](int row, int col) { return beforeEdit(index, row, col); });
+  view->setEditValidator([this, index](int, int col, QString& text) {
+    std::optional<QString> refusal;
+    if (index == kContent) refusal = contentEntryRefusal(col, text);
+    if (index == kAdjustment) refusal = adjustmentEntryRefusal(col, text);
+    if (index == kQuantityLines) refusal = quantityEntryRefusal(col, text);
+    if (refusal) QMessageBox::warning(owner(index), title(), *refusal);
+    return !refusal;
+  });
+  connect(view, &GridView::cellEdited, this,
+          [this, index](int row, int col, const QString& oldText) { cellEdited(index, row, col, oldText); });
+}
+
+EstimateSheetView* PaneEditing::sheetView() const { return editing_.currentSheet(); }
+
+QWidget* PaneEditing::owner(int index) const { return pane_.view(index); }
+
+void PaneEditing::refresh() { editing_.refreshPane(); }
+
+void PaneEditing::updateButtons() {
+  if (QPushButton* paste = pane_.Command1[21]) paste->setEnabled(!AppState::instance().fzgc.isEmpty());
+}
+
+// What the cell offers: whether it may be edited and its drop-down list.
+void PaneEditing::cellChanged(int index, int row, int col) {
+  GridModel& g = *pane_.grid(index);
+  EstimateSheetView* view = sheetView();
+  if (!view || row < g.fixedRows() || col < 0) return;
+  const SheetGrid& sheet = view->sheet();
+  const int sheetRow = sheet.grid().row();
+  const qint64 id = sheet.rowId(sheetRow);
+  DetailOffer offer;
+  try {
+    switch (index) {
+      case kCharacteristics: offer = characteristicOffer(view->doc(), g, id, row, col); break;
+      case kContent: offer = contentOffer(sheetRow >= kFirstDataRow ? sheet.kind(sheetRow) : QString(), g.comboList(), col); break;
+      case kAdjustment: offer = adjustmentOffer(view->doc(), g, id, row, col); break;
+      case kQuantityLines: offer = {col <= 3, {}}; break;
+      case kPriceAdjustment: offer = priceAdjustmentOffer(pane_.Opttj[0]->isChecked(), col); break;
+      case kReview: offer = {col == 12, {}}; break;
+      default: break;
+    }
+  } catch (const std::exception& e) {
+    QMessageBox::warning(owner(index), title(), QStringLiteral("读取数据失败：") + QString::fromUtf8(e.what()));
+  }
+  g.setComboList(offer.comboList);
+  g.setColEditable(col, offer.editable);
+}
+
+// The code cell of a content line: the button first, plain editing once the user types or opens it.
+bool PaneEditing::beforeEdit(int index, int, int col) {
+  GridModel& g = *pane_.grid(index);
+  if (index == kContent && col == 0 && g.comboList() == QStringLiteral("...")) g.setComboList(QString());
+  return g.isColEditable(col);
+}
+
+void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText) {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  GridModel& g = *pane_.grid(index);
+  DocSlot& doc = view->doc();
+  SheetGrid& sheet = view->sheet();
+  const int sheetRow = sheet.grid().row();
+  const qint64 id = sheet.rowId(sheetRow);
+  if (sheetRow < kFirstDataRow || id == 0) return;
+  const bool changed = g.text(row, col) != oldText;
+  try {
+    SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
+    switch (index) {
+      case kCharacteristics:
+        if (changed || col == 4) characteristicEdited(doc, g, id, row, col);
+        break;
+      case kContent:
+        contentEdited(doc, sheet, sheetRow, g, row, col, oldText, recalc);
+        break;
+      case kAdjustment:
+        if (changed && adjustmentEdited(doc, g, id, row)) {
+          loadAdjustmentItems(doc, g, id);
+          g.setCurrent(std::min(row, g.rows() - 1), col);
+        }
+        break;
+      case kQuantityLines: {
+        if (!changed) break;
+        UndoEntry entry;
+        entry.slot = view->slot();
+        entry.grid = kQuantityLines;
+        entry.row = row;
+        entry.col = col;
+        entry.oldText = oldText;
+        undoLists().record(entry);
+        SheetEditing::setUndoTool(kQuantityLines);
+        const QString message = quantityLineEdited(doc, sheet, sheetRow, g, row, col, oldText, recalc);
+        if (!message.isEmpty()) QMessageBox::information(owner(index), title(), message);
+        if (col == 1) {
+          for (int c = 0; c <= 3; ++c) pane_.view(index)->autoSizeColumn(c);
+        }
+        break;
+      }
+      case kPriceAdjustment:
+        if (changed) priceAdjustmentEdited(g, row, col);
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception& e) {
+    failed(owner(index), e);
+  }
+}
+
+void PaneEditing::undoQuantityLine(const UndoEntry& entry) {
+  GridModel& g = *pane_.grid(kQuantityLines);
+  EstimateSheetView* view = sheetView();
+  if (!view || entry.row < g.fixedRows() || entry.row >= g.rows() || entry.col < 0 || entry.col >= g.cols()) return;
+  const QString current = g.text(entry.row, entry.col);
+  if (!ask(owner(kQuantityLines), undoQuestion(current, entry.oldText))) return;
+  g.setText(entry.row, entry.col, entry.oldText);
+  try {
+    SheetRecalc recalc(view->doc(), view->sheet(), MainWindowAccess::showTotal);
+    const QString message =
+        quantityLineEdited(view->doc(), view->sheet(), view->sheet().grid().row(), g, entry.row, entry.col, current, recalc);
+    if (!message.isEmpty()) QMessageBox::information(owner(kQuantityLines), title(), message);
+  } catch (const std::exception& e) {
+    failed(owner(kQuantityLines), e);
+  }
+}
+
+void PaneEditing::deleteContentLine() {
+  EstimateSheetView* view = sheetView();
+  GridModel& g = *pane_.grid(kContent);
+  const int line = g.row();
+  if (!view || line < g.fixedRows() || line >= g.rows() || !g.rowData(line).isValid()) return;
+  if (!ask(owner(kContent), deleteContentLineQuestion(g.text(line, 0)))) return;
+  SheetGrid& sheet = view->sheet();
+  try {
+    SheetRecalc recalc(view->doc(), sheet, MainWindowAccess::showTotal);
+    sheet::deleteContentLine(view->doc(), sheet.rowId(sheet.grid().row()), g.rowData(line).toLongLong(), recalc);
+  } catch (const std::exception& e) {
+    failed(owner(kContent), e);
+  }
+  refresh();
+  if (g.rows() > g.fixedRows()) g.setRow(std::clamp(line - 1, g.fixedRows(), g.rows() - 1));
+}
+
+void PaneEditing::insertQuantityLine() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  const SheetGrid& sheet = view->sheet();
+  const qint64 id = sheet.rowId(sheet.grid().row());
+  if (id == 0) return;
+  GridModel& g = *pane_.grid(kQuantityLines);
+  const int current = g.rows() > g.fixedRows() && g.row() >= 0 ? g.row() : -1;
+  int line = 0;
+  try {
+    line = sheet::insertQuantityLine(view->doc().gcdb, id, insertPosition(current));
+  } catch (const std::exception& e) {
+    failed(owner(kQuantityLines), e);
+    return;
+  }
+  refresh();
+  if (line < g.rows()) {
+    g.setCurrent(line, 1);
+    pane_.view(kQuantityLines)->startEdit(line, 1);
+  }
+}
+
+void PaneEditing::deleteQuantityLines() {
+  EstimateSheetView* view = sheetView();
+  GridModel& g = *pane_.grid(kQuantityLines);
+  if (!view || g.row() < g.fixedRows() || g.row() >= g.rows()) return;
+  if (!ask(owner(kQuantityLines), QStringLiteral("是否删除当前行？"))) return;
+  const GridRange range = g.selectedRange();
+  const int first = std::max(range.row1, g.fixedRows());
+  const int last = std::min(range.row2, g.rows() - 1);
+  std::vector<qint64> stids;
+  for (int r = last; r >= first; --r) {
+    if (g.rowData(r).isValid()) stids.push_back(g.rowData(r).toLongLong());
+  }
+  SheetGrid& sheet = view->sheet();
+  const int sheetRow = sheet.grid().row();
+  const qint64 id = sheet.rowId(sheetRow);
+  try {
+    sheet::deleteQuantityLines(view->doc().gcdb, id, stids);
+    SheetRecalc recalc(view->doc(), sheet, MainWindowAccess::showTotal);
+    jsgcl(view->doc(), sheet, sheetRow, quantityLineSum(view->doc().gcdb, id), recalc);
+  } catch (const std::exception& e) {
+    failed(owner(kQuantityLines), e);
+  }
+  refresh();
+  if (g.rows() > g.fixedRows()) {
+    const int line = std::clamp(first - 1, g.fixedRows(), g.rows() - 1);
+    g.setCurrent(line, std::max(g.col(), 0));
+  }
+}
+
+void PaneEditing::copyQuantityLines() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  const SheetGrid& sheet = view->sheet();
+  const qint64 id = sheet.rowId(sheet.grid().row());
+  if (id == 0) return;
+  AppState& app = AppState::instance();
+  const DocSlot& doc = view->doc();
+  app.fzgc = doc.workfile.isEmpty() ? doc.gcdb.path() : doc.workfile;
+  app.fzid = id;
+  updateButtons();
+}
+
+void PaneEditing::pasteQuantityLines() {
+  AppState& app = AppState::instance();
+  EstimateSheetView* view = sheetView();
+  if (!view || app.fzgc.isEmpty()) return;
+  if (!ask(owner(kQuantityLines), QStringLiteral("是否粘贴追加公式到当前计算表中?"))) return;
+  SheetGrid& sheet = view->sheet();
+  const int sheetRow = sheet.grid().row();
+  const qint64 id = sheet.rowId(sheetRow);
+  if (id == 0) return;
+  // The document the lines came from, by its file; a document closed since pastes nothing.
+  DocSlot* source = nullptr;
+  for (int s = 0; s < kSlotCount; ++s) {
+    DocSlot& candidate = app.slot(s);
+    const QString file = candidate.workfile.isEmpty() ? candidate.gcdb.path() : candidate.workfile;
+    if (candidate.gcdb.isOpen() && file == app.fzgc) source = &candidate;
+  }
+  DocSlot& doc = view->doc();
+  try {
+    const QuantityPaste result = source ? sheet::pasteQuantityLines(source->gcdb, app.fzid, source == &doc, doc, id)
+                                        : QuantityPaste::Nothing;
+    if (result == QuantityPaste::SameRow) {
+      QMessageBox::warning(owner(kQuantityLines), title(), QStringLiteral("请注意,导入工程量子目相同!"));
+      return;
+    }
+    app.fzgc.clear();
+    if (result == QuantityPaste::Pasted) {
+      SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
+      jsgcl(doc, sheet, sheetRow, quantityLineSum(doc.gcdb, id), recalc);
+    }
+  } catch (const std::exception& e) {
+    failed(owner(kQuantityLines), e);
+  }
+  updateButtons();
+  refresh();
+}
+
+void PaneEditing::runReview() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  ReviewSettings settings;
+  settings.kind = pane_.Combo1_2->currentText();
+  settings.priceLimit = pane_.Text3[0]->text();
+  settings.quantityLimit = pane_.Text3[1]->text();
+  settings.totalLimit = pane_.Text3[2]->text();
+  settings.analyseBase = pane_.Check2[0]->isChecked();
+  settings.analyseContent = pane_.Check2[1]->isChecked();
+  settings.problemsOnly = pane_.Check2[2]->isChecked();
+  if (pane_.cmdqd[8]) pane_.cmdqd[8]->setEnabled(true);
+  try {
+    reviewed_ = review(view->doc(), settings);
+  } catch (const std::exception& e) {
+    QMessageBox::warning(owner(kReview), title(), QStringLiteral("读取数据失败：") + QString::fromUtf8(e.what()));
+    reviewed_.clear();
+  }
+  fillReviewGrid(*pane_.grid(kReview), reviewed_);
+  pane_.view(kReview)->autoSizeColumn(11);
+}
+
+void PaneEditing::restoreReviewed() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  if (!ask(owner(kReview), restoreReviewedQuestion())) return;
+  if (pane_.cmdqd[8]) pane_.cmdqd[8]->setEnabled(false);
+  GridModel& g = *pane_.grid(kReview);
+  std::vector<ReviewRow> ticked;
+  std::vector<int> rows;
+  for (int r = g.fixedRows(); r < g.rows(); ++r) {
+    const size_t i = size_t(g.rowData(r).toLongLong());
+    if (!g.isChecked(r, 12) || i >= reviewed_.size()) continue;
+    ReviewRow row = reviewed_[i];
+    row.marked = true;
+    ticked.push_back(row);
+    rows.push_back(r);
+  }
+  std::vector<qint64> restored;
+  try {
+    restored = sheet::restoreReviewed(view->doc(), ticked);
+  } catch (const std::exception& e) {
+    failed(owner(kReview), e);
+  }
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) g.removeDataRows(*it);
+  settleRestored(*view, restored);
+}
+
+void PaneEditing::restoreQuota() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  const SheetGrid& sheet = view->sheet();
+  const qint64 id = sheet.rowId(sheet.grid().row());
+  if (!ask(view, restoreQuotaQuestion())) return;
+  bool restored = false;
+  try {
+    restored = sheet::restoreQuota(view->doc(), sheet.bg(), id);
+  } catch (const std::exception& e) {
+    failed(view, e);
+    return;
+  }
+  if (!restored) {
+    QMessageBox::information(view, title(), missingQuotaMessage());
+    return;
+  }
+  settleRestored(*view, {id});
+}
+
+void PaneEditing::settleRestored(EstimateSheetView& view, const std::vector<qint64>& ids) {
+  std::map<int, std::vector<qint64>> bySheet;
+  for (const qint64 id : ids) {
+    for (const int bg : {1, 10}) {
+      if (EstimateSheetView* v = editing_.sheet(bg); v && v->sheet().findRow(id) >= kFirstDataRow) bySheet[bg].push_back(id);
+    }
+  }
+  try {
+    for (const auto& [bg, rows] : bySheet) {
+      EstimateSheetView* v = editing_.sheet(bg);
+      SheetRecalc recalc(v->doc(), v->sheet(), MainWindowAccess::showTotal);
+      for (const qint64 id : rows) {
+        Compute::rerow(v->doc().gcdb, v->sheet(), -1, id);
+        recalc.row(id, 1);
+      }
+      recalc.settle(rows);
+    }
+  } catch (const std::exception& e) {
+    failed(&view, e);
+  }
+  refresh();
+}
+
+void PaneEditing::adoptWorkContent() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  SheetGrid& sheet = view->sheet();
+  const int row = sheet.grid().row();
+  if (row < kFirstDataRow) return;
+  try {
+    sheet::adoptWorkContent(view->doc(), sheet, row, pane_.Text1_1->toPlainText());
+  } catch (const std::exception& e) {
+    failed(view, e);
+    return;
+  }
+  pane_.Text1_1->setStyleSheet(QStringLiteral("background-color: %1").arg(winColor(0xFFF8F0).name()));
+}
+
+}  // namespace ostrel::sheet

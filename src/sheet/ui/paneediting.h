@@ -1,0 +1,68 @@
+#pragma once
+// Editing in the lower pane of a document window: the cells of the characteristics, content,
+// adjustment-item, quantity-line and price-adjustment grids (what a cell offers, refusals of wrong
+// numbers, the committed edit handed to the core rules), the pane's buttons (deleting a content
+// line, inserting, deleting, copying and pasting quantity lines, the review and its restore, the
+// adopted work content) and 还原定额 for the main window. The rules themselves are in
+// detailedit.h, quantitylines.h, review.h and paneactions.h.
+
+#include "sheet/review.h"
+#include "sheet/undo.h"
+
+#include <QObject>
+
+#include <vector>
+
+class QWidget;
+
+namespace ostrel {
+
+class GridModel;
+
+namespace sheet {
+
+class EstimateSheetView;
+class LowerPane;
+class SheetEditing;
+
+class PaneEditing : public QObject {
+  Q_OBJECT
+
+ public:
+  PaneEditing(SheetEditing& editing, LowerPane& pane, QObject* parent = nullptr);
+
+  // cmdqd(1), pressed by 还原定额: the current sub-item back to its library quota, after asking.
+  void restoreQuota();
+  // Undoes an edit of the quantity lines (grid 9) recorded in the undo list.
+  void undoQuantityLine(const UndoEntry& entry);
+  // The paste button follows whether lines are copied.
+  void updateButtons();
+
+  // The buttons, as their clicks run them.
+  void deleteContentLine();      // Command1(3)
+  void insertQuantityLine();     // Command1(5)
+  void deleteQuantityLines();    // Command1(6)
+  void runReview();              // Command1(13)
+  void copyQuantityLines();      // Command1(20)
+  void pasteQuantityLines();     // Command1(21)
+  void restoreReviewed();        // cmdqd(8)
+  void adoptWorkContent();       // cmdqd(9)
+
+ private:
+  void attach(int index);
+  void cellChanged(int index, int row, int col);
+  void cellEdited(int index, int row, int col, const QString& oldText);
+  bool beforeEdit(int index, int row, int col);
+  EstimateSheetView* sheetView() const;
+  QWidget* owner(int index) const;
+  void refresh();
+  // Recomputes and redraws rows the restore rebuilt.
+  void settleRestored(EstimateSheetView& view, const std::vector<qint64>& ids);
+
+  SheetEditing& editing_;
+  LowerPane& pane_;
+  std::vector<ReviewRow> reviewed_;  // the rows of the last review, as grid 17 lists them
+};
+
+}  // namespace sheet
+}  // namespace ostrel

@@ -1,0 +1,204 @@
+// The lower pane at work in the document window: a consumption typed into the content grid marks
+// the quota number 改, keeps the old consumption in the note and moves the status-bar total; a wrong
+// number is refused; quantity lines typed with 插入行 give the row its quantity and Ctrl+Z takes a
+// line's edit back; 开始审查 reports the changed sub-item and 全部还原 restores it; 还原定额 brings a
+// sub-item back to its quota.
+
+#include "sheet/detail.h"
+#include "sheet/ui/lowerpane.h"
+#include "sheet/ui/sheetediting.h"
+
+#include "sheetwindow.h"
+#include "calc/engine.h"
+#include "store/values.h"
+#include "support/keyboard.h"
+#include "support/modal.h"
+#include "support/sampleproject.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+using test::answerMessage;
+using test::typeIntoFocus;
+
+class PaneEditingTest : public QObject, test::SheetWindow {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { start(QSize(1280, 900)); }
+  void init();
+  void cleanup() { close(); }
+  void cleanupTestCase() { stop(); }
+
+  void consumptionEditMarksTheQuotaAndMovesTheTotal();
+  void wrongConsumptionIsRefused();
+  void quantityLinesGiveTheRowItsQuantity();
+  void reviewFindsTheChangedSubItemAndRestoresIt();
+  void restoreQuotaUndoesTheChanges();
+
+ private:
+  LowerPane* pane() const { return window()->editing()->pane(); }
+  GridModel& paneGrid(int index) const { return *pane()->grid(index); }
+  GridView* paneView(int index) const { return pane()->view(index); }
+  double number(const char* column, qint64 id) const {
+    return val(db().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id}));
+  }
+  QVariant line(const char* column) const {
+    return db().scalar(QStringLiteral("SELECT %1 FROM hlb WHERE id = 4 AND cjid = '1'").arg(QLatin1String(column)));
+  }
+  int rowOf(qint64 id) const { return sheet1()->sheet().findRow(id); }
+  QString statusText() const { return main->text->text(); }
+  void activate() {
+    main->activateWindow();
+    QTRY_VERIFY(main->isActiveWindow());
+  }
+  void clickSheetCell(qint64 id, int col) {
+    activate();
+    grid().revealRow(rowOf(id));
+    view()->showCell(rowOf(id), col);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->cellRect(rowOf(id), col).center());
+    QCOMPARE(grid().row(), rowOf(id));
+  }
+  void showTab(int tab) {
+    pane()->strip()->setCurrentIndex(tab);
+    QTRY_COMPARE(pane()->strip()->currentIndex(), tab);
+  }
+  void clickPaneCell(int index, int row, int col) {
+    activate();
+    GridView* v = paneView(index);
+    v->showCell(row, col);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->cellRect(row, col).center());
+    QCOMPARE(paneGrid(index).row(), row);
+    QCOMPARE(paneGrid(index).col(), col);
+  }
+  void typePaneCell(int index, int row, int col, const QString& text) {
+    clickPaneCell(index, row, col);
+    typeIntoFocus(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  int labourLine() const { return paneGrid(4).findRow(QStringLiteral("1"), 1, 0); }
+  void click(QPushButton* b) {
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  QString makeCopy() const {
+    const QString copy = home->file(QStringLiteral("~$示例公路工程.qzgl"));
+    QFile::remove(copy);
+    store::Database db = test::makeSampleProject(*home);
+    db.execute(QStringLiteral("UPDATE tjb SET lb = '子目', deh = '1-1-6-1', debh = '1-1-6-1', mc = '人工挖运普通土', dw = '1000m3', "
+                              "gcl = 1.25, fy = '1)人工土方' WHERE id = 4"));
+    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) "
+                              "VALUES (4, 2, '1', '人工', '工日', 49.2, 92.8, 181.1, 1, 1.25, 1)"));
+    db.close();
+    return copy;
+  }
+};
+
+void PaneEditingTest::init() {
+  open(makeCopy(), 150);
+  grid().outline(-1);
+  main->dispatch(QStringLiteral("miEzjs"));
+  QVERIFY(number("hj", 4) > 0);
+  clickSheetCell(4, kNameCol);
+}
+
+void PaneEditingTest::consumptionEditMarksTheQuotaAndMovesTheTotal() {
+  showTab(kContentTab);
+  QVERIFY(labourLine() > 0);
+  const QString status = statusText();
+  const double total = number("hj", 1);
+  typePaneCell(4, labourLine(), 7, QStringLiteral("200"));
+  QCOMPARE(val(line("shl")), 200.0);
+  QCOMPARE(line("note").toString(), QStringLiteral("原消耗量:181.1"));
+  QCOMPARE(paneGrid(4).text(labourLine(), 8), QStringLiteral("原消耗量:181.1"));
+  QCOMPARE(grid().text(rowOf(4), kCodeCol), QStringLiteral("1-1-6-1改"));
+  QVERIFY(number("hj", 1) > total);
+  QVERIFY(statusText() != status);
+  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+  // A second change keeps the first consumption.
+  typePaneCell(4, labourLine(), 7, QStringLiteral("190"));
+  QCOMPARE(line("note").toString(), QStringLiteral("原消耗量:181.1"));
+}
+
+void PaneEditingTest::wrongConsumptionIsRefused() {
+  showTab(kContentTab);
+  QString message;
+  answerMessage(this, QMessageBox::Ok, &message);
+  typePaneCell(4, labourLine(), 7, QStringLiteral("abc"));
+  QTRY_VERIFY(message.contains(QStringLiteral("不是有效的数字")));
+  QCOMPARE(val(line("shl")), 181.1);
+  QCOMPARE(paneGrid(4).text(labourLine(), 7), QStringLiteral("181.1"));
+  QCOMPARE(grid().text(rowOf(4), kCodeCol), QStringLiteral("1-1-6-1"));
+}
+
+void PaneEditingTest::quantityLinesGiveTheRowItsQuantity() {
+  showTab(kQuantityTab);
+  activate();
+  click(pane()->Command1[5]);
+  QTRY_VERIFY(paneView(9)->isEditing());
+  typeIntoFocus(QStringLiteral("12.5*3"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTRY_COMPARE(paneGrid(9).text(1, 2), QStringLiteral("37.5"));
+  click(pane()->Command1[5]);
+  QTRY_VERIFY(paneView(9)->isEditing());
+  typeIntoFocus(QStringLiteral("8"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTRY_COMPARE(paneGrid(9).rows(), 3);
+  // 45.5 m3 in the row's unit of 1000 m3.
+  QCOMPARE(number("gcl", 4), 0.0455);
+  QCOMPARE(grid().text(rowOf(4), kQuantityCol), QStringLiteral("0.0455"));
+  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+
+  // Ctrl+Z on the quantity lines takes a changed formula back, with the row's quantity.
+  typePaneCell(9, 2, 1, QStringLiteral("9.5"));
+  QCOMPARE(number("gcl", 4), 0.047);
+  QString question;
+  answerMessage(this, QMessageBox::Yes, &question);
+  QTest::keyClick(paneView(9), Qt::Key_Z, Qt::ControlModifier);
+  QTRY_COMPARE(question, QStringLiteral("是否把[9.5]还原为[8]?"));
+  QCOMPARE(paneGrid(9).text(2, 1), QStringLiteral("8"));
+  QCOMPARE(number("gcl", 4), 0.0455);
+}
+
+void PaneEditingTest::reviewFindsTheChangedSubItemAndRestoresIt() {
+  db().execute(QStringLiteral("UPDATE hlb SET shl = 200 WHERE id = 4 AND cjid = '1'"));
+  showTab(kReviewTab);
+  QVERIFY(!pane()->cmdqd[8]->isEnabled());
+  click(pane()->Command1[13]);
+  GridModel& results = paneGrid(17);
+  const int r = results.findRow(QStringLiteral("4"), 2, 0);
+  QVERIFY(r >= 2);
+  QVERIFY(results.text(r, 11).startsWith(QStringLiteral("1.基价不相等:")));
+  QVERIFY(results.text(r, 11).contains(QStringLiteral("4.消耗量被修改:")));
+  QVERIFY(results.isChecked(r, 12));
+  QVERIFY(pane()->cmdqd[8]->isEnabled());
+
+  QString question;
+  answerMessage(this, QMessageBox::Yes, &question);
+  click(pane()->cmdqd[8]);
+  QTRY_COMPARE(question, QStringLiteral("是否把有问题的子目,还原为定额状态?"));
+  QTRY_COMPARE(results.findRow(QStringLiteral("4"), 2, 0), -1);
+  QCOMPARE(val(line("shl")), 181.1);
+  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+}
+
+void PaneEditingTest::restoreQuotaUndoesTheChanges() {
+  db().execute(QStringLiteral("UPDATE hlb SET shl = 150, note = '原消耗量:181.1' WHERE id = 4 AND cjid = '1'"));
+  db().execute(QStringLiteral("UPDATE tjb SET deh = '1-1-6-1改' WHERE id = 4"));
+  QString question;
+  answerMessage(this, QMessageBox::Yes, &question);
+  main->dispatch(QStringLiteral("miEqx"));
+  QTRY_COMPARE(question, QStringLiteral("是否取消当前子目的全部换算项目？"));
+  QCOMPARE(val(line("shl")), 181.1);
+  QCOMPARE(grid().text(rowOf(4), kCodeCol), QStringLiteral("1-1-6-1"));
+  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+}
+
+QTEST_MAIN(PaneEditingTest)
+#include "paneediting_test.moc"
