@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QMdiSubWindow;
 class QSplitter;
 class QTabWidget;
@@ -36,6 +37,7 @@ class ReportTab;
 
 namespace sheet {
 class EstimateSheetView;
+class FeeProgramEditing;
 class LibraryPane;
 class TypingController;
 class LowerPane;
@@ -95,6 +97,8 @@ class Fortb : public QWidget {
   // lower detail pane that follow the current row (made by the load).
   sheet::SheetEditing* editing() const { return editing_; }
   sheet::LowerPane* lowerPane() const { return lowerPane_; }
+  // The fee program of the sheet in use, edited in the lower pane's fee-program tab (grid 6).
+  sheet::FeeProgramEditing* feeProgram() const { return feeProgram_; }
 
   // The fee-rate page (page 2: rate parameters, rate table, season notes), made by the load. It
   // loads when the document opens and when another unit is opened; on its tab click when rates
@@ -131,6 +135,9 @@ class Fortb : public QWidget {
   // 删除合同段: deletes the unit project of the selected node after asking, then opens the tree's
   // last node. Refused for a tree of two nodes or fewer and for a node with children.
   void deleteSelectedUnit();
+  // 复制合同段: copies the unit project of the selected node with all its rows into a new unit of
+  // the same construction project, then opens the copy. A node that is no unit is refused.
+  void copySelectedUnit();
   // The node id of a tree item (xmb.id).
   static qint64 nodeId(const QTreeWidgetItem* item);
 
@@ -140,6 +147,37 @@ class Fortb : public QWidget {
   bool save(int mode);
   // Saves the document under a new path (the save-as command after the path was chosen).
   bool saveAs(const QString& path);
+
+  // --- Prices and the fee side from outside (fortbfiles.cpp) ------------------------------------
+  // Each operation reports its refusals and failures to the user and refreshes what it changed.
+  // Fortb.drscjg: a price file applied to the unit in use (alternatives chosen in one dialog).
+  void drscjg(const QString& path);
+  // Fortb.drgcjg: the market prices another project changed, for the summary rows listed.
+  void drgcjg(const QString& path);
+  // Fortb.yyflwj (the source unit asked for when the file holds several), Fortb.saveflwj.
+  void yyflwj(const QString& path);
+  void saveflwj(const QString& path);
+  // Fortb.yyzjwj, yybbwj, yyhzwj: fee programs, report tree, fee summary of another project.
+  void yyzjwj(const QString& path);
+  void yybbwj(const QString& path);
+  void yyhzwj(const QString& path);
+  // Fortb.openmbfile: 更换工程模板 (the template's password asked when it has one); every unit is
+  // then recalculated.
+  void openmbfile(const QString& path);
+  // 引用文件 of the main window: by the page and grid in use, the report tree (report page), the fee
+  // rates (rate page), the fee programs (grid 6), the prices (grid 12) or the fee summary (grid 13)
+  // of a project chosen in the file dialog.
+  void referenceCommand();
+  // The buttons 引用价格 (Command1(8)) and 引用取费文件 (Command1(10)): a project file asked for, then
+  // drgcjg / yyhzwj.
+  void referencePrices();
+  void referenceFeeSummary();
+
+  // The file boxes (0 子目取费文件 .qzzj, 1 价格文件 .qzjg, 2 工程取费文件 .qzjf, 3 养路费车船税标准),
+  // the boxes 单价小数位 (Combo1(3)) and 辅材系数 (Combo1(5)); made by the load.
+  QComboBox* ImageCombo1[4] = {};
+  QComboBox* Combo1_3 = nullptr;
+  QComboBox* Combo1_5 = nullptr;
 
   // --- Panes ------------------------------------------------------------------------------------
   QTreeWidget* Tree1_7 = nullptr;    // project tree
@@ -191,6 +229,11 @@ class Fortb : public QWidget {
 
  private:
   void buildPanes();
+  void buildFileBoxes();
+  void fillFileBoxes();
+  void imageComboChosen(int index);
+  void coefficientChosen();
+  void afterFeeSide();
   // The right-click menu of a sheet: the main window's edit menu with its insert tools fitted to
   // the current row.
   void showEditMenu(sheet::EstimateSheetView& sheet, const QPoint& globalPos);
@@ -202,6 +245,7 @@ class Fortb : public QWidget {
   void treeItemChanged(QTreeWidgetItem* item, int column);
   void mainTabClicked(int page);
   void recalculateStale();
+  void deleteMaterialCalculation(const QString& code);
   void showReportPage();
   void showResourcePage();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
@@ -222,6 +266,7 @@ class Fortb : public QWidget {
   QHash<const sheet::EstimateSheetView*, sheet::TypingController*> typings_;  // typing into each sheet
   sheet::LowerPane* lowerPane_ = nullptr;
   sheet::SheetEditing* editing_ = nullptr;
+  sheet::FeeProgramEditing* feeProgram_ = nullptr;
   bool failed_ = false;     // the open failed: close without asking
   bool shown_ = false;      // the document is open and its window was shown
   // The project file's changes counted when it was last saved; the same count at closing means
