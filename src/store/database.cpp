@@ -350,6 +350,13 @@ Database Database::open(const QString& path, const QString& key, OpenMode mode) 
     try {
       return openWith(path, key, mode, sizes[i]);
     } catch (const StoreError& e) {
+      // A read-only connection cannot roll back the write a crash interrupted: a writable one
+      // does it first (as any opener must), then the file opens read-only.
+      if (e.code() == SQLITE_READONLY && mode == OpenMode::ReadOnly && QFileInfo(path).isWritable() &&
+          QFileInfo(path + QStringLiteral("-journal")).size() > 0) {
+        openWith(path, key, OpenMode::ReadWrite, sizes[i]).close();
+        return openWith(path, key, mode, sizes[i]);
+      }
       if (e.code() != SQLITE_NOTADB || i + 1 >= sizes.size()) throw;
     }
   }
