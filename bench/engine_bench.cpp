@@ -12,7 +12,8 @@
 
 #include "calc/engine.h"
 #include "calc/feerates.h"
-#include "calc/projectfixture.h"
+#include "generatedproject.h"
+#include "measure.h"
 #include "store/values.h"
 
 #include <benchmark/benchmark.h>
@@ -26,117 +27,12 @@
 
 namespace {
 
+using bench::kUnit;
+using bench::project;
+using bench::Project;
 using ostrel::DocSlot;
 using ostrel::store::Database;
 using ostrel::store::Statement;
-
-constexpr int kUnit = 2;
-
-struct FeeLineSpec {
-  int row;
-  const char* gs;
-  const char* mc1;
-  double fl;  // 0: none
-};
-constexpr FeeLineSpec kProgram[] = {
-    {1, "rgf+clf+jxf", "", 0},
-    {2, "scrgf+scclf+scjxf", "", 0},
-    {3, "rgf+jxf", "djsg%", 0},
-    {4, "rgf+jxf", "yjsg%", 0},
-    {5, "f1", "aqwm%", 0},
-    {6, "f1", "lsss%", 0},
-    {7, "qsf", "yjsgf", 100},
-    {8, "f2+f3+f4+f5+f6+f7", "", 0},
-    {9, "scrgf", "ylbs%", 0},
-    {10, "f8", "glf%", 0},
-    {11, "f8", "jbfy%-10", 0},
-    {12, "f8+f10+f11", "lr%", 0},
-    {13, "iif(jgc>0, f8+f9+f10+f11+f12-jgc*0.01, f8+f9+f10+f11+f12)", "sj%", 0},
-    {14, "f8+f9+f10+f11+f12+f13", "dj", 0},
-    {15, "round(dj*gcl, 2)", "hj", 0},
-};
-
-struct Project {
-  ostrel::test::ProjectFixture fixture{kUnit};
-  int contentRows = 0;
-  bool toggle = false;
-
-  explicit Project(int rows) : contentRows(rows) {
-    const Database& db = fixture.doc.gcdb;
-    auto tx = db.transaction();
-    Statement row = db.prepare(QStringLiteral(
-        "insert into tjb (id,sy,bg,sybh,syid,lbid,lb,gcl,dj,fy,tj,bl) values (?,?,1,?,?,?,?,?,?,?,?,?)"));
-    Statement line = db.prepare(QStringLiteral(
-        "insert into hlb (id,lb,cjid,cjlb,dedj,scdj,shl,xs,note) values (?,?,?,?,?,?,?,?,?)"));
-    qint64 id = 0;
-    int order = 0;
-    const auto addRow = [&](qint64 parent, int level, const QString& kind, double gcl, const QString& fy, int tj,
-                            const QVariant& bl) {
-      row.bindAll({++id, kUnit, parent, ++order, level, kind, gcl, 0.0, fy, tj, bl});
-      row.execute();
-      return id;
-    };
-    const qint64 top = addRow(0, 1, QStringLiteral("合计"), 1, QString(), 0, QStringLiteral("zzj"));
-    const int bills = std::max(1, rows / 10);
-    int made = 0;
-    for (int chapter = 0; chapter < 10; ++chapter) {
-      const qint64 c = addRow(top, 2, QStringLiteral("分部"), 1, QString(), 0, QVariant());
-      for (int b = chapter; b < bills; b += 10) {
-        const qint64 bill = addRow(c, 3, QStringLiteral("清单"), 100 + b % 37, QString(), 0, QVariant());
-        for (int k = 0; k < 10 && made < rows; ++k, ++made) {
-          const int cls = 1 + made % 13;
-          const qint64 item = addRow(bill, 4, QStringLiteral("子目"), 0.5 + (made % 17) * 0.25,
-                                     QStringLiteral("%1)类别").arg(cls), made % 3 ? -1 : 0, QVariant());
-          const double f = 1 + (made % 11) * 0.01;
-          const struct {
-            int cjlb;
-            double dedj, scdj, shl;
-            bool owner;
-          } lines[] = {{1, 106.28, 120 * f, 3.4, false}, {1, 106.28, 118, 0.6, false},
-                       {2, 320.5, 355 * f, 0.42, false}, {2, 58, 61.5, 1.3, item % 5 == 0},
-                       {2, 12.4, 13.1, 6.05, false},      {3, 845.12, 860 * f, 0.18, false},
-                       {3, 412.3, 415, 0.07, false},      {8, 23.6, 23.6, 1, false}};
-          int n = 0;
-          for (const auto& l : lines) {
-            line.bindAll({item, kUnit, QStringLiteral("c%1").arg(++n), l.cjlb, l.dedj, l.scdj, l.shl, 1.0,
-                          l.owner ? QVariant(QStringLiteral("甲供材")) : QVariant()});
-            line.execute();
-          }
-        }
-      }
-    }
-    for (const FeeLineSpec& line : kProgram) {
-      fixture.feeLine(kUnit, line.row, QString::fromUtf8(line.gs), QString::fromUtf8(line.mc1),
-                      line.fl > 0 ? std::optional<double>(line.fl) : std::nullopt);
-    }
-    for (int cls = 1; cls <= 13; ++cls) {
-      const double k = cls * 0.1;
-      fixture.rates(kUnit, cls, {{QStringLiteral("djsg"), 0.8 + k}, {QStringLiteral("yjsg"), 0.3 + k},
-                                 {QStringLiteral("aqwm"), 1.1}, {QStringLiteral("lsss"), 1.5 + k},
-                                 {QStringLiteral("ylbs"), 20}, {QStringLiteral("glf"), 3 + k},
-                                 {QStringLiteral("lr"), 7.42}, {QStringLiteral("sj"), 11}});
-    }
-    fixture.info(kUnit, QStringLiteral("glf"), QStringLiteral("250000"));
-    for (const char* bl : {"zzj", "zzjdx", "jjzb"}) fixture.info(kUnit, QString::fromUtf8(bl), QString());
-    tx.commit();
-  }
-
-  // A changed management-fee rate gives every content row and every parent new figures.
-  void changeRates() {
-    toggle = !toggle;
-    fixture.doc.gcdb.execute(QStringLiteral("update fl set glf=glf+? where sy=?"), {toggle ? 0.25 : -0.25, kUnit});
-    fixture.doc.flreload = -1;
-  }
-};
-
-Project& project(int rows) {
-  static std::map<int, std::unique_ptr<Project>> projects;
-  auto& p = projects[rows];
-  if (!p) p = std::make_unique<Project>(rows);
-  return *p;
-}
-
-std::map<int, double> engineSeconds;  // per iteration, by project size
 
 // ---- The baseline: the row fee build-up and roll-up with one query per step, as designed. ----
 
@@ -295,11 +191,30 @@ class Baseline {
         rate = line[3].isNull() ? QStringLiteral("100") : ostrel::numberText(line[3].toDouble());
         target = mc1;
       }
-      if (gs == QStringLiteral("qsf")) gs = ostrel::numberText(glfnr_ * share / rcjhj_);
-      gs.replace(QStringLiteral("jgc"), ostrel::numberText(jgc));
-      // The design's one-row query, formula and rate joined into its text (generated data only).
-      const QVariant v = sql_.scalar(QStringLiteral("select (") + gs + QStringLiteral(")*") + rate +
-                                     QStringLiteral("/100 from tjb where id=?"), {id});
+      // The row's values enter as parameters (joined into the text in the joined form), so the
+      // compiled form keeps one statement per line and rate, not one per row.
+      QVariantList params;
+      if (gs == QStringLiteral("qsf")) {
+        // No spread without a denominator (a project never computed): the line gives 0.
+        if (rcjhj_ == 0) {
+          gs = QStringLiteral("0");
+        } else {
+          gs = QStringLiteral("?");
+          params << glfnr_ * share / rcjhj_;
+        }
+      }
+      for (qsizetype at = gs.indexOf(QLatin1String("jgc")); at >= 0; at = gs.indexOf(QLatin1String("jgc"), at)) {
+        gs.replace(at, 3, QStringLiteral("?"));
+        params << jgc;
+      }
+      params << id;
+      // The design's one-row query, formula and rate in its text (generated data only); a line
+      // that fails gives 0, as in the engine.
+      QVariant v;
+      try {
+        v = sql_.scalar(QStringLiteral("select (") + gs + QStringLiteral(")*") + rate + QStringLiteral("/100 from tjb where id=?"), params);
+      } catch (const ostrel::store::StoreError&) {
+      }
       const double result = ostrel::isNumeric(v) ? amount(ostrel::val(v)) : 0;
       const QString columns = QStringLiteral("f%1").arg(n) + (target.isEmpty() ? QString() : QStringLiteral(",") + target);
       sql_.query(QStringLiteral("select ") + columns + QStringLiteral(" from tjb where id=?"), {id});
@@ -314,8 +229,9 @@ class Baseline {
     QStringList sums{QStringLiteral("sum(hj)")};
     for (const char* c : {"rgf", "clf", "jxf", "scrgf", "scclf", "scjxf"}) sums << QStringLiteral("sum(%1*gcl)").arg(QLatin1String(c));
     for (const char* c : kNamed) sums << QStringLiteral("sum(%1)").arg(QLatin1String(c == std::string("jadj") ? "jahj" : c));
-    const auto s = sql_.query(QStringLiteral("select ") + sums.join(QLatin1Char(',')) + QStringLiteral(" from tjb where sy=? and sybh=?"),
-                              {kUnit, id}).front();
+    // "+sy": through the parent index (tjb_sybh), not the unit's level index.
+    const auto s = sql_.query(QStringLiteral("select ") + sums.join(QLatin1Char(',')) + QStringLiteral(" from tjb where sybh=? and +sy=?"),
+                              {id, kUnit}).front();
     double q = sql_.scalar(QStringLiteral("select gcl from tjb where id=?"), {id}).toDouble();
     if (q == 0) q = 1;
     QStringList sets{QStringLiteral("dj=?"), QStringLiteral("hj=?")};
@@ -340,48 +256,75 @@ class Baseline {
   double rcjhj_ = 1;
 };
 
-template <typename F>
-double timed(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Seconds per iteration (median) of the engine by project size, for the baseline's ratio.
+std::map<int, double> engineMedian;
 
-void BM_EngineRecalc(benchmark::State& state) {
+void engineRecalc(benchmark::State& state, bool changeRates, bool cold) {
   Project& p = project(int(state.range(0)));
-  double seconds = 0;
+  ostrel::DocSlot& doc = p.fixture.doc;
+  const QString path = doc.gcdb.path();
+  if (!changeRates) ostrel::calc::recalculateUnit(doc, 1);  // settled: the next one changes nothing
+  std::vector<double> times;
+  int written = 0;
+  double extra = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    p.changeRates();
+    if (changeRates) p.changeRates();
+    if (cold) {  // the first recalculation after opening: nothing of the file in memory
+      doc.gcdb.close();
+      doc.gcdb = Database::open(path, ostrel::test::builtKeys().project, ostrel::store::OpenMode::ReadWrite);
+    }
+    const double before = bench::residentMegabytes();
+    bench::resetPeakMemory();
     state.ResumeTiming();
-    seconds += timed([&] { ostrel::calc::recalculateUnit(p.fixture.doc, 1); });
+    times.push_back(bench::seconds([&] { written = ostrel::calc::recalculateUnit(doc, 1).rowsWritten; }));
+    extra = std::max(extra, bench::peakMegabytes() - before);
   }
-  engineSeconds[p.contentRows] = seconds / double(state.iterations());
-  state.counters["s_per_row"] = seconds / double(state.iterations()) / p.contentRows;
+  const double median = bench::median(times);
+  if (changeRates && !cold) engineMedian[p.contentRows] = median;
+  state.counters["s_median"] = median;
+  state.counters["s_per_row"] = median / p.contentRows;
+  state.counters["rows_written"] = written;
+  state.counters["peak_extra_MB"] = extra;
+  state.counters["peak_MB"] = bench::peakMegabytes();
+  static std::map<std::pair<bool, bool>, double> perRowAt1k;
+  if (p.contentRows == 1000) perRowAt1k[{changeRates, cold}] = median / p.contentRows;
+  const auto small = perRowAt1k.find({changeRates, cold});
+  if (small != perRowAt1k.end() && small->second > 0) state.counters["x_per_row_1k"] = median / p.contentRows / small->second;
 }
+
+// Every row changes (a changed rate).
+void BM_EngineRecalc(benchmark::State& state) { engineRecalc(state, true, false); }
+// Nothing changes: nothing is written.
+void BM_EngineRecalcUnchanged(benchmark::State& state) { engineRecalc(state, false, false); }
+// The first recalculation after opening the file.
+void BM_EngineRecalcCold(benchmark::State& state) { engineRecalc(state, true, true); }
 
 // state.range(1): 0 compiled statements reused, 1 the design's joined texts compiled each time.
 void BM_BaselineRecalc(benchmark::State& state) {
   Project& p = project(int(state.range(0)));
   Baseline baseline(p.fixture.doc, state.range(1) != 0);
-  double seconds = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     state.PauseTiming();
     p.changeRates();
     state.ResumeTiming();
-    seconds += timed([&] { baseline.recalculate(); });
+    times.push_back(bench::seconds([&] { baseline.recalculate(); }));
   }
-  const double perIteration = seconds / double(state.iterations());
-  state.counters["s_per_row"] = perIteration / p.contentRows;
-  const auto engine = engineSeconds.find(p.contentRows);
-  if (engine != engineSeconds.end() && engine->second > 0) state.counters["x_engine"] = perIteration / engine->second;
+  const double median = bench::median(times);
+  state.counters["s_median"] = median;
+  state.counters["s_per_row"] = median / p.contentRows;
+  const auto engine = engineMedian.find(p.contentRows);
+  if (engine != engineMedian.end() && engine->second > 0) state.counters["x_engine"] = median / engine->second;
 }
 
-BENCHMARK(BM_EngineRecalc)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_EngineRecalc)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRecalcUnchanged)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRecalcCold)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineRecalc)
     ->ArgNames({"rows", "joined"})
     ->Args({1000, 0})->Args({10000, 0})->Args({50000, 0})
     ->Args({1000, 1})->Args({10000, 1})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -174,6 +174,7 @@ CREATE INDEX tjb_fxid ON tjb (fxid);
 CREATE INDEX tjb_deh ON tjb (deh);
 CREATE INDEX tjb_debh ON tjb (debh);
 CREATE INDEX tjb_bl ON tjb (bl);
+CREATE INDEX tjb_formula ON tjb (sy, bg) WHERE js IS NOT NULL AND js <> '';
 
 -- Resource lines of content rows (id = tjb.id, lb = unit project).
 CREATE TABLE hlb (

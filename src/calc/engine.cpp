@@ -35,7 +35,11 @@ CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 curr
   if (sheet == 10) doc.gxbz[2] = true;
   UnitCalc calc(doc, unit, sheet, hooks);
   calc.clearVariables();
-  calc.loadUnit();
+  if (mode == 4 || mode == 5) {
+    calc.loadAround(currentId, mode == 4 && sheet != 10);
+  } else {
+    calc.loadUnit();
+  }
   if (mode != 4 && mode != 5 && !calc.wholeSheet()) return calc.commit(false);
   calc.reportCycles();
   if (mode == 4 || mode == 5) {

@@ -491,8 +491,8 @@ SqlValue FeeFormula::operand(const Node& n, const RowCells& row, double jgc) con
   switch (n.op) {
     case Op::Column: {
       const Cell& c = row.cells[n.column];
-      if (c.kind == Cell::Number) return SqlValue::ofNumber(c.number);
-      if (c.kind == Cell::Text) return SqlValue::ofText(row.text(c));
+      if (c.kind() == Cell::Number) return SqlValue::ofNumber(c.number());
+      if (c.kind() == Cell::Text) return SqlValue::ofText(row.text(c));
       return SqlValue();
     }
     case Op::Jgc:

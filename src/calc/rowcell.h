@@ -1,27 +1,53 @@
 #pragma once
 // One value of an estimate row held in memory by the calculation engine: null, a number or a text
-// (the text itself lives in the row table's text pool).
+// (the text itself lives in the row table's text pool). Eight bytes a cell: null and texts are
+// signalling-NaN patterns, which no arithmetic produces; a NaN number is kept as a quiet NaN.
 
 #include <QString>
 #include <QtGlobal>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace ostrel::calc {
 
-struct Cell {
+class Cell {
+ public:
   enum Kind : quint8 { Null, Number, Text };
-  double number = 0;
-  qint32 text = -1;  // index into the text pool when kind is Text
-  Kind kind = Null;
 
+  Cell() = default;
   static Cell ofNumber(double value) {
     Cell c;
-    c.kind = Number;
-    c.number = value;
+    if (std::isnan(value)) value = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(&c.bits_, &value, sizeof value);
     return c;
   }
-  bool isNull() const { return kind == Null; }
+  static Cell ofText(qint32 index) {
+    Cell c;
+    c.bits_ = kTextTag | quint32(index);
+    return c;
+  }
+
+  Kind kind() const {
+    if ((bits_ & kTagMask) == kTextTag) return Text;
+    return bits_ == kNullBits ? Null : Number;
+  }
+  bool isNull() const { return bits_ == kNullBits; }
+  double number() const {
+    double v;
+    std::memcpy(&v, &bits_, sizeof v);
+    return v;
+  }
+  qint32 text() const { return qint32(quint32(bits_)); }  // index into the text pool, when a text
+  bool operator==(const Cell& other) const { return bits_ == other.bits_; }
+
+ private:
+  static constexpr quint64 kTagMask = 0xFFFFFFFF00000000ULL;
+  static constexpr quint64 kNullBits = 0x7FF4000000000000ULL;
+  static constexpr quint64 kTextTag = 0x7FF5000000000000ULL;
+  quint64 bits_ = kNullBits;
 };
 
 // The cells of one row together with the pool their texts live in.
@@ -29,7 +55,7 @@ struct RowCells {
   const Cell* cells = nullptr;
   const std::vector<QString>* texts = nullptr;
 
-  const QString& text(const Cell& c) const { return (*texts)[static_cast<size_t>(c.text)]; }
+  const QString& text(const Cell& c) const { return (*texts)[static_cast<size_t>(c.text())]; }
 };
 
 }  // namespace ostrel::calc

@@ -31,8 +31,6 @@ int RowTable::require(const QString& name) {
 }
 
 void RowTable::load(const store::Database& db, const QString& condition, const QVariantList& params) {
-  const qint64 expected = db.scalar(QStringLiteral("select count(*) from tjb where ") + condition, params).toLongLong();
-  cells_.reserve(cells_.size() + size_t(expected) * columns_.size());
   QStringList select;
   for (const QString& c : columns_) select << store::quoteIdentifier(c);
   store::Statement st = db.prepare(QStringLiteral("select ") + select.join(QLatin1Char(',')) +
@@ -46,51 +44,51 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
     if (rowById_.contains(rowId)) continue;
     rowById_.insert(rowId, int(ids_.size()));
     ids_.push_back(rowId);
+    slot_.push_back(qint32(stored_.size()));
+    stored_.push_back(-1);
+    everWritten_.push_back(0);
     for (size_t c = 0; c < width; ++c) {
-      Cell cell;
       switch (st.numberAt(int(c), &number)) {
         case store::Statement::Kind::Number:
-          cell = Cell::ofNumber(number);
+          cells_.push_back(Cell::ofNumber(number));
           break;
         case store::Statement::Kind::Text:
-          cell.kind = Cell::Text;
-          cell.text = qint32(texts_.size());
+          cells_.push_back(Cell::ofText(qint32(texts_.size())));
           texts_.push_back(st.value(int(c)).toString());
           break;
         case store::Statement::Kind::Null:
+          cells_.push_back(Cell());
           break;
       }
-      cells_.push_back(cell);
     }
   }
   sortRows();
 }
 
-// Rows in sheet order: by syid (null first), then by id.
+// Rows in sheet order: by syid (null first), then by id. Only the row order moves; the cells stay
+// in their storage slots.
 void RowTable::sortRows() {
-  const size_t n = ids_.size(), width = columns_.size();
+  const size_t n = ids_.size();
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
   const auto key = [&](int r) {
-    const Cell c = syidColumn_ < 0 ? Cell() : cells_[size_t(r) * width + size_t(syidColumn_)];
-    return std::make_tuple(c.kind == Cell::Number, c.kind == Cell::Number ? c.number : 0.0, ids_[size_t(r)]);
+    const Cell c = syidColumn_ < 0 ? Cell() : rowCells(r)[syidColumn_];
+    const bool numeric = c.kind() == Cell::Number;
+    return std::make_tuple(numeric, numeric ? c.number() : 0.0, ids_[size_t(r)]);
   };
+  if (std::is_sorted(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); })) return;
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
-  std::vector<Cell> cells(cells_.size()), written(cells_.size());
   std::vector<qint64> ids(n);
-  std::vector<char> everWritten(n, 0);
-  const size_t loadedBefore = written_.size() / std::max<size_t>(width, 1);
+  std::vector<qint32> slotOf(n);
+  std::vector<char> everWritten(n);
   for (size_t i = 0; i < n; ++i) {
     const size_t from = size_t(order[i]);
-    std::copy_n(cells_.begin() + qsizetype(from * width), width, cells.begin() + qsizetype(i * width));
-    const auto& source = from < loadedBefore ? written_ : cells_;
-    std::copy_n(source.begin() + qsizetype(from * width), width, written.begin() + qsizetype(i * width));
     ids[i] = ids_[from];
-    everWritten[i] = from < everWritten_.size() ? everWritten_[from] : 0;
+    slotOf[i] = slot_[from];
+    everWritten[i] = everWritten_[from];
   }
-  cells_ = std::move(cells);
-  written_ = std::move(written);
   ids_ = std::move(ids);
+  slot_ = std::move(slotOf);
   everWritten_ = std::move(everWritten);
   rowById_.clear();
   for (size_t i = 0; i < n; ++i) rowById_.insert(ids_[i], int(i));
@@ -98,51 +96,72 @@ void RowTable::sortRows() {
 
 const Cell& RowTable::cell(int row, int column) const {
   if (column < 0) return kNullCell;
-  return cells_[size_t(row) * columns_.size() + size_t(column)];
+  return rowCells(row)[column];
 }
 
 double RowTable::number(int row, int column) const {
   const Cell& c = cell(row, column);
-  switch (c.kind) {
-    case Cell::Number: return c.number;
-    case Cell::Text: return val(texts_[size_t(c.text)]);
+  switch (c.kind()) {
+    case Cell::Number: return c.number();
+    case Cell::Text: return val(texts_[size_t(c.text())]);
     default: return 0.0;
   }
 }
 
 QString RowTable::text(int row, int column) const {
   const Cell& c = cell(row, column);
-  switch (c.kind) {
-    case Cell::Number: return numberText(c.number);
-    case Cell::Text: return texts_[size_t(c.text)];
+  switch (c.kind()) {
+    case Cell::Number: return numberText(c.number());
+    case Cell::Text: return texts_[size_t(c.text())];
     default: return QString();
   }
 }
 
+void RowTable::keepStored(int row) {
+  qint32& stored = stored_[size_t(slot_[size_t(row)])];
+  if (stored >= 0) return;
+  const size_t width = columns_.size();
+  stored = qint32(storedCells_.size() / std::max<size_t>(width, 1));
+  const Cell* cells = rowCells(row);
+  storedCells_.insert(storedCells_.end(), cells, cells + width);
+}
+
 void RowTable::setNumber(int row, int column, double value) {
   if (column < 0) return;
-  cells_[size_t(row) * columns_.size() + size_t(column)] = Cell::ofNumber(value == 0.0 ? 0.0 : value);
+  Cell& c = rowCells(row)[column];
+  const Cell next = Cell::ofNumber(value == 0.0 ? 0.0 : value);
+  if (c == next) return;
+  keepStored(row);
+  c = next;
 }
 
 void RowTable::setNull(int row, int column) {
   if (column < 0) return;
-  cells_[size_t(row) * columns_.size() + size_t(column)] = Cell();
+  Cell& c = rowCells(row)[column];
+  if (c.isNull()) return;
+  keepStored(row);
+  c = Cell();
 }
 
 bool RowTable::same(const Cell& a, const Cell& b, const std::vector<QString>& texts) {
-  if (a.kind != b.kind) return false;
-  switch (a.kind) {
-    case Cell::Number: return a.number == b.number;
-    case Cell::Text: return a.text == b.text || texts[size_t(a.text)] == texts[size_t(b.text)];
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case Cell::Number: return a.number() == b.number();
+    case Cell::Text: return a.text() == b.text() || texts[size_t(a.text())] == texts[size_t(b.text())];
     default: return true;
   }
 }
 
-QVariant RowTable::variantOf(const Cell& c) const {
-  switch (c.kind) {
-    case Cell::Number: return c.number;
-    case Cell::Text: return texts_[size_t(c.text)];
-    default: return QVariant();
+void RowTable::bind(store::Statement& st, int parameter, const Cell& c) const {
+  switch (c.kind()) {
+    case Cell::Number:
+      st.bindNumber(parameter, c.number());
+      break;
+    case Cell::Text:
+      st.bind(parameter, texts_[size_t(c.text())]);
+      break;
+    default:
+      st.bind(parameter, QVariant());
   }
 }
 
@@ -151,10 +170,13 @@ int RowTable::writeBack(const store::Database& db) {
   int written = 0;
   std::vector<int> changed;
   for (size_t r = 0; r < ids_.size(); ++r) {
-    const size_t base = r * width;
+    const qint32 storedIndex = stored_[size_t(slot_[r])];
+    if (storedIndex < 0) continue;
+    const Cell* cells = rowCells(int(r));
+    Cell* stored = &storedCells_[size_t(storedIndex) * width];
     changed.clear();
     for (size_t c = 0; c < width; ++c) {
-      if (!same(cells_[base + c], written_[base + c], texts_)) changed.push_back(int(c));
+      if (!same(cells[c], stored[c], texts_)) changed.push_back(int(c));
     }
     if (changed.empty()) continue;
     const std::string key(reinterpret_cast<const char*>(changed.data()), changed.size() * sizeof(int));
@@ -168,10 +190,10 @@ int RowTable::writeBack(const store::Database& db) {
     store::Statement& update = found->second;
     int parameter = 0;
     for (const int c : changed) {
-      update.bind(++parameter, variantOf(cells_[base + size_t(c)]));
-      written_[base + size_t(c)] = cells_[base + size_t(c)];
+      bind(update, ++parameter, cells[c]);
+      stored[c] = cells[c];
     }
-    update.bind(++parameter, ids_[r]);
+    update.bindInteger(++parameter, ids_[r]);
     update.execute();
     ++written;
     if (!everWritten_[r]) {

@@ -43,7 +43,7 @@ class RowTable {
   QString text(int row, int column) const;
   void setNumber(int row, int column, double value);
   void setNull(int row, int column);
-  RowCells cells(int row) const { return RowCells{&cells_[size_t(row) * columns_.size()], &texts_}; }
+  RowCells cells(int row) const { return RowCells{rowCells(row), &texts_}; }
 
   // Writes back every cell that differs from what was loaded or last written: one update per
   // changed row naming only its changed columns. Answers the number of rows written.
@@ -53,16 +53,23 @@ class RowTable {
 
  private:
   void sortRows();
+  // The row's cells in storage; rows keep their storage slot when sorted.
+  Cell* rowCells(int row) { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
+  const Cell* rowCells(int row) const { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
+  // Keeps the row's cells as the database holds them before its first change.
+  void keepStored(int row);
   static bool same(const Cell& a, const Cell& b, const std::vector<QString>& texts);
-  QVariant variantOf(const Cell& c) const;
+  void bind(store::Statement& st, int parameter, const Cell& c) const;
 
   QHash<QString, QString> real_;  // lower-case name -> name as tjb spells it
   std::vector<QString> columns_;
   QHash<QString, int> layout_;    // lower-case name -> index
   int idColumn_ = -1;
   int syidColumn_ = -1;
-  std::vector<Cell> cells_;       // row-major, columns_.size() per row
-  std::vector<Cell> written_;     // the cells as the database holds them
+  std::vector<Cell> cells_;       // by storage slot, columns_.size() per row
+  std::vector<qint32> slot_;      // row -> storage slot
+  std::vector<qint32> stored_;    // storage slot -> its cells as stored (in storedCells_), -1 unchanged
+  std::vector<Cell> storedCells_;
   std::vector<QString> texts_;
   std::vector<qint64> ids_;
   std::vector<char> everWritten_;

@@ -148,6 +148,13 @@ void UnitCalc::setEngineValues(double glfnr, double rcjhj) {
   doc_.engineUnit = unit_;
 }
 
+double UnitCalc::storedRcjhj() const {
+  const auto sum = db_.queryOne(QStringLiteral(
+      "select sum(rgf*gcl+clf*gcl+jxf*gcl) from tjb where sy=? and (lb='子目' or lb='估价') and tj<>0"), {unit_});
+  const std::optional<double> rcjhj = sum ? optionalNumber((*sum)[0]) : std::nullopt;
+  return rcjhj.value_or(1.0);
+}
+
 void UnitCalc::useEngineValues() {
   if (doc_.engineUnit == unit_) {
     glfnr_ = doc_.glfnr;
@@ -155,20 +162,21 @@ void UnitCalc::useEngineValues() {
     return;
   }
   // Never computed for this unit: as a recalculation would start, from the stored rows.
-  const auto sum = db_.queryOne(QStringLiteral(
-      "select sum(rgf*gcl+clf*gcl+jxf*gcl) from tjb where sy=? and (lb='子目' or lb='估价') and tj<>0"), {unit_});
-  const std::optional<double> rcjhj = sum ? optionalNumber((*sum)[0]) : std::nullopt;
-  setEngineValues(spreadTotal(), rcjhj.value_or(1.0));
+  setEngineValues(spreadTotal(), storedRcjhj());
 }
 
-void UnitCalc::loadUnit() {
-  table_.load(db_, QStringLiteral("sy=?"), {unit_});
-  afterLoad();
+void UnitCalc::findChildren() {
   children_.clear();
   for (int r = 0; r < table_.rowCount(); ++r) {
     if (table_.isNull(r, c_.sybh)) continue;
     children_[qint64(table_.number(r, c_.sybh))].push_back(r);
   }
+}
+
+void UnitCalc::loadUnit() {
+  table_.load(db_, QStringLiteral("sy=?"), {unit_});
+  afterLoad();
+  findChildren();
   setEngineValues(spreadTotal(), rcjhjOfLoadedRows());
 }
 
@@ -176,6 +184,41 @@ int UnitCalc::loadRow(qint64 id) {
   table_.load(db_, QStringLiteral("sy=? and id=?"), {unit_, id});
   afterLoad();
   return table_.rowOf(id);
+}
+
+void UnitCalc::loadLineage(qint64 id) {
+  qint64 next = id;
+  // A cycle of parents stops at the first row met again.
+  while (!expanded_.contains(next)) {
+    if (table_.rowOf(next) < 0) table_.load(db_, QStringLiteral("id=? and sy=?"), {next, unit_});
+    if (table_.rowOf(next) < 0) return;
+    expanded_.insert(next);
+    // "+sy": through the parent index, not the unit's.
+    table_.load(db_, QStringLiteral("sybh=? and +sy=?"), {next, unit_});
+    const int r = table_.rowOf(next);
+    if (table_.isNull(r, c_.sybh)) return;
+    next = qint64(table_.number(r, c_.sybh));
+  }
+}
+
+void UnitCalc::loadAround(qint64 id, bool withTotals) {
+  loadLineage(id);
+  if (withTotals) {
+    table_.load(db_, QStringLiteral("sy=? and lbid=1"), {unit_});
+    std::vector<qint64> chains;
+    for (int r = 0; r < table_.rowCount(); ++r) {
+      if (!table_.isNull(r, c_.lbid) && table_.number(r, c_.lbid) == 1) chains.push_back(table_.id(r));
+    }
+    // Formula rows are few: a partial index finds them without reading the unit.
+    db_.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS tjb_formula ON tjb (sy, bg) WHERE js IS NOT NULL AND js <> ''"));
+    store::Statement formulas = db_.prepare(QStringLiteral("select id from tjb where sy=? and bg=? and js is not null and js <> ''"));
+    formulas.bindAll({unit_, sheet_});
+    while (formulas.next()) chains.push_back(formulas.value(0).toLongLong());
+    for (const qint64 row : chains) loadLineage(row);
+  }
+  afterLoad();
+  findChildren();
+  setEngineValues(spreadTotal(), storedRcjhj());
 }
 
 void UnitCalc::readResources(const QString& condition, const QVariantList& params, bool sheetOnly) {
@@ -196,12 +239,12 @@ void UnitCalc::readResources(const QString& condition, const QVariantList& param
       return std::nullopt;
     };
     ResourceLine line;
-    line.category = number(1);
+    line.set(ResourceLine::Category, number(1));
     const auto shl = number(4);
     const auto xs = number(5);
-    line.quota = product(number(2), shl, xs);
-    line.market = product(number(3), shl, xs);
-    line.shl = shl;
+    line.set(ResourceLine::Quota, product(number(2), shl, xs));
+    line.set(ResourceLine::Market, product(number(3), shl, xs));
+    line.set(ResourceLine::Shl, shl);
     double ignored = 0;
     line.owner = st.numberAt(6, &ignored) == store::Statement::Kind::Text && st.value(6).toString() == QStringLiteral("甲供材");
     resources_[size_t(r)].push_back(line);
@@ -237,12 +280,13 @@ void UnitCalc::prepareRow(int row, int mode) {
   std::array<std::optional<double>, 9> quota{}, market{};
   std::map<std::optional<double>, std::optional<double>> owner;
   for (const ResourceLine& line : lines) {
-    if (line.category && *line.category >= 0 && *line.category <= 8 && *line.category == std::floor(*line.category)) {
-      const size_t k = size_t(*line.category);
-      addTo(quota[k], line.quota);
-      addTo(market[k], line.market);
+    const std::optional<double> category = line.get(ResourceLine::Category);
+    if (category && *category >= 0 && *category <= 8 && *category == std::floor(*category)) {
+      const size_t k = size_t(*category);
+      addTo(quota[k], line.get(ResourceLine::Quota));
+      addTo(market[k], line.get(ResourceLine::Market));
     }
-    if (line.owner) addTo(owner[line.category], line.market);
+    if (line.owner) addTo(owner[category], line.get(ResourceLine::Market));
   }
   const auto rounded = [this](const std::optional<double>& sum) { return sum ? amount(*sum) : 0.0; };
   const double rgf = rounded(quota[1]), clf = rounded(quota[2]), jxf = rounded(quota[3]);
@@ -256,9 +300,11 @@ void UnitCalc::prepareRow(int row, int mode) {
     const double consumption = roundHalfEven(rgf + clf + jxf, 0);
     bool differs = false;
     for (ResourceLine& line : lines) {
-      if (!line.category || *line.category != 0) continue;
-      differs = differs || !line.shl || *line.shl != consumption;
-      line.shl = consumption;
+      const std::optional<double> category = line.get(ResourceLine::Category);
+      if (!category || *category != 0) continue;
+      const std::optional<double> shl = line.get(ResourceLine::Shl);
+      differs = differs || !shl || *shl != consumption;
+      line.set(ResourceLine::Shl, consumption);
     }
     if (differs) categoryZero_.emplace_back(table_.id(row), consumption);
   } else if (table_.text(row, c_.lb) != QStringLiteral("清单")) {

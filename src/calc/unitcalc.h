@@ -31,6 +31,10 @@ class UnitCalc {
   void useEngineValues();
   // Loads one row of the unit; answers its table row, -1 when the unit has no such row.
   int loadRow(qint64 id);
+  // What an edit of one row needs, never the whole unit: the row and its ancestors with the
+  // children of each; with totals also the top rows and every formula row of the sheet, each with
+  // its ancestors and their children. The engine values are set from the stored rows.
+  void loadAround(qint64 id, bool withTotals);
 
   // Row fee build-up (mode 5: rebuild) of one loaded row.
   void costRow(int row, int mode);
@@ -55,12 +59,23 @@ class UnitCalc {
     int rgf, clf, jxf, scrgf, scclf, scjxf, glf, zcf, sbf, js, bl, jahj, jadj;
     std::array<int, 31> named;
   };
-  struct ResourceLine {
-    std::optional<double> category;  // cjlb
-    std::optional<double> quota;     // dedj*shl*xs
-    std::optional<double> market;    // scdj*shl*xs
-    std::optional<double> shl;
-    bool owner = false;              // note 甲供材
+  // One resource line packed in 40 bytes (a unit holds hundreds of thousands): four values, each
+  // possibly missing.
+  class ResourceLine {
+   public:
+    enum Field { Category, Quota, Market, Shl };  // cjlb, dedj*shl*xs, scdj*shl*xs, shl
+    std::optional<double> get(Field f) const {
+      return present_ & (1u << f) ? std::optional<double>(values_[f]) : std::nullopt;
+    }
+    void set(Field f, const std::optional<double>& v) {
+      values_[f] = v.value_or(0.0);
+      present_ = quint8(v ? present_ | (1u << f) : present_ & ~(1u << f));
+    }
+    bool owner = false;  // note 甲供材
+
+   private:
+    double values_[4] = {};
+    quint8 present_ = 0;
   };
   // What the first steps of the build-up leave for the fee program of a row.
   struct RowState {
@@ -73,6 +88,11 @@ class UnitCalc {
   void compileProgram();
   void ensureRates();
   void afterLoad();
+  void findChildren();
+  // Loads the row (unless held), then each ancestor in turn, each with all its children.
+  void loadLineage(qint64 id);
+  // The spread denominator over the stored rows of the unit (rcjhjOfLoadedRows as a query).
+  double storedRcjhj() const;
   void readResources(const QString& condition, const QVariantList& params, bool sheetOnly);
   std::vector<ResourceLine>& resources(int row);
 
@@ -107,6 +127,7 @@ class UnitCalc {
   std::vector<FeeLine> program_;
   bool ratesResolved_ = false;
   QHash<qint64, std::vector<int>> children_;
+  QSet<qint64> expanded_;  // rows loaded with all their children
   std::vector<std::vector<ResourceLine>> resources_;
   std::vector<char> resourcesLoaded_;
   std::vector<RowState> state_;

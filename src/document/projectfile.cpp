@@ -23,11 +23,19 @@ store::Database openProjectFile(const QString& path, store::OpenMode mode) {
   } catch (const store::StoreError& e) {
     throw store::StoreError(formatMessage(), e.code());
   }
-  if (!db.hasTable(QStringLiteral("tjb")) || !db.hasTable(QStringLiteral("zjb")) || !db.hasTable(QStringLiteral("hlb"))) {
+  try {
+    checkProjectTables(db);
+  } catch (...) {
     db.close();
-    throw store::StoreError(formatMessage());
+    throw;
   }
   return db;
+}
+
+void checkProjectTables(const store::Database& db) {
+  if (!db.hasTable(QStringLiteral("tjb")) || !db.hasTable(QStringLiteral("zjb")) || !db.hasTable(QStringLiteral("hlb"))) {
+    throw store::StoreError(formatMessage());
+  }
 }
 
 bool isProjectFile(const QString& path) {

@@ -19,6 +19,8 @@ QString inUseMessage(const QString& name);  // "对不起![name]的文件不能�
 // opens and holds the user tables tjb, zjb and hlb (the engine's own tables are not looked at); anything
 // else raises store::StoreError with formatMessage() as its message. The file is not changed.
 store::Database openProjectFile(const QString& path, store::OpenMode mode);
+// Raises StoreError (formatMessage) unless db has the tables of a project file.
+void checkProjectTables(const store::Database& db);
 
 // True when path is an acceptable project file (see openProjectFile).
 bool isProjectFile(const QString& path);

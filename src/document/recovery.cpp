@@ -68,6 +68,9 @@ RecoveryResult recoverCopy(const LeftoverCopy& copy) {
   try {
     // Opening the copy first rolls back a write the crash interrupted.
     store::Database source = openProjectFile(copy.workfile, store::OpenMode::ReadWrite);
+    // A crash is where damage can arise: a damaged copy replaces nothing.
+    const QString verdict = source.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+    if (verdict != QLatin1String("ok")) throw store::StoreError(QStringLiteral("crash copy is damaged: ") + verdict);
     writeProjectCopy(source, copy.target);
     source.close();
   } catch (const store::StoreError& e) {

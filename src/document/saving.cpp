@@ -27,19 +27,7 @@ bool isUntitled(const QString& gcfile) { return gcfile.contains(QStringLiteral("
 
 void writeProjectCopy(const store::Database& db, const QString& target) {
   store::removeLeftoverTemporaryFiles(QFileInfo(target).absolutePath());
-  const QString temp = store::temporaryPathFor(target);
-  try {
-    db.exportTo(temp, Keys::current().project);
-    store::Database check = openProjectFile(temp, store::OpenMode::ReadOnly);
-    const QString verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
-    check.close();
-    if (verdict != QLatin1String("ok")) throw store::StoreError(QStringLiteral("copy of %1 is damaged: %2").arg(target, verdict));
-    store::replaceFile(temp, target);
-  } catch (...) {
-    QFile::remove(temp);
-    throw;
-  }
-  openProjectFile(target, store::OpenMode::ReadOnly).close();
+  db.copyFileTo(target, checkProjectTables);
 }
 
 void takeProgramDefaults(Documents& app, const store::Database& db) {

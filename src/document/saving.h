@@ -23,8 +23,8 @@ QString saveFailureMessage(const QString& name);
 // True when a real path is still the untitled name of a new project ("未命名工程").
 bool isUntitled(const QString& gcfile);
 
-// Writes a complete copy of db to target: beside target, verified as a project file, then renamed
-// over it. Raises store::StoreError; target is unchanged then.
+// Writes a copy of db's file to target: a byte copy beside target, checked by size, hash and key,
+// then renamed over it. Raises store::StoreError; target is unchanged then.
 void writeProjectCopy(const store::Database& db, const QString& target);
 
 // The contractor (gcxx bl 'tbr') and compiler (bl 'bjy') of the project become the program's

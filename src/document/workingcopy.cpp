@@ -164,7 +164,7 @@ PreparedCopy prepareWorkingCopy(const Documents& app, const QString& projectPath
   }
   try {
     recordOrigin(r.workfile, projectPath);
-    store::copyDatabase(projectPath, Keys::current().project, r.workfile, Keys::current().project);
+    store::copyKeyedFile(projectPath, Keys::current().project, r.workfile);
   } catch (const store::StoreError&) {
     discardWorkingCopy(r.workfile);
     r.status = Status::Failed;

@@ -13,12 +13,19 @@ static_assert(SQLITE_VERSION_NUMBER == 3015002, "SQLCipher's sqlite3.h must be t
 
 namespace ostrel::store {
 
+constexpr int kOldPageSize = 1024;
+constexpr int kNewPageSize = 4096;
+
 // Cipher settings pinned so files stay readable by later SQLCipher releases (compatibility 3).
-static const char* const kCipherPragmas =
-    "PRAGMA cipher_page_size = 1024;"
-    "PRAGMA kdf_iter = 64000;"
-    "PRAGMA cipher_hmac_algorithm = HMAC_SHA1;"
-    "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;";
+// New files get 4 KB pages; files made before that have 1 KB pages and open as they are.
+static QString cipherPragmas(int pageSize) {
+  return QStringLiteral(
+             "PRAGMA cipher_page_size = %1;"
+             "PRAGMA kdf_iter = 64000;"
+             "PRAGMA cipher_hmac_algorithm = HMAC_SHA1;"
+             "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;")
+      .arg(pageSize);
+}
 
 struct Connection {
   sqlite3* db = nullptr;
@@ -204,6 +211,18 @@ Statement& Statement::bind(int index, const QVariant& value) {
   return *this;
 }
 
+Statement& Statement::bindNumber(int index, double value) {
+  const int rc = sqlite3_bind_double(stmt_, index, value);
+  if (rc != SQLITE_OK) conn_->fail(QStringLiteral("cannot bind parameter %1 of \"%2\"").arg(index).arg(sql_), rc);
+  return *this;
+}
+
+Statement& Statement::bindInteger(int index, qint64 value) {
+  const int rc = sqlite3_bind_int64(stmt_, index, value);
+  if (rc != SQLITE_OK) conn_->fail(QStringLiteral("cannot bind parameter %1 of \"%2\"").arg(index).arg(sql_), rc);
+  return *this;
+}
+
 Statement& Statement::bindAll(const QVariantList& values) {
   const int expected = sqlite3_bind_parameter_count(stmt_);
   if (values.size() != expected) {
@@ -293,11 +312,57 @@ Row Statement::row() const {
 
 // ---------------------------------------------------------------- Database
 
+namespace {
+
+// The cipher page size the file's rollback journal names, 0 when there is no hot journal. Only
+// a journal's header is in the clear: it tells the page size of the file it would roll back.
+int journalPageSize(const QString& path) {
+  QFile journal(path + QStringLiteral("-journal"));
+  if (!journal.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray header = journal.read(28);
+  static const char kMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+  if (header.size() < 28 || !header.startsWith(QByteArray(kMagic, 8))) return 0;
+  const auto byte = [&header](int i) { return quint32(quint8(header[i])); };
+  const int size = int(byte(24) << 24 | byte(25) << 16 | byte(26) << 8 | byte(27));
+  return size == kOldPageSize || size == kNewPageSize ? size : 0;
+}
+
+// The cipher page sizes a keyed file may have, the likelier first: a new or empty file gets the
+// new size; a file whose size is no multiple of 4 KB has the old one; a hot journal names its own.
+// Trying a wrong size never writes: without a hot journal nothing is rolled back.
+std::vector<int> pageSizesToTry(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() || info.size() == 0) return {kNewPageSize};
+  if (const int journal = journalPageSize(path)) return {journal};
+  if (info.size() % kNewPageSize != 0) return {kOldPageSize};
+  return {kNewPageSize, kOldPageSize};
+}
+
+}  // namespace
+
 Database Database::open(const QString& path, const QString& key, OpenMode mode) {
   const QFileInfo info(path);
   if (mode != OpenMode::Create && !info.isFile()) {
     throw StoreError(QStringLiteral("database file does not exist: ") + path, SQLITE_CANTOPEN);
   }
+  const std::vector<int> sizes = key.isEmpty() ? std::vector<int>{0} : pageSizesToTry(path);
+  for (size_t i = 0;; ++i) {
+    try {
+      return openWith(path, key, mode, sizes[i]);
+    } catch (const StoreError& e) {
+      // A read-only connection cannot roll back the write a crash interrupted: a writable one
+      // does it first (as any opener must), then the file opens read-only.
+      if (e.code() == SQLITE_READONLY && mode == OpenMode::ReadOnly && QFileInfo(path).isWritable() &&
+          QFileInfo(path + QStringLiteral("-journal")).size() > 0) {
+        openWith(path, key, OpenMode::ReadWrite, sizes[i]).close();
+        return openWith(path, key, mode, sizes[i]);
+      }
+      if (e.code() != SQLITE_NOTADB || i + 1 >= sizes.size()) throw;
+    }
+  }
+}
+
+Database Database::openWith(const QString& path, const QString& key, OpenMode mode, int pageSize) {
   auto conn = std::make_shared<Connection>();
   conn->path = path;
   conn->key = key;
@@ -313,7 +378,7 @@ Database Database::open(const QString& path, const QString& key, OpenMode mode) 
   if (!key.isEmpty()) {
     const QByteArray k = key.toUtf8();
     if (sqlite3_key(conn->db, k.constData(), k.size()) != SQLITE_OK) conn->fail(QStringLiteral("cannot set key"), SQLITE_ERROR);
-    conn->exec(QString::fromLatin1(kCipherPragmas));
+    conn->exec(cipherPragmas(pageSize));
   }
   // A wrong key or a file that is no database shows only on the first read.
   char* err = nullptr;
@@ -416,13 +481,27 @@ bool Database::hasColumn(const QString& table, const QString& column) const {
 }
 
 void Database::attach(const QString& path, const QString& key, const QString& alias) const {
-  execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(quoteIdentifier(alias)), {path, key});
-  // A wrong key shows on the first read of the attached file.
-  try {
-    scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(alias)));
-  } catch (const StoreError& e) {
-    detach(alias);
-    throw StoreError(QStringLiteral("cannot attach %1: %2").arg(path, e.message()), e.code());
+  const std::vector<int> sizes = key.isEmpty() ? std::vector<int>{0} : pageSizesToTry(path);
+  for (size_t i = 0;; ++i) {
+    // An attached file takes the cipher's default page size: set for this attach, then put back.
+    if (sizes[i] > 0) executeScript(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(sizes[i]));
+    try {
+      execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(quoteIdentifier(alias)), {path, key});
+    } catch (const StoreError& e) {
+      if (sizes[i] > 0) executeScript(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(kOldPageSize));
+      if (e.code() == SQLITE_NOTADB && i + 1 < sizes.size()) continue;
+      throw StoreError(QStringLiteral("cannot attach %1: %2").arg(path, e.message()), e.code());
+    }
+    if (sizes[i] > 0) executeScript(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(kOldPageSize));
+    // A wrong key or page size may show only on the first read of the attached file.
+    try {
+      scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(alias)));
+      return;
+    } catch (const StoreError& e) {
+      detach(alias);
+      if (e.code() == SQLITE_NOTADB && i + 1 < sizes.size()) continue;
+      throw StoreError(QStringLiteral("cannot attach %1: %2").arg(path, e.message()), e.code());
+    }
   }
 }
 
@@ -483,7 +562,7 @@ void Database::exportTo(const QString& target, const QString& key) const {
   try {
     attach(temp, key, alias);
     if (!key.isEmpty()) {
-      executeScript(QStringLiteral("PRAGMA export_target.cipher_page_size = 1024; PRAGMA export_target.kdf_iter = 64000;"));
+      executeScript(QStringLiteral("PRAGMA export_target.kdf_iter = 64000;"));
     }
     scalar(QStringLiteral("SELECT sqlcipher_export('export_target')"));
     // sqlcipher_export leaves the user version behind; carry it over.
@@ -563,6 +642,76 @@ void Transaction::commit() {
 }
 
 // ---------------------------------------------------------------- free functions
+
+namespace {
+
+bool hasJournal(const QString& path) {
+  const QFileInfo journal(path + QStringLiteral("-journal"));
+  return journal.exists() && journal.size() > 0;
+}
+
+// Copies source beside target, proves the copy opens with the key, and renames it over target.
+void placeCheckedCopy(const QString& source, const QString& key, const QString& target,
+                      const std::function<void(const Database&)>& check = {}) {
+  const QString temp = temporaryPathFor(target);
+  try {
+    copyChecked(source, temp);
+    Database copy = Database::open(temp, key, OpenMode::ReadOnly);
+    if (check) check(copy);
+    copy.close();
+    replaceFile(temp, target);
+  } catch (...) {
+    QFile::remove(temp);
+    throw;
+  }
+}
+
+}  // namespace
+
+void Database::copyFileTo(const QString& target, const std::function<void(const Database&)>& check) const {
+  if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
+  // Inside a transaction the file may hold uncommitted pages; a journal beside it means the same.
+  if (!sqlite3_get_autocommit(conn_->db) || hasJournal(path())) {
+    const QString temp = temporaryPathFor(target);
+    try {
+      exportTo(temp, conn_->key);
+      Database copy = Database::open(temp, conn_->key, OpenMode::ReadOnly);
+      if (check) check(copy);
+      copy.close();
+      replaceFile(temp, target);
+    } catch (...) {
+      QFile::remove(temp);
+      throw;
+    }
+    return;
+  }
+  // A read transaction holds the file still while its bytes are copied.
+  conn_->exec(QStringLiteral("BEGIN"));
+  try {
+    conn_->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    placeCheckedCopy(path(), conn_->key, target, check);
+  } catch (...) {
+    try {
+      conn_->exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
+    throw;
+  }
+  conn_->exec(QStringLiteral("COMMIT"));
+}
+
+int Database::pageSize() const {
+  if (!isOpen() || conn_->key.isEmpty()) return scalar(QStringLiteral("PRAGMA page_size")).toInt();
+  return scalar(QStringLiteral("PRAGMA cipher_page_size")).toInt();
+}
+
+void copyKeyedFile(const QString& source, const QString& key, const QString& target) {
+  if (hasJournal(source)) {
+    copyDatabase(source, key, target, key);
+    return;
+  }
+  placeCheckedCopy(source, key, target);
+}
 
 void copyDatabase(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey) {
   const bool writable = QFileInfo(source).isWritable() && QFileInfo(QFileInfo(source).absolutePath()).isWritable();

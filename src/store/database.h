@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -65,6 +66,9 @@ class Statement {
   // Binds by 1-based position. Booleans are stored as Jet stores them: true -1, false 0.
   Statement& bind(int index, const QVariant& value);
   Statement& bindAll(const QVariantList& values);
+  // Plain values without a QVariant, for writers of many rows.
+  Statement& bindNumber(int index, double value);
+  Statement& bindInteger(int index, qint64 value);
   // Steps once; true while a row is available.
   bool next();
   // Runs to completion and answers the number of changed rows.
@@ -104,6 +108,8 @@ class Database {
   // Opens a file with its key (empty key = plain file). Create makes the file when missing.
   // A wrong key or a file that is no database raises StoreError; the file is left untouched.
   static Database open(const QString& path, const QString& key, OpenMode mode);
+  // The cipher page size of this keyed file (4096 for files made now, 1024 for older ones).
+  int pageSize() const;
 
   bool isOpen() const;
   QString path() const;
@@ -129,6 +135,12 @@ class Database {
   // Writes a complete, compacted copy of this database to target under a new key. The copy is
   // made in a temporary file next to the target and renamed over it only when complete.
   void exportTo(const QString& target, const QString& key) const;
+  // Replaces target with a byte copy of this database's file (same key and settings): written
+  // beside it, checked against the source by size and hash and by opening it with the key, then
+  // renamed over it; check, when given, looks at the opened copy first and raises StoreError to
+  // refuse it. Outside a transaction only; inside one, or with a journal beside the file, the copy
+  // is an export under the same key.
+  void copyFileTo(const QString& target, const std::function<void(const Database&)>& check = {}) const;
 
   void attach(const QString& path, const QString& key, const QString& alias) const;
   void detach(const QString& alias) const;
@@ -142,6 +154,7 @@ class Database {
   sqlite3* handle() const;
 
  private:
+  static Database openWith(const QString& path, const QString& key, OpenMode mode, int pageSize);
   std::shared_ptr<Connection> conn_;
   friend class Transaction;
 };
@@ -165,6 +178,10 @@ class Transaction {
 
 // Makes a complete keyed copy of a database file (the compaction copy of project files).
 void copyDatabase(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey);
+// Makes target a byte copy of a keyed database file that no connection writes to, checked by size,
+// hash and by opening it with the key. A file with a journal beside it is exported instead, which
+// rolls the interrupted write back first.
+void copyKeyedFile(const QString& source, const QString& key, const QString& target);
 
 // "name" quoted as an SQL identifier.
 QString quoteIdentifier(const QString& name);

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace ostrel::store {
 
 
@@ -26,6 +28,103 @@ void syncPath(const QByteArray& path, bool directory) {
 }  // namespace
 
 void syncFile(const QString& path) { syncPath(QFile::encodeName(path), false); }
+
+namespace {
+
+constexpr qint64 kBlock = 1 << 20;
+
+// A 64-bit hash of a file's bytes in four lanes of 8-byte words: enough to see a short, shifted or
+// garbled copy, at memory speed. Both sides of a check read in the same blocks.
+class BlockHash {
+ public:
+  void add(const char* data, qint64 size) {
+    qint64 i = 0;
+    for (; i + 32 <= size; i += 32) {
+      for (int lane = 0; lane < 4; ++lane) {
+        quint64 w;
+        std::memcpy(&w, data + i + lane * 8, 8);
+        lanes_[lane] = mix(lanes_[lane] ^ w);
+      }
+    }
+    for (; i < size; ++i) lanes_[0] = mix(lanes_[0] ^ quint8(data[i]));
+    length_ += size;
+  }
+  quint64 value() const {
+    quint64 h = quint64(length_);
+    for (const quint64 lane : lanes_) h = mix(h ^ lane);
+    return h;
+  }
+
+ private:
+  static quint64 mix(quint64 x) {
+    x *= 0x9e3779b97f4a7c15ULL;
+    return x ^ (x >> 29);
+  }
+  quint64 lanes_[4] = {1, 2, 3, 4};
+  qint64 length_ = 0;
+};
+
+[[noreturn]] void failOn(const QString& what, const QString& path, int err) {
+  throw StoreError(QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(err))));
+}
+
+// Reads a whole file through fd in blocks, handing each block to sink; answers the bytes read.
+template <typename Sink>
+qint64 readAll(int fd, const QString& path, std::vector<char>& buffer, Sink&& sink) {
+  qint64 total = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), size_t(kBlock));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failOn(QStringLiteral("cannot read"), path, errno);
+    }
+    if (n == 0) return total;
+    sink(buffer.data(), qint64(n));
+    total += n;
+  }
+}
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+void copyChecked(const QString& source, const QString& temp) {
+  std::vector<char> buffer(static_cast<size_t>(kBlock));
+  BlockHash sourceHash, copyHash;
+  qint64 copied = 0;
+  {
+    Fd in, out;
+    in.fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in.fd < 0) failOn(QStringLiteral("cannot open"), source, errno);
+    out.fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out.fd < 0) failOn(QStringLiteral("cannot create"), temp, errno);
+    copied = readAll(in.fd, source, buffer, [&](const char* data, qint64 size) {
+      sourceHash.add(data, size);
+      for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(out.fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) failOn(QStringLiteral("cannot write"), temp, n < 0 ? errno : ENOSPC);
+        done += n;
+      }
+    });
+    if (::fsync(out.fd) != 0) failOn(QStringLiteral("cannot flush"), temp, errno);
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0) failOn(QStringLiteral("cannot close"), temp, errno);
+  }
+  Fd back;
+  back.fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
+  if (back.fd < 0) failOn(QStringLiteral("cannot open"), temp, errno);
+  const qint64 read = readAll(back.fd, temp, buffer, [&](const char* data, qint64 size) { copyHash.add(data, size); });
+  if (read != copied || copyHash.value() != sourceHash.value()) {
+    throw StoreError(QStringLiteral("copy %1 of %2 differs from its source").arg(temp, source));
+  }
+}
 
 void replaceFile(const QString& temp, const QString& target) {
   syncFile(temp);

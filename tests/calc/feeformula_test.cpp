@@ -25,12 +25,7 @@ struct Row {
   Row() {
     cells = {Cell::ofNumber(12.5), Cell::ofNumber(3), Cell::ofNumber(0), Cell::ofNumber(2), text(0), text(1), text(2), Cell()};
   }
-  static Cell text(int i) {
-    Cell c;
-    c.kind = Cell::Text;
-    c.text = i;
-    return c;
-  }
+  static Cell text(int i) { return Cell::ofText(i); }
   FeeFormula compile(const QString& formula) const {
     return FeeFormula::compile(formula, [this](const QString& name) {
       for (int i = 0; i < columns.size(); ++i) {
@@ -206,8 +201,7 @@ TEST(FeeFormula, AgreesWithTheOneRowQuery) {
     const QVariant& v = (*stored)[i];
     Cell c;
     if (v.typeId() == QMetaType::QString) {
-      c.kind = Cell::Text;
-      c.text = int(texts.size());
+      c = Cell::ofText(int(texts.size()));
       texts.push_back(v.toString());
     } else if (!v.isNull()) {
       c = Cell::ofNumber(v.toDouble());

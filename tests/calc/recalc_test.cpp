@@ -457,4 +457,39 @@ TEST(Totals, Mode4RedrawsEveryRowItChanges) {
   EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.382);
 }
 
+// An edit loads only the edited row's lineage, the top rows and the formula rows with theirs: a
+// formula row in another chapter that reads the unit's direct total still follows the edit, and a
+// recalculation of the whole unit afterwards leaves every stored value as the edit left it.
+TEST(Totals, AnEditComputesWhatAWholeRecalculationWould) {
+  TotalsProject t;
+  t.p.set(t.named, QStringLiteral("js"), QStringLiteral("glfy+1"));  // not its own total: a fixed point
+  const qint64 chapter2 = t.p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", t.top}, {"gcl", 1.0}}));
+  const qint64 bill = t.p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 3}, {"sybh", chapter2}, {"gcl", 4.0}}));
+  std::vector<qint64> items;
+  for (int i = 0; i < 6; ++i) {
+    items.push_back(t.p.row(M({{"lb", kSubItem}, {"lbid", 4}, {"sybh", bill}, {"gcl", 1.5 + i}, {"dj", 120.25 + i}, {"zs", -1}})));
+  }
+  const qint64 other = t.p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("qt")}}));
+  t.p.row(M({{"lb", QStringLiteral("分项")}, {"lbid", 2}, {"sybh", other}, {"gcl", 1.0}, {"js", QStringLiteral("glfy*2")}}));
+  Compute::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
+
+  t.p.set(items[3], QStringLiteral("gcl"), 9.75);
+  Compute::jsfy(t.p.doc, 2, 1, items[3], 1, t.hooks);
+  const auto edited = Compute::jszj(t.p.doc, 2, 1, 4, items[3], t.hooks);
+  const auto snapshot = t.p.doc.gcdb.query(QStringLiteral("select * from tjb order by id"));
+
+  const auto full = Compute::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
+  ASSERT_TRUE(edited.total && full.total);
+  EXPECT_DOUBLE_EQ(*edited.total, *full.total);
+  const auto after = t.p.doc.gcdb.query(QStringLiteral("select * from tjb order by id"));
+  ASSERT_EQ(after.size(), snapshot.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    for (int c = 0; c < after[i].size(); ++c) {
+      EXPECT_EQ(after[i][c], snapshot[i][c]) << "row " << i << " column " << after[i].columns()[c].toStdString();
+    }
+  }
+  // The formula row of the first chapter follows the new direct total.
+  EXPECT_NE(t.p.number(t.fee, QStringLiteral("hj")), 24.691);
+}
+
 }  // namespace

@@ -2,9 +2,13 @@
 #include "store/files.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace ostrel::store;
@@ -186,6 +190,63 @@ TEST_F(StoreTest, TablesCopyAcrossFilesWithDifferentKeys) {
       << "the copied table keeps its key constraint";
   EXPECT_EQ(check.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 2);
   EXPECT_THROW(src.attach(file("h.qzfa"), QStringLiteral("WRONG"), QStringLiteral("fa")), StoreError);
+}
+
+// A keyed file as older builds made it: 1 KB cipher pages.
+void makeOldFile(const QString& path, const QString& key, int extraRows) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+  const QByteArray k = key.toUtf8();
+  sqlite3_key(db, k.constData(), k.size());
+  std::string sql = "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000;"
+                    "CREATE TABLE cjb (cjid TEXT PRIMARY KEY, mc TEXT); INSERT INTO cjb VALUES ('832', '水泥');";
+  for (int i = 0; i < extraRows; ++i) sql += "INSERT INTO cjb VALUES ('x" + std::to_string(i) + "', hex(randomblob(200)));";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST_F(StoreTest, NewFilesHave4KPagesAndOld1KFilesStillOpen) {
+  makeDb(QStringLiteral("new.qzgl"), QStringLiteral("K1")).close();
+  EXPECT_EQ(Database::open(file("new.qzgl"), QStringLiteral("K1"), OpenMode::ReadOnly).pageSize(), 4096);
+  // Old files whose size is or is not a multiple of 4 KB (the size decides which page size is tried first).
+  bool sawMultiple = false, sawOther = false;
+  for (int rows = 0; rows < 40 && !(sawMultiple && sawOther); ++rows) {
+    const QString path = file(QStringLiteral("old%1.qzgl").arg(rows));
+    makeOldFile(path, QStringLiteral("K1"), rows);
+    (QFileInfo(path).size() % 4096 == 0 ? sawMultiple : sawOther) = true;
+    Database old = Database::open(path, QStringLiteral("K1"), OpenMode::ReadWrite);
+    EXPECT_EQ(old.pageSize(), 1024);
+    EXPECT_EQ(old.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), rows + 1);
+    old.execute(QStringLiteral("INSERT INTO cjb VALUES ('new', '新')"));
+    old.close();
+    EXPECT_THROW(Database::open(path, QStringLiteral("K2"), OpenMode::ReadOnly), StoreError);
+  }
+  EXPECT_TRUE(sawMultiple && sawOther);
+  // An export makes a new file: 4 KB pages.
+  Database::open(file("old0.qzgl"), QStringLiteral("K1"), OpenMode::ReadOnly).exportTo(file("exported.qzgl"), QStringLiteral("K1"));
+  EXPECT_EQ(Database::open(file("exported.qzgl"), QStringLiteral("K1"), OpenMode::ReadOnly).pageSize(), 4096);
+}
+
+TEST_F(StoreTest, ByteCopiesAreCheckedAndKeepKeyAndPageSize) {
+  makeOldFile(file("old.qzgl"), QStringLiteral("K1"), 5);
+  copyKeyedFile(file("old.qzgl"), QStringLiteral("K1"), file("work.qzgl"));
+  QFile a(file("old.qzgl")), b(file("work.qzgl"));
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), b.readAll());
+  // A wrong key is caught before anything is replaced.
+  EXPECT_THROW(copyKeyedFile(file("old.qzgl"), QStringLiteral("K2"), file("work.qzgl")), StoreError);
+
+  Database work = Database::open(file("work.qzgl"), QStringLiteral("K1"), OpenMode::ReadWrite);
+  work.execute(QStringLiteral("INSERT INTO cjb VALUES ('899', '砂')"));
+  work.copyFileTo(file("saved.qzgl"));
+  // The connection goes on writing after the copy.
+  work.execute(QStringLiteral("INSERT INTO cjb VALUES ('900', '石')"));
+  Database saved = Database::open(file("saved.qzgl"), QStringLiteral("K1"), OpenMode::ReadOnly);
+  EXPECT_EQ(saved.pageSize(), 1024);
+  EXPECT_EQ(saved.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 7);
+  EXPECT_EQ(saved.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  // Nothing is left beside the copies.
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).size(), 0);
 }
 
 TEST_F(StoreTest, ReplaceFileSwapsWholeFiles) {

@@ -1,0 +1,58 @@
+// Single edits in generated unit projects of 1k / 10k / 50k sub-items, as the estimate sheet runs
+// them after the engineer presses Enter: the row's fee build-up (Compute::jsfy) and the row with
+// its ancestors and the unit's totals (Compute::jszj mode 4). A quota edit changes a resource line
+// of the row first; a quantity edit its gcl. Counters: milliseconds per edit (median), the ratio to
+// the same edit at 1k (an edit should not grow with the unit) and peak memory.
+
+#include "calc/engine.h"
+#include "generatedproject.h"
+#include "measure.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using bench::kUnit;
+using bench::Project;
+
+std::map<std::pair<int, int>, double> medians;  // (kind, rows) -> seconds
+
+void edit(benchmark::State& state, int kind) {
+  const int rows = int(state.range(0));
+  Project& p = bench::project(rows);
+  ostrel::DocSlot& doc = p.fixture.doc;
+  const auto& db = doc.gcdb;
+  ostrel::calc::recalculateUnit(doc, 1);  // as after opening: computed once
+  std::vector<double> times;
+  size_t next = 0;
+  bench::resetPeakMemory();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const qint64 id = p.items[(next += 7919) % p.items.size()];
+    const double step = times.size() % 2 ? 0.5 : -0.5;
+    if (kind == 0) {
+      db.execute(QStringLiteral("update hlb set dedj=dedj+? where id=? and cjid='c3'"), {step, id});
+    } else {
+      db.execute(QStringLiteral("update tjb set gcl=gcl+? where id=?"), {step, id});
+    }
+    state.ResumeTiming();
+    times.push_back(bench::seconds([&] {
+      Compute::jsfy(doc, kUnit, 1, id, 1);
+      Compute::jszj(doc, kUnit, 1, 4, id);
+    }));
+  }
+  const double median = bench::median(times);
+  medians[{kind, rows}] = median;
+  state.counters["ms_median"] = median * 1000;
+  state.counters["peak_MB"] = bench::peakMegabytes();
+  const auto small = medians.find({kind, 1000});
+  if (small != medians.end() && small->second > 0) state.counters["x_1k"] = median / small->second;
+}
+
+void BM_EditQuota(benchmark::State& state) { edit(state, 0); }
+void BM_EditQuantity(benchmark::State& state) { edit(state, 1); }
+
+BENCHMARK(BM_EditQuota)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditQuantity)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+}  // namespace
