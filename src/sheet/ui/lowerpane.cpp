@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -88,6 +89,16 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   contentBar->setObjectName(QStringLiteral("Frame1(1)"));
   auto* contentBarLayout = new QHBoxLayout(contentBar);
   contentBarLayout->setContentsMargins(2, 0, 2, 0);
+  const char* const buttons[3][2] = {{"补充(&B)", "在用户补充库中查询工料机"},
+                                     {"增加(&I)", "在价格库中选择要增加的工料机"},
+                                     {"替换(&T)", "在价格库中选择要替换的工料机"}};
+  for (int i = 0; i < 3; ++i) {
+    Command1[size_t(i)] = new QPushButton(QString::fromUtf8(buttons[i][0]), contentBar);
+    Command1[size_t(i)]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+    Command1[size_t(i)]->setToolTip(QString::fromUtf8(buttons[i][1]));
+    contentBarLayout->addWidget(Command1[size_t(i)]);
+    connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { emit commandClicked(i); });
+  }
   Check1_4 = new QCheckBox(QStringLiteral("显示主材"), contentBar);
   Check1_4->setObjectName(QStringLiteral("Check1(4)"));
   contentBarLayout->addWidget(Check1_4);

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QCheckBox;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTextEdit;
@@ -62,6 +63,7 @@ class LowerPane : public QObject {
   QTextEdit* Text1_1 = nullptr;  // work content of a bill item
   std::array<QRadioButton*, 4> Option1{};  // kinds of notes
   QCheckBox* Check1_4 = nullptr;           // 显示主材
+  std::array<QPushButton*, 3> Command1{};  // content tab: 补充, 增加, 替换
 
   // Keeps the library pane in step with the current row (row id, kind).
   std::function<void(qint64 id, const QString& kind)> syncLibrary;
@@ -69,6 +71,8 @@ class LowerPane : public QObject {
  signals:
   // A grid of the pane became the active grid (its index).
   void gridActivated(int index);
+  // A button of the pane was clicked (its index in the document window's button array).
+  void commandClicked(int index);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,7 @@
 #include "sheet/undosheet.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane.h"
+#include "sheet/ui/resourcepick.h"
 #include "shell/appstate.h"
 #include "grid/ui/gridview.h"
 #include "base/ui/mainwindowaccess.h"
@@ -43,7 +44,9 @@ SheetEditing::SheetEditing(EstimateSheetView* sheet1, EstimateSheetView* sheet10
     : QObject(parent), sheet1_(sheet1), sheet10_(sheet10), pane_(pane) {
   attach(sheet1_);
   attach(sheet10_);
+  DocumentResources::install();
   if (pane_) {
+    connect(pane_, &LowerPane::commandClicked, this, [this](int index) { contentCommand(*this, index); });
     connect(pane_, &LowerPane::gridActivated, this, [this](int index) {
       if (!isCurrentDocument()) return;
       AppState::instance().dqgrid = index;
