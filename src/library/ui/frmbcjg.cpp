@@ -68,6 +68,7 @@ Frmbcjg::Frmbcjg(QWidget* parent) : QDialog(parent) {
   model->setFormatString(QStringLiteral("序号 |<材料编号  |<材料名称                |<型号规格       |<单位  |>定额单价|>市场单价|<厂家          |材机类别|章节"));
   model->setFixedRows(1);
   model->setFixedCols(1);
+  model->setEditable(true);
   view->setModel(model);
   grid_ = new LibraryGrid(view);
   grid_->setNumberColumns({5, 6, 8});

@@ -117,6 +117,9 @@ Frmjgk::Frmjgk(QWidget* parent) : QWidget(parent) {
   connect(Tree1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { chapterRenamed(item); });
   connect(&list(), &GridModel::currentCellChanged, this, [this] { rowChanged(0); });
   connect(&composition(), &GridModel::currentCellChanged, this, [this] { rowChanged(1); });
+  // A click makes its grid the last grid even when its current cell stays.
+  connect(list_->view(), &GridView::cellClicked, this, [this] { rowChanged(0); });
+  connect(comp_->view(), &GridView::cellClicked, this, [this] { rowChanged(1); });
   connect(list_->view(), &GridView::cellEdited, this, [this](int r, int c, const QString& old) { listEdited(r, c, old); });
   connect(comp_->view(), &GridView::cellEdited, this, [this](int r, int c, const QString& old) { compositionEdited(r, c, old); });
   connect(comp_->view(), &GridView::cellButtonClicked, this, [this](int r, int) { componentButton(r); });
