@@ -63,8 +63,9 @@ Frmjg::Frmjg(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowCloseButton
   findAction->setToolTip(QStringLiteral("查找记录或字符"));
   buttxt1 = new QLabel(bar);
   buttxt1->setObjectName(QStringLiteral("buttxt1"));
-  buttxt1->setVisible(false);
-  bar->addWidget(buttxt1);
+  // A widget in a tool bar shows and hides through its action.
+  nameTool_ = bar->addWidget(buttxt1);
+  nameTool_->setVisible(false);
   layout->addWidget(bar);
 
   auto* split = new QSplitter(Qt::Horizontal, this);
@@ -107,7 +108,7 @@ void Frmjg::dkdek(const QString& path) {
     return;
   }
   buttxt1->setText(QStringLiteral("【") + Compute::getfname(path) + QStringLiteral("】"));
-  buttxt1->setVisible(true);
+  nameTool_->setVisible(true);
 }
 
 QString Frmjg::libraryPath() const { return lib_.db().isOpen() ? lib_.db().path() : QString(); }

@@ -67,6 +67,7 @@ class Frmjg : public QDialog {
 
   QuotaLibrary lib_;
   LibraryGrid* grid_ = nullptr;
+  QAction* nameTool_ = nullptr;  // the tool bar's place of buttxt1 (a widget shows through it)
 };
 
 }  // namespace library

@@ -78,8 +78,9 @@ Frmjgk::Frmjgk(QWidget* parent) : QWidget(parent) {
   butjs = tool("butjs", "计算", "计算材料价格");
   buttxt1 = new QLabel(bar);
   buttxt1->setObjectName(QStringLiteral("buttxt1"));
-  buttxt1->setVisible(false);
-  bar->addWidget(buttxt1);
+  // A widget in a tool bar shows and hides through its action.
+  nameTool_ = bar->addWidget(buttxt1);
+  nameTool_->setVisible(false);
   layout->addWidget(bar);
   enableTools(false);
   butdr->setEnabled(false);
@@ -158,7 +159,7 @@ void Frmjgk::dkdek(const QString& path) {
   QString name = Compute::getfname(path);
   if (name.isEmpty()) name = tag_;
   buttxt1->setText(QStringLiteral("【") + name + QStringLiteral("】"));
-  buttxt1->setVisible(true);
+  nameTool_->setVisible(true);
   chapter_.clear();
   try {
     const LibraryTree tree = catalogueTree(lib_);
@@ -271,7 +272,7 @@ void Frmjgk::showComposition(int i) {
         const double amount = m.dedj * sl;
         sum += amount;
         c.addRow({QString(), m.cjid, m.mc, m.xhgg, m.dw, numberText(m.dedj), numberText(m.scdj), numberText(m.nbdj), numberText(sl),
-                  numberText(amount)});
+                  formatNumber(amount, QStringLiteral("0.00"))});
       }
       if (parts.empty()) c.addRow();
       if (maintenance) {
@@ -279,7 +280,7 @@ void Frmjgk::showComposition(int i) {
         c.setBackColor({1, kQuantityCol, c.rows() - 1, kQuantityCol}, editableColour());
         const int total = c.addRow();
         c.setText(total, 2, QStringLiteral("小计"));
-        c.setText(total, c.cols() - 1, numberText(sum));
+        c.setText(total, c.cols() - 1, formatNumber(sum, QStringLiteral("0.00")));
         c.setBackColor({total, 1, total, c.cols() - 1}, subtotalColour());
       }
       c.setCurrent(1, std::max(c.col(), 1));
@@ -468,7 +469,7 @@ void Frmjgk::compositionEdited(int row, int col, const QString& oldText) {
     for (const Component& c : mixes.components(composite)) stored = stored || c.cjid.compare(component, Qt::CaseInsensitive) == 0;
     if (!stored) return;
     mixes.set(composite, component, val(text));
-    composition().setText(row, kAmountCol, numberText(val(text) * val(composition().text(row, 5))));
+    composition().setText(row, kAmountCol, formatNumber(val(text) * val(composition().text(row, 5)), QStringLiteral("0.00")));
   } catch (const store::StoreError& e) {
     composition().setText(row, col, oldText);
     QMessageBox::warning(this, title(), e.message());

@@ -88,6 +88,7 @@ class Frmjgk : public QWidget, public LibraryWindow, public MaterialReceiver {
   bool filling_ = false;
   LibraryGrid* list_ = nullptr;
   LibraryGrid* comp_ = nullptr;
+  QAction* nameTool_ = nullptr;  // the tool bar's place of buttxt1 (a widget shows through it)
 };
 
 }  // namespace library

@@ -68,7 +68,7 @@ bool mayEditCell(const QColor& cellColour, bool editPressed, bool maintenance) {
 }
 
 QString gridStatusText(int rows, int row, int col) {
-  return QStringLiteral("共%1行,%2行,%3列").arg(rows - 1).arg(row).arg(col);
+  return QStringLiteral("共%1行,%2行,%3列").arg(rows - 1).arg(std::max(row, 0)).arg(std::max(col, 0));
 }
 
 QString notANumberMessage(const QString& text) { return QStringLiteral("[%1]不是数字,没有保存").arg(text); }
