@@ -33,7 +33,8 @@ Keys Keys::load(const QString& iniPath) {
   k.scheme = need("scheme");
   k.handbook = need("handbook");
   k.progress = need("progress");
-  k.maintenance = need("maintenance");
+  k.adminSystem = need("admin_system");
+  k.adminUser = need("admin_user");
   return k;
 }
 

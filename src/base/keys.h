@@ -13,7 +13,9 @@ struct Keys {
   QString scheme;       // report schemes .qzfa
   QString handbook;     // formula library and budget handbook .gsk
   QString progress;     // progress files .qzjd and their template
-  QString maintenance;  // library maintenance login
+  // Library maintenance logins (admin_system, admin_user): salted hashes of the two passwords.
+  QString adminSystem;
+  QString adminUser;
 
   // Reads keys.ini of a folder ([keys] project=..., library=..., ...). Raises store::StoreError
   // when the file or a key is missing, as any database that cannot be opened does.

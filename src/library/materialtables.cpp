@@ -105,6 +105,10 @@ void MaterialChapterTable::rename(const QString& btm, const QString& newTitle) {
   lib_.db().execute(QStringLiteral("UPDATE %1 SET btm = ? WHERE btm = ? COLLATE NOCASE").arg(table_), {newTitle, btm});
 }
 
+void MaterialChapterTable::renameChapter(const QString& sybid, const QString& newTitle) {
+  lib_.db().execute(QStringLiteral("UPDATE %1 SET btm = ? WHERE sybid = ? COLLATE NOCASE").arg(table_), {newTitle, sybid});
+}
+
 // ---------------------------------------------------------------- composites
 
 MixTable::MixTable(QuotaLibrary lib) : lib_(std::move(lib)), table_(lib_.table(QStringLiteral("cjphb"))) {}

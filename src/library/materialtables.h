@@ -64,6 +64,8 @@ class MaterialChapterTable {
   std::optional<MaterialChapter> bySybid(const QString& sybid) const;
   // Renames the chapters of a title.
   void rename(const QString& btm, const QString& newTitle);
+  // Renames the chapter of that sybid.
+  void renameChapter(const QString& sybid, const QString& newTitle);
 
  private:
   QuotaLibrary lib_;

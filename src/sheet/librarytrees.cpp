@@ -7,9 +7,6 @@
 #include "store/values.h"
 
 #include <QDir>
-#include <QSet>
-
-#include <array>
 
 namespace ostrel::sheet {
 
@@ -18,33 +15,9 @@ namespace {
 constexpr int kMaxTemplateFolders = 20;
 constexpr int kMaxTemplateLines = 50;
 
-// Adds nodes level by level: a node of level L goes under the last node added at level L - 1.
-class TreeBuilder {
- public:
-  explicit TreeBuilder(LibraryTree& tree) : tree_(tree) { last_.fill(-1); }
-  // Answers the node's index, -1 when it could not be attached.
-  int add(int level, LibraryNode node) {
-    if (level < 1 || level >= int(last_.size())) return -1;
-    if (level > 1 && last_[size_t(level) - 1] < 0) return -1;
-    node.parent = level > 1 ? last_[size_t(level) - 1] : -1;
-    tree_.push_back(std::move(node));
-    last_[size_t(level)] = int(tree_.size()) - 1;
-    return last_[size_t(level)];
-  }
-
- private:
-  LibraryTree& tree_;
-  std::array<int, 8> last_{};
-};
-
 }  // namespace
 
-int chapterLevel(int codeLength) {
-  if (codeLength <= 3) return 1;
-  if (codeLength > 15) return 6;
-  if (codeLength % 3 == 0) return codeLength / 3;
-  return 0;
-}
+using library::TreeBuilder;
 
 LibraryTree chapterTree(const library::QuotaLibrary& lib) {
   LibraryTree tree;
@@ -57,22 +30,6 @@ LibraryTree chapterTree(const library::QuotaLibrary& lib) {
     node.data = c.syid;
     node.note = c.note;
     builder.add(chapterLevel(int(c.nodeid.size())), node);
-  }
-  return tree;
-}
-
-LibraryTree catalogueTree(const library::QuotaLibrary& lib) {
-  LibraryTree tree;
-  if (lib.realTable(QStringLiteral("cjsyb")).isEmpty()) return tree;
-  TreeBuilder builder(tree);
-  QSet<QString> keys;
-  for (const library::MaterialChapter& c : library::MaterialChapterTable(lib).all()) {
-    if (c.btm == QStringLiteral("目录") || keys.contains(c.btm)) continue;
-    const int length = int(c.NodeId.size());
-    const int level = length <= 3 ? 1 : length == 6 ? 2 : length == 9 ? 3 : length == 12 ? 4 : 0;
-    LibraryNode node;
-    node.text = node.key = c.btm;
-    if (builder.add(level, node) >= 0) keys.insert(c.btm);
   }
   return tree;
 }

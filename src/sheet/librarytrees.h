@@ -3,10 +3,9 @@
 // templates of the program folder, the chapters of the document's quota library, its material
 // catalogue, and the standard project items of the standards database.
 //
-// Library trees are built in one pass over their table in stored order, the level of a row given
-// by the length of its tree code, each node attached to the last node added at the level above. A
-// row whose level cannot be attached (no node at the level above yet) is left out.
+// The trees are built as library/catalogue.h describes.
 
+#include "library/catalogue.h"
 #include "library/quotalibrary.h"
 
 #include <QString>
@@ -18,29 +17,16 @@
 
 namespace ostrel::sheet {
 
-struct LibraryNode {
-  QString text;
-  QString key;      // unique key among the tree's nodes (empty where the tree needs none)
-  int parent = -1;  // index of the parent node in the list; -1 for a root
-  // Quota chapters: the chapter code (syid); templates: the folder of a template node;
-  // standard items: the item id.
-  QVariant data;
-  QString note;     // quota chapters: the chapter note
-};
-using LibraryTree = std::vector<LibraryNode>;
-
-// Level of a chapter's tree code: up to 3 characters 1, then 6, 9, 12 and 15 characters the levels
-// 2 to 5, longer codes level 6; any other length 0 (not shown).
-int chapterLevel(int codeLength);
+using library::chapterLevel;
+using library::LibraryNode;
+using library::LibraryTree;
 
 // Fortb.opendek: the chapter tree of the quota library (desyb in stored order); rows without a
 // title or a tree code are left out.
 LibraryTree chapterTree(const library::QuotaLibrary& lib);
 
-// Fortb.openjgk: the material catalogue (cjsyb): codes of up to 3 characters are roots, 6 their
-// children, 9 and 12 one and two levels deeper; the heading title "目录" is not shown; key and
-// text are the title, and a title already in the tree is not added again.
-LibraryTree catalogueTree(const library::QuotaLibrary& lib);
+// Fortb.openjgk: the material catalogue (library/catalogue.h).
+using library::catalogueTree;
 
 // Fortb.openqdk: the bill templates of a template folder (\分项模板): one root per folder named in
 // its 设置.ini (the first 20 items), one child per ".txt" file of that folder (named without the

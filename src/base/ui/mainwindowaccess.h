@@ -1,8 +1,10 @@
 #pragma once
 // What the windows of a subsystem may ask of the program's main window, without knowing it: the
-// status-bar total and the state of its named tools. The main window registers itself on creation.
+// status-bar text and the state of its named tools. The main window registers itself on creation.
 
 #include <QString>
+
+class QWidget;
 
 namespace ostrel {
 
@@ -18,11 +20,22 @@ class MainWindowAccess {
     if (MainWindowAccess* m = main()) m->setTotalText(statusText);
   }
 
+  // Shows a window's status text in the same field (the library windows' "共…行,…行,…列").
+  static void showStatusText(const QString& text) {
+    if (MainWindowAccess* m = main()) m->setTotalText(text);
+  }
+  // The main window as the owner of tool windows; null without a main window.
+  static QWidget* owner() {
+    MainWindowAccess* m = main();
+    return m ? m->mainWidget() : nullptr;
+  }
+
   // Switches every instance of a named tool on or off; a tool without a command stays off.
   virtual void enableTool(const QString& toolName, bool enabled) = 0;
 
  protected:
   virtual void setTotalText(const QString& statusText) = 0;
+  virtual QWidget* mainWidget() = 0;
   static MainWindowAccess*& current() {
     static MainWindowAccess* window = nullptr;
     return window;

@@ -130,6 +130,9 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   contentBar->setObjectName(QStringLiteral("Frame1(1)"));
   auto* contentBarLayout = new QHBoxLayout(contentBar);
   contentBarLayout->setContentsMargins(2, 0, 2, 0);
+  addCommand1(0, QStringLiteral("补充(&B)"), QStringLiteral("在用户补充库中查询工料机"), contentBarLayout);
+  addCommand1(1, QStringLiteral("增加(&I)"), QStringLiteral("在价格库中选择要增加的工料机"), contentBarLayout);
+  addCommand1(2, QStringLiteral("替换(&T)"), QStringLiteral("在价格库中选择要替换的工料机"), contentBarLayout);
   Check1_4 = new QCheckBox(QStringLiteral("显示主材"), contentBar);
   Check1_4->setObjectName(QStringLiteral("Check1(4)"));
   contentBarLayout->addWidget(Check1_4);

@@ -11,6 +11,7 @@
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/paneediting.h"
+#include "sheet/ui/resourcepick.h"
 #include "shell/appstate.h"
 #include "grid/ui/gridview.h"
 #include "base/ui/mainwindowaccess.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ostrel::sheet {
 
@@ -45,8 +47,11 @@ SheetEditing::SheetEditing(EstimateSheetView* sheet1, EstimateSheetView* sheet10
     : QObject(parent), sheet1_(sheet1), sheet10_(sheet10), pane_(pane) {
   attach(sheet1_);
   attach(sheet10_);
+  DocumentResources::install();
   if (pane_) {
     paneEditing_ = new PaneEditing(*this, *pane_, this);
+    for (int i = 0; i < 3; ++i)
+      connect(pane_->Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { contentCommand(*this, i); });
     connect(pane_, &LowerPane::gridActivated, this, [this](int index) {
       if (!isCurrentDocument()) return;
       AppState::instance().dqgrid = index;

@@ -12,6 +12,9 @@
 #include "exchange/bidcopy.h"
 #include "exchange/ui/frmdcbs.h"
 #include "exchange/ui/frmwct.h"
+#include "library/documentlibrary.h"
+#include "library/ui/frmbcjg.h"
+#include "library/ui/frmjgk.h"
 #include "progress/ui/frmjdgl.h"
 #include "report/ui/reporttab.h"
 #include "sheet/sheetrecalc.h"
@@ -27,6 +30,7 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -328,6 +332,39 @@ void registerCommands(MDIForm1& w) {
     progress->parentWidget()->show();
     progress->show();
     w.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(progress->parentWidget()));
+  });
+
+  // 材机库维护: the price library window in the document area, opened on the library of the
+  // library box while its tree is empty; closing it unloads it.
+  w.registerCommand(QStringLiteral("midjgk"), [&w] {
+    auto* prices = w.findChild<library::Frmjgk*>();
+    if (!prices) {
+      prices = new library::Frmjgk;
+      QMdiSubWindow* frame = w.mdiArea->addSubWindow(prices);
+      frame->setAttribute(Qt::WA_DeleteOnClose);
+      frame->setWindowTitle(prices->windowTitle());
+      w.setLibraryWindow(3, prices);
+      QObject::connect(prices, &QObject::destroyed, &w, [&w] { w.setLibraryWindow(3, nullptr); });
+    }
+    const QString name = w.comdek ? w.comdek->currentText() : QString();
+    const QString path = library::libraryPath(name);
+    if (!prices->hasTree() && !name.isEmpty() && QFileInfo(path).isFile()) {
+      prices->setLibraryTag(name);
+      prices->dkdek(path);
+    }
+    auto* frame = qobject_cast<QMdiSubWindow*>(prices->parentWidget());
+    frame->showMaximized();
+    w.mdiArea->setActiveSubWindow(frame);
+    AppState::instance().dqk = 3;
+  });
+
+  // 用户材料维护: the user supplementary materials window for maintenance, modeless.
+  w.registerCommand(QStringLiteral("midyhk"), [] {
+    library::Frmbcjg* materials = library::Frmbcjg::instance();
+    materials->setCaption(QStringLiteral("用户补充材料维护"));
+    materials->show();
+    materials->raise();
+    materials->activateWindow();
   });
 
   // Help menu and the help tool bar.

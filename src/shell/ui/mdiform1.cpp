@@ -17,7 +17,7 @@
 #include "shell/toolstate.h"
 #include "shell/ui/forgy.h"
 #include "shell/ui/fortb.h"
-#include "shell/ui/librarywindow.h"
+#include "library/ui/librarywindow.h"
 #include "shell/ui/openproject.h"
 #include "shell/ui/projectmanager.h"
 #include "calc/engine.h"
@@ -491,7 +491,10 @@ void MDIForm1::showDocumentTotal(int slot) {
 
 void MDIForm1::subWindowActivated(QMdiSubWindow* window) {
   if (arranging_ || !window) return;
-  if (auto* doc = qobject_cast<Fortb*>(window->widget())) makeCurrent(doc->slot());
+  if (auto* doc = qobject_cast<Fortb*>(window->widget())) {
+    app().dqk = 0;
+    makeCurrent(doc->slot());
+  }
 }
 
 void MDIForm1::lastDocumentClosed() {

@@ -124,6 +124,7 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
   // The unit total of a recalculation ("工程造价:" + total + "元") shown in the status bar (text);
   // every recalculation of a document window reports its total through MainWindowAccess::showTotal.
   void setTotalText(const QString& statusText) override;
+  QWidget* mainWidget() override { return this; }
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

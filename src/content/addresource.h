@@ -1,0 +1,38 @@
+#pragma once
+// Adding a resource to a sub-item's content or putting it in place of a content line (增加/替换), as
+// the material picker and the user supplementary materials window do it.
+
+#include "document/docslot.h"
+#include "library/materialpick.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace ostrel::content {
+
+struct AddedResource {
+  bool changed = false;  // the content was changed and recalculated
+  QString message;       // the refusal to show when it was not
+};
+
+// The refusal for a code the sub-item already has.
+QString duplicateResourceMessage(const QString& code);
+
+}  // namespace ostrel::content
+
+namespace Compute {
+
+// Compute.addrcj: mode 1 adds the picked resource to the content of sub-item rowId as a new line
+// (consumption 1, note "增加"); any other mode overwrites the content line whose code is currentCode
+// (the content grid's current line) and keeps its consumption and coefficient (note "替换:" + that
+// code). A note already filled stays. A code the sub-item has already is refused with
+// duplicateResourceMessage unless it replaces its own line. A mix first zeroes the components of
+// the present mixes; then the resource's breakdown is brought in and the row's mixes expanded
+// (addphb). Finally the row is recalculated: by `recalculate` when given, else Compute.jsfy mode 1
+// and Compute.jszj mode 4 on sheet 1. All of it is one transaction.
+ostrel::content::AddedResource addrcj(ostrel::DocSlot& doc, int mode, qint64 rowId, const QString& currentCode,
+                                      const ostrel::library::PickedMaterial& picked,
+                                      const std::function<void(qint64 rowId)>& recalculate = {});
+
+}  // namespace Compute

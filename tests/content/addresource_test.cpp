@@ -1,0 +1,84 @@
+#include "content/addresource.h"
+#include "content/engine.h"
+
+#include "contentfixture.h"
+
+using namespace ostrel;
+
+namespace {
+
+class AddResourceTest : public test::ContentTest {
+ protected:
+  AddResourceTest() : saved_(content::engine()) {
+    content::engine().jsfy = [this](DocSlot&, int sheet, qint64 id, int mode) { calls_ << QStringLiteral("jsfy %1 %2 %3").arg(sheet).arg(id).arg(mode); };
+    content::engine().jszj = [this](DocSlot&, int sheet, qint64 id, int mode) { calls_ << QStringLiteral("jszj %1 %2 %3").arg(sheet).arg(id).arg(mode); };
+    doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 12.5, 1.1, 1)"));
+  }
+  ~AddResourceTest() override { content::engine() = saved_; }
+
+  static library::PickedMaterial picked(const char* code, int cjlb = 2, double price = 8.5) {
+    return {QString::fromLatin1(code), QStringLiteral("材料") + QString::fromLatin1(code), QStringLiteral("规格"), QStringLiteral("m2"), price, price + 1, cjlb};
+  }
+  QString note(const QString& code) const {
+    return doc_.gcdb.scalar(QStringLiteral("SELECT note FROM hlb WHERE id = 4 AND cjid = ?"), {code}).toString();
+  }
+
+  content::EngineCalls saved_;
+  QStringList calls_;
+};
+
+TEST_F(AddResourceTest, AddingGivesANewLineOfConsumptionOneAndRecalculates) {
+  const auto r = Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
+  EXPECT_TRUE(r.changed);
+  const auto l = line(4, QStringLiteral("BCL001"));
+  ASSERT_TRUE(l);
+  EXPECT_DOUBLE_EQ(l->shl, 1);
+  EXPECT_DOUBLE_EQ(l->dedj, 8.5);
+  EXPECT_DOUBLE_EQ(l->scdj, 9.5);
+  EXPECT_EQ(l->cjlb, 2);
+  EXPECT_EQ(note(QStringLiteral("BCL001")), QStringLiteral("增加"));
+  EXPECT_EQ(calls_, (QStringList{QStringLiteral("jsfy 1 4 1"), QStringLiteral("jszj 1 4 4")}));
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT lb FROM hlb WHERE cjid = 'BCL001'")).toInt(), 2) << "the unit project in use";
+}
+
+TEST_F(AddResourceTest, ACodeTheSubItemHasIsRefusedAndNothingChanges) {
+  Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
+  calls_.clear();
+  const auto again = Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("bcl001"));
+  EXPECT_FALSE(again.changed);
+  EXPECT_EQ(again.message, QStringLiteral("当前子目工料机中已含有[bcl001]材料"));
+  // Replacing another line by a present code is refused too.
+  const auto replace = Compute::addrcj(doc_, 2, 4, QStringLiteral("1"), picked("BCL001"));
+  EXPECT_FALSE(replace.changed);
+  EXPECT_EQ(lines(4).size(), 2u);
+  EXPECT_TRUE(calls_.isEmpty()) << "nothing recalculated";
+}
+
+TEST_F(AddResourceTest, ReplacingKeepsConsumptionAndCoefficientAndAFilledNote) {
+  const auto r = Compute::addrcj(doc_, 2, 4, QStringLiteral("1"), picked("833", 2, 350));
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(codes(4), QStringList{QStringLiteral("833")});
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("833"))->shl, 12.5);
+  EXPECT_DOUBLE_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT xs FROM hlb WHERE cjid = '833'")).toDouble(), 1.1);
+  EXPECT_EQ(note(QStringLiteral("833")), QStringLiteral("替换:1"));
+  // The same code again refreshes its values; the note stays the first one.
+  EXPECT_TRUE(Compute::addrcj(doc_, 2, 4, QStringLiteral("833"), picked("833", 2, 360)).changed);
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("833"))->dedj, 360);
+  EXPECT_EQ(note(QStringLiteral("833")), QStringLiteral("替换:1"));
+}
+
+TEST_F(AddResourceTest, AMixBringsItsComponents) {
+  EXPECT_TRUE(Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("1813", 4, 204.79)).changed);
+  EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("1813"), QStringLiteral("833"), QStringLiteral("899"),
+                                   QStringLiteral("952"), QStringLiteral("866")}));
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("833"))->shl, 0.374) << "consumption 1 × 0.374 t";
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1813'")).toInt(), 4) << "the breakdown came along";
+}
+
+TEST_F(AddResourceTest, AFailingRecalculationLeavesTheContentAsItWas) {
+  content::engine().jszj = [](DocSlot&, int, qint64, int) { throw store::StoreError(QStringLiteral("disk full")); };
+  EXPECT_THROW(Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001")), store::StoreError);
+  EXPECT_EQ(codes(4), QStringList{QStringLiteral("1")}) << "one transaction";
+}
+
+}  // namespace

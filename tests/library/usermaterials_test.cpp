@@ -1,0 +1,82 @@
+#include "library/catalogue.h"
+#include "library/usermaterials.h"
+
+#include "support/sampleproject.h"
+#include "support/testhome.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::library;
+
+namespace {
+
+class UserMaterialsTest : public ::testing::Test {
+ protected:
+  UserMaterialsTest() : lib_(UserMaterialLibrary::openDefault()) {}
+
+  QStringList codes(const QString& chapter) const {
+    QStringList out;
+    for (const UserMaterial& m : lib_.list(chapter)) out << m.cjid;
+    return out;
+  }
+
+  test::TestHome home_;
+  UserMaterialLibrary lib_;
+};
+
+TEST_F(UserMaterialsTest, ChaptersComeByTheirSybidInTheTree) {
+  ASSERT_TRUE(lib_.isOpen());
+  const LibraryTree tree = userCatalogueTree(lib_.db());
+  ASSERT_EQ(tree.size(), 8u);
+  EXPECT_EQ(tree[2].text, QStringLiteral("机制砂石"));
+  EXPECT_EQ(tree[2].data.toString(), QStringLiteral("111"));
+  EXPECT_EQ(tree[2].parent, 1);
+  // Two chapters of one title are told apart by their sybid.
+  lib_.db().execute(QStringLiteral("INSERT INTO cjsyb (id, sybid, lb, NodeId, btm) VALUES (9, '22', 3, 2, '标志标线')"));
+  const LibraryTree twice = userCatalogueTree(lib_.db());
+  EXPECT_EQ(twice.back().data.toString(), QStringLiteral("22"));
+  EXPECT_EQ(lib_.chapter(QStringLiteral("22"))->lb, 3);
+  EXPECT_EQ(lib_.chapter(QStringLiteral("21"))->lb, 2);
+}
+
+TEST_F(UserMaterialsTest, CodesNeverRepeatAfterADeletion) {
+  // Chapter 11 holds B1101 and B1102: the next code is B1103.
+  EXPECT_EQ(codes(QStringLiteral("11")), (QStringList{QStringLiteral("B1101"), QStringLiteral("B1102")}));
+  const UserMaterial third = lib_.addToChapter(QStringLiteral("11"));
+  EXPECT_EQ(third.cjid, QStringLiteral("B1103"));
+  EXPECT_EQ(third.cjlb, 2) << "the chapter's category";
+  // Deleting B1102 leaves two materials; the count would give B1103 again, which is taken.
+  lib_.remove(lib_.list(QStringLiteral("11"))[1].id);
+  EXPECT_EQ(lib_.addToChapter(QStringLiteral("11")).cjid, QStringLiteral("B1104"));
+  EXPECT_EQ(lib_.addToChapter(QStringLiteral("2")).cjid, QStringLiteral("B201")) << "an empty chapter starts at 1";
+}
+
+TEST_F(UserMaterialsTest, TypedNumbersAreCheckedAndColumnsNamed) {
+  const UserMaterial m = lib_.addToChapter(QStringLiteral("12"));
+  EXPECT_TRUE(lib_.update(m.id, QStringLiteral("mc"), QStringLiteral("波形护栏板")));
+  EXPECT_TRUE(lib_.update(m.id, QStringLiteral("scdj"), QStringLiteral("156.5")));
+  EXPECT_FALSE(lib_.update(m.id, QStringLiteral("dedj"), QStringLiteral("一百"))) << "not a number: refused";
+  EXPECT_FALSE(lib_.update(m.id, QStringLiteral("sybh; DROP TABLE cjb"), QStringLiteral("1"))) << "no such column";
+  const auto stored = lib_.find(m.id);
+  EXPECT_EQ(stored->mc, QStringLiteral("波形护栏板"));
+  EXPECT_DOUBLE_EQ(stored->scdj, 156.5);
+  EXPECT_DOUBLE_EQ(stored->dedj, 0);
+}
+
+TEST_F(UserMaterialsTest, AProjectTakesTheMaterialIntoItsResourceTable) {
+  store::Database gc = test::makeSampleProject(home_);
+  EXPECT_EQ(projectCategory(gc, QStringLiteral("B1101")), 2) << "no content line has it";
+  gc.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, cjlb) VALUES (4, 2, 'B1101', 5)"));
+  EXPECT_EQ(projectCategory(gc, QStringLiteral("B1101")), 5);
+
+  UserMaterial m = lib_.list(QStringLiteral("11"))[0];
+  storeInProject(gc, m);
+  m.scdj = 50;
+  storeInProject(gc, m);
+  EXPECT_EQ(gc.scalar(QStringLiteral("SELECT count(*) FROM cjb WHERE cjid = 'B1101'")).toInt(), 1);
+  EXPECT_DOUBLE_EQ(gc.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'B1101'")).toDouble(), 50);
+  EXPECT_EQ(gc.scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid = 'B1101'")).toString(), QStringLiteral("天然砂砾"));
+}
+
+}  // namespace
