@@ -163,5 +163,7 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
 // Hooks every tool whose command exists up to the dispatcher; the one place where commands are
 // registered (commands.cpp).
 void registerCommands(MDIForm1& window);
+// The content commands 定额换算调整 and 多条定额组合 (contentcommands.cpp), registered by registerCommands.
+void registerContentCommands(MDIForm1& window);
 
 }  // namespace ostrel

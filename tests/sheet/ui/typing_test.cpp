@@ -128,6 +128,8 @@ void TypingTest::cleanupTestCase() { stop(); }
 void TypingTest::init() {
   open(test::makeUnitCopy(*home, QStringLiteral("UPDATE tjb SET bl = 'zzj' WHERE id = 1")));
   QCOMPARE(state().slot(slot).dekmc, QStringLiteral("公路工程预算定额2007"));
+  // Quotas with conversion rules would open the conversion dialog (its own test drives it).
+  state().slot(slot).xtcs[3] = true;
   main->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(main.get()));
   view()->setFocus();
