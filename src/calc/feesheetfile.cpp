@@ -1,5 +1,6 @@
 #include "calc/feesheetfile.h"
 
+#include "calc/feeprogramgrid.h"
 #include "calc/feetablecalc.h"
 #include "calc/feetables.h"
 #include "grid/gridfile.h"
@@ -17,6 +18,9 @@ const FeeSheetKind* feeSheetKind(int grid, int fylx) {
                                    QStringLiteral("其他项目|*.qzqt|")};
   static const FeeSheetKind summary{QStringLiteral("qzjf"), QStringLiteral("另存取费文件"), QStringLiteral("打开取费文件"),
                                     QStringLiteral("取费文件|*.qzjf|")};
+  static const FeeSheetKind program{QStringLiteral("qzzj"), QStringLiteral("另存为子目取费文件"), QStringLiteral("打开子目取费文件"),
+                                    QStringLiteral("子目取费文件|*.qzzj|")};
+  if (grid == 6) return &program;
   if (grid == 11) return fylx == 1 ? &measures : &others;
   if (grid == 13) return &summary;
   return nullptr;
@@ -32,6 +36,24 @@ std::optional<QString> readFeeSheet(const FeeSheetKind& kind, const QString& pat
   GridModel loaded(0, 0, 0, 0);
   QString error;
   if (!gridfile::load(loaded, path, &error)) return QStringLiteral("[%1]读取失败：%2").arg(name, error);
+  if (kind.suffix == QLatin1String("qzzj")) {
+    // A fee program keeps its own shape: two header rows and the program's columns.
+    if (loaded.cols() != kFeeProgramCols || loaded.fixedRows() != kFeeProgramHeaderRows) {
+      return QStringLiteral("[%1]不是%2：应有%3列，文件有%4列。")
+          .arg(name, kind.filter.section(u'|', 0, 0))
+          .arg(kFeeProgramCols)
+          .arg(loaded.cols());
+    }
+    GridModel::Batch batch(grid);
+    grid.clear();
+    grid.setCols(loaded.cols());
+    grid.setRows(loaded.rows());
+    grid.setFixedRows(loaded.fixedRows());
+    grid.setFixedCols(loaded.fixedCols());
+    for (int c = 0; c < loaded.cols(); ++c) grid.setColumn(c, loaded.column(c));
+    for (int r = 0; r < loaded.rows(); ++r) grid.setRowTexts(r, loaded.rowTexts(r));
+    return std::nullopt;
+  }
   const FeeGridLayout& layout = kind.suffix == QLatin1String("qzjf") ? summaryLayout() : otherFeeLayout();
   if (loaded.cols() != layout.cols() || loaded.fixedRows() != 1) {
     return QStringLiteral("[%1]不是%2：应有%3列，文件有%4列。")
@@ -55,6 +77,12 @@ QStringList applyFeeSheet(DocSlot& doc, int unit, int kind, const GridModel& gri
   loadqtfy(doc, unit, &messages);
   tx.commit();
   return messages;
+}
+
+void applyFeeProgramSheet(DocSlot& doc, const QString& fy, const GridModel& grid) {
+  writeFeeProgramGrid(doc.gcdb, fy, grid);
+  doc.fygx = true;
+  doc.flreload = -1;
 }
 
 }  // namespace ostrel::calc

@@ -1,6 +1,7 @@
 #pragma once
 // Fee-sheet files (费用文件): a fee grid saved whole in the grid-file format and opened again into
-// the same grid of any unit project. The extension names the kind: .qzcs the measure table
+// the same grid of any unit project. The extension names the kind: .qzzj the fee program of a
+// sheet (grid 6), .qzcs the measure table
 // (grid 11 showing 措施项目), .qzqt another other-fee table (grid 11 showing any of the other
 // three), .qzjf the fee summary (grid 13). Opening a file checks that it is a grid of that kind.
 
@@ -24,7 +25,7 @@ struct FeeSheetKind {
   QString filter;     // filter of the save dialog ("措施项目|*.qzcs|")
 };
 
-// The kind of file the fee grid `grid` (11 or 13) saves and opens while fee-table kind fylx is
+// The kind of file the fee grid `grid` (6, 11 or 13) saves and opens while fee-table kind fylx is
 // shown; null for any other grid.
 const FeeSheetKind* feeSheetKind(int grid, int fylx);
 
@@ -41,5 +42,10 @@ std::optional<QString> readFeeSheet(const FeeSheetKind& kind, const QString& pat
 // messages of the computation. Raises store::StoreError when a cell does not fit its column
 // (nothing is written then).
 QStringList applyFeeSheet(DocSlot& doc, int unit, int kind, const GridModel& grid);
+
+// Applies a grid read from a .qzzj file as the lines of fee file fy (writeFeeProgramGrid, one
+// transaction; other fee files untouched) and marks the fee data changed, so that the sheet is
+// recalculated with it. Raises store::StoreError, writing nothing, when a cell does not fit.
+void applyFeeProgramSheet(DocSlot& doc, const QString& fy, const GridModel& grid);
 
 }  // namespace ostrel::calc

@@ -54,6 +54,10 @@ const std::array<const char*, 9>& freightFields() {
   return fields;
 }
 
+QString materialCalculationQuestion(const QString& name) {
+  return QStringLiteral("是否删除当前[") + name + QStringLiteral("]的材料计算？");
+}
+
 std::optional<std::array<QVariant, kMaterialFieldCount>> materialCard(const DocSlot& doc, const QString& code) {
   const auto row = doc.gcdb.queryOne(
       QStringLiteral("SELECT scdj, dd, dedj, dwyf, dwmz, zs, ycshl, ywshl, ywsh, cgbgfl, cgbgf, bz FROM 材料计算 WHERE cjid = ?"), {code});

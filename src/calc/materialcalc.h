@@ -24,6 +24,9 @@ enum MaterialField { kScdj = 0, kDd, kDedj, kDwyf, kDwmz, kZs, kYcshl, kYwshl, k
 const std::array<const char*, kMaterialFieldCount>& materialFields();
 const std::array<const char*, kMaterialFieldCount>& materialCaptions();
 
+// The question before the calculation of a material (its name) is deleted.
+QString materialCalculationQuestion(const QString& name);
+
 // The stored calculation of a material; empty when it has none.
 std::optional<std::array<QVariant, kMaterialFieldCount>> materialCard(const DocSlot& doc, const QString& code);
 

@@ -152,10 +152,6 @@ void deleteCharacteristic(const store::Database& db, qint64 stid) {
   db.execute(QStringLiteral("DELETE FROM tznr WHERE stid = ?"), {stid});
 }
 
-QString materialCalculationQuestion(const QString& name) {
-  return QStringLiteral("是否删除当前[") + name + QStringLiteral("]的材料计算？");
-}
-
 std::vector<qint64> deleteMaterialCalculation(DocSlot& doc, const QString& code) {
   const store::Database& db = doc.gcdb;
   store::Transaction tx(db);

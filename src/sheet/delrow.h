@@ -76,9 +76,6 @@ FeeLineDeletion deleteFeeTableRow(const store::Database& db, const QString& tabl
 // Deletes one characteristic line of a bill item (tznr, by its key stid).
 void deleteCharacteristic(const store::Database& db, qint64 stid);
 
-// The question before the price calculation of a material is deleted.
-QString materialCalculationQuestion(const QString& name);
-
 // Deletes the price calculation of material `code` (its card 材料计算 and freight lines 运费计算)
 // and, in the same transaction, its row on sheet 10 of the unit in use with the rows below it.
 // Answers the ids of the sheet-10 rows deleted.

@@ -1,3 +1,4 @@
+#include "calc/feeprogramgrid.h"
 #include "calc/feesheetfile.h"
 #include "calc/feetablecalc.h"
 #include "calc/feetables.h"
@@ -324,21 +325,68 @@ TEST_F(FeeSheetFiles, AWrongKindIsRefused) {
   file.close();
   EXPECT_TRUE(readFeeSheet(*feeSheetKind(13, 1), junk, grid).has_value());
   EXPECT_EQ(feeSheetKind(11, 3)->suffix, QStringLiteral("qzqt"));
-  EXPECT_EQ(feeSheetKind(6, 1), nullptr);
+  EXPECT_EQ(feeSheetKind(6, 1)->suffix, QStringLiteral("qzzj"));
+  EXPECT_EQ(feeSheetKind(12, 1), nullptr);
+  // A fee summary is no fee program.
+  const QString asProgram = dir.filePath(QStringLiteral("总价.qzzj"));
+  ASSERT_TRUE(saveFeeSheet(summary, asProgram, nullptr));
+  const auto programRefusal = readFeeSheet(*feeSheetKind(6, 1), asProgram, grid);
+  ASSERT_TRUE(programRefusal.has_value());
+  EXPECT_TRUE(programRefusal->contains(QStringLiteral("不是子目取费文件"))) << programRefusal->toStdString();
+}
+
+// A fee program read from a .qzzj file replaces the lines of one fee file only, numbered from 1;
+// a rate that is no number refuses the whole file.
+TEST_F(FeeSheetFiles, AFeeProgramReplacesItsOwnFeeFileOnly) {
+  f.project.execute(QStringLiteral("DELETE FROM zjb"));
+  f.project.execute(QStringLiteral("INSERT INTO zjb (fy, \"row\", mc, gs) VALUES ('3', 1, '甲', 'rgf'), ('3', 2, '乙', 'F1'), "
+                                   "('903', 1, '自采', 'clf'), ('2', 1, '另一单位', 'jxf')"));
+  GridModel grid(kFeeProgramHeaderRows, kFeeProgramCols, kFeeProgramHeaderRows, 1);
+  grid.setRows(kFeeProgramHeaderRows + 2);
+  grid.setRowTexts(2, {"1", "一", "直接费", "(rgf+clf)*gcl", "", "0", "scjf", "1", "人工费+材料费", "1", "1", "1", "", "1"});
+  grid.setRowTexts(3, {"2", "二", "利润", "F1", "7", "0", "lr", "2", "", "", "", "", "", "2"});
+  const QString path = dir.filePath(QStringLiteral("取费.qzzj"));
+  ASSERT_TRUE(saveFeeSheet(grid, path, nullptr));
+  GridModel opened(0, 0, 0, 0);
+  ASSERT_FALSE(readFeeSheet(*feeSheetKind(6, 1), path, opened).has_value());
+  for (int r = 0; r < grid.rows(); ++r) EXPECT_EQ(opened.rowTexts(r), grid.rowTexts(r)) << r;
+
+  applyFeeProgramSheet(f.doc, QStringLiteral("3"), opened);
+  EXPECT_TRUE(f.doc.fygx);
+  const auto lines = [this](const QString& fy) {
+    QStringList out;
+    for (const auto& r : f.project.query(QStringLiteral("SELECT \"row\", dh, mc, gs, coalesce(fl, 'NULL'), mc1, dh1, note "
+                                                        "FROM zjb WHERE fy=? ORDER BY \"row\""), {fy})) {
+      QStringList cells;
+      for (const QVariant& v : r.values()) cells << v.toString();
+      out << cells.join(u'|');
+    }
+    return out;
+  };
+  EXPECT_EQ(lines(QStringLiteral("3")), (QStringList{QStringLiteral("1|一|直接费|(rgf+clf)*gcl|NULL|scjf|1|人工费+材料费"),
+                                                     QStringLiteral("2|二|利润|F1|7|lr|2|")}));
+  EXPECT_EQ(lines(QStringLiteral("903")), QStringList{QStringLiteral("1||自采|clf|NULL||0|")});
+  EXPECT_EQ(lines(QStringLiteral("2")), QStringList{QStringLiteral("1||另一单位|jxf|NULL||0|")});
+
+  opened.setText(3, kFpRate, QStringLiteral("七"));
+  EXPECT_THROW(applyFeeProgramSheet(f.doc, QStringLiteral("3"), opened), store::StoreError);
+  EXPECT_EQ(lines(QStringLiteral("3")).size(), 2);
+  EXPECT_EQ(lines(QStringLiteral("3")).value(1), QStringLiteral("2|二|利润|F1|7|lr|2|"));
 }
 
 // Every shipped fee sheet is a grid of its kind.
 TEST_F(FeeSheetFiles, ShippedSheetsOpen) {
   const QDir folder(test::builtPath(QStringLiteral("费用文件")));
   int n = 0;
-  for (const QString& name : folder.entryList({QStringLiteral("*.qzcs"), QStringLiteral("*.qzqt"), QStringLiteral("*.qzjf")})) {
-    const int grid = name.endsWith(QLatin1String(".qzjf")) ? 13 : 11;
+  for (const QString& name : folder.entryList({QStringLiteral("*.qzcs"), QStringLiteral("*.qzqt"), QStringLiteral("*.qzjf"),
+                                               QStringLiteral("*.qzzj")})) {
+    const int grid = name.endsWith(QLatin1String(".qzjf")) ? 13 : name.endsWith(QLatin1String(".qzzj")) ? 6 : 11;
     const int fylx = name.endsWith(QLatin1String(".qzcs")) ? 1 : 3;
     GridModel g(0, 0, 0, 0);
     EXPECT_FALSE(readFeeSheet(*feeSheetKind(grid, fylx), folder.filePath(name), g).has_value()) << name.toStdString();
     ++n;
   }
-  EXPECT_GE(n, 7);
+  EXPECT_GE(n, 13);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // references (a line others refer to is refused), and the price calculation of a material.
 
 #include "editfixture.h"
+#include "calc/materialcalc.h"
 #include "sheet/delrow.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +213,7 @@ TEST(MaterialCalculation, GoesWithItsSelfProcuredRowOfTheUnitInUse) {
   f.db().execute(QStringLiteral("INSERT INTO hlb (id, cjid) VALUES (3, '1')"));
   f.db().execute(QStringLiteral("INSERT INTO 材料计算 (cjid, mc) VALUES ('5503005', '中(粗)砂')"));
   f.db().execute(QStringLiteral("INSERT INTO 运费计算 (cjid, dd) VALUES ('5503005', 'A-B'), ('5503005', 'B-C'), ('5505016', 'C')"));
-  EXPECT_EQ(materialCalculationQuestion(QStringLiteral("中(粗)砂")), QStringLiteral("是否删除当前[中(粗)砂]的材料计算？"));
+  EXPECT_EQ(calc::materialCalculationQuestion(QStringLiteral("中(粗)砂")), QStringLiteral("是否删除当前[中(粗)砂]的材料计算？"));
   std::vector<qint64> ids = deleteMaterialCalculation(f.doc, QStringLiteral("5503005"));
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<qint64>{2, 3}));

@@ -191,6 +191,43 @@ TEST(NewProject, AFurtherUnitTakesTheRatesOfTheProjectsFirstUnit) {
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT djsg FROM fl WHERE sy=2 AND Code=1")).toDouble(), 1.23) << "the first unit is untouched";
 }
 
+// The rows of a fee table of one unit, without the unit column.
+QStringList feeTableRows(const store::Database& db, const QString& table, int unit) {
+  QStringList cols = db.columns(table);
+  cols.removeIf([](const QString& c) { return c.compare(QLatin1String("sy"), Qt::CaseInsensitive) == 0; });
+  return lines(db, QStringLiteral("SELECT %1 FROM %2 WHERE sy=? ORDER BY id").arg(cols.join(QLatin1Char(',')), table), {unit});
+}
+
+// A further unit receives every fee table its template gives: the fee summary and the other-fee
+// tables of the template file, the measure fees of its fee sheet; the first unit keeps its own.
+TEST(NewProject, AFurtherUnitTakesEveryFeeTableOfItsTemplate) {
+  Wizard w;
+  const WizardOutcome made = w.create(Wizard::request(0, kRoad, kBill2016, kBillItems));
+  ASSERT_TRUE(made.ok);
+  store::Database db = test::openProject(made.path);
+  db.execute(QStringLiteral("UPDATE hzb SET fl=50 WHERE sy=2 AND id=2"));
+  const QStringList tables{QStringLiteral("hzb"), QStringLiteral("csxmb"), QStringLiteral("qtcsf"), QStringLiteral("qtxmf"),
+                           QStringLiteral("qtgzf")};
+  QStringList firstUnit;
+  for (const QString& t : tables) firstUnit << feeTableRows(db, t, 2);
+
+  UnitRequest r = Wizard::request(2, kRoad, kBudget2007, kBudgetItems);
+  r.unitName = QStringLiteral("第二合同段");
+  const WizardOutcome added = addUnitProject(db, r, w.sources);
+  ASSERT_TRUE(added.ok) << added.message.toStdString();
+  store::Database templ = test::openProject(w.home.file(QStringLiteral("模板文件/") + kBudget2007 + QStringLiteral(".qzgl")));
+  for (const QString& t : {QStringLiteral("hzb"), QStringLiteral("qtcsf"), QStringLiteral("qtxmf"), QStringLiteral("qtgzf")}) {
+    SCOPED_TRACE(t.toStdString());
+    EXPECT_EQ(feeTableRows(db, t, 3), feeTableRows(templ, t, 2));
+  }
+  EXPECT_FALSE(feeTableRows(db, QStringLiteral("hzb"), 3).isEmpty());
+  EXPECT_FALSE(feeTableRows(db, QStringLiteral("qtxmf"), 3).isEmpty());
+  EXPECT_EQ(lines(db, kMeasureSql, {3}), measuresOf(sheet(w, kBudget2007 + QStringLiteral(".qzcs")), 3));
+  QStringList firstAfter;
+  for (const QString& t : tables) firstAfter << feeTableRows(db, t, 2);
+  EXPECT_EQ(firstAfter, firstUnit);
+}
+
 TEST(NewProject, RegionClassOfTheLibrary) {
   Wizard w;
   w.sources.setdb.execute(QStringLiteral("INSERT INTO dqmc (syid, mc, lb) VALUES (2, '零类定额', 0)"));

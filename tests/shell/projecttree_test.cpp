@@ -1,6 +1,7 @@
 #include "documentfixture.h"
 
 #include "document/projecttree.h"
+#include "document/unitcopy.h"
 
 #include <QRegularExpression>
 
@@ -178,4 +179,112 @@ TEST(ProjectTree, DeletingAUnitTakesAllItsRowsAndNoOthers) {
   for (const QString& c : rows(3)) EXPECT_TRUE(c.endsWith(QLatin1String(" 0"))) << c.toStdString();
   EXPECT_EQ(rows(2), first) << "the other unit keeps every row";
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM xmb WHERE id=1")).toInt(), 1);
+}
+
+// 复制合同段: the copy owns a row for every row of the unit in every per-unit table, its estimate
+// tree under new ids; deleting the copy again takes all of them and leaves the original whole.
+TEST(ProjectTree, ACopiedUnitOwnsEveryTableAndGoesWhole) {
+  Program p;
+  const auto r = p.open(QStringLiteral("复制"), QStringLiteral(
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, gcl) VALUES (5, 3, 1, 4, 2, 2, '分部', '1', '桥梁工程', 1);"
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, gcl) VALUES (6, 3, 1, 5, 3, 3, '子目', '1-1-1', '挖基', 10);"
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, debh, mc) VALUES (7, 3, 10, 0, 1, 1, '分项', '832', '832', '水泥');"
+      "INSERT INTO hlb (id, lb, cjid, mc, shl) VALUES (6, 3, '1', '人工', 2.5);"
+      "INSERT INTO hlb (id, lb, cjid, mc, shl) VALUES (2, 2, '1', '人工', 1);"
+      "INSERT INTO hsb (id, lb, nr) VALUES (6, 4, '1|1.1\\');"
+      "INSERT INTO cjhlb (id, cjid1, cjid, shl) VALUES (6, 'M1', '832', 0.3);"
+      "INSERT INTO gcl (id, \"row\", gs, gcl) VALUES (6, 1, '2*5', 10);"
+      "INSERT INTO tznr (id, mc) VALUES (6, '桥长');"
+      "INSERT INTO gcf (id, lb, mc) VALUES (6, '子目费用', '冬季施工');"
+      "INSERT INTO rcj (lb, cjid, mc) VALUES (3, '1', '人工');"
+      "INSERT INTO zjb (fy, \"row\", mc, gs) VALUES ('3', 1, '直接费', 'rgf');"
+      "INSERT INTO zjb (fy, \"row\", mc, gs) VALUES ('903', 1, '自采材料', 'clf');"
+      "INSERT INTO fl (sy, Code, mc) VALUES (3, 1, '人工土方');"
+      "INSERT INTO flset (sy, TableNo, \"Row\", Name, PValue) VALUES (3, 1, 1, '工程所在地', '1)北京');"
+      "INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES (3, '0103', 2, 'YSMC', '单位工程名称', '第二合同段');"
+      "INSERT INTO qtcsf (id, sy, bl, mc, gs, fl) VALUES (1, 3, '1', '其他措施', 'f1', 2);"
+      "INSERT INTO qtxmf (id, sy, bl, mc, je) VALUES (1, 3, '1', '暂列金额', 10000);"
+      "INSERT INTO qtgzf (id, sy, bl, mc, gcl, dj) VALUES (1, 3, '1', '普工', 100, 120);"));
+  ASSERT_EQ(r.status, ProjectOpening::Status::Opened);
+  const store::Database& db = p.app.slot(0).gcdb;
+  // Every column of a unit's rows in a table but the unit and key columns, in key order.
+  const auto content = [&db](const QString& table, const QString& where, int unit, const QString& order) {
+    QStringList cols = db.columns(table);
+    cols.removeIf([](const QString& c) { return QStringList{"sy", "stid", "fy"}.contains(c, Qt::CaseInsensitive); });
+    if (table == QLatin1String("fl") || table == QLatin1String("flset")) cols.removeAll(QStringLiteral("id"));
+    if (table == QLatin1String("hlb") || table == QLatin1String("rcj")) cols.removeAll(QStringLiteral("lb"));
+    QStringList quoted;
+    for (const QString& c : cols) quoted << store::quoteIdentifier(c);
+    QStringList out;
+    for (const store::Row& row : db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(quoted.join(u','), table, where, order),
+                                          {unit})) {
+      QStringList cells;
+      for (const QVariant& v : row.values()) cells << v.toString();
+      out << cells.join(u'|');
+    }
+    return out;
+  };
+  const QString byRow = QStringLiteral("id IN (SELECT id FROM tjb WHERE sy=?1)");
+  const QList<std::tuple<QString, QString, QString>> owners{
+      {QStringLiteral("gcxx"), QStringLiteral("sy=?1 AND bl<>'YSMC'"), QStringLiteral("syid, id")},
+      {QStringLiteral("fl"), QStringLiteral("sy=?1"), QStringLiteral("Code")},
+      {QStringLiteral("flset"), QStringLiteral("sy=?1"), QStringLiteral("\"Row\"")},
+      {QStringLiteral("csxmb"), QStringLiteral("sy=?1"), QStringLiteral("id")},
+      {QStringLiteral("hzb"), QStringLiteral("sy=?1"), QStringLiteral("id")},
+      {QStringLiteral("qtcsf"), QStringLiteral("sy=?1"), QStringLiteral("id")},
+      {QStringLiteral("qtxmf"), QStringLiteral("sy=?1"), QStringLiteral("id")},
+      {QStringLiteral("qtgzf"), QStringLiteral("sy=?1"), QStringLiteral("id")},
+      {QStringLiteral("rcj"), QStringLiteral("lb=?1"), QStringLiteral("cjid")},
+      {QStringLiteral("zjb"), QStringLiteral("fy=CAST(?1 AS TEXT) OR fy=CAST(?1+900 AS TEXT)"), QStringLiteral("fy, \"row\"")}};
+  const auto unitTables = [&](int unit) {
+    QStringList out;
+    for (const auto& [table, where, order] : owners) out << table + QLatin1Char(':') + content(table, where, unit, order).join(u';');
+    return out;
+  };
+  // The estimate rows with their details, each row by its place and its parent's place.
+  const auto tree = [&](int unit) {
+    QStringList out;
+    for (const store::Row& row : db.query(QStringLiteral("SELECT t.id, t.bg, t.syid, t.lbid, t.lb, t.deh, t.mc, t.gcl, coalesce(p.syid, 0) "
+                                                         "FROM tjb t LEFT JOIN tjb p ON p.id = t.sybh AND p.sy = t.sy WHERE t.sy=? "
+                                                         "ORDER BY t.bg, t.syid"),
+                                          {unit})) {
+      QStringList cells;
+      for (size_t i = 1; i < row.values().size(); ++i) cells << row.values()[i].toString();
+      for (const char* detail : {"hlb", "hsb", "cjhlb", "gcl", "tznr", "gcf"}) {
+        cells << QString::number(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE id=?").arg(QLatin1String(detail)), {row[0]}).toInt());
+      }
+      out << cells.join(u'|');
+    }
+    return out;
+  };
+  const QStringList originalTables = unitTables(3);
+  const QStringList originalTree = tree(3);
+  const int firstUnitRows = db.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE lb=2")).toInt();
+
+  EXPECT_EQ(copyUnit(db, 1, QStringLiteral("项目")), std::nullopt) << "a construction project is not copied";
+  EXPECT_EQ(copyUnit(db, 99, QStringLiteral("无")), std::nullopt);
+  EXPECT_EQ(copiedUnitName(QStringLiteral("第二合同段")), QStringLiteral("第二合同段(复制)"));
+  const std::optional<qint64> copy = copyUnit(db, 3, copiedUnitName(QStringLiteral("第二合同段")));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT id1 || '|' || mc || '|' || glb || '|' || dek || '|' || bh FROM xmb WHERE id=?"), {*copy}).toString(),
+            QStringLiteral("1|第二合同段(复制)|独立桥梁工程|公路预算2018|4"));
+  EXPECT_EQ(unitTables(int(*copy)), originalTables);
+  EXPECT_EQ(tree(int(*copy)), originalTree);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy=? AND id IN (SELECT id FROM tjb WHERE sy=3)"), {*copy}).toInt(), 0);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE lb=? AND id IN (SELECT id FROM tjb WHERE sy=?1)"), {*copy}).toInt(), 1);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(fy) FROM (SELECT DISTINCT fy FROM zjb WHERE fy IN (?, ?) ORDER BY fy)"),
+                      {QString::number(*copy), QString::number(*copy + 900)}).toString(),
+            QString::number(*copy) + QLatin1Char(',') + QString::number(*copy + 900));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='YSMC'"), {*copy}).toString(), QStringLiteral("第二合同段(复制)"));
+
+  ASSERT_EQ(deleteUnit(db, *copy), UnitDeletion::Deleted);
+  for (const QString& t : unitTables(int(*copy))) EXPECT_TRUE(t.endsWith(QLatin1Char(':'))) << t.toStdString();
+  EXPECT_TRUE(tree(int(*copy)).isEmpty());
+  for (const char* detail : {"hlb", "hsb", "cjhlb", "gcl", "tznr", "gcf"}) {
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE id NOT IN (SELECT id FROM tjb)").arg(QLatin1String(detail))).toInt(), 0)
+        << detail;
+  }
+  EXPECT_EQ(unitTables(3), originalTables);
+  EXPECT_EQ(tree(3), originalTree);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE lb=2")).toInt(), firstUnitRows);
 }

@@ -1,6 +1,5 @@
 #include "calc/ui/feetablepage.h"
 
-#include "base/ui/mainwindowaccess.h"
 #include "base/wincolor.h"
 #include "calc/feesheetfile.h"
 #include "calc/feetablecalc.h"
@@ -8,7 +7,6 @@
 #include "calc/ui/frmfl.h"
 #include "calc/ui/frmgcbl.h"
 #include "grid/ui/gridview.h"
-#include "store/values.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -137,7 +135,6 @@ void FeeTablePage::recompute() {
     QMessageBox::warning(this, caption(), QStringLiteral("费用计算失败：") + e.message());
   }
   load();
-  showTotal();
   if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
 }
 
@@ -148,14 +145,11 @@ void FeeTablePage::showKind(int fylx) {
   recompute();
 }
 
-void FeeTablePage::showTotal() {
-  DocSlot& d = doc();
-  try {
-    const QVariant zj = d.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl='zj' AND sy=?"), {d.dqsy});
-    if (isNumeric(zj)) MainWindowAccess::showTotal(QStringLiteral("工程造价:%1元").arg(formatNumber(val(zj), d.xsfmt)));
-  } catch (const store::StoreError&) {
-    // The status bar keeps its text.
-  }
+// The fee totals are variables of the estimate (qsf, dlf, qtf, lxf and the rows named after
+// them): the unit is recalculated with them, and the status bar shows its new total.
+void FeeTablePage::feesChanged() {
+  doc().fygx = true;
+  if (recalculate) recalculate();
 }
 
 bool FeeTablePage::validate(int row, int col, QString& text) {
@@ -182,8 +176,8 @@ void FeeTablePage::storeAndCompute() {
     QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + e.message());
   }
   load();
-  showTotal();
   if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
+  feesChanged();
 }
 
 void FeeTablePage::cellButton(int row, int col) {
@@ -209,6 +203,7 @@ void FeeTablePage::insertRow(bool append) {
   try {
     const int row = insertStore(d.gcdb, feeTableKind(kind())->table, d.dqsy, std::max(grid_.row(), 1), append);
     recompute();
+    feesChanged();
     if (row >= 1 && row < grid_.rows()) grid_.setCurrent(row, 2);
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("插入费用行失败：") + e.message());
@@ -231,6 +226,7 @@ void FeeTablePage::deleteRow() {
     return;
   }
   recompute();
+  feesChanged();
 }
 
 bool FeeTablePage::applySheet(const GridModel& sheet) {
@@ -243,8 +239,8 @@ bool FeeTablePage::applySheet(const GridModel& sheet) {
     return false;
   }
   load();
-  showTotal();
   if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
+  feesChanged();
   return true;
 }
 

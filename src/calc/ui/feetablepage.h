@@ -2,7 +2,8 @@
 // A fee page of the document window: 其他项目 (grid 11, one other-fee table at a time, chosen by the
 // tools butjsf, butcsf, butqtxmf and butgrf) or 工程总价表 (grid 13, the fee summary). The grid shows
 // the unit's rows of its table; every edit is checked against its column, stored, and all fee
-// tables of the unit are computed again, the unit total going to the status bar. The rate cell's
+// tables of the unit are computed again; their totals reach the estimate through the variables,
+// so the unit is then recalculated (the recalculate hook), its total going to the status bar. The rate cell's
 // button opens the rate dialog (Frmfl) with the row's class-rate list; the base cell's button the
 // system-variable picker (Frmgcbl).
 
@@ -54,6 +55,8 @@ class FeeTablePage : public QWidget {
   std::function<int(const store::Database& db, const QString& table, int sy, int current, bool append)> insertStore;
   // Deletes and answers the refusal text (empty when deleted).
   std::function<QString(const store::Database& db, const QString& table, int sy, int row)> deleteStore;
+  // Recalculates the unit after its fee tables changed (set by the document window).
+  std::function<void()> recalculate;
 
   // Replaces the unit's table by a grid opened from a fee-sheet file, then computes (true when stored).
   bool applySheet(const GridModel& sheet);
@@ -66,7 +69,7 @@ class FeeTablePage : public QWidget {
   void cellEdited(int row, int col, const QString& oldText);
   void cellButton(int row, int col);
   void storeAndCompute();
-  void showTotal();
+  void feesChanged();
 
   int slot_;
   bool summary_;

@@ -1,5 +1,6 @@
 #include "calc/ui/resourcepage.h"
 
+#include "base/ui/mainwindowaccess.h"
 #include "base/wincolor.h"
 #include "calc/marketprice.h"
 #include "calc/rcjusers.h"
@@ -149,7 +150,9 @@ ResourcePage::ResourcePage(int slot, QWidget* parent)
     });
   }
   connect(&grid12_, &GridModel::currentCellChanged, this, [this](int row, int, int oldRow, int) {
-    if (!filling_ && row != oldRow) loadrcjfx();
+    if (filling_) return;
+    offerDeletion();
+    if (row != oldRow) loadrcjfx();
   });
   connect(mstj12_, &GridView::cellEdited, this, &ResourcePage::summaryEdited);
   connect(mstj12_, &GridView::cellDoubleClicked, this, [this](int row, int col) {
@@ -209,6 +212,7 @@ void ResourcePage::listrcj(const QString& category) {
   }
   if (grid12_.rows() > kHeaderRows) grid12_.setCurrent(current, std::max(grid12_.col(), 0));
   filling_ = false;
+  offerDeletion();
   loadrcjfx();
 }
 
@@ -419,6 +423,48 @@ void ResourcePage::afterCalculation(const MaterialResult& r, int row) {
   }
   showPrices(r.saved.composites);
   afterPrices();
+  loadrcjfx();
+}
+
+// 删除 is offered while the current line is a material with a unit-price calculation.
+void ResourcePage::offerDeletion() {
+  MainWindowAccess* main = MainWindowAccess::main();
+  const AppState& app = AppState::instance();
+  if (!main || !isVisible() || app.dqgc != slot_) return;
+  const QString code = currentCode();
+  bool calculated = false;
+  try {
+    calculated = !code.isEmpty() && doc().gcdb.isOpen() && materialCard(doc(), code).has_value();
+  } catch (const store::StoreError&) {
+    // Nothing to offer when the card cannot be read.
+  }
+  main->enableTool(QStringLiteral("miEDelete"), calculated);
+}
+
+void ResourcePage::deleteCalculation() {
+  const int row = grid12_.row();
+  const QString code = currentCode();
+  DocSlot& d = doc();
+  if (code.isEmpty() || !deleteCalculationStore) return;
+  try {
+    if (!materialCard(d, code)) return;
+  } catch (const store::StoreError&) {
+    return;
+  }
+  if (QMessageBox::question(this, caption(), materialCalculationQuestion(grid12_.text(row, kName)), QMessageBox::Yes | QMessageBox::No) !=
+      QMessageBox::Yes) {
+    return;
+  }
+  try {
+    deleteCalculationStore(code);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("删除材料计算失败：") + e.message());
+    return;
+  }
+  d.gxbz[0] = true;
+  grid12_.setRowBackColor(row, QColor());
+  grid12_.setCellBackColor(row, kMarketPrice, winColor(d.shared().rowcolor[0]));
+  offerDeletion();
   loadrcjfx();
 }
 

@@ -48,6 +48,9 @@ class ResourcePage : public QWidget {
 
   // Recalculates the unit in use after prices changed (set by the document window).
   std::function<void()> recalculate;
+  // Deletes the unit-price calculation of a material with its self-procured row of sheet 10 (set by
+  // the document window, which owns that sheet). Raises store::StoreError, deleting nothing.
+  std::function<void(const QString& code)> deleteCalculationStore;
   // Progress of a long build (set by the document window).
   std::function<void(int value, int maximum)> progress;
 
@@ -63,6 +66,8 @@ class ResourcePage : public QWidget {
   void adjustByFactor();
   // Double click on a material: its unit-price calculation starts from its quota price.
   void startCalculation(int row);
+  // 删除 on the summary grid: the current material's unit-price calculation, after asking.
+  void deleteCalculation();
 
  private:
   DocSlot& doc() const;
@@ -77,6 +82,7 @@ class ResourcePage : public QWidget {
   void afterCalculation(const MaterialResult& result, int summaryRow);
   QString currentCode() const;
   bool showsMachine() const;
+  void offerDeletion();
 
   int slot_;
   QString category_;

@@ -16,6 +16,11 @@ void writeFeeProgram(const store::Database& db, const QString& sheet, int fy);
 // The measure fees of a unit from a .qzcs grid (data from grid row 1, id = grid row).
 void writeMeasureFees(const store::Database& db, const QString& sheet, int unit);
 
+// Fee tables (templatefees.cpp): the unit's rows of the fee summary and the four other-fee tables
+// replaced by the rows the template file (a project file) holds for its first unit project, by
+// column name. A missing template file skips the step; one that is no project file fails.
+void copyTemplateFeeTables(const store::Database& db, const QString& templateFile, int unit);
+
 // Rates (unitrates.cpp).
 // Region class of a library: dqmc.lb of the settings database; 99 when it has no row.
 int regionClass(const store::Database& setdb, const QString& library);

@@ -8,6 +8,7 @@
 #include "document/projectfile.h"
 #include "shell/appstate.h"
 #include "shell/manager/contentsteps.h"
+#include "shell/manager/newproject.h"
 
 #include <QDir>
 
@@ -95,6 +96,7 @@ qint64 newfile(const store::Database& db, const UnitRequest& request, const Cont
   const int region = steps::regionClass(sources.setdb, request.library);
   steps::writeFeeProgram(db, sheet(QStringLiteral(".qzzj")), unit);
   steps::writeFeeProgram(db, sheet(QStringLiteral("-自采材料.qzzj")), unit + kSelfProcuredOffset);
+  steps::copyTemplateFeeTables(db, templatePath(request.templateName), unit);
   steps::writeMeasureFees(db, sheet(QStringLiteral(".qzcs")), unit);
   writeSkeleton(db, sources.xtdb, request, unit);
   steps::writeFeeClasses(db, sources.xtdb, region, unit);

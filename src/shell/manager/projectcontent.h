@@ -1,6 +1,7 @@
 #pragma once
 // The content of a new unit project (Frmxd.newfile): its node in the project tree, its fee programs
-// and measure fees from the template's fee sheets, the top rows of its estimate from the standard
+// and measure fees from the template's fee sheets, its fee summary and other-fee tables from the
+// template file, the top rows of its estimate from the standard
 // item table, its fee classes, rate parameters and rates, and its project-information rows. Every
 // row comes from data: the standards database, the settings database and the fee sheets under
 // 费用文件 named after the template.

@@ -16,6 +16,7 @@
 #include "report/ui/reporttab.h"
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/frmycl.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
@@ -101,6 +102,11 @@ void registerCommands(MDIForm1& w) {
       fees->insertRow(false);
       return;
     }
+    // In the fee program of the lower pane a program line goes in before the current line.
+    if (state.dqgrid == 6 && activeGrid && doc->feeProgram()) {
+      doc->feeProgram()->insertLine();
+      return;
+    }
     if (!onSheetPage(*doc)) doc->insrow(code, state.dqgrid);
     else doc->insrow(code, activeGrid && state.dqgrid == 3 ? 3 : state.dqbg);
   };
@@ -169,19 +175,32 @@ void registerCommands(MDIForm1& w) {
     if (!doc) return;
     if (calc::FeeTablePage* fees = doc->feePage(AppState::instance().dqgrid)) {
       fees->deleteRow();
+    } else if (AppState::instance().dqgrid == 6 && doc->feeProgram()) {
+      doc->feeProgram()->deleteLine();
+    } else if (AppState::instance().dqgrid == 12 && doc->resourcePage()) {
+      doc->resourcePage()->deleteCalculation();
     } else if (doc->editing()) {
       doc->editing()->deleteCurrent();
     }
   });
 
-  // Edit menu on a fee page: the fee grid saved as a fee-sheet file, or one opened into it.
+  // Edit menu on a fee page or the fee program: the fee grid saved as a fee-sheet file, or one
+  // opened into it.
   w.registerCommand(QStringLiteral("miEbc"), [&w, document] {
     Fortb* doc = document();
+    if (doc && AppState::instance().dqgrid == 6 && doc->feeProgram()) {
+      doc->feeProgram()->saveSheet();
+      return;
+    }
     calc::FeeTablePage* fees = doc ? doc->feePage(AppState::instance().dqgrid) : nullptr;
     if (fees) saveFeeSheetCommand(w, *fees);
   });
   w.registerCommand(QStringLiteral("miEopen"), [&w, document] {
     Fortb* doc = document();
+    if (doc && AppState::instance().dqgrid == 6 && doc->feeProgram()) {
+      doc->feeProgram()->openSheet();
+      return;
+    }
     calc::FeeTablePage* fees = doc ? doc->feePage(AppState::instance().dqgrid) : nullptr;
     if (fees) openFeeSheetCommand(w, *fees);
   });
@@ -233,6 +252,9 @@ void registerCommands(MDIForm1& w) {
   });
   w.registerCommand(QStringLiteral("miFdeldb"), [document] {
     if (Fortb* doc = document()) doc->deleteSelectedUnit();
+  });
+  w.registerCommand(QStringLiteral("miFpasedb"), [document] {
+    if (Fortb* doc = document()) doc->copySelectedUnit();
   });
   w.registerCommand(QStringLiteral("miFExit"), [&w] { w.close(); });
   auto* manager = new Frmxd(&w);

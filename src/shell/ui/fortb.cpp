@@ -12,7 +12,9 @@
 #include "sheet/feelines.h"
 #include "sheet/insrow.h"
 #include "sheet/quantity.h"
+#include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/librarypane.h"
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
@@ -29,6 +31,7 @@
 #include "document/projectfile.h"
 #include "document/saving.h"
 #include "document/setup.h"
+#include "document/unitcopy.h"
 #include "document/workingcopy.h"
 #include "shell/slottable.h"
 #include "shell/ui/frmmm.h"
@@ -79,6 +82,11 @@ void Fortb::load() {
       setLowerPageContent(page, content);
     }, this);
     editing_ = new sheet::SheetEditing(mstj1_, mstj10_, lowerPane_, this);
+    // The fee program of the sheet in use, edited in the lower pane; a change recalculates the unit.
+    feeProgram_ = new sheet::FeeProgramEditing(slot(), *lowerPane_, this);
+    feeProgram_->currentSheet = [this] { return editing_->currentSheet(); };
+    feeProgram_->recalculate = [this] { recalculateStale(); };
+    feeProgram_->deleteStore = [this] { editing_->deleteCurrent(); };
     // The library pane is the lower pane's first page (项目指引).
     libraryPane_ = new sheet::LibraryPane(slot(), this);
     libraryPane_->currentSheet = [this] { return mstj(AppState::instance().dqgc == slot() ? AppState::instance().dqbg : 1); };
@@ -122,6 +130,7 @@ void Fortb::load() {
         page->load();
       });
       connect(this, &Fortb::unitOpened, page, &calc::FeeTablePage::load);
+      page->recalculate = [this] { recalculateStale(); };
       page->insertStore = [](const store::Database& db, const QString& table, int sy, int current, bool append) {
         return sheet::insertFeeTableRow(db, table, sy, current, append);
       };
@@ -135,6 +144,7 @@ void Fortb::load() {
     resourcePage_ = new calc::ResourcePage(slot(), this);
     setPageContent(kResourcePage, resourcePage_);
     resourcePage_->recalculate = [this] { recalculateUnit(1); };
+    resourcePage_->deleteCalculationStore = [this](const QString& code) { deleteMaterialCalculation(code); };
     if (main_ && main_->PrgBar1) {
       resourcePage_->progress = [bar = main_->PrgBar1](int value, int maximum) {
         bar->setMaximum(maximum);
@@ -259,6 +269,20 @@ void Fortb::recalculateUnit(int sheet) {
   if (sheet::EstimateSheetView* view = mstj(sheet)) hooks.progress = view->progress;
   hooks.status = MainWindowAccess::showTotal;
   calc::recalculateUnit(AppState::instance().slot(slot()), sheet, hooks);
+}
+
+// A material's unit-price calculation deleted from the summary with its row of sheet 10; the rows
+// that summed that row are summed again.
+void Fortb::deleteMaterialCalculation(const QString& code) {
+  DocSlot& doc = AppState::instance().slot(slot());
+  const QVariant parent = doc.gcdb.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE debh = ? AND bg = 10 AND sy = ? ORDER BY id"),
+                                          {code, doc.dqsy});
+  if (sheet::deleteMaterialCalculation(doc, code).empty() || !mstj10_) return;
+  mstj10_->rexmb(0);
+  const qint64 summing = parent.toLongLong();
+  if (summing == 0) return;
+  sheet::SheetRecalc recalc(doc, mstj10_->sheet(), MainWindowAccess::showTotal);
+  recalc.fromRow(summing, 4);
 }
 
 // Before a page shows its results: rates or fee data changed since the unit was last calculated
@@ -501,6 +525,29 @@ void Fortb::deleteSelectedUnit() {
   for (QTreeWidgetItemIterator it(Tree1_7); *it; ++it) last = *it;
   if (!last) return;
   Tree1_7->setCurrentItem(last);
+  opendb();
+}
+
+void Fortb::copySelectedUnit() {
+  QTreeWidgetItem* item = Tree1_7->currentItem();
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!item || !doc.gcdb.isOpen()) return;
+  std::optional<qint64> copy;
+  try {
+    copy = document::copyUnit(doc.gcdb, nodeId(item), document::copiedUnitName(item->text(0)));
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(main_, caption(), QStringLiteral("复制合同段失败：") + e.message());
+    return;
+  }
+  if (!copy) {
+    QMessageBox::warning(main_, caption(), QStringLiteral("请选择要复制的合同段！"));
+    return;
+  }
+  // The copy is shown in the tree and opened, as a new unit is.
+  regl();
+  for (QTreeWidgetItemIterator it(Tree1_7); *it; ++it) {
+    if (nodeId(*it) == *copy) Tree1_7->setCurrentItem(*it);
+  }
   opendb();
 }
 

@@ -36,6 +36,7 @@ class ReportTab;
 
 namespace sheet {
 class EstimateSheetView;
+class FeeProgramEditing;
 class LibraryPane;
 class TypingController;
 class LowerPane;
@@ -95,6 +96,8 @@ class Fortb : public QWidget {
   // lower detail pane that follow the current row (made by the load).
   sheet::SheetEditing* editing() const { return editing_; }
   sheet::LowerPane* lowerPane() const { return lowerPane_; }
+  // The fee program of the sheet in use, edited in the lower pane's fee-program tab (grid 6).
+  sheet::FeeProgramEditing* feeProgram() const { return feeProgram_; }
 
   // The fee-rate page (page 2: rate parameters, rate table, season notes), made by the load. It
   // loads when the document opens and when another unit is opened; on its tab click when rates
@@ -131,6 +134,9 @@ class Fortb : public QWidget {
   // 删除合同段: deletes the unit project of the selected node after asking, then opens the tree's
   // last node. Refused for a tree of two nodes or fewer and for a node with children.
   void deleteSelectedUnit();
+  // 复制合同段: copies the unit project of the selected node with all its rows into a new unit of
+  // the same construction project, then opens the copy. A node that is no unit is refused.
+  void copySelectedUnit();
   // The node id of a tree item (xmb.id).
   static qint64 nodeId(const QTreeWidgetItem* item);
 
@@ -202,6 +208,7 @@ class Fortb : public QWidget {
   void treeItemChanged(QTreeWidgetItem* item, int column);
   void mainTabClicked(int page);
   void recalculateStale();
+  void deleteMaterialCalculation(const QString& code);
   void showReportPage();
   void showResourcePage();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
@@ -222,6 +229,7 @@ class Fortb : public QWidget {
   QHash<const sheet::EstimateSheetView*, sheet::TypingController*> typings_;  // typing into each sheet
   sheet::LowerPane* lowerPane_ = nullptr;
   sheet::SheetEditing* editing_ = nullptr;
+  sheet::FeeProgramEditing* feeProgram_ = nullptr;
   bool failed_ = false;     // the open failed: close without asking
   bool shown_ = false;      // the document is open and its window was shown
   // The project file's changes counted when it was last saved; the same count at closing means

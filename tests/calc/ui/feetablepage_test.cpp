@@ -1,9 +1,10 @@
 // The fee pages of an open budget project as a cost engineer works them: 其他项目 shows the unit's
 // measure table computed; the 计日工 table takes a fee sheet from 费用文件 through the file
-// browser; 工程总价表 sums the tables, and a rate typed into it changes the unit total in the
-// status bar. The second unit's fee tables stay as they were; a text typed into a number column
+// browser; 工程总价表 sums the tables, and a rate typed into it changes the summary's total, after
+// which the unit is recalculated and the status bar shows the estimate's total. The second unit's fee tables stay as they were; a text typed into a number column
 // is refused with a message; a fee sheet of another kind is refused by the browser.
 
+#include "calc/engine.h"
 #include "calc/feetables.h"
 #include "calc/ui/feetablepage.h"
 #include "calc/ui/frmfs.h"
@@ -203,7 +204,6 @@ void FeeTablePageTest::aRateTypedIntoTheSummaryChangesTheTotal() {
   QVERIFY(last > 1);
   const double before = val(g.text(last, l.amount));
   QVERIFY(before >= 35550);
-  QVERIFY(statusText().contains(numberText(before)));
   // The day-work row (base lxf) at 10 %.
   const int row = g.findRow(QStringLiteral("lxf"), 1, l.base);
   QVERIFY(row > 0);
@@ -211,7 +211,11 @@ void FeeTablePageTest::aRateTypedIntoTheSummaryChangesTheTotal() {
   QCOMPARE(val(g.text(row, l.amount)), 3555.0);
   const double after = val(g.text(last, l.amount));
   QCOMPARE(after, before - 35550 + 3555);
-  QVERIFY2(statusText().contains(numberText(after)), qPrintable(statusText()));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='zj'"), {unit}).toDouble(), after);
+  // The status bar shows the unit total of the estimate (gcxx zzj), as everywhere else.
+  const double zzj = val(db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='zzj'"), {unit}));
+  QCOMPARE(statusText(), Compute::statusText(zzj, state().slot(slot).xsfmt));
+  QVERIFY(!state().slot(slot).fygx);
   QCOMPARE(db().scalar(QStringLiteral("SELECT fl FROM hzb WHERE sy=? AND id=?"), {unit, row}).toDouble(), 10.0);
   QCOMPARE(secondUnitTables(), secondBefore);
 }

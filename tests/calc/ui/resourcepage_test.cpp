@@ -2,13 +2,15 @@
 // a market price typed for cement reaches the price list, the lines and the mix containing it,
 // and the estimate is recalculated; a price that is no number is refused; the coefficient
 // dialog refuses a factor of 0; the lower panel shows a material's calculation and the users of
-// a resource.
+// a resource; 删除 takes a material's calculation away with its row on the self-procured sheet.
 
+#include "calc/materialcalc.h"
 #include "calc/ui/frmxs.h"
 #include "calc/ui/resourcepage.h"
 #include "grid/ui/gridview.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
+#include "sheet/ui/estimatesheetview.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 #include "store/database.h"
@@ -17,6 +19,7 @@
 #include "support/sampleproject.h"
 #include "support/testhome.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +42,7 @@ class ResourcePageTest : public QObject {
   void aPriceThatIsNoNumberIsRefused();
   void theCoefficientDialogRefusesZero();
   void theLowerPanel();
+  void aCalculationIsDeletedWithItsSelfProcuredRow();
 
  private:
   int rowOf(const QString& code) const;
@@ -213,6 +217,43 @@ void ResourcePageTest::theLowerPanel() {
   QCOMPARE(page_->grid15().text(1, 0), QStringLiteral("1-1-1-1"));
   QCOMPARE(page_->grid15().text(1, 6).toDouble(), 50.0);
   QCOMPARE(page_->grid15().text(2, 6).toDouble(), 30.0);
+}
+
+void ResourcePageTest::aCalculationIsDeletedWithItsSelfProcuredRow() {
+  const store::Database& db = AppState::instance().slot(slot_).gcdb;
+  const auto count = [&db](const QString& sql) { return db.scalar(sql).toInt(); };
+  QAction* remove = main_->tool(QStringLiteral("miEDelete"));
+  const int cement = rowOf(QStringLiteral("832"));
+  page_->grid12().setCurrent(cement, calc::ResourcePage::kName);
+  QVERIFY(!remove->isEnabled());  // no calculation yet
+
+  // A calculation of a self-procured material: its card, a freight line and a row on sheet 10.
+  test::answerMessage(main_.get(), QMessageBox::Yes);
+  page_->startCalculation(cement);
+  QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tjb WHERE bg=10 AND debh='832'")), 1);
+  window_->mstj(10)->rexmb(0);
+  const int sheetRows = window_->mstj(10)->sheet().grid().rows();
+  page_->grid12().setCurrent(rowOf(QStringLiteral("1")), calc::ResourcePage::kName);
+  QVERIFY(!remove->isEnabled());  // labour has no calculation
+  page_->grid12().setCurrent(cement, calc::ResourcePage::kName);
+  QVERIFY(remove->isEnabled());
+
+  // Declined: everything stays.
+  QString question;
+  test::answerMessage(main_.get(), QMessageBox::No, &question);
+  main_->dispatch(QStringLiteral("miEDelete"));
+  QCOMPARE(question, calc::materialCalculationQuestion(QStringLiteral("32.5级水泥")));
+  QCOMPARE(count(QStringLiteral("SELECT count(*) FROM 材料计算 WHERE cjid='832'")), 1);
+
+  test::answerMessage(main_.get(), QMessageBox::Yes);
+  main_->dispatch(QStringLiteral("miEDelete"));
+  QCOMPARE(count(QStringLiteral("SELECT count(*) FROM 材料计算 WHERE cjid='832'")), 0);
+  QCOMPARE(count(QStringLiteral("SELECT count(*) FROM 运费计算 WHERE cjid='832'")), 0);
+  QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tjb WHERE bg=10 AND debh='832'")), 0);
+  QCOMPARE(window_->mstj(10)->sheet().grid().rows(), sheetRows - 1);
+  QVERIFY(!remove->isEnabled());
+  QVERIFY(page_->grid5().text(0, 1).isEmpty());  // the panel shows no card any more
+  QVERIFY(AppState::instance().slot(slot_).gxbz[0]);
 }
 
 QTEST_MAIN(ResourcePageTest)

@@ -153,6 +153,7 @@ class DocumentWindowTest : public QObject {
   void passwordPromptGivenUp();
   void commandLineOpensAProject();
   void unitsAreDeletedFromThePopup();
+  void unitsAreCopiedFromThePopup();
   void workOfAKilledRunIsRecovered();
   void cleanupTestCase();
 
@@ -622,6 +623,35 @@ void DocumentWindowTest::unitsAreDeletedFromThePopup() {
   deleteNode(QStringLiteral("第一合同段"), {QMessageBox::Ok});
   QCOMPARE(messages, QStringList{"对不起！本节点不可删除！"});
   QCOMPARE(treeTexts(w->Tree1_7).size(), 2);
+  closeAll();
+}
+
+void DocumentWindowTest::unitsAreCopiedFromThePopup() {
+  const QString path = test::makeProject(home->file(QStringLiteral("我的工程文件/复制工程.qzgl")));
+  const OpenedProject opened = opengcfile(*main, path);
+  QCOMPARE(opened.status, OpenedProject::Status::Opened);
+  Fortb* w = window(opened.slot);
+  const DocSlot& doc = state().slot(opened.slot);
+  const auto rows = [&doc](int unit) { return doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy=?"), {unit}).toInt(); };
+
+  // The construction project is no unit: refused.
+  QStringList messages;
+  w->Tree1_7->setCurrentItem(findNode(w->Tree1_7, QStringLiteral("某高速公路")));
+  answerInTurn({QMessageBox::Ok}, &messages);
+  main->dispatch(QStringLiteral("miFpasedb"));
+  QCOMPARE(messages, QStringList{"请选择要复制的合同段！"});
+  QCOMPARE(treeTexts(w->Tree1_7).size(), 3);
+
+  // The second unit copied: the copy shows at the end of the tree and is the unit in use.
+  w->Tree1_7->setCurrentItem(findNode(w->Tree1_7, QStringLiteral("第二合同段")));
+  main->dispatch(QStringLiteral("miFpasedb"));
+  QCOMPARE(treeTexts(w->Tree1_7), (QStringList{"某高速公路", " 第一合同段", " 第二合同段", " 第二合同段(复制)"}));
+  QCOMPARE(w->Tree1_7->currentItem()->text(0), QStringLiteral("第二合同段(复制)"));
+  QVERIFY(doc.dqsy > 3);
+  QCOMPARE(rows(doc.dqsy), rows(3));
+  QCOMPARE(doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE sy=?"), {doc.dqsy}).toInt(),
+           doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE sy=3")).toInt());
+  QCOMPARE(w->mstj(1)->sheet().grid().displayText(2, 4), QStringLiteral("第二合同段"));
   closeAll();
 }
 

@@ -1,0 +1,205 @@
+#include "sheet/ui/feeprogramediting.h"
+
+#include "base/programfolder.h"
+#include "base/ui/filedialog.h"
+#include "calc/feeprogramgrid.h"
+#include "calc/feesheetfile.h"
+#include "calc/ui/frmfs.h"
+#include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
+#include "sheet/feelines.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/lowerpane.h"
+#include "shell/appstate.h"
+#include "store/database.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ostrel::sheet {
+
+namespace {
+
+constexpr int kGrid = 6;
+
+QString title() { return QApplication::applicationDisplayName(); }
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* tip) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QLatin1String(name));
+  b->setToolTip(QString::fromUtf8(tip));
+  return b;
+}
+
+// Columns whose change alters the results of the program.
+bool changesResults(int col) {
+  return col == calc::kFpBase || col == calc::kFpRate || col == calc::kFpRateCode || col == calc::kFpOrder;
+}
+
+}  // namespace
+
+FeeProgramEditing::FeeProgramEditing(int slot, LowerPane& pane, QObject* parent) : QObject(parent), slot_(slot), pane_(pane) {
+  GridView* view = pane_.view(kGrid);
+  grid().setEditable(true);
+  view->setBeforeEdit([](int row, int col) { return row >= calc::kFeeProgramHeaderRows && calc::isFeeProgramEditable(col); });
+  view->setEditValidator([this](int row, int col, QString& text) { return validate(row, col, text); });
+  connect(view, &GridView::cellEdited, this, &FeeProgramEditing::cellEdited);
+  connect(view, &GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers) { keyDown(key); });
+
+  // The tab's buttons (Frame1(5)) above the grid.
+  QWidget* page = view->parentWidget();
+  auto* bar = new QWidget(page);
+  bar->setObjectName(QStringLiteral("Frame1(5)"));
+  auto* buttons = new QHBoxLayout(bar);
+  buttons->setContentsMargins(2, 0, 2, 0);
+  Command1_4 = button(bar, "Command1(4)", "打开(&O)", "打开子目取费文件");
+  Command1_16 = button(bar, "Command1(16)", "插入行(&I)", "插入行");
+  Command1_17 = button(bar, "Command1(17)", "删除行(&D)", "删除行");
+  Command1_18 = button(bar, "Command1(18)", "另存为(&S)", "另存为子目取费文件");
+  for (QPushButton* b : {Command1_4, Command1_16, Command1_17, Command1_18}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  if (auto* layout = qobject_cast<QVBoxLayout*>(page->layout())) layout->insertWidget(0, bar);
+  connect(Command1_4, &QPushButton::clicked, this, &FeeProgramEditing::openSheet);
+  connect(Command1_16, &QPushButton::clicked, this, &FeeProgramEditing::insertLine);
+  connect(Command1_17, &QPushButton::clicked, this, &FeeProgramEditing::deleteLine);
+  connect(Command1_18, &QPushButton::clicked, this, &FeeProgramEditing::saveSheet);
+}
+
+GridModel& FeeProgramEditing::grid() const { return *pane_.grid(kGrid); }
+
+QString FeeProgramEditing::fy() const {
+  const DocSlot& doc = AppState::instance().slot(slot_);
+  EstimateSheetView* view = currentSheet ? currentSheet() : nullptr;
+  return feeFile(doc.dqsy, view ? view->sheet().bg() : 1);
+}
+
+int FeeProgramEditing::lineOf(int row) const { return grid().text(row, calc::kFpLine).toInt(); }
+
+bool FeeProgramEditing::validate(int, int col, QString& text) {
+  if (const auto refused = calc::refusedFeeProgramCell(col, text)) {
+    QMessageBox::warning(pane_.view(kGrid), title(), *refused);
+    return false;
+  }
+  return true;
+}
+
+void FeeProgramEditing::cellEdited(int row, int col, const QString& oldText) {
+  if (grid().text(row, col) == oldText) return;
+  DocSlot& doc = AppState::instance().slot(slot_);
+  try {
+    calc::storeFeeProgramCell(doc.gcdb, fy(), lineOf(row), col, grid().text(row, col));
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("保存取费程序失败：") + e.message());
+    grid().setText(row, col, oldText);
+    return;
+  }
+  if (changesResults(col)) changed(row, col);
+}
+
+// Home: the class-rate list of the current line ("35一类|30二类").
+void FeeProgramEditing::keyDown(int key) {
+  const int row = grid().row();
+  if (key != Qt::Key_Home || row < calc::kFeeProgramHeaderRows) return;
+  DocSlot& doc = AppState::instance().slot(slot_);
+  QWidget* owner = pane_.view(kGrid);
+  try {
+    const QString file = fy();
+    const int line = lineOf(row);
+    const QString old = calc::classRates(doc.gcdb, file, line);
+    const QString answer =
+        QInputDialog::getText(owner, QStringLiteral("设置费率"), QStringLiteral("设置当前行费率,费率用|分开,例:35一类|30二类"),
+                              QLineEdit::Normal, old)
+            .trimmed();
+    if (answer.isEmpty()) {
+      if (old.isEmpty() || QMessageBox::warning(owner, title(), QStringLiteral("你要取消当前费率设置吗？"),
+                                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        return;
+      }
+    }
+    calc::storeClassRates(doc.gcdb, file, line, answer);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(owner, title(), QStringLiteral("保存取费程序失败：") + e.message());
+  }
+}
+
+// The program changed: the rate cache is reloaded and the unit recalculated; the tab shows the
+// current row's new results.
+void FeeProgramEditing::changed(int row, int col) {
+  DocSlot& doc = AppState::instance().slot(slot_);
+  doc.fygx = true;
+  doc.flreload = -1;
+  if (recalculate) recalculate();
+  refresh(row, col);
+}
+
+void FeeProgramEditing::refresh(int row, int col) {
+  if (EstimateSheetView* view = currentSheet ? currentSheet() : nullptr) pane_.seletab(view->sheet());
+  GridModel& g = grid();
+  if (g.rows() > calc::kFeeProgramHeaderRows) {
+    g.setCurrent(std::clamp(row, calc::kFeeProgramHeaderRows, g.rows() - 1), std::clamp(col, 1, g.cols() - 1));
+  }
+}
+
+void FeeProgramEditing::openSheet() {
+  const calc::FeeSheetKind* kind = calc::feeSheetKind(kGrid, 0);
+  calc::Frmfs browser(*kind, ProgramFolder::path(QStringLiteral("费用文件")),
+                      [this](const GridModel& sheet) { return applySheet(sheet); }, pane_.view(kGrid)->window());
+  browser.exec();
+}
+
+bool FeeProgramEditing::applySheet(const GridModel& sheet) {
+  DocSlot& doc = AppState::instance().slot(slot_);
+  try {
+    calc::applyFeeProgramSheet(doc, fy(), sheet);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("子目取费文件不能使用：") + e.message());
+    return false;
+  }
+  changed(calc::kFeeProgramHeaderRows, 1);
+  return true;
+}
+
+void FeeProgramEditing::saveSheet() {
+  const calc::FeeSheetKind* kind = calc::feeSheetKind(kGrid, 0);
+  const QString path = Compute::xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("费用文件")), kind->saveTitle,
+                                     kind->filter, kind->suffix, kind->suffix);
+  if (path.isEmpty()) return;
+  QString error;
+  if (!calc::saveFeeSheet(grid(), path, &error)) {
+    QMessageBox::warning(pane_.view(kGrid), kind->saveTitle, QStringLiteral("保存失败：") + error);
+  }
+}
+
+void FeeProgramEditing::insertLine() {
+  DocSlot& doc = AppState::instance().slot(slot_);
+  const int row = grid().row();
+  const int line = row >= calc::kFeeProgramHeaderRows ? lineOf(row) : 1;
+  try {
+    insertFeeProgramLine(doc.gcdb, fy(), line, false);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("插入行失败：") + e.message());
+    return;
+  }
+  // The lines below moved up one number, and with them their results: the unit is recalculated.
+  changed(std::max(row, calc::kFeeProgramHeaderRows), calc::kFpCode);
+}
+
+void FeeProgramEditing::deleteLine() {
+  if (!deleteStore) return;
+  AppState& app = AppState::instance();
+  if (app.dqgc == slot_) app.dqgrid = kGrid;
+  DocSlot& doc = app.slot(slot_);
+  const bool before = doc.fygx;
+  doc.fygx = false;
+  deleteStore();
+  // A deleted line changes the results; a declined or refused deletion leaves the flag as it was.
+  if (doc.fygx) changed(grid().row(), grid().col());
+  else doc.fygx = before;
+}
+
+}  // namespace ostrel::sheet

@@ -1,0 +1,69 @@
+#pragma once
+// Editing the fee program of the current sheet in the lower pane's fee-program tab (grid 6): cells
+// typed in place (every stored column; the amount is the current row's result), Home edits the
+// line's class-rate list, and the tab's buttons open a .qzzj fee-program file through the file
+// browser (打开), insert and delete lines, and save the program as a .qzzj file (另存为). A change
+// that alters results (base, rate, rate code, order, a deleted line, a file applied) recalculates
+// the unit at once through the recalculate hook, and the tab shows the new amounts.
+
+#include <QObject>
+
+#include <functional>
+
+class QPushButton;
+
+namespace ostrel {
+
+class GridModel;
+
+namespace sheet {
+
+class EstimateSheetView;
+class LowerPane;
+
+class FeeProgramEditing : public QObject {
+  Q_OBJECT
+
+ public:
+  FeeProgramEditing(int slot, LowerPane& pane, QObject* parent = nullptr);
+
+  // The sheet whose fee program the tab shows (set by the document window).
+  std::function<EstimateSheetView*()> currentSheet;
+  // Recalculates the unit after the fee program changed (set by the document window).
+  std::function<void()> recalculate;
+  // Deletes the current line after asking (the editing loop's deletion on grid 6).
+  std::function<void()> deleteStore;
+
+  // Command1(4) / miEopen on grid 6: the file browser of .qzzj files; OK applies the file.
+  void openSheet();
+  // Command1(18) / miEbc on grid 6: the program saved as a .qzzj file.
+  void saveSheet();
+  // Command1(16): an empty line before the current line.
+  void insertLine();
+  // Command1(17): the current line deleted.
+  void deleteLine();
+  // Replaces the program of the current sheet by a grid read from a fee-program file; true when
+  // stored.
+  bool applySheet(const GridModel& sheet);
+
+  QPushButton* Command1_4 = nullptr;
+  QPushButton* Command1_16 = nullptr;
+  QPushButton* Command1_17 = nullptr;
+  QPushButton* Command1_18 = nullptr;
+
+ private:
+  GridModel& grid() const;
+  QString fy() const;
+  int lineOf(int row) const;
+  bool validate(int row, int col, QString& text);
+  void cellEdited(int row, int col, const QString& oldText);
+  void keyDown(int key);
+  void changed(int row, int col);
+  void refresh(int row, int col);
+
+  int slot_;
+  LowerPane& pane_;
+};
+
+}  // namespace sheet
+}  // namespace ostrel

@@ -1,0 +1,199 @@
+// The fee program of the estimate in the lower pane, as a cost engineer edits it: a rate typed
+// into a line recalculates the unit at once (the row's result and the total in the status bar
+// follow); a rate that is no number is refused; the amount cannot be typed; Home sets a line's
+// class-rate list; lines are inserted and deleted with the tab's buttons; the program is saved as
+// a .qzzj file and opened again through the file browser, which refuses a file of another kind.
+
+#include "calc/engine.h"
+#include "calc/feeprogramgrid.h"
+#include "calc/ui/frmfs.h"
+#include "sheet/detail.h"
+#include "sheet/ui/feeprogramediting.h"
+#include "sheet/ui/lowerpane.h"
+#include "sheetwindow.h"
+#include "support/keyboard.h"
+#include "support/modal.h"
+#include "store/values.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace ostrel;
+using calc::kFeeProgramHeaderRows;
+
+class FeeProgramTest : public QObject, test::SheetWindow {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { start(QSize(1200, 900)); }
+  void init();
+  void cleanup() { close(); }
+  void cleanupTestCase() { stop(); }
+  void aTypedRateRecalculatesTheUnit();
+  void aRateThatIsNoNumberIsRefused();
+  void homeSetsTheClassRates();
+  void linesAreInsertedAndDeleted();
+  void theProgramIsSavedAndOpenedAgain();
+
+ private:
+  GridModel& program() const { return *window()->lowerPane()->grid(6); }
+  GridView* programView() const { return window()->lowerPane()->view(6); }
+  double number(const QString& sql) const { return val(db().scalar(sql)); }
+  int lines() const { return db().scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE fy='2'")).toInt(); }
+  void typeInto(int row, int col, const QString& text) {
+    programView()->setFocus();
+    program().setCurrent(row, col);
+    QVERIFY(programView()->startEdit(row, col));
+    auto* editor = qobject_cast<QLineEdit*>(programView()->editor());
+    QVERIFY(editor);
+    editor->selectAll();
+    test::typeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+};
+
+// A sub-item of 10 units with one labour line of 100 per unit: the first line of the template's
+// program (直接工程费, (scrgf+scclf+scjxf)*gcl into scjf) gives it 1000. The total row carries the
+// unit total (zzj).
+void FeeProgramTest::init() {
+  open(test::makeUnitCopy(*home, QStringLiteral(
+           "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl, fy) "
+           "VALUES (2, 2, 1, 1, 2, 2, '子目', '1-1-1-1', '人工挖土方', '1000m3', 10, '1)人工土方');"
+           "INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) VALUES (2, 2, '1', '人工', '工日', 100, 100, 1, 1, 1);"
+           "UPDATE tjb SET bl='zzj' WHERE id=1;"
+           "INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES (2, '0107', 1, 'zzj', '工程总造价(元)', '0');")));
+  window()->recalculateUnit(1);
+  grid().setCurrent(sheet1()->sheet().findRow(2), 4);
+  window()->SSTab1_1->setCurrentIndex(sheet::kFeeProgramTab);
+  QTRY_VERIFY(programView()->isVisible());
+  QCOMPARE(program().text(kFeeProgramHeaderRows, calc::kFpName), QStringLiteral("直接工程费"));
+  QCOMPARE(val(program().text(kFeeProgramHeaderRows, calc::kFpAmount)), 1000.0);
+}
+
+void FeeProgramTest::aTypedRateRecalculatesTheUnit() {
+  const double before = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
+  QVERIFY2(!programView()->startEdit(kFeeProgramHeaderRows, calc::kFpAmount), "the amount is a result");
+  typeInto(kFeeProgramHeaderRows, calc::kFpRate, QStringLiteral("50"));
+  QCOMPARE(number(QStringLiteral("SELECT fl FROM zjb WHERE fy='2' AND \"row\"=1")), 50.0);
+  QCOMPARE(number(QStringLiteral("SELECT f1 FROM tjb WHERE id=2")), 500.0);
+  QCOMPARE(val(program().text(kFeeProgramHeaderRows, calc::kFpAmount)), 500.0);
+  const double after = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
+  QVERIFY2(after < before, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
+  QCOMPARE(main->text->text(), Compute::statusText(after));
+  QVERIFY2(!AppState::instance().slot(slot).fygx, "recalculated: no question on the next move");
+  // A name is stored without recalculation.
+  typeInto(kFeeProgramHeaderRows, calc::kFpName, QStringLiteral("直接费"));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT mc FROM zjb WHERE fy='2' AND \"row\"=1")).toString(), QStringLiteral("直接费"));
+}
+
+void FeeProgramTest::aRateThatIsNoNumberIsRefused() {
+  QString message;
+  test::answerMessage(main.get(), QMessageBox::Ok, &message);
+  typeInto(kFeeProgramHeaderRows, calc::kFpRate, QStringLiteral("5o"));
+  QTRY_VERIFY(!message.isEmpty());
+  QVERIFY2(message.contains(QStringLiteral("只能填数字")), qPrintable(message));
+  QVERIFY(program().text(kFeeProgramHeaderRows, calc::kFpRate).isEmpty());
+  QVERIFY(db().scalar(QStringLiteral("SELECT fl FROM zjb WHERE fy='2' AND \"row\"=1")).isNull());
+}
+
+void FeeProgramTest::homeSetsTheClassRates() {
+  const int row = kFeeProgramHeaderRows + 1;
+  program().setCurrent(row, calc::kFpName);
+  test::whenModal<QInputDialog>(main.get(), [](QInputDialog* dialog) {
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("设置费率"));
+    dialog->setTextValue(QStringLiteral("35一类|30二类"));
+    dialog->accept();
+  });
+  programView()->setFocus();
+  QTest::keyClick(programView(), Qt::Key_Home);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT flxx FROM zjb WHERE fy='2' AND \"row\"=2")).toString(), QStringLiteral("35一类|30二类"));
+  // Cleared again: asked first.
+  program().setCurrent(row, calc::kFpName);
+  test::whenModal<QInputDialog>(main.get(), [this](QInputDialog* dialog) {
+    test::answerMessage(main.get(), QMessageBox::Yes, nullptr, dialog);
+    dialog->setTextValue(QString());
+    dialog->accept();
+  });
+  QTest::keyClick(programView(), Qt::Key_Home);
+  QTRY_COMPARE(db().scalar(QStringLiteral("SELECT flxx FROM zjb WHERE fy='2' AND \"row\"=2")).toString(), QString());
+}
+
+void FeeProgramTest::linesAreInsertedAndDeleted() {
+  const int count = lines();
+  const QString second = program().text(kFeeProgramHeaderRows + 1, calc::kFpName);
+  program().setCurrent(kFeeProgramHeaderRows + 1, calc::kFpName);
+  QTest::mouseClick(window()->feeProgram()->Command1_16, Qt::LeftButton);
+  QCOMPARE(lines(), count + 1);
+  QCOMPARE(program().rows(), kFeeProgramHeaderRows + count + 1);
+  QVERIFY(program().text(kFeeProgramHeaderRows + 1, calc::kFpName).isEmpty());
+  QCOMPARE(program().text(kFeeProgramHeaderRows + 2, calc::kFpName), second);
+
+  program().setCurrent(kFeeProgramHeaderRows + 1, calc::kFpName);
+  test::answerMessage(main.get(), QMessageBox::Yes);
+  QTest::mouseClick(window()->feeProgram()->Command1_17, Qt::LeftButton);
+  QCOMPARE(lines(), count);
+  QCOMPARE(program().text(kFeeProgramHeaderRows + 1, calc::kFpName), second);
+  QVERIFY(!AppState::instance().slot(slot).fygx);
+}
+
+void FeeProgramTest::theProgramIsSavedAndOpenedAgain() {
+  const QString folder = home->file(QStringLiteral("费用文件"));
+  typeInto(kFeeProgramHeaderRows, calc::kFpRate, QStringLiteral("80"));
+  const int count = lines();
+  const int selfProcured = db().scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE fy='902'")).toInt();
+  test::whenModal<QFileDialog>(main.get(), [](QFileDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->setText(QStringLiteral("我的取费.qzzj"));
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  QTest::mouseClick(window()->feeProgram()->Command1_18, Qt::LeftButton);
+  QTRY_VERIFY(QFile::exists(folder + QStringLiteral("/我的取费.qzzj")));
+
+  // The program is changed, then the saved file opened again through the browser.
+  db().execute(QStringLiteral("DELETE FROM zjb WHERE fy='2' AND \"row\">3"));
+  db().execute(QStringLiteral("UPDATE zjb SET fl=NULL WHERE fy='2'"));
+  QString chosen;
+  test::whenModal<calc::Frmfs>(main.get(), [&chosen](calc::Frmfs* browser) {
+    QCOMPARE(browser->windowTitle(), QStringLiteral("打开子目取费文件"));
+    browser->choose(QStringLiteral("我的取费.qzzj"));
+    chosen = browser->fileName();
+    QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("cmdqd(0)")), Qt::LeftButton);
+  });
+  QTest::mouseClick(window()->feeProgram()->Command1_4, Qt::LeftButton);
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+  QCOMPARE(chosen, QStringLiteral("我的取费.qzzj"));
+  QCOMPARE(lines(), count);
+  QCOMPARE(number(QStringLiteral("SELECT fl FROM zjb WHERE fy='2' AND \"row\"=1")), 80.0);
+  QCOMPARE(number(QStringLiteral("SELECT f1 FROM tjb WHERE id=2")), 800.0);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE fy='902'")).toInt(), selfProcured);
+
+  // A measure sheet renamed as a fee program is refused; nothing changes.
+  QVERIFY(QFile::copy(folder + QStringLiteral("/公路工程概预算2007.qzcs"), folder + QStringLiteral("/坏的.qzzj")));
+  QStringList messages;
+  test::whenModal<calc::Frmfs>(main.get(), [this, &messages](calc::Frmfs* browser) {
+    test::whenModal<QMessageBox>(main.get(), [&messages](QMessageBox* box) {
+      messages << box->text();
+      box->button(QMessageBox::Ok)->click();
+    }, browser);
+    browser->choose(QStringLiteral("坏的.qzzj"));
+    QTRY_VERIFY(!messages.isEmpty());
+    browser->reject();
+  });
+  QTest::mouseClick(window()->feeProgram()->Command1_4, Qt::LeftButton);
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+  QVERIFY2(messages.value(0).contains(QStringLiteral("不是子目取费文件")), qPrintable(messages.value(0)));
+  QCOMPARE(lines(), count);
+  QFile::remove(folder + QStringLiteral("/坏的.qzzj"));
+  QFile::remove(folder + QStringLiteral("/我的取费.qzzj"));
+}
+
+QTEST_MAIN(FeeProgramTest)
+#include "feeprogram_test.moc"
