@@ -42,7 +42,7 @@ Frmlist::Frmlist(DocSlot& doc, QWidget* parent)
   find->addWidget(new QLabel(QStringLiteral("查询名称：")));
   find->addWidget(search_);
   connect(search_, &QLineEdit::returnPressed, this, &Frmlist::findNext);
-  connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+  connect(list_, &QListWidget::itemActivated, this, &QDialog::accept);  // Enter or a double click
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)->setToolTip(QStringLiteral("确定"));
