@@ -102,13 +102,26 @@ std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<Q
   return changes;
 }
 
-PriceResult savescdj(DocSlot& doc, const QString& code, const QString& price) {
-  if (!isNumeric(price)) return {false, QStringLiteral("输入有误,请输入数字!"), {}};
+PriceResult savescdj(DocSlot& doc, const QString& code, const QString& price) { return savescdj(doc, {{code, price}}); }
+
+PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices) {
+  for (const PriceEntry& p : prices) {
+    if (!isNumeric(p.price)) return {false, QStringLiteral("输入有误,请输入数字!"), {}};
+  }
+  if (prices.empty()) return {};
   const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
-  writeMarketPrice(db, code, val(price));
+  QStringList codes;
+  for (const PriceEntry& p : prices) {
+    writeMarketPrice(db, p.code, val(p.price));
+    codes << p.code;
+  }
   PriceResult result;
-  if (!doc.xtcs[kManualComposites]) result.composites = priceComposites(db, compositesContaining(db, {code}));
+  if (!doc.xtcs[kManualComposites]) {
+    QSet<QString> targets = compositesContaining(db, codes);
+    for (const QString& c : codes) targets.remove(key(c));  // a priced composite keeps its given price
+    result.composites = priceComposites(db, targets);
+  }
   tx.commit();
   doc.jsbz = true;
   return result;

@@ -35,6 +35,18 @@ struct PriceResult {
 // refused with "输入有误,请输入数字!".
 PriceResult savescdj(DocSlot& doc, const QString& code, const QString& price);
 
+// A market price to store for a code.
+struct PriceEntry {
+  QString code;
+  QString price;
+};
+
+// Fortb.savescdj for many codes at once (a price file, another project's prices), in one
+// transaction: every price written as the single form writes it, then the composites containing any
+// of the codes repriced once; a composite whose own price is among the entries keeps that price.
+// A price that is not a number refuses the whole set, nothing stored.
+PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices);
+
 // The refusal of a coefficient-dialog factor: "请输入调价系数需为数字!" when it is no number,
 // "调价系数不能为0!" for 0; empty when the factor can be used.
 QString factorRefusal(const QString& factor);

@@ -257,6 +257,18 @@ void registerCommands(MDIForm1& w) {
     if (Fortb* doc = document()) doc->copySelectedUnit();
   });
   w.registerCommand(QStringLiteral("miFExit"), [&w] { w.close(); });
+  // 导入公路工程文件 (引用文件): settings of another project by the page and grid in use;
+  // 更换工程模板: the fee side of a template chosen under 模板文件.
+  w.registerCommand(QStringLiteral("miFyy"), [document] {
+    if (Fortb* doc = document()) doc->referenceCommand();
+  });
+  w.registerCommand(QStringLiteral("miFmb"), [document] {
+    Fortb* doc = document();
+    if (!doc) return;
+    const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("模板文件")), QStringLiteral("打开工程文件"),
+                                       QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"), QStringLiteral("qzgl"));
+    if (!path.isEmpty()) doc->openmbfile(path);
+  });
   auto* manager = new Frmxd(&w);
   w.setProjectManager(manager);
   w.registerCommand(QStringLiteral("miFnew"), [manager] { manager->showNew(); });

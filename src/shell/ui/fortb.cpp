@@ -164,6 +164,7 @@ void Fortb::load() {
       for (int r = sheet::kFirstDataRow; r < s.grid().rows(); ++r) ids << s.rowId(r);
       return ids;
     };
+    buildFileBoxes();
   }
   if (Tag == QLatin1String("0") && main_) main_->closecd(0, true);
 }

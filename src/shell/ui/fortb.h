@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QMdiSubWindow;
 class QSplitter;
 class QTabWidget;
@@ -147,6 +148,37 @@ class Fortb : public QWidget {
   // Saves the document under a new path (the save-as command after the path was chosen).
   bool saveAs(const QString& path);
 
+  // --- Prices and the fee side from outside (fortbfiles.cpp) ------------------------------------
+  // Each operation reports its refusals and failures to the user and refreshes what it changed.
+  // Fortb.drscjg: a price file applied to the unit in use (alternatives chosen in one dialog).
+  void drscjg(const QString& path);
+  // Fortb.drgcjg: the market prices another project changed, for the summary rows listed.
+  void drgcjg(const QString& path);
+  // Fortb.yyflwj (the source unit asked for when the file holds several), Fortb.saveflwj.
+  void yyflwj(const QString& path);
+  void saveflwj(const QString& path);
+  // Fortb.yyzjwj, yybbwj, yyhzwj: fee programs, report tree, fee summary of another project.
+  void yyzjwj(const QString& path);
+  void yybbwj(const QString& path);
+  void yyhzwj(const QString& path);
+  // Fortb.openmbfile: 更换工程模板 (the template's password asked when it has one); every unit is
+  // then recalculated.
+  void openmbfile(const QString& path);
+  // 引用文件 of the main window: by the page and grid in use, the report tree (report page), the fee
+  // rates (rate page), the fee programs (grid 6), the prices (grid 12) or the fee summary (grid 13)
+  // of a project chosen in the file dialog.
+  void referenceCommand();
+  // The buttons 引用价格 (Command1(8)) and 引用取费文件 (Command1(10)): a project file asked for, then
+  // drgcjg / yyhzwj.
+  void referencePrices();
+  void referenceFeeSummary();
+
+  // The file boxes (0 子目取费文件 .qzzj, 1 价格文件 .qzjg, 2 工程取费文件 .qzjf, 3 养路费车船税标准),
+  // the boxes 单价小数位 (Combo1(3)) and 辅材系数 (Combo1(5)); made by the load.
+  QComboBox* ImageCombo1[4] = {};
+  QComboBox* Combo1_3 = nullptr;
+  QComboBox* Combo1_5 = nullptr;
+
   // --- Panes ------------------------------------------------------------------------------------
   QTreeWidget* Tree1_7 = nullptr;    // project tree
   QTreeWidget* Tree1_0 = nullptr;    // project-information outline (page 0)
@@ -197,6 +229,11 @@ class Fortb : public QWidget {
 
  private:
   void buildPanes();
+  void buildFileBoxes();
+  void fillFileBoxes();
+  void imageComboChosen(int index);
+  void coefficientChosen();
+  void afterFeeSide();
   // The right-click menu of a sheet: the main window's edit menu with its insert tools fitted to
   // the current row.
   void showEditMenu(sheet::EstimateSheetView& sheet, const QPoint& globalPos);

@@ -1,0 +1,111 @@
+#include "calc/templateapply.h"
+
+#include "base/keys.h"
+#include "calc/feerates.h"
+#include "calc/unitmap.h"
+#include "document/documentsettings.h"
+#include "document/projectfile.h"
+
+#include <QStringList>
+
+namespace ostrel::calc {
+
+namespace {
+
+const QString kAlias = QStringLiteral("template");
+
+// The per-unit tables a template replaces (by sy), and the report tree (whole).
+const QStringList& unitTables() {
+  static const QStringList tables{QStringLiteral("hzb"), QStringLiteral("csxmb"), QStringLiteral("qtcsf"), QStringLiteral("qtxmf"),
+                                  QStringLiteral("qtgzf")};
+  return tables;
+}
+
+const QStringList& settingKeys() {
+  static const QStringList keys{QStringLiteral("选项页"), QStringLiteral("分项选项页"), QStringLiteral("其他项目"), QStringLiteral("报表设置")};
+  return keys;
+}
+
+// The value of a settings row of the attached template (key and value: the first two columns).
+QString templateSetting(const store::Database& db, const QString& key) {
+  const QStringList cols = db.columns(QStringLiteral("xtxx"), kAlias);
+  if (cols.size() < 2) return {};
+  return db.scalar(QStringLiteral("SELECT %1 FROM %3.xtxx WHERE %2 = ? AND %1 IS NOT NULL AND %1 <> '' ORDER BY rowid")
+                       .arg(store::quoteIdentifier(cols[1]), store::quoteIdentifier(cols[0]), store::quoteIdentifier(kAlias)),
+                   {key})
+      .toString();
+}
+
+// The fee programs: each unit takes its source unit's two fee files.
+void replacePrograms(const store::Database& db, const std::vector<int>& target) {
+  const std::vector<int> source = sourceUnits(db, kAlias, QStringLiteral("zjb"), QStringLiteral("fy"));
+  const QString order = QStringLiteral("\"row\", rowid");
+  db.execute(QStringLiteral("DELETE FROM main.zjb"));
+  if (target.empty()) {
+    copyAllRows(db, kAlias, QStringLiteral("zjb"), order);
+    return;
+  }
+  for (const int unit : target) {
+    const int from = mappedUnit(source, target, unit);
+    for (const int sheet : {0, 900}) {
+      copyUnitRows(db, kAlias, QStringLiteral("zjb"), QStringLiteral("fy"), QString::number(from + sheet), QString::number(unit + sheet), order);
+    }
+  }
+}
+
+}  // namespace
+
+QString templatePassword(const QString& path) {
+  const store::Database db = document::openProjectFile(path, store::OpenMode::ReadOnly);
+  return document::readSetting(db, QStringLiteral("密码"));
+}
+
+void applyTemplate(DocSlot& doc, const QString& path) {
+  if (!document::isProjectFile(path)) throw store::StoreError(document::formatMessage());
+  const store::Database& db = doc.gcdb;
+  {
+    AttachedFile source(db, path, Keys::current().project, kAlias);
+    QStringList needed = unitTables();
+    needed << QStringLiteral("bb") << QStringLiteral("zjb") << QStringLiteral("xtxx");
+    for (const QString& table : needed) {
+      if (!db.hasTable(table, kAlias)) throw store::StoreError(document::formatMessage());
+    }
+    const std::vector<int> target = projectUnits(db);
+    store::Transaction tx(db);
+    for (const QString& table : unitTables()) {
+      const std::vector<int> units = sourceUnits(db, kAlias, table, QStringLiteral("sy"));
+      db.execute(QStringLiteral("DELETE FROM main.%1").arg(table));
+      if (target.empty()) copyAllRows(db, kAlias, table, QStringLiteral("id, rowid"));
+      for (const int unit : target) copyUnitRows(db, kAlias, table, QStringLiteral("sy"), mappedUnit(units, target, unit), unit, QStringLiteral("id, rowid"));
+    }
+    db.execute(QStringLiteral("DELETE FROM main.bb"));
+    copyAllRows(db, kAlias, QStringLiteral("bb"), QStringLiteral("syid, rowid"));
+    replacePrograms(db, target);
+    for (const QString& key : settingKeys()) {
+      const QString value = templateSetting(db, key);
+      if (!value.isEmpty()) document::writeSetting(db, key, value);
+    }
+    tx.commit();
+  }
+  document::applySettings(db, doc);
+  doc.fygx = true;
+  doc.jsbz = true;
+  doc.flreload = -1;
+}
+
+CalcResult recalculateUnits(DocSlot& doc, const CalcHooks& hooks) {
+  const int inUse = doc.dqsy;
+  for (const int unit : projectUnits(doc.gcdb)) {
+    if (unit == inUse) continue;
+    Compute::readfl(doc, unit);
+    Compute::jszj(doc, unit, 10, 1);
+    Compute::jszj(doc, unit, 1, 1);
+  }
+  Compute::readfl(doc, inUse);
+  Compute::jszj(doc, inUse, 10, 1, 0, hooks);
+  const CalcResult result = Compute::jszj(doc, inUse, 1, 1, 0, hooks);
+  doc.jsbz = false;
+  return result;
+}
+
+}  // namespace ostrel::calc

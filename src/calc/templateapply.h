@@ -1,0 +1,34 @@
+#pragma once
+// 更换工程模板: the fee side of a project replaced by that of a template project file (or a
+// conversion template of the same structure): the fee summary, the report tree, the four other-fee
+// tables and every fee program, and the template's tab and option settings (选项页, 分项选项页,
+// 其他项目, 报表设置), which are stored in the project. Each unit of the project takes the rows of the
+// template's unit at its place (a template holds one unit, which every unit then takes). Everything
+// runs in one transaction with the template attached by a bound path: a failure leaves the project
+// as it was.
+
+#include "calc/engine.h"
+#include "document/docslot.h"
+
+#include <QString>
+
+namespace ostrel::calc {
+
+// The stored project password of a template (xtxx 密码, a hash or an older plain text), empty when
+// it has none. A file that is no project file raises store::StoreError with
+// "工程文件格式不对，请与当地代理商联系！".
+QString templatePassword(const QString& path);
+
+// Fortb.openmbfile without its window steps: the template's tables and settings rows taken over
+// (the caller has asked for the template's password when it has one), then the document's settings
+// applied again from the project (document::applySettings). A template that lacks one of the
+// tables is refused before anything changes, with the message above; any other failure raises
+// store::StoreError after the transaction was rolled back.
+void applyTemplate(DocSlot& doc, const QString& path);
+
+// Every unit of the project recalculated, sheet 1 and then sheet 10, the unit in use last so that
+// its totals, variables and fee-rate cache are those the document shows. Answers the result of the
+// unit in use's estimate sheet.
+CalcResult recalculateUnits(DocSlot& doc, const CalcHooks& hooks = {});
+
+}  // namespace ostrel::calc

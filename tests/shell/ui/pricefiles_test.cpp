@@ -1,0 +1,169 @@
+// Prices and the fee side from outside, as a cost engineer takes them in the document window: the
+// shipped price file picked in the summary page's price-file box (the alternatives of cement chosen
+// in one dialog), the market prices filled and the estimate total changed; a coefficient that is no
+// number refused; and the template changed through 更换工程模板.
+
+#include "calc/ui/frmscdj.h"
+#include "calc/ui/resourcepage.h"
+#include "document/projectfile.h"
+#include "shell/appstate.h"
+#include "shell/branding.h"
+#include "shell/ui/fortb.h"
+#include "shell/ui/mdiform1.h"
+#include "store/database.h"
+#include "support/keyboard.h"
+#include "support/modal.h"
+#include "support/sampleproject.h"
+#include "support/testhome.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace ostrel;
+
+class PriceFilesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void thePriceFileFillsMarketPricesAndChangesTheTotal();
+  void aCoefficientThatIsNoNumberIsRefused();
+  void changingTheTemplateKeepsEveryUnitsProgram();
+
+ private:
+  const store::Database& db() const { return AppState::instance().slot(slot_).gcdb; }
+  double number(const QString& sql) const { return db().scalar(sql).toDouble(); }
+
+  std::unique_ptr<test::TestHome> home_;
+  std::unique_ptr<MDIForm1> main_;
+  Fortb* window_ = nullptr;
+  int slot_ = 0;
+};
+
+// Sub-item 4 (100 units): labour 1 × 2 at 49.2, cement 832 × 0.5 at 300, mix M1 × 1 (cement 0.3).
+void PriceFilesTest::init() {
+  home_ = std::make_unique<test::TestHome>();
+  QString work;
+  {
+    store::Database d = test::makeSampleProject(*home_);
+    work = d.path();
+    d.execute(QStringLiteral("UPDATE tjb SET lb='子目', deh='1-1-1-1', mc='浆砌片石', dw='10m3', gcl=100, fy='1)人工土方' WHERE id=4"));
+    d.executeScript(QStringLiteral(
+        "DELETE FROM cjb; DELETE FROM cjphb;"
+        "INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb) VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 2, 1),"
+        " (4, 2, '832', '32.5级水泥', 't', 300, 300, 0.5, 2), (4, 2, 'M1', 'M7.5砂浆', 'm3', 90, 90, 1, 4);"
+        "INSERT INTO cjb (cjid, mc, dw, cjlb, dedj, scdj) VALUES ('1', '人工', '工日', 1, 49.2, 49.2), ('832', '32.5级水泥', 't', 2, 300, 300),"
+        " ('M1', 'M7.5砂浆', 'm3', 4, 90, 90);"
+        "INSERT INTO cjphb (phid, cjid, sl) VALUES ('M1', '832', 0.3);"
+        "INSERT INTO xmb (id1, mc, lb, glb, dek, bh) VALUES (1, '第二合同段', 2, '一类', '公路工程预算定额2007', 3);"));
+  }
+  main_ = std::make_unique<MDIForm1>(loadBranding());
+  main_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+  AppState::instance().workcopies.add(work);
+  QCOMPARE(main_->xjck(work), std::optional<int>(1));
+  slot_ = *AppState::instance().dqgc;
+  window_ = main_->gcform(slot_);
+  QVERIFY(window_);
+}
+
+void PriceFilesTest::cleanup() {
+  if (window_) {
+    test::answerMessage(main_.get(), QMessageBox::No);
+    window_->unload();
+  }
+  window_ = nullptr;
+  main_.reset();
+  home_.reset();
+}
+
+void PriceFilesTest::thePriceFileFillsMarketPricesAndChangesTheTotal() {
+  window_->SSTab1_0->setCurrentIndex(Fortb::kResourcePage);
+  QTRY_VERIFY(window_->resourcePage()->isVisible());
+  QComboBox* priceFiles = window_->ImageCombo1[1];
+  QCOMPARE(priceFiles->count(), 1);
+  QCOMPARE(priceFiles->itemText(0), QStringLiteral("2016年4季度信息价"));
+  const double before = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
+
+  // Cement has three prices in the file: the second supplier's (352) is chosen.
+  bool listed = false;
+  test::whenModal<calc::Frmscdj>(main_.get(), [this, &listed](calc::Frmscdj* dialog) {
+    QCOMPARE(dialog->list->rowCount(), 1);
+    QCOMPARE(dialog->list->item(0, 0)->text(), QStringLiteral("832"));
+    auto* choice = qobject_cast<QComboBox*>(dialog->list->cellWidget(0, 3));
+    QVERIFY(choice);
+    QVERIFY(choice->currentText().startsWith(QStringLiteral("365       省造价站信息价")));  // the file's own price first
+    choice->setFocus();
+    QTest::keyClick(choice, Qt::Key_Down);
+    QVERIFY(choice->currentText().startsWith(QStringLiteral("352       ")));
+    listed = true;
+    test::answerMessage(main_.get(), QMessageBox::Ok);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  priceFiles->setFocus();
+  QTest::keyClick(priceFiles, Qt::Key_Down);
+  QTRY_VERIFY(listed);
+
+  QCOMPARE(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid='832'")), 352.0);
+  QCOMPARE(number(QStringLiteral("SELECT scdj FROM hlb WHERE cjid='832'")), 352.0);
+  QCOMPARE(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid='1'")), 95.0);      // the file's labour price
+  QCOMPARE(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid='M1'")), 105.6);    // 0.3 × 352
+  QVERIFY(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1")) != before);
+  QCOMPARE(document::readSetting(db(), QStringLiteral("下拉名称1")), QStringLiteral("2016年4季度信息价"));
+  // The coefficients of the file are offered in the 辅材系数 box.
+  QVERIFY(window_->Combo1_5->findText(QStringLiteral("1.05-一般地区")) >= 0);
+}
+
+void PriceFilesTest::aCoefficientThatIsNoNumberIsRefused() {
+  window_->SSTab1_0->setCurrentIndex(Fortb::kSummaryPage);
+  QComboBox* box = window_->Combo1_5;
+  QTRY_VERIFY(box->isVisible());
+  db().execute(QStringLiteral("UPDATE hzb SET st='tz', fl=1 WHERE sy=2 AND id=(SELECT min(id) FROM hzb WHERE sy=2)"));
+  QString message;
+  test::answerMessage(main_.get(), QMessageBox::Ok, &message);
+  box->lineEdit()->setFocus();
+  box->lineEdit()->selectAll();
+  test::typeText(box->lineEdit(), QStringLiteral("一般"));
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  QTRY_COMPARE(message, QStringLiteral("输入有误,请输入数字!"));
+  QCOMPARE(number(QStringLiteral("SELECT fl FROM hzb WHERE sy=2 AND st='tz'")), 1.0);
+
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box->lineEdit(), QStringLiteral("1.1"));
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  QTRY_COMPARE(number(QStringLiteral("SELECT fl FROM hzb WHERE sy=2 AND st='tz'")), 1.1);
+}
+
+void PriceFilesTest::changingTheTemplateKeepsEveryUnitsProgram() {
+  const QString tpl = home_->file(QStringLiteral("模板文件/公路工程概预算2016营改增.qzgl"));
+  test::whenModal<QFileDialog>(main_.get(), [tpl](QFileDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->setText(tpl);
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  QAction* command = main_->findChild<QAction*>(QStringLiteral("miFmb"));
+  QVERIFY(command);
+  QVERIFY(command->isEnabled());
+  command->trigger();
+  const int units = int(number(QStringLiteral("SELECT count(*) FROM xmb WHERE lb=2")));
+  QCOMPARE(units, 2);
+  for (const auto& unit : db().query(QStringLiteral("SELECT id FROM xmb WHERE lb=2"))) {
+    const QString fy = unit[0].toString();
+    QVERIFY2(number(QStringLiteral("SELECT count(*) FROM zjb WHERE fy='%1'").arg(fy)) > 0, qPrintable(fy));
+    QVERIFY2(number(QStringLiteral("SELECT count(*) FROM hzb WHERE sy=%1").arg(fy)) > 0, qPrintable(fy));
+  }
+  QVERIFY(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1")) > 0);
+}
+
+QTEST_MAIN(PriceFilesTest)
+#include "pricefiles_test.moc"
