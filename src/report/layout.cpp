@@ -23,6 +23,15 @@ constexpr double kBoxPadding = 0.05;     // cm between a box's edge and its text
 constexpr double kCellVPadding = 0.05;   // cm above and below the lines of a growing cell
 constexpr double kMinimumSlice = 0.5;    // cm: the least room a section is cut into
 
+// The lines of a detail cell as a row continued over pages shows them: from the top of the row,
+// below a padding of kCellVPadding.
+struct CellLines {
+  int column;  // the template's column index
+  QStringList lines;
+  double lineHeight;
+  bool tooWide;
+};
+
 struct ColumnGeom {
   int index;  // into the template's columns
   double x;   // from the left margin
@@ -81,6 +90,7 @@ struct Layout::Impl {
   double tableWidth = 0;
   QList<TitleGeom> titleCells;
   int titleRows = 0;
+  QList<double> titleRowHeights;  // per title row, grown where a cell's text needs more
   int breakField = -1;
   QList<double> rowHeights;  // per record, computed on demand
   QHash<int, double> totals;  // field -> sum over every record
@@ -158,9 +168,35 @@ struct Layout::Impl {
     for (int i = 0; i < columns.size(); ++i) {
       if (!headed[i]) titleCells.append({nullptr, columns[i].index, columns[i].x, columns[i].width, 0, titleRows});
     }
+    growTitleRows();
   }
 
-  double titleHeight() const { return titleRows * tpl.grid.title.rowHeight; }
+  // A title cell whose lines are taller than its rows grows them: a cell of one row its own row,
+  // a cell over several rows (after the single ones) the lowest of them.
+  void growTitleRows() {
+    titleRowHeights.fill(tpl.grid.title.rowHeight, titleRows);
+    QList<const TitleGeom*> cells;
+    for (const TitleGeom& g : titleCells) {
+      if (g.cell && !g.cell->text.isEmpty()) cells.append(&g);
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const TitleGeom* a, const TitleGeom* b) { return a->rowSpan < b->rowSpan; });
+    for (const TitleGeom* g : cells) {
+      const ReportFont font = g->cell->font.value_or(gridFont);
+      const int n = static_cast<int>(
+          measure.lines(g->cell->text, font, g->width - 2 * tpl.grid.cellPadding, g->cell->wordWrap).size());
+      const double lines = n * measure.lineHeight(font);
+      const double height = titleSpan(g->row, g->rowSpan);
+      if (lines > height + kEpsilon) titleRowHeights[g->row + g->rowSpan - 1] += lines + 2 * kCellVPadding - height;
+    }
+  }
+
+  double titleSpan(int row, int rowSpan) const {
+    double h = 0;
+    for (int r = row; r < row + rowSpan && r < titleRowHeights.size(); ++r) h += titleRowHeights[r];
+    return h;
+  }
+
+  double titleHeight() const { return titleSpan(0, titleRows); }
 
   // ---- texts ----
 
@@ -260,6 +296,43 @@ struct Layout::Impl {
     return h;
   }
 
+  QList<CellLines> cellLines(int row) {
+    QList<CellLines> out;
+    for (const ColumnGeom& g : columns) {
+      const QString text = cellText(row, g.index);
+      if (text.isEmpty()) continue;
+      const ColumnSource& s = sources[g.index];
+      CellLines c{g.index, {}, measure.lineHeight(s.font), false};
+      c.lines = measure.lines(text, s.font, g.width - 2 * tpl.grid.cellPadding, tpl.grid.columns[g.index].wordWrap,
+                              &c.tooWide);
+      out.append(std::move(c));
+    }
+    return out;
+  }
+
+  // Where a row may be cut, from its top: below a line of some cell and not through a line of
+  // any other cell.
+  QList<double> rowCuts(int row) {
+    const QList<CellLines> cells = cellLines(row);
+    const auto throughALine = [&cells](double at) {
+      for (const CellLines& c : cells) {
+        const double offset = (at - kCellVPadding) / c.lineHeight;
+        if (offset > kEpsilon && offset < c.lines.size() - kEpsilon && std::abs(offset - std::round(offset)) > kEpsilon)
+          return true;
+      }
+      return false;
+    };
+    QList<double> cuts;
+    for (const CellLines& c : cells) {
+      for (int k = 1; k <= c.lines.size(); ++k) {
+        const double at = kCellVPadding + k * c.lineHeight;
+        if (!throughALine(at)) cuts.append(at);
+      }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
+  }
+
   double boxHeight(const Box& b) {
     if (b.kind != BoxKind::RichText || !b.canGrow) return b.height;
     const auto doc = measure.richDocument(b.richText, b.font.value_or(tpl.font), b.width);
@@ -314,6 +387,10 @@ struct Layout::Impl {
     double bodyTop = 0;
     const double headerH = sectionHeight(tpl.pageHeader);
     const double footerH = sectionHeight(tpl.pageFooter);
+    // The form's heading (its first report header: title, project, scope, form number) opens
+    // every page of a tabular form; a heading of rich text or of more than a third of the page is
+    // printed once.
+    const double headingH = repeatedHeadingHeight();
     const double rowH = tpl.grid.rowHeight;
     bool titlePlaced = false;
 
@@ -321,10 +398,6 @@ struct Layout::Impl {
       pages.last().items.append({kind, index, y, height, from});
       y += height;
     };
-    // The form's heading (its first report header: title, project, scope, form number) opens
-    // every page of a tabular form; a heading of rich text or of more than a third of the page is
-    // printed once.
-    const double headingH = repeatedHeadingHeight();
     const auto startPage = [&] {
       pages.append(PagePlan());
       y = contentTop;
@@ -382,16 +455,72 @@ struct Layout::Impl {
 
     if (!columns.isEmpty()) {
       const double titleH = titleHeight();
+      const double pad = kCellVPadding;
       const auto placeTitle = [&] {
         if (titleH > 0) add(Placement::Title, -1, titleH);
         titlePlaced = true;
       };
+      // Rows (and slices of rows) on the page.
       int rowsOnPage = 0;
+      const auto nextPage = [&] {
+        finishPage();
+        startPage();
+        placeTitle();
+        rowsOnPage = 0;
+      };
+      const auto placeRow = [&](int i, double height, double from = 0, double until = 0) {
+        if (from <= 0) {
+          if (pages.last().firstRow < 0) pages.last().firstRow = i;
+          pages.last().lastRow = i;
+        }
+        pages.last().items.append({Placement::Row, i, y, height, from, until});
+        y += height;
+        ++rowsOnPage;
+      };
+      // A row taller than a page: as much as fits on this page, cut below the last whole line
+      // (the cut gets the cell padding below it, the next slice above it), the rest on the next pages.
+      const auto placeTallRow = [&](int i, double h, const QList<double>& cuts) {
+        double from = 0;
+        while (true) {
+          const double topPad = from > 0 ? pad : 0;
+          const double space = limit - y - topPad;
+          if (h - from <= space + kEpsilon) {
+            placeRow(i, topPad + h - from, from, h);
+            return;
+          }
+          double cut = from;
+          for (double c : cuts) {
+            if (c > from + kEpsilon && c - from + pad <= space + kEpsilon) cut = c;
+          }
+          if (cut <= from) {
+            if (rowsOnPage > 0) {
+              nextPage();
+              continue;
+            }
+            // Not one line fits on an empty page: cut where the page ends, or, when the page
+            // leaves no room at all, let the rest run over the page footer.
+            if (space - pad < kMinimumSlice) {
+              placeRow(i, topPad + h - from, from, h);
+              return;
+            }
+            cut = from + space - pad;
+          }
+          placeRow(i, topPad + cut - from + pad, from, cut);
+          from = cut;
+          nextPage();
+        }
+      };
+      // The most rows may take on a page of their own.
+      const double pageRoom = contentBottom - footerH - contentTop - headerH - headingH - titleH;
       const int n = records.count();
       for (int i = 0; i < n; ++i) {
         const double h = rowHeight(i);
+        const bool tall = h > pageRoom + kEpsilon;
+        const QList<double> cuts = tall ? rowCuts(i) : QList<double>();
+        // What must fit below the titles: the row, or the first lines of a tall one.
+        const double first = tall && !cuts.isEmpty() ? cuts.first() + pad : h;
         if (!titlePlaced) {
-          if (y + titleH + h > limit + kEpsilon && y > bodyTop + kEpsilon) {
+          if (y + titleH + first > limit + kEpsilon && y > bodyTop + kEpsilon) {
             finishPage();
             startPage();
           }
@@ -400,17 +529,15 @@ struct Layout::Impl {
         const bool groupChanged =
             breakField >= 0 && i > 0 && records.value(i, breakField) != records.value(i - 1, breakField);
         const bool asked = rowsOnPage > 0 && (records.record(i).pageBreakBefore || groupChanged);
-        if (rowsOnPage > 0 && (asked || y + h > limit + kEpsilon)) {
+        if (rowsOnPage > 0 && (asked || y + first > limit + kEpsilon)) {
           fillBlankRows(limit);
-          finishPage();
-          startPage();
-          placeTitle();
-          rowsOnPage = 0;
+          nextPage();
         }
-        if (rowsOnPage == 0) pages.last().firstRow = i;
-        pages.last().lastRow = i;
-        add(Placement::Row, i, h);
-        ++rowsOnPage;
+        if (tall) {
+          placeTallRow(i, h, cuts);
+        } else {
+          placeRow(i, h);
+        }
       }
       if (!titlePlaced && y + titleH <= limit + kEpsilon) placeTitle();
       double footers = 0;
@@ -530,10 +657,9 @@ struct Layout::Impl {
   }
 
   void buildTitle(Page& page, double top) {
-    const double rowH = tpl.grid.title.rowHeight;
     const double pen = penWidthCm(tpl.grid.borderWidth);
     for (const TitleGeom& g : titleCells) {
-      const QRectF rect(x0 + g.x, top + g.row * rowH, g.width, g.rowSpan * rowH);
+      const QRectF rect(x0 + g.x, top + titleSpan(0, g.row), g.width, titleSpan(g.row, g.rowSpan));
       if (g.cell && !g.cell->text.isEmpty()) {
         TextItem item = textItem(rect, g.cell->text, g.cell->font.value_or(gridFont), g.cell->align,
                                  g.cell->wordWrap, tpl.grid.cellPadding);
@@ -541,6 +667,38 @@ struct Layout::Impl {
         page.texts.append(std::move(item));
       }
       addBorder(page, rect, Side::All, pen, Qt::black);
+    }
+  }
+
+  // A slice of a row continued over pages: the lines of each cell that start within the slice,
+  // placed as they stand in the row.
+  void buildRowSlice(Page& page, const Placement& at) {
+    const double topPad = at.from > 0 ? kCellVPadding : 0;
+    const double sliceBottom = at.top + at.height;
+    for (const CellLines& c : cellLines(at.index)) {
+      int first = -1;
+      int last = -1;
+      for (int k = 0; k < c.lines.size(); ++k) {
+        const double lineTop = kCellVPadding + k * c.lineHeight;
+        if (lineTop < at.from - kEpsilon || lineTop >= at.until - kEpsilon) continue;
+        if (first < 0) first = k;
+        last = k;
+      }
+      if (first < 0) continue;
+      const ColumnGeom& g = columns[columnPos.value(c.column)];
+      const double top = at.top + topPad + kCellVPadding + first * c.lineHeight - at.from;
+      const double height = (last - first + 1) * c.lineHeight;
+      TextItem item;
+      item.rect = QRectF(x0 + g.x, top, g.width, std::min(height, sliceBottom - top));
+      item.lines = c.lines.mid(first, last - first + 1);
+      item.font = sources[c.column].font;
+      item.align = Align::Top | (sources[c.column].align & (Align::Left | Align::Center | Align::Right));
+      item.lineHeight = c.lineHeight;
+      item.padding = tpl.grid.cellPadding;
+      item.clip = c.tooWide || top + height > sliceBottom + kEpsilon;
+      item.row = at.index;
+      item.column = c.column;
+      page.texts.append(std::move(item));
     }
   }
 
@@ -623,7 +781,11 @@ struct Layout::Impl {
           buildTitle(page, p.top);
           break;
         case Placement::Row:
-          buildRow(page, p.index, p.top, p.height);
+          if (p.until > 0) {
+            buildRowSlice(page, p);
+          } else {
+            buildRow(page, p.index, p.top, p.height);
+          }
           run.append(&p);
           break;
         case Placement::BlankRow:

@@ -4,8 +4,11 @@
 // A page holds, from the top margin down: the page header; on the first page the report
 // headers; the column titles and as many detail rows as fit above the page footer; after the
 // last row the report footers; and the page footer at the bottom margin. The column titles
-// repeat on every page that continues the grid. A row starts a new page when it does not fit,
-// when its record asks for it, or when the grid's page-break field changes its value. With
+// repeat on every page that continues the grid; a title cell whose text does not fit grows its
+// title row. A row starts a new page when it does not fit, when its record asks for it, or when
+// the grid's page-break field changes its value; a row taller than a whole page starts where it
+// is and continues on the following pages, cut between lines of its cells, its texts from the top
+// of the row and its borders drawn on every page. With
 // "fill the page with blank rows" on, a page that ends before its bottom is filled with blank
 // rows, on the last page leaving room for the report footers. A growing rich-text box continues
 // on the following pages, broken between its lines.
@@ -29,12 +32,13 @@ struct Placement {
   int index = -1;     // record (Row), section (ReportHeader, ReportFooter)
   double top = 0;     // cm from the top of the sheet
   double height = 0;  // cm
-  double from = 0;    // a continued section: where this slice starts within the section
+  double from = 0;    // a continued section or row: where this slice starts within it
+  double until = 0;   // a row continued over pages: where this slice ends within the row (0: whole row)
 };
 
 struct PagePlan {
   QList<Placement> items;
-  int firstRow = -1;  // the records on the page; -1 when none
+  int firstRow = -1;  // the records whose rows start on the page (page sums); -1 when none
   int lastRow = -1;
 };
 

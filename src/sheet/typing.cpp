@@ -5,6 +5,7 @@
 #include "library/quotatables.h"
 #include "store/values.h"
 #include "sheet/celledit.h"
+#include "sheet/delrow.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
@@ -119,6 +120,28 @@ std::optional<TypedMaterial> typedMaterial(const DocSlot& doc, const QString& co
   const std::optional<library::Material> m = library::MaterialTable(lib, doc.cjtable).find(code);
   if (!m) return std::nullopt;
   return TypedMaterial{m->mc, m->xhgg, m->dw, m->dedj, m->scdj};
+}
+
+bool dropOpenedRow(DocSlot& doc, SheetGrid& sheet, qint64 id, SheetRecalc& recalc) {
+  GridModel& grid = sheet.grid();
+  const int row = sheet.findRow(id);
+  if (row < kFirstDataRow || grid.hasChildren(row) || !grid.text(row, kCodeCol).trimmed().isEmpty()) return false;
+  const store::Database& db = doc.gcdb;
+  const auto record = db.queryOne(QStringLiteral("SELECT lb, deh, mc, gcl FROM tjb WHERE id = ? AND sy = ?"), {id, doc.dqsy});
+  if (!record || (*record)[0].toString().trimmed() != kSubItem || !(*record)[1].toString().trimmed().isEmpty() ||
+      !(*record)[2].toString().trimmed().isEmpty() || val((*record)[3]) != 0)
+    return false;
+  if (db.queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = ?"), {id})) return false;
+
+  const int parent = grid.parentRow(row);
+  const qint64 parentId = parent >= kFirstDataRow ? sheet.rowId(parent) : 0;
+  if (deleteRowRecords(db, {id}, doc.dqsy) == 0) return false;
+  grid.removeDataRows(row, 1);
+  if (parentId != 0) {
+    if (!grid.hasChildren(sheet.findRow(parentId))) recalc.row(parentId, 5);
+    recalc.fromRow(parentId, 4);
+  }
+  return true;
 }
 
 }  // namespace ostrel::sheet

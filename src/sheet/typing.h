@@ -75,4 +75,10 @@ struct TypedMaterial {
 };
 std::optional<TypedMaterial> typedMaterial(const DocSlot& doc, const QString& code);
 
+// The sub-item row that Enter after a quantity opened (its id), once the cursor has left it: when
+// it is still empty (no code, no name, no quantity, no resource lines) it goes again, its record in
+// one transaction and its grid row, and the row above it, left without rows below it, is
+// recomputed with the unit's totals. Answers whether the row went.
+bool dropOpenedRow(DocSlot& doc, SheetGrid& sheet, qint64 id, SheetRecalc& recalc);
+
 }  // namespace ostrel::sheet

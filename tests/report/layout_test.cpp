@@ -49,6 +49,20 @@ Recordset rows(const Template& t, int count, double amount = 1.0) {
   return r;
 }
 
+// The synthetic template with a quantity column of 2.5 cm before the amount, both headed by a
+// group: 编码 | 名称 | 工程量: [数量 | 金额(元)].
+Template groupedTitles(const QString& quantityCaption) {
+  Template t = synthetic();
+  Column qty{QStringLiteral("数量")};
+  qty.width = 2.5;
+  t.grid.columns.insert(2, qty);
+  TitleCell group{QStringLiteral("工程量组"), QStringLiteral("工程量")};
+  group.children = {TitleCell{QStringLiteral("数量"), quantityCaption}, t.grid.title.cells[2]};
+  t.grid.title.cells.removeLast();
+  t.grid.title.cells.append(group);
+  return t;
+}
+
 Section sectionOf(double height) {
   Section s;
   s.height = height;
@@ -148,6 +162,151 @@ TEST(ReportLayout, TextThatDoesNotFitGrowsItsRow) {
   ASSERT_NE(grown, nullptr);
   EXPECT_FALSE(grown->clip);
   EXPECT_EQ(grown->lines.join(QString()), QStringLiteral("公路公里"));
+}
+
+TEST(ReportLayout, TitleCellsGrowWithTheirText) {
+  // A long caption over the 3 cm amount column wraps; the title row grows to show every line and
+  // the rows move down with it, so fewer fit on a page.
+  Template t = synthetic();
+  const QString caption = QStringLiteral("建筑安装工程费合计金额（含规费及税金，元）");
+  t.grid.title.cells[2].text = caption;
+  TextMeasure measure;
+  const int n = static_cast<int>(measure.lines(caption, t.font, 3 - 2 * 0.1, true).size());
+  ASSERT_GT(n, 2);
+  const double titleH = n * measure.lineHeight(t.font) + 0.1;
+  ASSERT_GT(titleH, 1.0);
+  const int perPage = static_cast<int>(std::floor((kLimit - 3.5 - titleH) / 0.5 + 1e-9));
+  const Recordset r = rows(t, 3 * perPage + 1);
+  Layout layout(t, r);
+  const QList<PagePlan> plans = layout.paginate();
+  ASSERT_EQ(plans.size(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(countOf(plans[i], Placement::Row), perPage) << "page " << i + 1;
+  for (const PagePlan& plan : plans) {
+    EXPECT_NEAR(firstOf(plan, Placement::Title)->height, titleH, 1e-9);
+    EXPECT_NEAR(firstOf(plan, Placement::Row)->top, 3.5 + titleH, 1e-9);
+  }
+  const Page page = layout.build(plans[1], 2, 4);
+  const TextItem* title = nullptr;
+  for (const TextItem& item : page.texts) {
+    if (item.row == -1 && item.column == 2) title = &item;
+  }
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->lines.join(QString()), caption);
+  EXPECT_FALSE(title->clip);
+  EXPECT_NEAR(title->rect.height(), titleH, 1e-9);
+  // Every cell of the title row has the grown height, so the borders close.
+  for (const TextItem& item : page.texts) {
+    if (item.row == -1 && item.column >= 0) {
+      EXPECT_NEAR(item.rect.height(), titleH, 1e-9);
+    }
+  }
+}
+
+TEST(ReportLayout, TitleCellsOverSeveralRowsGrowTheLowestRow) {
+  // 编码 | 名称 | 工程量: [数量 | 金额(元)] with a caption of four lines over 数量 (one row) and nine
+  // over 编码 (both rows): the second row grows for 数量, then again for 编码; a caption that fits
+  // leaves its row alone.
+  Template t = groupedTitles(QStringLiteral("数\n量\n单\n位"));
+  t.grid.title.cells[0].text = QStringLiteral("一\n二\n三\n四\n五\n六\n七\n八\n九");
+  TextMeasure measure;
+  const double lh = measure.lineHeight(t.font);
+  ASSERT_GT(4 * lh, 1.0);
+  ASSERT_GT(9 * lh, 4 * lh + 0.1 + 1.0);
+  const LaidOutReport out = layOut(t, rows(t, 2));
+  QHash<QString, QRectF> rects;
+  for (const TextItem& item : out.pages[0].texts) {
+    if (item.row == -1) rects.insert(item.lines.join(QString()), item.rect);
+  }
+  const double second = 9 * lh + 0.1 - 1.0;  // the lowest row takes what 编码 still lacks
+  EXPECT_NEAR(rects[QStringLiteral("工程量")].height(), 1.0, 1e-9);
+  EXPECT_NEAR(rects[QStringLiteral("数量单位")].top(), 4.5, 1e-9);
+  EXPECT_NEAR(rects[QStringLiteral("数量单位")].height(), second, 1e-9);
+  EXPECT_NEAR(rects[QStringLiteral("一二三四五六七八九")].height(), 1.0 + second, 1e-9);
+  EXPECT_NEAR(rects[QStringLiteral("金额(元)")].height(), second, 1e-9);
+  for (const TextItem& item : out.pages[0].texts) {
+    if (item.row == -1) {
+      EXPECT_FALSE(item.clip) << item.lines.join(QString()).toStdString();
+    }
+  }
+  const TextItem* firstCell = cell(out.pages[0], 0, 0);
+  ASSERT_NE(firstCell, nullptr);
+  EXPECT_NEAR(firstCell->rect.top(), 3.5 + 1.0 + second, 1e-9);
+}
+
+TEST(ReportLayout, ARowTallerThanAPageContinuesOnTheNextPages) {
+  // Ten rows, then one whose name runs to 150 lines (about two and a half pages), then one more.
+  Template t = synthetic();
+  TextMeasure measure;
+  const double lh = measure.lineHeight(t.font);
+  QStringList lines;
+  for (int i = 1; i <= 150; ++i) lines << QStringLiteral("第%1行说明").arg(i);
+  Recordset r = rows(t, 10);
+  r.append({{QStringLiteral("编码"), QStringLiteral("11")},
+            {QStringLiteral("名称"), lines.join(QLatin1Char('\n'))},
+            {QStringLiteral("金额"), 100.0}});
+  r.append({{QStringLiteral("编码"), QStringLiteral("12")}, {QStringLiteral("名称"), QStringLiteral("末行")}, {QStringLiteral("金额"), 1.0}});
+  const double tall = 150 * lh + 0.1;
+  ASSERT_GT(tall, 2 * (kLimit - kRowsTop));
+
+  Layout layout(t, r);
+  const QList<PagePlan> plans = layout.paginate();
+  ASSERT_GE(plans.size(), 3);
+  QStringList shown;
+  double content = 0;
+  for (int i = 0; i < plans.size(); ++i) {
+    const PagePlan& plan = plans[i];
+    EXPECT_EQ(countOf(plan, Placement::Title), 1) << "page " << i + 1;
+    for (const Placement& p : plan.items) {
+      if (p.kind != Placement::Row) continue;
+      EXPECT_LE(p.top + p.height, kLimit + 1e-9) << "page " << i + 1;
+      if (p.index == 10) content += p.until - p.from;
+    }
+    const Page page = layout.build(plan, i + 1, int(plans.size()));
+    for (const TextItem& item : page.texts) {
+      if (item.row != 10) continue;
+      // Each slice shows whole lines inside its part of the page.
+      EXPECT_FALSE(item.clip);
+      EXPECT_LE(item.rect.bottom(), kLimit + 1e-9);
+      EXPECT_NEAR(item.rect.height(), item.lines.size() * lh, 1e-9);
+      if (item.column == 1) shown << item.lines;
+      if (item.column == 2) {
+        EXPECT_EQ(i, 0);  // the amount at the row's top, on its first page
+      }
+    }
+    // The slice is closed by a border at its foot and framed at both sides.
+    const Placement* slice = nullptr;
+    for (const Placement& p : plan.items) {
+      if (p.kind == Placement::Row && p.index == 10) slice = &p;
+    }
+    if (!slice) continue;
+    const double bottom = slice->top + slice->height;
+    bool foot = false;
+    bool left = false;
+    for (const LineItem& l : page.lines) {
+      if (std::abs(l.line.y1() - bottom) < 1e-9 && std::abs(l.line.y2() - bottom) < 1e-9) foot = true;
+      if (std::abs(l.line.x1() - t.page.leftMargin) < 1e-9 && l.line.y1() <= slice->top + 1e-9 && l.line.y2() >= bottom - 1e-9)
+        left = true;
+    }
+    EXPECT_TRUE(foot) << "page " << i + 1;
+    EXPECT_TRUE(left) << "page " << i + 1;
+  }
+  EXPECT_EQ(shown, lines);  // every line once, in order
+  EXPECT_NEAR(content, tall, 1e-9);
+  // The tall row starts below the ten rows on the first page; the last row follows its end.
+  const Placement* start = nullptr;
+  for (const Placement& p : plans[0].items) {
+    if (p.kind == Placement::Row && p.index == 10) start = &p;
+  }
+  ASSERT_NE(start, nullptr);
+  EXPECT_NEAR(start->top, kRowsTop + 10 * 0.5, 1e-9);
+  EXPECT_EQ(plans.last().lastRow, 11);
+  // Page sums count the row on the page where it starts.
+  EXPECT_EQ(plans[0].firstRow, 0);
+  EXPECT_EQ(plans[0].lastRow, 10);
+  EXPECT_EQ(plans[1].firstRow, -1);
+  const LaidOutReport out = layOut(t, r);
+  EXPECT_TRUE(textsOf(out.pages[0]).contains(QStringLiteral("本页小计110.00")));
+  EXPECT_TRUE(textsOf(out.pages.last()).contains(QStringLiteral("本页小计1.00")));
 }
 
 TEST(ReportLayout, FillsTheLastPageWithBlankRows) {
@@ -313,15 +472,7 @@ TEST(ReportLayout, FormatsAndAlignsValues) {
 }
 
 TEST(ReportLayout, ColumnsCanBeHiddenAndRemovedAndTitlesMerge) {
-  Template t = synthetic();
-  Column qty{QStringLiteral("数量")};
-  qty.width = 2.5;
-  t.grid.columns.insert(2, qty);
-  // 编码 | 名称 | 工程量: [数量 | 金额(元)]
-  TitleCell group{QStringLiteral("工程量组"), QStringLiteral("工程量")};
-  group.children = {TitleCell{QStringLiteral("数量"), QStringLiteral("数量")}, t.grid.title.cells[2]};
-  t.grid.title.cells.removeLast();
-  t.grid.title.cells.append(group);
+  Template t = groupedTitles(QStringLiteral("数量"));
   const Recordset r = rows(t, 2);
 
   const auto titleTexts = [](const Page& page) {

@@ -47,6 +47,28 @@ struct Wizard {
   QStringList folderFiles() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); }
 };
 
+// A road project of the 2007 budget rules with its unit 第一合同段, made as the new-project wizard
+// makes it under 我的工程文件 of a program folder whose standards database is already open (in the
+// window tests the application's), its rates derived from the standards. The sources and the
+// request serve for adding a further unit.
+struct RoadProject {
+  manager::ContentSources sources;
+  manager::UnitRequest request;
+  manager::WizardOutcome made;
+};
+
+inline RoadProject makeRoadProject(const TestHome& home, const store::Database& xtdb, const QString& projectName) {
+  RoadProject p;
+  p.sources.xtdb = xtdb;
+  p.sources.setdb = store::Database::open(home.file(QStringLiteral("glzj.sys")), QString(), store::OpenMode::ReadOnly);
+  p.sources.feeFolder = home.file(QStringLiteral("费用文件"));
+  p.sources.deriveRates = manager::standardRates();
+  p.request = Wizard::request(2, QStringLiteral("路线工程"), QStringLiteral("公路工程概预算2007"), QStringLiteral("公路工程概预算项目表(2007)"));
+  p.request.projectName = projectName;
+  p.made = manager::createProject(home.file(QStringLiteral("我的工程文件")), p.request.templateName, p.request, p.sources);
+  return p;
+}
+
 inline store::Database openProject(const QString& path) {
   return store::Database::open(path, Keys::current().project, store::OpenMode::ReadWrite);
 }

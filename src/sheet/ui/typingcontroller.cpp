@@ -34,7 +34,24 @@ TypingController::TypingController(EstimateSheetView& view, LibraryPane* pane, Q
   connect(grid, &GridView::editKeyPress, this, [this](int, int col, const QString&) {
     if (col == kCodeCol) listTypedAhead();
   });
-  connect(&view.sheet().grid(), &GridModel::currentCellChanged, this, [this] { marker_ = 0; });
+  connect(&view.sheet().grid(), &GridModel::currentCellChanged, this, [this](int row, int, int oldRow, int) {
+    marker_ = 0;
+    // Checked once the move has finished: the row goes from under the click or key that left it.
+    if (opened_ != 0 && row != oldRow) QTimer::singleShot(0, this, &TypingController::currentRowLeft);
+  });
+}
+
+void TypingController::currentRowLeft() {
+  SheetGrid& sheet = view_.sheet();
+  if (opened_ == 0 || sheet.rowId(sheet.grid().row()) == opened_) return;
+  const qint64 id = opened_;
+  opened_ = 0;
+  try {
+    SheetRecalc recalc(view_.doc(), sheet, MainWindowAccess::showTotal);
+    dropOpenedRow(view_.doc(), sheet, id, recalc);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("删除空行失败：") + e.message());
+  }
 }
 
 void TypingController::editKeyDown(int row, int col, int key) {
@@ -112,7 +129,7 @@ void TypingController::enterInQuantity(int row) {
   if (marked) marker_ = 0;
   const AfterQuantity next = afterQuantity(sheet, row, marked);
   if (next.row >= 0 && next.row != model.row()) model.setRow(next.row);
-  if (next.insert) view_.insrow(5);
+  if (next.insert && view_.insrow(5) > 0) opened_ = sheet.rowId(model.row());
   const int current = model.row();
   if (current < kFirstDataRow) return;
   grid->showCell(current, model.col());

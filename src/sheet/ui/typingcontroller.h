@@ -3,7 +3,8 @@
 // the library by the code typed and moves the cursor to the quantity; while a quota number is typed
 // into the first sheet, the library pane lists the quotas that begin with it; Enter after the
 // quantity moves on and, after a row filled from a typed code with "增加子目" chosen, opens a new
-// sub-item row for the next number. A replace question guards a row that has content already.
+// sub-item row for the next number; a row so opened that the cursor leaves empty goes again. A
+// replace question guards a row that has content already.
 //
 // The typed-row marker (the row last filled from a typed code without replacing anything) lives
 // until the current cell changes or the next Enter in its quantity.
@@ -39,10 +40,12 @@ class TypingController : public QObject {
   void enterInCode(int row);
   void enterInQuantity(int row);
   void listTypedAhead();
+  void currentRowLeft();
 
   EstimateSheetView& view_;
   LibraryPane* pane_;
   int marker_ = 0;
+  qint64 opened_ = 0;  // the sub-item row Enter after a quantity opened, until the cursor leaves it
 };
 
 }  // namespace ostrel::sheet

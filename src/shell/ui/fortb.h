@@ -44,6 +44,7 @@ class LowerPane;
 class SheetEditing;
 }
 
+class LowerSplit;
 class MDIForm1;
 
 class Fortb : public QWidget {
@@ -199,7 +200,8 @@ class Fortb : public QWidget {
 
   // Command3: a shown project tree is hidden, a hidden one shown.
   void toggleProjectTree();
-  // Command2: an open lower pane collapses to its tab bar; a collapsed one takes half the height.
+  // Command2: an open lower pane collapses to its tab bar; a collapsed one opens to the height kept
+  // for its sheet, else half the height.
   void toggleLowerPane();
   bool lowerPaneCollapsed() const { return lowerCollapsed_; }
 
@@ -249,7 +251,8 @@ class Fortb : public QWidget {
   void showReportPage();
   void showResourcePage();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
-  void setLowerPaneShown(bool shown);
+  // The lower pane shown for a sheet (1 or 10) at the height kept for it, or hidden (0).
+  void setLowerPaneShown(int sheet);
   void storePending();
   void nameUntitled();
   bool queryUnload();
@@ -276,6 +279,7 @@ class Fortb : public QWidget {
   bool filling_ = false;    // the project tree is being filled (no label edits)
   bool lowerCollapsed_ = false;
   QWidget* lowerArea_ = nullptr;  // the lower tab strip with its collapse button
+  LowerSplit* lowerSplit_ = nullptr;
   QList<QWidget*> mainPages_;
   QList<QWidget*> lowerPages_;
 };

@@ -6,6 +6,7 @@
 #include "report/ui/reporttab.h"
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
+#include "shell/ui/lowersplit.h"
 #include "shell/ui/mdiform1.h"
 
 #include <QAction>
@@ -130,8 +131,9 @@ void Fortb::buildPanes() {
   Labre0->addWidget(lowerArea_);
   Labre0->setStretchFactor(0, 1);
   Labre0->setStretchFactor(1, 1);
+  lowerSplit_ = new LowerSplit(Labre0);
   // A new document shows its information page; the lower pane belongs to the sheet pages.
-  setLowerPaneShown(false);
+  setLowerPaneShown(0);
 }
 
 QWidget* Fortb::buildLowerPane() {
@@ -182,16 +184,19 @@ void Fortb::toggleLowerPane() {
     Labre0->setSizes({std::max(total - bar, 0), bar});
     Command2->setArrowType(Qt::UpArrow);
     lowerCollapsed_ = true;
+    lowerSplit_->setCollapsed(true);
   } else {
-    Labre0->setSizes({total / 2, total - total / 2});
     Command2->setArrowType(Qt::DownArrow);
     lowerCollapsed_ = false;
+    lowerSplit_->setCollapsed(false);
+    if (!lowerSplit_->apply()) Labre0->setSizes({total / 2, total - total / 2});
   }
 }
 
-void Fortb::setLowerPaneShown(bool shown) {
+void Fortb::setLowerPaneShown(int sheet) {
+  const bool shown = sheet != 0;
   lowerArea_->setVisible(shown);
-  if (!shown || lowerCollapsed_) return;
+  if (lowerSplit_->showFor(sheet) || !shown || lowerCollapsed_) return;
   // Shown for the first time (or squeezed by the window's size): the lower pane takes two fifths.
   const int total = Labre0->height();
   if (Labre0->sizes().value(1) < 3 * SSTab1_1->tabBar()->sizeHint().height() && total > 0) {
@@ -214,7 +219,7 @@ void Fortb::mainTabClicked(int page) {
   // A rate still being typed on the page left counts before the recalculation below.
   if (ratePage_) ratePage_->commitEdits();
   const bool sheet = page == kEstimatePage || page == kSelfMaterialPage;
-  setLowerPaneShown(sheet);
+  setLowerPaneShown(!sheet ? 0 : page == kEstimatePage ? 1 : 10);
   setTool("miEopen", false, {});
   setTool("miEbc", false, {});
   const DocSlot& doc = app.slot(slot());

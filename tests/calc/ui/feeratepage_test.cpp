@@ -20,6 +20,7 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 #include "store/database.h"
+#include "shell/managerwizard.h"
 #include "support/modal.h"
 #include "support/testhome.h"
 
@@ -132,21 +133,8 @@ void FeeRatePageTest::initTestCase() {
   main->show();
   QVERIFY(QTest::qWaitForWindowExposed(main.get()));
 
-  // A road project of the 2007 budget rules, as the new-project wizard makes it.
-  manager::ContentSources sources;
-  sources.xtdb = state().xtdb;
-  sources.setdb = store::Database::open(home->file(QStringLiteral("glzj.sys")), QString(), store::OpenMode::ReadOnly);
-  sources.feeFolder = home->file(QStringLiteral("费用文件"));
-  sources.deriveRates = manager::standardRates();
-  manager::UnitRequest request;
-  request.jjlb = 2;
-  request.category = QStringLiteral("路线工程");
-  request.templateName = QStringLiteral("公路工程概预算2007");
-  request.itemTable = QStringLiteral("公路工程概预算项目表(2007)");
-  request.library = QStringLiteral("公路工程预算定额2007");
-  request.projectName = QStringLiteral("费率示例公路");
-  request.unitName = QStringLiteral("第一合同段");
-  const manager::WizardOutcome made = manager::createProject(home->file(QStringLiteral("我的工程文件")), request.templateName, request, sources);
+  test::RoadProject road = test::makeRoadProject(*home, state().xtdb, QStringLiteral("费率示例公路"));
+  const manager::WizardOutcome& made = road.made;
   QVERIFY2(made.ok, qPrintable(made.message));
   unit = int(made.unit);
   {
@@ -160,8 +148,8 @@ void FeeRatePageTest::initTestCase() {
     project.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb) "
                                    "VALUES (6, 2, '1', '人工', '工日', 49.2, 49.2, 10, 1)"));
     // A second unit project with the first one's rates, then its own winter zone.
-    request.unitName = QStringLiteral("第二合同段");
-    const manager::WizardOutcome added = manager::addUnitProject(project, request, sources);
+    road.request.unitName = QStringLiteral("第二合同段");
+    const manager::WizardOutcome added = manager::addUnitProject(project, road.request, road.sources);
     QVERIFY2(added.ok, qPrintable(added.message));
     secondUnit = added.unit;
     project.execute(QStringLiteral("UPDATE flset SET PValue = '9)冬四区', blz = '9' WHERE sy = ? AND Name = '冬季施工'"), {secondUnit});

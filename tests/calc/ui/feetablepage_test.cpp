@@ -19,6 +19,7 @@
 #include "grid/gridfile.h"
 #include "store/database.h"
 #include "store/values.h"
+#include "shell/managerwizard.h"
 #include "support/modal.h"
 #include "support/testhome.h"
 
@@ -106,26 +107,14 @@ void FeeTablePageTest::initTestCase() {
   main->show();
   QVERIFY(QTest::qWaitForWindowExposed(main.get()));
 
-  manager::ContentSources sources;
-  sources.xtdb = state().xtdb;
-  sources.setdb = store::Database::open(home->file(QStringLiteral("glzj.sys")), QString(), store::OpenMode::ReadOnly);
-  sources.feeFolder = home->file(QStringLiteral("费用文件"));
-  sources.deriveRates = manager::standardRates();
-  manager::UnitRequest request;
-  request.jjlb = 2;
-  request.category = QStringLiteral("路线工程");
-  request.templateName = QStringLiteral("公路工程概预算2007");
-  request.itemTable = QStringLiteral("公路工程概预算项目表(2007)");
-  request.library = QStringLiteral("公路工程预算定额2007");
-  request.projectName = QStringLiteral("费用示例公路");
-  request.unitName = QStringLiteral("第一合同段");
-  const manager::WizardOutcome made = manager::createProject(home->file(QStringLiteral("我的工程文件")), request.templateName, request, sources);
+  test::RoadProject road = test::makeRoadProject(*home, state().xtdb, QStringLiteral("费用示例公路"));
+  const manager::WizardOutcome& made = road.made;
   QVERIFY2(made.ok, qPrintable(made.message));
   unit = int(made.unit);
   {
     store::Database project = store::Database::open(made.path, Keys::current().project, store::OpenMode::ReadWrite);
-    request.unitName = QStringLiteral("第二合同段");
-    const manager::WizardOutcome added = manager::addUnitProject(project, request, sources);
+    road.request.unitName = QStringLiteral("第二合同段");
+    const manager::WizardOutcome added = manager::addUnitProject(project, road.request, road.sources);
     QVERIFY2(added.ok, qPrintable(added.message));
     secondUnit = added.unit;
     // The second unit has tables of its own.

@@ -11,12 +11,13 @@
 #include "store/values.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
-#include "support/sampleproject.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <map>
@@ -42,44 +43,15 @@ class EverydayTest : public QObject, test::SheetWindow {
   void wrongQuantitiesAreRefused();
   void unknownQuotaNumberIsRefused();
   void editKeysRunTheirCommands();
-  void columnWidthsAreKept();
+  void columnWidthsAndSplitAreKept();
 
  private:
-  double number(const char* column, qint64 id) const {
-    return val(db().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id}));
-  }
-  int rowOf(qint64 id) const { return sheet1()->sheet().findRow(id); }
-  // The main window active again (a closed message box may leave no active window), so that keys
-  // reach the focus and the shortcuts.
-  void activate() {
-    main->activateWindow();
-    QTRY_VERIFY(main->isActiveWindow());
-  }
-  void clickCell(qint64 id, int col) {
-    activate();
-    grid().revealRow(rowOf(id));
-    view()->showCell(rowOf(id), col);
-    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->cellRect(rowOf(id), col).center());
-    QCOMPARE(grid().row(), rowOf(id));
-    QCOMPARE(grid().col(), col);
-  }
   void typeCell(qint64 id, int col, const QString& text) {
     clickCell(id, col);
     typeIntoFocus(text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   }
   QString statusText() const { return main->text->text(); }
-  QString makeCopy() const {
-    const QString copy = home->file(QStringLiteral("~$示例公路工程.qzgl"));
-    QFile::remove(copy);
-    store::Database db = test::makeSampleProject(*home);
-    db.execute(QStringLiteral("UPDATE tjb SET lb = '子目', deh = '1-1-6-1', debh = '1-1-6-1', mc = '人工挖运普通土', dw = '1000m3', "
-                              "gcl = 1.25, fy = '1)人工土方' WHERE id = 4"));
-    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) "
-                              "VALUES (4, 2, '1', '人工', '工日', 49.2, 92.8, 181.1, 1, 1.25, 1)"));
-    db.close();
-    return copy;
-  }
   // Every row's total and unit price as the sheet shows them, with the status bar.
   std::map<QString, QString> shown() const {
     std::map<QString, QString> out;
@@ -105,7 +77,7 @@ class EverydayTest : public QObject, test::SheetWindow {
 // The sample unit: total 1 (zzj), chapter 2, section item 3 (挖土方, 1250 m3) with sub-item 4 of quota
 // 1-1-6-1, its quantity formula typed as the section's whole quantity so that it follows the section.
 void EverydayTest::init() {
-  open(makeCopy(), 150);
+  open(test::makeSubItemCopy(*home), 150);
   // Quotas with conversion rules would open the conversion dialog (its own test drives it).
   AppState::instance().slot(slot).xtcs[3] = true;
   grid().outline(-1);
@@ -269,14 +241,48 @@ void EverydayTest::editKeysRunTheirCommands() {
   QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
 }
 
-void EverydayTest::columnWidthsAreKept() {
+void EverydayTest::columnWidthsAndSplitAreKept() {
   QVERIFY(grid().colWidth(kCodeCol) > view()->fontMetrics().horizontalAdvance(QStringLiteral("1-1-11-12")) + 8);
   grid().setColWidth(kNameCol, 333);
   emit view()->columnResized(kNameCol);
+  // The lower pane dragged to 200 pixels below the estimate sheet and to 250 below the
+  // self-procured material sheet.
+  const auto lowerHeight = [this] { return window()->Labre0->sizes().value(1); };
+  const auto drag = [this](int lower) {
+    QSplitter* split = window()->Labre0;
+    const QList<int> sizes = split->sizes();
+    QCOMPARE(sizes.size(), 2);
+    const QList<int> moved = {sizes[0] + sizes[1] - lower, lower};
+    split->setSizes(moved);
+    emit split->splitterMoved(moved[0], 1);
+  };
+  const auto showPage = [this](int page) {
+    window()->SSTab1_0->setCurrentIndex(page);
+    QTRY_VERIFY(window()->mainPage(page)->isVisible());
+  };
+  drag(200);
+  showPage(Fortb::kSelfMaterialPage);
+  drag(250);
+  showPage(Fortb::kEstimatePage);
+  QTRY_COMPARE(lowerHeight(), 200);
+
   close();
   QTRY_VERIFY(!main->Timer2->isActive());  // the closed document's working copy is cleaned up
-  open(makeCopy());
+  // The document opens in a window that is maximised once its sheet shows.
+  open(test::makeSubItemCopy(*home));
   QCOMPARE(grid().colWidth(kNameCol), 333);
+  QTRY_COMPARE(lowerHeight(), 200);
+  showPage(Fortb::kSelfMaterialPage);
+  QTRY_COMPARE(lowerHeight(), 250);
+  showPage(Fortb::kEstimatePage);
+  QTRY_COMPARE(lowerHeight(), 200);
+  // Restored to a smaller window (where the pane may have to give way) and maximised again, the
+  // window shows the pane at its kept height; the sheet takes the rest.
+  window()->frame()->showNormal();
+  QTRY_VERIFY(!window()->frame()->isMaximized());
+  window()->frame()->showMaximized();
+  QTRY_VERIFY(window()->frame()->isMaximized());
+  QTRY_COMPARE(lowerHeight(), 200);
 }
 
 QTEST_MAIN(EverydayTest)

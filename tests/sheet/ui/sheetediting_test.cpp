@@ -16,7 +16,6 @@
 #include "document/projectfile.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
-#include "support/sampleproject.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,18 +59,6 @@ class SheetEditingTest : public QObject, test::SheetWindow {
   void settingsDialogRefusesDifferentPasswords();
   void settingsDialogReportsColoursNotWritten();
 
- private:
-  double number(const char* column, qint64 id) const {
-    return val(db().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id}));
-  }
-  int rowOf(qint64 id) const { return sheet1()->sheet().findRow(id); }
-  void clickCell(qint64 id, int col) {
-    grid().revealRow(rowOf(id));
-    view()->showCell(rowOf(id), col);
-    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->cellRect(rowOf(id), col).center());
-    QCOMPARE(grid().row(), rowOf(id));
-    QCOMPARE(grid().col(), col);
-  }
 };
 
 void SheetEditingTest::initTestCase() { start(); }
@@ -81,17 +68,7 @@ void SheetEditingTest::cleanupTestCase() { stop(); }
 // The sample unit project: total 1, chapter 2, section item 3 (1250 m3) and sub-item 4 of quota
 // 1-1-6-1 with its labour line.
 void SheetEditingTest::init() {
-  const QString copy = home->file(QStringLiteral("~$示例公路工程.qzgl"));
-  QFile::remove(copy);
-  {
-    store::Database db = test::makeSampleProject(*home);
-    db.execute(QStringLiteral("UPDATE tjb SET lb = '子目', deh = '1-1-6-1', debh = '1-1-6-1', mc = '人工挖运普通土', dw = '1000m3', "
-                              "gcl = 1.25, fy = '1)人工土方' WHERE id = 4"));
-    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) "
-                              "VALUES (4, 2, '1', '人工', '工日', 49.2, 92.8, 181.1, 1, 1.25, 1)"));
-    db.close();
-  }
-  open(copy, 150);
+  open(test::makeSubItemCopy(*home), 150);
   grid().outline(-1);
 }
 

@@ -10,6 +10,8 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 #include "store/database.h"
+#include "store/values.h"
+#include "support/sampleproject.h"
 #include "support/testhome.h"
 
 #include <QFile>
@@ -35,6 +37,21 @@ inline QString makeUnitCopy(const TestHome& home, const QString& extraSql = QStr
                             "VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1)"));
   db.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc) VALUES (1, 2, 1, 0, 1, 1, '合计', '第一合同段')"));
   if (!extraSql.isEmpty()) db.executeScript(extraSql);
+  db.close();
+  return copy;
+}
+
+// A working copy (~$示例公路工程.qzgl) of the sample project whose row 4 is the sub-item 1-1-6-1
+// (人工挖运普通土, 1.25 × 1000m3, fee class 1)人工土方) with its labour line, under the section item 3
+// (挖土方, 1250 m3) of chapter 2 and total 1.
+inline QString makeSubItemCopy(const TestHome& home) {
+  const QString copy = home.file(QStringLiteral("~$示例公路工程.qzgl"));
+  QFile::remove(copy);
+  store::Database db = makeSampleProject(home);
+  db.execute(QStringLiteral("UPDATE tjb SET lb = '子目', deh = '1-1-6-1', debh = '1-1-6-1', mc = '人工挖运普通土', dw = '1000m3', "
+                            "gcl = 1.25, fy = '1)人工土方' WHERE id = 4"));
+  db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) "
+                            "VALUES (4, 2, '1', '人工', '工日', 49.2, 92.8, 181.1, 1, 1.25, 1)"));
   db.close();
   return copy;
 }
@@ -77,9 +94,29 @@ class SheetWindow {
   GridView* view() const { return sheet1()->view(); }
   GridModel& grid() const { return sheet1()->sheet().grid(); }
   const store::Database& db() const { return AppState::instance().slot(slot).gcdb; }
-  // A field of an estimate row, as text.
+  // A field of an estimate row, as text and as a number.
   QString field(const char* column, qint64 id) const {
     return db().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id}).toString();
+  }
+  double number(const char* column, qint64 id) const {
+    return val(db().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id}));
+  }
+  // The grid row of an estimate row.
+  int rowOf(qint64 id) const { return sheet1()->sheet().findRow(id); }
+  // The main window active again (a closed message box may leave no active window), so that keys
+  // reach the focus and the shortcuts.
+  void activate() {
+    main->activateWindow();
+    QTRY_VERIFY(main->isActiveWindow());
+  }
+  // A click on a cell of an estimate row, revealed and scrolled into view first.
+  void clickCell(qint64 id, int col) {
+    activate();
+    grid().revealRow(rowOf(id));
+    view()->showCell(rowOf(id), col);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->cellRect(rowOf(id), col).center());
+    QCOMPARE(grid().row(), rowOf(id));
+    QCOMPARE(grid().col(), col);
   }
 
   std::unique_ptr<TestHome> home;

@@ -77,6 +77,7 @@ class TypingTest : public QObject, test::SheetWindow {
   void cleanupTestCase();
   void typingAQuotaNumberAndItsQuantityUpdatesTheTotal();
   void typingOverAFilledRowAsksFirst();
+  void aSubItemOpenedAfterABillItemAndLeftEmptyGoes();
   void theLibraryPaneSearchesAndListsAsYouType();
   void ticksInTheLookUpListAndStandardItemsByDoubleClick();
   void entriesOfTheLookUpListAreTakenIntoTheSheet();
@@ -214,6 +215,68 @@ void TypingTest::typingOverAFilledRowAsksFirst() {
   typeText(QStringLiteral("1000"));
   pressEnter();
   QCOMPARE(grid().rows(), rows);
+}
+
+// In a bill-pricing project a bill item is inserted and typed with its quantity: the sub-item row
+// opened below it for a quota number goes again when the cursor leaves it empty, and the bill item
+// is a leaf again; a row opened and typed into stays.
+void TypingTest::aSubItemOpenedAfterABillItemAndLeftEmptyGoes() {
+  close();
+  open(test::makeUnitCopy(*home, QStringLiteral("UPDATE tjb SET bl = 'zzj' WHERE id = 1; "
+                                                "UPDATE xtxx SET nr = '0' WHERE mc = '计价方式';")));
+  QCOMPARE(state().slot(slot).zblx, std::optional<int>(0));
+  main->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(main.get()));
+  main->dispatch(QStringLiteral("miEfb"));
+  const int chapter = grid().row();
+  main->dispatch(QStringLiteral("miEqd"));
+  const int bill = grid().row();
+  QCOMPARE(grid().text(bill, kKindCol), QStringLiteral("清单"));
+  const qint64 billId = sheet1()->sheet().rowId(bill);
+  const int rows = grid().rows();
+  const int records = db().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt();
+
+  typeQuotaAndQuantity(bill, QStringLiteral("202-1-a"), QStringLiteral("5000"));
+  QCOMPARE(field("mc", billId), QStringLiteral("清理现场"));
+  QCOMPARE(val(field("gcl", billId)), 5000.0);
+  QCOMPARE(grid().row(), bill + 1);
+  QCOMPARE(grid().text(bill + 1, kKindCol), QStringLiteral("子目"));
+  QVERIFY(view()->isEditing());
+  const qint64 opened = sheet1()->sheet().rowId(bill + 1);
+
+  // Escape, then another row: the empty sub-item goes from the sheet and the file.
+  QTest::keyClick(view()->editor(), Qt::Key_Escape);
+  QCOMPARE(grid().row(), bill + 1);  // still there while the cursor stays on it
+  clickCell(chapter, kNameCol);
+  QTRY_VERIFY(sheet1()->sheet().findRow(opened) < kFirstDataRow);
+  QCOMPARE(grid().rows(), rows);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), records);
+  QVERIFY(!grid().hasChildren(bill));
+  QCOMPARE(grid().row(), chapter);
+  QCOMPARE(sheet1()->sheet().rowId(bill), billId);
+
+  // A second bill item: its opened row typed into stays, the row opened after that one goes.
+  clickCell(bill, kNameCol);
+  main->dispatch(QStringLiteral("miEqd"));
+  const int second = grid().row();
+  QCOMPARE(second, bill + 1);
+  typeQuotaAndQuantity(second, QStringLiteral("202-1-b"), QStringLiteral("300"));
+  const int sub = grid().row();
+  QCOMPARE(sub, second + 1);
+  const qint64 subId = sheet1()->sheet().rowId(sub);
+  QVERIFY(view()->isEditing());
+  typeText(QStringLiteral("1-1-9-5"));
+  pressEnter();
+  typeText(QStringLiteral("2000"));
+  pressEnter();
+  QCOMPARE(grid().row(), sub + 1);
+  const qint64 last = sheet1()->sheet().rowId(sub + 1);
+  QTest::keyClick(view()->editor(), Qt::Key_Escape);
+  clickCell(chapter, kNameCol);
+  QTRY_VERIFY(sheet1()->sheet().findRow(last) < kFirstDataRow);
+  QCOMPARE(sheet1()->sheet().findRow(subId), sub);
+  QCOMPARE(field("deh", subId), QStringLiteral("1-1-9-5"));
+  QCOMPARE(main->text->text(), Compute::statusText(val(field("hj", 1))));
 }
 
 void TypingTest::theLibraryPaneSearchesAndListsAsYouType() {
