@@ -225,6 +225,7 @@ void TypingTest::aSubItemOpenedAfterABillItemAndLeftEmptyGoes() {
   open(test::makeUnitCopy(*home, QStringLiteral("UPDATE tjb SET bl = 'zzj' WHERE id = 1; "
                                                 "UPDATE xtxx SET nr = '0' WHERE mc = '计价方式';")));
   QCOMPARE(state().slot(slot).zblx, std::optional<int>(0));
+  state().slot(slot).xtcs[3] = true;  // no conversion dialog here either
   main->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(main.get()));
   main->dispatch(QStringLiteral("miEfb"));
