@@ -67,6 +67,33 @@ std::vector<CombinationTerm> combinationTerms(const QString& expression) {
   return terms;
 }
 
+std::optional<QString> boxExpression(const QString& mainQuota, const std::array<std::pair<QString, QString>, 3>& auxiliary) {
+  const QString main = mainQuota.trimmed();
+  QStringList parts;
+  for (const auto& [number, coefficient] : auxiliary) {
+    const QString deh = number.trimmed();
+    if (deh.isEmpty()) continue;
+    if (main.isEmpty() || sameCode(deh, main)) return std::nullopt;
+    parts << deh + QLatin1Char('*') + coefficient.trimmed();
+  }
+  return main + QLatin1Char('+') + parts.join(QLatin1Char('+'));
+}
+
+Combination currentContent(const DocSlot& doc, qint64 rowId) {
+  Combination result;
+  for (const store::Row& r : doc.gcdb.query(QStringLiteral("SELECT cjid, mc, dw, dedj, shl, cjlb FROM hlb WHERE id = ? ORDER BY stid"), {rowId})) {
+    CombinedLine l;
+    l.cjid = r[0].toString();
+    l.mc = r[1].toString();
+    l.dw = r[2].toString();
+    l.dedj = val(r[3]);
+    l.amounts[0] = l.total = val(r[4]);
+    l.cjlb = r[5].toInt();
+    result.lines.push_back(l);
+  }
+  return result;
+}
+
 Combination combine(const DocSlot& doc, const QString& expression, const QString& mainQuota) {
   Combination result;
   result.terms = combinationTerms(expression);

@@ -18,6 +18,8 @@
 #include <QString>
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace ostrel::content {
@@ -29,6 +31,12 @@ struct CombinationTerm {
 };
 
 std::vector<CombinationTerm> combinationTerms(const QString& expression);
+
+// The expression of the combination dialog's boxes: the main quota, then each auxiliary pair
+// (number, coefficient text) whose number is given, as number + "*" + coefficient, joined by "+".
+// Nothing when an auxiliary number is the main quota number itself (compared whole, without regard
+// to case: 1-1-10 does not repeat 1-1-1) or when auxiliary numbers are given without a main quota.
+std::optional<QString> boxExpression(const QString& mainQuota, const std::array<std::pair<QString, QString>, 3>& auxiliary);
 
 // One resource of the combined content.
 struct CombinedLine {
@@ -55,6 +63,10 @@ struct Combination {
 // are dropped. mainQuota is the main quota as shown (the caption of the main column when no term
 // fills it).
 Combination combine(const DocSlot& doc, const QString& expression, const QString& mainQuota);
+
+// The content lines of row rowId as the dialog shows them before a combination: the consumption in
+// the main column and the total, category order kept as stored; no terms (nothing to save).
+Combination currentContent(const DocSlot& doc, qint64 rowId);
 
 // Writes the combined content into estimate row rowId in one transaction: its content lines are
 // replaced by one line per combined resource (category order), priced at the project's market

@@ -113,4 +113,36 @@ TEST_F(CombinationTest, SavingReplacesTheRowsLines) {
   EXPECT_EQ(lines(4).size(), 6u);
 }
 
+TEST(CombinationBoxes, AuxiliaryNumbersAreComparedWhole) {
+  using Pairs = std::array<std::pair<QString, QString>, 3>;
+  const auto expr = [](const char* main, const Pairs& aux) { return boxExpression(QString::fromUtf8(main), aux); };
+  EXPECT_EQ(expr("1-1-1", Pairs{{{QStringLiteral("1-1-10"), QStringLiteral("2")}, {}, {}}}), std::optional<QString>(QStringLiteral("1-1-1+1-1-10*2")))
+      << "1-1-10 is another quota than 1-1-1";
+  EXPECT_FALSE(expr("1-1-1", Pairs{{{}, {QStringLiteral(" 1-1-1 "), QStringLiteral("2")}, {}}}));
+  EXPECT_FALSE(expr("", Pairs{{{QStringLiteral("1-1-10"), QString()}, {}, {}}})) << "no main quota";
+  const std::optional<QString> full = expr("2-1-7-5", Pairs{{{QStringLiteral("2-1-7-6"), QStringLiteral("j2a1。5")}, {},
+                                                             {QStringLiteral("2-1-7-14"), QStringLiteral("3")}}});
+  ASSERT_TRUE(full);
+  const std::vector<CombinationTerm> terms = combinationTerms(*full);
+  ASSERT_EQ(terms.size(), 3u);
+  EXPECT_DOUBLE_EQ(terms[1].a, 1.5);
+  EXPECT_EQ(terms[2].deh, QStringLiteral("2-1-7-14"));
+  EXPECT_EQ(terms[2].position, 3);
+}
+
+TEST_F(CombinationTest, ALibraryNameWithQuotesIsKept) {
+  doc_.dedb.execute(QStringLiteral("UPDATE CJB SET mc = ? WHERE cjid = '1'"), {QStringLiteral("人工'普工'")});
+  const Combination c = combine(doc_, QStringLiteral("2-1-7-5+2-1-7-6*2"), QStringLiteral("2-1-7-5"));
+  saveCombination(doc_, 4, QStringLiteral("2-1-7-5"), c);
+  ASSERT_EQ(lines(4).size(), 6u);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT mc FROM hlb WHERE id = 4 AND cjid = '1'")).toString(), QStringLiteral("人工'普工'"));
+  EXPECT_DOUBLE_EQ(ContentTest::line(4, QStringLiteral("1"))->shl, 7.7);
+
+  const Combination shown = currentContent(doc_, 4);
+  ASSERT_EQ(shown.lines.size(), 6u);
+  EXPECT_TRUE(shown.terms.empty()) << "nothing to save from the content as it is";
+  EXPECT_EQ(shown.lines[0].mc, QStringLiteral("人工'普工'"));
+  EXPECT_DOUBLE_EQ(shown.lines[0].total, 7.7);
+}
+
 }  // namespace

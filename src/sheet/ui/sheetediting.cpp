@@ -1,5 +1,7 @@
 #include "sheet/ui/sheetediting.h"
 
+#include "content/ui/forhs.h"
+
 #include "sheet/sheetrecalc.h"
 #include "sheet/currentrow.h"
 #include "sheet/delrow.h"
@@ -177,6 +179,9 @@ TakenEntries SheetEditing::loaddown(const LookupList& list) {
   SheetGrid& s = view->sheet();
   content::FillHooks hooks;
   hooks.rerow = [&view](qint64 id) { Compute::rerow(view->doc().gcdb, view->sheet(), -1, id); };
+  // A sub-item taken with a quota that has conversion rules opens the conversion dialog (the rows
+  // taken are costed below).
+  hooks.conversion = [&view](qint64 id) { content::Forhs::convert(view->doc(), id, {}, view); };
   TakenEntries taken;
   try {
     taken = sheet::loaddown(view->doc(), s, list, hooks);

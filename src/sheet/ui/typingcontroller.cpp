@@ -1,5 +1,7 @@
 #include "sheet/ui/typingcontroller.h"
 
+#include "content/ui/forhs.h"
+
 #include "grid/ui/gridview.h"
 #include "base/ui/mainwindowaccess.h"
 #include "sheet/celledit.h"
@@ -94,6 +96,9 @@ void TypingController::enterInCode(int row) {
       content::FillHooks hooks;
       hooks.rerow = [&doc, &sheet](qint64 id) { Compute::rerow(doc.gcdb, sheet, -1, id); };
       hooks.seletab = seletab;
+      // A new sub-item whose quota has conversion rules opens the conversion dialog; the row is costed
+      // again after it converted (its ancestors follow below).
+      hooks.conversion = [this, &doc, &recalc](qint64 id) { content::Forhs::convert(doc, id, [&recalc](qint64 row) { recalc.row(row, 1); }, &view_); };
       const bool subItem = sheet.kind(row) == QStringLiteral("子目");
       if (!applyTypedCode(doc, sheet, row, code, replace, recalc, hooks) && subItem) {
         // A number the library does not have leaves the sub-item as it was.

@@ -375,6 +375,8 @@ void registerCommands(MDIForm1& w) {
     const QString tutorial = ProgramFolder::path(QStringLiteral("公路造价学习教程.exe"));
     if (QFileInfo(tutorial).isFile()) MDIForm1::shellOpen(tutorial);
   });
+
+  registerContentCommands(w);
 }
 
 }  // namespace ostrel

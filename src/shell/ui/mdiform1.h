@@ -167,5 +167,7 @@ void registerCommands(MDIForm1& window);
 // The commands on the rows of the current document's sheet (documentcommands.cpp), registered by
 // registerCommands.
 void registerDocumentCommands(MDIForm1& window);
+// The content commands 定额换算调整 and 多条定额组合 (contentcommands.cpp), registered by registerCommands.
+void registerContentCommands(MDIForm1& window);
 
 }  // namespace ostrel

@@ -78,6 +78,8 @@ class EverydayTest : public QObject, test::SheetWindow {
 // 1-1-6-1, its quantity formula typed as the section's whole quantity so that it follows the section.
 void EverydayTest::init() {
   open(test::makeSubItemCopy(*home), 150);
+  // Quotas with conversion rules would open the conversion dialog (its own test drives it).
+  AppState::instance().slot(slot).xtcs[3] = true;
   grid().outline(-1);
   main->dispatch(QStringLiteral("miEzjs"));
   typeCell(4, kFormulaCol, QStringLiteral("1250*1"));

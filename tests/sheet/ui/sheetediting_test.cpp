@@ -4,6 +4,7 @@
 // stores switches and thresholds and recalculates for a changed switch 21, and refuses differing
 // passwords.
 
+#include "content/ui/forhs.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/frmycl.h"
 #include "sheet/ui/lowerpane.h"
@@ -139,7 +140,14 @@ void SheetEditingTest::checkedLookupEntriesBecomeRows() {
   clickCell(4, 4);
   LookupList list;
   list.checkedCodes = {QStringLiteral("1-1-6-2"), QStringLiteral("1-1-6-4")};
+  // 1-1-6-2 has conversion rules: its conversion dialog opens and is closed without converting.
+  bool converting = false;
+  test::whenModal<content::Forhs>(this, [&converting](content::Forhs* dialog) {
+    converting = true;
+    dialog->reject();
+  });
   const TakenEntries taken = window()->editing()->loaddown(list);
+  QVERIFY(converting);
   QCOMPARE(int(taken.inserted.size()), 2);
   QCOMPARE(grid().text(rowOf(taken.inserted[0].second), 2), QStringLiteral("1-1-6-2"));
   QCOMPARE(grid().text(rowOf(taken.inserted[1].second), 2), QStringLiteral("1-1-6-4"));

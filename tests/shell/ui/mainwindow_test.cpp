@@ -223,10 +223,10 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
       "miEtzgcl", "miEycl",
       // Moving rows and merging identical quotas (grid keys and row moves).
       "miEmove1", "miEmove2", "miEmove3", "miEmove4", "miEhb",
-      // Conversions and quota tools: conversion window, restore, quota combination, supplementary quotas.
-      "miEhs", "miEqx", "miEdezh", "miEbcde",
+      // Saving a composed sub-item or material as supplementary.
+      "miEbcde",
       // Library windows, price files and handbooks.
-      "middek", "midqdk", "midjgk", "midyhk", "midjgwj", "midjq", "midhb", "middown", "midxj", "miExj", "miHys",
+      "middek", "midqdk", "midjgwj", "midjq", "midhb", "middown", "midxj", "miExj", "miHys",
       // Data exchange: imports and the Excel estimate export.
       "miFex", "miEex",
       // Find, locate, special symbols, graphic formulas, the XP look.
@@ -243,7 +243,8 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
     }
   }
   QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("commands without a handler: ") + missing.join(QLatin1Char(' '))));
-  for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc"})
+  for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc",
+                           "miEhs", "miEqx", "miEdezh", "midjgk", "midyhk"})
     QVERIFY2(main->hasCommand(QString::fromLatin1(tool)), tool);
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+// The related-quota dialog (选择相关定额): the library's concrete quotas by kind, grade and mixing
+// method; OK merges the chosen quota into the current row (合并定额) or hands it to the caller to be
+// inserted below the row.
+
+#include "content/relatedquotas.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+
+namespace ostrel::content {
+
+class Frmlist : public QDialog {
+  Q_OBJECT
+
+ public:
+  Frmlist(DocSlot& doc, QWidget* parent = nullptr);
+
+  // The row OK works on; merged runs after a merge changed it, insert receives the quota to insert
+  // below it (合并定额 not ticked). A store::StoreError raised by either is shown.
+  void setRow(qint64 rowId, double unitFactor) {
+    rowId_ = rowId;
+    unitFactor_ = unitFactor;
+  }
+  std::function<void(qint64 rowId)> merged;
+  std::function<void(const RelatedQuota& quota)> insert;
+  // The caption part of a caller ("选择相关定额[" + part + "]").
+  void setCaptionPart(const QString& part);
+
+  // xsxgde: lists the quotas of the chosen kind, grade and mixer.
+  void xsxgde();
+
+  QListWidget* list() const { return list_; }
+  QLineEdit* search() const { return search_; }
+  QRadioButton* kindButton(int kind) const { return kinds_[size_t(kind)]; }
+  QComboBox* grade() const { return grade_; }
+  QCheckBox* mixer() const { return mixer_; }      // Check2 搅拌机
+  QCheckBox* mergeBox() const { return merge_; }   // Check1 合并定额
+
+  void accept() override;
+
+ private:
+  void findNext();
+
+  DocSlot& doc_;
+  qint64 rowId_ = 0;
+  double unitFactor_ = 1;
+  QString captionPart_;
+  std::vector<RelatedQuota> quotas_;
+  QLineEdit* search_;
+  QListWidget* list_;
+  std::array<QRadioButton*, 3> kinds_{};
+  QComboBox* grade_;
+  QCheckBox* mixer_;
+  QCheckBox* merge_;
+};
+
+}  // namespace ostrel::content

@@ -1,0 +1,83 @@
+// The related-quota dialog: the list follows the kind, grade and mixer choices, the search box finds
+// the next matching item, and OK with 合并定额 ticked merges the chosen quota into the row.
+
+#include "content/rowfill.h"
+#include "content/ui/frmlist.h"
+#include "library/documentlibrary.h"
+#include "support/programdoc.h"
+#include "support/sampleproject.h"
+#include "support/testhome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace ostrel;
+
+class FrmlistTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void theListFollowsTheChoicesAndOkMerges();
+
+ private:
+  std::unique_ptr<test::TestHome> home_;
+  DocSlot doc_;
+};
+
+void FrmlistTest::init() {
+  home_ = std::make_unique<test::TestHome>();
+  doc_ = test::documentOfTheProgram();
+  doc_.gcdb = test::makeSampleProject(*home_);
+  QVERIFY(library::opendek(doc_, test::sampleLibrary(*home_)).opened);
+  doc_.dqsy = 2;
+  doc_.dedb.executeScript(QStringLiteral(
+      "UPDATE xtb SET xt3 = '混凝土拌和|59-61' WHERE id = (SELECT max(id) FROM xtb);"
+      "INSERT INTO DEB (id, deh, mc, dw) VALUES (59, '4-11-11-1', '现场搅拌混凝土 C25 搅拌机拌和', '10m3'),"
+      " (60, '4-11-11-2', '现场搅拌混凝土 C30 搅拌机拌和', '10m3'), (61, '4-11-11-11', '现场搅拌混凝土 C25 搅拌站拌和', '100m3');"
+      "INSERT INTO decjb (deh, cjid, sl) VALUES ('4-11-11-2', '1', 0.5);"));
+}
+
+void FrmlistTest::cleanup() {
+  doc_ = DocSlot();
+  home_.reset();
+}
+
+void FrmlistTest::theListFollowsTheChoicesAndOkMerges() {
+  QVERIFY(Compute::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
+  // The row's concrete: 10.2 m3 per 10 m3, marked by a content line.
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, shl) VALUES (4, 2, '含量C30', '含量', 10.2)"));
+  content::Frmlist dialog(doc_);
+  QCOMPARE(dialog.windowTitle(), QStringLiteral("选择相关定额"));
+  QCOMPARE(dialog.list()->count(), 2);
+  QCOMPARE(dialog.list()->item(0)->text(), QStringLiteral("4-11-11-1\\现场搅拌混凝土 C25 搅拌机拌和\\10m3"));
+  dialog.mixer()->click();
+  QCOMPARE(dialog.list()->count(), 1);
+  QCOMPARE(dialog.list()->item(0)->text().left(10), QStringLiteral("4-11-11-11"));
+  dialog.mixer()->click();
+
+  QTest::keyClicks(dialog.search(), QStringLiteral("C30"));
+  QTest::keyClick(dialog.search(), Qt::Key_Return);
+  QCOMPARE(dialog.list()->currentRow(), 1);
+
+  dialog.mergeBox()->setChecked(true);
+  dialog.setRow(4, 10);
+  qint64 merged = 0;
+  dialog.merged = [&merged](qint64 id) { merged = id; };
+  dialog.accept();
+  QCOMPARE(merged, qint64(4));
+  QCOMPARE(doc_.gcdb.scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = 4")).toString(), QStringLiteral("4-6-1-6+4-11-11-2*1.02"));
+  // Labour of 4-6-1-6 and 1.02 × 0.5 of the mixing quota.
+  const double labour = doc_.gcdb.scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = 4 AND cjid = '1'")).toDouble();
+  const double own = doc_.dedb.scalar(QStringLiteral("SELECT sl FROM decjb WHERE deh = '4-6-1-6' AND cjid = '1'")).toDouble();
+  QCOMPARE(labour, own + 1.02 * 0.5);
+  QVERIFY(!doc_.gcdb.queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = 4 AND cjid = '含量C30'")));
+}
+
+QTEST_MAIN(FrmlistTest)
+#include "frmlist_test.moc"
