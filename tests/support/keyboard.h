@@ -3,6 +3,7 @@
 // character at a time.
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QString>
 #include <QWidget>
 #include <QtTest>
@@ -14,11 +15,25 @@ inline void typeText(QWidget* w, const QString& text) {
   for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
+// The widget with the keyboard focus. A closed message box leaves no window active on the offscreen
+// platform; the main window then takes the activation back, as a window manager gives it.
+inline QWidget* focusedWidget() {
+  if (!QApplication::focusWidget()) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QMainWindow*>(w) && w->isVisible()) {
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w)) return nullptr;
+      }
+    }
+  }
+  return QApplication::focusWidget();
+}
+
 // Types text into whichever widget has the focus at each character (the first character typed
 // into a grid opens its editor, which takes the rest).
 inline void typeIntoFocus(const QString& text) {
   for (const QChar ch : text) {
-    QWidget* target = QApplication::focusWidget();
+    QWidget* target = focusedWidget();
     QVERIFY(target);
     typeText(target, QString(ch));
   }

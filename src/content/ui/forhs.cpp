@@ -4,6 +4,8 @@
 #include "store/database.h"
 #include "store/values.h"
 
+#include "base/ui/dialogbuttons.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -69,11 +71,7 @@ Forhs::Forhs(DocSlot& doc, ConversionSetup setup, std::function<void(qint64)> ap
     }
   }
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setToolTip(QStringLiteral("确定"));
-  buttons->button(QDialogButtonBox::Cancel)->setToolTip(QStringLiteral("取消"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = okCancelButtons(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addWidget(buttons);

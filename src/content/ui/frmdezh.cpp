@@ -3,6 +3,8 @@
 #include "store/database.h"
 #include "store/values.h"
 
+#include "base/ui/dialogbuttons.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -55,11 +57,7 @@ Frmdezh::Frmdezh(DocSlot& doc, qint64 rowId, std::function<void(qint64)> applied
   grid_->setColumnWidth(2, 180);
   (new QVBoxLayout(frame))->addWidget(grid_);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setToolTip(QStringLiteral("确定"));
-  buttons->button(QDialogButtonBox::Cancel)->setToolTip(QStringLiteral("取消"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = okCancelButtons(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(terms);
   layout->addWidget(frame);

@@ -1,6 +1,7 @@
 #include "content/ui/frmlist.h"
 
 #include "store/database.h"
+#include "base/ui/dialogbuttons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,12 +45,8 @@ Frmlist::Frmlist(DocSlot& doc, QWidget* parent)
   connect(search_, &QLineEdit::returnPressed, this, &Frmlist::findNext);
   connect(list_, &QListWidget::itemActivated, this, &QDialog::accept);  // Enter or a double click
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setToolTip(QStringLiteral("确定"));
-  buttons->button(QDialogButtonBox::Cancel)->setToolTip(QStringLiteral("取消"));
+  QDialogButtonBox* buttons = okCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(find);
   layout->addWidget(list_);

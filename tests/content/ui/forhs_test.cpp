@@ -26,26 +26,6 @@ namespace {
 
 AppState& state() { return AppState::instance(); }
 
-QWidget* focused() {
-  if (!QApplication::focusWidget()) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (qobject_cast<MDIForm1*>(w)) {
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w)) return nullptr;
-      }
-    }
-  }
-  return QApplication::focusWidget();
-}
-
-void typeText(const QString& text) {
-  for (const QChar ch : text) {
-    QWidget* target = focused();
-    QVERIFY(target);
-    test::typeText(target, QString(ch));
-  }
-}
-
 void clickButton(QDialog* dialog, const QString& text) {
   for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
     if (b->text().remove(QLatin1Char('&')) == text || b->toolTip() == text) {
@@ -88,8 +68,8 @@ class ForhsTest : public QObject, test::SheetWindow {
   // Types a quota number into the code cell of a row, then Enter.
   void typeQuota(int row, const QString& code) {
     clickCell(row, kCodeCol);
-    typeText(code);
-    QTest::keyClick(focused(), Qt::Key_Return);
+    test::typeIntoFocus(code);
+    QTest::keyClick(test::focusedWidget(), Qt::Key_Return);
   }
   qint64 rowId(int row) const { return sheet1()->sheet().rowId(row); }
   double shl(qint64 id, const char* code) const {

@@ -46,25 +46,10 @@ class PaneEditingTest : public QObject, test::SheetWindow {
   LowerPane* pane() const { return window()->editing()->pane(); }
   GridModel& paneGrid(int index) const { return *pane()->grid(index); }
   GridView* paneView(int index) const { return pane()->view(index); }
-  double number(const char* column, qint64 id) const {
-    return val(db().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id}));
-  }
   QVariant line(const char* column) const {
     return db().scalar(QStringLiteral("SELECT %1 FROM hlb WHERE id = 4 AND cjid = '1'").arg(QLatin1String(column)));
   }
-  int rowOf(qint64 id) const { return sheet1()->sheet().findRow(id); }
   QString statusText() const { return main->text->text(); }
-  void activate() {
-    main->activateWindow();
-    QTRY_VERIFY(main->isActiveWindow());
-  }
-  void clickSheetCell(qint64 id, int col) {
-    activate();
-    grid().revealRow(rowOf(id));
-    view()->showCell(rowOf(id), col);
-    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->cellRect(rowOf(id), col).center());
-    QCOMPARE(grid().row(), rowOf(id));
-  }
   void showTab(int tab) {
     pane()->strip()->setCurrentIndex(tab);
     QTRY_COMPARE(pane()->strip()->currentIndex(), tab);
@@ -105,7 +90,7 @@ void PaneEditingTest::init() {
   grid().outline(-1);
   main->dispatch(QStringLiteral("miEzjs"));
   QVERIFY(number("hj", 4) > 0);
-  clickSheetCell(4, kNameCol);
+  clickCell(4, kNameCol);
 }
 
 void PaneEditingTest::consumptionEditMarksTheQuotaAndMovesTheTotal() {

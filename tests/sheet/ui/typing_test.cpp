@@ -29,29 +29,6 @@ namespace {
 
 AppState& state() { return AppState::instance(); }
 
-// The widget with the keyboard focus. A closed message box leaves no window active on the offscreen
-// platform; the main window then takes the activation back, as a window manager gives it.
-QWidget* focused() {
-  if (!QApplication::focusWidget()) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (qobject_cast<MDIForm1*>(w)) {
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w)) return nullptr;
-      }
-    }
-  }
-  return QApplication::focusWidget();
-}
-
-// Types text into the widget that has the focus, one character at a time, as the keyboard would.
-void typeText(const QString& text) {
-  for (const QChar ch : text) {
-    QWidget* target = focused();
-    QVERIFY(target);
-    test::typeText(target, QString(ch));
-  }
-}
-
 // A double click on a tree node: the first click, then the second one on the node where it is then
 // (the first click may select the node's row in the sheet, and the tree follows that row).
 void doubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
@@ -60,7 +37,7 @@ void doubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
 }
 
 void pressEnter() {
-  QWidget* target = focused();
+  QWidget* target = test::focusedWidget();
   QVERIFY(target);
   QTest::keyClick(target, Qt::Key_Return);
 }
@@ -91,7 +68,7 @@ class TypingTest : public QObject, test::SheetWindow {
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->cellRect(row, col).center());
     QCOMPARE(grid().row(), row);
     QCOMPARE(grid().col(), col);
-    QVERIFY(focused());
+    QVERIFY(test::focusedWidget());
     view()->setFocus();
   }
   // Clicks a cell of the look-up list.
@@ -110,12 +87,12 @@ class TypingTest : public QObject, test::SheetWindow {
   // Types a quota number into the code cell of a row and its quantity after it.
   void typeQuotaAndQuantity(int row, const QString& code, const QString& quantity) {
     clickCell(row, kCodeCol);
-    typeText(code);
+    test::typeIntoFocus(code);
     QVERIFY(view()->isEditing());
     pressEnter();
     QCOMPARE(grid().row(), row);
     QCOMPARE(grid().col(), kQuantityCol);
-    typeText(quantity);
+    test::typeIntoFocus(quantity);
     pressEnter();
   }
 };
@@ -164,10 +141,10 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   QCOMPARE(grid().text(sub + 1, kKindCol), QStringLiteral("子目"));
   QCOMPARE(grid().col(), kCodeCol);
   QVERIFY(view()->isEditing());
-  typeText(QStringLiteral("1-1-11-9"));
+  test::typeIntoFocus(QStringLiteral("1-1-11-9"));
   pressEnter();
   QCOMPARE(grid().text(sub + 1, kNameCol), QStringLiteral("8t以内自卸汽车运土 运距1km"));
-  typeText(QStringLiteral("2000"));
+  test::typeIntoFocus(QStringLiteral("2000"));
   pressEnter();
   QVERIFY(val(field("hj", 1)) > total);
   QCOMPARE(main->text->text(), Compute::statusText(val(field("hj", 1))));
@@ -176,11 +153,11 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   QTest::keyClick(view()->editor(), Qt::Key_Escape);
   const int third = grid().row();
   clickCell(third, kCodeCol);
-  typeText(QStringLiteral("1-1-6-1"));
+  test::typeIntoFocus(QStringLiteral("1-1-6-1"));
   pressEnter();
   clickCell(third, kNameCol);
   clickCell(third, kQuantityCol);
-  typeText(QStringLiteral("100"));
+  test::typeIntoFocus(QStringLiteral("100"));
   pressEnter();
   QCOMPARE(grid().rows(), third + 1);  // no new row
   QVERIFY(!view()->isEditing());
@@ -199,7 +176,7 @@ void TypingTest::typingOverAFilledRowAsksFirst() {
     box->button(QMessageBox::No)->click();
   });
   clickCell(sub, kCodeCol);
-  typeText(QStringLiteral("1-1-9-6"));
+  test::typeIntoFocus(QStringLiteral("1-1-9-6"));
   pressEnter();
   QCOMPARE(question, QStringLiteral("当前[1-1-9-5子目]已存在,是否替换"));
   QCOMPARE(grid().text(sub, kCodeCol), QStringLiteral("1-1-9-5"));
@@ -208,11 +185,11 @@ void TypingTest::typingOverAFilledRowAsksFirst() {
   // Yes: the row becomes the new quota; no new row follows its quantity.
   test::whenModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
   clickCell(sub, kCodeCol);
-  typeText(QStringLiteral("1-1-9-6"));
+  test::typeIntoFocus(QStringLiteral("1-1-9-6"));
   pressEnter();
   QCOMPARE(field("mc", id), QStringLiteral("1.0m3以内挖掘机挖装硬土"));
   const int rows = grid().rows();
-  typeText(QStringLiteral("1000"));
+  test::typeIntoFocus(QStringLiteral("1000"));
   pressEnter();
   QCOMPARE(grid().rows(), rows);
 }
@@ -266,9 +243,9 @@ void TypingTest::aSubItemOpenedAfterABillItemAndLeftEmptyGoes() {
   QCOMPARE(sub, second + 1);
   const qint64 subId = sheet1()->sheet().rowId(sub);
   QVERIFY(view()->isEditing());
-  typeText(QStringLiteral("1-1-9-5"));
+  test::typeIntoFocus(QStringLiteral("1-1-9-5"));
   pressEnter();
-  typeText(QStringLiteral("2000"));
+  test::typeIntoFocus(QStringLiteral("2000"));
   pressEnter();
   QCOMPARE(grid().row(), sub + 1);
   const qint64 last = sheet1()->sheet().rowId(sub + 1);
@@ -289,7 +266,7 @@ void TypingTest::theLibraryPaneSearchesAndListsAsYouType() {
   pane()->butde->trigger();
   QCOMPARE(pane()->kbtab(), 2);
   pane()->Combo2->setFocus();
-  typeText(QStringLiteral("挖掘机挖装"));
+  test::typeIntoFocus(QStringLiteral("挖掘机挖装"));
   pressEnter();
   const GridModel& list = pane()->lookup().grid();
   QCOMPARE(list.dataRowCount(), 5);
@@ -298,9 +275,9 @@ void TypingTest::theLibraryPaneSearchesAndListsAsYouType() {
   // A number typed into a sub-item's code cell lists the quotas beginning with it.
   const int sub = buildSkeleton();
   clickCell(sub, kCodeCol);
-  typeText(QStringLiteral("1-1-1"));
+  test::typeIntoFocus(QStringLiteral("1-1-1"));
   QTRY_COMPARE(list.dataRowCount(), 14);
-  typeText(QStringLiteral("8"));
+  test::typeIntoFocus(QStringLiteral("8"));
   QTRY_COMPARE(list.dataRowCount(), 3);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
   QTRY_COMPARE(list.dataRowCount(), 14);
@@ -324,7 +301,7 @@ void TypingTest::ticksInTheLookUpListAndStandardItemsByDoubleClick() {
 
   // The guide of a bill item found by its name typed in Chinese: a quota row's box ticks it.
   pane()->Combo2->setFocus();
-  typeText(QStringLiteral("挖土方"));
+  test::typeIntoFocus(QStringLiteral("挖土方"));
   pressEnter();
   QCOMPARE(pane()->lookup().listing(), LookupGrid::Listing::BillGuide);
   QCOMPARE(model.text(4, 2), QStringLiteral("1-1-9-8"));
@@ -367,7 +344,7 @@ void TypingTest::entriesOfTheLookUpListAreTakenIntoTheSheet() {
   const int sub = buildSkeleton();
   pane()->butde->trigger();
   pane()->Combo2->setFocus();
-  typeText(QStringLiteral("挖掘机挖装"));
+  test::typeIntoFocus(QStringLiteral("挖掘机挖装"));
   pressEnter();
   QCOMPARE(model.text(1, 2), QStringLiteral("1-1-9-5"));
   QCOMPARE(model.text(2, 2), QStringLiteral("1-1-9-6"));
@@ -409,7 +386,7 @@ void TypingTest::entriesOfTheLookUpListAreTakenIntoTheSheet() {
   // A row whose quota the list lacks lists the quotas of the same stem.
   pane()->Combo2->clearEditText();
   pane()->Combo2->setFocus();
-  typeText(QStringLiteral("自卸汽车"));
+  test::typeIntoFocus(QStringLiteral("自卸汽车"));
   pressEnter();
   QVERIFY(!pane()->lookup().lists(QStringLiteral("1-1-9-6")));
   clickCell(sub + 2, kNameCol);
