@@ -14,13 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const QStringList columns{QStringLiteral("rgf"), QStringLiteral("clf"), QStringLiteral("gcl"),
                                    QStringLiteral("lb"), QStringLiteral("dw"), QStringLiteral("kong")};
   static const std::vector<QString> texts{QStringLiteral("子目"), QStringLiteral("100m3")};
-  static const std::vector<Cell> cells = [] {
-    Cell lb, dw;
-    lb.kind = dw.kind = Cell::Text;
-    lb.text = 0;
-    dw.text = 1;
-    return std::vector<Cell>{Cell::ofNumber(12.5), Cell::ofNumber(3), Cell::ofNumber(0), lb, dw, Cell()};
-  }();
+  static const std::vector<Cell> cells{Cell::ofNumber(12.5), Cell::ofNumber(3), Cell::ofNumber(0),
+                                       Cell::ofText(0), Cell::ofText(1), Cell()};
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   const FeeFormula f = FeeFormula::compile(text, [](const QString& name) {
     for (int i = 0; i < columns.size(); ++i) {
