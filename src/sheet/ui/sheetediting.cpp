@@ -58,8 +58,6 @@ SheetEditing::SheetEditing(EstimateSheetView* sheet1, EstimateSheetView* sheet10
       if (!isCurrentDocument()) return;
       AppState::instance().dqgrid = index;
       setUndoTool(index);
-      // The characteristics grid takes no inserted lines yet; 插入子目 waits for the sheet.
-      setTools({"miEinsert"}, index != kCharacteristicsGrid);
     });
   }
 }
@@ -313,6 +311,26 @@ void SheetEditing::deleteFeeLine() {
   }
   pane_->seletab(view->sheet());
   if (position < g->rows()) g->setRow(position);
+}
+
+void SheetEditing::insertCharacteristicLine() {
+  EstimateSheetView* view = currentSheet();
+  GridModel* g = pane_ ? pane_->grid(kCharacteristicsGrid) : nullptr;
+  if (!view || !g) return;
+  const SheetGrid& s = view->sheet();
+  const qint64 id = s.rowId(s.grid().row());
+  const store::Database& db = view->doc().gcdb;
+  try {
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM tznr WHERE id = ?"), {id}).toInt() == 0) {
+      g->addRow();
+      return;
+    }
+    insertCharacteristic(db, id);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(pane_->view(kCharacteristicsGrid), title(), QStringLiteral("保存数据失败：") + e.message());
+    return;
+  }
+  pane_->seletab(s);
 }
 
 void SheetEditing::deleteCharacteristicLine() {

@@ -45,6 +45,9 @@ class SheetEditing : public QObject {
   // miEDelete: deletes on the active grid (a sheet's rows, a characteristic line, a fee-program
   // line) after asking.
   void deleteCurrent();
+  // 插入 on the characteristics grid: a new line of the bill item's own characteristics (tznr), or
+  // an empty line at the end while the grid shows the library's suggestions.
+  void insertCharacteristicLine();
   // Fortb.loaddown: the library pane's look-up list taken into the current sheet (new rows shown
   // and recalculated, refusals shown); a replaced row waits with its quantity cell open for typing.
   // Answers what was taken (addChosen: the pane's add choice is to be selected).

@@ -114,8 +114,13 @@ void registerCommands(MDIForm1& w) {
       doc->feeProgram()->insertLine();
       return;
     }
+    // In the characteristics grid of a bill item a characteristic line goes in.
+    if (state.dqgrid == 3 && activeGrid && doc->editing()) {
+      doc->editing()->insertCharacteristicLine();
+      return;
+    }
     if (!onSheetPage(*doc)) doc->insrow(code, state.dqgrid);
-    else doc->insrow(code, activeGrid && state.dqgrid == 3 ? 3 : state.dqbg);
+    else doc->insrow(code, state.dqbg);
   };
   w.registerCommand(QStringLiteral("miEgc"), [insert] { insert(1, false); });
   w.registerCommand(QStringLiteral("miEfb"), [insert] { insert(2, false); });

@@ -334,14 +334,23 @@ void DocumentWindowTest::rowCommandsActOnTheShownGrid() {
   QTest::mouseClick(sheet->viewport(), Qt::LeftButton, Qt::NoModifier, sheet->cellRect(chapter, 4).center());
   QCOMPARE(state().dqgrid, 1);
 
-  // The characteristics grid takes no lines yet: 插入 is off while it is in use.
+  // In the characteristics grid 插入 adds a characteristic line, never a sheet row: an empty line
+  // at the end while the grid shows suggestions, a stored line once the row has lines of its own.
   // (The sample unit has no bill item, whose characteristics the grid shows: the pane's own
   // announcement stands for the user's click into it.)
-  QVERIFY(w->lowerPane()->view(3));
+  GridModel* characteristics = w->lowerPane()->grid(3);
+  QVERIFY(characteristics);
   emit w->lowerPane()->gridActivated(3);
   QCOMPARE(state().dqgrid, 3);
-  QVERIFY(!enabled(QStringLiteral("miEinsert")));
+  QVERIFY(enabled(QStringLiteral("miEinsert")));
+  const int lines = characteristics->rows();
   main->dispatch(QStringLiteral("miEinsert"));
+  QCOMPARE(characteristics->rows(), lines + 1);
+  QCOMPARE(rowCount(), rows);
+  const auto ownLines = [&db] { return db.scalar(QStringLiteral("SELECT count(*) FROM tznr WHERE id = 2")).toInt(); };
+  db.execute(QStringLiteral("INSERT INTO tznr (id, mc) VALUES (2, '土质')"));
+  main->dispatch(QStringLiteral("miEinsert"));
+  QCOMPARE(ownLines(), 2);
   QCOMPARE(rowCount(), rows);
   // Back in the sheet (the same cell, the keyboard coming from elsewhere) it is on again.
   main->activateWindow();
