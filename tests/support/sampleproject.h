@@ -35,4 +35,18 @@ inline store::Database makeSampleProject(const TestHome& home) {
   return db;
 }
 
+// Makes row 4 of the sample project a sub-item of 100 units whose content is labour 1 × 2 at 49.2,
+// cement 832 × 0.5 at 300 and mix M1 × 1 at 90 (cement 0.3 per unit of the mix), the project's
+// materials being exactly these.
+inline void makeCementSubItem(const store::Database& d) {
+  d.execute(QStringLiteral("UPDATE tjb SET lb='子目', deh='1-1-1-1', mc='浆砌片石', dw='10m3', gcl=100, fy='1)人工土方' WHERE id=4"));
+  d.executeScript(QStringLiteral(
+      "DELETE FROM cjb; DELETE FROM cjphb;"
+      "INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb) VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 2, 1),"
+      " (4, 2, '832', '32.5级水泥', 't', 300, 300, 0.5, 2), (4, 2, 'M1', 'M7.5砂浆', 'm3', 90, 90, 1, 4);"
+      "INSERT INTO cjb (cjid, mc, dw, cjlb, dedj, scdj) VALUES ('1', '人工', '工日', 1, 49.2, 49.2), ('832', '32.5级水泥', 't', 2, 300, 300),"
+      " ('M1', 'M7.5砂浆', 'm3', 4, 90, 90);"
+      "INSERT INTO cjphb (phid, cjid, sl) VALUES ('M1', '832', 0.3);"));
+}
+
 }  // namespace ostrel::test

@@ -55,15 +55,9 @@ void PriceFilesTest::init() {
   {
     store::Database d = test::makeSampleProject(*home_);
     work = d.path();
-    d.execute(QStringLiteral("UPDATE tjb SET lb='子目', deh='1-1-1-1', mc='浆砌片石', dw='10m3', gcl=100, fy='1)人工土方' WHERE id=4"));
-    d.executeScript(QStringLiteral(
-        "DELETE FROM cjb; DELETE FROM cjphb;"
-        "INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb) VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 2, 1),"
-        " (4, 2, '832', '32.5级水泥', 't', 300, 300, 0.5, 2), (4, 2, 'M1', 'M7.5砂浆', 'm3', 90, 90, 1, 4);"
-        "INSERT INTO cjb (cjid, mc, dw, cjlb, dedj, scdj) VALUES ('1', '人工', '工日', 1, 49.2, 49.2), ('832', '32.5级水泥', 't', 2, 300, 300),"
-        " ('M1', 'M7.5砂浆', 'm3', 4, 90, 90);"
-        "INSERT INTO cjphb (phid, cjid, sl) VALUES ('M1', '832', 0.3);"
-        "INSERT INTO xmb (id1, mc, lb, glb, dek, bh) VALUES (1, '第二合同段', 2, '一类', '公路工程预算定额2007', 3);"));
+    test::makeCementSubItem(d);
+    d.execute(QStringLiteral(
+        "INSERT INTO xmb (id1, mc, lb, glb, dek, bh) VALUES (1, '第二合同段', 2, '一类', '公路工程预算定额2007', 3)"));
   }
   main_ = std::make_unique<MDIForm1>(loadBranding());
   main_->show();
