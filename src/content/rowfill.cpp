@@ -30,34 +30,9 @@ bool rowExists(const Database& gc, qint64 rowId) {
   return gc.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE id = ?"), {rowId}).has_value();
 }
 
-// Kind 3: a standard item of the standards database.
-FillResult fillStandardItem(DocSlot& doc, qint64 rowId, const QString& code, const FillHooks& hooks) {
-  FillResult result;
-  const Database& xt = doc.shared().xtdb;
-  if (!xt.isOpen()) return result;
-  const auto item = xt.queryOne(QStringLiteral("SELECT * FROM 项目表 WHERE strMe = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"), {code});
-  if (!item || !rowExists(doc.gcdb, rowId)) return result;
-  const QString strMe = item->value(QStringLiteral("strMe")).toString();
-  QString sql = QStringLiteral("UPDATE tjb SET WBS = ?, Parent = ?, deh = ?, strMe = ?, intMe = ?, mc = ?, dw = ?, js = ?, bl = ?, gf = ?");
-  QVariantList values = {item->value(QStringLiteral("WBS")), item->value(QStringLiteral("Parent")), strMe, strMe,
-                         item->value(QStringLiteral("intMe")), item->value(QStringLiteral("Name")), item->value(QStringLiteral("Unit")),
-                         item->value(QStringLiteral("gs")), item->value(QStringLiteral("bl")), val(item->value(QStringLiteral("sz"))) != 0};
-  // In the bill modes a code with "-" also sets fs; one statement, so the row changes whole or not.
-  if (doc.zblx && *doc.zblx <= 1 && strMe.contains(QLatin1Char('-'))) {
-    sql += QStringLiteral(", fs = ?");
-    values << true;
-  }
-  values << rowId;
-  doc.gcdb.execute(sql + QStringLiteral(" WHERE id = ?"), values);
-  call(hooks.rerow, rowId);
-  if (hooks.seletab) hooks.seletab();
-  result.filled = true;
-  return result;
-}
+}  // namespace
 
-// Kind 5: a quota of the document's library.
-FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
-  FillResult result;
+std::optional<ostrel::library::Quota> writeQuota(DocSlot& doc, qint64 rowId, const QString& code, bool replace) {
   const QuotaLibrary lib(doc.dedb);
   const Database& gc = doc.gcdb;
 
@@ -69,11 +44,11 @@ FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code,
     }
   }
 
-  if (lib.realTable(doc.detable).isEmpty()) return result;
+  if (lib.realTable(doc.detable).isEmpty()) return std::nullopt;
   const std::optional<ostrel::library::Quota> quota = ostrel::library::QuotaTable(lib, doc.detable).find(code);
-  if (!quota) return result;
+  if (!quota) return std::nullopt;
   const auto row = gc.queryOne(QStringLiteral("SELECT sybh, mc FROM tjb WHERE id = ?"), {rowId});
-  if (!row) return result;
+  if (!row) return std::nullopt;
 
   QStringList sets;
   QVariantList values;
@@ -126,10 +101,45 @@ FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code,
     taode(doc, rowId, quota->deh);
     tx.commit();
   }
+  return quota;
+}
+
+namespace {
+
+// Kind 3: a standard item of the standards database.
+FillResult fillStandardItem(DocSlot& doc, qint64 rowId, const QString& code, const FillHooks& hooks) {
+  FillResult result;
+  const Database& xt = doc.shared().xtdb;
+  if (!xt.isOpen()) return result;
+  const auto item = xt.queryOne(QStringLiteral("SELECT * FROM 项目表 WHERE strMe = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"), {code});
+  if (!item || !rowExists(doc.gcdb, rowId)) return result;
+  const QString strMe = item->value(QStringLiteral("strMe")).toString();
+  QString sql = QStringLiteral("UPDATE tjb SET WBS = ?, Parent = ?, deh = ?, strMe = ?, intMe = ?, mc = ?, dw = ?, js = ?, bl = ?, gf = ?");
+  QVariantList values = {item->value(QStringLiteral("WBS")), item->value(QStringLiteral("Parent")), strMe, strMe,
+                         item->value(QStringLiteral("intMe")), item->value(QStringLiteral("Name")), item->value(QStringLiteral("Unit")),
+                         item->value(QStringLiteral("gs")), item->value(QStringLiteral("bl")), val(item->value(QStringLiteral("sz"))) != 0};
+  // In the bill modes a code with "-" also sets fs; one statement, so the row changes whole or not.
+  if (doc.zblx && *doc.zblx <= 1 && strMe.contains(QLatin1Char('-'))) {
+    sql += QStringLiteral(", fs = ?");
+    values << true;
+  }
+  values << rowId;
+  doc.gcdb.execute(sql + QStringLiteral(" WHERE id = ?"), values);
+  call(hooks.rerow, rowId);
+  if (hooks.seletab) hooks.seletab();
+  result.filled = true;
+  return result;
+}
+
+// Kind 5: a quota of the document's library.
+FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
+  FillResult result;
+  const std::optional<ostrel::library::Quota> quota = writeQuota(doc, rowId, code, replace);
+  if (!quota) return result;
   call(hooks.rerow, rowId);
   if (hooks.seletab) hooks.seletab();
   ostrel::content::jsfy(doc, sheet, rowId, doc.xtcs[3] ? 1 : 0);
-  if (!replace && !doc.xtcs[3] && ostrel::library::hasConversionRules(lib, *quota)) call(hooks.conversion, rowId);
+  if (!replace && !doc.xtcs[3] && ostrel::library::hasConversionRules(QuotaLibrary(doc.dedb), *quota)) call(hooks.conversion, rowId);
   ostrel::content::jszj(doc, sheet, rowId, 5);
   result.filled = true;
   return result;

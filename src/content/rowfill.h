@@ -3,6 +3,7 @@
 // a quota of the document's library (kind 5) or a single resource of its material table (kind 6).
 
 #include "document/docslot.h"
+#include "library/quotatables.h"
 
 #include <QString>
 
@@ -47,5 +48,12 @@ namespace Compute {
 //    equipment.
 ostrel::content::FillResult setxm(ostrel::DocSlot& doc, int kind, int sheet, qint64 rowId, const QString& code, bool replace,
                                   const ostrel::content::FillHooks& hooks = {});
+
+
+// The quota part of a kind-5 fill without the recalculation and the window steps: the row's
+// columns and its content written (a savepoint inside the caller's transaction). Nothing when the
+// library lacks the quota or the row is missing. Imports fill many rows this way and recalculate
+// the unit once.
+std::optional<ostrel::library::Quota> writeQuota(ostrel::DocSlot& doc, qint64 rowId, const QString& code, bool replace);
 
 }  // namespace Compute

@@ -153,6 +153,7 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   addCommand1(6, QStringLiteral("删除行(&D)"), QStringLiteral("删除行"), quantityBarLayout);
   addCommand1(20, QStringLiteral("复制公式"), QStringLiteral("复制当前子目计算过程"), quantityBarLayout);
   addCommand1(21, QStringLiteral("粘贴公式"), QStringLiteral("粘贴计算过程"), quantityBarLayout);
+  addCommand1(15, QStringLiteral("引用公式"), QStringLiteral("在其他子目中引用计算过程"), quantityBarLayout);
   quantityBarLayout->addStretch(1);
   setPage(kQuantityTab, gridPage(9, quantityBar));
 

@@ -1,5 +1,6 @@
 #include "sheet/ui/paneediting.h"
 
+#include "exchange/ui/frmgcl.h"
 #include "sheet/detail.h"
 #include "sheet/detailedit.h"
 #include "sheet/paneactions.h"
@@ -68,6 +69,7 @@ PaneEditing::PaneEditing(SheetEditing& editing, LowerPane& pane, QObject* parent
   on(pane_.Command1[13], &PaneEditing::runReview);
   on(pane_.Command1[20], &PaneEditing::copyQuantityLines);
   on(pane_.Command1[21], &PaneEditing::pasteQuantityLines);
+  on(pane_.Command1[15], &PaneEditing::referenceQuantityLines);
   on(pane_.cmdqd[8], &PaneEditing::restoreReviewed);
   on(pane_.cmdqd[9], &PaneEditing::adoptWorkContent);
   updateButtons();
@@ -318,6 +320,23 @@ void PaneEditing::pasteQuantityLines() {
     failed(owner(kQuantityLines), e);
   }
   updateButtons();
+  refresh();
+}
+
+void PaneEditing::referenceQuantityLines() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  SheetGrid& sheet = view->sheet();
+  const int sheetRow = sheet.grid().row();
+  const qint64 id = sheet.rowId(sheetRow);
+  if (id == 0) return;
+  DocSlot& doc = view->doc();
+  exchange::Frmgcl dialog(owner(kQuantityLines));
+  dialog.showLines(doc, sheet, id, [&doc, &sheet, sheetRow, id] {
+    SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
+    jsgcl(doc, sheet, sheetRow, quantityLineSum(doc.gcdb, id), recalc);
+  });
+  dialog.exec();
   refresh();
 }
 

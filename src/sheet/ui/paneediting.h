@@ -45,6 +45,7 @@ class PaneEditing : public QObject {
   void runReview();              // Command1(13)
   void copyQuantityLines();      // Command1(20)
   void pasteQuantityLines();     // Command1(21)
+  void referenceQuantityLines(); // Command1(15): the lines of another row (Frmgcl, mode 0)
   void restoreReviewed();        // cmdqd(8)
   void adoptWorkContent();       // cmdqd(9)
 

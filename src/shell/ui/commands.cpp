@@ -273,10 +273,11 @@ void registerCommands(MDIForm1& w) {
     if (Fortb* doc = document()) doc->copySelectedUnit();
   });
   w.registerCommand(QStringLiteral("miFExit"), [&w] { w.close(); });
-  // 导入公路工程文件 (引用文件): settings of another project by the page and grid in use;
+  // 导入公路工程文件 (引用文件): rows or settings of another project by the page and grid in use;
   // 更换工程模板: the fee side of a template chosen under 模板文件.
-  w.registerCommand(QStringLiteral("miFyy"), [document] {
-    if (Fortb* doc = document()) doc->referenceCommand();
+  w.registerCommand(QStringLiteral("miFyy"), [&w, document] {
+    Fortb* doc = document();
+    if (doc && !importProjectRows(w, *doc)) doc->referenceCommand();
   });
   w.registerCommand(QStringLiteral("miFmb"), [document] {
     Fortb* doc = document();
@@ -382,6 +383,7 @@ void registerCommands(MDIForm1& w) {
   });
 
   registerContentCommands(w);
+  registerImportCommands(w);
 }
 
 }  // namespace ostrel

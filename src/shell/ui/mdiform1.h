@@ -169,5 +169,10 @@ void registerCommands(MDIForm1& window);
 void registerDocumentCommands(MDIForm1& window);
 // The content commands 定额换算调整 and 多条定额组合 (contentcommands.cpp), registered by registerCommands.
 void registerContentCommands(MDIForm1& window);
+// The imports into the current document (importcommands.cpp), registered by registerCommands.
+void registerImportCommands(MDIForm1& window);
+// 导入公路工程文件 with the estimate sheet in use: rows of another project (Frmgcl); false when the
+// sheet is not in use, so that the command takes other data.
+bool importProjectRows(MDIForm1& window, Fortb& document);
 
 }  // namespace ostrel

@@ -227,8 +227,8 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
       "miEbcde",
       // Library windows, price files and handbooks.
       "middek", "midqdk", "midjgwj", "midjq", "midhb", "middown", "midxj", "miExj", "miHys",
-      // Data exchange: imports and the Excel estimate export.
-      "miFex", "miEex",
+      // Data exchange: the Excel estimate export.
+      "miEex",
       // Find, locate, special symbols, graphic formulas, the XP look.
       "miEfind", "miEfindde", "miffh", "mifgs", "mifxp",
       // Online services and the help-documents submenu.

@@ -1,0 +1,53 @@
+#pragma once
+// The rows of the import dialog written into the current sheet (the OK of Frmex): chapters, bill
+// or section items and quota sub-items placed by the outline levels of the import grid, each
+// sub-item filled from the document's quota library with its content and prices.
+//
+// Everything is written in one transaction: a failure leaves the sheet as it was. Importing data
+// with chapters (unless only the selected rows are imported) replaces the rows below the sheet's
+// total row; the caller asks the user first. The caller recalculates the unit afterwards.
+
+#include "document/docslot.h"
+#include "exchange/importgrid.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace ostrel::exchange {
+
+struct ImportOptions {
+  int bg = 1;                // the sheet (1 or 10)
+  qint64 currentId = 0;      // the sheet's current row (dqid); 0 when none
+  bool selectedOnly = false; // 只导入选中行: only rows first … last, nothing removed
+  int first = 0, last = -1;  // selected data rows
+};
+
+// The refusal of an import, empty when it can go on: "请先指定相关数据列！" (neither code nor
+// name mapped), "请先选择一个分部后再导入数据！" (no chapter among the data and the current row is
+// not a chapter), "没有找到合计行,不能导入数据！" (rows to replace but no total row).
+QString importRefusal(const DocSlot& doc, const ImportData& data, const ImportOptions& options);
+
+// Whether the import replaces the rows below the sheet's total row.
+bool importReplaces(const ImportData& data, const ImportOptions& options);
+
+struct ImportResult {
+  int imported = 0;             // rows written
+  int removed = 0;              // rows replaced below the total row
+  QStringList notImported;      // rows left out, each described for the user
+  std::vector<qint64> ids;      // the new rows, in import order
+};
+
+using ImportProgress = std::function<void(int value, int maximum)>;
+
+// Writes the rows (see the header); rows without a name are passed over, rows whose place the
+// sheet refuses or whose quota is not in the library are reported in notImported. Store failures
+// are raised after the rollback.
+ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOptions& options, const ImportProgress& progress = {});
+
+// "共成功导入n条" with the rows not imported named after it.
+QString importSummary(const ImportResult& result);
+
+}  // namespace ostrel::exchange

@@ -1,0 +1,385 @@
+#include "exchange/importsource.h"
+
+#include "exchange/xlsxreader.h"
+#include "store/database.h"
+#include "store/values.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <freexl.h>
+#include <shapefil.h>
+#include <glib.h>
+#include <mdbtools.h>
+
+#include <map>
+#include <memory>
+
+namespace ostrel::exchange {
+
+namespace {
+
+bool systemTable(const QString& name) {
+  return name.startsWith(QStringLiteral("MSys"), Qt::CaseInsensitive) || name.startsWith(QStringLiteral("USys"), Qt::CaseInsensitive);
+}
+
+QString cellText(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return {};
+  if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) return numberText(v.toDouble());
+  if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  return v.toString();
+}
+
+// Rows of a sheet made a table: the header is the first row with two texts or more; wholly empty
+// rows are left out.
+SourceTable tableOfRows(std::vector<QStringList> grid) {
+  SourceTable table;
+  size_t header = 0;
+  for (; header < grid.size(); ++header) {
+    int filled = 0;
+    for (const QString& s : grid[header]) filled += s.trimmed().isEmpty() ? 0 : 1;
+    if (filled >= 2) break;
+  }
+  int width = 0;
+  for (const QStringList& row : grid) width = std::max(width, int(row.size()));
+  if (header >= grid.size()) header = 0;
+  for (int c = 0; c < width; ++c) {
+    const QString name = header < grid.size() && c < grid[header].size() ? grid[header][c].trimmed() : QString();
+    table.fields << (name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name);
+  }
+  for (size_t r = header + 1; r < grid.size(); ++r) {
+    QStringList row = grid[r];
+    bool any = false;
+    for (const QString& s : row) any = any || !s.trimmed().isEmpty();
+    if (!any) continue;
+    while (row.size() < width) row << QString();
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+SourceTable readXlsxTable(const QString& path, const QString& name) {
+  QString error;
+  const auto book = readXlsx(path, &error);
+  if (!book) throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
+  const XlsxSheet* sheet = name.isEmpty() && !book->sheets.isEmpty() ? &book->sheets.front() : book->sheet(name);
+  if (!sheet) throw SourceError(QStringLiteral("工作表[%1]不存在！").arg(name));
+  std::vector<QStringList> grid(size_t(sheet->rowCount));
+  for (auto& row : grid) {
+    for (int c = 0; c < sheet->columnCount; ++c) row << QString();
+  }
+  for (auto it = sheet->cells.begin(); it != sheet->cells.end(); ++it) grid[size_t(it.key().first)][it.key().second] = cellText(it.value());
+  return tableOfRows(std::move(grid));
+}
+
+// A .xls workbook through libfreexl.
+struct XlsHandle {
+  const void* handle = nullptr;
+  explicit XlsHandle(const QString& path) {
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
+      if (handle) freexl_close(handle);
+      throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
+    }
+  }
+  ~XlsHandle() { freexl_close(handle); }
+  QStringList sheets() const {
+    unsigned count = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    QStringList names;
+    for (unsigned i = 0; i < count; ++i) {
+      const char* name = nullptr;
+      if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) == FREEXL_OK && name) names << QString::fromUtf8(name);
+    }
+    return names;
+  }
+};
+
+SourceTable readXlsTable(const QString& path, const QString& name) {
+  XlsHandle xls(path);
+  const QStringList names = xls.sheets();
+  const qsizetype index = name.isEmpty() ? 0 : names.indexOf(name);
+  if (index < 0 || index >= names.size()) throw SourceError(QStringLiteral("工作表[%1]不存在！").arg(name));
+  freexl_select_active_worksheet(xls.handle, static_cast<unsigned short>(index));
+  unsigned rows = 0;
+  unsigned short cols = 0;
+  freexl_worksheet_dimensions(xls.handle, &rows, &cols);
+  std::vector<QStringList> grid(rows);
+  for (unsigned r = 0; r < rows; ++r) {
+    for (unsigned short c = 0; c < cols; ++c) {
+      FreeXL_CellValue v;
+      QString text;
+      if (freexl_get_cell_value(xls.handle, r, c, &v) == FREEXL_OK) {
+        switch (v.type) {
+          case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
+          case FREEXL_CELL_DOUBLE: text = numberText(v.value.double_value); break;
+          case FREEXL_CELL_TEXT:
+          case FREEXL_CELL_SST_TEXT:
+          case FREEXL_CELL_DATE:
+          case FREEXL_CELL_DATETIME:
+          case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value); break;
+          default: break;
+        }
+      }
+      grid[r] << text;
+    }
+  }
+  return tableOfRows(std::move(grid));
+}
+
+SourceTable readTextTable(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw SourceError(QStringLiteral("无法打开文件[%1]！").arg(QFileInfo(path).fileName()));
+  const QString text = decodeText(file.readAll());
+  const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
+  const QChar separator = path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) && firstLine.contains(QLatin1Char('\t'))
+                              ? QLatin1Char('\t')
+                              : QLatin1Char(',');
+  return tableOfRows(splitDelimited(text, separator));
+}
+
+SourceTable readDbfTable(const QString& path) {
+  DBFHandle dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
+  if (!dbf) throw SourceError(QStringLiteral("无法打开dBASE文件[%1]！").arg(QFileInfo(path).fileName()));
+  const std::unique_ptr<std::remove_pointer_t<DBFHandle>, void (*)(DBFHandle)> closer(dbf, DBFClose);
+  SourceTable table;
+  const int fields = DBFGetFieldCount(dbf);
+  for (int f = 0; f < fields; ++f) {
+    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+    DBFGetFieldInfo(dbf, f, name, nullptr, nullptr);
+    table.fields << decodeText(QByteArray(name)).trimmed();
+  }
+  const int records = DBFGetRecordCount(dbf);
+  for (int r = 0; r < records; ++r) {
+    if (DBFIsRecordDeleted(dbf, r)) continue;
+    QStringList row;
+    bool any = false;
+    for (int f = 0; f < fields; ++f) {
+      // The attribute buffer is shared between reads: copied at once.
+      const QString text = DBFIsAttributeNULL(dbf, r, f) ? QString() : decodeText(QByteArray(DBFReadStringAttribute(dbf, r, f))).trimmed();
+      any = any || !text.isEmpty();
+      row << text;
+    }
+    if (any) table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+bool isSqliteFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// An Access file by its header ("Standard Jet DB" or "Standard ACE DB" after four bytes).
+bool isAccessFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = file.read(19).mid(4);
+  return head == "Standard Jet DB" || head == "Standard ACE DB";
+}
+
+// A SQLite file, or a SQLCipher file opened with the password as its key.
+store::Database openSqlite(const QString& path, const QString& password) {
+  try {
+    return store::Database::open(path, password, store::OpenMode::ReadOnly);
+  } catch (const store::StoreError&) {
+    throw SourceError(QStringLiteral("数据库[%1]需要密码或密码不正确！").arg(QFileInfo(path).fileName()), true);
+  }
+}
+
+// An Access database through mdbtools. Encrypted databases cannot be read by it.
+struct MdbFile {
+  MdbHandle* mdb = nullptr;
+  explicit MdbFile(const QString& path) {
+    mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (!mdb || !mdb_read_catalog(mdb, MDB_TABLE)) {
+      if (mdb) mdb_close(mdb);
+      throw SourceError(QStringLiteral("无法读取数据库[%1]：数据库已加密或已损坏，请在Access中取消加密后再导入。").arg(QFileInfo(path).fileName()));
+    }
+  }
+  ~MdbFile() { mdb_close(mdb); }
+  QStringList tables() const {
+    QStringList names;
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+      auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+      if (entry->object_type == MDB_TABLE) names << QString::fromUtf8(entry->object_name);
+    }
+    return names;
+  }
+};
+
+SourceTable readMdbTable(const QString& path, const QString& name) {
+  MdbFile file(path);
+  QByteArray tableName = name.toUtf8();
+  MdbTableDef* table = mdb_read_table_by_name(file.mdb, tableName.data(), MDB_TABLE);
+  if (!table) throw SourceError(QStringLiteral("数据表[%1]不存在！").arg(name));
+  const std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> closer(table, mdb_free_tabledef);
+  mdb_read_columns(table);
+  mdb_rewind_table(table);
+  SourceTable result;
+  std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(MDB_BIND_SIZE));
+  std::vector<int> lengths(table->num_cols);
+  for (unsigned c = 0; c < table->num_cols; ++c) {
+    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
+    result.fields << QString::fromUtf8(col->name);
+    mdb_bind_column(table, int(c) + 1, buffers[c].data(), &lengths[c]);
+  }
+  while (mdb_fetch_row(table)) {
+    QStringList row;
+    for (unsigned c = 0; c < table->num_cols; ++c) row << QString::fromUtf8(buffers[c].data(), lengths[c]).trimmed();
+    result.rows.push_back(std::move(row));
+  }
+  return result;
+}
+
+SourceTable readSqliteTable(const store::Database& db, const QString& name) {
+  SourceTable table;
+  try {
+    store::Statement st = db.prepare(QStringLiteral("SELECT * FROM %1").arg(store::quoteIdentifier(name)));
+    for (int c = 0; c < st.columnCount(); ++c) table.fields << st.columnName(c);
+    while (st.next()) {
+      QStringList row;
+      for (int c = 0; c < st.columnCount(); ++c) row << cellText(st.value(c)).trimmed();
+      table.rows.push_back(std::move(row));
+    }
+  } catch (const store::StoreError&) {
+    throw SourceError(QStringLiteral("数据表[%1]不存在！").arg(name));
+  }
+  return table;
+}
+
+QStringList sqliteTables(const store::Database& db) {
+  QStringList names;
+  for (const store::Row& r : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) names << r[0].toString();
+  return names;
+}
+
+// A database that is neither plain SQLite nor Access is taken for a keyed file of ours.
+store::Database openKeyed(const QString& path, const QString& password) {
+  if (password.isEmpty()) throw SourceError(QStringLiteral("数据库[%1]需要密码！").arg(QFileInfo(path).fileName()), true);
+  return openSqlite(path, password);
+}
+
+SourceTable readDatabaseTable(const QString& path, const QString& name, const QString& password) {
+  if (isSqliteFile(path)) return readSqliteTable(openSqlite(path, {}), name);
+  if (isAccessFile(path)) return readMdbTable(path, name);
+  return readSqliteTable(openKeyed(path, password), name);
+}
+
+QStringList databaseTables(const QString& path, const QString& password) {
+  QStringList names = isSqliteFile(path)   ? sqliteTables(openSqlite(path, {}))
+                      : isAccessFile(path) ? MdbFile(path).tables()
+                                           : sqliteTables(openKeyed(path, password));
+  names.removeIf(systemTable);
+  return names;
+}
+
+}  // namespace
+
+SourceKind sourceKind(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("xlsx")) return SourceKind::Excel;
+  if (suffix == QLatin1String("xls")) return SourceKind::OldExcel;
+  if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt")) return SourceKind::Text;
+  if (suffix == QLatin1String("dbf")) return SourceKind::Dbase;
+  static const QStringList databases = {QStringLiteral("mdb"), QStringLiteral("accdb"), QStringLiteral("slqd"), QStringLiteral("slbj"),
+                                        QStringLiteral("slys"), QStringLiteral("ggj"),   QStringLiteral("gj")};
+  if (databases.contains(suffix)) return SourceKind::Database;
+  return SourceKind::Unknown;
+}
+
+QStringList sourceTables(const QString& path, const QString& password) {
+  switch (sourceKind(path)) {
+    case SourceKind::Excel: {
+      const auto book = readXlsx(path);
+      if (!book) throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
+      QStringList names;
+      for (const XlsxSheet& s : book->sheets) names << s.name;
+      names.removeIf(systemTable);
+      return names;
+    }
+    case SourceKind::OldExcel: {
+      QStringList names = XlsHandle(path).sheets();
+      names.removeIf(systemTable);
+      return names;
+    }
+    case SourceKind::Text:
+    case SourceKind::Dbase: return {QFileInfo(path).completeBaseName()};
+    case SourceKind::Database: return databaseTables(path, password);
+    case SourceKind::Unknown: break;
+  }
+  throw SourceError(QStringLiteral("不支持的数据文件[%1]！").arg(QFileInfo(path).fileName()));
+}
+
+SourceTable readSourceTable(const QString& path, const QString& table, const QString& password) {
+  switch (sourceKind(path)) {
+    case SourceKind::Excel: return readXlsxTable(path, table);
+    case SourceKind::OldExcel: return readXlsTable(path, table);
+    case SourceKind::Text: return readTextTable(path);
+    case SourceKind::Dbase: return readDbfTable(path);
+    case SourceKind::Database: return readDatabaseTable(path, table, password);
+    case SourceKind::Unknown: break;
+  }
+  throw SourceError(QStringLiteral("不支持的数据文件[%1]！").arg(QFileInfo(path).fileName()));
+}
+
+QString decodeText(const QByteArray& bytes) {
+  QByteArrayView view(bytes);
+  if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(view);
+  if (!utf8.hasError()) return text;
+  QStringDecoder gb("GB18030");
+  return gb.isValid() ? QString(gb.decode(view)) : QString::fromLocal8Bit(view);
+}
+
+std::vector<QStringList> splitDelimited(const QString& text, QChar separator) {
+  std::vector<QStringList> lines;
+  QStringList fields;
+  QString field;
+  bool quoted = false;
+  bool any = false;
+  const auto endField = [&] {
+    fields << field;
+    field.clear();
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    if (quoted) {
+      if (ch == QLatin1Char('"')) {
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+          field += ch;
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        field += ch;
+      }
+      continue;
+    }
+    if (ch == QLatin1Char('"') && field.trimmed().isEmpty()) {
+      field.clear();
+      quoted = true;
+      any = true;
+    } else if (ch == separator) {
+      endField();
+      any = true;
+    } else if (ch == QLatin1Char('\n')) {
+      endField();
+      lines.push_back(fields);
+      fields.clear();
+      any = false;
+    } else if (ch != QLatin1Char('\r')) {
+      field += ch;
+      any = true;
+    }
+  }
+  if (any || !field.isEmpty()) {
+    endField();
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+}  // namespace ostrel::exchange

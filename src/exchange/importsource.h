@@ -1,0 +1,53 @@
+#pragma once
+// Outside files read as tables for the imports: Excel workbooks (.xlsx, .xls), comma-separated and
+// plain text (.csv, .txt), dBASE tables (.dbf) and databases (.mdb/.accdb through mdbtools, and
+// SQLite or SQLCipher files, the form our own takeoff and rebar fixtures take).
+//
+// A table is its field names and its rows of texts. In a sheet or text file the header is the
+// first row that holds two texts or more (a merged title row above it is passed over); wholly
+// empty rows are left out. Databases give their tables' column names.
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+namespace ostrel::exchange {
+
+struct SourceTable {
+  QStringList fields;
+  std::vector<QStringList> rows;  // one text per field
+  QString cell(size_t row, int col) const { return col >= 0 && col < rows[row].size() ? rows[row][col] : QString(); }
+};
+
+// A source that cannot be read; the message is for the user. needsPassword: a database whose key
+// was missing or wrong.
+struct SourceError : std::runtime_error {
+  SourceError(const QString& message, bool needsPassword = false)
+      : std::runtime_error(message.toStdString()), message(message), needsPassword(needsPassword) {}
+  QString message;
+  bool needsPassword;
+};
+
+enum class SourceKind { Excel, OldExcel, Text, Dbase, Database, Unknown };
+
+// The kind by the file's extension (lower-cased); takeoff and rebar databases are databases.
+SourceKind sourceKind(const QString& path);
+
+// The sheets or tables of a source, those beginning with "MSys" or "USys" left out; a text or dBASE
+// file is its own one table, named by its base name.
+QStringList sourceTables(const QString& path, const QString& password = {});
+
+// One sheet or table of a source.
+SourceTable readSourceTable(const QString& path, const QString& table, const QString& password = {});
+
+// Text bytes decoded: UTF-8 with or without its byte-order mark when they are valid UTF-8, else
+// GB18030 (which covers GBK and GB2312).
+QString decodeText(const QByteArray& bytes);
+
+// Comma- (or, for tab-separated text, tab-) separated lines split into fields; a double-quoted
+// field may hold separators, line breaks and doubled quotes.
+std::vector<QStringList> splitDelimited(const QString& text, QChar separator);
+
+}  // namespace ostrel::exchange

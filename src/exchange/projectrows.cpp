@@ -1,0 +1,53 @@
+#include "exchange/projectrows.h"
+
+#include "base/keys.h"
+#include "store/values.h"
+
+#include <QHash>
+
+#include <functional>
+
+namespace ostrel::exchange {
+
+store::Database openSourceProject(const QString& path) {
+  return store::Database::open(path, Keys::current().project, store::OpenMode::ReadOnly);
+}
+
+std::vector<SourceRow> sourceRows(const store::Database& source) {
+  QHash<qint64, std::vector<SourceRow>> children;  // by parent id, in sheet order
+  QHash<qint64, int> unitOf;
+  for (const store::Row& r : source.query(QStringLiteral("SELECT id, sybh, sy, lbid, deh, lb, mc, dw, gcl, dj, hj FROM tjb WHERE bg = 1 "
+                                                         "ORDER BY syid, id"))) {
+    SourceRow row{r[0].toLongLong(), int(val(r[3])), r[4].toString(), r[5].toString(), r[6].toString(), r[7].toString(),
+                  val(r[8]), val(r[9]), val(r[10])};
+    const qint64 parent = row.lbid <= 1 ? -qint64(val(r[2])) : r[1].toLongLong();  // a unit's top rows under -sy
+    children[parent].push_back(row);
+  }
+  std::vector<SourceRow> out;
+  std::function<void(qint64)> walk = [&](qint64 parent) {
+    const auto it = children.constFind(parent);
+    if (it == children.cend()) return;
+    for (const SourceRow& row : *it) {
+      out.push_back(row);
+      walk(row.id);
+    }
+  };
+  std::vector<qint64> units;
+  if (source.hasTable(QStringLiteral("xmb"))) {
+    for (const store::Row& r : source.query(QStringLiteral("SELECT id FROM xmb WHERE lb = 2 ORDER BY bh, id"))) units.push_back(r[0].toLongLong());
+  }
+  for (qint64 unit : units) walk(-unit);
+  return out;
+}
+
+sheet::RowClipboard sourceClipboard(const store::Database& source, const std::vector<qint64>& ids) {
+  sheet::RowClipboard clip;
+  clip.ids = ids;
+  clip.rows = sheet::readRows(source, ids);
+  clip.grid = 1;
+  clip.cut = false;
+  if (!ids.empty()) clip.sy = int(val(source.scalar(QStringLiteral("SELECT sy FROM tjb WHERE id = ?"), {ids.front()})));
+  return clip;
+}
+
+}  // namespace ostrel::exchange

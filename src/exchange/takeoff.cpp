@@ -1,0 +1,396 @@
+#include "exchange/takeoff.h"
+
+#include "base/compute.h"
+#include "content/rowfill.h"
+#include "exchange/importsource.h"
+#include "library/documentlibrary.h"
+#include "sheet/insrow.h"
+#include "sheet/rowclipboard.h"
+#include "store/values.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+
+namespace ostrel::exchange {
+
+namespace {
+
+struct Placed {
+  qint64 id = 0;
+  int lbid = 0;
+  QString lb;
+};
+
+// The last row of a sheet of the unit in the order the sheet shows its rows (depth first).
+std::optional<Placed> lastRowOfSheet(const store::Database& db, int sy, int bg) {
+  QHash<qint64, std::vector<Placed>> children;
+  for (const store::Row& r : db.query(QStringLiteral("SELECT id, sybh, lbid, lb FROM tjb WHERE sy = ? AND bg = ? ORDER BY syid, id"), {sy, bg})) {
+    const int lbid = int(val(r[2]));
+    children[lbid <= 1 ? 0 : r[1].toLongLong()].push_back({r[0].toLongLong(), lbid, r[3].toString().trimmed()});
+  }
+  std::optional<Placed> last;
+  qint64 parent = 0;
+  while (children.contains(parent) && !children[parent].empty()) {
+    last = children[parent].back();
+    parent = last->id;
+  }
+  return last;
+}
+
+int nextSyid(const store::Database& db, int sy, int bg) {
+  return int(val(db.scalar(QStringLiteral("SELECT COALESCE(MAX(syid), 0) + 1 FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg})));
+}
+
+qint64 nextId(const store::Database& db) { return db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM tjb")).toLongLong(); }
+
+// Rows of the unit's sheet below depth `keepDepth` removed with their detail lines; answers the count.
+int removeUnitRows(const store::Database& db, int sy, int bg, int keepDepth) {
+  const QVariantList args = {sy, bg, keepDepth};
+  const QString rows = QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = ? AND lbid > ?");
+  for (const QString& table : sheet::detailTables()) {
+    if (db.hasTable(table)) db.execute(QStringLiteral("DELETE FROM %1 WHERE id IN (%2)").arg(table, rows), args);
+  }
+  return db.execute(QStringLiteral("DELETE FROM tjb WHERE sy = ? AND bg = ? AND lbid > ?"), args);
+}
+
+}  // namespace
+
+int takeoffKind(const QString& path) {
+  int kind = 0;
+  const QStringList marks = {QStringLiteral("taj"), QStringLiteral("slqd"), QStringLiteral("slbj"), QStringLiteral("slys")};
+  for (int i = 0; i < marks.size(); ++i) {
+    if (path.contains(marks[i])) kind = i;
+  }
+  return kind;
+}
+
+QStringList sequentialItems(const QString& text) {
+  QStringList items;
+  for (const QStringList& line : splitDelimited(text, QLatin1Char(','))) {
+    for (const QString& item : line) items << item.trimmed();
+  }
+  return items;
+}
+
+std::vector<TakeoffLine> tajLines(const QString& text) {
+  std::vector<TakeoffLine> lines;
+  for (const QString& item : sequentialItems(text)) {
+    const qsizetype bar = item.indexOf(QLatin1Char('|'));
+    if (bar < 0) continue;
+    // The quantity runs to the next "|", or to the end of an item without a closing bar.
+    const QString quantity = item.mid(bar + 1).section(QLatin1Char('|'), 0, 0).trimmed();
+    lines.push_back({item.left(bar).trimmed(), val(quantity), true});
+  }
+  return lines;
+}
+
+TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, const SubItemStep& step) {
+  TakeoffResult result;
+  const store::Database& db = doc.gcdb;
+  const int sy = doc.dqsy;
+  const std::optional<Placed> last = lastRowOfSheet(db, sy, 1);
+  qint64 parent = 0;
+  int lbid = 0;
+  if (last && sheet::kContentFamily.contains(last->lb) && !last->lb.isEmpty()) {
+    parent = db.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {last->id}).toLongLong();
+    lbid = last->lbid;
+  } else if (last && (last->lb == QLatin1String("清单") || last->lb == QLatin1String("分项"))) {
+    parent = last->id;
+    lbid = last->lbid + 1;
+  } else {
+    result.message = QStringLiteral("估算表的最后一行不是清单、分项或子目，不能导入子目！请先增加清单或分项。");
+    return result;
+  }
+
+  store::Transaction tx(db);
+  qint64 id = nextId(db);
+  int syid = nextSyid(db, sy, 1);
+  store::Statement insert =
+      db.prepare(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb, deh, gcl) VALUES (?, ?, ?, 1, ?, ?, '子目', ?, ?)"));
+  for (const TakeoffLine& line : lines) {
+    insert.bindAll({id, parent, sy, syid++, lbid, line.quota, line.quantity});
+    insert.execute();
+    if (Compute::writeQuota(doc, id, line.quota, false)) {
+      if (line.naturalUnit) {
+        const double f = Compute::dwxs(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
+        db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
+                   {QLatin1Char('(') + numberText(line.quantity) + QStringLiteral("*1)/") + numberText(f), f != 0 ? line.quantity / f : 0.0, id});
+      } else {
+        db.execute(QStringLiteral("UPDATE tjb SET jsgs = NULL, gcl = ? WHERE id = ?"), {line.quantity, id});
+      }
+      if (step) step(id, QString());
+    } else {
+      result.missing << line.quota;
+    }
+    result.ids.push_back(id++);
+  }
+  tx.commit();
+  return result;
+}
+
+RebarMapping rebarMapping(const QString& mappingDatabase, const QString& library) {
+  RebarMapping mapping;
+  const QString refused = QStringLiteral("对不起!当前定额库不能导入钢筋文件!");
+  if (!QFileInfo::exists(mappingDatabase)) return mapping;
+  QStringList tables;
+  SourceTable list;
+  try {
+    tables = sourceTables(mappingDatabase);
+    list = readSourceTable(mappingDatabase, QStringLiteral("list"));
+  } catch (const SourceError& e) {
+    mapping.message = e.message;
+    return mapping;
+  }
+  const int mc = int(list.fields.indexOf(QStringLiteral("mc")));
+  const int name = int(list.fields.indexOf(QStringLiteral("name")));
+  QString table;
+  for (size_t r = 0; r < list.rows.size() && table.isEmpty(); ++r) {
+    if (list.cell(r, mc) == library) table = list.cell(r, name);
+  }
+  // The mapping table must be one the database holds: a name from data never reaches SQL unchecked.
+  if (table.isEmpty() || !tables.contains(table)) {
+    mapping.message = refused;
+    return mapping;
+  }
+  const SourceTable rows = readSourceTable(mappingDatabase, table);
+  const int deh = int(rows.fields.indexOf(QStringLiteral("deh")));
+  const int deh1 = int(rows.fields.indexOf(QStringLiteral("deh1")));
+  for (size_t r = 0; r < rows.rows.size(); ++r) mapping.quotaOf.emplace(rows.cell(r, deh), rows.cell(r, deh1));
+  if (mapping.quotaOf.empty()) mapping.message = refused;
+  return mapping;
+}
+
+std::vector<TakeoffLine> rebarLines(const QString& text, const RebarMapping& mapping) {
+  std::vector<TakeoffLine> lines;
+  for (const QString& item : sequentialItems(text)) {
+    const qsizetype slash = item.indexOf(QLatin1Char('\\'));
+    if (slash < 0) continue;
+    const auto quota = mapping.quotaOf.find(item.left(slash).trimmed());
+    if (quota != mapping.quotaOf.end()) lines.push_back({quota->second, val(item.mid(slash + 1).trimmed()), false});
+  }
+  return lines;
+}
+
+RebarConfig rebarConfig(const QString& text, const QString& rebarPath) {
+  RebarConfig config;
+  const QStringList items = sequentialItems(text);
+  config.filter = items.value(0);
+  const QString path = rebarPath.toLower();
+  bool inSection = false;
+  int position = 0;  // items read since the section's header
+  QString table;
+  for (qsizetype i = 1; i < items.size(); ++i) {
+    const QString& item = items[i];
+    if (item.startsWith(QLatin1Char('#'))) {
+      inSection = path.contains(item.mid(1).toLower());
+      position = 0;
+      continue;
+    }
+    if (!inSection) continue;
+    ++position;
+    if (position == 1) {
+      config.keyName = item;
+    } else if (position == 2 || item.contains(QLatin1Char('@'))) {
+      table = item.mid(1);
+    } else {
+      const QStringList parts = item.split(QLatin1Char('\\'));
+      if (parts.size() >= 3) config.rules.push_back({parts[0].trimmed(), table, parts[1].trimmed(), int(val(parts[2]))});
+    }
+  }
+  return config;
+}
+
+std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QString& password, const RebarConfig& config) {
+  std::vector<TakeoffLine> lines;
+  QStringList tables;
+  try {
+    tables = sourceTables(rebarPath, password);
+  } catch (const SourceError&) {
+    return lines;
+  }
+  // The tables the rules read are copied into a scratch database in memory, where the configured
+  // queries run; the rebar file itself is only read.
+  store::Database scratch = store::Database::open(QStringLiteral(":memory:"), {}, store::OpenMode::Create);
+  QStringList copied;
+  for (const RebarRule& rule : config.rules) {
+    if (!tables.contains(rule.table) || copied.contains(rule.table)) continue;
+    const SourceTable table = readSourceTable(rebarPath, rule.table, password);
+    QStringList columns, marks;
+    for (const QString& f : table.fields) {
+      columns << store::quoteIdentifier(f) + QStringLiteral(" NUMERIC");
+      marks << QStringLiteral("?");
+    }
+    scratch.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(store::quoteIdentifier(rule.table), columns.join(QStringLiteral(", "))));
+    store::Statement insert = scratch.prepare(
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(store::quoteIdentifier(rule.table), marks.join(QStringLiteral(", "))));
+    for (const QStringList& row : table.rows) {
+      QVariantList values;
+      for (const QString& v : row) values << (v.isEmpty() ? QVariant() : QVariant(v));
+      insert.bindAll(values);
+      insert.execute();
+    }
+    copied << rule.table;
+  }
+  for (const RebarRule& rule : config.rules) {
+    if (!copied.contains(rule.table)) continue;
+    const QString sql = rule.condition.contains(QStringLiteral("select"), Qt::CaseInsensitive)
+                            ? rule.condition
+                            : QStringLiteral("select * from ") + store::quoteIdentifier(rule.table) + QLatin1Char(' ') + rule.condition;
+    double sum = 0;
+    try {
+      store::Statement st = scratch.prepare(sql);
+      while (st.next()) {
+        if (rule.field < st.columnCount()) sum += val(st.value(rule.field));
+      }
+    } catch (const store::StoreError&) {
+      continue;
+    }
+    if (sum != 0) lines.push_back({rule.quota, sum, false});
+  }
+  return lines;
+}
+
+QStringList takeoffLibraries(const QString& path) {
+  QStringList names;
+  const SourceTable table = readSourceTable(path, QStringLiteral("定额信息"));
+  for (size_t r = 0; r < table.rows.size(); ++r) names << table.cell(r, 1);
+  return names;
+}
+
+namespace {
+
+struct Record {
+  int bg = 1, lbid = 0, deid = 1;
+  QString debh, deh, lbmc, mc, zj, dw;
+  double gcl = 0, syid = 0;
+};
+
+std::vector<Record> takeoffRecords(const QString& path) {
+  const SourceTable t = readSourceTable(path, QStringLiteral("分部分项"));
+  const auto col = [&t](const char* name) { return int(t.fields.indexOf(QLatin1String(name), 0)); };
+  const int bg = col("bg"), lbid = col("lbid"), deid = col("deid"), debh = col("debh"), deh = col("deh"), lbmc = col("lbmc"), mc = col("mc"),
+            zj = col("zj"), dw = col("dw"), gcl = col("gcl"), syid = col("syid");
+  std::vector<Record> records;
+  for (size_t r = 0; r < t.rows.size(); ++r) {
+    Record rec;
+    rec.bg = int(val(t.cell(r, bg)));
+    rec.lbid = int(val(t.cell(r, lbid)));
+    rec.deid = t.cell(r, deid).isEmpty() ? 1 : int(val(t.cell(r, deid)));
+    rec.debh = t.cell(r, debh);
+    rec.deh = t.cell(r, deh);
+    rec.lbmc = t.cell(r, lbmc);
+    rec.mc = t.cell(r, mc);
+    rec.zj = t.cell(r, zj);
+    rec.dw = t.cell(r, dw);
+    rec.gcl = val(t.cell(r, gcl));
+    rec.syid = val(t.cell(r, syid));
+    records.push_back(rec);
+  }
+  return records;
+}
+
+int compareText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }
+
+// The records of one pass in the order the takeoff's queries give.
+std::vector<Record> pass(const std::vector<Record>& all, int bg, int kind) {
+  std::vector<Record> out;
+  for (const Record& r : all) {
+    if (r.bg == bg && r.lbid != 0 && !(kind == 3 && r.lbid == 2)) out.push_back(r);
+  }
+  std::stable_sort(out.begin(), out.end(), [kind, bg](const Record& a, const Record& b) {
+    if (kind == 3) {
+      if (const int c = compareText(a.zj, b.zj)) return c < 0;
+      return a.syid < b.syid;
+    }
+    if (bg == 2) {
+      if (const int c = compareText(a.zj, b.zj)) return c < 0;
+    }
+    if (const int c = compareText(a.debh, b.debh)) return c < 0;
+    return a.lbid < b.lbid;
+  });
+  return out;
+}
+
+QString captionOf(const Record& r) {
+  if (r.lbmc == QLatin1String("子目")) return r.mc;
+  if (r.lbmc.isEmpty()) return {};
+  return r.lbmc.contains(QLatin1Char(':')) ? r.lbmc : r.lbmc + QStringLiteral("子目:");
+}
+
+}  // namespace
+
+TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const SubItemStep& step) {
+  TakeoffImport result;
+  const QStringList libraries = takeoffLibraries(path);
+  const std::vector<Record> records = takeoffRecords(path);
+  const store::Database& db = doc.gcdb;
+  const int sy = doc.dqsy;
+  const QString ownLibrary = doc.dedb.isOpen() ? doc.dedb.path() : QString();
+  const QString ownDetable = doc.detable, ownCjtable = doc.cjtable;
+
+  store::Transaction tx(db);
+  qint64 id = nextId(db);
+  for (const int takeoffBg : {1, 2}) {
+    const int bg = takeoffBg == 1 ? 1 : 10;
+    const std::vector<Record> rows = pass(records, takeoffBg, kind);
+    const bool hasTotals = std::any_of(rows.begin(), rows.end(), [](const Record& r) { return r.lbid == 1; });
+    // A takeoff without total rows keeps the sheet's own total row and goes below it.
+    result.removed += removeUnitRows(db, sy, bg, hasTotals ? 0 : 1);
+    std::map<int, Placed> lastAt;  // by the takeoff's level: the last row placed there
+    if (!hasTotals) {
+      if (const auto total = db.queryOne(QStringLiteral("SELECT id, lbid, lb FROM tjb WHERE sy = ? AND bg = ? AND lbid = 1 ORDER BY syid LIMIT 1"),
+                                         {sy, bg}))
+        lastAt[1] = {(*total)[0].toLongLong(), 1, (*total)[2].toString()};
+    }
+    int syid = nextSyid(db, sy, bg);
+    for (const Record& r : rows) {
+      // Level-3 records name the library of the rows after them.
+      if (r.lbid == 3) {
+        const QString name = libraries.value(std::max(1, r.deid) - 1);
+        const QString file = name.isEmpty() ? QString() : library::libraryPath(name);
+        if (!file.isEmpty() && QFileInfo::exists(file) && !library::isDocumentLibrary(doc, file)) library::opendek(doc, file);
+      }
+      std::optional<Placed> parent;
+      for (int k = r.lbid - 1; k >= 1 && !parent; --k) {
+        if (lastAt.count(k)) parent = lastAt[k];
+      }
+      if (r.lbid > 1 && !parent) {
+        result.skipped << r.mc;
+        continue;
+      }
+      Placed row{id++, parent ? parent->lbid + 1 : 1, sheet::kindText(std::min(r.lbid, 6), doc.zblx)};
+      const QString code = r.lbid == 2 ? r.debh : r.deh;
+      db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb, deh) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {row.id, parent ? parent->id : 0, sy, bg, syid++, row.lbid, row.lb, code.isEmpty() ? QVariant() : code});
+      if (r.lbid == 1) {
+        db.execute(QStringLiteral("UPDATE tjb SET zj = ? WHERE id = ?"), {r.zj, row.id});
+      } else {
+        const QString lookup = r.lbid == 2 && code.size() >= 12 ? code.left(code.size() - 3) : code;
+        if (!lookup.isEmpty()) {
+          bool filled = true;
+          if (r.lbid == 5) filled = Compute::writeQuota(doc, row.id, lookup, false).has_value();
+          else if (r.lbid == 3 || r.lbid >= 6) filled = Compute::setxm(doc, r.lbid >= 6 ? 6 : 3, bg, row.id, lookup, false).filled;
+          if (!filled && r.lbid >= 5) result.skipped << code;
+          db.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {code, row.id});
+        }
+      }
+      const QString filledName = db.scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = ?"), {row.id}).toString();
+      if (!(r.lbid == 3 && filledName.contains(QLatin1Char('^'))))
+        db.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {r.mc, row.id});
+      db.execute(QStringLiteral("UPDATE tjb SET dw = ?, gcl = ?, jsgs = NULL WHERE id = ?"), {r.dw, r.gcl, row.id});
+      if (r.lbid == 5 && step) step(row.id, captionOf(r));
+      lastAt[r.lbid] = row;
+      for (auto it = lastAt.upper_bound(r.lbid); it != lastAt.end();) it = lastAt.erase(it);
+      ++result.rows;
+    }
+  }
+  tx.commit();
+  if (!ownLibrary.isEmpty() && !library::isDocumentLibrary(doc, ownLibrary)) library::opendek(doc, ownLibrary);
+  doc.detable = ownDetable;
+  doc.cjtable = ownCjtable;
+  return result;
+}
+
+}  // namespace ostrel::exchange

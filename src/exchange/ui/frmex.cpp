@@ -1,0 +1,276 @@
+#include "exchange/ui/frmex.h"
+
+#include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
+#include "library/quotatables.h"
+#include "store/database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ostrel::exchange {
+
+namespace {
+
+constexpr int kMappingRow = 1;
+constexpr int kFirstRow = 2;
+const QColor kMappingColour(0xFF, 0xFF, 0x00);  // &HFFFF
+
+}  // namespace
+
+Frmex::Frmex(QWidget* parent) : QDialog(parent), model_(new GridModel(kFirstRow, 2, 1, 1, this)) {
+  setObjectName(QStringLiteral("Frmex"));
+  setWindowTitle(QStringLiteral("导入Excel、dbf、mdb数据->清单或分项"));
+  QFont font(QStringLiteral("宋体"), 9);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* banner = new QLabel(QStringLiteral("把外部文件中根据格式导入到文件中,以提高我们的工作效率"), this);
+  banner->setFont(font);
+  layout->addWidget(banner);
+
+  auto* bar = new QHBoxLayout;
+  struct Button {
+    int index;
+    const char* caption;
+    const char* tip;
+  };
+  // In the order they stand on the dialog.
+  static const Button buttons[] = {{3, "打开", "打开数据文件"}, {0, "格式", "格式导入数据"}, {4, "上一级", "上级"}, {5, "下一级", "上级"},
+                                   {7, "上移", "上移"},         {6, "下移", "下移"},         {8, "删除", "删除"}, {9, "分部", "设置分部行"},
+                                   {1, "确定", "确定"},         {2, "取消", "取消"}};
+  auto* sourceLabel = new QLabel(QStringLiteral("数据源"), this);
+  sourceLabel->setFont(font);
+  Combo1 = new QComboBox(this);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo1->setEditable(true);
+  Combo1->setEditText(QStringLiteral("sheet1"));
+  Combo1->setMinimumWidth(140);
+  bar->addWidget(sourceLabel);
+  bar->addWidget(Combo1);
+  for (const Button& b : buttons) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("cmdex_%1").arg(b.index));
+    button->setText(QString::fromUtf8(b.caption));
+    button->setToolTip(QString::fromUtf8(b.tip));
+    cmdex[size_t(b.index)] = button;
+    bar->addWidget(button);
+  }
+  Check1_1 = new QCheckBox(QStringLiteral("只导入选中行"), this);
+  Check1_1->setObjectName(QStringLiteral("Check1_1"));
+  bar->addWidget(Check1_1);
+  bar->addStretch();
+  layout->addLayout(bar);
+
+  msex = new GridView(this);
+  msex->setObjectName(QStringLiteral("msex"));
+  msex->setModel(model_);
+  msex->setOutlineBar(true);
+  model_->setOutlineCol(1);
+  layout->addWidget(msex, 1);
+  resize(900, 560);
+
+  // Only the mapping row is edited, by its drop-down list of roles.
+  msex->setBeforeEdit([this](int row, int col) {
+    if (row != kMappingRow || col < 1) return false;
+    model_->setComboList(roleNames().join(QLatin1Char('|')));
+    return true;
+  });
+  connect(msex, &GridView::cellEdited, this, [this](int row, int col, const QString&) {
+    if (row != kMappingRow || col < 1 || col - 1 >= data_.roles.size()) return;
+    data_.roles[col - 1] = roleOf(model_->text(row, col));
+    model_->setText(row, col, roleName(data_.roles[col - 1]));
+  });
+
+  connect(cmdex[3], &QToolButton::clicked, this, &Frmex::chooseSource);
+  connect(cmdex[0], &QToolButton::clicked, this, &Frmex::formatdata);
+  connect(cmdex[4], &QToolButton::clicked, this, [this] { moveNode(&moveOut); });
+  connect(cmdex[5], &QToolButton::clicked, this, [this] { moveNode(&moveIn); });
+  connect(cmdex[7], &QToolButton::clicked, this, [this] { moveNode(&moveUp); });
+  connect(cmdex[6], &QToolButton::clicked, this, [this] { moveNode(&moveDown); });
+  connect(cmdex[8], &QToolButton::clicked, this, &Frmex::deleteRows);
+  connect(cmdex[9], &QToolButton::clicked, this, &Frmex::toggleChapter);
+  connect(cmdex[1], &QToolButton::clicked, this, &Frmex::importData);
+  connect(cmdex[2], &QToolButton::clicked, this, &QDialog::reject);
+  connect(Combo1, &QComboBox::textActivated, this, [this](const QString& table) {
+    if (!table.isEmpty()) showTable(table);
+  });
+
+  confirmReplace = [this] {
+    return QMessageBox::question(this, windowTitle(), QStringLiteral("导入将替换合计行以下的全部数据，是否继续？")) == QMessageBox::Yes;
+  };
+}
+
+void Frmex::setTarget(DocSlot* doc, int bg, qint64 currentId, std::function<void(const ImportResult&)> imported) {
+  doc_ = doc;
+  bg_ = bg;
+  currentId_ = currentId;
+  imported_ = std::move(imported);
+}
+
+void Frmex::chooseSource() {
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入外部数据"), {},
+                                                    QStringLiteral("数据文件 (*.xlsx *.xls *.csv *.dbf *.mdb *.accdb *.txt)"));
+  if (!path.isEmpty()) openSource(path);
+}
+
+bool Frmex::openSource(const QString& path) {
+  password_.clear();
+  QStringList tables;
+  for (;;) {
+    try {
+      tables = sourceTables(path, password_);
+      break;
+    } catch (const SourceError& e) {
+      if (!e.needsPassword) {
+        QMessageBox::information(this, windowTitle(), e.message);
+        return false;
+      }
+      bool ok = false;
+      const QString answer = QInputDialog::getText(this, windowTitle(), QStringLiteral("请输入数据库密码！"), QLineEdit::Password, {}, &ok);
+      if (!ok || answer.isEmpty()) return false;
+      password_ = answer;
+    }
+  }
+  path_ = path;
+  Combo1->clear();
+  Combo1->addItems(tables);
+  // An Access database holding DEB opens with it.
+  QString first = tables.value(0);
+  for (const QString& t : tables) {
+    if (t.compare(QLatin1String("DEB"), Qt::CaseInsensitive) == 0) first = t;
+  }
+  Combo1->setCurrentText(first);
+  showTable(first);
+  return !data_.fields.isEmpty();
+}
+
+void Frmex::showTable(const QString& table) {
+  try {
+    data_ = exchange::importData(readSourceTable(path_, table, password_));
+  } catch (const SourceError& e) {
+    QMessageBox::information(this, windowTitle(), e.message);
+    return;
+  }
+  setcol();
+}
+
+void Frmex::setcol() {
+  data_.roles = guessRoles(data_);
+  formatdata();
+}
+
+bool Frmex::isQuota(const QString& number) const {
+  if (!doc_ || !doc_->dedb.isOpen()) return false;
+  const library::QuotaLibrary lib(doc_->dedb);
+  if (lib.realTable(doc_->detable).isEmpty()) return false;
+  return library::QuotaTable(lib, doc_->detable).find(number).has_value();
+}
+
+void Frmex::formatdata() {
+  classify(data_, [this](const QString& number) { return isQuota(number); });
+  refreshGrid();
+}
+
+void Frmex::refreshGrid() {
+  const int cols = int(data_.fields.size()) + 1;
+  model_->setRows(kFirstRow);
+  model_->setCols(std::max(2, cols));
+  model_->setFixedRows(1);
+  model_->setRows(kFirstRow + int(data_.rows.size()));
+  model_->setColWidth(0, 500 / 15);  // 500 twips
+  model_->setText(0, 0, QString());
+  model_->setText(kMappingRow, 0, QStringLiteral("设置"));
+  for (int c = 1; c < cols; ++c) {
+    model_->setText(0, c, data_.fields[c - 1]);
+    model_->setText(kMappingRow, c, roleName(data_.roles.value(c - 1)));
+    model_->setCellBackColor(kMappingRow, c, kMappingColour);
+  }
+  for (size_t r = 0; r < data_.rows.size(); ++r) {
+    const int row = kFirstRow + int(r);
+    model_->setText(row, 0, data_.rows[r].kind);
+    model_->setRowTexts(row, data_.rows[r].cells, 1);
+    model_->setOutlineLevel(row, data_.rows[r].level);
+  }
+}
+
+int Frmex::currentDataRow() const {
+  const int row = model_->row() - kFirstRow;
+  return row >= 0 && row < int(data_.rows.size()) ? row : -1;
+}
+
+void Frmex::moveNode(int (*move)(ImportData&, int)) {
+  const int row = currentDataRow();
+  if (row < 0) return;
+  const int moved = move(data_, row);
+  refreshGrid();
+  model_->setRow(kFirstRow + moved);
+}
+
+void Frmex::deleteRows() {
+  const int row = currentDataRow();
+  if (row < 0 || model_->rows() < 2) return;
+  const int end = std::clamp(model_->rowSel() - kFirstRow, row, int(data_.rows.size()) - 1);
+  const int first = std::min(row, end), last = std::max(row, end);
+  data_.rows.erase(data_.rows.begin() + first, data_.rows.begin() + last + 1);
+  refreshGrid();
+  model_->setRow(std::min(kFirstRow + first, model_->rows() - 1));
+}
+
+void Frmex::toggleChapter() {
+  const int row = currentDataRow();
+  if (row < 0) return;
+  exchange::toggleChapter(data_, row);
+  refreshGrid();
+  model_->setRow(kFirstRow + row);
+}
+
+bool Frmex::importData() {
+  if (!doc_ || !doc_->gcdb.isOpen()) return false;
+  ImportOptions options;
+  options.bg = bg_;
+  options.currentId = currentId_;
+  options.selectedOnly = Check1_1->isChecked();
+  if (options.selectedOnly) {
+    const int a = model_->row() - kFirstRow, b = model_->rowSel() - kFirstRow;
+    options.first = std::max(0, std::min(a, b));
+    options.last = std::max(a, b);
+  }
+  if (const QString refusal = importRefusal(*doc_, data_, options); !refusal.isEmpty()) {
+    QMessageBox::warning(this, windowTitle(), refusal);
+    return false;
+  }
+  if (importReplaces(data_, options) && confirmReplace && !confirmReplace()) return false;
+
+  QProgressDialog progress(QStringLiteral("正在导入数据..."), QString(), 0, int(data_.rows.size()), this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  ImportResult result;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    result = importRows(*doc_, data_, options, [&progress](int value, int maximum) {
+      progress.setMaximum(maximum);
+      progress.setValue(value == 0 ? maximum : value);
+    });
+  } catch (const store::StoreError& e) {
+    QApplication::restoreOverrideCursor();
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("导入失败，工程未作改动：") + e.message());
+    return false;
+  }
+  if (imported_) imported_(result);
+  QApplication::restoreOverrideCursor();
+  QMessageBox::information(this, windowTitle(), importSummary(result));
+  return true;
+}
+
+}  // namespace ostrel::exchange
