@@ -1,6 +1,7 @@
 #include "exchange/takeoff.h"
 
 #include "base/compute.h"
+#include "content/relatedquotas.h"
 #include "content/rowfill.h"
 #include "exchange/importsource.h"
 #include "library/documentlibrary.h"
@@ -120,14 +121,46 @@ TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, c
       } else {
         db.execute(QStringLiteral("UPDATE tjb SET jsgs = NULL, gcl = ? WHERE id = ?"), {line.quantity, id});
       }
-      if (step) step(id, QString());
+      result.ids.push_back(id);
+      if (step && step(id, QString())) syid = nextSyid(db, sy, 1);
     } else {
+      result.ids.push_back(id);
       result.missing << line.quota;
     }
-    result.ids.push_back(id++);
+    id = nextId(db);
   }
   tx.commit();
   return result;
+}
+
+qint64 insertRelated(DocSlot& doc, qint64 rowId, const QString& quota) {
+  const store::Database& db = doc.gcdb;
+  const auto row = db.queryOne(QStringLiteral("SELECT sybh, sy, bg, syid, lbid, dw FROM tjb WHERE id = ?"), {rowId});
+  if (!row) return 0;
+  const qint64 parent = (*row)[0].toLongLong();
+  const QVariant sy = (*row)[1], bg = (*row)[2];
+  const int syid = int(val((*row)[3]));
+  // Q: the quantity of the bill item the row belongs to, looked up in the row's own unit.
+  double billQuantity = 1;
+  if (const auto bill = db.queryOne(QStringLiteral("SELECT gcl FROM tjb WHERE id = ? AND sy = ? AND lb = '清单'"), {parent, sy});
+      bill && !(*bill)[0].isNull())
+    billQuantity = val((*bill)[0]);
+  double uf = Compute::dwxs((*row)[5].toString());
+  if (uf == 0) uf = 1;
+  const double concrete = content::concreteContent(doc, rowId).content;
+
+  store::Transaction tx(db);
+  const qint64 id = nextId(db);
+  db.execute(QStringLiteral("UPDATE tjb SET syid = syid + 1 WHERE sy = ? AND bg = ? AND syid > ?"), {sy, bg, syid});
+  db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb) VALUES (?, ?, ?, ?, ?, ?, '子目')"),
+             {id, parent, sy, bg, syid + 1, (*row)[4]});
+  if (!Compute::writeQuota(doc, id, quota, true)) return 0;
+  double uf2 = Compute::dwxs(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
+  if (uf2 == 0) uf2 = 1;
+  db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
+             {content::relatedFormula(billQuantity, concrete, uf, uf2), billQuantity * concrete / uf / uf2, id});
+  tx.commit();
+  return id;
 }
 
 RebarMapping rebarMapping(const QString& mappingDatabase, const QString& library) {
@@ -380,7 +413,10 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
       if (!(r.lbid == 3 && filledName.contains(QLatin1Char('^'))))
         db.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {r.mc, row.id});
       db.execute(QStringLiteral("UPDATE tjb SET dw = ?, gcl = ?, jsgs = NULL WHERE id = ?"), {r.dw, r.gcl, row.id});
-      if (r.lbid == 5 && step) step(row.id, captionOf(r));
+      if (r.lbid == 5 && step && step(row.id, captionOf(r))) {
+        id = nextId(db);
+        syid = nextSyid(db, sy, bg);
+      }
       lastAt[r.lbid] = row;
       for (auto it = lastAt.upper_bound(r.lbid); it != lastAt.end();) it = lastAt.erase(it);
       ++result.rows;

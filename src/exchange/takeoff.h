@@ -44,8 +44,15 @@ struct TakeoffLine {
 std::vector<TakeoffLine> tajLines(const QString& text);
 
 // Called after each sub-item was filled (inside the import's transaction): the related-quota
-// step of a concrete work. index: the line's place; caption: the text the step shows.
-using SubItemStep = std::function<void(qint64 rowId, const QString& caption)>;
+// step of a concrete work; caption: the text the step shows. Answers true when it added rows.
+using SubItemStep = std::function<bool(qint64 rowId, const QString& caption)>;
+
+// The related quota chosen for a concrete sub-item inserted as a sub-item right below it (the
+// insert of 选择相关定额): filled from the library, its quantity formula "(Q*r)/f" with Q the
+// quantity of the bill item above it in the same unit (1 without one), r the row's concrete content
+// per unit and f the new quota's unit factor. Answers the new row's id, 0 when the library lacks the
+// quota.
+qint64 insertRelated(DocSlot& doc, qint64 rowId, const QString& quota);
 
 struct TakeoffResult {
   QString message;           // the refusal, when nothing was added

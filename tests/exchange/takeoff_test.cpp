@@ -1,0 +1,158 @@
+// Takeoff and rebar files turned into sub-items of the sample project, and a takeoff database
+// replacing the unit's estimate.
+
+#include "exchange/takeoff.h"
+
+#include "calc/engine.h"
+#include "exchange/importfixture.h"
+
+#include <QTemporaryDir>
+
+using namespace ostrel;
+using namespace ostrel::exchange;
+
+TEST(TakeoffText, ItemsAndKinds) {
+  const std::vector<TakeoffLine> lines = tajLines(QStringLiteral("1-1-9-5|250|,1-1-11-9|10|\r\nnothing here\n\"2-1-1|5|x\"\n1-1-9-5|250\n"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].quota, QStringLiteral("1-1-9-5"));
+  EXPECT_EQ(lines[0].quantity, 250);
+  EXPECT_TRUE(lines[0].naturalUnit);
+  EXPECT_EQ(lines[1].quota, QStringLiteral("1-1-11-9"));
+  EXPECT_EQ(lines[2].quantity, 5);
+  // Without its closing bar the quantity is still whole (the digit before the end is not cut off).
+  EXPECT_EQ(lines[3].quantity, 250);
+
+  EXPECT_EQ(takeoffKind(QStringLiteral("/a/b.taj")), 0);
+  EXPECT_EQ(takeoffKind(QStringLiteral("/a/b.slqd")), 1);
+  EXPECT_EQ(takeoffKind(QStringLiteral("/a/b.slbj")), 2);
+  EXPECT_EQ(takeoffKind(QStringLiteral("/a/b.slys")), 3);
+  EXPECT_EQ(takeoffKind(QStringLiteral("/slys/b.slqd")), 1);  // the last mark in the list wins
+}
+
+class TakeoffTest : public test::ImportTest {
+ protected:
+  qint64 count(const char* where) const {
+    return doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE ") + QLatin1String(where)).toLongLong();
+  }
+};
+
+TEST_F(TakeoffTest, FiveThousandTakeoffItemsBecomeSubItemsBesideTheLastOne) {
+  QString text;
+  for (int i = 0; i < 5000; ++i) text += QStringLiteral("%1|%2|\n").arg(i % 2 ? "1-1-9-5" : "1-1-11-9").arg(50 + i);
+  text += QStringLiteral("9-9-9|1|\n");
+  const TakeoffResult result = addSubItems(doc_, tajLines(text));
+  ASSERT_TRUE(result.message.isEmpty()) << result.message.toStdString();
+  EXPECT_EQ(result.ids.size(), 5001u);
+  EXPECT_EQ(result.missing, QStringList{"9-9-9"});
+  // Under the last row's item (3), beside sub-item 4.
+  EXPECT_EQ(count("sybh = 3 AND lb = '子目'"), 5002);
+  // 50 m3 on a quota of 1000m3: 0.05 with its formula.
+  const qint64 first = result.ids.front();
+  EXPECT_EQ(field(first, "jsgs").toString(), QStringLiteral("(50*1)/1000"));
+  EXPECT_DOUBLE_EQ(field(first, "gcl").toDouble(), 0.05);
+  EXPECT_GT(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {first}).toInt(), 0);
+  calc::recalculateUnit(doc_, 1);
+  EXPECT_GT(field(first, "hj").toDouble(), 0);
+}
+
+TEST_F(TakeoffTest, SubItemsNeedAnItem) {
+  doc_.gcdb.execute(QStringLiteral("DELETE FROM tjb WHERE id IN (3, 4)"));
+  const TakeoffResult result = addSubItems(doc_, tajLines(QStringLiteral("1-1-9-5|1|")));
+  EXPECT_FALSE(result.message.isEmpty());
+  EXPECT_EQ(count("lb = '子目'"), 0);
+}
+
+TEST_F(TakeoffTest, RebarTextThroughTheMappingDatabase) {
+  QTemporaryDir dir;
+  const QString mappingFile = dir.filePath(QStringLiteral("钢筋配置.gj"));
+  {
+    store::Database m = store::Database::open(mappingFile, {}, store::OpenMode::Create);
+    m.executeScript(QStringLiteral("CREATE TABLE list (mc TEXT, name TEXT); CREATE TABLE gj2007 (deh TEXT, deh1 TEXT);"
+                                   "INSERT INTO list VALUES ('公路工程预算定额2007', 'gj2007'), ('其他定额', 'missing');"
+                                   "INSERT INTO gj2007 VALUES ('HRB400', '1-1-9-5'), ('HPB300', '1-1-11-9');"));
+  }
+  const RebarMapping mapping = rebarMapping(mappingFile, doc_.dekmc);
+  ASSERT_TRUE(mapping.message.isEmpty()) << mapping.message.toStdString();
+  const auto lines = rebarLines(QStringLiteral("HRB400\\2.35,UNKNOWN\\4\nHPB300\\1.5"), mapping);
+  ASSERT_EQ(lines.size(), 2u);
+  const TakeoffResult result = addSubItems(doc_, lines);
+  // The rebar quantity stands as it is, in the quota's unit.
+  EXPECT_DOUBLE_EQ(field(result.ids[0], "gcl").toDouble(), 2.35);
+  EXPECT_EQ(field(result.ids[0], "deh").toString(), QStringLiteral("1-1-9-5"));
+  EXPECT_TRUE(field(result.ids[0], "jsgs").isNull());
+  // A library whose table the mapping database lacks, or without a row, cannot import.
+  EXPECT_EQ(rebarMapping(mappingFile, QStringLiteral("其他定额")).message, QStringLiteral("对不起!当前定额库不能导入钢筋文件!"));
+  EXPECT_EQ(rebarMapping(mappingFile, QStringLiteral("无")).message, QStringLiteral("对不起!当前定额库不能导入钢筋文件!"));
+}
+
+TEST_F(TakeoffTest, RebarDatabaseRulesOfTheApplyingSection) {
+  QTemporaryDir dir;
+  const QString rebar = dir.filePath(QStringLiteral("a.ggj"));
+  {
+    store::Database g = store::Database::open(rebar, QStringLiteral("rebar-key"), store::OpenMode::Create);
+    g.executeScript(QStringLiteral("CREATE TABLE 钢筋 (编号 TEXT, 级别 TEXT, 直径 REAL, 重量 REAL);"
+                                   "INSERT INTO 钢筋 VALUES ('1', 'HRB400', 12, 1.5), ('2', 'HRB400', 16, 2.25), ('3', 'HPB300', 8, 0.7);"));
+  }
+  const QString config = QStringLiteral(
+      "钢筋算量文件|*.ggj\n#.ggj\nzongheng\n@钢筋\n1-1-9-5\\where 直径>=12\\3\n1-1-11-9\\where 直径>100\\3\n"
+      "1-1-15-24\\select * from 钢筋 where 级别='HPB300'\\3\n#other\nkey2\n@其他\n2-2-2\\where 1\\1\n");
+  const RebarConfig c = rebarConfig(config, rebar);
+  EXPECT_EQ(c.filter, QStringLiteral("钢筋算量文件|*.ggj"));
+  EXPECT_EQ(c.keyName, QStringLiteral("zongheng"));
+  ASSERT_EQ(c.rules.size(), 3u);  // the #other section does not apply to a.ggj
+  const auto lines = rebarDatabaseLines(rebar, QStringLiteral("rebar-key"), c);
+  ASSERT_EQ(lines.size(), 2u);  // the rule whose sum is 0 adds nothing
+  EXPECT_EQ(lines[0].quota, QStringLiteral("1-1-9-5"));
+  EXPECT_DOUBLE_EQ(lines[0].quantity, 3.75);
+  EXPECT_DOUBLE_EQ(lines[1].quantity, 0.7);
+  EXPECT_TRUE(rebarDatabaseLines(rebar, QStringLiteral("wrong"), c).empty());
+}
+
+namespace {
+
+// A takeoff database of the budget library: a total row, a chapter with a 12-character code, an
+// item naming a library whose name is no file name (it is never opened), two sub-items (one of a
+// quota the library lacks) and a record of level 0, which is not imported.
+QString writeTakeoff(const QString& path) {
+  store::Database t = store::Database::open(path, {}, store::OpenMode::Create);
+  t.executeScript(QStringLiteral(
+      "CREATE TABLE 定额信息 (xh INTEGER, mc TEXT);"
+      "INSERT INTO 定额信息 VALUES (1, '公路工程预算定额2007'), (2, '../../etc/passwd');"
+      "CREATE TABLE 分部分项 (bg INTEGER, lbid INTEGER, deid INTEGER, debh TEXT, deh TEXT, lbmc TEXT, mc TEXT, zj TEXT, dw TEXT, gcl REAL, syid INTEGER);"
+      "INSERT INTO 分部分项 VALUES (1, 1, NULL, '', '', '', '第一部分 建筑安装工程费', 'zzj', '公路公里', 5, 1);"
+      "INSERT INTO 分部分项 VALUES (1, 2, NULL, '102010000001', '', '', '路基工程', '', 'km', 5, 2);"
+      "INSERT INTO 分部分项 VALUES (1, 3, 2, '102010000001', '203-1', '', '挖土方', '', 'm3', 12500, 3);"
+      "INSERT INTO 分部分项 VALUES (1, 5, 1, '102010000001', '1-1-9-5', '子目', '挖掘机挖装普通土', '', '1000m3', 12.5, 4);"
+      "INSERT INTO 分部分项 VALUES (1, 5, 1, '102010000001', '9-9-9', '', '不存在的定额', '', '1000m3', 1, 5);"
+      "INSERT INTO 分部分项 VALUES (1, 0, NULL, '', '', '', '不导入', '', '', 0, 6);"));
+  return path;
+}
+
+}  // namespace
+
+TEST_F(TakeoffTest, ATakeoffDatabaseReplacesTheUnitsEstimate) {
+  QTemporaryDir dir;
+  const QString path = writeTakeoff(dir.filePath(QStringLiteral("a.slqd")));
+  EXPECT_EQ(takeoffLibraries(path), test::utf8({"公路工程预算定额2007", "../../etc/passwd"}));
+  // Another unit's rows and lines stay.
+  doc_.gcdb.executeScript(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb) VALUES (50, 3, 1, 0, 1, 1, '合计');"
+                                         "INSERT INTO hlb (id, lb, cjid, shl) VALUES (50, 3, '1', 2);"));
+  const QString library = doc_.dedb.path();
+  const TakeoffImport result = importTakeoff(doc_, path, 1);
+  EXPECT_EQ(result.removed, 4);
+  EXPECT_EQ(result.rows, 5);
+  EXPECT_EQ(result.skipped, QStringList{"9-9-9"});
+  EXPECT_EQ(tree(), test::utf8({"1 合计  第一部分 建筑安装工程费", "2 分部 102010000001 路基工程", "3 分项 203-1 挖土方",
+                                "4 子目 1-1-9-5 挖掘机挖装普通土", "4 子目 9-9-9 不存在的定额"}));
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 3")).toInt(), 1);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = 50")).toInt(), 1);
+  const qint64 sub = doc_.gcdb.scalar(QStringLiteral("SELECT id FROM tjb WHERE deh = '1-1-9-5' AND sy = 2")).toLongLong();
+  EXPECT_DOUBLE_EQ(field(sub, "gcl").toDouble(), 12.5);
+  EXPECT_GT(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {sub}).toInt(), 0);
+  // The library stays the document's own.
+  EXPECT_EQ(doc_.dedb.path(), library);
+  calc::recalculateUnit(doc_, 1);
+  const qint64 total = doc_.gcdb.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy = 2 AND lbid = 1")).toLongLong();
+  EXPECT_EQ(field(total, "zj").toString(), QStringLiteral("zzj"));
+  EXPECT_GT(field(total, "hj").toDouble(), 0);
+}
