@@ -13,6 +13,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -29,6 +30,10 @@ QString cellText(const QVariant& v) {
   if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) return numberText(v.toDouble());
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
   return v.toString();
+}
+
+bool blank(const QStringList& row) {
+  return std::all_of(row.begin(), row.end(), [](const QString& s) { return s.trimmed().isEmpty(); });
 }
 
 // Rows of a sheet made a table: the header is the first row with two texts or more; wholly empty
@@ -50,9 +55,7 @@ SourceTable tableOfRows(std::vector<QStringList> grid) {
   }
   for (size_t r = header + 1; r < grid.size(); ++r) {
     QStringList row = grid[r];
-    bool any = false;
-    for (const QString& s : row) any = any || !s.trimmed().isEmpty();
-    if (!any) continue;
+    if (blank(row)) continue;
     while (row.size() < width) row << QString();
     table.rows.push_back(std::move(row));
   }
@@ -227,7 +230,7 @@ SourceTable readMdbTable(const QString& path, const QString& name) {
   while (mdb_fetch_row(table)) {
     QStringList row;
     for (unsigned c = 0; c < table->num_cols; ++c) row << QString::fromUtf8(buffers[c].data(), lengths[c]).trimmed();
-    result.rows.push_back(std::move(row));
+    if (!blank(row)) result.rows.push_back(std::move(row));
   }
   return result;
 }
@@ -240,7 +243,7 @@ SourceTable readSqliteTable(const store::Database& db, const QString& name) {
     while (st.next()) {
       QStringList row;
       for (int c = 0; c < st.columnCount(); ++c) row << cellText(st.value(c)).trimmed();
-      table.rows.push_back(std::move(row));
+      if (!blank(row)) table.rows.push_back(std::move(row));
     }
   } catch (const store::StoreError&) {
     throw SourceError(QStringLiteral("数据表[%1]不存在！").arg(name));

@@ -4,8 +4,8 @@
 // SQLite or SQLCipher files, the form our own takeoff and rebar fixtures take).
 //
 // A table is its field names and its rows of texts. In a sheet or text file the header is the
-// first row that holds two texts or more (a merged title row above it is passed over); wholly
-// empty rows are left out. Databases give their tables' column names.
+// first row that holds two texts or more (a merged title row above it is passed over). Wholly
+// empty rows are left out everywhere. Databases give their tables' column names.
 
 #include <QString>
 #include <QStringList>

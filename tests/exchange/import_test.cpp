@@ -227,7 +227,8 @@ TEST_F(ImportRowsTest, ABillBecomesChaptersItemsAndPricedSubItems) {
   const double digging = field(idOf(QStringLiteral("203-1-a")), "hj").toDouble() + field(idOf(QStringLiteral("203-1-b")), "hj").toDouble();
   EXPECT_NEAR(field(idOf(QStringLiteral("203-1")), "hj").toDouble(), digging, 0.01);
   EXPECT_NEAR(digging, subItems, 0.05);
-  EXPECT_NEAR(field(1, "hj").toDouble(), subItems, 0.05);
+  EXPECT_NEAR(field(idOf(QStringLiteral("1")), "hj").toDouble(), subItems, 0.05);  // the chapter 路基
+  EXPECT_GE(field(1, "hj").toDouble(), subItems - 0.05);                            // the unit's total holds it
 }
 
 TEST_F(ImportRowsTest, BillModeNumbersChaptersByHundredsAndTakesStandardItems) {

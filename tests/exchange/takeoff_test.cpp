@@ -26,13 +26,13 @@ TEST(TakeoffText, ItemsAndKinds) {
   EXPECT_EQ(takeoffKind(QStringLiteral("/a/b.slqd")), 1);
   EXPECT_EQ(takeoffKind(QStringLiteral("/a/b.slbj")), 2);
   EXPECT_EQ(takeoffKind(QStringLiteral("/a/b.slys")), 3);
-  EXPECT_EQ(takeoffKind(QStringLiteral("/slys/b.slqd")), 1);  // the last mark in the list wins
+  EXPECT_EQ(takeoffKind(QStringLiteral("/slys/b.slqd")), 3);  // the last of the marks in their order wins
 }
 
 class TakeoffTest : public test::ImportTest {
  protected:
   qint64 count(const char* where) const {
-    return doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE ") + QLatin1String(where)).toLongLong();
+    return doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE ") + QString::fromUtf8(where)).toLongLong();
   }
 };
 

@@ -77,6 +77,7 @@ Frmex::Frmex(QWidget* parent) : QDialog(parent), model_(new GridModel(kFirstRow,
   msex->setModel(model_);
   msex->setOutlineBar(true);
   model_->setOutlineCol(1);
+  model_->setEditable(true);
   layout->addWidget(msex, 1);
   resize(900, 560);
 
