@@ -76,6 +76,9 @@ ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOption
   if (data.rows.empty()) return result;
 
   store::Transaction tx(db);
+  // The library is read under one lock for the whole import rather than once per statement.
+  std::optional<store::Transaction> libraryRead;
+  if (doc.dedb.isOpen()) libraryRead.emplace(doc.dedb);
   const std::optional<Node> total = totalRow(db, sy, bg);
   std::optional<Node> p0 = options.currentId ? rowNode(db, options.currentId, sy, bg) : std::nullopt;
   if (importReplaces(data, options)) {

@@ -106,6 +106,9 @@ TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, c
   }
 
   store::Transaction tx(db);
+  // The library is read under one lock for the whole import rather than once per statement.
+  std::optional<store::Transaction> libraryRead;
+  if (doc.dedb.isOpen()) libraryRead.emplace(doc.dedb);
   qint64 id = nextId(db);
   int syid = nextSyid(db, sy, 1);
   store::Statement insert =
