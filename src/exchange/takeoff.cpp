@@ -381,6 +381,13 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
         lastAt[1] = {(*total)[0].toLongLong(), 1, (*total)[2].toString()};
     }
     int syid = nextSyid(db, sy, bg);
+    // A sheet without a total row (a unit made without its skeleton) gets one to hold the rows.
+    if (!hasTotals && !rows.empty() && !lastAt.count(1)) {
+      const Placed total{id++, 1, QStringLiteral("合计")};
+      db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb, mc) VALUES (?, 0, ?, ?, ?, 1, '合计', '合计')"),
+                 {total.id, sy, bg, syid++});
+      lastAt[1] = total;
+    }
     for (const Record& r : rows) {
       // Level-3 records name the library of the rows after them.
       if (r.lbid == 3) {

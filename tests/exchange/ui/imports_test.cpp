@@ -5,10 +5,13 @@
 // project are copied through Frmgcl.
 
 #include "document/saving.h"
-#include "exchange/importfixture.h"
+#include "exchange/importsources.h"
+#include "support/sampleproject.h"
+#include "support/testhome.h"
 #include "exchange/ui/frmex.h"
 #include "exchange/ui/frmgcl.h"
 #include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
@@ -19,6 +22,7 @@
 #include "support/modal.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
