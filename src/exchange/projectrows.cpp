@@ -3,6 +3,9 @@
 #include "base/keys.h"
 #include "store/values.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 
 #include <functional>
@@ -10,7 +13,14 @@
 namespace ostrel::exchange {
 
 store::Database openSourceProject(const QString& path) {
-  return store::Database::open(path, Keys::current().project, store::OpenMode::ReadOnly);
+  // A copy in the temporary folder: the rows are read in a transaction, which a read-only
+  // connection cannot begin, and the project file itself is never opened for writing.
+  static int serial = 0;
+  const QString copy = QDir::temp().filePath(
+      QStringLiteral(".ostrel-source-%1-%2.qzgl").arg(QCoreApplication::applicationPid()).arg(++serial));
+  QFile::remove(copy);
+  store::copyKeyedFile(path, Keys::current().project, copy);
+  return store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
 }
 
 std::vector<SourceRow> sourceRows(const store::Database& source) {

@@ -20,7 +20,8 @@ struct SourceRow {
   double gcl = 0, dj = 0, hj = 0;
 };
 
-// The source project opened read-only with the project key (store::StoreError when it cannot be).
+// The source project opened with the project key as a copy in the temporary folder (store::StoreError
+// when it cannot be); the caller removes the copy (its path()) after closing it.
 store::Database openSourceProject(const QString& path);
 
 // The estimate rows (sheet 1 only) of every unit of the source, unit by unit in the order of the

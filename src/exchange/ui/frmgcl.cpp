@@ -6,6 +6,7 @@
 #include "sheet/sheetgrid.h"
 #include "store/values.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QToolButton>
@@ -62,12 +63,12 @@ void Frmgcl::loadgc(const QString& path) {
   mode_ = QStringLiteral("1");
   setWindowTitle(QStringLiteral("导入公路造价文件"));
   std::vector<SourceRow> rows;
-  source_.close();
+  closeSource();
   try {
     source_ = openSourceProject(path);
     rows = sourceRows(source_);
   } catch (const store::StoreError&) {
-    source_.close();
+    closeSource();
   }
   model_->setRows(1);
   model_->setCols(9);
@@ -195,8 +196,15 @@ void Frmgcl::updateOk() {
 
 void Frmgcl::done(int result) {
   // Closing mode 1 lets the source go; the sheet was recalculated after each import.
-  if (mode_ == QLatin1String("1")) source_.close();
+  if (mode_ == QLatin1String("1")) closeSource();
   QDialog::done(result);
+}
+
+void Frmgcl::closeSource() {
+  if (!source_.isOpen()) return;
+  const QString copy = source_.path();
+  source_.close();
+  QFile::remove(copy);
 }
 
 }  // namespace ostrel::exchange

@@ -57,6 +57,7 @@ class Frmgcl : public QDialog {
 
  private:
   void updateOk();
+  void closeSource();
   std::vector<qint64> selectedIds() const;
 
   GridModel* model_;
