@@ -3,6 +3,7 @@
 #include "base/compute.h"
 #include "calc/evalgs.h"
 #include "sheet/delrow.h"
+#include "sheet/quantitylines.h"
 #include "sheet/sheetgrid.h"
 #include "store/database.h"
 #include "store/values.h"
@@ -75,6 +76,7 @@ MergeResult hbde(const DocSlot& doc, SheetGrid& sheet, const std::function<void(
     qint64 id;
     QString formula;
     QString quantity;
+    std::vector<qint64> absorbed;
   };
   std::vector<Merge> merges;
   QSet<int> absorbed;  // candidate indexes
@@ -108,8 +110,12 @@ MergeResult hbde(const DocSlot& doc, SheetGrid& sheet, const std::function<void(
     const QString formula = QStringLiteral("(") + sum + QStringLiteral(")/") + numberText(factor);
     const QString quantity = Compute::evalgs(formula);
     if (quantity.isEmpty()) continue;  // a formula that cannot be summed merges nothing
-    for (const int t : taken) absorbed.insert(t);
-    merges.push_back({first.row, first.id, formula, quantity});
+    std::vector<qint64> absorbedIds;
+    for (const int t : taken) {
+      absorbed.insert(t);
+      absorbedIds.push_back(candidates[size_t(t)].id);
+    }
+    merges.push_back({first.row, first.id, formula, quantity, std::move(absorbedIds)});
   }
   if (merges.empty()) {
     if (progress) progress(0, 0);
@@ -125,10 +131,23 @@ MergeResult hbde(const DocSlot& doc, SheetGrid& sheet, const std::function<void(
     const store::Database& db = doc.gcdb;
     store::Transaction tx(db);
     store::Statement st = db.prepare(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"));
+    store::Statement hasLines = db.prepare(QStringLiteral("SELECT 1 FROM gcl WHERE id = ? LIMIT 1"));
+    store::Statement joinLines = db.prepare(QStringLiteral("UPDATE gcl SET id = ? WHERE id = ?"));
     for (const Merge& m : merges) {
       st.reset();
       st.bind(1, m.formula).bindNumber(2, val(m.quantity)).bindInteger(3, m.id);
       st.execute();
+      // A row measured by quantity lines keeps them whole: the repeats' lines join its own.
+      hasLines.reset();
+      hasLines.bindInteger(1, m.id);
+      if (!hasLines.next()) continue;
+      hasLines.reset();
+      for (const qint64 a : m.absorbed) {
+        joinLines.reset();
+        joinLines.bindInteger(1, m.id).bindInteger(2, a);
+        joinLines.execute();
+      }
+      renumberQuantityLines(db, m.id);
     }
     deleteRowRecords(db, result.removed, doc.dqsy);
     tx.commit();

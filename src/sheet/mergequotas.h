@@ -3,7 +3,8 @@
 // them. Rows merge only with rows of the same parent, the same name, quota number and unit price
 // (grid column 9); a row takes the bare quantity formulas of up to eleven later repeats as the sum
 // "(a+b+…)/f" (f the unit factor of its unit) and its quantity becomes that sum's value. The
-// absorbed rows are deleted with every detail line, in the same transaction as the new formulas.
+// absorbed rows are deleted with every detail line, in the same transaction as the new formulas;
+// only when the absorbing row is measured by quantity lines do the repeats' lines join its own.
 // Which rows are absorbed is kept in memory; the sheet's grid shows the result. The caller
 // recalculates the kept rows (their ancestors sum the deleted ones no more).
 

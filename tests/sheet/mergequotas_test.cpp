@@ -64,6 +64,8 @@ TEST_F(MergeQuotasTest, RepeatsUnderOneParentSumTheirFormulasNotAcrossParents) {
   EXPECT_EQ(p.rowCountOf(), 6);
   for (const QString& table : sheet::detailTables()) EXPECT_EQ(p.lines(table, 112), 0) << table.toStdString();
   EXPECT_EQ(p.at(112), -1);
+  // The absorbing row is measured by quantity lines: the repeat's line joined them.
+  EXPECT_EQ(p.lines(QStringLiteral("gcl"), 111), 2);
   EXPECT_EQ(p.value(121, "jsgs").toString(), QStringLiteral("(5)/100"));
   EXPECT_EQ(sheetIds(), (std::vector<qint64>{1, 10, 11, 111, 12, 121}));
   // Recalculated: the item holds what its two rows held, and so does the unit.

@@ -13,7 +13,11 @@ namespace ostrel::test {
 // A project with its sheets built; rows are added by the test and the sheets built again.
 class SheetProject : public ProjectFixture {
  public:
-  SheetProject() : s1(1), s10(10) { doc.ckslot = QStringLiteral("0"); }
+  // The unit's fee program has one line: a row's total is its market-price cost times its quantity.
+  SheetProject() : s1(1), s10(10) {
+    doc.ckslot = QStringLiteral("0");
+    feeLine(doc.dqsy, 1, QStringLiteral("(scrgf+scclf+scjxf)*gcl"), QStringLiteral("hj"));
+  }
   void build() {
     sheet::settjb(doc, s1, s10);
     s1.grid().outline(-1);

@@ -35,6 +35,8 @@ InfoPage::InfoPage(int slot, QWidget* parent) : QWidget(parent), slot_(slot), gr
   view_->setCellClipboard([](int) { return true; });
   view_->setBeforeEdit([this](int row, int col) { return beforeEdit(row, col); });
   connect(view_, &GridView::cellEdited, this, &InfoPage::cellEdited);
+  // Entering a value offers its choices, so that a click on it opens the list.
+  connect(&grid_, &GridModel::currentCellChanged, this, [this](int row, int col) { beforeEdit(row, col); });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);

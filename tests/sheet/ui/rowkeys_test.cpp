@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 using namespace ostrel;
@@ -29,6 +30,7 @@ class RowKeysTest : public QObject, test::SheetWindow {
   void aRowMovesDownWithItsTool();
   void repeatedQuotasMergeAndTheTotalStays();
   void aFeeProgramLineIsCopiedAndPasted();
+  void aSubItemDraggedOntoAnotherItemJoinsIt();
 
  private:
   int rows() const { return db().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(); }
@@ -141,6 +143,30 @@ void RowKeysTest::aFeeProgramLineIsCopiedAndPasted() {
   QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE fy='2'")).toInt(), lines + 1);
   QCOMPARE(db().scalar(QStringLiteral("SELECT mc FROM zjb WHERE fy='2' AND \"row\" = 2")).toString(), name);
   QCOMPARE(db().scalar(QStringLiteral("SELECT mc FROM zjb WHERE fy='2' AND \"row\" = 3")).toString(), name);
+}
+
+// The row header of sub-item 7 dragged onto item 3: the sub-item becomes 3's first child, both
+// items are summed again and the total stays.
+void RowKeysTest::aSubItemDraggedOntoAnotherItemJoinsIt() {
+  const double total = number("hj", 1);
+  const double moved = number("hj", 7);
+  QVERIFY(moved > 0);
+  activate();
+  const QPoint from = view()->cellRect(rowOf(7), 0).center();
+  const QPoint to = view()->cellRect(rowOf(3), 0).center();
+  QTest::mousePress(view()->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  for (const QPoint& at : {from + (to - from) / 2, to}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), view()->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &move);
+  }
+  QTest::mouseRelease(view()->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  QCOMPARE(field("sybh", 7), QStringLiteral("3"));
+  QCOMPARE(rowOf(7), rowOf(3) + 1);
+  QCOMPARE(grid().row(), rowOf(7));
+  QCOMPARE(number("hj", 6), 0.0);
+  QVERIFY(qAbs(number("hj", 3) - (number("hj", 4) + number("hj", 5) + moved)) < 0.01);
+  QVERIFY(qAbs(number("hj", 1) - total) < 0.01);
 }
 
 QTEST_MAIN(RowKeysTest)
