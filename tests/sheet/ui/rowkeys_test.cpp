@@ -5,6 +5,7 @@
 
 #include "calc/evalgs.h"
 #include "calc/feeprogramgrid.h"
+#include "sheet/detail.h"
 #include "sheet/ui/lowerpane.h"
 #include "sheetwindow.h"
 #include "support/modal.h"
