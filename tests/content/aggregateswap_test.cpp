@@ -131,9 +131,10 @@ TEST_F(AggregateSwapTest, OtherRecordsOfTheRowStayAndTheSwapRecordIsReplaced) {
 TEST_F(AggregateSwapTest, NothingToSwapChangesNothing) {
   int recalculated = 0;
   const auto count = [&recalculated](int) { ++recalculated; };
+  const QString setting = document::readSetting(doc_.gcdb, kAggregateSetting);
   EXPECT_EQ(swapAggregates(doc_, QStringLiteral("卵石"), QStringLiteral("碎石"), count).lines, 0);
   EXPECT_EQ(recalculated, 0);
-  EXPECT_FALSE(document::hasSetting(doc_.gcdb, kAggregateSetting));
+  EXPECT_EQ(document::readSetting(doc_.gcdb, kAggregateSetting), setting) << "the last aggregate is not stored";
   // Another text than the three names reads the fine-sand column.
   EXPECT_EQ(aggregateColumn(QStringLiteral("中砂")), QStringLiteral("cjid2"));
   EXPECT_EQ(aggregateRefusal(QString(), QStringLiteral("卵石")), QStringLiteral("请选择要替换的集料类型！"));
@@ -159,12 +160,13 @@ TEST_F(AggregateSwapTest, UndoPutsTheContentAndTheSettingBack) {
   const QStringList before = codes(4);
   const double shl952 = line(4, QStringLiteral("952"))->shl;
   const double total = unitTotal(2);
+  doc_.gcdb.execute(QStringLiteral("DELETE FROM xtxx WHERE mc = ?"), {kAggregateSetting});
   const AggregateSwap swap = swapAggregates(doc_, QStringLiteral("碎石"), QStringLiteral("卵石"));
   undoAggregateSwap(doc_, swap);
   EXPECT_EQ(codes(4), before);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("952"))->shl, shl952);
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hsb WHERE id = 4")).toInt(), 0);
-  EXPECT_FALSE(document::hasSetting(doc_.gcdb, kAggregateSetting));
+  EXPECT_FALSE(document::hasSetting(doc_.gcdb, kAggregateSetting)) << "a project without the row has none again";
   EXPECT_NEAR(unitTotal(2), total, 0.005);
 }
 

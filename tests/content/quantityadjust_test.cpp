@@ -2,6 +2,7 @@
 // it leaves alone, restoring and undoing.
 
 #include "content/quantityadjust.h"
+#include "store/values.h"
 
 #include "contentfixture.h"
 

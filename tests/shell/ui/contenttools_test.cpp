@@ -131,8 +131,8 @@ void ContentToolsTest::quantitiesScaledRestoredAndUndone() {
   QCOMPARE(field(5, "gcl").toDouble(), 15.75);
   QCOMPARE(field(6, "jsgs").toString(), QStringLiteral("(500*1.05)/1000"));
   QCOMPARE(gridText(5, sheet::kFormulaCol), QStringLiteral("(150*1.05)/10"));
-  QCOMPARE(field(3, "jsgs").toString(), QString()) << "the chapter keeps its quantity";
-  QCOMPARE(field(7, "gcl").toDouble(), 10.0) << "another unit is not touched";
+  QCOMPARE(field(3, "jsgs").toString(), QString());  // the chapter keeps its quantity
+  QCOMPARE(field(7, "gcl").toDouble(), 10.0);  // another unit is not touched
   const double scaled = field(1, "hj").toDouble();
   QVERIFY(scaled > total);
 
@@ -159,7 +159,7 @@ void ContentToolsTest::quantitiesScaledRestoredAndUndone() {
   });
   main->dispatch(QStringLiteral("miEtzgcl"));
   QCOMPARE(field(5, "gcl").toDouble(), 18.0);
-  QCOMPARE(field(6, "gcl").toDouble(), 0.5) << "not selected";
+  QCOMPARE(field(6, "gcl").toDouble(), 0.5);  // not selected
   QVERIFY(field(1, "hj").toDouble() > total);
   QString asked;
   answerMessage(watchers, QMessageBox::Yes, &asked);
@@ -173,7 +173,7 @@ void ContentToolsTest::quantitiesScaledRestoredAndUndone() {
 void ContentToolsTest::aggregateSwappedInEveryUnitAndUndone() {
   click(5);
   const double footing = field(5, "hj").toDouble();
-  const double other = field(7, "hj").toDouble();
+  const double materials = field(5, "scclf").toDouble();
   whenModal<content::Frmjl>(watchers, [this](content::Frmjl* d) {
     QCOMPARE(d->windowTitle(), QStringLiteral("统一配合比换算"));
     d->combo(0)->setCurrentText(QStringLiteral("碎石"));
@@ -188,18 +188,20 @@ void ContentToolsTest::aggregateSwappedInEveryUnitAndUndone() {
   main->dispatch(QStringLiteral("miEjl"));
   QCOMPARE(count(QStringLiteral("SELECT count(*) FROM hlb WHERE cjid = '1812'")), 0);
   QCOMPARE(count(QStringLiteral("SELECT count(*) FROM hlb WHERE cjid = '1822'")), 2);
-  QCOMPARE(count(QStringLiteral("SELECT count(*) FROM hlb WHERE cjid = '942' AND lb = 3")), 1) << "the pebbles of the second unit";
-  QVERIFY(field(5, "hj").toDouble() < footing) << "pebble concrete is cheaper";
-  QVERIFY(field(7, "hj").toDouble() < other) << "the second unit is repriced too";
+  QCOMPARE(count(QStringLiteral("SELECT count(*) FROM hlb WHERE cjid = '942' AND lb = 3")), 1);  // the pebbles of the second unit
+  QVERIFY(field(5, "hj").toDouble() < footing);
+  QVERIFY(field(5, "scclf").toDouble() < materials);  // pebble concrete is cheaper
+  // The second unit, not in use, is repriced too: the same content, the same material price.
+  QCOMPARE(field(7, "scclf").toDouble(), field(5, "scclf").toDouble());
 
-  // The next opening offers pebbles again; the swap is undone in one step.
+  // The swap is undone in one step.
   QString asked;
   answerMessage(watchers, QMessageBox::Yes, &asked);
   main->dispatch(QStringLiteral("miEundo"));
   QCOMPARE(asked, QStringLiteral("是否撤消统一更换集料?"));
   QCOMPARE(count(QStringLiteral("SELECT count(*) FROM hlb WHERE cjid = '1812'")), 2);
   QVERIFY(qAbs(field(5, "hj").toDouble() - footing) < 0.005);
-  QVERIFY(qAbs(field(7, "hj").toDouble() - other) < 0.005);
+  QCOMPARE(field(7, "scclf").toDouble(), materials);
 }
 
 void ContentToolsTest::mainMaterialSplitIntoRows() {
