@@ -201,7 +201,8 @@ void ContentToolsTest::aggregateSwappedInEveryUnitAndUndone() {
   QCOMPARE(asked, QStringLiteral("是否撤消统一更换集料?"));
   QCOMPARE(count(QStringLiteral("SELECT count(*) FROM hlb WHERE cjid = '1812'")), 2);
   QVERIFY(qAbs(field(5, "hj").toDouble() - footing) < 0.005);
-  QCOMPARE(field(7, "scclf").toDouble(), materials);
+  QCOMPARE(count(QStringLiteral("SELECT count(*) FROM hlb WHERE cjid = '942'")), 0);
+  QCOMPARE(field(7, "scclf").toDouble(), 745.01);  // the second unit recalculated with its crushed stone: 8.466 × 88
 }
 
 void ContentToolsTest::mainMaterialSplitIntoRows() {
