@@ -49,6 +49,7 @@ QString described(const library::Material& m) {
 
 std::vector<Family> readFamilies(const DocSlot& doc, const QString& from, const QString& to) {
   std::vector<Family> families;
+  if (!doc.dedb.isOpen()) return families;
   const library::QuotaLibrary lib(doc.dedb);
   const QString jlb = lib.realTable(QStringLiteral("jlb"));
   if (jlb.isEmpty() || lib.realTable(doc.cjtable).isEmpty()) return families;
@@ -115,9 +116,10 @@ std::vector<AggregateFamily> aggregateFamilies(const DocSlot& doc, const QString
 }
 
 QString familyVariantOf(const DocSlot& doc, qint64 rowId, const QString& code) {
+  if (!doc.dedb.isOpen() || code.isEmpty()) return {};
   const library::QuotaLibrary lib(doc.dedb);
   const QString jlb = lib.realTable(QStringLiteral("jlb"));
-  if (jlb.isEmpty() || code.isEmpty()) return {};
+  if (jlb.isEmpty()) return {};
   const auto family = lib.db().queryOne(
       QStringLiteral("SELECT cjid, cjid1, cjid2 FROM %1 WHERE ? IN (cjid, cjid1, cjid2) LIMIT 1").arg(store::quoteIdentifier(jlb)), {code});
   if (!family) return {};
