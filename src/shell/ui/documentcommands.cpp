@@ -19,6 +19,7 @@
 #include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
+#include "shell/ui/activesheet.h"
 #include "shell/ui/fortb.h"
 #include "store/database.h"
 
@@ -33,36 +34,11 @@ namespace {
 
 QString title() { return QApplication::applicationDisplayName(); }
 
-Fortb* currentWindow(const MDIForm1& w) {
-  const AppState& state = AppState::instance();
-  return state.dqgc ? w.gcform(*state.dqgc) : nullptr;
-}
-
-// The sheet the commands act on: the active grid when it is a sheet, else the current sheet.
-sheet::EstimateSheetView* currentSheet(const MDIForm1& w) {
-  Fortb* window = currentWindow(w);
-  if (!window) return nullptr;
-  const AppState& state = AppState::instance();
-  const int page = window->SSTab1_0->currentIndex();
-  if (page != Fortb::kEstimatePage && page != Fortb::kSelfMaterialPage) return nullptr;
-  return window->mstj(state.dqgrid == 1 || state.dqgrid == 10 ? state.dqgrid : state.dqbg);
-}
-
 // The slot of the open document a clipboard came from, if it is still open.
 std::optional<int> sourceSlot(const sheet::RowClipboard& clip) {
   for (int s = 0; s < kSlotCount; ++s)
     if (clip.source.is(AppState::instance().slot(s))) return s;
   return std::nullopt;
-}
-
-void recordUndo(int slot, int grid, const QString& question, std::function<void()> revert) {
-  sheet::UndoEntry entry;
-  entry.slot = slot;
-  entry.grid = grid;
-  entry.question = question;
-  entry.revert = std::move(revert);
-  sheet::undoLists().record(entry);
-  sheet::SheetEditing::setUndoTool(grid);
 }
 
 // Cut and copy: rows of a sheet go to the row clipboard, and so does the current line of the

@@ -219,8 +219,8 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   static const QStringList openWork = {
       // No action by design: 导出预算文件... and the 窗口 entry of the window menu.
       "miFdcwj", "miWck",
-      // The quantity adjustment and the column dialog.
-      "miEtzgcl", "miEycl",
+      // The column dialog.
+      "miEycl",
       // Saving a composed sub-item or material as supplementary.
       "miEbcde",
       // Library windows, price files and handbooks.
