@@ -189,7 +189,7 @@ void refreshItems(const store::Database& db, qint64 id, const ItemAmounts& a, co
 ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
   const store::Database& db = doc.gcdb;
   const int unit = doc.dqsy;
-  const QString inUnit = QStringLiteral("id IN (%1)").arg(QLatin1String(kUnitSubItems));
+  const QString inUnit = QStringLiteral("id IN (%1)").arg(QString::fromUtf8(kUnitSubItems));
   ProjectFeeRun run;
   if (db.scalar(QStringLiteral("SELECT count(*) FROM gcf WHERE ") + inUnit, {unit}).toInt() == 0) {
     run.noItems = true;

@@ -151,7 +151,7 @@ TEST(ProjectFee, BillFormPutsTheRowsBelowTheBillItemsSubItems) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][1].toString(), kWinter);
   EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 64);
-  const qint64 bill = t.p.number(t.a, QStringLiteral("sybh"));
+  const auto bill = qint64(t.p.number(t.a, QStringLiteral("sybh")));
   EXPECT_EQ(rows[0][5].toLongLong(), bill);
   EXPECT_EQ(rows[0][6].toInt(), 4);
   EXPECT_EQ(rows[0][7].toLongLong(), qint64(t.p.number(t.b, QStringLiteral("syid"))) + 1);

@@ -21,6 +21,7 @@
 #include "base/wincolor.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "store/values.h"
 
 #include <QApplication>
 #include <QCheckBox>
