@@ -30,6 +30,9 @@ struct TwoUnits {
   ProjectFixture p;
   qint64 top, chapter, a, b, user, top3, c, fee3;
   explicit TwoUnits(bool bills = false) {
+    // The unit's fee program prices a row at its direct costs.
+    p.feeLine(2, 1, QStringLiteral("scrgf+scclf+scjxf"), QStringLiteral("dj"));
+    p.feeLine(2, 2, QStringLiteral("dj*gcl"), QStringLiteral("hj"));
     top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"sybh", 0}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
     chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"zj", QStringLiteral("j1")}}));
     qint64 parent = chapter;
@@ -38,14 +41,14 @@ struct TwoUnits {
       parent = p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}}));
       level = 4;
     }
-    a = p.row(M({{"lb", kSubItem}, {"lbid", level}, {"sybh", parent}, {"gcl", 10.0}, {"zj", QStringLiteral("j1")}, {"id1", 1}}));
+    a = p.row(M({{"lb", kSubItem}, {"lbid", level}, {"sybh", parent}, {"gcl", 10.0}, {"dj", 1.0}, {"zj", QStringLiteral("j1")}, {"id1", 1}}));
     p.resource(a, 1, 50, 50, 2);
     p.resource(a, 3, 200, 200, 1);
-    b = p.row(M({{"lb", kSubItem}, {"lbid", level}, {"sybh", parent}, {"gcl", 5.0}, {"zj", QStringLiteral("j1")}, {"id1", 1}}));
+    b = p.row(M({{"lb", kSubItem}, {"lbid", level}, {"sybh", parent}, {"gcl", 5.0}, {"dj", 1.0}, {"zj", QStringLiteral("j1")}, {"id1", 1}}));
     p.resource(b, 1, 40, 40, 1);
     if (bills) {
       const qint64 other = p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}}));
-      const qint64 d = p.row(M({{"lb", kSubItem}, {"lbid", 4}, {"sybh", other}, {"gcl", 1.0}, {"id1", 2}}));
+      const qint64 d = p.row(M({{"lb", kSubItem}, {"lbid", 4}, {"sybh", other}, {"gcl", 1.0}, {"dj", 1.0}, {"id1", 2}}));
       p.resource(d, 1, 10, 10, 1);
     }
     user = p.row(M({{"lb", kFee}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"dj", 300.0}, {"hj", 300.0}, {"rgf", 300.0},
