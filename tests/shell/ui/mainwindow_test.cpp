@@ -221,8 +221,6 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
       "miFdcwj", "miWck",
       // The quantity adjustment and the column dialog.
       "miEtzgcl", "miEycl",
-      // Moving rows and merging identical quotas (grid keys and row moves).
-      "miEmove1", "miEmove2", "miEmove3", "miEmove4", "miEhb",
       // Saving a composed sub-item or material as supplementary.
       "miEbcde",
       // Library windows, price files and handbooks.
@@ -243,7 +241,7 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
     }
   }
   QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("commands without a handler: ") + missing.join(QLatin1Char(' '))));
-  for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc",
+  for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEmove1", "miEmove2", "miEmove3", "miEmove4", "miEhb", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc",
                            "miEhs", "miEqx", "miEdezh", "midjgk", "midyhk"})
     QVERIFY2(main->hasCommand(QString::fromLatin1(tool)), tool);
 }
