@@ -312,6 +312,13 @@ CREATE TABLE gcf (
 CREATE INDEX gcf_id ON gcf (id);
 CREATE INDEX gcf_id1 ON gcf (id1);
 
+-- Price adjustment records: the coefficient of a resource line (hlb.stid) before its first price
+-- adjustment over a row's descendants, so that the restore gives it back exactly.
+CREATE TABLE tjhlb (
+  stid    INTEGER PRIMARY KEY,
+  xs      REAL
+);
+
 -- Quantity-calculation lines of a row (sy holds a graphic-formula record, not a unit project).
 CREATE TABLE gcl (
   stid    INTEGER PRIMARY KEY AUTOINCREMENT,

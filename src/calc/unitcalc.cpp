@@ -263,6 +263,10 @@ double UnitCalc::amount(double value) const { return roundHalfAway(value, decima
 
 bool UnitCalc::isContent(int row) const { return contentKinds().contains(table_.text(row, c_.lb)); }
 
+bool UnitCalc::isFixedFee(int row) const {
+  return table_.text(row, c_.lb) == QStringLiteral("费用") && !children_.contains(table_.id(row));
+}
+
 void UnitCalc::prepareRow(int row, int mode) {
   ensureRates();
   // A row without a unit price starts again from nothing; so does every row rebuilt.
@@ -365,6 +369,7 @@ void UnitCalc::costRow(int row, int mode) {
 }
 
 void UnitCalc::rollUp(int row) {
+  if (isFixedFee(row)) return;
   double q = table_.number(row, c_.gcl);
   if (q == 0) q = 1;
   const std::array<int, 6> weighted = {c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf};
@@ -478,7 +483,7 @@ void UnitCalc::currentRow(qint64 id) {
   if (r < 0) return;
   if (!isContent(r)) {
     if (!children_.contains(id)) {
-      costRow(r, 5);
+      if (!isFixedFee(r)) costRow(r, 5);
     } else if (const double q = table_.number(r, c_.gcl); q != 0) {
       table_.setNumber(r, c_.dj, table_.number(r, c_.hj) / q);
     }

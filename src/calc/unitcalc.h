@@ -98,6 +98,9 @@ class UnitCalc {
 
   double amount(double value) const;
   bool isContent(int row) const;
+  // A fee row of the project-fee adjustment (kind 费用 without children): its amounts are written
+  // by the adjustment and kept by every computation.
+  bool isFixedFee(int row) const;
   void prepareRow(int row, int mode);
   void feeRow(int row);
   void rollUp(int row);

@@ -2,6 +2,7 @@
 
 #include "base/compute.h"
 #include "calc/engine.h"
+#include "calc/projectfee.h"
 #include "document/documentsettings.h"
 #include "progress/periodquantities.h"
 #include "store/values.h"
@@ -67,6 +68,8 @@ PeriodCost periodCost(const ProgressFile& progress, int period, const QString& p
           doc.gcdb.scalar(QStringLiteral("select count(*) from tjb where sy=? and bg=10"), {unit.unit}).toInt() > 0;
       if (ownMaterials) calc::recalculateUnit(doc, 10);
       calc::recalculateUnit(doc, 1);
+      // The unit's project-fee adjustments follow the period's quantities.
+      calc::jsgcftz(doc, true);
       const QVariant total =
           doc.gcdb.scalar(QStringLiteral("select nr from gcxx where sy=? and bl='zzj' limit 1"), {unit.unit});
       if (!total.isNull()) {

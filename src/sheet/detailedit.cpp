@@ -4,6 +4,7 @@
 #include "content/derivedcode.h"
 #include "library/billrules.h"
 #include "library/quotalibrary.h"
+#include "sheet/adjustmentitems.h"
 #include "sheet/celledit.h"
 #include "sheet/currentrow.h"
 #include "sheet/sheetgrid.h"
@@ -228,18 +229,12 @@ DetailOffer adjustmentOffer(DocSlot& doc, const GridModel& grid, qint64 id, int 
     offer.comboList = QStringLiteral("子目费用|措施费用");
   } else if (col == 2 && doc.dedb.isOpen() && !grid.text(row, 1).isEmpty()) {
     library::QuotaLibrary lib(doc.dedb);
-    const QString rates = doc.gclb == QStringLiteral("二类")   ? QStringLiteral("DEAZJJFB2")
-                          : doc.gclb == QStringLiteral("三类") ? QStringLiteral("DEAZJJFB3")
-                                                               : QStringLiteral("DEAZJJFB1");
-    if (lib.realTable(rates).isEmpty() || lib.realTable(doc.detable).isEmpty()) return offer;
-    const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT debh, sybh FROM tjb WHERE id = ?"), {id});
-    if (!r) return offer;
-    QVariant chapter = lib.db().scalar(QStringLiteral("SELECT zj FROM %1 WHERE deh = ?").arg(lib.table(doc.detable)), {(*r)[0]});
-    if (!chapter.isValid() || chapter.isNull()) chapter = (*r)[1].toString();
+    const QString rates = adjustmentRateTable(doc);
+    if (lib.realTable(rates).isEmpty()) return offer;
     QStringList names;
     for (const store::Row& x : lib.db().query(
              QStringLiteral("SELECT qfmc FROM %1 WHERE lbmc = ? AND zjid = ? ORDER BY id").arg(lib.table(rates)),
-             {grid.text(row, 1), chapter.toString()})) {
+             {grid.text(row, 1), adjustmentChapter(doc, id)})) {
       names << x[0].toString();
     }
     if (!names.isEmpty()) offer.comboList = joinedList(names);

@@ -72,7 +72,7 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
 
 // Columns 0 to 4 are editable; column 0 offers "子目费用|措施费用", column 2 the adjustment ranges
 // of the library's rate table for the project class, for the category named in column 1 and the
-// chapter of the row's quota (the row's parent when the quota is not in the library).
+// chapter of the row's quota (the row's own chapter code when the quota is not in the library).
 DetailOffer adjustmentOffer(DocSlot& doc, const GridModel& grid, qint64 id, int row, int col);
 
 // The refusal of a text typed into column col of the adjustment grid: the rate and the shares must be

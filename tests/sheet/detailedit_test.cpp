@@ -4,6 +4,7 @@
 // price-adjustment figures.
 
 #include "content/rowfill.h"
+#include "sheet/adjustmentitems.h"
 #include "sheet/detail.h"
 #include "sheet/detailedit.h"
 #include "typingfixture.h"
@@ -188,6 +189,49 @@ TEST_F(DetailEditTest, TwoAdjustmentItemsOfOneNameAreEditedApart) {
   EXPECT_EQ(rows[1][1].toString(), QStringLiteral("无"));
   EXPECT_TRUE(adjustmentEntryRefusal(5, QStringLiteral("x")).has_value());
   EXPECT_FALSE(adjustmentEntryRefusal(5, QString()).has_value());
+}
+
+// The library offers its categories for the quota's chapter; a chosen entry is taken from its own
+// category (every category has an entry "无", with its own base and shares) and the grid's lines
+// become the items of every selected sub-item.
+TEST_F(DetailEditTest, AdjustmentEntriesComeFromTheirCategoryAndAreStoredForTheSelection) {
+  const qint64 a = subItem(QStringLiteral("1-1-9-5"));
+  const qint64 b = subItem(QStringLiteral("1-1-6-1"));
+  GridModel g;
+  loadgcf(doc_, g, a, true);
+  ASSERT_EQ(g.rows(), 5);
+  const int sand = g.findRow(QStringLiteral("风沙地区施工增加费"), 1, 1);
+  const int winter = g.findRow(QStringLiteral("冬季施工增加费"), 1, 1);
+  ASSERT_GT(sand, 0);
+  ASSERT_GT(winter, 0);
+  EXPECT_EQ(g.text(sand, 0), QStringLiteral("措施费用"));
+  EXPECT_EQ(g.text(sand, 2), QStringLiteral("无"));
+  ASSERT_TRUE(rateEntryChosen(doc_, g, a, sand, QStringLiteral("无")));
+  EXPECT_EQ(g.text(sand, 3), QStringLiteral("rgfhj+clfhj+jxfhj"));
+  EXPECT_EQ(g.text(sand, 5), QStringLiteral("40"));
+  ASSERT_TRUE(rateEntryChosen(doc_, g, a, winter, QStringLiteral("冬一区I")));
+  EXPECT_EQ(g.text(winter, 4), QStringLiteral("0.28"));
+  EXPECT_FALSE(rateEntryChosen(doc_, g, a, winter, QStringLiteral("没有的档")));
+  EXPECT_EQ(g.text(winter, 2), QStringLiteral("冬一区I"));
+
+  storeItems(doc_, g, {a, b});
+  for (const qint64 id : {a, b}) {
+    EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM gcf WHERE id = ?"), {id}).toInt(), 4);
+    EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT zj FROM gcf WHERE id = ? AND mc = '冬季施工增加费'"), {id}).toString(),
+              QStringLiteral("j1"));
+  }
+  // Shown again: the items with their bases refreshed from the content.
+  loadgcf(doc_, g, a, true);
+  EXPECT_EQ(g.rows(), 5);
+  EXPECT_GT(val(doc_.gcdb.scalar(QStringLiteral("SELECT hj FROM gcf WHERE id = ? AND mc = '冬季施工增加费'"), {a})), 0);
+
+  ASSERT_TRUE(addItem(doc_, a));
+  EXPECT_TRUE(hasItem(doc_, a, QStringLiteral("增加")));
+  deleteItem(doc_, a, QStringLiteral("增加"));
+  EXPECT_FALSE(hasItem(doc_, a, QStringLiteral("增加")));
+  cancelItems(doc_, {a});
+  EXPECT_FALSE(addItem(doc_, a));
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM gcf WHERE id = ?"), {b}).toInt(), 4);
 }
 
 TEST_F(DetailEditTest, AnAdjustedTotalScalesEveryPart) {

@@ -18,7 +18,7 @@ using store::StoreError;
 namespace {
 
 const QStringList kProjectTables = {
-    "xtxx", "xmb", "tjb", "hlb", "cjb", "cjphb", "cjhlb", "hsb", "rcj", "rcjsl", "rcjsl1", "gcf", "gcl", "tznr", "zjb",
+    "xtxx", "xmb", "tjb", "hlb", "cjb", "cjphb", "cjhlb", "hsb", "rcj", "rcjsl", "rcjsl1", "gcf", "tjhlb", "gcl", "tznr", "zjb",
     "fl", "flset", "gcxx", "gcxxtree", "cjtree", "xtbl", "csxmb", "qtcsf", "qtxmf", "qtgzf", "hzb", "bg", "bb",
     "材料计算", "运费计算"};
 

@@ -1,5 +1,6 @@
 #include "sheet/ui/lowerpane.h"
 
+#include "sheet/adjustmentitems.h"
 #include "sheet/detail.h"
 #include "sheet/review.h"
 #include "sheet/sheetgrid.h"
@@ -144,7 +145,23 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   setPage(kContentTab, gridPage(4, contentBar));
 
   setPage(kFeeProgramTab, gridPage(6));
-  setPage(kAdjustmentTab, gridPage(8));
+  // Tab 6: project-fee adjustment items with their buttons.
+  QHBoxLayout* adjustmentBarLayout = nullptr;
+  QWidget* adjustmentBar = bar(QStringLiteral("Frame1(3)"), &adjustmentBarLayout);
+  addCmdqd(2, QStringLiteral("工程费调整"), QStringLiteral("对设置的子目进行工程费调整"), adjustmentBarLayout);
+  addCmdqd(3, QStringLiteral("取消设置"), QStringLiteral("取消对选择子目的工程费设置"), adjustmentBarLayout);
+  addCmdqd(4, QStringLiteral("增加项目"), QStringLiteral("增加工程费调整项目"), adjustmentBarLayout);
+  addCmdqd(5, QStringLiteral("删除项目"), QStringLiteral("删除工程费调整项目"), adjustmentBarLayout);
+  Check1_1 = new QCheckBox(QStringLiteral("按市场价"), adjustmentBar);
+  Check1_1->setObjectName(QStringLiteral("Check1(1)"));
+  Check1_1->setToolTip(QStringLiteral("调整基数采用市场价或定额价"));
+  Check1_1->setChecked(true);
+  adjustmentBarLayout->addWidget(Check1_1);
+  adjustmentBarLayout->addStretch(1);
+  connect(Check1_1, &QCheckBox::toggled, this, [this] {
+    if (sheet_) seletab(*sheet_);
+  });
+  setPage(kAdjustmentTab, gridPage(8, adjustmentBar));
 
   // Tab 7: quantity lines with their buttons.
   QHBoxLayout* quantityBarLayout = nullptr;
@@ -169,7 +186,17 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
     priceBarLayout->addWidget(Opttj[size_t(i)]);
   }
   Opttj[1]->setChecked(true);
+  connect(priceGroup, &QButtonGroup::idClicked, this, [this] { markPriceInput(); });
   priceBarLayout->addStretch(1);
+  const char* const restoreCaptions[2] = {"还原为定额单价", "还原为系数1"};
+  std::array<QCheckBox**, 2> restoreChecks{&Check1_2, &Check1_3};
+  for (int i = 0; i < 2; ++i) {
+    *restoreChecks[size_t(i)] = new QCheckBox(QString::fromUtf8(restoreCaptions[i]), priceBar);
+    (*restoreChecks[size_t(i)])->setObjectName(QStringLiteral("Check1(%1)").arg(i + 2));
+    priceBarLayout->addWidget(*restoreChecks[size_t(i)]);
+  }
+  addCmdqd(6, QStringLiteral("调价"), QStringLiteral("进行价格调整"), priceBarLayout);
+  addCmdqd(7, QStringLiteral("还原调价"), QStringLiteral("还原报价"), priceBarLayout)->setEnabled(false);
   setPage(kPriceAdjustmentTab, gridPage(16, priceBar));
 
   // Tab 9: the review with its settings.
@@ -290,7 +317,7 @@ void LowerPane::seletab(const SheetGrid& sheet) {
         loadFeeProgram(doc, grids_[6]->model, sheet.bg(), id_);
         break;
       case kAdjustmentTab:
-        loadAdjustmentItems(doc, grids_[8]->model, id_);
+        loadgcf(doc, grids_[8]->model, id_, Check1_1->isChecked());
         break;
       case kQuantityTab: {
         GridModel& g = grids_[9]->model;
@@ -301,12 +328,24 @@ void LowerPane::seletab(const SheetGrid& sheet) {
       }
       case kPriceAdjustmentTab:
         loadPriceAdjustment(doc, grids_[16]->model, id_);
+        markPriceInput();
+        // A row adjusted earlier can be restored at once.
+        if (!grids_[16]->model.text(1, 4).isEmpty()) cmdqd[7]->setEnabled(true);
         break;
       default:
         break;
     }
   } catch (const store::StoreError& e) {
     readFailed(e);
+  }
+}
+
+void LowerPane::markPriceInput() {
+  GridModel& g = grids_[16]->model;
+  const int input = Opttj[0]->isChecked() ? 2 : 3;
+  for (int r = g.fixedRows(); r < g.rows(); ++r) {
+    g.setCellBackColor(r, input, winColor(0xFFF8F0));
+    g.setCellBackColor(r, 5 - input, QColor());
   }
 }
 

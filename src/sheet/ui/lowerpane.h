@@ -66,6 +66,9 @@ class LowerPane : public QObject {
   QTextEdit* Text1_1 = nullptr;  // work content of a bill item
   std::array<QRadioButton*, 4> Option1{};  // kinds of notes
   QCheckBox* Check1_4 = nullptr;           // 显示主材
+  QCheckBox* Check1_1 = nullptr;           // 按市场价: adjustment bases at market price
+  QCheckBox* Check1_2 = nullptr;           // 还原为定额单价
+  QCheckBox* Check1_3 = nullptr;           // 还原为系数1
 
   // The pane's buttons by their index in the document window (Command1 and cmdqd); null where the
   // pane has none.
@@ -73,6 +76,8 @@ class LowerPane : public QObject {
   std::array<QPushButton*, 10> cmdqd{};
   // Price adjustment: Opttj(0) adjusts by amount, Opttj(1) by percentage.
   std::array<QRadioButton*, 2> Opttj{};
+  // Fortb.Opttj: the input column of the price-adjustment grid marked (2 by amount, 3 by percentage).
+  void markPriceInput();
   // Review settings: range (kind), thresholds of unit price, quantity and total, and the analyses.
   QComboBox* Combo1_2 = nullptr;
   std::array<QLineEdit*, 3> Text3{};

@@ -1,6 +1,11 @@
 #include "sheet/ui/paneediting.h"
 
 #include "exchange/ui/frmgcl.h"
+#include "calc/engine.h"
+#include "calc/priceadjust.h"
+#include "calc/projectfee.h"
+#include "calc/rcj.h"
+#include "sheet/adjustmentitems.h"
 #include "sheet/detail.h"
 #include "sheet/detailedit.h"
 #include "sheet/paneactions.h"
@@ -17,6 +22,7 @@
 #include "base/wincolor.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "store/values.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +33,9 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include <array>
 #include <map>
+#include <optional>
 
 namespace ostrel::sheet {
 
@@ -70,6 +78,12 @@ PaneEditing::PaneEditing(SheetEditing& editing, LowerPane& pane, QObject* parent
   on(pane_.Command1[20], &PaneEditing::copyQuantityLines);
   on(pane_.Command1[21], &PaneEditing::pasteQuantityLines);
   on(pane_.Command1[15], &PaneEditing::referenceQuantityLines);
+  on(pane_.cmdqd[2], &PaneEditing::runProjectFee);
+  on(pane_.cmdqd[3], &PaneEditing::cancelAdjustmentItems);
+  on(pane_.cmdqd[4], &PaneEditing::addAdjustmentItem);
+  on(pane_.cmdqd[5], &PaneEditing::deleteAdjustmentItem);
+  on(pane_.cmdqd[6], &PaneEditing::adjustPrices);
+  on(pane_.cmdqd[7], &PaneEditing::restorePrices);
   on(pane_.cmdqd[8], &PaneEditing::restoreReviewed);
   on(pane_.cmdqd[9], &PaneEditing::adoptWorkContent);
   updateButtons();
@@ -156,10 +170,7 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
         contentEdited(doc, sheet, sheetRow, g, row, col, oldText, recalc);
         break;
       case kAdjustment:
-        if (changed && adjustmentEdited(doc, g, id, row)) {
-          loadAdjustmentItems(doc, g, id);
-          g.setCurrent(std::min(row, g.rows() - 1), col);
-        }
+        if (changed) adjustmentLineEdited(row, col);
         break;
       case kQuantityLines: {
         if (!changed) break;
@@ -187,6 +198,162 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
   } catch (const std::exception& e) {
     failed(owner(index), e);
   }
+}
+
+void PaneEditing::adjustmentLineEdited(int row, int col) {
+  EstimateSheetView* view = sheetView();
+  GridModel& g = *pane_.grid(kAdjustment);
+  DocSlot& doc = view->doc();
+  const qint64 id = view->sheet().rowId(view->sheet().grid().row());
+  const bool chosen = col == 2;
+  if (chosen && !rateEntryChosen(doc, g, id, row, g.text(row, 2))) {
+    refresh();  // an entry the library does not know for the chapter changes nothing
+    return;
+  }
+  if (chosen || !g.rowData(row).isValid()) {
+    storeItems(doc, g, selectedRows(true));
+  } else {
+    adjustmentEdited(doc, g, id, row);
+  }
+  refresh();
+  if (g.rows() > g.fixedRows()) g.setCurrent(std::min(row, g.rows() - 1), col);
+}
+
+std::vector<qint64> PaneEditing::selectedRows(bool subItems) const {
+  std::vector<qint64> ids;
+  EstimateSheetView* view = sheetView();
+  if (!view) return ids;
+  const SheetGrid& sheet = view->sheet();
+  const int first = sheet.grid().row();
+  const int last = std::max(first, sheet.grid().rowSel());
+  for (int r = std::max(first, kFirstDataRow); r <= last && r < sheet.grid().rows(); ++r) {
+    if (subItems && sheet.kind(r) != QStringLiteral("子目")) continue;
+    if (const qint64 id = sheet.rowId(r)) ids.push_back(id);
+  }
+  return ids;
+}
+
+void PaneEditing::runProjectFee() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  QWidget* parent = owner(kAdjustment);
+  try {
+    calc::CalcHooks hooks;
+    hooks.status = MainWindowAccess::showTotal;
+    if (calc::jsgcftz(view->doc(), pane_.Check1_1->isChecked(), hooks).noItems) {
+      QMessageBox::information(parent, title(), QStringLiteral("对不起！你还没有设置工程费调整项目！"));
+      return;
+    }
+  } catch (const std::exception& e) {
+    QMessageBox::warning(parent, title(), QStringLiteral("工程费调整失败，原有的调整保持不变：") + QString::fromUtf8(e.what()));
+    return;
+  }
+  for (const int bg : {1, 10}) {
+    if (EstimateSheetView* sheet = editing_.sheet(bg)) sheet->rexmb(0);
+  }
+  refresh();
+}
+
+void PaneEditing::cancelAdjustmentItems() {
+  EstimateSheetView* view = sheetView();
+  if (!view || !ask(owner(kAdjustment), QStringLiteral("是否要取消选中子目的工程费设置？"))) return;
+  try {
+    cancelItems(view->doc(), selectedRows(false));
+  } catch (const std::exception& e) {
+    failed(owner(kAdjustment), e);
+  }
+  refresh();
+}
+
+void PaneEditing::addAdjustmentItem() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  try {
+    if (!addItem(view->doc(), view->sheet().rowId(view->sheet().grid().row()))) {
+      QMessageBox::information(owner(kAdjustment), title(), QStringLiteral("对不起！你先选择工程费调整项目！"));
+      return;
+    }
+  } catch (const std::exception& e) {
+    failed(owner(kAdjustment), e);
+  }
+  refresh();
+}
+
+void PaneEditing::deleteAdjustmentItem() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  const GridModel& g = *pane_.grid(kAdjustment);
+  const QString name = g.row() >= g.fixedRows() && g.row() < g.rows() ? g.text(g.row(), 1) : QString();
+  const qint64 id = view->sheet().rowId(view->sheet().grid().row());
+  try {
+    if (!hasItem(view->doc(), id, name)) {
+      QMessageBox::information(owner(kAdjustment), title(), QStringLiteral("对不起！没有可删除的工程费项目！"));
+      return;
+    }
+    if (!ask(owner(kAdjustment), QStringLiteral("是否要删除[") + name + QStringLiteral("]的工程费项目？"))) return;
+    deleteItem(view->doc(), id, name);
+  } catch (const std::exception& e) {
+    failed(owner(kAdjustment), e);
+  }
+  refresh();
+}
+
+void PaneEditing::adjustPrices() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  const qint64 id = view->sheet().rowId(view->sheet().grid().row());
+  if (id == 0) return;
+  const GridModel& g = *pane_.grid(kPriceAdjustment);
+  calc::PriceAdjustment p;
+  std::array<std::optional<double>*, 3> percents{&p.labour, &p.material, &p.machinery};
+  for (int r = 2; r <= 4 && r < g.rows(); ++r) {
+    if (isNumeric(g.text(r, 3))) *percents[size_t(r - 2)] = val(g.text(r, 3));
+  }
+  try {
+    calc::adjustPrices(view->doc(), id, p);
+  } catch (const std::exception& e) {
+    failed(owner(kPriceAdjustment), e);
+    return;
+  }
+  if (pane_.cmdqd[7]) pane_.cmdqd[7]->setEnabled(true);
+  afterPriceChange();
+}
+
+void PaneEditing::restorePrices() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  const qint64 id = view->sheet().rowId(view->sheet().grid().row());
+  if (id == 0) return;
+  DocSlot& doc = view->doc();
+  try {
+    const bool toQuota = pane_.Check1_2->isChecked(), toOne = pane_.Check1_3->isChecked();
+    if (toQuota) calc::resetToQuotaPrices(doc, id);
+    if (toOne) calc::resetCoefficients(doc, id);
+    if (!toQuota && !toOne && !calc::restorePrices(doc, id)) {
+      QMessageBox::information(owner(kPriceAdjustment), title(), QStringLiteral("当前项目没有调价记录,不能还原!"));
+      return;
+    }
+  } catch (const std::exception& e) {
+    failed(owner(kPriceAdjustment), e);
+    return;
+  }
+  afterPriceChange();
+}
+
+void PaneEditing::afterPriceChange() {
+  EstimateSheetView* view = editing_.sheet(1);
+  if (!view) return;
+  DocSlot& doc = view->doc();
+  try {
+    calc::rcj(doc, doc.dqsy, 0);
+    calc::CalcHooks hooks;
+    hooks.status = MainWindowAccess::showTotal;
+    calc::recalculateUnit(doc, 1, hooks);
+  } catch (const std::exception& e) {
+    failed(owner(kPriceAdjustment), e);
+  }
+  view->rexmb(2);
+  refresh();
 }
 
 void PaneEditing::undoQuantityLine(const UndoEntry& entry) {

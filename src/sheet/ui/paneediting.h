@@ -3,7 +3,7 @@
 // adjustment-item, quantity-line and price-adjustment grids (what a cell offers, refusals of wrong
 // numbers, the committed edit handed to the core rules), the pane's buttons (deleting a content
 // line, inserting, deleting, copying and pasting quantity lines, the review and its restore, the
-// adopted work content) and 还原定额 for the main window. The rules themselves are in
+// adopted work content, the project-fee adjustment and the price adjustment) and 还原定额 for the main window. The rules themselves are in
 // detailedit.h, quantitylines.h, review.h and paneactions.h.
 
 #include "sheet/review.h"
@@ -46,6 +46,12 @@ class PaneEditing : public QObject {
   void copyQuantityLines();      // Command1(20)
   void pasteQuantityLines();     // Command1(21)
   void referenceQuantityLines(); // Command1(15): the lines of another row (Frmgcl, mode 0)
+  void runProjectFee();          // cmdqd(2) 工程费调整
+  void cancelAdjustmentItems();  // cmdqd(3)
+  void addAdjustmentItem();      // cmdqd(4)
+  void deleteAdjustmentItem();   // cmdqd(5)
+  void adjustPrices();           // cmdqd(6)
+  void restorePrices();          // cmdqd(7)
   void restoreReviewed();        // cmdqd(8)
   void adoptWorkContent();       // cmdqd(9)
 
@@ -57,6 +63,14 @@ class PaneEditing : public QObject {
   EstimateSheetView* sheetView() const;
   QWidget* owner(int index) const;
   void refresh();
+  // The ids of the sheet rows from the current row to the end of the selection (sub-items only
+  // when subItems).
+  std::vector<qint64> selectedRows(bool subItems) const;
+  // An adjustment line edited: a chosen rate entry is filled from the library, and the lines are
+  // written for the selected sub-items (a new line or a chosen entry) or into their item.
+  void adjustmentLineEdited(int row, int col);
+  // After prices changed: the summary rebuilt, the estimate recalculated and shown.
+  void afterPriceChange();
   // Recomputes and redraws rows the restore rebuilt.
   void settleRestored(EstimateSheetView& view, const std::vector<qint64>& ids);
 

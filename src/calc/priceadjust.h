@@ -1,0 +1,46 @@
+#pragma once
+// Price adjustment over a row's descendants (工程调价): the resource lines of every row below a row
+// of the unit in use, at any depth, are adjusted by a percentage per category. The adjustment is
+// kept as the lines' own coefficient (hlb.xs), so every code keeps its one market price in the
+// project and the labour-material-machine summary reports the adjusted quantities. The coefficient
+// a line had before its first adjustment is recorded (table tjhlb), so a restore gives it back
+// exactly. Pseudo lines of the project-fee adjustment are never adjusted.
+//
+// Every operation runs in one transaction; the caller rebuilds the summary and recalculates.
+
+#include "document/docslot.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace ostrel::calc {
+
+// The rows below row id in the unit, at any depth (a cycle of parents ends the walk).
+std::vector<qint64> descendants(const store::Database& db, int unit, qint64 id);
+
+// Percentages per category: labour (cjlb 1), material (cjlb 2 and mixes 4), machinery (cjlb 3).
+// A category without a value is left as it is.
+struct PriceAdjustment {
+  std::optional<double> labour, material, machinery;
+};
+
+// Fortb.getzid with the statements of "进行价格调整": every line of the categories below row id is
+// given the coefficient xs × (p + 100) / 100 rounded to two decimals. The row's total before its
+// first adjustment is kept in its gcl1 (1 while it was never adjusted). Answers the lines changed.
+int adjustPrices(DocSlot& doc, qint64 id, const PriceAdjustment& p);
+
+// "还原调价": every line below row id that was adjusted gets back the coefficient it had before its
+// first adjustment, and the row counts as never adjusted. Answers false (nothing changed) when no
+// line below the row was adjusted.
+bool restorePrices(DocSlot& doc, qint64 id);
+
+// "还原为系数1": every line below row id gets the coefficient 1; its records go.
+void resetCoefficients(DocSlot& doc, qint64 id);
+
+// "还原为定额单价": every code used below row id gets its quota price back as its market price,
+// through the one-market-price path (so wherever the project uses the code).
+void resetToQuotaPrices(DocSlot& doc, qint64 id);
+
+}  // namespace ostrel::calc

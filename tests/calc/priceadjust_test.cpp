@@ -1,0 +1,112 @@
+// Price adjustment over a row's descendants: coefficients at any depth, pseudo lines and other
+// units left alone, restores that give back exactly what was there.
+
+#include "calc/priceadjust.h"
+
+#include "calc/projectfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ostrel::test::M;
+using ostrel::test::ProjectFixture;
+
+// A chain of seven rows below a chapter (deeper than five levels), each a sub-item with a labour
+// line (coefficient 0.97), a machinery line and a material line; the deepest also carries a pseudo
+// line of the project-fee adjustment. The chapter has a line of its own, and unit 3 has a
+// sub-item too.
+struct Chain {
+  ProjectFixture p;
+  qint64 top, chapter, other;
+  std::vector<qint64> rows;
+  Chain() {
+    top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"sybh", 0}, {"gcl", 1.0}}));
+    chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"hj", 900.0}}));
+    p.resource(chapter, 1, 10, 10, 1);
+    qint64 parent = chapter;
+    for (int i = 0; i < 7; ++i) {
+      parent = p.row(M({{"lb", QStringLiteral("子目")}, {"lbid", 3 + i}, {"sybh", parent}, {"gcl", 1.0}}));
+      rows.push_back(parent);
+      p.resource(parent, 1, 50, 50, 1, 0.97);
+      p.resource(parent, 3, 200, 200, 1);
+      p.resource(parent, 2, 300, 320, 1);
+    }
+    p.insert(QStringLiteral("hlb"), {{QStringLiteral("id"), rows.back()}, {QStringLiteral("lb"), 2}, {QStringLiteral("cjid"), QStringLiteral("gcftzrg0 ")},
+                                     {QStringLiteral("cjlb"), 1}, {QStringLiteral("dedj"), 1}, {QStringLiteral("scdj"), 1},
+                                     {QStringLiteral("shl"), 5}, {QStringLiteral("xs"), 1}});
+    other = p.row(M({{"sy", 3}, {"lb", QStringLiteral("子目")}, {"lbid", 2}, {"sybh", 0}, {"gcl", 1.0}}));
+    p.resource(other, 1, 50, 50, 1, 0.97);
+  }
+  // Every line's coefficient by its key.
+  std::vector<std::pair<qint64, double>> coefficients() const {
+    std::vector<std::pair<qint64, double>> out;
+    for (const auto& r : p.doc.gcdb.query(QStringLiteral("SELECT stid, xs FROM hlb ORDER BY stid"))) out.emplace_back(r[0].toLongLong(), r[1].toDouble());
+    return out;
+  }
+  double xs(qint64 id, int cjlb) const {
+    return p.doc.gcdb.scalar(QStringLiteral("SELECT xs FROM hlb WHERE id=? AND cjlb=? AND cjid IS NULL"), {id, cjlb}).toDouble();
+  }
+};
+
+TEST(PriceAdjust, DescendantsAtAnyDepthOfTheUnit) {
+  Chain t;
+  const auto below = ostrel::calc::descendants(t.p.doc.gcdb, 2, t.chapter);
+  EXPECT_EQ(below, t.rows);
+  EXPECT_TRUE(ostrel::calc::descendants(t.p.doc.gcdb, 2, t.rows.back()).empty());
+  t.p.set(t.chapter, QStringLiteral("sybh"), t.rows.back());  // a cycle of parents ends the walk
+  EXPECT_EQ(ostrel::calc::descendants(t.p.doc.gcdb, 2, t.chapter).size(), 8u);
+}
+
+TEST(PriceAdjust, CoefficientsOfTheCategoriesBelowTheRow) {
+  Chain t;
+  ostrel::calc::PriceAdjustment a;
+  a.labour = 10;
+  a.machinery = -5;
+  EXPECT_EQ(ostrel::calc::adjustPrices(t.p.doc, t.chapter, a), 14);
+  for (const qint64 id : t.rows) {
+    EXPECT_DOUBLE_EQ(t.xs(id, 1), 1.07);  // 0.97 × 1.1 = 1.067
+    EXPECT_DOUBLE_EQ(t.xs(id, 3), 0.95);
+    EXPECT_DOUBLE_EQ(t.xs(id, 2), 1);     // material not asked for
+  }
+  EXPECT_DOUBLE_EQ(t.xs(t.chapter, 1), 1);  // the row's own line
+  EXPECT_DOUBLE_EQ(t.p.doc.gcdb.scalar(QStringLiteral("SELECT xs FROM hlb WHERE cjid LIKE 'gcftz%'")).toDouble(), 1);
+  EXPECT_DOUBLE_EQ(t.xs(t.other, 1), 0.97);
+  EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("gcl1")), 900);  // the total before
+  // One market price per code: prices are not touched.
+  EXPECT_EQ(t.p.doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE cjlb=1 AND cjid IS NULL AND scdj<>50 AND id<>?"), {t.chapter}).toInt(), 0);
+}
+
+TEST(PriceAdjust, RestoreGivesBackExactlyTheCoefficientsBeforeTheFirstAdjustment) {
+  Chain t;
+  const auto before = t.coefficients();
+  EXPECT_FALSE(ostrel::calc::restorePrices(t.p.doc, t.chapter));  // nothing adjusted yet
+  ostrel::calc::PriceAdjustment a;
+  a.labour = 3.3;
+  a.material = 7;
+  ostrel::calc::adjustPrices(t.p.doc, t.chapter, a);
+  t.p.set(t.chapter, QStringLiteral("hj"), 950.0);
+  ostrel::calc::PriceAdjustment b;
+  b.labour = -12.5;
+  ostrel::calc::adjustPrices(t.p.doc, t.rows[2], b);  // a second one inside the first
+  ostrel::calc::adjustPrices(t.p.doc, t.chapter, b);
+  EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("gcl1")), 900);  // kept through later adjustments
+  EXPECT_NE(t.coefficients(), before);
+  EXPECT_TRUE(ostrel::calc::restorePrices(t.p.doc, t.chapter));
+  EXPECT_EQ(t.coefficients(), before);
+  EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("gcl1")), 1);
+  EXPECT_DOUBLE_EQ(t.p.number(t.rows[2], QStringLiteral("gcl1")), 1);
+}
+
+TEST(PriceAdjust, ResetsTouchOnlyTheSubtree) {
+  Chain t;
+  ostrel::calc::PriceAdjustment a;
+  a.labour = 10;
+  ostrel::calc::adjustPrices(t.p.doc, t.rows[3], a);
+  ostrel::calc::resetCoefficients(t.p.doc, t.rows[3]);
+  for (size_t i = 0; i < t.rows.size(); ++i) EXPECT_DOUBLE_EQ(t.xs(t.rows[i], 1), i > 3 ? 1 : 0.97) << i;
+  EXPECT_DOUBLE_EQ(t.xs(t.other, 1), 0.97);
+  EXPECT_FALSE(ostrel::calc::restorePrices(t.p.doc, t.rows[3]));  // the records went with the reset
+}
+
+}  // namespace

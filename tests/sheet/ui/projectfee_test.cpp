@@ -1,0 +1,160 @@
+// 工程费调整 and 工程调价 in the document window: a winter-construction adjustment chosen for a
+// sub-item from the library's offer, run with the adjustment button, shows its fee row in the
+// estimate and raises the total; the price adjustment of a row's descendants moves the total and
+// 还原调价 brings it back.
+
+#include "sheet/detail.h"
+#include "sheet/ui/lowerpane.h"
+#include "sheet/ui/sheetediting.h"
+
+#include "sheetwindow.h"
+#include "calc/engine.h"
+#include "store/values.h"
+#include "support/keyboard.h"
+#include "support/modal.h"
+#include "support/sampleproject.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+using test::answerMessage;
+using test::typeIntoFocus;
+
+class ProjectFeeTest : public QObject, test::SheetWindow {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { start(QSize(1280, 900)); }
+  void init();
+  void cleanup() { close(); }
+  void cleanupTestCase() { stop(); }
+
+  void winterAdjustmentRaisesTheTotal();
+  void runWithoutItemsIsRefused();
+  void priceAdjustmentIsRestored();
+
+ private:
+  LowerPane* pane() const { return window()->editing()->pane(); }
+  GridModel& paneGrid(int index) const { return *pane()->grid(index); }
+  GridView* paneView(int index) const { return pane()->view(index); }
+  QString statusText() const { return main->text->text(); }
+  void showTab(int tab) {
+    pane()->strip()->setCurrentIndex(tab);
+    QTRY_COMPARE(pane()->strip()->currentIndex(), tab);
+  }
+  void clickPaneCell(int index, int row, int col) {
+    activate();
+    GridView* v = paneView(index);
+    v->showCell(row, col);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->cellRect(row, col).center());
+    QCOMPARE(paneGrid(index).row(), row);
+    QCOMPARE(paneGrid(index).col(), col);
+  }
+  void click(QPushButton* b) {
+    QVERIFY(b);
+    QVERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  QString makeCopy() const {
+    const QString copy = home->file(QStringLiteral("~$示例公路工程.qzgl"));
+    QFile::remove(copy);
+    store::Database db = test::makeSampleProject(*home);
+    db.execute(QStringLiteral("UPDATE tjb SET lb = '子目', deh = '1-1-6-1', debh = '1-1-6-1', mc = '人工挖运普通土', dw = '1000m3', "
+                              "gcl = 1.25, fy = '1)人工土方' WHERE id = 4"));
+    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) "
+                              "VALUES (4, 2, '1', '人工', '工日', 49.2, 92.8, 181.1, 1, 1.25, 1)"));
+    db.close();
+    return copy;
+  }
+  double lineXs() const { return val(db().scalar(QStringLiteral("SELECT xs FROM hlb WHERE id = 4 AND cjid = '1'"))); }
+};
+
+void ProjectFeeTest::init() {
+  open(makeCopy(), 150);
+  AppState::instance().slot(slot).fxym = QList<bool>(10, true);
+  grid().outline(-1);
+  main->dispatch(QStringLiteral("miEzjs"));
+  QVERIFY(number("hj", 4) > 0);
+  clickCell(4, kNameCol);
+}
+
+void ProjectFeeTest::winterAdjustmentRaisesTheTotal() {
+  showTab(kAdjustmentTab);
+  GridModel& g = paneGrid(8);
+  // The library offers its categories for the quota's chapter, each with "无".
+  const int line = g.findRow(QStringLiteral("冬季施工增加费"), 1, 1);
+  QVERIFY(line >= 1);
+  QCOMPARE(g.text(line, 2), QStringLiteral("无"));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM gcf")).toInt(), 0);
+
+  // 冬一区I chosen from the cell's list: 0.28 % of labour + machinery, half each.
+  clickPaneCell(8, line, 2);
+  QTest::keyClick(paneView(8), Qt::Key_F2);
+  QComboBox* combo = nullptr;
+  QTRY_VERIFY((combo = paneView(8)->viewport()->findChild<QComboBox*>()) != nullptr);
+  const int entry = combo->findText(QStringLiteral("冬一区I"));
+  QVERIFY(entry >= 0);
+  combo->setCurrentIndex(entry);
+  emit combo->activated(entry);
+  QTRY_COMPARE(db().scalar(QStringLiteral("SELECT xs FROM gcf WHERE id = 4 AND mc = '冬季施工增加费'")).toDouble(), 0.28);
+  const int items = db().scalar(QStringLiteral("SELECT count(*) FROM gcf WHERE id = 4")).toInt();
+  QCOMPARE(items, g.rows() - 1);
+
+  // Base at market price: 1.25 × 181.1 × 92.8 = 21007.60; 0.28 % of it is 58.82.
+  const double total = number("hj", 1);
+  click(pane()->cmdqd[2]);
+  const qint64 fee = db().scalar(QStringLiteral("SELECT id FROM tjb WHERE lb = '费用' AND sy = 2")).toLongLong();
+  QVERIFY(fee > 0);
+  QCOMPARE(field("mc", fee), QStringLiteral("冬季施工增加费 【21007.60×0.280%=58.82】"));
+  QVERIFY(rowOf(fee) >= 2);  // shown in the estimate
+  QCOMPARE(grid().text(rowOf(fee), 3), QStringLiteral("费用"));
+  QCOMPARE(number("hj", 1), total + 58.82);
+  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+
+  // Cancelling the items and running again: the adjustment row goes, the total is back.
+  clickCell(4, kNameCol);
+  showTab(kAdjustmentTab);
+  answerMessage(this, QMessageBox::Yes);
+  click(pane()->cmdqd[3]);
+  QTRY_COMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM gcf")).toInt(), 0);
+  db().execute(QStringLiteral("INSERT INTO gcf (id, lb, mc, xs) VALUES (4, '子目费用', '增加', 0)"));
+  click(pane()->cmdqd[2]);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '费用'")).toInt(), 0);
+  QCOMPARE(number("hj", 1), total);
+}
+
+void ProjectFeeTest::runWithoutItemsIsRefused() {
+  showTab(kAdjustmentTab);
+  QString message;
+  answerMessage(this, QMessageBox::Ok, &message);
+  click(pane()->cmdqd[2]);
+  QTRY_COMPARE(message, QStringLiteral("对不起！你还没有设置工程费调整项目！"));
+}
+
+void ProjectFeeTest::priceAdjustmentIsRestored() {
+  clickCell(3, kNameCol);
+  showTab(kPriceAdjustmentTab);
+  QVERIFY(!pane()->cmdqd[7]->isEnabled());
+  const double total = number("hj", 1);
+  clickPaneCell(16, 2, 3);
+  typeIntoFocus(QStringLiteral("10"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(paneGrid(16).text(2, 3), QStringLiteral("10"));
+  click(pane()->cmdqd[6]);
+  QCOMPARE(lineXs(), 1.1);
+  QVERIFY(number("hj", 1) > total);
+  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+  click(pane()->cmdqd[7]);
+  QCOMPARE(lineXs(), 1.0);
+  QCOMPARE(number("hj", 1), total);
+}
+
+QTEST_MAIN(ProjectFeeTest)
+#include "projectfee_test.moc"
