@@ -169,5 +169,8 @@ void registerCommands(MDIForm1& window);
 void registerDocumentCommands(MDIForm1& window);
 // The content commands 定额换算调整 and 多条定额组合 (contentcommands.cpp), registered by registerCommands.
 void registerContentCommands(MDIForm1& window);
+// The commands on the estimate as a whole (sheetcommands.cpp): locate, supplementary entries, the
+// pricing-mode conversion, chapter rows, find, columns and symbols; registered by registerCommands.
+void registerSheetCommands(MDIForm1& window);
 
 }  // namespace ostrel

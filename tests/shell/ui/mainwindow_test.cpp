@@ -219,18 +219,16 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   static const QStringList openWork = {
       // No action by design: 导出预算文件... and the 窗口 entry of the window menu.
       "miFdcwj", "miWck",
-      // The quantity adjustment and the column dialog.
-      "miEtzgcl", "miEycl",
+      // The quantity adjustment.
+      "miEtzgcl",
       // Moving rows and merging identical quotas (grid keys and row moves).
       "miEmove1", "miEmove2", "miEmove3", "miEmove4", "miEhb",
-      // Saving a composed sub-item or material as supplementary.
-      "miEbcde",
       // Library windows, price files and handbooks.
       "middek", "midqdk", "midjgwj", "midjq", "midhb", "middown", "midxj", "miExj", "miHys",
       // Data exchange: imports and the Excel estimate export.
       "miFex", "miEex",
-      // Find, locate, special symbols, graphic formulas, the XP look.
-      "miEfind", "miEfindde", "miffh", "mifgs", "mifxp",
+      // Graphic formulas, the XP look.
+      "mifgs", "mifxp",
       // Online services and the help-documents submenu.
       "miHjc", "miHlive", "miEwt", "miHdoc1",
   };
