@@ -108,7 +108,7 @@ int removeGenerated(const store::Database& db, int sy, int sheet) {
     const qint64 id = c[0].toLongLong();
     db.execute(QStringLiteral("WITH RECURSIVE below(id) AS (SELECT id FROM tjb WHERE sybh = ?1 AND id <> ?1 "
                               "UNION SELECT t.id FROM tjb t JOIN below b ON t.sybh = b.id) "
-                              "UPDATE tjb SET lbid = lbid - 1 WHERE id IN below"),
+                              "UPDATE tjb SET lbid = lbid - 1 WHERE id IN (SELECT id FROM below)"),
                {id});
     db.execute(QStringLiteral("UPDATE tjb SET sybh = ? WHERE sybh = ? AND id <> ?"), {c[1], id, id});
     ids.push_back(id);
@@ -289,7 +289,7 @@ ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insert
       else runs.push_back({i});
       last = &r;
     }
-    qint64 nextId = newid(db);
+    qint64 nextId = Compute::newid(db);
     for (const std::vector<int>& run : runs) {
       const Row first = rows[size_t(run.front())];
       Row chapter;

@@ -29,7 +29,7 @@ void dissolveBillItems(const store::Database& db) {
     const qint64 id = bill[0].toLongLong();
     db.execute(QStringLiteral("WITH RECURSIVE below(id) AS (SELECT id FROM tjb WHERE sybh = ?1 AND id <> ?1 "
                               "UNION SELECT t.id FROM tjb t JOIN below b ON t.sybh = b.id) "
-                              "UPDATE tjb SET lbid = lbid - 1 WHERE id IN below"),
+                              "UPDATE tjb SET lbid = lbid - 1 WHERE id IN (SELECT id FROM below)"),
                {id});
     db.execute(QStringLiteral("UPDATE tjb SET sybh = ? WHERE sybh = ? AND id <> ?"), {bill[1], id, id});
     billsByUnit[bill[2].toInt()].push_back(id);

@@ -3,6 +3,8 @@
 #include "content/contentfixture.h"
 #include "sheet/chapterrows.h"
 
+#include <functional>
+
 namespace ostrel::sheet {
 namespace {
 

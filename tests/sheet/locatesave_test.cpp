@@ -6,6 +6,10 @@
 #include "sheet/locate.h"
 #include "sheet/supplementary.h"
 
+#include <QMap>
+
+#include <algorithm>
+
 namespace ostrel::sheet {
 namespace {
 

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ostrel::sheet {
 
 Frmcz::Frmcz(QWidget* parent) : QDialog(parent) {
