@@ -1,6 +1,7 @@
 // The commands on the estimate as a whole at size: 查找 over a 50,000-row sheet grid (the text
 // only in the last row, searched from the top), and the chapter rows of a 20,000-row bill sheet
-// made again (the earlier ones removed first, as every run after the first does).
+// made again (the earlier ones removed first, as every run after the first does): ten runs of bill
+// items, one per chapter of the sheet.
 #include "generatedproject.h"
 
 #include "grid/gridmodel.h"
