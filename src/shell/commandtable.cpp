@@ -35,7 +35,7 @@ QList<Band> makeBands() {
                  t("miEzjs", "造价计算", "重新汇总造价计算"), t("miEhs", "定额换算调整"),
                  t("miEbl", "设置基数计算", "设置计算式"), t("miEycl", "列显示/隐藏"), sep(),
                  t("miEde", "子目处理", "", "popde"), t("miEdw", "设置定位书签", "", "popdw"),
-                 t("miEsort", "排序", "分部分项排序", "popsort"), t("miEdejj", "定额计价", "转换当前清单计价为定额计价")}});
+                 t("miEsort", "排序", "", "popsort"), t("miEdejj", "定额计价", "转换当前清单计价为定额计价")}});
   bands.append({QStringLiteral("popsort"), QStringLiteral("排序"), K::Menu,
                 {t("misort1", "自动产生章节行"), t("misort2", "删除自动章节行")}});
   bands.append({QStringLiteral("popde"), QStringLiteral("子目处理"), K::Menu,
