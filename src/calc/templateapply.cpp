@@ -60,7 +60,7 @@ QString templatePassword(const QString& path) {
   return document::readSetting(db, QStringLiteral("密码"));
 }
 
-void applyTemplate(DocSlot& doc, const QString& path) {
+void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(const store::Database&)>& alsoInTransaction) {
   if (!document::isProjectFile(path)) throw store::StoreError(document::formatMessage());
   const store::Database& db = doc.gcdb;
   {
@@ -85,6 +85,7 @@ void applyTemplate(DocSlot& doc, const QString& path) {
       const QString value = templateSetting(db, key);
       if (!value.isEmpty()) document::writeSetting(db, key, value);
     }
+    if (alsoInTransaction) alsoInTransaction(db);
     tx.commit();
   }
   document::applySettings(db, doc);

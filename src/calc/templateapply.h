@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace ostrel::calc {
 
 // The stored project password of a template (xtxx 密码, a hash or an older plain text), empty when
@@ -23,8 +25,11 @@ QString templatePassword(const QString& path);
 // (the caller has asked for the template's password when it has one), then the document's settings
 // applied again from the project (document::applySettings). A template that lacks one of the
 // tables is refused before anything changes, with the message above; any other failure raises
-// store::StoreError after the transaction was rolled back.
-void applyTemplate(DocSlot& doc, const QString& path);
+// store::StoreError after the transaction was rolled back. alsoInTransaction, when given, runs in
+// the same transaction after the template's rows were taken over (a conversion that belongs with
+// the template); its failure rolls everything back as well.
+void applyTemplate(DocSlot& doc, const QString& path,
+                   const std::function<void(const store::Database&)>& alsoInTransaction = {});
 
 // Every unit of the project recalculated, sheet 1 and then sheet 10, the unit in use last so that
 // its totals, variables and fee-rate cache are those the document shows. Answers the result of the

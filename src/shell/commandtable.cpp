@@ -34,7 +34,10 @@ QList<Band> makeBands() {
                  t("miEzc", "插入主材设备"), t("miEDelete", "删除(&D)", "删除"), sep(), t("miEtzgcl", "调整工程量"), t("miEjl", "统一集料"),
                  t("miEzjs", "造价计算", "重新汇总造价计算"), t("miEhs", "定额换算调整"),
                  t("miEbl", "设置基数计算", "设置计算式"), t("miEycl", "列显示/隐藏"), sep(),
-                 t("miEde", "子目处理", "", "popde"), t("miEdw", "设置定位书签", "", "popdw")}});
+                 t("miEde", "子目处理", "", "popde"), t("miEdw", "设置定位书签", "", "popdw"),
+                 t("miEsort", "排序", "", "popsort"), t("miEdejj", "定额计价", "转换当前清单计价为定额计价")}});
+  bands.append({QStringLiteral("popsort"), QStringLiteral("排序"), K::Menu,
+                {t("misort1", "自动产生章节行"), t("misort2", "删除自动章节行")}});
   bands.append({QStringLiteral("popde"), QStringLiteral("子目处理"), K::Menu,
                 {t("miEdezh", "多条定额组合"), t("miEqx", "还原定额"), t("miEzdj", "子目设为暂定子目"), t("miEzcdl", "主材设备分离"),
                  t("miEhb", "合并相同定额编号"), t("miEdw", "定额单位->1个单位"),

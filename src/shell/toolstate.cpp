@@ -19,7 +19,7 @@ QList<ToolChange> closecdChanges(int mode, bool on) {
     set({"miEopen", "miEbc"}, P::Shown, on);
     set({"miEgc"}, P::Shown, false);
     set({"miEinsert", "miEDelete", "miEzjs"}, P::Enabled, on);
-    set({"miEqd", "miEde", "miEbl", "miEycl"}, P::Shown, on);
+    set({"miEqd", "miEde", "miEbl", "miEycl", "miEsort", "miEdejj"}, P::Shown, on);
     set({"miEhs"}, P::Enabled, false);
   }
   set({"miEtzgcl", "miEjl"}, P::Enabled, on);

@@ -41,7 +41,7 @@ TEST(ToolState, TableOfCloseCd) {
       {"miEhs:enabled", 0, 0, -1, -1},    {"miEtzgcl:enabled", 1, 0, 1, 0},  {"miEjl:enabled", 1, 0, 1, 0},
       {"miEfindde:enabled", 1, 0, 1, 0},
       {"miEfind:enabled", 1, 0, 1, 0},    {"miEex:enabled", 1, 0, 1, 0},     {"mifycl:enabled", 1, 0, 1, 0},
-      {"miFmb:enabled", 1, 0, 1, 0},
+      {"miFmb:enabled", 1, 0, 1, 0},      {"miEsort:shown", 1, 0, -1, -1},   {"miEdejj:shown", 1, 0, -1, -1},
   };
   const QMap<QString, bool> states[] = {stateOf(1, true), stateOf(1, false), stateOf(0, true), stateOf(0, false)};
   qsizetype touched[4] = {0, 0, 0, 0};

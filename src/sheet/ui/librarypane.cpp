@@ -4,6 +4,7 @@
 #include "library/documentlibrary.h"
 #include "base/programfolder.h"
 #include "grid/ui/gridview.h"
+#include "sheet/locate.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/standarditems.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -356,6 +357,27 @@ void LibraryPane::search() {
 bool LibraryPane::addMode() const { return Opttz_2->isChecked(); }
 
 void LibraryPane::setAddMode(bool add) { (add ? Opttz_2 : Opttz_3)->setChecked(true); }
+
+void LibraryPane::dwzm(const QString& kind, const QString& number, qint64 id) {
+  const int source = kbtab();
+  QTreeWidget* shown = tree(source);
+  if (!shown || source > 3) return;
+  std::vector<QTreeWidgetItem*> items;
+  std::vector<LocateNode> nodes;
+  for (QTreeWidgetItemIterator it(shown); *it; ++it) {
+    items.push_back(*it);
+    nodes.push_back({(*it)->text(0), (*it)->data(0, kDataRole)});
+  }
+  const LocateResult found = locateRow(doc(), source, kind, number, id, nodes);
+  if (found.node < 0) {
+    if (!found.message.isEmpty()) QMessageBox::information(this, QApplication::applicationDisplayName(), found.message);
+    return;
+  }
+  QTreeWidgetItem* item = items[size_t(found.node)];
+  shown->setCurrentItem(item);
+  shown->scrollToItem(item);
+  find(source);
+}
 
 void LibraryPane::nodeClicked(QTreeWidget* t, QTreeWidgetItem* item) {
   if (!item) return;

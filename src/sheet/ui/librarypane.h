@@ -79,6 +79,10 @@ class LibraryPane : public QWidget {
   // first item holding the row's name (a 子目 row looks among the quotas instead).
   void followRow(qint64 id, const QString& kind, const QString& name);
 
+  // MDIForm1.dwzm: the chapter of the shown tree that the sheet row (kind, number, id) comes from
+  // becomes the selected node and is listed; a refusal or a miss is told with its message.
+  void dwzm(const QString& kind, const QString& number, qint64 id);
+
   // What taking entries into the sheet reads.
   bool addMode() const;  // "增加子目" chosen (else "替换子目")
   void setAddMode(bool add);

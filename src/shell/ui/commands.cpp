@@ -384,6 +384,7 @@ void registerCommands(MDIForm1& w) {
 
   registerContentCommands(w);
   registerImportCommands(w);
+  registerSheetCommands(w);
 }
 
 }  // namespace ostrel

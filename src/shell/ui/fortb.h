@@ -172,6 +172,18 @@ class Fortb : public QWidget {
   // Fortb.openmbfile: 更换工程模板 (the template's password asked when it has one); every unit is
   // then recalculated.
   void openmbfile(const QString& path);
+  // --- Sheet commands (fortbsheet.cpp) ----------------------------------------------------------
+  // 定额计价 (MDIForm1.zhjjfs): after the user agrees, the bill-priced project becomes quota-priced
+  // with the conversion template of its library, a backup of it kept under 备份文件 first; the
+  // window is laid out for the new pricing mode and every unit recalculated. A library without a
+  // conversion template ends silently.
+  void convertToQuotaPricing();
+  // 排序: chapter codes and (after the user agrees, sheet 1) chapter rows for the sheet in use
+  // (MDIForm1.sczj), or the generated chapter rows removed again (misort2); the sheets are
+  // rebuilt and the sheet recalculated.
+  void generateChapterRows();
+  void removeChapterRows();
+
   // 引用文件 of the main window: by the page and grid in use, the report tree (report page), the fee
   // rates (rate page), the fee programs (grid 6), the prices (grid 12) or the fee summary (grid 13)
   // of a project chosen in the file dialog.

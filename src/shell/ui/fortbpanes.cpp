@@ -224,6 +224,9 @@ void Fortb::mainTabClicked(int page) {
   setTool("miEbc", false, {});
   const DocSlot& doc = app.slot(slot());
   setTool("miEqd", sheet && doc.zblx.value_or(0) <= 2, {});
+  // 定额计价 is offered to bill-priced documents; 排序 on the sheets.
+  setTool("miEdejj", sheet && doc.zblx.value_or(0) <= 1, {});
+  setTool("miEsort", sheet, {});
   for (const char* t : {"miEde", "miEcljs", "miEfindde", "miEmove1", "miEmove2", "miEmove3", "miEmove4"}) setTool(t, sheet, {});
   setTool("miEycl", true, {});
   // Rows are inserted and deleted where a sheet of rows or a fee table is shown (see below).

@@ -174,5 +174,8 @@ void registerImportCommands(MDIForm1& window);
 // 导入公路工程文件 with the estimate sheet in use: rows of another project (Frmgcl); false when the
 // sheet is not in use, so that the command takes other data.
 bool importProjectRows(MDIForm1& window, Fortb& document);
+// The commands on the estimate as a whole (sheetcommands.cpp): locate, supplementary entries, the
+// pricing-mode conversion, chapter rows, find, columns and symbols; registered by registerCommands.
+void registerSheetCommands(MDIForm1& window);
 
 }  // namespace ostrel

@@ -219,16 +219,12 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   static const QStringList openWork = {
       // No action by design: 导出预算文件... and the 窗口 entry of the window menu.
       "miFdcwj", "miWck",
-      // The column dialog.
-      "miEycl",
-      // Saving a composed sub-item or material as supplementary.
-      "miEbcde",
       // Library windows, price files and handbooks.
       "middek", "midqdk", "midjgwj", "midjq", "midhb", "middown", "midxj", "miExj", "miHys",
       // Data exchange: the Excel estimate export.
       "miEex",
-      // Find, locate, special symbols, graphic formulas, the XP look.
-      "miEfind", "miEfindde", "miffh", "mifgs", "mifxp",
+      // Graphic formulas, the XP look.
+      "mifgs", "mifxp",
       // Online services and the help-documents submenu.
       "miHjc", "miHlive", "miEwt", "miHdoc1",
   };

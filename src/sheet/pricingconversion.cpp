@@ -1,0 +1,98 @@
+#include "sheet/pricingconversion.h"
+
+#include "base/itemlist.h"
+#include "base/keys.h"
+#include "base/programfolder.h"
+#include "calc/templateapply.h"
+#include "document/projectfile.h"
+#include "sheet/delrow.h"
+#include "sheet/projectsettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <map>
+
+namespace ostrel::sheet {
+
+namespace {
+
+constexpr int kConversionKind = 3;
+const QString kModeKey = QStringLiteral("计价方式");
+const QString kSwitchesKey = QStringLiteral("报表设置");
+
+// The bill items of every unit's estimate sheet go; what stood below each one takes its place,
+// one level higher.
+void dissolveBillItems(const store::Database& db) {
+  std::map<int, std::vector<qint64>> billsByUnit;
+  for (const store::Row& bill : db.query(QStringLiteral("SELECT id, sybh, sy FROM tjb WHERE bg = 1 AND lb = '清单' ORDER BY syid, id"))) {
+    const qint64 id = bill[0].toLongLong();
+    db.execute(QStringLiteral("WITH RECURSIVE below(id) AS (SELECT id FROM tjb WHERE sybh = ?1 AND id <> ?1 "
+                              "UNION SELECT t.id FROM tjb t JOIN below b ON t.sybh = b.id) "
+                              "UPDATE tjb SET lbid = lbid - 1 WHERE id IN (SELECT id FROM below)"),
+               {id});
+    db.execute(QStringLiteral("UPDATE tjb SET sybh = ? WHERE sybh = ? AND id <> ?"), {bill[1], id, id});
+    billsByUnit[bill[2].toInt()].push_back(id);
+  }
+  for (const auto& [sy, ids] : billsByUnit) deleteRowRecords(db, ids, sy);
+}
+
+// The template's pricing mode (its 计价方式), 2 (预算编制) when it names none.
+QString templateMode(const QString& templatePath) {
+  const store::Database t = document::openProjectFile(templatePath, store::OpenMode::ReadOnly);
+  const QString mode = document::readSetting(t, kModeKey);
+  bool ok = false;
+  mode.toInt(&ok);
+  return ok ? mode : QStringLiteral("2");
+}
+
+// The option switches the template brought (or the document's own when it brought none), with the
+// market-price switch cleared.
+QString clearedSwitches(const store::Database& db, const DocSlot& doc) {
+  Switches flags = doc.xtcs;
+  const QString stored = document::readSetting(db, kSwitchesKey);
+  if (!stored.isEmpty()) {
+    const QStringList items = itemlist::parseItems(stored);
+    for (int i = 0; i < items.size() && i < int(flags.size()); ++i) flags[size_t(i)] = items.at(i) != QLatin1String("0");
+  }
+  flags[kMarketPriceSwitch] = false;
+  return switchesText(flags);
+}
+
+}  // namespace
+
+std::optional<QString> conversionTemplate(const QString& dekmc) {
+  const QString map = ProgramFolder::path(QStringLiteral("gdsd.sys"));
+  if (dekmc.isEmpty() || !QFileInfo(map).isFile()) return std::nullopt;
+  QString file;
+  try {
+    const store::Database db = store::Database::open(map, {}, store::OpenMode::ReadOnly);
+    file = db.scalar(QStringLiteral("SELECT file FROM filegl WHERE dek = ? AND jjlb = ? ORDER BY rowid LIMIT 1"), {dekmc, kConversionKind})
+               .toString();
+  } catch (const store::StoreError&) {
+    return std::nullopt;
+  }
+  if (file.isEmpty() || !isSafeFileName(file)) return std::nullopt;
+  const QString path = ProgramFolder::path(QStringLiteral("模板文件/") + file + QStringLiteral(".qzys"));
+  if (!QFileInfo(path).isFile()) return std::nullopt;
+  return path;
+}
+
+QString conversionBackupPath(const QString& projectFile) {
+  return ProgramFolder::path(QStringLiteral("备份文件/") + QFileInfo(projectFile).completeBaseName() + QStringLiteral("-旧.qzgl"));
+}
+
+void convertToQuotaPricing(DocSlot& doc, const QString& templatePath, const QString& backupPath) {
+  const QString mode = templateMode(templatePath);
+  if (!QDir().mkpath(QFileInfo(backupPath).absolutePath())) throw store::StoreError(QStringLiteral("不能建立备份文件夹"));
+  doc.gcdb.exportTo(backupPath, Keys::current().project);
+  calc::applyTemplate(doc, templatePath, [&doc, &mode](const store::Database& db) {
+    dissolveBillItems(db);
+    db.execute(QStringLiteral("DELETE FROM tznr"));
+    document::writeSetting(db, kModeKey, mode);
+    db.execute(QStringLiteral("UPDATE bb SET jjlb = ? WHERE jjlb = 4"), {mode.toInt()});
+    document::writeSetting(db, kSwitchesKey, clearedSwitches(db, doc));
+  });
+}
+
+}  // namespace ostrel::sheet

@@ -1,0 +1,121 @@
+// The commands on the estimate as a whole, as a cost engineer uses them in the document window:
+// 查找 with its restart, 工程特殊符号 into a name (undone like a typed edit), 列显示/隐藏 and 定位子目.
+
+#include "sheet/ui/frmcz.h"
+#include "sheet/ui/frmfh.h"
+#include "sheet/ui/frmsetl.h"
+#include "sheet/ui/librarypane.h"
+
+#include "sheetwindow.h"
+#include "support/modal.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+using test::answerMessage;
+using test::whenModal;
+
+class SheetCommandsTest : public QObject, test::SheetWindow {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { start(); }
+  void cleanupTestCase() { stop(); }
+  void init() {
+    open(test::makeSubItemCopy(*home), 150);
+    grid().outline(-1);
+  }
+  void cleanup() { close(); }
+  void findRestartsFromTheTop();
+  void aSymbolGoesIntoTheNameAndIsUndone();
+  void aColumnIsHiddenFromTheDialog();
+  void locateSelectsTheQuotaChapter();
+};
+
+// Searching from the last row for a name above it offers the restart, which finds it; the search
+// is case-sensitive and a text searched twice is kept once.
+void SheetCommandsTest::findRestartsFromTheTop() {
+  clickCell(4, kNameCol);
+  QString asked;
+  int found = -2;
+  int history = 0;
+  whenModal<Frmcz>(this, [&](Frmcz* dialog) {
+    dialog->Combo1_0->setEditText(QStringLiteral("挖土方"));
+    answerMessage(this, QMessageBox::Yes, &asked, dialog);
+    found = dialog->findNext();
+    // Enter searches too (nothing more below: the restart is declined).
+    for (int i = 0; i < 2; ++i) {
+      dialog->Combo1_0->setEditText(QStringLiteral("挖土方"));
+      answerMessage(this, QMessageBox::No, nullptr, dialog);
+      QTest::keyClick(dialog, Qt::Key_Return);
+    }
+    history = dialog->Combo1_0->count();
+    dialog->Combo1_0->setEditText(QStringLiteral("C30"));
+    QString none;
+    answerMessage(this, QMessageBox::No, &none, dialog);
+    QCOMPARE(dialog->findNext(), -1);
+    QCOMPARE(none, QStringLiteral("没有查找到相关内容，是否重新查找！"));
+    dialog->close();
+  });
+  main->dispatch(QStringLiteral("miEfind"));
+  QCOMPARE(asked, QStringLiteral("没有查找到相关内容，是否重新查找！"));
+  QCOMPARE(found, rowOf(3));
+  QCOMPARE(history, 1);
+  QCOMPARE(grid().col(), kNameCol);
+}
+
+void SheetCommandsTest::aSymbolGoesIntoTheNameAndIsUndone() {
+  clickCell(4, kNameCol);
+  whenModal<Frmfh>(this, [](Frmfh* dialog) {
+    dialog->Combo1_1->setCurrentIndex(16);
+    const QList<QTableWidgetItem*> items = dialog->VSfh->findItems(QStringLiteral("㎡"), Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    dialog->VSfh->setCurrentItem(items.first());
+    QTest::mouseClick(dialog->Cmdqd_0, Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("miffh"));
+  QCOMPARE(field("mc", 4), QStringLiteral("人工挖运普通土㎡"));
+  QCOMPARE(grid().text(rowOf(4), kNameCol), QStringLiteral("人工挖运普通土㎡"));
+  answerMessage(this, QMessageBox::Yes);
+  main->dispatch(QStringLiteral("miEundo"));
+  QTRY_COMPARE(field("mc", 4), QStringLiteral("人工挖运普通土"));
+}
+
+void SheetCommandsTest::aColumnIsHiddenFromTheDialog() {
+  QVERIFY(!grid().isColHidden(kFormulaCol));
+  whenModal<Frmsetl>(this, [](Frmsetl* dialog) {
+    QListWidgetItem* formula = dialog->List1->item(kFormulaCol - 1);
+    QCOMPARE(formula->text(), QStringLiteral("计算式"));
+    formula->setCheckState(Qt::Checked);
+    QTest::mouseClick(dialog->cmdex_1, Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("miEycl"));
+  QVERIFY(grid().isColHidden(kFormulaCol));
+  QVERIFY(val(db().scalar(QStringLiteral("SELECT yc FROM bg WHERE bgid = 1 AND col = 7"))) != 0);
+}
+
+void SheetCommandsTest::locateSelectsTheQuotaChapter() {
+  LibraryPane* pane = window()->libraryPane();
+  QVERIFY(pane);
+  pane->showSource(2);
+  clickCell(4, kNameCol);
+  main->dispatch(QStringLiteral("miEfindde"));
+  QVERIFY(pane->Tree1_2->currentItem());
+  QCOMPARE(pane->Tree1_2->currentItem()->text(0), QStringLiteral("1-1-6.人工挖运土方"));
+  // On the bill tree a sub-item is refused with the tree's message.
+  pane->showSource(1);
+  QString message;
+  answerMessage(this, QMessageBox::Ok, &message);
+  main->dispatch(QStringLiteral("miEfindde"));
+  QCOMPARE(message, QStringLiteral("对不起！清单窗口只能定位清单项目!"));
+}
+
+QTEST_MAIN(SheetCommandsTest)
+#include "sheetcommands_test.moc"
