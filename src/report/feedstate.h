@@ -32,6 +32,7 @@ struct FeedState {
   QString title;
   QString sql;    // the query text as it was run
   int rcjbz = 0;  // the records list resources prepared for the current part
+  int firstResource = 1;  // unit-price analysis: the first resource row (after the sub-item block)
 
   // Position of the field of exactly that name (without regard to case); 0 when absent.
   int pos(const QString& name) const;

@@ -2,6 +2,7 @@
 
 #include "report/estimatebook.h"
 #include "report/feeder.h"
+#include "report/partparameters.h"
 #include "store/values.h"
 
 #include <QRegularExpression>
@@ -61,14 +62,6 @@ QString beforeOrder(const QString& q, const QString& condition, bool appendWhenN
   return q.left(at) + condition + q.mid(at - 1);
 }
 
-// Section and bill items of the unit's estimate that have sub-items, in sheet order.
-std::vector<store::Row> analysedItems(const store::Database& db, int dqsy) {
-  return db.query(QStringLiteral("SELECT p.id, p.gcl FROM tjb p WHERE p.sy = ? AND p.bg = 1 AND p.lb IN ('分项', '清单') "
-                                 "AND EXISTS (SELECT 1 FROM tjb c WHERE c.sybh = p.id AND c.lb IN %1) ORDER BY p.syid")
-                      .arg(kSubItems),
-                  {dqsy});
-}
-
 QString partKey(const DocSlot& doc, int part) { return doc.hzmc.value(part - 1); }
 
 // The box of the report header that says why a form shows no figures.
@@ -107,6 +100,13 @@ void hideNotice(Report& report) {
 }
 
 }  // namespace
+
+std::vector<store::Row> analysedItems(const store::Database& db, int dqsy) {
+  return db.query(QStringLiteral("SELECT p.id, p.gcl FROM tjb p WHERE p.sy = ? AND p.bg = 1 AND p.lb IN ('分项', '清单') "
+                                 "AND EXISTS (SELECT 1 FROM tjb c WHERE c.sybh = p.id AND c.lb IN %1) ORDER BY p.syid")
+                      .arg(kSubItems),
+                  {dqsy});
+}
 
 bool awaitsSummary(const store::Database& db, const QString& query, int sy) {
   static const QRegularExpression readsCjb(QStringLiteral("\\bcjb\\b"), QRegularExpression::CaseInsensitiveOption);
@@ -257,6 +257,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
 }
 
 void installReportData(ReportSession& session, FeedHooks hooks) {
+  session.partParameters = initializePart;
   session.fetchRecords = [hooks = std::move(hooks)](ReportSession& s, Recordset& records) { fetchRecords(s, records, hooks); };
 }
 

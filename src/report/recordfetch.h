@@ -27,6 +27,10 @@ bool awaitsSummary(const store::Database& db, const QString& query, int sy);
 inline const QString kAwaitsSummaryNotice =
     QStringLiteral("本表依据工料机汇总编制，当前合同段尚未生成工料机汇总，暂不能输出本表数据。");
 
+// Section and bill items of the unit's estimate that have sub-items, in sheet order (id, gcl): the
+// items of the unit-price analyses, one a part.
+std::vector<store::Row> analysedItems(const store::Database& db, int dqsy);
+
 // Fetches the records of the part shown into records.
 void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& hooks = {});
 
