@@ -146,4 +146,58 @@ void chapterSummary(FeedState& s) {
   for (int i = 1; i <= kChapterColumns; ++i) setTitle(s.report, QStringLiteral("Column%1").arg(i), cq.names.value(offset + i - 1));
 }
 
+void unitSummary(FeedState& s) {
+  const int first = s.pos(QStringLiteral("数量1"));
+  const int code = s.pos(QStringLiteral("编码"));
+  const int unitCol = s.pos(QStringLiteral("类别名称"));
+  const int total = s.pos(QStringLiteral("消耗量"));
+  if (first <= 0 || code <= 0 || unitCol <= 0 || total <= 0) return;
+  // Every unit counts in the total; the part on show lists five of them in its unit columns.
+  std::vector<store::Row> units;
+  try {
+    units = s.doc.gcdb.query(QStringLiteral("SELECT id, mc FROM xmb WHERE lb = 2 ORDER BY rowid"));
+  } catch (const store::StoreError&) {
+    return;
+  }
+  const int count = static_cast<int>(units.size());
+  DocSlot& doc = s.doc;
+  if (count > kUnitColumnsOfSummary) {
+    doc.bbys = (count + kUnitColumnsOfSummary - 1) / kUnitColumnsOfSummary;
+    doc.bbpart = std::clamp(doc.bbpart, 1, doc.bbys);
+    s.report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(doc.bbpart);
+    s.report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(doc.bbys);
+  }
+  const int offset = count > kUnitColumnsOfSummary ? (doc.bbpart - 1) * kUnitColumnsOfSummary : 0;
+  QHash<int, int> indexOfUnit;
+  for (int i = 0; i < count; ++i) indexOfUnit.insert(units[size_t(i)][0].toInt(), i);
+  for (int k = 0; k < kUnitColumnsOfSummary; ++k) {
+    setTitle(s.report, QStringLiteral("Column%1").arg(k + 1), offset + k < count ? units[size_t(offset + k)][1].toString() : QString());
+  }
+  // One row per code: its quantity in every unit.
+  const int last = s.table.lastRow();
+  QHash<int, std::vector<double>> byUnit;
+  int head = 0;
+  for (int row = 1; row <= last; ++row) {
+    if (row == 1 || s.table.cell(row, code).compare(s.table.cell(row - 1, code), Qt::CaseInsensitive) != 0) head = row;
+    std::vector<double>& q = byUnit[head];
+    q.resize(size_t(count));
+    const int i = indexOfUnit.value(static_cast<int>(val(s.table.cell(row, unitCol))), -1);
+    if (i >= 0) q[size_t(i)] += s.table.number(row, total);
+  }
+  for (int row = last; row >= 1; --row) {
+    const auto found = byUnit.constFind(row);
+    if (found == byUnit.constEnd()) {
+      s.table.removeRow(row);
+      continue;
+    }
+    double sum = 0;
+    for (const double q : *found) sum += q;
+    for (int k = 0; k < kUnitColumnsOfSummary && first + k < s.table.cols(); ++k) {
+      const int i = offset + k;
+      s.table.setCell(row, first + k, i < count && (*found)[size_t(i)] != 0 ? numberText((*found)[size_t(i)]) : QString());
+    }
+    s.table.setCell(row, total, numberText(sum));
+  }
+}
+
 }  // namespace ostrel::report

@@ -25,4 +25,10 @@ ChapterQuantities jsrcjsl(const store::Database& db, int dqsy);
 
 void chapterSummary(FeedState& s);
 
+// Unit projects shown on one part of "总工料机"; later units continue on further parts.
+inline constexpr int kUnitColumnsOfSummary = 5;
+// "总工料机": the summary rows of every unit (类别名称 the unit's id), one row per code with its
+// quantity per unit and their total in "消耗量".
+void unitSummary(FeedState& s);
+
 }  // namespace ostrel::report

@@ -177,8 +177,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       }
     }
 
-    if (title.contains(QStringLiteral("合价分析表")) ||
-        (title.contains(QStringLiteral("单价分析表")) && !title.contains(QStringLiteral("[分类显示]")))) {
+    if (isPagedAnalysis(title)) {
       const auto items = analysedItems(db, sy);
       if (!items.empty()) {
         doc.bbys = static_cast<int>(items.size());
