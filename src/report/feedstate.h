@@ -15,10 +15,12 @@
 
 namespace ostrel::report {
 
-// What the report data asks of the window: the project file compared by the audit form (empty
-// when the user cancels).
+// What the report data asks of the window: the project file compared by the audit form, and the
+// supplementary sub-item a report shows, picked from the entries "code\name" (both empty when the
+// user cancels).
 struct FeedHooks {
   std::function<QString()> chooseAuditFile;
+  std::function<QString(const QStringList& entries)> chooseSupplementarySubItem;
 };
 
 struct FeedState {

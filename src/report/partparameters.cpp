@@ -3,6 +3,8 @@
 #include "report/recordfetch.h"
 #include "store/values.h"
 
+#include <QSet>
+
 namespace ostrel::report {
 
 namespace {
@@ -145,6 +147,7 @@ void itemFigures(ReportSession& session, qint64 item) {
 }  // namespace
 
 bool isPagedAnalysis(const QString& title) {
+  if (title.contains(QStringLiteral("补充子目"))) return false;
   return title.contains(QStringLiteral("合价分析表")) ||
          (title.contains(QStringLiteral("单价分析表")) && !title.contains(QStringLiteral("[分类显示]")) &&
           !title.contains(QStringLiteral("综合单价分析表")));
@@ -164,13 +167,39 @@ QHash<int, qint64> subItemSlots(const store::Database& db, int dqsy) {
   return slotIds;
 }
 
-void initializePart(ReportSession& session) {
+QStringList supplementaryEntries(const store::Database& db, int dqsy) {
+  QStringList entries;
+  QSet<QString> seen;
+  for (const store::Row& row : db.query(QStringLiteral("SELECT deh, mc FROM tjb WHERE sy = ? AND deh LIKE '%补%' ORDER BY bg, syid"), {dqsy})) {
+    const QString code = row[0].toString();
+    if (seen.contains(code)) continue;
+    seen.insert(code);
+    entries << code + QLatin1Char('\\') + row[1].toString();
+  }
+  return entries;
+}
+
+void initializePart(ReportSession& session, const FeedHooks& hooks) {
   DocSlot& doc = session.doc();
   Report& r = session.report();
   const QString title = r.title();
   const store::Database& db = doc.gcdb;
   doc.bbbz = 0;
   try {
+    if (title.contains(QStringLiteral("补充子目"))) {
+      // Chosen once when the report is shown; paging, printing and export keep the choice.
+      if (!session.supplementaryAsked) {
+        session.supplementaryAsked = true;
+        const QString entry = hooks.chooseSupplementarySubItem ? hooks.chooseSupplementarySubItem(supplementaryEntries(db, doc.dqsy)) : QString();
+        doc.bcde = entry.section(QLatin1Char('\\'), 0, 0);
+      }
+      if (doc.bcde.isEmpty()) return;
+      doc.bbbz = -1;
+      if (const auto row = db.queryOne(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND deh = ? ORDER BY bg, syid"), {doc.dqsy, doc.bcde})) {
+        itemFigures(session, (*row)[0].toLongLong());
+      }
+      return;
+    }
     if (title == QStringLiteral("机械台班单价计算表")) machinePrices(r, db, doc.dqsy);
     if (title == QStringLiteral("自采材料料场价格计算表")) {
       Parameter& rate = r.addParameter(QStringLiteral("间接费率"));

@@ -144,6 +144,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       return;
     }
     hideNotice(report);
+    if (title.contains(QStringLiteral("补充子目")) && doc.bbbz != -1) return;  // no sub-item chosen
 
     if (title.contains(QStringLiteral("分部分项预算表"))) {
       doc.bbys = lastSubItemSlot(db, sy) / 4 + 1;
@@ -256,7 +257,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
 }
 
 void installReportData(ReportSession& session, FeedHooks hooks) {
-  session.partParameters = initializePart;
+  session.partParameters = [hooks](ReportSession& s) { initializePart(s, hooks); };
   session.fetchRecords = [hooks = std::move(hooks)](ReportSession& s, Recordset& records) { fetchRecords(s, records, hooks); };
 }
 

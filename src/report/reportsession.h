@@ -53,6 +53,9 @@ class ReportSession {
   // Generates the report for the part shown.
   LaidOutReport generate();
 
+  // Whether the supplementary sub-item of a report on one has been asked for since the load.
+  bool supplementaryAsked = false;
+
   // Hooks of the report data.
   std::function<void(ReportSession&)> partParameters;
   std::function<void(ReportSession&, Recordset&)> fetchRecords;

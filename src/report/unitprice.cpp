@@ -160,10 +160,19 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
   }
   if (lines.empty()) return;
 
-  const qint64 item = partItem(s);
+  // The rows whose results the lines sum and what gives their amounts per unit: the item's
+  // sub-items and the item's quantity they carry (xs); a supplementary sub-item and its own quantity.
+  QString rows = QStringLiteral("sybh = ? AND sy = ? AND lb = '子目'");
+  QString divisor = QStringLiteral("xs");
+  QVariantList params{partItem(s), s.doc.dqsy};
+  if (s.doc.bbbz == -1) {
+    rows = QStringLiteral("id = (SELECT id FROM tjb WHERE deh = ? AND sy = ? ORDER BY bg, syid LIMIT 1)");
+    divisor = QStringLiteral("gcl");
+    params = {s.doc.bcde, s.doc.dqsy};
+  }
   int feeClass = 1;
   try {
-    if (const auto fy = db.queryOne(QStringLiteral("SELECT fy FROM tjb WHERE sybh = ? AND sy = ? AND lb = '子目' ORDER BY syid"), {item, s.doc.dqsy})) {
+    if (const auto fy = db.queryOne(QStringLiteral("SELECT fy FROM tjb WHERE %1 ORDER BY syid").arg(rows), params)) {
       const QString text = (*fy)[0].toString();
       const QString number = text.left(text.indexOf(QLatin1Char(')')));
       if (isNumeric(number) && val(number) > 0) feeClass = static_cast<int>(val(number));
@@ -193,9 +202,9 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
     const int fee = static_cast<int>(number);
     if (fee >= 1 && fee == number && db.hasColumn(QStringLiteral("tjb"), QStringLiteral("f%1").arg(fee))) {
       const QString f = QStringLiteral("f%1").arg(fee);
-      const QString sum = total ? QStringLiteral("sum(%1)").arg(f) : QStringLiteral("sum(CASE WHEN xs <> 0 THEN %1 / xs ELSE 0 END)").arg(f);
+      const QString sum = total ? QStringLiteral("sum(%1)").arg(f) : QStringLiteral("sum(CASE WHEN %2 <> 0 THEN %1 / %2 ELSE 0 END)").arg(f, divisor);
       try {
-        const double v = val(db.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE sybh = ? AND sy = ? AND lb = '子目'").arg(sum), {item, s.doc.dqsy}));
+        const double v = val(db.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE %2").arg(sum, rows), params));
         s.put(row, kQuota, amount(v));
         s.put(row, kMarket, amount(v));
       } catch (const store::StoreError&) {

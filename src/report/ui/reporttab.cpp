@@ -1,5 +1,6 @@
 #include "report/ui/reporttab.h"
 
+#include "report/ui/frmbcde.h"
 #include "shell/appstate.h"
 #include "report/recordfetch.h"
 #include "report/render.h"
@@ -122,6 +123,7 @@ ReportTab::ReportTab(int slot, QWidget* parent)
                          QStringLiteral("选择审核的工程文件"), QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"),
                          QStringLiteral("qzgl"));
   };
+  hooks.chooseSupplementarySubItem = [this](const QStringList& entries) { return Frmbcde::pick(window(), entries); };
   installReportData(session_, std::move(hooks));
   openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
