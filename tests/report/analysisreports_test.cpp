@@ -8,6 +8,7 @@
 #include "calc/rcj.h"
 #include "report/compiletables.h"
 #include "report/crosstable.h"
+#include "report/partparameters.h"
 #include "report/shownreport.h"
 #include "report/unitprice.h"
 
@@ -300,4 +301,86 @@ TEST(AnalysisReports, ReportingLeavesTheProjectFileAsItWas) {
   EXPECT_EQ(fileHash(sample.path()), before);
   EXPECT_EQ(sample.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE zjid <> 0 OR id1 <> 0")), 0);
   EXPECT_EQ(sample.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id1 <> 0")), 0);
+}
+
+TEST(AnalysisReports, SupplementarySubItemIsPickedOnceFromTheUnitsOwnCodes) {
+  SummedSample sample;
+  sample.db().executeScript(QStringLiteral(
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl, xs) VALUES (50, 2, 1, 3, 6, 4, '子目', '补1', '人工挖沟', 'm3', 200, 12000);"
+      "INSERT INTO hlb (id, cjid, mc, dw, shl, xs, cjlb, dedj, scdj) VALUES (50, '1', '人工', '工日', 0.25, 1, 1, 49.2, 106.28);"
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl) VALUES (51, 3, 1, 0, 1, 4, '子目', '补9', '别的合同段', 'm3', 1);"));
+  EXPECT_EQ(supplementaryEntries(sample.db(), ReportSample::kUnit), QStringList{QStringLiteral("补1\\人工挖沟")});
+  int asked = 0;
+  FeedHooks hooks;
+  hooks.chooseSupplementarySubItem = [&asked](const QStringList& entries) {
+    ++asked;
+    return entries.value(0);
+  };
+  Shown a = show(sample, QStringLiteral("补充子目单价分析表"), {}, hooks);
+  EXPECT_EQ(a.session->report().parameter(QStringLiteral("清单编码"))->asText(), QStringLiteral("补1"));
+  // 0.25 工日 per m3: 200 m3 take 50 工日, 0.25 per unit of the sub-item.
+  const int labour = a.find("编码", printed(sample, "1"));
+  ASSERT_GE(labour, 0);
+  EXPECT_NEAR(a.number(labour, "消耗量"), 0.25, 1e-12);
+  a.session->generate();  // printing or export generate again
+  a.session->generate();
+  EXPECT_EQ(asked, 1);
+
+  // Cancelled: no records, and no question again until the report is shown anew.
+  hooks.chooseSupplementarySubItem = [&asked](const QStringList&) {
+    ++asked;
+    return QString();
+  };
+  Shown b = show(sample, QStringLiteral("补充子目单价分析表"), {}, hooks);
+  EXPECT_EQ(b.records().count(), 0);
+  b.session->generate();
+  EXPECT_EQ(asked, 2);
+}
+
+TEST(AnalysisReports, ResourceTotalsOverUnitProjects) {
+  SummedSample sample;
+  sample.db().executeScript(QStringLiteral(
+      "INSERT INTO xmb (id, id1, mc, lb, bh) VALUES (3, 1, 'K5+000~K9+000', 2, 3);"
+      "INSERT INTO rcj (lb, cjid, shl, mc, dw, cjlb) VALUES (3, '1', 100, '人工', '工日', 1), (3, '9999', 7, '只在第二段', 't', 2);"));
+  Shown t = show(sample, QStringLiteral("总工料机"));
+  EXPECT_EQ(t.session->report().tmpl().grid.title.cell(QStringLiteral("Column1"))->text, QStringLiteral("K0+000~K5+000 路基路面"));
+  EXPECT_EQ(t.session->report().tmpl().grid.title.cell(QStringLiteral("Column2"))->text, QStringLiteral("K5+000~K9+000"));
+  const double first = sample.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = 2 AND cjid = '1'"));
+  const int labour = t.find("编码", printed(sample, "1"));
+  ASSERT_GE(labour, 0);
+  EXPECT_NEAR(t.number(labour, "数量1"), first, 1e-9);
+  EXPECT_DOUBLE_EQ(t.number(labour, "数量2"), 100);
+  EXPECT_NEAR(t.number(labour, "消耗量"), first + 100, 1e-9);
+  const int only = t.find("编码", QStringLiteral("9999"));
+  ASSERT_GE(only, 0);
+  EXPECT_TRUE(t.value(only, "数量1").isNull());
+  EXPECT_DOUBLE_EQ(t.number(only, "消耗量"), 7);
+}
+
+TEST(AnalysisReports, ComprehensiveAnalysisInFormatOneAndByCategory) {
+  SummedSample sample;
+  sample.db().execute(QStringLiteral("UPDATE tjb SET lb = '清单', deh = '203-1-a', mc = '挖土方' WHERE id = 3"));
+  sample.doc().xtcs[14] = true;  // 工作内容以定额名称显示
+  Shown one = show(sample, {}, QStringLiteral("公路清单/综合单价分析表格式一.glbb"));
+  ASSERT_GE(one.records().count(), 2);
+  EXPECT_EQ(one.records().count(), sample.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2 AND bg = 1 AND lbid >= 3 AND lb <> '费用'")) - 1)
+      << "the bill row itself is not printed";
+  EXPECT_EQ(one.text(0, "编码"), QStringLiteral("203-1-a"));
+  EXPECT_EQ(one.text(0, "名称"), QStringLiteral("挖土方"));
+  EXPECT_EQ(one.text(0, "工作内容"), sample.db().scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = 4")).toString().section(QLatin1Char('\n'), 0, 0));
+  EXPECT_NEAR(one.number(1, "小计"), sample.hj(ReportSample::kCut), 0.005) << "each quota row carries the bill's subtotal";
+  EXPECT_NEAR(one.number(1, "人工费"), sample.scalar(QStringLiteral("SELECT scrgf FROM tjb WHERE id = 5")), 1e-9);
+
+  Shown byKind = show(sample, {}, QStringLiteral("公路清单/综合单价分析表分类显示.glbb"));
+  const int labour = byKind.find("编码", QStringLiteral("1"));
+  const int excavator = byKind.find("编码", QStringLiteral("1137"));
+  ASSERT_GE(labour, 0);
+  ASSERT_GE(excavator, 0);
+  EXPECT_EQ(byKind.text(labour, "序号"), QStringLiteral("1"));
+  EXPECT_NEAR(byKind.number(labour, "工日"), 48.0 / 12000, 1e-12);
+  EXPECT_DOUBLE_EQ(byKind.number(labour, "消耗量"), 0);
+  EXPECT_DOUBLE_EQ(byKind.number(labour, "机械合价"), 0);
+  EXPECT_DOUBLE_EQ(byKind.number(excavator, "工日"), 0);
+  const double price = sample.scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = 4 AND cjid = '1137'"));
+  EXPECT_NEAR(byKind.number(excavator, "机械合价"), 1.49 * 12 * price / 12000, 1e-9);
 }
