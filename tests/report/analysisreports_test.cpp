@@ -23,9 +23,17 @@ using ostrel::test::fileHash;
 
 namespace {
 
-// The sample with the unit's labour-material-machine summary built, as the reports need it.
+// The sample with the unit's labour-material-machine summary built, and with what entering the
+// report tab marks (the resources the unit uses, the item quantity on its sub-items).
 struct SummedSample : ReportSample {
-  SummedSample() { calc::rcj(doc(), kUnit, 0); }
+  SummedSample() {
+    calc::rcj(doc(), kUnit, 0);
+    db().executeScript(QStringLiteral(
+        "UPDATE cjb SET sc = CASE WHEN EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid AND hlb.lb = 2) THEN -1 ELSE 0 END;"
+        "UPDATE tjb SET xs = (SELECT p.gcl FROM tjb p WHERE p.id = tjb.sybh) WHERE lb IN ('子目', '估价');"
+        "UPDATE rcj SET sc = (SELECT cjb.sc FROM cjb WHERE cjb.cjid = rcj.cjid);"));
+    for (const size_t option : {5, 7, 12, 21, 25}) doc().xtcs[option] = true;  // the template's switches
+  }
   double scalar(const QString& sql, const QVariantList& params = {}) { return val(db().scalar(sql, params)); }
   // Σ gcl × shl × xs of a code over the sub-items of an item.
   double itemQuantity(qint64 item, const QString& code) {
@@ -346,7 +354,7 @@ TEST(AnalysisReports, ResourceTotalsOverUnitProjects) {
   EXPECT_EQ(t.session->report().tmpl().grid.title.cell(QStringLiteral("Column1"))->text, QStringLiteral("K0+000~K5+000 路基路面"));
   EXPECT_EQ(t.session->report().tmpl().grid.title.cell(QStringLiteral("Column2"))->text, QStringLiteral("K5+000~K9+000"));
   const double first = sample.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = 2 AND cjid = '1'"));
-  const int labour = t.find("编码", printed(sample, "1"));
+  const int labour = t.find("编码", QStringLiteral("1"));
   ASSERT_GE(labour, 0);
   EXPECT_NEAR(t.number(labour, "数量1"), first, 1e-9);
   EXPECT_DOUBLE_EQ(t.number(labour, "数量2"), 100);
