@@ -339,7 +339,7 @@ TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
   EXPECT_DOUBLE_EQ(a.session->report().parameter(QStringLiteral("总页数"))->asFloat(), 3);
   ASSERT_GT(a.records().count(), 0);
   // The resources of 挖方 that the project's resource table lists: its sub-items' lines times their
-  // quantities.
+  // quantities, per unit of the item (12000 m3).
   const auto lines = sample.db().query(QStringLiteral(
       "SELECT h.cjid, sum(t.gcl * h.shl * h.xs) FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.sybh = 3 AND h.cjid <> 'glf' "
       "AND h.cjid NOT LIKE '%tz' AND h.cjid IN (SELECT cjid FROM cjb) GROUP BY h.cjid"));
@@ -351,7 +351,7 @@ TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
   for (const store::Row& line : lines) {
     const int r = a.find("编码", printed(line[0].toString()));
     ASSERT_GE(r, 0) << line[0].toString().toStdString();
-    EXPECT_NEAR(a.number(r, "消耗量"), line[1].toDouble(), 1e-9);
+    EXPECT_NEAR(a.number(r, "消耗量"), line[1].toDouble() / 12000, 1e-12);
   }
 
   sample.doc().bbpart = 3;
