@@ -19,8 +19,6 @@ ReportSession::LoadResult ReportSession::load(const QString& name) {
   LoadResult result;
   d.bbpart = 1;
   d.bbfile.clear();
-  d.bcde.clear();
-  supplementaryAsked = false;
   result.source = findTemplate(d.gcdb, name);
   std::optional<Template> tpl;
   switch (result.source.kind) {

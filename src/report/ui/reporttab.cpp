@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -105,10 +106,12 @@ ReportTab::ReportTab(int slot, QWidget* parent)
 
   connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     doc().bbreload = 1;
+    session_.forgetChoices();
     loadview(1, item->text(0));
   });
   connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
     doc().bbreload = 1;
+    session_.forgetChoices();
     loadview(1, item->text(0));
   });
   connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { setIcon(item); });
@@ -288,7 +291,12 @@ void ReportTab::loadbb() {
     }
     items.append(item);
   }
-  tree_->expandAll();
+  {
+    // Icons are set below for every item; changing one from the expansion signal while the view
+    // lays itself out re-enters that layout.
+    const QSignalBlocker quiet(tree_);
+    tree_->expandAll();
+  }
   for (QTreeWidgetItem* item : items) setIcon(item);
   const int selected = initialSelection(nodes);
   if (selected >= 0) tree_->setCurrentItem(items[selected]);
