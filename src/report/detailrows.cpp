@@ -155,7 +155,8 @@ void resourceCategories(FeedState& s) {
   }
 }
 
-// Subtotals of the entity and measure items by category, and their totals on the headings.
+}  // namespace
+
 void entityAndMeasureTotals(FeedState& s, int source) {
   const bool entityHeading = sourceHeadings(s, source, false);
   const int cat = s.pos(kCategory);
@@ -191,6 +192,8 @@ void entityAndMeasureTotals(FeedState& s, int source) {
     s.put(row, kMarket, numberText(entity.market));
   }
 }
+
+namespace {
 
 void appendRows(FeedState& s, Recordset& records) {
   const QList<Field>& fields = s.report.grid().fields;

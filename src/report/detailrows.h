@@ -17,5 +17,9 @@ void putRates(FeedState& s);
 // The price-difference steps of the report data: zero differences dropped (titles containing
 // "价差"), the entity and measure headings, and with option 11 the category headings.
 void priceDifferences(FeedState& s);
+// Reports with a field "来源" (entity items "1", measure items "2"): the headings "[措施项目]:" and
+// "[实体项目]:" with their totals, a subtotal row above each category block ("[人工]:"), and a
+// "合计:" row of the entity items when the report has no headings.
+void entityAndMeasureTotals(FeedState& s, int source);
 
 }  // namespace ostrel::report

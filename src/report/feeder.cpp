@@ -1,7 +1,12 @@
 #include "report/feeder.h"
 
+#include "report/compiletables.h"
+#include "report/comprehensive.h"
+#include "report/crosstable.h"
 #include "report/detailrows.h"
 #include "report/estimatebook.h"
+#include "report/quantitysummary.h"
+#include "report/unitprice.h"
 #include "base/compute.h"
 #include "store/values.h"
 
@@ -171,7 +176,7 @@ QString unitQuery(const QString& query, const QString& title, int dqsy) {
       q = q.left(at) + filtered(q.mid(at), filter).mid(1);
     }
   }
-  q = perUnitTable(q, QStringLiteral("rcj"), QStringLiteral("lb"), dqsy);
+  if (title != QStringLiteral("总工料机")) q = perUnitTable(q, QStringLiteral("rcj"), QStringLiteral("lb"), dqsy);
   for (const char* table : {"fl", "csxmb", "qtcsf", "qtxmf", "qtgzf", "hzb"}) {
     q = perUnitTable(q, QString::fromLatin1(table), QStringLiteral("sy"), dqsy);
   }
@@ -197,6 +202,16 @@ void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& r
   if (query.contains(QStringLiteral("gcxxtree"))) return;
   if (s.table.lastRow() < 1) return;
 
+  if (s.title == QStringLiteral("总工料机")) unitSummary(s);
+  if (s.title == QStringLiteral("建筑安装工程费计算数据表")) installationDataTable(s);
+  if (s.title == QStringLiteral("其他直接费统计表")) otherDirectCostTable(s);
+  if (s.title == QStringLiteral("机械台班单价计算表")) machineShiftTable(s);
+  if (s.title == QStringLiteral("辅助生产工、料、机械台班单位数量表")) auxiliaryProductionTable(s);
+  if (s.title == QStringLiteral("自采材料料场价格计算表")) selfProcuredPriceTable(s);
+  if (s.title == QStringLiteral("人工、主要材料、机械台班数量汇总表")) chapterSummary(s);
+  const bool sectionBudget = s.title.contains(QStringLiteral("分部分项预算表"));
+  if (sectionBudget && s.has(QStringLiteral("定额量1"))) sectionBudgetTable(s);
+  if (s.title == QStringLiteral("工程项目单价构成表")) compositionTable(s);
   putRates(s);
   if (s.title == QStringLiteral("总预算汇总表")) summaryOverUnits(s);
   if (s.sql.contains(QStringLiteral("tjb"))) {
@@ -208,11 +223,21 @@ void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& r
     numberRows(s);
   }
   if (!audited.isEmpty()) auditComparison(s, audited);
+  if (s.has(QStringLiteral("消耗量")) && !keepsResourceRows(s.title)) normaliseResources(s);
   if (s.sql.contains(QStringLiteral("rcjsl.")) || s.sql.contains(QStringLiteral("lb as 来源 from"))) priceDifferences(s);
+  if (rcjbz != 0 && !sectionBudget && s.title != QStringLiteral("主要工料机用量分析表") && s.has(QStringLiteral("序号")) && s.has(QStringLiteral("名称"))) {
+    analyseUnitPrice(s);
+  }
+  if (const int source = s.pos(QStringLiteral("来源")); source > 0) entityAndMeasureTotals(s, source);
   const bool byQuantity = s.sql.contains(QStringLiteral("rgf/xs*gcl")) && s.title != QStringLiteral("综合单价分析表(格式一)");
   if (s.title == QStringLiteral("单方造价表")) costPerArea(s);
   if (s.title.contains(QStringLiteral("工程量计算表"))) quantityTable(s);
-  if (s.title != QStringLiteral("综合单价分析表(格式一)")) workContent(s);
+  if (s.title == QStringLiteral("综合单价分析表(格式一)")) {
+    formatOneRows(s);
+  } else {
+    workContent(s);
+  }
+  if (s.title == QStringLiteral("综合单价分析表[分类显示]")) classifiedRows(s);
   finalCopy(s, records, byQuantity);
 }
 

@@ -6,7 +6,8 @@
 // The query is narrowed to the unit project in use before it runs: "from tjb where" gets the unit
 // and sheet 1 in front of its condition (on both sides of a first " or "), an aliased "from tjb t
 // where" the unit, "from rcj where" the unit's summary rows, and the per-unit tables fl, csxmb,
-// qtcsf, qtxmf, qtgzf and hzb their unit. "总预算汇总表" reads every unit and is not narrowed.
+// qtcsf, qtxmf, qtgzf and hzb their unit. "总预算汇总表" reads every unit and is not narrowed, nor
+// is the summary of "总工料机".
 //
 // Reports are fed from what the project holds: the feeder reads the project file and never writes
 // it. The audit form opens the compared file read-only.

@@ -15,10 +15,12 @@
 
 namespace ostrel::report {
 
-// What the report data asks of the window: the project file compared by the audit form (empty
-// when the user cancels).
+// What the report data asks of the window: the project file compared by the audit form, and the
+// supplementary sub-item a report shows, picked from the entries "code\name" (both empty when the
+// user cancels).
 struct FeedHooks {
   std::function<QString()> chooseAuditFile;
+  std::function<QString(const QStringList& entries)> chooseSupplementarySubItem;
 };
 
 struct FeedState {
@@ -32,6 +34,7 @@ struct FeedState {
   QString title;
   QString sql;    // the query text as it was run
   int rcjbz = 0;  // the records list resources prepared for the current part
+  int firstResource = 1;  // unit-price analysis: the first resource row (after the sub-item block)
 
   // Position of the field of exactly that name (without regard to case); 0 when absent.
   int pos(const QString& name) const;

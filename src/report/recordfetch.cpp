@@ -2,6 +2,7 @@
 
 #include "report/estimatebook.h"
 #include "report/feeder.h"
+#include "report/partparameters.h"
 #include "store/values.h"
 
 #include <QRegularExpression>
@@ -61,14 +62,6 @@ QString beforeOrder(const QString& q, const QString& condition, bool appendWhenN
   return q.left(at) + condition + q.mid(at - 1);
 }
 
-// Section and bill items of the unit's estimate that have sub-items, in sheet order.
-std::vector<store::Row> analysedItems(const store::Database& db, int dqsy) {
-  return db.query(QStringLiteral("SELECT p.id, p.gcl FROM tjb p WHERE p.sy = ? AND p.bg = 1 AND p.lb IN ('分项', '清单') "
-                                 "AND EXISTS (SELECT 1 FROM tjb c WHERE c.sybh = p.id AND c.lb IN %1) ORDER BY p.syid")
-                      .arg(kSubItems),
-                  {dqsy});
-}
-
 QString partKey(const DocSlot& doc, int part) { return doc.hzmc.value(part - 1); }
 
 // The box of the report header that says why a form shows no figures.
@@ -108,6 +101,13 @@ void hideNotice(Report& report) {
 
 }  // namespace
 
+std::vector<store::Row> analysedItems(const store::Database& db, int dqsy) {
+  return db.query(QStringLiteral("SELECT p.id, p.gcl FROM tjb p WHERE p.sy = ? AND p.bg = 1 AND p.lb IN ('分项', '清单') "
+                                 "AND EXISTS (SELECT 1 FROM tjb c WHERE c.sybh = p.id AND c.lb IN %1) ORDER BY p.syid")
+                      .arg(kSubItems),
+                  {dqsy});
+}
+
 bool awaitsSummary(const store::Database& db, const QString& query, int sy) {
   static const QRegularExpression readsCjb(QStringLiteral("\\bcjb\\b"), QRegularExpression::CaseInsensitiveOption);
   if (!query.contains(readsCjb)) return false;
@@ -144,6 +144,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       return;
     }
     hideNotice(report);
+    if (title.contains(QStringLiteral("补充子目")) && doc.bbbz != -1) return;  // no sub-item chosen
 
     if (title.contains(QStringLiteral("分部分项预算表"))) {
       doc.bbys = lastSubItemSlot(db, sy) / 4 + 1;
@@ -177,8 +178,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       }
     }
 
-    if (title.contains(QStringLiteral("合价分析表")) ||
-        (title.contains(QStringLiteral("单价分析表")) && !title.contains(QStringLiteral("[分类显示]")))) {
+    if (isPagedAnalysis(title)) {
       const auto items = analysedItems(db, sy);
       if (!items.empty()) {
         doc.bbys = static_cast<int>(items.size());
@@ -257,6 +257,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
 }
 
 void installReportData(ReportSession& session, FeedHooks hooks) {
+  session.partParameters = [hooks](ReportSession& s) { initializePart(s, hooks); };
   session.fetchRecords = [hooks = std::move(hooks)](ReportSession& s, Recordset& records) { fetchRecords(s, records, hooks); };
 }
 

@@ -5,8 +5,9 @@
 // lists that resource reports read, and hands the query to the report data feeder.
 //
 // Paged reports: the bill list "工程量清单" one chapter per part; the unit-price analyses (titles
-// containing "合价分析表", or "单价分析表" but not "[分类显示]") one section or bill item with
-// sub-items per part; the section budget table ("分部分项预算表") four sub-item columns per part.
+// containing "合价分析表", or "单价分析表" but neither "[分类显示]" nor "综合单价分析表", which list
+// every bill item at once) one section or bill item with sub-items per part; the section budget
+// table ("分部分项预算表") four sub-item columns per part.
 // Chapters, items and sub-items are told by their kind (分部; 分项 and 清单; 子目 and 估价).
 //
 // The lists that resource reports read (rcjsl, rcjsl1), the chapter rows of "工程清单" (tznr) and
@@ -26,6 +27,10 @@ namespace ostrel::report {
 bool awaitsSummary(const store::Database& db, const QString& query, int sy);
 inline const QString kAwaitsSummaryNotice =
     QStringLiteral("本表依据工料机汇总编制，当前合同段尚未生成工料机汇总，暂不能输出本表数据。");
+
+// Section and bill items of the unit's estimate that have sub-items, in sheet order (id, gcl): the
+// items of the unit-price analyses, one a part.
+std::vector<store::Row> analysedItems(const store::Database& db, int dqsy);
 
 // Fetches the records of the part shown into records.
 void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& hooks = {});

@@ -53,6 +53,14 @@ class ReportSession {
   // Generates the report for the part shown.
   LaidOutReport generate();
 
+  // Whether the supplementary sub-item of a report on one has been asked for; reloads of the report
+  // (page switches, printing, export) keep the choice until the user picks a report again.
+  bool supplementaryAsked = false;
+  void forgetChoices() {
+    supplementaryAsked = false;
+    doc().bcde.clear();
+  }
+
   // Hooks of the report data.
   std::function<void(ReportSession&)> partParameters;
   std::function<void(ReportSession&, Recordset&)> fetchRecords;

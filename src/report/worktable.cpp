@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace ostrel::report {
 
 namespace {
@@ -146,6 +148,18 @@ double WorkTable::sum(int r1, int c1, int r2, int c2) const {
     for (int c = c1; c <= c2; ++c) total += number(r, c);
   }
   return total;
+}
+
+void WorkTable::sortRows(int col) {
+  if (col < 0 || col >= cols_ || rows() < 3) return;
+  const auto less = [col](const Row& a, const Row& b) {
+    const QString x = a.cells.value(col), y = b.cells.value(col);
+    const bool nx = isNumeric(x), ny = isNumeric(y);
+    if (nx && ny) return val(x) < val(y);
+    if (nx != ny) return nx;
+    return x < y;
+  };
+  std::stable_sort(cells_.begin() + 1, cells_.end(), less);
 }
 
 int WorkTable::column(const QString& name) const {

@@ -41,6 +41,9 @@ class WorkTable {
   int find(int col, const QString& text) const;
   // Sum of the numbers of the rectangle (rows r1..r2, columns c1..c2).
   double sum(int r1, int c1, int r2, int c2) const;
+  // Sorts the record rows ascending by one column: numbers by value, before texts; rows of equal
+  // cells keep their order.
+  void sortRows(int col);
 
   // The column whose header is that name (without regard to case); -1 when none.
   int column(const QString& name) const;

@@ -8,6 +8,7 @@
 #include "report/reportoutput.h"
 #include "report/pdftext.h"
 #include "report/reportsample.h"
+#include "report/shownreport.h"
 #include "report/reportsession.h"
 #include "report/templatejson.h"
 #include "report/xlsxexport.h"
@@ -25,55 +26,10 @@ using namespace ostrel::report;
 using ostrel::test::ReportSample;
 
 using ostrel::test::pdfText;
+using ostrel::test::Shown;
+using ostrel::test::show;
+using ostrel::test::fileHash;
 
-namespace {
-
-struct Shown {
-  std::unique_ptr<ReportSession> session;
-  LaidOutReport out;
-
-  Recordset& records() { return session->report().records(); }
-  QVariant value(int row, const char* field) {
-    return records().value(row, records().fieldIndex(QString::fromUtf8(field)));
-  }
-  QString text(int row, const char* field) { return value(row, field).toString(); }
-  double number(int row, const char* field) { return val(value(row, field)); }
-  // The first record whose field holds that text; -1 when none.
-  int find(const char* field, const QString& text) {
-    for (int r = 0; r < records().count(); ++r) {
-      if (this->text(r, field) == text) return r;
-    }
-    return -1;
-  }
-};
-
-// Shows a report of the project's tree (or, with a file, a shipped template not in the tree).
-Shown show(ReportSample& sample, const QString& name, const QString& file = {}, FeedHooks hooks = {}) {
-  Shown s;
-  s.session = std::make_unique<ReportSession>(AppState::instance(), ReportSample::kSlot);
-  installReportData(*s.session, std::move(hooks));
-  if (file.isEmpty()) {
-    const auto loaded = s.session->load(name);
-    EXPECT_EQ(loaded.status, ReportSession::LoadStatus::Loaded) << name.toStdString() << loaded.error.toStdString();
-  } else {
-    QString error;
-    auto tpl = loadTemplateFile(sample.file(QStringLiteral("报表文件/") + file), &error);
-    EXPECT_TRUE(tpl.has_value()) << error.toStdString();
-    if (tpl) s.session->setTemplate(std::move(*tpl));
-    sample.doc().bbpart = 1;
-  }
-  sample.doc().bbreload = 1;
-  s.out = s.session->generate();
-  return s;
-}
-
-QByteArray fileHash(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-}  // namespace
 
 TEST(ReportData, TheEstimateBookListsTheUnitsRowsAndItsTotalIsTheEnginesTotal) {
   ReportSample sample;
@@ -383,7 +339,7 @@ TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
   EXPECT_DOUBLE_EQ(a.session->report().parameter(QStringLiteral("总页数"))->asFloat(), 3);
   ASSERT_GT(a.records().count(), 0);
   // The resources of 挖方 that the project's resource table lists: its sub-items' lines times their
-  // quantities.
+  // quantities, per unit of the item (12000 m3).
   const auto lines = sample.db().query(QStringLiteral(
       "SELECT h.cjid, sum(t.gcl * h.shl * h.xs) FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.sybh = 3 AND h.cjid <> 'glf' "
       "AND h.cjid NOT LIKE '%tz' AND h.cjid IN (SELECT cjid FROM cjb) GROUP BY h.cjid"));
@@ -395,7 +351,7 @@ TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
   for (const store::Row& line : lines) {
     const int r = a.find("编码", printed(line[0].toString()));
     ASSERT_GE(r, 0) << line[0].toString().toStdString();
-    EXPECT_NEAR(a.number(r, "消耗量"), line[1].toDouble(), 1e-9);
+    EXPECT_NEAR(a.number(r, "消耗量"), line[1].toDouble() / 12000, 1e-12);
   }
 
   sample.doc().bbpart = 3;

@@ -11,6 +11,9 @@ INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0205', '其他直�
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0206', '分部分项预算表', 1, 5, '\公路概预算\分部分项预算表.glbb', NULL, NULL);
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0207', '单价分析表', 1, 5, '\公路概预算\单价分析表.glbb', NULL, NULL);
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0208', '总预算书审核表', 1, 5, '\公路概预算\总预算书审核表.glbb', NULL, NULL);
+INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0209', '合价分析表', 1, 5, '\公路概预算\合价分析表.glbb', NULL, NULL);
+INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0210', '总工料机', 1, 5, '\公路概预算\总工料机.glbb', NULL, NULL);
+INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0211', '补充子目单价分析表', 1, 5, '\公路概预算\补充子目单价分析表.glbb', NULL, NULL);
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('03', '基础数据表', 2, 5, NULL, NULL, NULL);
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0301', '机械台班单价计算表', 1, 5, '\公路概预算\机械台班单价计算表.glbb', NULL, NULL);
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0302', '自采材料料场价格计算表', 1, 5, '\公路概预算\自采材料料场价格计算表.glbb', NULL, NULL);

@@ -1,5 +1,6 @@
 #include "report/ui/reporttab.h"
 
+#include "report/ui/frmbcde.h"
 #include "shell/appstate.h"
 #include "report/recordfetch.h"
 #include "report/render.h"
@@ -29,6 +30,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -104,10 +106,12 @@ ReportTab::ReportTab(int slot, QWidget* parent)
 
   connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     doc().bbreload = 1;
+    session_.forgetChoices();
     loadview(1, item->text(0));
   });
   connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
     doc().bbreload = 1;
+    session_.forgetChoices();
     loadview(1, item->text(0));
   });
   connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { setIcon(item); });
@@ -122,6 +126,7 @@ ReportTab::ReportTab(int slot, QWidget* parent)
                          QStringLiteral("选择审核的工程文件"), QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"),
                          QStringLiteral("qzgl"));
   };
+  hooks.chooseSupplementarySubItem = [this](const QStringList& entries) { return Frmbcde::pick(window(), entries); };
   installReportData(session_, std::move(hooks));
   openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
@@ -286,7 +291,12 @@ void ReportTab::loadbb() {
     }
     items.append(item);
   }
-  tree_->expandAll();
+  {
+    // Icons are set below for every item; changing one from the expansion signal while the view
+    // lays itself out re-enters that layout.
+    const QSignalBlocker quiet(tree_);
+    tree_->expandAll();
+  }
   for (QTreeWidgetItem* item : items) setIcon(item);
   const int selected = initialSelection(nodes);
   if (selected >= 0) tree_->setCurrentItem(items[selected]);

@@ -4,6 +4,7 @@
 
 #include "report/layout.h"
 #include "report/reportproject.h"
+#include "report/ui/frmbcde.h"
 #include "report/ui/frmnew.h"
 #include "report/ui/reporttab.h"
 #include "report/ui/reportviewer.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -88,6 +90,7 @@ class ReportTabTest : public QObject {
   void aNameInUseIsRefused();
   void renamingAndDeleting();
   void aReportWithoutTemplateAsksForItsProperties();
+  void aSupplementarySubItemIsPickedOnceWhenTheReportIsShown();
 };
 
 void ReportTabTest::viewerPagesAndZooms() {
@@ -403,6 +406,40 @@ void ReportTabTest::aReportWithoutTemplateAsksForItsProperties() {
   QVERIFY(tab.tool(QStringLiteral("butsave"))->isEnabled());
   QCOMPARE(project.db().scalar(QStringLiteral("SELECT path FROM bb WHERE mc='总预算书'")).toString(),
            QStringLiteral("\\公路概预算\\总预算书.glbb"));
+}
+
+void ReportTabTest::aSupplementarySubItemIsPickedOnceWhenTheReportIsShown() {
+  ReportProject project;
+  project.db().executeScript(QStringLiteral(
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl) VALUES (1, 2, 1, 0, 1, 4, '子目', '补1', '人工挖沟', 'm3', 200),"
+      " (2, 2, 1, 0, 2, 4, '子目', '补2', '人工清淤', 'm3', 50), (3, 3, 1, 0, 1, 4, '子目', '补9', '别的合同段', 'm3', 1);"
+      "INSERT INTO rcj (lb, cjid, shl) VALUES (2, '1', 1);"));
+  ReportTab tab(ReportProject::kSlot);
+  tab.show();
+  tab.openDocument();
+  QStringList listed;
+  QString caption;
+  whenModal<Frmbcde>(watchers, [&listed, &caption](Frmbcde* dialog) {
+    caption = dialog->windowTitle();
+    for (int i = 0; i < dialog->list()->count(); ++i) listed << dialog->list()->item(i)->text();
+    dialog->list()->setCurrentRow(1);
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  clickItem(tab.tree(), findItem(tab.tree(), QStringLiteral("补充子目单价分析表")));
+  QCOMPARE(caption, QStringLiteral("选择输出的补充子目"));
+  QCOMPARE(listed, (QStringList{QStringLiteral("补1\\人工挖沟"), QStringLiteral("补2\\人工清淤")}));
+  QCOMPARE(project.doc().bcde, QStringLiteral("补2"));
+  QCOMPARE(tab.session().report().parameter(QStringLiteral("清单名称"))->asText(), QStringLiteral("人工清淤"));
+
+  // Generating again (a page switch, printing, export) keeps the choice without asking.
+  int asked = 0;
+  whenModal<Frmbcde>(watchers, [&asked](Frmbcde* dialog) {
+    ++asked;
+    dialog->reject();
+  });
+  tab.toolClick(QStringLiteral("butline"));
+  QCOMPARE(asked, 0);
+  QCOMPARE(project.doc().bcde, QStringLiteral("补2"));
 }
 
 QTEST_MAIN(ReportTabTest)

@@ -1,0 +1,80 @@
+// The analysis reports of generated unit projects with their summary built: the unit-price
+// analysis (单价分析表) of a 10,000-row unit generated and laid out part by part, one bill item of
+// ten sub-items a part (1,000 parts); and the quantity summary by chapter (人工、主要材料、机械台班
+// 数量汇总表) of a 50,000-row unit (400,000 resource lines over ten chapters).
+
+#include "calc/rcj.h"
+#include "generatedproject.h"
+#include "report/recordfetch.h"
+#include "report/reportsession.h"
+#include "report/templatejson.h"
+#include "support/shipped.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+namespace {
+
+// A document of the application holding a generated project with its summary.
+struct Shown {
+  ostrel::Documents app;
+  std::unique_ptr<ostrel::report::ReportSession> session;
+
+  Shown(int rows, const char* form) {
+    bench::Project& p = bench::project(rows);
+    ostrel::DocSlot& d = app.docslots[0];
+    d = p.fixture.doc;
+    d.program = &app;
+    d.ckslot = QStringLiteral("0");
+    if (!d.gcdb.queryOne(QStringLiteral("SELECT 1 FROM rcj WHERE lb = ? LIMIT 1"), {bench::kUnit})) ostrel::calc::rcj(d, bench::kUnit, 0);
+    app.dqgc = 0;
+    session = std::make_unique<ostrel::report::ReportSession>(app, 0);
+    ostrel::report::installReportData(*session);
+    auto tpl = ostrel::report::loadTemplateFile(ostrel::test::builtPath(QStringLiteral("报表文件/公路概预算/") + QString::fromUtf8(form)));
+    if (!tpl) throw std::runtime_error("no template");
+    session->setTemplate(std::move(*tpl));
+  }
+  ostrel::DocSlot& doc() { return app.docslots[0]; }
+};
+
+void BM_UnitPriceAnalysisOfEveryItem(benchmark::State& state) {
+  Shown s(10000, "单价分析表.glbb");
+  int parts = 0;
+  for (auto _ : state) {
+    s.doc().bbpart = 1;
+    s.doc().bbreload = 1;
+    benchmark::DoNotOptimize(s.session->generate());
+    parts = s.doc().bbys;
+    for (int part = 2; part <= parts; ++part) {
+      s.doc().bbpart = part;
+      benchmark::DoNotOptimize(s.session->generate());
+    }
+  }
+  state.counters["parts"] = parts;
+}
+BENCHMARK(BM_UnitPriceAnalysisOfEveryItem)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_QuantitySummaryByChapter(benchmark::State& state) {
+  Shown s(50000, "人工主要材料机械台班数量汇总表.glbb");
+  for (auto _ : state) {
+    s.doc().bbpart = 1;
+    s.doc().bbreload = 1;
+    benchmark::DoNotOptimize(s.session->generate());
+  }
+  state.counters["rows"] = s.session->report().records().count();
+}
+BENCHMARK(BM_QuantitySummaryByChapter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Text measurement needs the GUI application; no screen is used.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

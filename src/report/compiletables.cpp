@@ -1,0 +1,256 @@
+#include "report/compiletables.h"
+
+#include "report/estimatebook.h"
+#include "store/values.h"
+
+#include <QHash>
+
+namespace ostrel::report {
+
+namespace {
+
+const QString kFixedCostKey = QStringLiteral("机械不变费编码");
+
+// "a part of": the kind text is one of the words of the list (an empty kind is none).
+bool kindIn(const QString& kind, const QString& list) { return !kind.isEmpty() && list.contains(kind); }
+
+struct ResourceLine {
+  QString code, mc, dw;
+  double quantity = 0, dedj = 0;
+};
+
+// The resource lines with numeric codes of an item's sub-items, in the order they come, each at the
+// sub-item's quantity; answers the sub-items' quota numbers too.
+std::vector<std::pair<QString, std::vector<ResourceLine>>> itemLines(const store::Database& db, qint64 item, int sy) {
+  std::vector<std::pair<QString, std::vector<ResourceLine>>> result;
+  for (const store::Row& sub : db.query(QStringLiteral("SELECT deh, id, gcl FROM tjb WHERE sybh = ? AND sy = ? ORDER BY syid"), {item, sy})) {
+    std::vector<ResourceLine> lines;
+    for (const store::Row& l : db.query(QStringLiteral("SELECT cjid, mc, dw, shl, xs, dedj FROM hlb WHERE id = ? AND cjlb > 0 AND shl <> 0 "
+                                                       "ORDER BY cjlb, stid"),
+                                        {sub[1]})) {
+      if (!isNumeric(l[0].toString())) continue;
+      lines.push_back({l[0].toString(), l[1].toString(), l[2].toString(), val(sub[2]) * val(l[3]) * val(l[4]), val(l[5])});
+    }
+    result.emplace_back(sub[0].toString(), std::move(lines));
+  }
+  return result;
+}
+
+// Removes the report columns 定额<from> … 定额<to>.
+void removeQuotaColumns(Report& report, int from, int to) {
+  for (int n = to; n >= from; --n) report.grid().removeColumn(QStringLiteral("定额%1").arg(n));
+}
+
+int countColumns(const Report& report, const QString& prefix) {
+  int n = 0;
+  while (report.tmpl().grid.column(prefix + QString::number(n + 1))) ++n;
+  return n;
+}
+
+}  // namespace
+
+QString fixedCostCode(const store::Database& db) {
+  try {
+    if (const auto row = db.queryOne(QStringLiteral("SELECT nr FROM xtxx WHERE mc = ?"), {kFixedCostKey}); row && !(*row)[0].toString().trimmed().isEmpty()) {
+      return (*row)[0].toString().trimmed();
+    }
+  } catch (const store::StoreError&) {
+  }
+  return QStringLiteral("1003");
+}
+
+void installationDataTable(FeedState& s) {
+  const auto col = [&s](const char* caption) { return s.table.column(QString::fromUtf8(caption)); };
+  const int xiang = col("项的代号"), mu = col("目的代号"), jie = col("节点代号"), xi = col("细目代号"), quota = col("定额代号");
+  const int items = col("本项目数"), sections = col("本目节数"), subs = col("本节目数"), quotas = col("定额个数");
+  const int fee = col("费用代号"), adjust = col("调整");
+  const int kind = col("类别名称"), level = col("类别");
+  const auto clear = [&s](int row, std::initializer_list<int> cols) {
+    for (const int c : cols) s.table.setCell(row, c, QString());
+  };
+  const store::Database& db = s.doc.gcdb;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    const QString id = s.table.cell(row, 1);
+    try {
+      QString text = s.table.cell(row, adjust);
+      for (const store::Row& l : db.query(QStringLiteral("SELECT cjid, note, shl FROM hlb WHERE note IS NOT NULL AND id = ? ORDER BY stid"), {id})) {
+        const QString note = l[1].toString();
+        if (note.contains(QStringLiteral("原"))) text += l[0].toString() + note + QStringLiteral("->") + numberText(val(l[2])) + QLatin1Char(';');
+        if (note.contains(QStringLiteral("替换"))) text += note + QStringLiteral("->") + l[0].toString() + QLatin1Char(';');
+        if (note.contains(QStringLiteral("增加"))) text += note + QLatin1Char(':') + l[0].toString() + QLatin1Char(';');
+      }
+      s.table.setCell(row, adjust, text);
+    } catch (const store::StoreError&) {
+    }
+    const QString n = numberText(val(db.scalar(QStringLiteral("SELECT count(id) FROM tjb WHERE sybh = ? AND sy = ?"), {id, s.doc.dqsy})));
+    const QString k = s.table.cell(row, kind);
+    if (kindIn(k, QStringLiteral("分部"))) {
+      double chapter = s.table.number(row, xiang);
+      if (chapter >= 100) chapter /= 100;
+      s.table.setCell(row, xiang, chapterNumeral(static_cast<int>(chapter)));
+      clear(row, {mu, jie, xi, sections, subs, quotas});
+      s.table.setCell(row, items, n);
+    } else {
+      s.table.setCell(row, xiang, QString());
+    }
+    if (kindIn(k, QStringLiteral("分项清单"))) {
+      clear(row, {xiang, items});
+      const QString l = s.table.cell(row, level);
+      if (l == QLatin1String("3")) {
+        s.table.setCell(row, sections, n);
+        clear(row, {jie, subs, xi, quotas});
+      } else if (l == QLatin1String("4")) {
+        s.table.setCell(row, subs, n);
+        clear(row, {mu, sections, xi, quotas});
+      } else {
+        s.table.setCell(row, quotas, n);
+        clear(row, {jie, subs, mu, sections});
+      }
+    }
+    if (kindIn(k, QStringLiteral("子目估价人工材料机械"))) {
+      const QString f = s.table.cell(row, fee);
+      if (const int at = f.indexOf(QLatin1Char(')')); at >= 0) s.table.setCell(row, fee, f.left(at));
+      clear(row, {mu, jie, xi, items, sections, subs, quotas});
+    } else {
+      s.table.setCell(row, quota, QString());
+    }
+  }
+}
+
+void otherDirectCostTable(FeedState& s) {
+  for (int row = s.table.lastRow(); row >= 1; --row) {
+    const QString fy = s.table.cell(row, 1) + QLatin1Char(')') + s.table.cell(row, 2);
+    try {
+      if (!s.doc.gcdb.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE fy = ? AND sy = ? LIMIT 1"), {fy, s.doc.dqsy})) s.table.removeRow(row);
+    } catch (const store::StoreError&) {
+    }
+  }
+}
+
+void machineShiftTable(FeedState& s) {
+  const int code = s.pos(QStringLiteral("编码"));
+  const store::Database& db = s.doc.gcdb;
+  const QString fixed = fixedCostCode(db);
+  const QString fixedColumn = QStringLiteral("jd") + fixed;
+  int variable = -1;
+  for (int c = s.table.cols() - 1; c >= 1; --c) {
+    const QString name = s.table.cell(0, c).toLower();
+    if (name == QStringLiteral("可变费用")) {
+      variable = c;
+      continue;
+    }
+    if (!name.contains(QLatin1Char('j'))) continue;
+    const bool consumption = name.contains(QStringLiteral("jd"));
+    const QString resource = name.mid(consumption ? 2 : 1);
+    // The fixed cost as the library's composition gives it; everything else as the project's.
+    const store::Database& source = name == fixedColumn && s.doc.dedb.isOpen() ? s.doc.dedb : db;
+    double price = 0;
+    bool priced = false;
+    if (!consumption) {
+      try {
+        if (const auto r = db.queryOne(QStringLiteral("SELECT scdj FROM rcj WHERE cjid = ? AND lb = ?"), {resource, s.doc.dqsy})) {
+          price = val((*r)[0]);
+          priced = true;
+        }
+      } catch (const store::StoreError&) {
+      }
+    }
+    for (int row = 1; row <= s.table.lastRow(); ++row) {
+      double sl = 0;
+      try {
+        if (const auto r = source.queryOne(QStringLiteral("SELECT sl FROM cjphb WHERE phid = ? AND cjid = ?"), {s.table.cell(row, code), resource})) {
+          sl = val((*r)[0]);
+        }
+      } catch (const store::StoreError&) {
+      }
+      if (consumption) {
+        s.table.setCell(row, c, numberText(sl));
+      } else if (priced) {
+        s.table.setCell(row, c, numberText(price * sl));
+        if (variable > 0 && isNumeric(resource) && resource != fixed) {
+          s.table.setCell(row, variable, numberText(s.table.number(row, variable) + price * sl));
+        }
+      }
+    }
+  }
+}
+
+void auxiliaryProductionTable(FeedState& s) {
+  const int dj1 = s.pos(QStringLiteral("dj1"));
+  const int id = s.pos(QStringLiteral("编号"));
+  if (dj1 <= 0 || id <= 0) return;
+  QHash<QString, int> columnOf;
+  int next = dj1;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    std::vector<std::pair<QString, std::vector<ResourceLine>>> subs;
+    try {
+      subs = itemLines(s.doc.gcdb, s.table.cell(row, id).toLongLong(), s.doc.dqsy);
+    } catch (const store::StoreError&) {
+      continue;
+    }
+    for (const auto& [deh, lines] : subs) {
+      for (const ResourceLine& l : lines) {
+        const auto at = columnOf.constFind(l.code);
+        if (at != columnOf.constEnd()) {
+          s.table.setCell(row, *at, numberText(s.table.number(row, *at) + l.quantity));
+          continue;
+        }
+        if (next >= s.table.cols()) continue;  // no column left on the form
+        s.table.setCell(row, next, numberText(l.quantity));
+        if (TitleCell* title = s.report.grid().title.cell(QStringLiteral("定额%1").arg(next - dj1 + 1))) {
+          title->text = l.mc + QStringLiteral("\r(") + l.dw + QLatin1Char(')');
+          title->wordWrap = true;
+        }
+        columnOf.insert(l.code, next++);
+      }
+    }
+  }
+  removeQuotaColumns(s.report, std::max(next - dj1 + 1, 2), countColumns(s.report, QStringLiteral("定额")));
+}
+
+void selfProcuredPriceTable(FeedState& s) {
+  const int dj1 = s.pos(QStringLiteral("dj1"));
+  const int id = s.pos(QStringLiteral("编号"));
+  if (dj1 <= 0 || id <= 0) return;
+  QHash<QString, int> pairOf;
+  int next = dj1;
+  int title = 1;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    s.put(row, QStringLiteral("定额号"), QString());
+    std::vector<std::pair<QString, std::vector<ResourceLine>>> subs;
+    try {
+      subs = itemLines(s.doc.gcdb, s.table.cell(row, id).toLongLong(), s.doc.dqsy);
+    } catch (const store::StoreError&) {
+      continue;
+    }
+    QStringList quotas;
+    for (const auto& [deh, lines] : subs) {
+      for (const ResourceLine& l : lines) {
+        const auto at = pairOf.constFind(l.code);
+        if (at != pairOf.constEnd()) {
+          const double q = s.table.number(row, *at) + l.quantity;
+          s.table.setCell(row, *at, numberText(q));
+          s.table.setCell(row, *at + 1, numberText(l.dedj * q));
+          continue;
+        }
+        if (next + 1 >= s.table.cols() || !s.report.grid().column(QStringLiteral("定额%1").arg(next - dj1 + 2))) continue;
+        s.table.setCell(row, next, numberText(l.quantity));
+        s.table.setCell(row, next + 1, numberText(l.dedj * l.quantity));
+        if (TitleCell* cell = s.report.grid().title.cell(QStringLiteral("Column%1").arg(title))) {
+          cell->text = l.dw == QStringLiteral("元") ? l.mc + QLatin1Char('\r') + l.dw
+                                                    : l.mc + QLatin1Char('\r') + numberText(l.dedj) + QStringLiteral("元/") + l.dw;
+          cell->align = Align::MiddleCenter;
+          cell->wordWrap = true;
+        }
+        pairOf.insert(l.code, next);
+        next += 2;
+        ++title;
+      }
+      quotas << deh;
+    }
+    s.put(row, QStringLiteral("定额号"), quotas.join(QLatin1Char(',')));
+  }
+  removeQuotaColumns(s.report, std::max(2 * title - 1, 3), countColumns(s.report, QStringLiteral("定额")));
+}
+
+}  // namespace ostrel::report
