@@ -382,6 +382,7 @@ void registerCommands(MDIForm1& w) {
   });
 
   registerContentCommands(w);
+  registerPriceCommands(w);
 }
 
 }  // namespace ostrel

@@ -169,5 +169,8 @@ void registerCommands(MDIForm1& window);
 void registerDocumentCommands(MDIForm1& window);
 // The content commands 定额换算调整 and 多条定额组合 (contentcommands.cpp), registered by registerCommands.
 void registerContentCommands(MDIForm1& window);
+// The price-file commands 管理价格文件, 加权价格文件, 合并价格文件 and the guide-price lookups
+// 在线材料询价 and 网上材料询价 (pricecommands.cpp), registered by registerCommands.
+void registerPriceCommands(MDIForm1& window);
 
 }  // namespace ostrel

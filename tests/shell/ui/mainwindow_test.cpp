@@ -226,7 +226,7 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
       // Saving a composed sub-item or material as supplementary.
       "miEbcde",
       // Library windows, price files and handbooks.
-      "middek", "midqdk", "midjgwj", "midjq", "midhb", "middown", "midxj", "miExj", "miHys",
+      "middek", "midqdk", "middown", "miHys",
       // Data exchange: imports and the Excel estimate export.
       "miFex", "miEex",
       // Find, locate, special symbols, graphic formulas, the XP look.
@@ -244,7 +244,7 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   }
   QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("commands without a handler: ") + missing.join(QLatin1Char(' '))));
   for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc",
-                           "miEhs", "miEqx", "miEdezh", "midjgk", "midyhk"})
+                           "miEhs", "miEqx", "miEdezh", "midjgk", "midyhk", "midjgwj", "midjq", "midhb", "midxj", "miExj"})
     QVERIFY2(main->hasCommand(QString::fromLatin1(tool)), tool);
 }
 
