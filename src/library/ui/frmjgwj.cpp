@@ -292,7 +292,7 @@ void Frmjgwj::importFrom(const QString& path) {
   PriceImport imported;
   try {
     if (restore) file_.restoreQuotaPrices();
-    imported = importPrices(file_, *table);
+    imported = library::importPrices(file_, *table);
   } catch (const store::StoreError& e) {
     warn(QStringLiteral("导入价格失败：") + e.message());
   }
