@@ -47,10 +47,11 @@ class PriceFileWindowsTest : public QObject, test::SheetWindow {
     return val(store::Database::open(path, Keys::current().price, store::OpenMode::ReadOnly).scalar(QStringLiteral("SELECT scdj FROM jgk WHERE cjid = ?"), {code}));
   }
   void typeIntoCell(GridView* v, int row, int col, const QString& text) {
+    activate();
     v->showCell(row, col);
     QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->cellRect(row, col).center());
     QCOMPARE(v->model()->row(), row);
-    test::typeText(v, text);
+    test::typeIntoFocus(text);
     QVERIFY(v->isEditing());
     QTest::keyClick(v->editor(), Qt::Key_Return);
   }
@@ -112,7 +113,7 @@ void PriceFileWindowsTest::aWeightedFileIsAppliedToTheProjectAndCementIsLookedUp
   open(work);
   const double before = number("hj", 1);
 
-  // 2016年4季度信息价 is jgk1 (832 at 365), 2017年1季度信息价 jgk2 (832 at 400): 382.5.
+  // 2016年4季度信息价 is jgk1 (832 at 365), 2017年1季度信息价 jgk2 (832 at 400): 382.5 in the result.
   bool chosen = false;
   QString done;
   whenModal<Frmjjg>(this, [this, &chosen, &done](Frmjjg* dialog) {
@@ -137,7 +138,9 @@ void PriceFileWindowsTest::aWeightedFileIsAppliedToTheProjectAndCementIsLookedUp
   QTRY_VERIFY(done.startsWith(QStringLiteral("应用价格文件成功")));
   const QString result = priceFile(QStringLiteral("2016年4季度信息价加权指导价"));
   QCOMPARE(filePrice(result, QStringLiteral("832")), 382.5);
-  QCOMPARE(val(db().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '832'"))), 382.5);
+  // Labour: 95 in 2016年4季度信息价, the library's 92.8 in 2017年1季度信息价. Cement has alternative
+  // prices in the file (kept from the first file), so its price was left to the choice dialog.
+  QCOMPARE(val(db().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '1'"))), 93.9);
   QVERIFY(number("hj", 1) != before);
   QCOMPARE(window()->ImageCombo1[1]->currentText(), QStringLiteral("2016年4季度信息价加权指导价"));
 
