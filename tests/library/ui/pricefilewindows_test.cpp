@@ -13,6 +13,8 @@
 #include "../../sheet/ui/sheetwindow.h"
 #include "base/keys.h"
 #include "calc/ui/frmscdj.h"
+#include "sheet/detail.h"
+#include "sheet/ui/sheetediting.h"
 #include "sheet/ui/lowerpane.h"
 #include "store/values.h"
 #include "support/keyboard.h"
@@ -23,6 +25,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -146,12 +149,18 @@ void PriceFileWindowsTest::aWeightedFileIsAppliedToTheProjectAndCementIsLookedUp
 
   // The cement line of the sub-item looked up among the guide prices.
   window()->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
+  grid().outline(-1);
   clickCell(4, 4);
-  GridView* content = window()->lowerPane()->view(4);
+  sheet::LowerPane* pane = window()->editing()->pane();
+  pane->strip()->setCurrentIndex(sheet::kContentTab);
+  QTRY_COMPARE(pane->strip()->currentIndex(), int(sheet::kContentTab));
+  GridView* content = pane->view(4);
   QTRY_VERIFY(content->isVisible());
-  GridModel* lines = window()->lowerPane()->grid(4);
-  const int line = lines->findRow(QStringLiteral("832"), lines->fixedRows(), 0);
-  QVERIFY(line >= 0);
+  GridModel* lines = pane->grid(4);
+  const int line = lines->findRow(QStringLiteral("832"), 1, 0);
+  QVERIFY(line > 0);
+  activate();
+  content->showCell(line, 1);
   QTest::mouseClick(content->viewport(), Qt::LeftButton, Qt::NoModifier, content->cellRect(line, 1).center());
   QTRY_COMPARE(AppState::instance().dqgrid, 4);
   main->dispatch(QStringLiteral("midxj"));
