@@ -61,6 +61,10 @@ void applyBranding(Branding& b, const QStringList& items, const QString& folder)
       QString url = value;
       while (url.endsWith(QLatin1Char('/'))) url.chop(1);
       if (!url.isEmpty()) b.wzurl = url;
+    } else if (key == QLatin1String("zdjurl")) {
+      QString url = value;
+      while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+      b.zdjurl = url;
     } else if (key == QLatin1String("fjg")) {
       if (off) b.hiddenTools << QStringLiteral("miExj") << QStringLiteral("midxj");
     } else if (key == QLatin1String("fw")) {

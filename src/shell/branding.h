@@ -12,6 +12,7 @@ struct Branding {
   QString lxdw;          // supplier name shown in messages
   QString wzurl;         // base address of the product web site, without a trailing "/"
   QString fwdz1;         // default address of the price-guide web service
+  QString zdjurl;        // guide-price site (key zdjurl); empty: guide-price files are queried locally
   QString version = QStringLiteral("版本:V7.5");  // splash version label
   QString statusText;    // status-bar text tool text1
   QString icon;          // main-window icon file (full path), empty = the program's own

@@ -89,6 +89,9 @@ ResourcePage::ResourcePage(int slot, QWidget* parent)
   coefficientButton = new QPushButton(QStringLiteral("系数调整"), this);
   coefficientButton->setObjectName(QStringLiteral("Command1(11)"));
   coefficientButton->setToolTip(QStringLiteral("市场价格系数调整"));
+  weightButton = new QPushButton(QStringLiteral("加权价格"), this);
+  weightButton->setObjectName(QStringLiteral("Command1(12)"));
+  weightButton->setToolTip(QStringLiteral("加权各季度的价格文件"));
 
   // Grid 5: the material's calculation, captions in the fixed column.
   grid5_.setEditable(true);
@@ -121,6 +124,7 @@ ResourcePage::ResourcePage(int slot, QWidget* parent)
   topLayout->setSpacing(2);
   auto* tools = new QHBoxLayout;
   tools->addWidget(coefficientButton);
+  tools->addWidget(weightButton);
   tools->addStretch(1);
   topLayout->addLayout(tools);
   topLayout->addWidget(mstj12_, 1);

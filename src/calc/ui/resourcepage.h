@@ -45,6 +45,7 @@ class ResourcePage : public QWidget {
   GridView* mstj15() const { return mstj15_; }
   QRadioButton* optrcj[2] = {};
   QPushButton* coefficientButton = nullptr;  // 系数调整
+  QPushButton* weightButton = nullptr;       // 加权价格: the weighting dialog, opened by the document window
 
   // Recalculates the unit in use after prices changed (set by the document window).
   std::function<void()> recalculate;

@@ -385,6 +385,7 @@ void registerCommands(MDIForm1& w) {
   registerContentCommands(w);
   registerImportCommands(w);
   registerSheetCommands(w);
+  registerPriceCommands(w);
 }
 
 }  // namespace ostrel

@@ -42,6 +42,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -165,6 +166,9 @@ void Fortb::load() {
     resourcePage_->recalculate = [this] { recalculateUnit(1); };
     resourcePage_->deleteCalculationStore = [this](const QString& code) { deleteMaterialCalculation(code); };
     connect(resourcePage_, &calc::ResourcePage::subItemChosen, this, &Fortb::showSubItem);
+    connect(resourcePage_->weightButton, &QPushButton::clicked, this, [this] {
+      if (main_) main_->dispatch(QStringLiteral("midjq"));
+    });
     if (main_ && main_->PrgBar1) {
       resourcePage_->progress = [bar = main_->PrgBar1](int value, int maximum) {
         bar->setMaximum(maximum);

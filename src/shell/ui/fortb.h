@@ -160,6 +160,8 @@ class Fortb : public QWidget {
   // Each operation reports its refusals and failures to the user and refreshes what it changed.
   // Fortb.drscjg: a price file applied to the unit in use (alternatives chosen in one dialog).
   void drscjg(const QString& path);
+  // A weighted or merged price file made for this project: named in the price-file box, applied.
+  void applyWeightedPrices(const QString& path);
   // Fortb.drgcjg: the market prices another project changed, for the summary rows listed.
   void drgcjg(const QString& path);
   // Fortb.yyflwj (the source unit asked for when the file holds several), Fortb.saveflwj.

@@ -342,6 +342,20 @@ void Fortb::drscjg(const QString& path) {
   }
 }
 
+void Fortb::applyWeightedPrices(const QString& path) {
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!doc.gcdb.isOpen()) return;
+  SSTab1_0->setCurrentIndex(kResourcePage);
+  fillFileBoxes();
+  const QString name = QFileInfo(path).completeBaseName();
+  {
+    QSignalBlocker quiet(ImageCombo1[1]);
+    if (ImageCombo1[1]->findText(name) < 0) ImageCombo1[1]->addItem(name);
+    ImageCombo1[1]->setCurrentIndex(ImageCombo1[1]->findText(name));
+  }
+  drscjg(path);
+}
+
 void Fortb::drgcjg(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;

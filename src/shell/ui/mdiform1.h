@@ -177,5 +177,8 @@ bool importProjectRows(MDIForm1& window, Fortb& document);
 // The commands on the estimate as a whole (sheetcommands.cpp): locate, supplementary entries, the
 // pricing-mode conversion, chapter rows, find, columns and symbols; registered by registerCommands.
 void registerSheetCommands(MDIForm1& window);
+// The price-file commands 管理价格文件, 加权价格文件, 合并价格文件 and the guide-price lookups
+// 在线材料询价 and 网上材料询价 (pricecommands.cpp), registered by registerCommands.
+void registerPriceCommands(MDIForm1& window);
 
 }  // namespace ostrel

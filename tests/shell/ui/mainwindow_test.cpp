@@ -220,7 +220,7 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
       // No action by design: 导出预算文件... and the 窗口 entry of the window menu.
       "miFdcwj", "miWck",
       // Library windows, price files and handbooks.
-      "middek", "midqdk", "midjgwj", "midjq", "midhb", "middown", "midxj", "miExj", "miHys",
+      "middek", "midqdk", "middown", "miHys",
       // Data exchange: the Excel estimate export.
       "miEex",
       // Graphic formulas, the XP look.
@@ -238,7 +238,7 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   }
   QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("commands without a handler: ") + missing.join(QLatin1Char(' '))));
   for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEmove1", "miEmove2", "miEmove3", "miEmove4", "miEhb", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc",
-                           "miEhs", "miEqx", "miEdezh", "midjgk", "midyhk"})
+                           "miEhs", "miEqx", "miEdezh", "midjgk", "midyhk", "midjgwj", "midjq", "midhb", "midxj", "miExj"})
     QVERIFY2(main->hasCommand(QString::fromLatin1(tool)), tool);
 }
 

@@ -1,0 +1,62 @@
+#include "library/workbook.h"
+
+#include "store/values.h"
+
+#include <freexl.h>
+
+#include <QFile>
+
+namespace ostrel::library {
+
+std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error) {
+  const auto fail = [error](const QString& why) -> std::optional<WorkbookTable> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  const void* handle = nullptr;
+  if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
+    if (handle) freexl_close(handle);
+    return fail(QStringLiteral("不是可以读取的Excel(.xls)文件"));
+  }
+  struct Closer {
+    const void* h;
+    ~Closer() { freexl_close(h); }
+  } closer{handle};
+  unsigned int rows = 0;
+  unsigned short cols = 0;
+  if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK || freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
+    return fail(QStringLiteral("Excel文件中没有工作表"));
+  WorkbookTable table;
+  table.reserve(rows);
+  for (unsigned int r = 0; r < rows; ++r) {
+    QStringList row;
+    for (unsigned short c = 0; c < cols; ++c) {
+      FreeXL_CellValue cell;
+      QString text;
+      if (freexl_get_cell_value(handle, r, c, &cell) == FREEXL_OK) {
+        switch (cell.type) {
+          case FREEXL_CELL_INT:
+            text = QString::number(cell.value.int_value);
+            break;
+          case FREEXL_CELL_DOUBLE:
+            text = numberText(cell.value.double_value);
+            break;
+          case FREEXL_CELL_TEXT:
+          case FREEXL_CELL_SST_TEXT:
+          case FREEXL_CELL_DATE:
+          case FREEXL_CELL_DATETIME:
+          case FREEXL_CELL_TIME:
+            text = QString::fromUtf8(cell.value.text_value);
+            break;
+          default:
+            break;
+        }
+      }
+      row << text;
+    }
+    table.push_back(std::move(row));
+  }
+  return table;
+}
+
+}  // namespace ostrel::library

@@ -1,0 +1,23 @@
+#pragma once
+// Workbooks read as a table of texts (the first sheet, row by row, numbers as the program writes
+// them): legacy Excel files (.xls) through freexl here; .xlsx files through the xlsx reader, which
+// the window is handed by the application.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ostrel::library {
+
+using WorkbookTable = std::vector<QStringList>;
+
+// Reads the first sheet of a workbook; nothing, with the reason in error, when it cannot be read.
+using WorkbookReader = std::function<std::optional<WorkbookTable>(const QString& path, QString* error)>;
+
+// The first sheet of a legacy Excel workbook (.xls, BIFF).
+std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error = nullptr);
+
+}  // namespace ostrel::library

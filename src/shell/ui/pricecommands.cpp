@@ -1,0 +1,123 @@
+// The price-file commands of the main window: 管理价格文件 (the wizard), 加权价格文件 and 合并价格文件
+// (the weighting dialog; the result applied to the current project, else offered for opening), and
+// the guide-price lookups 在线材料询价 and 网上材料询价 for the material under the cursor.
+
+#include "shell/ui/mdiform1.h"
+
+#include "calc/ui/resourcepage.h"
+#include "exchange/xlsxtable.h"
+#include "grid/gridmodel.h"
+#include "library/ui/frmjgwj.h"
+#include "library/ui/frmjjg.h"
+#include "library/ui/frmnewjg.h"
+#include "library/ui/frmzdj.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/lowerpane.h"
+#include "shell/appstate.h"
+#include "shell/ui/fortb.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace ostrel {
+
+namespace {
+
+// The price-file window in the document area (one, reused), showing the file; a file that cannot
+// be shown leaves a new window unopened.
+void openPriceFileWindow(MDIForm1& w, const QString& path) {
+  auto* window = w.findChild<library::Frmjgwj*>();
+  const bool made = !window;
+  if (made) {
+    window = new library::Frmjgwj([](const QString& file, QString* error) { return exchange::readXlsxTable(file, error); });
+    QMdiSubWindow* frame = w.mdiArea->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  if (!window->loadjgwj(path, 1)) {
+    if (made) window->parentWidget()->close();
+    return;
+  }
+  auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  frame->setWindowTitle(window->windowTitle());
+  frame->showMaximized();
+  w.mdiArea->setActiveSubWindow(frame);
+}
+
+// The text before the first blank.
+QString firstWord(const QString& text) {
+  const QString t = text.trimmed();
+  const qsizetype blank = t.indexOf(QLatin1Char(' '));
+  return blank < 0 ? t : t.left(blank);
+}
+
+// What the guide prices look up for the current document: the name under the cursor of the grid
+// in use, or the codes of several selected summary rows.
+void lookUpCurrent(Fortb& doc, library::Frmzdj& guide) {
+  const AppState& state = AppState::instance();
+  if (state.dqgrid == 1 || state.dqgrid == 10) {
+    if (sheet::EstimateSheetView* view = doc.mstj(state.dqgrid)) {
+      const GridModel& g = view->sheet().grid();
+      if (g.row() >= g.fixedRows()) guide.findjg(1, firstWord(g.text(g.row(), 4)));
+    }
+    return;
+  }
+  if (state.dqgrid == 4) {
+    if (GridModel* g = doc.lowerPane() ? doc.lowerPane()->grid(4) : nullptr; g && g->row() >= g->fixedRows())
+      guide.findjg(1, firstWord(g->text(g->row(), 1)));
+    return;
+  }
+  calc::ResourcePage* page = doc.resourcePage();
+  if (!page) return;
+  const GridModel& g = page->grid12();
+  if (g.row() < g.fixedRows()) return;
+  const int first = std::min(g.row(), g.rowSel()), last = std::max(g.row(), g.rowSel());
+  if (last > first) {
+    QStringList codes;
+    for (int r = std::max(first, g.fixedRows()); r <= last && r < g.rows(); ++r) codes << g.text(r, calc::ResourcePage::kCode);
+    guide.findjg(0, QString(), codes);
+  } else {
+    guide.findjg(1, firstWord(g.text(g.row(), calc::ResourcePage::kName)));
+  }
+}
+
+}  // namespace
+
+void registerPriceCommands(MDIForm1& w) {
+  const auto document = [&w]() -> Fortb* {
+    const AppState& state = AppState::instance();
+    return state.dqgc ? w.gcform(*state.dqgc) : nullptr;
+  };
+
+  auto* wizard = new library::Frmnewjg(&w);
+  wizard->open = [&w](const QString& path) { openPriceFileWindow(w, path); };
+  w.registerCommand(QStringLiteral("midjgwj"), [wizard] {
+    wizard->fillLibraries();
+    wizard->exec();
+  });
+
+  const auto weighting = [&w, document](const QString& caption) {
+    library::Frmjjg dialog(caption, &w);
+    if (Fortb* doc = document()) {
+      dialog.apply = [doc](const QString& path) { doc->applyWeightedPrices(path); };
+    }
+    dialog.open = [&w](const QString& path) { openPriceFileWindow(w, path); };
+    dialog.exec();
+  };
+  w.registerCommand(QStringLiteral("midjq"), [weighting] { weighting(QStringLiteral("加权价格文件")); });
+  w.registerCommand(QStringLiteral("midhb"), [weighting] { weighting(QStringLiteral("合并价格文件")); });
+
+  // The guide-price window is made on first use, when the branding (its site) is read.
+  const auto lookUp = [&w, document] {
+    auto* guide = w.findChild<library::Frmzdj*>();
+    if (!guide) guide = new library::Frmzdj(AppState::instance().zdjurl, &w);
+    if (Fortb* doc = document()) lookUpCurrent(*doc, *guide);
+    guide->show();
+    guide->raise();
+    guide->activateWindow();
+  };
+  w.registerCommand(QStringLiteral("midxj"), lookUp);
+  w.registerCommand(QStringLiteral("miExj"), lookUp);
+}
+
+}  // namespace ostrel
