@@ -226,7 +226,7 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
       // Saving a composed sub-item or material as supplementary.
       "miEbcde",
       // Library windows, price files and handbooks.
-      "middek", "midqdk", "midjgwj", "midjq", "midhb", "middown", "midxj", "miExj", "miHys",
+      "midqdk", "midjgwj", "midjq", "midhb", "middown", "midxj", "miExj", "miHys",
       // Data exchange: imports and the Excel estimate export.
       "miFex", "miEex",
       // Find, locate, special symbols, graphic formulas, the XP look.
@@ -244,7 +244,7 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   }
   QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("commands without a handler: ") + missing.join(QLatin1Char(' '))));
   for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc",
-                           "miEhs", "miEqx", "miEdezh", "midjgk", "midyhk"})
+                           "miEhs", "miEqx", "miEdezh", "middek", "midjgk", "midyhk"})
     QVERIFY2(main->hasCommand(QString::fromLatin1(tool)), tool);
 }
 
@@ -282,7 +282,7 @@ void MainWindowTest::menusAndToolBarsCarryTheirCaptions() {
   for (const char* on : {"miWss", "miWzy", "miWcd", "miWzc", "miFExit", "miHabout", "miHbz", "miHwz", "miFnew", "miFopen"}) {
     for (QAction* a : main->tools(QLatin1String(on))) QVERIFY2(a->isEnabled(), on);
   }
-  for (const char* off : {"miFSave", "miEzjs", "middek", "miHjc", "miFdcwj"}) {
+  for (const char* off : {"miFSave", "miEzjs", "midjgwj", "miHjc", "miFdcwj"}) {
     for (QAction* a : main->tools(QLatin1String(off))) QVERIFY2(!a->isEnabled(), off);
   }
   // No document yet: the document-only menu entries are hidden.
