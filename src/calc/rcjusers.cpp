@@ -46,11 +46,12 @@ std::vector<ResourceUser> resourceUsers(const DocSlot& doc, int unit, int sheet,
   }
   std::vector<ResourceUser> users;
   const QString select = QStringLiteral(
-      "SELECT tjb.deh, tjb.mc, tjb.dw, tjb.gcl, tjb.dj, tjb.hj, hlb.shl * hlb.xs * tjb.gcl, tjb.debh FROM hlb "
+      "SELECT tjb.deh, tjb.mc, tjb.dw, tjb.gcl, tjb.dj, tjb.hj, hlb.shl * hlb.xs * tjb.gcl, tjb.debh, tjb.id FROM hlb "
       "INNER JOIN tjb ON hlb.id = tjb.id WHERE hlb.cjid = ? AND tjb.sy = ? AND tjb.bg = ? ORDER BY tjb.syid, hlb.stid");
   const auto read = [&](const QString& lineCode, double per, bool through) {
     for (const store::Row& r : db.query(select, {lineCode, unit, sheet})) {
       ResourceUser u;
+      u.id = r[8].toLongLong();
       u.deh = r[0].toString();
       u.mc = r[1].toString();
       u.dw = r[2].toString();

@@ -15,6 +15,7 @@ namespace ostrel::calc {
 
 // An estimate row using the resource.
 struct ResourceUser {
+  qint64 id = 0;  // the estimate row
   QString deh, mc, dw;
   QVariant gcl, dj, hj;
   std::optional<double> used;      // quantity of the resource the row consumes (gcl × shl × xs)

@@ -2,6 +2,7 @@
 
 #include "calc/evalgs.h"
 #include "content/adjvalue.h"
+#include "content/aggregateswap.h"
 #include "content/combination.h"
 #include "content/composites.h"
 #include "content/quotacontent.h"
@@ -312,9 +313,12 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
     parts[4] = applier.swapMix(oldMix, *newMix);
     out.changed = true;
   } else if (uniform && rebuilt && !oldMix.isEmpty()) {
+    // The rebuilt content carries the library's variant again: the swap goes back onto that line.
     const QStringList swap = (*uniform)[0].toString().split(QLatin1Char('\\'));
     const auto mix = libraryMix(doc, swap.value(0));
-    if (mix) applier.swapMix(oldMix, *mix);
+    const QString rebuiltMix = familyVariantOf(doc, id, swap.value(0));
+    if (mix && !rebuiltMix.isEmpty()) applier.swapMix(rebuiltMix, *mix);
+    else if (mix && lineOf(gc, id, oldMix)) applier.swapMix(oldMix, *mix);
     else Compute::zkphb(doc, id, 1);
   } else {
     Compute::zkphb(doc, id, 1);

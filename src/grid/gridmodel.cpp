@@ -481,6 +481,49 @@ void GridModel::removeDataRows(int row, int count) {
   currentMoved(oldRow, oldCol);
 }
 
+void GridModel::removeDataRowSet(std::vector<int> rows) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < fixedRows_ || r >= rows_; }), rows.end());
+  if (rows.empty()) return;
+  beginBatch();
+  const auto cols = size_t(cols_);
+  size_t write = size_t(rows.front());
+  size_t next = 0;
+  int newCurrent = row_;
+  for (size_t read = size_t(rows.front()); read < size_t(rows_); ++read) {
+    if (next < rows.size() && read == size_t(rows[next])) {
+      ++next;
+      continue;
+    }
+    if (write != read) {
+      std::move(texts_.begin() + std::ptrdiff_t(read * cols), texts_.begin() + std::ptrdiff_t((read + 1) * cols),
+                texts_.begin() + std::ptrdiff_t(write * cols));
+      if (!styles_.empty())
+        std::move(styles_.begin() + std::ptrdiff_t(read * cols), styles_.begin() + std::ptrdiff_t((read + 1) * cols),
+                  styles_.begin() + std::ptrdiff_t(write * cols));
+      rowInfo_[write] = std::move(rowInfo_[read]);
+    }
+    if (int(read) == row_) newCurrent = int(write);
+    ++write;
+  }
+  // A removed current row gives its place to the row that follows it (or the last row).
+  if (std::binary_search(rows.begin(), rows.end(), row_)) {
+    const auto before = std::lower_bound(rows.begin(), rows.end(), row_) - rows.begin();
+    newCurrent = row_ - int(before);
+  }
+  texts_.resize(write * cols);
+  if (!styles_.empty()) styles_.resize(write * cols);
+  rowInfo_.resize(write);
+  rows_ = int(write);
+  if (row_ >= 0) {
+    row_ = std::min(newCurrent, rows_ - 1);
+    if (row_ < fixedRows_) row_ = -1;
+  }
+  visibleDirty_ = true;
+  endBatch();
+}
+
 void GridModel::moveDataRows(int from, int count, int to) {
   if (from < fixedRows_ || count <= 0 || from + count > rows_) return;
   if (to < fixedRows_ || to > rows_ || (to >= from && to <= from + count)) return;

@@ -241,6 +241,9 @@ class GridModel : public QAbstractItemModel {
   int addRow(const QStringList& texts = {}, int at = -1);  // returns the new row's index
   void insertDataRows(int at, int count);
   void removeDataRows(int row, int count = 1);
+  // Removes many data rows at once (any order; fixed rows and duplicates are passed over), in one
+  // pass over the grid; views are told once.
+  void removeDataRowSet(std::vector<int> rows);
   // Moves count rows starting at from so that they start before row `to` (indexes before the move).
   void moveDataRows(int from, int count, int to);
   // Appends count rows at once: texts holds count * cols() texts row by row (shorter: padded).

@@ -1,5 +1,6 @@
 #include "sheet/feelines.h"
 
+#include "calc/feeprogramgrid.h"
 #include "store/values.h"
 #include "store/database.h"
 
@@ -103,6 +104,19 @@ int insertFeeProgramLine(const store::Database& db, const QString& fy, int curre
                   QStringLiteral("UPDATE zjb SET gs = ? WHERE rowid = ?"), line);
   }
   db.execute(QStringLiteral("INSERT INTO zjb (fy, \"row\") VALUES (?, ?)"), {fy, line});
+  tx.commit();
+  return line;
+}
+
+int pasteFeeProgramLine(const store::Database& db, const QString& fy, int current, const QStringList& cells,
+                        const QString& classRates) {
+  store::Transaction tx(db);
+  const int line = insertFeeProgramLine(db, fy, current, false);
+  for (int col = calc::kFpCode; col < calc::kFpLine && col - 1 < cells.size(); ++col) {
+    if (col == calc::kFpAmount || cells.at(col - 1).isEmpty()) continue;
+    calc::storeFeeProgramCell(db, fy, line, col, cells.at(col - 1));
+  }
+  if (!classRates.isEmpty()) calc::storeClassRates(db, fy, line, classRates);
   tx.commit();
   return line;
 }

@@ -11,6 +11,7 @@
 // transaction.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -43,6 +44,13 @@ int feeTableRowCount(const store::Database& db, const QString& table, int sy);
 // Inserts an empty fee-program line into fee file fy: before line `current` (numbers below 1 count
 // as 1), or after the last line when append is set. Answers the new line's number.
 int insertFeeProgramLine(const store::Database& db, const QString& fy, int current, bool append);
+
+// A copied fee-program line pasted as a new line before line `current` (as insertFeeProgramLine):
+// cells holds the copied line's grid columns from 1 on (the amount and the line number are not
+// taken), classRates its class-rate list; all in one transaction. Answers the new line's number.
+// Raises store::StoreError, changing nothing, when a cell does not fit its column.
+int pasteFeeProgramLine(const store::Database& db, const QString& fy, int current, const QStringList& cells,
+                        const QString& classRates);
 
 // Inserts an empty row into an other-fee table or the fee summary (table: one of csxmb, qtcsf,
 // qtxmf, qtgzf, hzb) for unit project sy: at row `current` (below 1 counts as 1), or after the

@@ -17,9 +17,6 @@ constexpr int kLastChildSteps = 8;
 
 bool billMode(std::optional<int> zblx) { return zblx.value_or(0) <= 1; }
 
-QString refusedRowMessage(const QString& kind) {
-  return QStringLiteral("当前行不可插入[") + kind + QStringLiteral("]行！");
-}
 
 // The last row of the current row's subtree, reached by following the last child at most eight
 // times.
@@ -33,6 +30,12 @@ int lastChildChain(const GridModel& grid, int row) {
 }
 
 }  // namespace
+
+QString refusedRowMessage(const QString& kind) {
+  return QStringLiteral("当前行不可插入[") + kind + QStringLiteral("]行！");
+}
+
+QString refusedLevelMessage() { return QStringLiteral("不可跨层增加行！"); }
 
 int kindCode(const QString& lb) {
   const QString k = lb.trimmed();
@@ -151,7 +154,7 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
         if (sheet1) result.message = sheet::refusedRowMessage(kind);
         return result;
       case sheet::Placement::RefusedLevel:
-        result.message = QStringLiteral("不可跨层增加行！");
+        result.message = sheet::refusedLevelMessage();
         return result;
       case sheet::Placement::Sibling:
         lbid = int(val(currentRecord->value(QStringLiteral("lbid"))));

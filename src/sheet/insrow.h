@@ -38,6 +38,9 @@ enum class Placement { Sibling, Child, RefusedRow, RefusedLevel };
 // 人工, 材料, 机械 never do); a sibling when both kinds are the same or both belong to the content
 // family; a child otherwise. Sheet 10 never refuses a level.
 Placement placement(const QString& currentKind, int code, const QString& kind, int bg);
+// The refusals of a placement: "当前行不可插入[" + kind + "]行！" and "不可跨层增加行！".
+QString refusedRowMessage(const QString& kind);
+QString refusedLevelMessage();
 
 // The number of a new chapter of unit sy: the largest numeric chapter number (zj of its 分部 rows
 // without gf) plus 100 when it is 100 or more, else plus 1; without chapters 100 in the

@@ -415,8 +415,9 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
     const QHash<QString, QVariant> prices = bringResources(target, rows);
     RecordWriter writer(db, QStringLiteral("tjb"), rows.tjb.columns,
                         {QStringLiteral("id"), QStringLiteral("sy"), QStringLiteral("bg"), QStringLiteral("sybh"),
-                         QStringLiteral("lbid")},
+                         QStringLiteral("lbid"), QStringLiteral("tz")},
                         {});
+    const int linkCol = columnOf(rows.tjb, QStringLiteral("tz"));
     DetailWriter details(db, rows);
     for (size_t i = 0; i < n; ++i) {
       const std::vector<QVariant>& r = rows.tjb.rows[i];
@@ -425,7 +426,10 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
         const qint64 old = sybh.toLongLong();
         sybh = renumbered.contains(old) && depthOf(i) != firstDepth ? renumbered.value(old) : parent;
       }
-      writer.write(r, {newIds[i], target.dqsy, sheet.bg(), sybh, depthOf(i) + shift});
+      // A link to another pasted row points at its copy.
+      QVariant tz = linkCol < 0 ? QVariant() : r[size_t(linkCol)];
+      if (!tz.isNull() && !tz.toString().isEmpty() && renumbered.contains(tz.toLongLong())) tz = renumbered.value(tz.toLongLong());
+      writer.write(r, {newIds[i], target.dqsy, sheet.bg(), sybh, depthOf(i) + shift, tz});
       details.write(i, newIds[i], target.dqsy);
     }
     // Lines of resources the target already prices take its market price (one price per code).

@@ -77,11 +77,14 @@ struct DocumentIdentity {
 struct RowClipboard {
   DocumentIdentity source;
   int sy = 0;                 // unit project of the rows
-  int grid = 0;               // 1 or 10; 0 when nothing is held
+  int grid = 0;               // 1 or 10 rows of a sheet, 6 a fee-program line; 0 when nothing is held
   bool cut = false;           // "0" cut, "1" copy
   std::vector<qint64> ids;    // drsj: the rows' ids in grid order
   RowSnapshot rows;
-  bool empty() const { return grid == 0 || ids.empty(); }
+  QStringList feeLine;        // a fee-program line: its cells from grid column 1 on
+  QString feeClassRates;      // and its class-rate list
+  QString text;               // what the copy put on the system clipboard
+  bool empty() const { return grid == 0 || (grid == 6 ? feeLine.isEmpty() : ids.empty()); }
 };
 RowClipboard& rowClipboard();
 

@@ -31,12 +31,12 @@ QList<Band> makeBands() {
                  t("miECut", "剪切(&T)"), t("miECopy", "复制(&C)"), t("miEPaste", "粘贴(&P)"), sep(),
                  t("miEmove3", "向上移动"), t("miEmove4", "向下移动"), sep(), t("miEgc", "插入工程"),
                  t("miEfb", "插入分部"), t("miEqd", "插入清单"), t("miEinsert", "插入子目", "插入"),
-                 t("miEzc", "插入主材设备"), t("miEDelete", "删除(&D)", "删除"), sep(), t("miEtzgcl", "调整工程量"),
+                 t("miEzc", "插入主材设备"), t("miEDelete", "删除(&D)", "删除"), sep(), t("miEtzgcl", "调整工程量"), t("miEjl", "统一集料"),
                  t("miEzjs", "造价计算", "重新汇总造价计算"), t("miEhs", "定额换算调整"),
                  t("miEbl", "设置基数计算", "设置计算式"), t("miEycl", "列显示/隐藏"), sep(),
                  t("miEde", "子目处理", "", "popde"), t("miEdw", "设置定位书签", "", "popdw")}});
   bands.append({QStringLiteral("popde"), QStringLiteral("子目处理"), K::Menu,
-                {t("miEdezh", "多条定额组合"), t("miEqx", "还原定额"), t("miEzdj", "子目设为暂定子目"),
+                {t("miEdezh", "多条定额组合"), t("miEqx", "还原定额"), t("miEzdj", "子目设为暂定子目"), t("miEzcdl", "主材设备分离"),
                  t("miEhb", "合并相同定额编号"), t("miEdw", "定额单位->1个单位"),
                  t("miEbcde", "补充为定额或材料", "补充定额")}});
   bands.append({QStringLiteral("popdw"), QStringLiteral("定位书签"), K::Menu,

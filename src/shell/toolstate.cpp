@@ -22,7 +22,7 @@ QList<ToolChange> closecdChanges(int mode, bool on) {
     set({"miEqd", "miEde", "miEbl", "miEycl"}, P::Shown, on);
     set({"miEhs"}, P::Enabled, false);
   }
-  set({"miEtzgcl"}, P::Enabled, on);
+  set({"miEtzgcl", "miEjl"}, P::Enabled, on);
   set({"miEfindde", "miEfind", "miEex"}, P::Enabled, on);
   set({"mifycl", "miFmb"}, P::Enabled, on);
   return changes;

@@ -75,6 +75,50 @@ TEST_F(AddResourceTest, AMixBringsItsComponents) {
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1813'")).toInt(), 4) << "the breakdown came along";
 }
 
+TEST_F(AddResourceTest, TableOfAddsAndReplacements) {
+  const struct {
+    const char* name;
+    const char* note;  // the note of line 1 before
+    int mode;
+    const char* current;
+    const char* code;
+    int cjlb;
+    const char* refusal;  // empty: changed
+    const char* codes;    // the content afterwards
+    const char* pickedNote;
+    double pickedShl;
+  } cases[] = {
+      {"add", "", 1, "1", "BCL001", 2, "", "1 BCL001", "增加", 1},
+      {"add beside any current line", "", 1, "", "BCL001", 2, "", "1 BCL001", "增加", 1},
+      {"replace", "", 2, "1", "833", 2, "", "833", "替换:1", 12.5},
+      {"replace by the same code", "", 2, "1", "1", 1, "", "1", "替换:1", 12.5},
+      {"replace keeps a filled note", "甲供材", 2, "1", "833", 2, "", "833", "甲供材", 12.5},
+      {"add a code present", "", 1, "833", "1", 1, "当前子目工料机中已含有[1]材料", "1", "", 12.5},
+      {"add a mix with its components", "", 1, "1", "1812", 4, "", "1 1812 832 899 952 866", "增加", 1},
+      {"replace a line by a mix", "", 2, "1", "1812", 4, "", "1812 832 899 952 866", "替换:1", 12.5},
+      {"replace a missing line", "", 2, "zz", "833", 2, "", "1", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc_.gcdb.execute(QStringLiteral("DELETE FROM hlb WHERE id = 4"));
+    doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb, note) "
+                                     "VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 12.5, 1.1, 1, ?)"),
+                      {QString::fromUtf8(c.note)});
+    calls_.clear();
+    const auto r = Compute::addrcj(doc_, c.mode, 4, QString::fromUtf8(c.current), picked(c.code, c.cjlb));
+    EXPECT_EQ(r.changed, QString::fromUtf8(c.refusal).isEmpty());
+    EXPECT_EQ(r.message, QString::fromUtf8(c.refusal));
+    EXPECT_EQ(codes(4).join(QLatin1Char(' ')), QString::fromUtf8(c.codes));
+    EXPECT_EQ(calls_.isEmpty(), !r.changed) << "recalculated exactly when changed";
+    const auto l = line(4, QString::fromLatin1(c.code));
+    if (!r.changed || !l) continue;
+    if (QString::fromUtf8(c.pickedNote).isEmpty()) continue;
+    EXPECT_EQ(note(QString::fromLatin1(c.code)), QString::fromUtf8(c.pickedNote));
+    EXPECT_DOUBLE_EQ(l->shl, c.pickedShl);
+    EXPECT_DOUBLE_EQ(l->dedj, 8.5) << "the picked entry's values";
+  }
+}
+
 TEST_F(AddResourceTest, AFailingRecalculationLeavesTheContentAsItWas) {
   content::engine().jszj = [](DocSlot&, int, qint64, int) { throw store::StoreError(QStringLiteral("disk full")); };
   EXPECT_THROW(Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001")), store::StoreError);

@@ -157,3 +157,34 @@ TEST_F(FeeLines, CharacteristicLineOfABillItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FeeLines, APastedLineIsANewLineWithTheCopiedCells) {
+  f.db().execute(QStringLiteral("DELETE FROM zjb WHERE fy = '2'"));
+  for (int i = 1; i <= 3; ++i)
+    f.db().execute(QStringLiteral("INSERT INTO zjb (fy, \"row\", gs, mc1, mc) VALUES ('2', ?, ?, ?, ?)"),
+                   {i, QStringLiteral("F%1").arg(i == 1 ? 1 : i - 1), QStringLiteral("m%1").arg(i), QStringLiteral("行%1").arg(i)});
+  // The copied line: code, name, base, rate, amount (not taken), rate code, order, expression ...
+  const QStringList cells{"JJF", "间接费", "F1+F2", "12.5", "999", "jjf%", "4", "", "0", "0", "0", ""};
+  EXPECT_EQ(pasteFeeProgramLine(f.db(), QStringLiteral("2"), 2, cells, QStringLiteral("12一类|10二类")), 2);
+  const auto line = f.db().queryOne(QStringLiteral("SELECT dh, mc, gs, fl, mc1, dh1, flxx FROM zjb WHERE fy = '2' AND \"row\" = 2"));
+  ASSERT_TRUE(line);
+  EXPECT_EQ((*line)[0].toString(), QStringLiteral("JJF"));
+  EXPECT_EQ((*line)[1].toString(), QStringLiteral("间接费"));
+  EXPECT_EQ((*line)[2].toString(), QStringLiteral("F1+F2"));
+  EXPECT_DOUBLE_EQ((*line)[3].toDouble(), 12.5);
+  EXPECT_EQ((*line)[4].toString(), QStringLiteral("jjf%"));
+  EXPECT_EQ((*line)[6].toString(), QStringLiteral("12一类|10二类"));
+  EXPECT_EQ(feeProgramLineCount(f.db(), QStringLiteral("2")), 4);
+  // The lines after it moved down, and so did the references to them.
+  EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT gs FROM zjb WHERE fy = '2' AND \"row\" = 4")).toString(), QStringLiteral("F3"));
+
+  // A cell its column cannot hold: nothing is pasted.
+  QStringList wrong = cells;
+  wrong[3] = QStringLiteral("abc");
+  EXPECT_THROW(pasteFeeProgramLine(f.db(), QStringLiteral("2"), 1, wrong, {}), store::StoreError);
+  EXPECT_EQ(feeProgramLineCount(f.db(), QStringLiteral("2")), 4);
+}
+
+}  // namespace

@@ -3,7 +3,7 @@
 
 #include "sheet/rowclipboard.h"
 
-#include "calc/projectfixture.h"
+#include "sheet/sheetproject.h"
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
@@ -11,44 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ostrel::test {
 namespace {
 
 using sheet::SheetGrid;
-
-// A project with its sheets built; rows are added by the test and the sheets built again.
-class SheetProject : public ProjectFixture {
- public:
-  SheetProject() : s1(1), s10(10) { doc.ckslot = QStringLiteral("0"); }
-  void build() {
-    sheet::settjb(doc, s1, s10);
-    s1.grid().outline(-1);
-  }
-  int at(qint64 id) const { return s1.findRow(id); }
-  void select(qint64 from, qint64 to) {
-    s1.grid().setRow(at(from));
-    s1.grid().setSelection(at(to), 2);
-  }
-  // A sub-item costed from one resource line (market price × consumption).
-  void subItem(qint64 id, qint64 parent, int lbid, double quantity, const QString& code, double price, double shl) {
-    row(M({{"id", id}, {"sybh", parent}, {"lbid", lbid}, {"lb", "子目"}, {"deh", "1-1-" + QString::number(id)},
-           {"mc", "子目" + QString::number(id)}, {"dw", "m3"}, {"gcl", quantity}}));
-    insert(QStringLiteral("hlb"), M({{"id", id}, {"lb", doc.dqsy}, {"cjid", code}, {"mc", code}, {"cjlb", 2}, {"dedj", price},
-                                     {"scdj", price}, {"shl", shl}, {"xs", 1}}));
-  }
-  void recalculate() {
-    sheet::SheetRecalc recalc(doc, s1);
-    recalc.fromRow(qint64(s1.rowId(sheet::kFirstDataRow)), 1);
-  }
-  int rowCountOf() const { return doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(); }
-  double hj(qint64 id) const { return number(id, QStringLiteral("hj")); }
-  int lines(const QString& table, qint64 id) const {
-    return doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE id = ?").arg(table), {id}).toInt();
-  }
-
-  SheetGrid s1;
-  SheetGrid s10;
-};
 
 // Source: a total row over three chapters, each with sub-items and their lines.
 void fillSource(SheetProject& p) {
@@ -224,6 +192,178 @@ TEST_F(RowClipboardTest, SubItemsPastedOnAChapterBecomeItsChildren) {
   for (const qint64 id : pasted.newIds) EXPECT_EQ(b.value(id, "sybh").toLongLong(), 2);
   // Placed just above the chapter's last sub-item.
   EXPECT_EQ(pasted.firstRow + 2, b.at(3));
+}
+
+}  // namespace
+}  // namespace ostrel::test
+
+namespace ostrel::test {
+namespace {
+
+// Target: total 1, chapter 2 with bill item 3 (sub-items 4, 5) and bill item 6, chapter 7.
+// Source: total 1, chapter 10 with bill item 11 (sub-items 111, 112; 112 linked to 111) and bill
+// item 12 (sub-item 121).
+class PastePlacementTest : public ::testing::Test {
+ protected:
+  PastePlacementTest() {
+    t.row(M({{"id", 1}, {"sybh", 0}, {"lbid", 1}, {"lb", "合计"}, {"mc", "合计"}, {"bl", "zzj"}}));
+    t.row(M({{"id", 2}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第一章"}}));
+    t.row(M({{"id", 3}, {"sybh", 2}, {"lbid", 3}, {"lb", "清单"}, {"mc", "清单3"}}));
+    t.subItem(4, 3, 4, 1, QStringLiteral("T4"), 10, 1);
+    t.subItem(5, 3, 4, 1, QStringLiteral("T5"), 10, 1);
+    t.row(M({{"id", 6}, {"sybh", 2}, {"lbid", 3}, {"lb", "清单"}, {"mc", "清单6"}}));
+    t.row(M({{"id", 7}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第二章"}}));
+    t.build();
+    s.row(M({{"id", 1}, {"sybh", 0}, {"lbid", 1}, {"lb", "合计"}, {"mc", "合计"}, {"bl", "zzj"}}));
+    s.row(M({{"id", 10}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "源章"}}));
+    s.row(M({{"id", 11}, {"sybh", 10}, {"lbid", 3}, {"lb", "清单"}, {"mc", "清单11"}}));
+    s.subItem(111, 11, 4, 2, QStringLiteral("S1"), 20, 1);
+    s.subItem(112, 11, 4, 3, QStringLiteral("S2"), 30, 1);
+    s.set(112, QStringLiteral("tz"), 111);
+    s.insert(QStringLiteral("gcl"), M({{"id", 112}, {"row", 1}, {"gs", "3"}, {"gcl", 3}}));
+    s.row(M({{"id", 12}, {"sybh", 10}, {"lbid", 3}, {"lb", "清单"}, {"mc", "清单12"}}));
+    s.subItem(121, 12, 4, 4, QStringLiteral("S3"), 40, 1);
+    s.build();
+  }
+  sheet::RowClipboard copy(qint64 from, qint64 to, bool cut = false) {
+    s.select(from, to);
+    return sheet::copyRows(s.doc, s.s1, cut);
+  }
+
+  SheetProject t;
+  SheetProject s;
+};
+
+TEST_F(PastePlacementTest, RowsLandBesideOrUnderTheCurrentRowWithTheirDetails) {
+  const struct {
+    const char* what;
+    qint64 from, to, onto;
+    qint64 parent;        // of the first pasted row
+    int lbid;             // of the first pasted row
+    qint64 before;        // the target row the pasted rows stand just above (0: the end)
+    const char* refusal;
+  } cases[] = {
+      {"sub-items on a sub-item", 111, 112, 4, 3, 4, 5, nullptr},
+      {"sub-items on a bill item with sub-items", 111, 112, 3, 3, 4, 5, nullptr},
+      {"a chapter on a bill item", 10, 10, 3, 0, 0, 0, "请选择相同的类别,才可以导入数据!"},
+      {"bill items on a chapter", 11, 12, 7, 7, 3, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SheetProject target;
+    target.row(M({{"id", 1}, {"sybh", 0}, {"lbid", 1}, {"lb", "合计"}, {"mc", "合计"}, {"bl", "zzj"}}));
+    target.row(M({{"id", 2}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第一章"}}));
+    target.row(M({{"id", 3}, {"sybh", 2}, {"lbid", 3}, {"lb", "清单"}, {"mc", "清单3"}}));
+    target.subItem(4, 3, 4, 1, QStringLiteral("T4"), 10, 1);
+    target.subItem(5, 3, 4, 1, QStringLiteral("T5"), 10, 1);
+    target.row(M({{"id", 6}, {"sybh", 2}, {"lbid", 3}, {"lb", "清单"}, {"mc", "清单6"}}));
+    target.row(M({{"id", 7}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第二章"}}));
+    target.build();
+    const sheet::RowClipboard clip = copy(c.from, c.to);
+    target.s1.grid().setRow(target.at(c.onto));
+    const sheet::PasteResult pasted = sheet::drzm(target.doc, target.s1, clip, nullptr);
+    if (c.refusal) {
+      EXPECT_EQ(pasted.message, QString::fromUtf8(c.refusal));
+      EXPECT_EQ(target.rowCountOf(), 7);
+      continue;
+    }
+    ASSERT_TRUE(pasted.message.isEmpty()) << pasted.message.toStdString();
+    ASSERT_EQ(pasted.newIds.size(), clip.ids.size());
+    const qint64 first = pasted.newIds.front();
+    EXPECT_EQ(target.value(first, "sybh").toLongLong(), c.parent);
+    EXPECT_EQ(target.value(first, "lbid").toInt(), c.lbid);
+    const int last = target.at(pasted.newIds.back());
+    if (c.before) EXPECT_EQ(last + 1, target.at(c.before));
+    else EXPECT_EQ(last + 1, target.s1.grid().rows());
+    for (size_t i = 0; i < clip.ids.size(); ++i) {
+      const qint64 from = clip.ids[i], to = pasted.newIds[i];
+      // Depth moves with the first row's; inner rows hang under the copies of their parents.
+      EXPECT_EQ(target.value(to, "lbid").toInt() - s.value(from, "lbid").toInt(), c.lbid - s.value(clip.ids[0], "lbid").toInt());
+      const qint64 parent = s.value(from, "sybh").toLongLong();
+      const auto inner = std::find(clip.ids.begin(), clip.ids.end(), parent);
+      if (inner != clip.ids.end())
+        EXPECT_EQ(target.value(to, "sybh").toLongLong(), pasted.newIds[size_t(inner - clip.ids.begin())]);
+      for (const QString& table : sheet::detailTables()) EXPECT_EQ(target.lines(table, to), s.lines(table, from)) << table.toStdString();
+      // A link to another pasted row points at its copy.
+      if (from == 112) EXPECT_EQ(target.value(to, "tz").toLongLong(), pasted.newIds[i - 1]);
+    }
+  }
+}
+
+TEST_F(PastePlacementTest, AMixedCutMovesBillItemsWithTheirSubItemsAndDeletesTheSources) {
+  // Bill items 11 and 12 with their sub-items, cut and pasted under chapter 7 of another project.
+  const sheet::RowClipboard clip = copy(11, 12, true);
+  ASSERT_EQ(clip.ids, (std::vector<qint64>{11, 111, 112, 12, 121}));
+  t.s1.grid().setRow(t.at(7));
+  const sheet::PasteResult pasted = sheet::drzm(t.doc, t.s1, clip, &s.doc);
+  ASSERT_EQ(pasted.newIds.size(), 5u);
+  sheet::SheetRecalc recalc(t.doc, t.s1);
+  sheet::recalculatePasted(t.doc, recalc, pasted.newIds);
+  sheet::SheetRecalc sourceRecalc(s.doc, s.s1);
+  EXPECT_EQ(sheet::removeCutRows(s.doc, s.s1, clip, sourceRecalc), 5);
+  EXPECT_EQ(s.rowCountOf(), 2);
+  for (const qint64 id : clip.ids) EXPECT_EQ(s.lines(QStringLiteral("hlb"), id), 0);
+  EXPECT_DOUBLE_EQ(s.hj(10), 0);
+  // Under chapter 7: two bill items at depth 3, their sub-items at depth 4 under the copies.
+  EXPECT_EQ(t.value(pasted.newIds[0], "sybh").toLongLong(), 7);
+  EXPECT_EQ(t.value(pasted.newIds[3], "sybh").toLongLong(), 7);
+  EXPECT_EQ(t.value(pasted.newIds[1], "sybh").toLongLong(), pasted.newIds[0]);
+  EXPECT_EQ(t.value(pasted.newIds[4], "sybh").toLongLong(), pasted.newIds[3]);
+  EXPECT_EQ(t.value(pasted.newIds[4], "lbid").toInt(), 4);
+  EXPECT_EQ(t.value(pasted.newIds[2], "tz").toLongLong(), pasted.newIds[1]);
+  EXPECT_EQ(t.lines(QStringLiteral("gcl"), pasted.newIds[2]), 1);
+  EXPECT_GT(t.hj(pasted.newIds[0]), 0);
+  EXPECT_DOUBLE_EQ(t.hj(7), t.hj(pasted.newIds[0]) + t.hj(pasted.newIds[3]));
+}
+
+TEST_F(PastePlacementTest, ASourceWhoseRowTableOrdersItsColumnsDifferentlyPastesByName) {
+  // The source's tjb rebuilt with its columns in reverse order (as another version of the file
+  // format might have them).
+  const store::Database& db = s.doc.gcdb;
+  QStringList columns = db.columns(QStringLiteral("tjb"));
+  std::reverse(columns.begin(), columns.end());
+  QStringList quoted;
+  for (const QString& c : columns) quoted << store::quoteIdentifier(c);
+  db.execute(QStringLiteral("CREATE TABLE tjb2 AS SELECT %1 FROM tjb").arg(quoted.join(QLatin1Char(','))));
+  db.execute(QStringLiteral("DROP TABLE tjb"));
+  db.execute(QStringLiteral("ALTER TABLE tjb2 RENAME TO tjb"));
+  const sheet::RowClipboard clip = copy(11, 11);
+  ASSERT_EQ(clip.rows.tjb.columns.front(), columns.front());
+  t.s1.grid().setRow(t.at(7));
+  const sheet::PasteResult pasted = sheet::drzm(t.doc, t.s1, clip, nullptr);
+  ASSERT_EQ(pasted.newIds.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    for (const char* column : {"mc", "deh", "dw", "gcl", "lb"})
+      EXPECT_EQ(t.value(pasted.newIds[i], column).toString(), s.value(clip.ids[i], column).toString()) << column;
+  }
+  EXPECT_EQ(t.value(pasted.newIds[2], "mc").toString(), QStringLiteral("子目112"));
+}
+
+TEST_F(PastePlacementTest, ACutOfTwentyOneRowsIsRecalculatedOnceAndDeletedWhole) {
+  for (qint64 i = 0; i < 16; ++i) s.subItem(130 + i, 12, 4, 1, QStringLiteral("S4"), 5, 1);
+  s.build();
+  s.select(11, 12);
+  const sheet::RowClipboard cut = sheet::copyRows(s.doc, s.s1, true);
+  ASSERT_EQ(cut.ids.size(), 21u);
+  // Pasted onto another project's chapter: the whole unit is recalculated once.
+  t.s1.grid().setRow(t.at(7));
+  const sheet::PasteResult pasted = sheet::drzm(t.doc, t.s1, cut, &s.doc);
+  ASSERT_EQ(pasted.newIds.size(), 21u);
+  sheet::SheetRecalc recalc(t.doc, t.s1);
+  sheet::recalculatePasted(t.doc, recalc, pasted.newIds);
+  double subItems = 0;
+  for (const qint64 id : pasted.newIds)
+    if (t.value(id, "lb").toString() == QStringLiteral("子目")) subItems += t.hj(id);
+  EXPECT_GT(subItems, 0);
+  EXPECT_NEAR(t.hj(7), subItems, 1e-6);
+  EXPECT_NEAR(t.hj(1), t.hj(2) + t.hj(7), 1e-6);
+  // The sources go, all 21 with their lines, and the source unit is summed again.
+  s.s1.grid().setRow(s.at(10));
+  sheet::SheetRecalc sourceRecalc(s.doc, s.s1);
+  EXPECT_EQ(sheet::removeCutRows(s.doc, s.s1, cut, sourceRecalc), 21);
+  EXPECT_EQ(s.s1.grid().rows(), sheet::kFirstDataRow + 2);
+  EXPECT_EQ(s.doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb")).toInt(), 0);
+  EXPECT_DOUBLE_EQ(s.hj(1), 0);
 }
 
 }  // namespace

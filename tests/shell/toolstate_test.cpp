@@ -38,7 +38,8 @@ TEST(ToolState, TableOfCloseCd) {
       {"miEbc:shown", 1, 0, -1, -1},      {"miEgc:shown", 0, 0, -1, -1},     {"miEinsert:enabled", 1, 0, -1, -1},
       {"miEDelete:enabled", 1, 0, -1, -1}, {"miEzjs:enabled", 1, 0, -1, -1}, {"miEqd:shown", 1, 0, -1, -1},
       {"miEde:shown", 1, 0, -1, -1},      {"miEbl:shown", 1, 0, -1, -1},     {"miEycl:shown", 1, 0, -1, -1},
-      {"miEhs:enabled", 0, 0, -1, -1},    {"miEtzgcl:enabled", 1, 0, 1, 0},  {"miEfindde:enabled", 1, 0, 1, 0},
+      {"miEhs:enabled", 0, 0, -1, -1},    {"miEtzgcl:enabled", 1, 0, 1, 0},  {"miEjl:enabled", 1, 0, 1, 0},
+      {"miEfindde:enabled", 1, 0, 1, 0},
       {"miEfind:enabled", 1, 0, 1, 0},    {"miEex:enabled", 1, 0, 1, 0},     {"mifycl:enabled", 1, 0, 1, 0},
       {"miFmb:enabled", 1, 0, 1, 0},
   };

@@ -54,6 +54,7 @@ FeeRatePage::FeeRatePage(int slot, QWidget* parent)
   mstj18_ = new GridView(this);
   mstj18_->setObjectName(QStringLiteral("mstj(18)"));
   mstj18_->setModel(&grid18_);
+  mstj18_->setCellClipboard([](int) { return true; });  // Ctrl+C / Ctrl+V on a cell
   mstj18_->setFixedWidth(140 + 200 + 48 + 24);
 
   // Grid 19: two heading rows, the fee class in the fixed column; computed columns are locked.
@@ -62,6 +63,7 @@ FeeRatePage::FeeRatePage(int slot, QWidget* parent)
   mstj19_ = new GridView(this);
   mstj19_->setObjectName(QStringLiteral("mstj(19)"));
   mstj19_->setModel(&grid19_);
+  mstj19_->setCellClipboard([](int) { return true; });  // Ctrl+C / Ctrl+V on a cell
   mstj19_->setBeforeEdit([this](int row, int col) { return grid19_.backColor(row, col) != totalColour(); });
 
   Text6 = new QPlainTextEdit(this);

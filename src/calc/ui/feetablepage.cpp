@@ -54,6 +54,7 @@ FeeTablePage::FeeTablePage(int slot, bool summary, QWidget* parent)
   view_ = new GridView(this);
   view_->setObjectName(summary ? QStringLiteral("mstj(13)") : QStringLiteral("mstj(11)"));
   view_->setModel(&grid_);
+  view_->setCellClipboard([](int) { return true; });  // Ctrl+C / Ctrl+V on a cell
   view_->setEditValidator([this](int row, int col, QString& text) { return validate(row, col, text); });
   view_->setBeforeEdit([](int row, int col) { return row >= 1 && col >= 1; });
   layout->addWidget(view_, 1);

@@ -84,6 +84,7 @@ ResourcePage::ResourcePage(int slot, QWidget* parent)
   mstj12_ = new GridView(this);
   mstj12_->setObjectName(QStringLiteral("mstj(12)"));
   mstj12_->setModel(&grid12_);
+  mstj12_->setCellClipboard([](int) { return true; });  // Ctrl+C / Ctrl+V on a cell
 
   coefficientButton = new QPushButton(QStringLiteral("系数调整"), this);
   coefficientButton->setObjectName(QStringLiteral("Command1(11)"));
@@ -98,11 +99,13 @@ ResourcePage::ResourcePage(int slot, QWidget* parent)
   mstj5_ = new GridView(this);
   mstj5_->setObjectName(QStringLiteral("mstj(5)"));
   mstj5_->setModel(&grid5_);
+  mstj5_->setCellClipboard([](int) { return true; });  // Ctrl+C / Ctrl+V on a cell
   mstj5_->setFixedWidth(250);
   grid15_.setEditable(false);
   mstj15_ = new GridView(this);
   mstj15_->setObjectName(QStringLiteral("mstj(15)"));
   mstj15_->setModel(&grid15_);
+  mstj15_->setCellClipboard([](int) { return true; });  // Ctrl+C / Ctrl+V on a cell
 
   optrcj[0] = new QRadioButton(QStringLiteral("反查相关子目"), this);
   optrcj[0]->setObjectName(QStringLiteral("optrcj(0)"));
@@ -157,6 +160,10 @@ ResourcePage::ResourcePage(int slot, QWidget* parent)
   connect(mstj12_, &GridView::cellEdited, this, &ResourcePage::summaryEdited);
   connect(mstj12_, &GridView::cellDoubleClicked, this, [this](int row, int col) {
     if (col <= kQuotaPrice && row >= kHeaderRows) startCalculation(row);
+  });
+  connect(mstj15_, &GridView::cellDoubleClicked, this, [this](int row, int) {
+    if (optrcj[0]->isChecked() && row >= 1 && grid15_.rowData(row).toLongLong() != 0)
+      emit subItemChosen(grid15_.rowData(row).toLongLong(), currentCode());
   });
   connect(mstj5_, &GridView::cellEdited, this, &ResourcePage::cardEdited);
   connect(mstj15_, &GridView::cellEdited, this, &ResourcePage::freightEdited);
@@ -336,6 +343,7 @@ void ResourcePage::loadrcjfx() {
         for (size_t i = 0; i < users.size(); ++i) {
           const ResourceUser& u = users[i];
           const int r = 1 + int(i);
+          grid15_.setRowData(r, u.id);
           grid15_.setRowTexts(r, {u.deh, u.mc, u.dw, number(u.gcl), number(u.dj), number(u.hj),
                                   u.used ? formatNumber(*u.used, QStringLiteral("0.000")) : QString()});
           if (u.standard) {

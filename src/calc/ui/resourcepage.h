@@ -66,6 +66,12 @@ class ResourcePage : public QWidget {
   void adjustByFactor();
   // Double click on a material: its unit-price calculation starts from its quota price.
   void startCalculation(int row);
+  // A double click on a line of the reverse look-up: the estimate row it names (the sub-item
+  // using the resource) and the resource's code.
+ signals:
+  void subItemChosen(qint64 id, const QString& code);
+
+ public:
   // 删除 on the summary grid: the current material's unit-price calculation, after asking.
   void deleteCalculation();
 

@@ -1,6 +1,7 @@
 #include "grid/ui/gridview.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -459,9 +460,45 @@ void GridView::currentChanged() {
   viewport()->update();
 }
 
+bool GridView::clipboardKey(const QKeyEvent* event) const {
+  if (!model_ || !cellClipboard_ || model_->row() < model_->fixedRows() || model_->col() < 0) return false;
+  if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)) != Qt::ControlModifier)
+    return false;
+  return (event->key() == Qt::Key_C || event->key() == Qt::Key_V) && cellClipboard_(event->key());
+}
+
+// The window's shortcuts (copy and paste of rows) give way where the grid takes the key.
+bool GridView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && clipboardKey(static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+void GridView::pasteIntoCell() {
+  const int row = model_->row(), col = model_->col();
+  QString text = QGuiApplication::clipboard()->text();
+  // One cell takes one line: a copied block's first cell.
+  text = text.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
+  if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  if (model_->hasCheckBox(row, col)) return;
+  // A cell with a fixed list takes only one of its items.
+  bool typed = true;
+  const QString list = model_->cellComboList(row, col);
+  if (!list.isEmpty() && list != QLatin1String("...") && !GridModel::comboItems(list, &typed).contains(text) && !typed) return;
+  if (!startEdit(row, col, &text)) return;
+  commitEdit();
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
   emit keyDown(event->key(), event->modifiers());
   if (!model_) return;
+  if (clipboardKey(event)) {
+    if (event->key() == Qt::Key_C) QGuiApplication::clipboard()->setText(model_->text(model_->row(), model_->col()));
+    else pasteIntoCell();
+    return;
+  }
   const int page = std::max((viewport()->height() - headerHeight()) / rowHeight_ - 1, 1);
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -606,6 +643,10 @@ void GridView::finishRowDrag(int target) {
   const int from = dragRow_;
   const int count = model_->lastDescendant(from) - from + 1;
   if (target >= from && target < from + count) return;
+  if (rowDrop_) {
+    rowDrop_(from, target);
+    return;
+  }
   const int to = target < from ? target : model_->lastDescendant(target) + 1;
   model_->moveDataRows(from, count, to);
   const int row = to < from ? to : to - count;

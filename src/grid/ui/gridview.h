@@ -46,6 +46,15 @@ class GridView : public QAbstractScrollArea {
   // Lets the user drag a row (with its outline subtree) by its fixed cell to another place.
   void setRowDragging(bool allowed) { rowDragging_ = allowed; }
   bool rowDragging() const { return rowDragging_; }
+  // Takes over a finished row drag: called with the dragged row and the row it was dropped on
+  // (outside the dragged subtree) instead of the view moving the rows itself.
+  void setRowDrop(std::function<void(int from, int target)> drop) { rowDrop_ = std::move(drop); }
+  // Ctrl+C and Ctrl+V on the current cell: the predicate answers whether the grid takes the key
+  // (Qt::Key_C or Qt::Key_V) rather than leaving it to the window's shortcuts. Ctrl+C puts the
+  // cell's text on the clipboard; Ctrl+V types the clipboard's text into the cell and commits it,
+  // as if the user had typed it (the validator and cellEdited run). Without a predicate neither is
+  // taken.
+  void setCellClipboard(std::function<bool(int key)> takes) { cellClipboard_ = std::move(takes); }
   // Shows the outline tree (indent and +/- buttons) in the model's outline column.
   void setOutlineBar(bool shown);
   bool outlineBar() const { return outlineBar_; }
@@ -115,6 +124,7 @@ class GridView : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -132,6 +142,8 @@ class GridView : public QAbstractScrollArea {
   void paintHeaders(QPainter& p, const std::vector<int>& fixedCols, const std::vector<int>& scrollCols);
   void moveCurrent(int rowSteps, int colSteps, bool extend = false);
   void finishRowDrag(int target);
+  bool clipboardKey(const QKeyEvent* event) const;
+  void pasteIntoCell();
   int stepColumn(int col, int steps) const;
   void toggleCheck(int row, int col);
   void updateEditorGeometry();
@@ -154,6 +166,8 @@ class GridView : public QAbstractScrollArea {
   std::function<bool(int, int, QString&)> validator_;
 
   bool rowDragging_ = false;
+  std::function<void(int, int)> rowDrop_;
+  std::function<bool(int)> cellClipboard_;
   bool selecting_ = false;    // the left button is down over data cells: dragging extends
   int dragRow_ = -1;          // row pressed by its fixed cell, a drag candidate
   int dragStartY_ = 0;

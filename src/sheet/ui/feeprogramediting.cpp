@@ -189,6 +189,33 @@ void FeeProgramEditing::insertLine() {
   changed(std::max(row, calc::kFeeProgramHeaderRows), calc::kFpCode);
 }
 
+bool FeeProgramEditing::copyLine(QStringList& cells, QString& classRates) const {
+  const GridModel& g = grid();
+  const int row = g.row();
+  if (row < calc::kFeeProgramHeaderRows || row >= g.rows()) return false;
+  cells = g.rowTexts(row, calc::kFpCode);
+  try {
+    classRates = calc::classRates(AppState::instance().slot(slot_).gcdb, fy(), lineOf(row));
+  } catch (const store::StoreError&) {
+    classRates.clear();
+  }
+  return true;
+}
+
+void FeeProgramEditing::pasteLine(const QStringList& cells, const QString& classRates) {
+  DocSlot& doc = AppState::instance().slot(slot_);
+  const int row = grid().row();
+  const int line = row >= calc::kFeeProgramHeaderRows ? lineOf(row) : 1;
+  int pasted = 0;
+  try {
+    pasted = pasteFeeProgramLine(doc.gcdb, fy(), line, cells, classRates);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("粘贴取费程序行失败：") + e.message());
+    return;
+  }
+  changed(calc::kFeeProgramHeaderRows + pasted - 1, calc::kFpCode);
+}
+
 void FeeProgramEditing::deleteLine() {
   if (!deleteStore) return;
   AppState& app = AppState::instance();

@@ -7,6 +7,7 @@
 // the unit at once through the recalculate hook, and the tab shows the new amounts.
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -42,6 +43,12 @@ class FeeProgramEditing : public QObject {
   void insertLine();
   // Command1(17): the current line deleted.
   void deleteLine();
+  // The current line for the row clipboard: its cells from grid column 1 on and its class-rate
+  // list; false when no line is current.
+  bool copyLine(QStringList& cells, QString& classRates) const;
+  // A copied line pasted as a new line before the current line (插入行 with the copied cells);
+  // the unit is recalculated and the new line becomes current.
+  void pasteLine(const QStringList& cells, const QString& classRates);
   // Replaces the program of the current sheet by a grid read from a fee-program file; true when
   // stored.
   bool applySheet(const GridModel& sheet);

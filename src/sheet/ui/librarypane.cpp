@@ -146,6 +146,12 @@ LibraryPane::LibraryPane(int slot, QWidget* parent) : QWidget(parent), slot_(slo
   connect(mstj2, &GridView::cellDoubleClicked, this, [this] { emit takeRequested(); });
   connect(mstj2, &GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) emit takeRequested();
+    // Esc goes back to the tree of the library shown.
+    if (key == Qt::Key_Escape) {
+      QTreeWidget* trees[] = {nullptr, Tree1_1, Tree1_2, Tree1_3, Tree1_4};
+      const int k = kbtab();
+      if (k >= 1 && k <= 4 && trees[k]) trees[k]->setFocus(Qt::ShortcutFocusReason);
+    }
   });
   Text5 = new QPlainTextEdit(listStack_);
   Text5->setObjectName(QStringLiteral("Text5"));

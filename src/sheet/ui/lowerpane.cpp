@@ -218,6 +218,9 @@ QWidget* LowerPane::gridPage(int index, QWidget* below) {
   g.view = new GridView(page);
   g.view->setObjectName(QStringLiteral("mstj(%1)").arg(index));
   g.view->setModel(&g.model);
+  // Ctrl+C / Ctrl+V copy and paste a cell; on the fee program they copy and paste whole lines (the
+  // main window's row commands).
+  if (index != 6) g.view->setCellClipboard([](int) { return true; });
   layout->addWidget(g.view, 1);
   connect(&g.model, &GridModel::currentCellChanged, this, [this, index] { emit gridActivated(index); });
   g.view->setProperty("gridIndex", index);

@@ -1,6 +1,8 @@
 #include "sheet/ui/resourcepick.h"
 
 #include "content/addresource.h"
+#include "content/contentsnapshot.h"
+#include "sheet/undo.h"
 #include "grid/gridmodel.h"
 #include "library/ui/frmbcjg.h"
 #include "library/ui/frmjg.h"
@@ -33,6 +35,28 @@ QPointer<SheetEditing>& opener() {
 GridModel* contentGrid(const SheetEditing& editing) { return editing.pane() ? editing.pane()->grid(kContentGrid) : nullptr; }
 
 QString title() { return QApplication::applicationDisplayName(); }
+
+// The change of a sub-item's content as one undo step of its sheet: the lines put back as they
+// were, the row, its ancestors and the totals recalculated.
+void recordUndo(SheetEditing& editing, int bg, qint64 id, content::ContentSnapshot before, bool added) {
+  UndoEntry entry;
+  entry.slot = editing.sheet(bg)->slot();
+  entry.grid = bg;
+  entry.question = added ? QStringLiteral("是否撤消增加的工料机?") : QStringLiteral("是否撤消替换的工料机?");
+  entry.revert = [e = QPointer<SheetEditing>(&editing), bg, id, before = std::move(before)] {
+    EstimateSheetView* v = e ? e->sheet(bg) : nullptr;
+    if (!v) return;
+    DocSlot& doc = v->doc();
+    store::Transaction tx(doc.gcdb);
+    content::restoreContent(doc.gcdb, before);
+    SheetRecalc recalc(doc, v->sheet(), MainWindowAccess::showTotal);
+    recalc.row(id, 1);
+    recalc.fromRow(id, 4);
+    tx.commit();
+  };
+  undoLists().record(entry);
+  SheetEditing::setUndoTool(bg);
+}
 
 }  // namespace
 
@@ -72,7 +96,9 @@ bool addResource(SheetEditing& editing, int mode, const library::PickedMaterial&
   const QString currentCode = content && content->row() >= content->fixedRows() ? content->text(content->row(), 0) : QString();
   DocSlot& doc = view->doc();
   content::AddedResource added;
+  content::ContentSnapshot before;
   try {
+    before = content::takeContent(doc.gcdb, {id});
     added = Compute::addrcj(doc, mode, id, currentCode, picked, [&doc, &s](qint64 rowId) {
       SheetRecalc recalc(doc, s, MainWindowAccess::showTotal);
       recalc.row(rowId, 1);
@@ -86,6 +112,7 @@ bool addResource(SheetEditing& editing, int mode, const library::PickedMaterial&
     QMessageBox::information(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : view, title(), added.message);
     return false;
   }
+  recordUndo(editing, s.bg(), id, std::move(before), mode == 1);
   editing.refreshPane();
   if (content) {
     for (int r = content->fixedRows(); r < content->rows(); ++r) {

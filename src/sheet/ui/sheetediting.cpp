@@ -7,6 +7,7 @@
 #include "sheet/delrow.h"
 #include "sheet/entrycheck.h"
 #include "sheet/feelines.h"
+#include "sheet/moverows.h"
 #include "sheet/rowclipboard.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/undosheet.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -78,6 +80,19 @@ void SheetEditing::attach(EstimateSheetView* view) {
   connect(view->view(), &GridView::cellEdited, this,
           [this, view](int row, int col, const QString& oldText) { cellEdited(view, row, col, oldText); });
   view->view()->installEventFilter(this);
+  // A row dragged by its row header onto another row moves there with its subtree.
+  view->view()->setRowDragging(true);
+  view->view()->setRowDrop([this, view](int from, int target) { dropRow(view, from, target); });
+  // Ctrl+C on one cell copies its text; with rows selected the row commands copy the rows. Ctrl+V
+  // pastes rows while the clipboard holds what their copy put there, else the text into the cell.
+  view->view()->setCellClipboard([view](int key) {
+    if (key == Qt::Key_C) {
+      const GridRange r = view->sheet().grid().selectedRange();
+      return r.row1 == r.row2 && r.col1 == r.col2;
+    }
+    const RowClipboard& clip = rowClipboard();
+    return clip.empty() || clip.grid == 6 || QGuiApplication::clipboard()->text() != clip.text;
+  });
   // A wrong number is refused with a message before anything is stored; the cell keeps its value.
   view->view()->setEditValidator([view](int, int col, QString& text) {
     const std::optional<QString> refusal = entryRefusal(view->doc(), col, text);
@@ -284,6 +299,28 @@ void SheetEditing::deleteSheetRows(EstimateSheetView* view) {
   }
   refreshPane();
   view->view()->setFocus();
+}
+
+void SheetEditing::dropRow(EstimateSheetView* view, int from, int target) {
+  SheetGrid& s = view->sheet();
+  DocSlot& doc = view->doc();
+  try {
+    const DropResult moved = sheet::dropRow(doc, s, from, target);
+    if (!moved.message.isEmpty()) {
+      QMessageBox::information(view, title(), moved.message);
+      return;
+    }
+    if (!moved.moved) return;
+    if (isCurrentDocument()) AppState::instance().dqid = moved.id;
+    // Both parent chains are summed again: the one the row left and the one it joined.
+    SheetRecalc recalc(doc, s, MainWindowAccess::showTotal);
+    if (moved.oldParent != 0) recalc.fromRow(moved.oldParent, 5);
+    recalc.fromRow(moved.id, 4);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(view, title(), QStringLiteral("移动失败：") + e.message());
+    view->rexmb(0);
+  }
+  refreshPane();
 }
 
 void SheetEditing::deleteFeeLine() {

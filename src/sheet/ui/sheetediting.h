@@ -69,6 +69,8 @@ class SheetEditing : public QObject {
   void cellChanged(EstimateSheetView* view, int row, int col, int oldRow);
   void cellEdited(EstimateSheetView* view, int row, int col, const QString& oldText);
   void deleteSheetRows(EstimateSheetView* view);
+  // A row dragged onto another row of the sheet: moved there (or refused), both places summed.
+  void dropRow(EstimateSheetView* view, int from, int target);
   void deleteFeeLine();
   void deleteCharacteristicLine();
   bool isCurrentDocument() const;

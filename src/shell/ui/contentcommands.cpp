@@ -1,19 +1,33 @@
 // The content commands of the main window: 定额换算调整 (the conversion dialog) and 多条定额组合
 // (the combination dialog) on the current sub-item, each followed by the row's recalculation, its
-// ancestors and the unit's totals, the sheet row redrawn and the lower pane refreshed.
+// ancestors and the unit's totals, the sheet row redrawn and the lower pane refreshed; 统一集料
+// (the uniform aggregate swap of the project file), 统一调整工程量 (the quantities of the active
+// sheet) and 主材设备分离 (the main material of the current sub-item as rows of its own), each one
+// transaction and one undo step.
 
 #include "shell/ui/mdiform1.h"
 
+#include "content/contentsnapshot.h"
+#include "content/quantityadjust.h"
 #include "content/ui/forhs.h"
 #include "content/ui/frmdezh.h"
+#include "content/ui/frmjl.h"
+#include "content/ui/frmtzgcl.h"
+#include "sheet/adjusttargets.h"
+#include "sheet/delrow.h"
+#include "sheet/mainmaterialsplit.h"
 #include "sheet/rowdisplay.h"
+#include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
+#include "shell/ui/activesheet.h"
 #include "shell/ui/fortb.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace ostrel {
 
@@ -43,9 +57,135 @@ void recalculate(const CurrentRow& r, qint64 id) {
   Compute::rerow(r.view->doc().gcdb, r.view->sheet(), -1, id);
 }
 
+QString title() { return QApplication::applicationDisplayName(); }
+
+// The sheet view of a document slot and sheet, while its window is open.
+sheet::EstimateSheetView* sheetOf(const MDIForm1& w, int slot, int bg) {
+  Fortb* window = w.gcform(slot);
+  return window ? window->mstj(bg) : nullptr;
+}
+
+// After quantities of rows changed: with `selected` each row and the branches above them, else the
+// whole sheet.
+void recalculateAdjusted(const MDIForm1& w, int slot, int bg, bool selected, const std::vector<content::AdjustedRow>& rows) {
+  sheet::EstimateSheetView* v = sheetOf(w, slot, bg);
+  if (!v) return;
+  if (!selected) {
+    w.gcform(slot)->recalculateUnit(bg);
+    return;
+  }
+  sheet::SheetRecalc recalc(v->doc(), v->sheet(), MainWindowAccess::showTotal);
+  std::vector<qint64> ids;
+  for (const content::AdjustedRow& r : rows) {
+    recalc.row(r.id, 2);
+    ids.push_back(r.id);
+  }
+  recalc.settle(ids);
+}
+
+// 统一调整工程量: the dialog keeps its values between uses.
+void quantityAdjustCommand(MDIForm1& w) {
+  sheet::EstimateSheetView* view = currentSheet(w);
+  if (!view) return;
+  static QPointer<content::Frmtzgcl> dialog;
+  if (!dialog) dialog = new content::Frmtzgcl(&w);
+  const int slot = view->slot();
+  const int bg = view->sheet().bg();
+  dialog->setAdjust([&w, slot, bg](const QString& typed, double factor, bool selected, bool restore) {
+    sheet::EstimateSheetView* v = sheetOf(w, slot, bg);
+    if (!v) return;
+    DocSlot& doc = v->doc();
+    std::vector<content::AdjustedRow> rows;
+    {
+      store::Transaction tx(doc.gcdb);
+      rows = content::adjustQuantities(doc, sheet::adjustTargets(v->sheet(), selected), typed, factor, restore);
+      if (rows.empty()) return;
+      recalculateAdjusted(w, slot, bg, selected, rows);
+      tx.commit();
+    }
+    const QString question = restore ? QStringLiteral("是否撤消工程量还原?") : QStringLiteral("是否撤消工程量调整?");
+    recordUndo(slot, bg, question, [&w, slot, bg, selected, rows] {
+      sheet::EstimateSheetView* back = sheetOf(w, slot, bg);
+      if (!back) return;
+      store::Transaction tx(back->doc().gcdb);
+      content::revertQuantities(back->doc(), rows);
+      recalculateAdjusted(w, slot, bg, selected, rows);
+      tx.commit();
+    });
+  });
+  dialog->exec();
+}
+
+// 统一集料: the whole project file; the unit in use recalculated by its window.
+void aggregateSwapCommand(MDIForm1& w) {
+  Fortb* window = currentWindow(w);
+  if (!window) return;
+  const int slot = window->slot();
+  DocSlot& doc = AppState::instance().slot(slot);
+  const auto recalculateInUse = [&w, slot](int sheet) {
+    if (Fortb* f = w.gcform(slot)) f->recalculateUnit(sheet);
+  };
+  content::Frmjl dialog(doc, recalculateInUse, [&w, slot, recalculateInUse](const content::AggregateSwap& swap) {
+    recordUndo(slot, 1, QStringLiteral("是否撤消统一更换集料?"), [&w, slot, recalculateInUse, swap] {
+      if (!w.gcform(slot)) return;
+      content::undoAggregateSwap(AppState::instance().slot(slot), swap, recalculateInUse);
+    });
+  }, &w);
+  dialog.exec();
+  if (window->editing()) window->editing()->refreshPane();
+}
+
+// 主材设备分离 on the current sub-item of the current sheet.
+void mainMaterialSplitCommand(MDIForm1& w) {
+  sheet::EstimateSheetView* view = currentSheet(w);
+  if (!view) return;
+  sheet::SheetGrid& s = view->sheet();
+  const int row = s.grid().row();
+  if (row < sheet::kFirstDataRow || s.kind(row) != QStringLiteral("子目")) {
+    QMessageBox::information(view, title(), QStringLiteral("请选择要分离主材设备的子目！"));
+    return;
+  }
+  DocSlot& doc = view->doc();
+  const qint64 id = s.rowId(row);
+  std::vector<qint64> made;
+  content::ContentSnapshot before;
+  try {
+    before = content::takeContent(doc.gcdb, {id});
+    store::Transaction tx(doc.gcdb);
+    sheet::SheetRecalc recalc(doc, s, MainWindowAccess::showTotal);
+    made = Compute::zcdl(doc, s, id, recalc);
+    tx.commit();
+  } catch (const std::exception& e) {
+    view->rexmb(0);
+    QMessageBox::warning(view, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
+    return;
+  }
+  if (made.empty()) {
+    QMessageBox::information(view, title(), QStringLiteral("当前子目没有主材或设备！"));
+    return;
+  }
+  const int slot = view->slot();
+  const int bg = s.bg();
+  const int sy = doc.dqsy;
+  recordUndo(slot, bg, QStringLiteral("是否撤消主材设备分离?"), [&w, slot, bg, sy, made, before] {
+    sheet::EstimateSheetView* v = sheetOf(w, slot, bg);
+    if (!v) return;
+    store::Transaction tx(v->doc().gcdb);
+    sheet::deleteRowRecords(v->doc().gcdb, made, sy);
+    content::restoreContent(v->doc().gcdb, before);
+    v->rexmb(0);
+    w.gcform(slot)->recalculateUnit(bg);
+    tx.commit();
+  });
+  if (Fortb* window = currentWindow(w); window && window->editing()) window->editing()->refreshPane();
+}
+
 }  // namespace
 
 void registerContentCommands(MDIForm1& w) {
+  w.registerCommand(QStringLiteral("miEtzgcl"), [&w] { quantityAdjustCommand(w); });
+  w.registerCommand(QStringLiteral("miEjl"), [&w] { aggregateSwapCommand(w); });
+  w.registerCommand(QStringLiteral("miEzcdl"), [&w] { mainMaterialSplitCommand(w); });
   w.registerCommand(QStringLiteral("miEhs"), [&w] {
     const std::optional<CurrentRow> r = currentRow(w);
     if (!r) return;

@@ -1,5 +1,6 @@
 // The main window's commands on the rows of the current document's sheet: the row clipboard (cut,
-// copy, paste across documents), quota units to single units, provisional sub-items and bookmarks.
+// copy, paste across documents; fee-program lines too), moving rows among their siblings, merging
+// repeated quotas, quota units to single units, provisional sub-items and bookmarks.
 // Each change of many rows is one transaction and one undo step.
 
 #include "shell/ui/mdiform1.h"
@@ -7,40 +8,31 @@
 #include "grid/ui/gridview.h"
 #include "sheet/bookmarks.h"
 #include "sheet/celledit.h"
+#include "sheet/mergequotas.h"
+#include "sheet/moverows.h"
 #include "sheet/rowclipboard.h"
 #include "sheet/sheetrecalc.h"
 #include "sheet/singleunits.h"
 #include "sheet/undo.h"
 #include "sheet/undosheet.h"
 #include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
+#include "shell/ui/activesheet.h"
 #include "shell/ui/fortb.h"
+#include "store/database.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QProgressBar>
 
 namespace ostrel {
 
 namespace {
 
 QString title() { return QApplication::applicationDisplayName(); }
-
-Fortb* currentWindow(const MDIForm1& w) {
-  const AppState& state = AppState::instance();
-  return state.dqgc ? w.gcform(*state.dqgc) : nullptr;
-}
-
-// The sheet the commands act on: the active grid when it is a sheet, else the current sheet.
-sheet::EstimateSheetView* currentSheet(const MDIForm1& w) {
-  Fortb* window = currentWindow(w);
-  if (!window) return nullptr;
-  const AppState& state = AppState::instance();
-  const int page = window->SSTab1_0->currentIndex();
-  if (page != Fortb::kEstimatePage && page != Fortb::kSelfMaterialPage) return nullptr;
-  return window->mstj(state.dqgrid == 1 || state.dqgrid == 10 ? state.dqgrid : state.dqbg);
-}
 
 // The slot of the open document a clipboard came from, if it is still open.
 std::optional<int> sourceSlot(const sheet::RowClipboard& clip) {
@@ -49,22 +41,25 @@ std::optional<int> sourceSlot(const sheet::RowClipboard& clip) {
   return std::nullopt;
 }
 
-void recordUndo(int slot, int grid, const QString& question, std::function<void()> revert) {
-  sheet::UndoEntry entry;
-  entry.slot = slot;
-  entry.grid = grid;
-  entry.question = question;
-  entry.revert = std::move(revert);
-  sheet::undoLists().record(entry);
-  sheet::SheetEditing::setUndoTool(grid);
-}
-
-// Cut and copy: rows of a sheet go to the row clipboard; off the sheets the text of the focused
-// grid's current cell goes to the system clipboard (a cut leaves the cell as it is).
+// Cut and copy: rows of a sheet go to the row clipboard, and so does the current line of the
+// fee-program grid; off those grids the text of the focused grid's current cell goes to the system
+// clipboard (a cut leaves the cell as it is). Copied rows also go to the system clipboard as text,
+// which tells a later Ctrl+V in a sheet to paste the rows rather than a cell's text.
 void copyCommand(MDIForm1& w, bool cut) {
   Fortb* window = currentWindow(w);
   if (!window) return;
   const int grid = AppState::instance().dqgrid;
+  if (grid == 6 && window->feeProgram()) {
+    sheet::RowClipboard clip;
+    if (!window->feeProgram()->copyLine(clip.feeLine, clip.feeClassRates)) return;
+    clip.grid = 6;
+    clip.source = sheet::DocumentIdentity::of(AppState::instance().slot(window->slot()));
+    clip.text = clip.feeLine.join(QLatin1Char('\t'));
+    QGuiApplication::clipboard()->setText(clip.text);
+    sheet::rowClipboard() = std::move(clip);
+    w.enableTool(QStringLiteral("miEPaste"), true);
+    return;
+  }
   if (grid != 1 && grid != 10) {
     if (auto* view = qobject_cast<GridView*>(QApplication::focusWidget()); view && view->model()) {
       const GridModel& model = *view->model();
@@ -75,20 +70,48 @@ void copyCommand(MDIForm1& w, bool cut) {
   }
   sheet::EstimateSheetView* view = window->mstj(grid);
   if (!view) return;
-  sheet::RowClipboard clip = sheet::copyRows(view->doc(), view->sheet(), cut);
+  sheet::RowClipboard clip;
+  try {
+    clip = sheet::copyRows(view->doc(), view->sheet(), cut);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + e.message());
+    return;
+  }
   if (clip.empty()) return;
+  const GridModel& model = view->sheet().grid();
+  if (const auto range = sheet::clipRange(model)) {
+    clip.text = model.clip({range->first, sheet::kCodeCol, range->second, model.cols() - 2});
+    QGuiApplication::clipboard()->setText(clip.text);
+  }
   sheet::rowClipboard() = std::move(clip);
   w.enableTool(QStringLiteral("miEPaste"), true);
 }
 
+// A copied fee-program line pasted into the fee-program grid of the current document.
+void pasteFeeLine(MDIForm1& w, const sheet::RowClipboard& clip) {
+  Fortb* window = currentWindow(w);
+  if (!window || !window->feeProgram() || AppState::instance().dqgrid != 6) return;
+  window->feeProgram()->pasteLine(clip.feeLine, clip.feeClassRates);
+}
+
 void pasteCommand(MDIForm1& w) {
   sheet::RowClipboard& clip = sheet::rowClipboard();
+  if (clip.grid == 6) {
+    if (!clip.empty()) pasteFeeLine(w, clip);
+    return;
+  }
   sheet::EstimateSheetView* view = currentSheet(w);
   if (clip.empty() || !view) return;
   DocSlot& target = view->doc();
   const std::optional<int> source = clip.cut ? sourceSlot(clip) : std::nullopt;
   DocSlot* cutSource = source ? &AppState::instance().slot(*source) : nullptr;
-  const sheet::PasteResult result = sheet::drzm(target, view->sheet(), clip, cutSource);
+  sheet::PasteResult result;
+  try {
+    result = sheet::drzm(target, view->sheet(), clip, cutSource);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(view, title(), QStringLiteral("粘贴失败：") + e.message());
+    return;
+  }
   if (!result.message.isEmpty()) {
     QMessageBox::information(view, title(), result.message);
     return;
@@ -98,7 +121,11 @@ void pasteCommand(MDIForm1& w) {
   const int targetSlot = view->slot();
   const int bg = view->sheet().bg();
   sheet::SheetRecalc recalc(target, view->sheet(), MainWindowAccess::showTotal);
-  sheet::recalculatePasted(target, recalc, result.newIds);
+  try {
+    sheet::recalculatePasted(target, recalc, result.newIds);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(view, title(), QStringLiteral("计算失败：") + e.message());
+  }
   AppState::instance().dqid = result.newIds.back();
 
   // A cut takes its rows out of their document once the paste is stored; a second paste copies.
@@ -108,8 +135,12 @@ void pasteCommand(MDIForm1& w) {
     sheet::EstimateSheetView* sourceView = sourceWindow ? sourceWindow->mstj(clip.grid) : nullptr;
     if (sourceView && cutSource->dqsy == clip.sy) {
       sheet::SheetRecalc sourceRecalc(*cutSource, sourceView->sheet(), MainWindowAccess::showTotal);
-      sheet::removeCutRows(*cutSource, sourceView->sheet(), clip, sourceRecalc);
-      cutRows = clip;
+      try {
+        sheet::removeCutRows(*cutSource, sourceView->sheet(), clip, sourceRecalc);
+        cutRows = clip;
+      } catch (const store::StoreError& e) {
+        QMessageBox::warning(view, title(), QStringLiteral("剪切的原行未能删除：") + e.message());
+      }
     }
   } else if (result.sourceGone) {
     QMessageBox::information(view, title(), QStringLiteral("剪切行所在的工程已关闭，原行未删除。"));
@@ -186,9 +217,59 @@ void jumpToBookmark(MDIForm1& w, bool down) {
   view->view()->setFocus();
 }
 
+// 向上移动 / 向下移动: the current row with its subtree one place among its siblings.
+void moveCommand(MDIForm1& w, bool up) {
+  sheet::EstimateSheetView* view = currentSheet(w);
+  if (!view) return;
+  GridModel& grid = view->sheet().grid();
+  grid.setComboList({});
+  try {
+    if (!sheet::moverow(view->doc(), view->sheet(), up)) return;
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(view, title(), QStringLiteral("移动失败：") + e.message());
+    view->rexmb(0);
+    return;
+  }
+  AppState::instance().dqid = view->sheet().rowId(grid.row());
+  view->view()->showCell(grid.row(), grid.col());
+  view->view()->setFocus();
+}
+
+// 合并相同定额编号: repeated quotas of the sheet merged, the rows that absorbed them recalculated.
+void mergeCommand(MDIForm1& w) {
+  sheet::EstimateSheetView* view = currentSheet(w);
+  if (!view) return;
+  if (QMessageBox::warning(view, title(), sheet::mergeQuestion(), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return;
+  DocSlot& doc = view->doc();
+  const auto progress = [&w](int value, int maximum) {
+    if (!w.PrgBar1) return;
+    w.PrgBar1->setMaximum(maximum);
+    w.PrgBar1->setValue(value);
+  };
+  try {
+    const sheet::MergeResult merged = sheet::hbde(doc, view->sheet(), progress);
+    if (merged.kept.empty()) return;
+    doc.gxbz[0] = true;
+    sheet::SheetRecalc recalc(doc, view->sheet(), MainWindowAccess::showTotal);
+    sheet::recalculatePasted(doc, recalc, merged.kept);
+  } catch (const store::StoreError& e) {
+    progress(0, 0);
+    QMessageBox::warning(view, title(), QStringLiteral("合并失败：") + e.message());
+    view->rexmb(0);
+  }
+  const GridModel& grid = view->sheet().grid();
+  AppState::instance().dqid = view->sheet().rowId(grid.row());
+  if (Fortb* window = currentWindow(w)) window->editing()->refreshPane();
+}
+
 }  // namespace
 
 void registerDocumentCommands(MDIForm1& w) {
+  w.registerCommand(QStringLiteral("miEmove1"), [&w] { moveCommand(w, true); });
+  w.registerCommand(QStringLiteral("miEmove3"), [&w] { moveCommand(w, true); });
+  w.registerCommand(QStringLiteral("miEmove2"), [&w] { moveCommand(w, false); });
+  w.registerCommand(QStringLiteral("miEmove4"), [&w] { moveCommand(w, false); });
+  w.registerCommand(QStringLiteral("miEhb"), [&w] { mergeCommand(w); });
   w.registerCommand(QStringLiteral("miECut"), [&w] { copyCommand(w, true); });
   w.registerCommand(QStringLiteral("miECopy"), [&w] { copyCommand(w, false); });
   w.registerCommand(QStringLiteral("miEPaste"), [&w] { pasteCommand(w); });

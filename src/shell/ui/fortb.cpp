@@ -15,6 +15,7 @@
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/feeprogramediting.h"
+#include "sheet/ui/infopage.h"
 #include "sheet/ui/librarypane.h"
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
@@ -131,6 +132,15 @@ void Fortb::load() {
       });
       connect(this, &Fortb::unitOpened, page, &calc::FeeTablePage::load);
       page->recalculate = [this] { recalculateStale(); };
+      // The right-click menu of a fee table: the edit menu with only its 插入 of rows.
+      connect(page->view(), &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& globalPos) {
+        QMenu* menu = main_ ? main_->menuBand(QStringLiteral("popEdit")) : nullptr;
+        if (!menu || row < 1) return;
+        for (const char* tool : {"miEfb", "miEqd", "miEbl"})
+          for (QAction* a : main_->tools(QString::fromLatin1(tool))) a->setVisible(false);
+        for (QAction* a : main_->tools(QStringLiteral("miEinsert"))) a->setVisible(true);
+        menu->popup(globalPos);
+      });
       page->insertStore = [](const store::Database& db, const QString& table, int sy, int current, bool append) {
         return sheet::insertFeeTableRow(db, table, sy, current, append);
       };
@@ -139,12 +149,22 @@ void Fortb::load() {
         return d.deleted ? QString() : sheet::referencedLineMessage(d.referencedBy);
       };
     }
+    // The project-information page shows the page chosen in its tree for the unit in use; a length
+    // typed there is the quantity of the estimate's top rows.
+    infoPage_ = new sheet::InfoPage(slot(), this);
+    setPageContent(kInfoPage, infoPage_);
+    infoPage_->rowsChanged = [this] { mstj1_->rexmb(2); };
+    connect(Tree1_0, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+      if (item) infoPage_->loadgcxx(item->data(0, kIdRole).toString(), item->text(0));
+    });
+    connect(this, &Fortb::unitOpened, infoPage_, &sheet::InfoPage::reload);
     // The summary page: rebuilt when shown, listing the category chosen in the category tree; a
     // price typed there recalculates the estimate once.
     resourcePage_ = new calc::ResourcePage(slot(), this);
     setPageContent(kResourcePage, resourcePage_);
     resourcePage_->recalculate = [this] { recalculateUnit(1); };
     resourcePage_->deleteCalculationStore = [this](const QString& code) { deleteMaterialCalculation(code); };
+    connect(resourcePage_, &calc::ResourcePage::subItemChosen, this, &Fortb::showSubItem);
     if (main_ && main_->PrgBar1) {
       resourcePage_->progress = [bar = main_->PrgBar1](int value, int maximum) {
         bar->setMaximum(maximum);
@@ -251,6 +271,28 @@ void Fortb::showEditMenu(sheet::EstimateSheetView& view, const QPoint& globalPos
     for (QAction* a : main_->tools(QString::fromLatin1(tool))) a->setVisible(fit.item);
   for (QAction* a : main_->tools(QStringLiteral("miEinsert"))) a->setVisible(fit.subItem);
   menu->popup(globalPos);
+}
+
+void Fortb::showSubItem(qint64 id, const QString& code) {
+  for (const int bg : {1, 10}) {
+    sheet::EstimateSheetView* view = mstj(bg);
+    const int row = view ? view->sheet().findRow(id) : -1;
+    if (row < 0) continue;
+    SSTab1_0->setCurrentIndex(bg == 1 ? kEstimatePage : kSelfMaterialPage);
+    GridModel& grid = view->sheet().grid();
+    grid.revealRow(row);
+    grid.setCurrent(row, std::max(grid.col(), 1));
+    view->view()->showCell(row, grid.col());
+    view->view()->setFocus();
+    // The sub-item's content lines, on the line of the resource.
+    SSTab1_1->setCurrentIndex(3);
+    editing_->refreshPane();
+    if (GridModel* lines = lowerPane_->grid(4)) {
+      const int line = lines->findRow(code, lines->fixedRows(), 0);
+      if (line >= 0) lines->setCurrent(line, 1);
+    }
+    return;
+  }
 }
 
 void Fortb::showReports(bool on) { SSTab1_0->setCurrentIndex(on ? kReportPage : kEstimatePage); }

@@ -38,6 +38,7 @@ class ReportTab;
 namespace sheet {
 class EstimateSheetView;
 class FeeProgramEditing;
+class InfoPage;
 class LibraryPane;
 class TypingController;
 class LowerPane;
@@ -108,6 +109,9 @@ class Fortb : public QWidget {
   // The fee pages: grid 11 (其他项目, page 3) and grid 13 (工程总价表, page 5); null for another grid.
   calc::FeeTablePage* feePage(int grid) const;
 
+  // The project-information grid (page 0) showing the page chosen in Tree1(0), made by the load.
+  sheet::InfoPage* infoPage() const { return infoPage_; }
+
   // The labour-material-machine summary page (page 4, 工料机分析), made by the load. It is rebuilt
   // whenever it is shown and lists the category chosen in Tree1(5).
   calc::ResourcePage* resourcePage() const { return resourcePage_; }
@@ -116,6 +120,9 @@ class Fortb : public QWidget {
   report::ReportTab* reportTab() const { return reportTab_; }
   // Shows the report page (on; the row links are rebuilt first) or the estimate page (off).
   void showReports(bool on);
+  // The estimate row of a reverse look-up line shown in its sheet, with its content lines on the
+  // line of the resource code.
+  void showSubItem(qint64 id, const QString& code);
 
   // Frees the slot of the current document dqgc (the caller has made this window's slot current).
   void closegc();
@@ -263,6 +270,7 @@ class Fortb : public QWidget {
   calc::FeeTablePage* otherFeePage_ = nullptr;
   calc::FeeTablePage* feeSummaryPage_ = nullptr;
   calc::ResourcePage* resourcePage_ = nullptr;
+  sheet::InfoPage* infoPage_ = nullptr;
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;
   sheet::LibraryPane* libraryPane_ = nullptr;

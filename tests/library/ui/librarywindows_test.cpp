@@ -43,6 +43,7 @@ class LibraryWindowsTest : public QObject, test::SheetWindow {
   void wrongPasswordChangesNothing();
   void supplementaryMaterialComposedAndPriced();
   void pickerAddsToTheSubItem();
+  void pickerReplacesTheCurrentLineUndoneInOneStep();
   void ownMaterialKeptAndInserted();
 
  private:
@@ -229,6 +230,42 @@ void LibraryWindowsTest::pickerAddsToTheSubItem() {
   });
   QTest::mouseClick(window()->lowerPane()->Command1[1], Qt::LeftButton);
   QCOMPARE(refusal, QStringLiteral("当前子目工料机中已含有[BCL001]材料"));
+  close();
+}
+
+void LibraryWindowsTest::pickerReplacesTheCurrentLineUndoneInOneStep() {
+  open(openProject(), 150);
+  main->dispatch(QStringLiteral("miEzjs"));
+  showContentOf(4);
+  GridModel* content = window()->lowerPane()->grid(4);
+  content->setRow(rowOf(*content, QStringLiteral("1"), 0));
+  const double before = number("hj", 4);
+  whenModal<Frmjg>(this, [](Frmjg* picker) {
+    QCOMPARE(picker->windowTitle(), QStringLiteral("替换材料"));
+    picker->findjg->setCurrentText(QStringLiteral("832"));
+    picker->findAction->trigger();
+    picker->butth->trigger();
+    picker->reject();
+  });
+  QTest::mouseClick(window()->lowerPane()->Command1[2], Qt::LeftButton);
+  const auto line = db().queryOne(QStringLiteral("SELECT shl, note, dedj FROM hlb WHERE id = 4 AND cjid = '832'"));
+  QVERIFY(line);
+  QCOMPARE((*line)[0].toDouble(), 181.1);  // the consumption of the replaced line
+  QCOMPARE((*line)[1].toString(), QStringLiteral("替换:1"));
+  QCOMPARE((*line)[2].toDouble(), 320.0);
+  QVERIFY(!db().queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = 4 AND cjid = '1'")));
+  QCOMPARE(content->text(content->row(), 0), QStringLiteral("832"));
+  QVERIFY(number("hj", 4) != before);
+
+  // One undo step of the sheet puts the line back and the costs with it.
+  AppState::instance().dqgrid = 1;
+  QString asked;
+  answerMessage(this, QMessageBox::Yes, &asked);
+  main->dispatch(QStringLiteral("miEundo"));
+  QCOMPARE(asked, QStringLiteral("是否撤消替换的工料机?"));
+  QVERIFY(db().queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = 4 AND cjid = '1' AND shl = 181.1")));
+  QVERIFY(!db().queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = 4 AND cjid = '832'")));
+  QVERIFY(qAbs(number("hj", 4) - before) < 0.005);
   close();
 }
 

@@ -219,10 +219,8 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   static const QStringList openWork = {
       // No action by design: 导出预算文件... and the 窗口 entry of the window menu.
       "miFdcwj", "miWck",
-      // The quantity adjustment and the column dialog.
-      "miEtzgcl", "miEycl",
-      // Moving rows and merging identical quotas (grid keys and row moves).
-      "miEmove1", "miEmove2", "miEmove3", "miEmove4", "miEhb",
+      // The column dialog.
+      "miEycl",
       // Saving a composed sub-item or material as supplementary.
       "miEbcde",
       // Library windows, price files and handbooks.
@@ -243,7 +241,7 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
     }
   }
   QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("commands without a handler: ") + missing.join(QLatin1Char(' '))));
-  for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc",
+  for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEmove1", "miEmove2", "miEmove3", "miEmove4", "miEhb", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc",
                            "miEhs", "miEqx", "miEdezh", "middek", "midjgk", "midyhk"})
     QVERIFY2(main->hasCommand(QString::fromLatin1(tool)), tool);
 }

@@ -1,0 +1,51 @@
+#pragma once
+// A project file with both estimate sheets of its unit built from the rows a test adds, for the
+// tests of row operations on the sheets (clipboard, moving, merging).
+
+#include "calc/projectfixture.h"
+#include "sheet/estimatetree.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/sheetrecalc.h"
+#include "store/values.h"
+
+namespace ostrel::test {
+
+// A project with its sheets built; rows are added by the test and the sheets built again.
+class SheetProject : public ProjectFixture {
+ public:
+  // The unit's fee program has one line: a row's total is its market-price cost times its quantity.
+  SheetProject() : s1(1), s10(10) {
+    doc.ckslot = QStringLiteral("0");
+    feeLine(doc.dqsy, 1, QStringLiteral("(scrgf+scclf+scjxf)*gcl"), QStringLiteral("hj"));
+  }
+  void build() {
+    sheet::settjb(doc, s1, s10);
+    s1.grid().outline(-1);
+  }
+  int at(qint64 id) const { return s1.findRow(id); }
+  void select(qint64 from, qint64 to) {
+    s1.grid().setRow(at(from));
+    s1.grid().setSelection(at(to), 2);
+  }
+  // A sub-item costed from one resource line (market price × consumption).
+  void subItem(qint64 id, qint64 parent, int lbid, double quantity, const QString& code, double price, double shl) {
+    row(M({{"id", id}, {"sybh", parent}, {"lbid", lbid}, {"lb", "子目"}, {"deh", "1-1-" + QString::number(id)},
+           {"mc", "子目" + QString::number(id)}, {"dw", "m3"}, {"gcl", quantity}}));
+    insert(QStringLiteral("hlb"), M({{"id", id}, {"lb", doc.dqsy}, {"cjid", code}, {"mc", code}, {"cjlb", 2}, {"dedj", price},
+                                     {"scdj", price}, {"shl", shl}, {"xs", 1}}));
+  }
+  void recalculate() {
+    sheet::SheetRecalc recalc(doc, s1);
+    recalc.fromRow(qint64(s1.rowId(sheet::kFirstDataRow)), 1);
+  }
+  int rowCountOf() const { return doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(); }
+  double hj(qint64 id) const { return number(id, QStringLiteral("hj")); }
+  int lines(const QString& table, qint64 id) const {
+    return doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE id = ?").arg(table), {id}).toInt();
+  }
+
+  sheet::SheetGrid s1;
+  sheet::SheetGrid s10;
+};
+
+}  // namespace ostrel::test
