@@ -12,25 +12,6 @@ namespace {
 
 constexpr int kMaxTerms = 4;
 
-// Reads a coefficient text into the term's four slots.
-void readCoefficients(const QString& text, CombinationTerm& term) {
-  double* slot = &term.j;
-  QString number;
-  for (QChar ch : text.toLower()) {
-    if (ch == QChar(0x3002)) ch = QLatin1Char('.');  // "。"
-    if (ch.isDigit() || ch == QLatin1Char('.') || ch == QLatin1Char('-')) {
-      number += ch;
-      *slot = val(number);
-      continue;
-    }
-    number.clear();
-    if (ch == QLatin1Char('j')) slot = &term.j;
-    else if (ch == QLatin1Char('a')) slot = &term.a;
-    else if (ch == QLatin1Char('b')) slot = &term.b;
-    else if (ch == QLatin1Char('c')) slot = &term.c;
-  }
-}
-
 // A code whose decjb lines are expanded, with the coefficients of the term that brought it.
 struct Expansion {
   QString code;
@@ -38,30 +19,16 @@ struct Expansion {
   double multiple;
 };
 
-double factorOf(const CombinationTerm& t, int cjlb) {
-  switch (cjlb) {
-    case 1: return t.j * t.a;
-    case 2:
-    case 4: return t.j * t.b;
-    case 3: return t.j * t.c;
-    default: return t.j;
-  }
-}
-
 bool sameCode(const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
 std::vector<CombinationTerm> combinationTerms(const QString& expression) {
   std::vector<CombinationTerm> terms;
-  for (const QString& part : expression.split(QLatin1Char('+'))) {
-    if (int(terms.size()) == kMaxTerms) break;
-    if (part.trimmed().isEmpty()) continue;
+  for (const library::QuotaTerm& t : library::quotaTerms(expression, {kMaxTerms, true})) {
     CombinationTerm term;
+    static_cast<library::QuotaTerm&>(term) = t;
     term.position = int(terms.size()) + 1;
-    const qsizetype star = part.indexOf(QLatin1Char('*'));
-    term.deh = (star < 0 ? part : part.left(star)).trimmed();
-    if (star >= 0) readCoefficients(part.mid(star + 1), term);
     terms.push_back(term);
   }
   return terms;
@@ -135,7 +102,7 @@ Combination combine(const DocSlot& doc, const QString& expression, const QString
     for (const store::Row& r : db.query(sql, {e.code})) {
       const int cjlb = r[5].toInt();
       found.push_back({e.code, r[0].toString(), r[1].toString(), r[2].toString(), val(r[3]),
-                       val(r[4]) * e.multiple * factorOf(*e.term, cjlb), cjlb});
+                       val(r[4]) * e.multiple * library::termFactor(*e.term, cjlb), cjlb});
     }
   }
   std::stable_sort(found.begin(), found.end(),

@@ -4,16 +4,12 @@
 // expression, such as "2-1-5+2-1-6*2" (the lines of 2-1-6 counted twice) or "2-1-6*j2a1.5" (the
 // whole quota twice, its labour once more times 1.5).
 //
-// Expression: terms joined by "+", taken from the left; empty terms are skipped and take no
-// position; the first four terms are used (position 1 the main quota, 2 to 4 the auxiliary ones).
-// A term is a quota number, optionally followed by "*" and a coefficient text. The coefficient text
-// (lower-cased) is read one character at a time with a current slot, first j: "。" counts as ".";
-// a digit, "." or "-" extends the current number, which becomes the slot's value; the letters j, a,
-// b and c choose the slot j (whole quota), a (labour), b (material and mixes) or c (machinery) and
-// start a new number; any other character starts a new number in the same slot. A slot given no
-// number is 1.
+// Expression (library/quotaexpression.h): terms joined by "+", taken from the left; the first four
+// terms are used (position 1 the main quota, 2 to 4 the auxiliary ones); in a coefficient text "-"
+// extends the number, so a coefficient may be negative.
 
 #include "document/docslot.h"
+#include "library/quotaexpression.h"
 
 #include <QString>
 
@@ -24,10 +20,8 @@
 
 namespace ostrel::content {
 
-struct CombinationTerm {
+struct CombinationTerm : library::QuotaTerm {
   int position = 0;  // 1 the main quota, 2 to 4 the auxiliary quotas
-  QString deh;       // quota number
-  double j = 1, a = 1, b = 1, c = 1;
 };
 
 std::vector<CombinationTerm> combinationTerms(const QString& expression);

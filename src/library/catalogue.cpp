@@ -1,6 +1,7 @@
 #include "library/catalogue.h"
 
 #include "library/materialtables.h"
+#include "library/quotatables.h"
 #include "store/values.h"
 
 #include <QSet>
@@ -21,6 +22,22 @@ int chapterLevel(int codeLength) {
   if (codeLength > 15) return 6;
   if (codeLength % 3 == 0) return codeLength / 3;
   return 0;
+}
+
+LibraryTree chapterTree(const QuotaLibrary& lib) {
+  LibraryTree tree;
+  if (lib.realTable(QStringLiteral("desyb")).isEmpty()) return tree;
+  TreeBuilder builder(tree);
+  for (const Chapter& c : ChapterTable(lib).all()) {
+    if (c.btm.isEmpty() || c.nodeid.isEmpty()) continue;
+    LibraryNode node;
+    node.text = c.btm;
+    node.key = c.syid;
+    node.data = c.syid;
+    node.note = c.note;
+    builder.add(chapterLevel(int(c.nodeid.size())), node);
+  }
+  return tree;
 }
 
 LibraryTree catalogueTree(const QuotaLibrary& lib) {

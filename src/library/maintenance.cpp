@@ -44,4 +44,6 @@ MaintenanceMode modeOfCaption(const QString& caption) {
   return MaintenanceMode::Supplementary;
 }
 
+QString notANumberMessage(const QString& text) { return QStringLiteral("[%1]不是数字,没有保存").arg(text); }
+
 }  // namespace ostrel::library

@@ -24,4 +24,7 @@ QString quotaLibraryCaption(MaintenanceMode mode);
 // The mode a library window's caption tells (a caption containing "管理" is a maintenance mode).
 MaintenanceMode modeOfCaption(const QString& caption);
 
+// The refusal of a text typed where a number belongs: "[" + text + "]不是数字,没有保存".
+QString notANumberMessage(const QString& text);
+
 }  // namespace ostrel::library

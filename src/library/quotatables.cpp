@@ -64,7 +64,11 @@ std::vector<Quota> QuotaTable::list(const Filter& filter) const {
 QString QuotaTable::nextSupplementaryNumber() const { return nextSupplementary(QStringLiteral("BC-")); }
 
 qint64 QuotaTable::insert(const QString& deh, const QString& sybh) {
-  lib_.db().execute(QStringLiteral("INSERT INTO %1 (deh, sybh) VALUES (?, ?)").arg(table_), {deh, sybh});
+  if (columnIndex(columns_, QStringLiteral("nrid")) >= 0) {
+    lib_.db().execute(QStringLiteral("INSERT INTO %1 (deh, sybh, nrid) VALUES (?, ?, ?)").arg(table_), {deh, sybh, deh});
+  } else {
+    lib_.db().execute(QStringLiteral("INSERT INTO %1 (deh, sybh) VALUES (?, ?)").arg(table_), {deh, sybh});
+  }
   return lib_.db().lastInsertId();
 }
 

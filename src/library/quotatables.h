@@ -55,7 +55,8 @@ class QuotaTable : public CodedTable {
   // plus 1, three digits after a 6-character number, four after a 7-character one, written in full
   // when longer; "BC-001" when there is none or the last one has another length or is no number.
   QString nextSupplementaryNumber() const;
-  // Adds a quota with a number and a chapter; the other columns stay empty. Answers its id.
+  // Adds a quota with a number and a chapter (nrid = the number where the table has it); the other
+  // columns stay empty. Answers its id.
   qint64 insert(const QString& deh, const QString& sybh);
   // Stores one column of the quota of that number.
   void update(const QString& deh, const QString& column, const QVariant& value);

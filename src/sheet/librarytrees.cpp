@@ -19,21 +19,6 @@ constexpr int kMaxTemplateLines = 50;
 
 using library::TreeBuilder;
 
-LibraryTree chapterTree(const library::QuotaLibrary& lib) {
-  LibraryTree tree;
-  if (lib.realTable(QStringLiteral("desyb")).isEmpty()) return tree;
-  TreeBuilder builder(tree);
-  for (const library::Chapter& c : library::ChapterTable(lib).all()) {
-    if (c.btm.isEmpty() || c.nodeid.isEmpty()) continue;
-    LibraryNode node;
-    node.text = c.btm;
-    node.data = c.syid;
-    node.note = c.note;
-    builder.add(chapterLevel(int(c.nodeid.size())), node);
-  }
-  return tree;
-}
-
 LibraryTree templateTree(const QString& folder) {
   LibraryTree tree;
   const std::optional<QString> list = readTextFile(folder + QStringLiteral("/设置.ini"));

@@ -21,9 +21,9 @@ using library::chapterLevel;
 using library::LibraryNode;
 using library::LibraryTree;
 
-// Fortb.opendek: the chapter tree of the quota library (desyb in stored order); rows without a
-// title or a tree code are left out.
-LibraryTree chapterTree(const library::QuotaLibrary& lib);
+// Fortb.opendek: the chapter tree of the quota library, the same tree as the quota library
+// window's (library/catalogue.h), nodes keyed by the chapter code syid.
+using library::chapterTree;
 
 // Fortb.openjgk: the material catalogue (library/catalogue.h).
 using library::catalogueTree;

@@ -182,6 +182,11 @@ void Frmjgk::enableTools(bool on) {
   butjs->setEnabled(on);
 }
 
+void Frmjgk::setLoginCaption(MaintenanceMode m) {
+  setWindowTitle(priceLibraryCaption(m));
+  if (QWidget* frame = parentWidget()) frame->setWindowTitle(windowTitle());
+}
+
 void Frmjgk::setMode(MaintenanceMode m) {
   setWindowTitle(priceLibraryCaption(m));
   if (QWidget* frame = parentWidget()) frame->setWindowTitle(windowTitle());

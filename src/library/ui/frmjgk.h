@@ -42,7 +42,9 @@ class Frmjgk : public QWidget, public LibraryWindow, public MaterialReceiver {
   // Frmjgk.bcjg: inserts (1) or replaces (2) a component of the current composite.
   bool bcjg(int mode, const PickedMaterial& picked) override;
 
-  bool hasTree() const;
+  bool hasTree() const override;
+  // The quota library window's login names this window's mode: the caption only, no tool pressed.
+  void setLoginCaption(MaintenanceMode mode);
   MaintenanceMode mode() const { return modeOfCaption(windowTitle()); }
   // Chooses the chapter of that sybid (as a click on its node does); nothing when there is none.
   void chooseChapter(const QString& sybid);

@@ -71,8 +71,6 @@ QString gridStatusText(int rows, int row, int col) {
   return QStringLiteral("共%1行,%2行,%3列").arg(rows - 1).arg(std::max(row, 0)).arg(std::max(col, 0));
 }
 
-QString notANumberMessage(const QString& text) { return QStringLiteral("[%1]不是数字,没有保存").arg(text); }
-
 LibraryGrid::LibraryGrid(GridView* view) : QObject(view), view_(view) {
   connect(view_, &GridView::columnResized, this, [this] {
     widths_.clear();

@@ -5,6 +5,7 @@
 // is none.
 
 #include "library/catalogue.h"
+#include "library/maintenance.h"
 #include "library/materialtables.h"
 
 #include <QColor>
@@ -40,9 +41,6 @@ bool mayEditCell(const QColor& cellColour, bool editPressed, bool maintenance);
 
 // "共" + (rows − 1) + "行," + row + "行," + column + "列".
 QString gridStatusText(int rows, int row, int col);
-
-// The message for a text typed into a number column.
-QString notANumberMessage(const QString& text);
 
 class LibraryGrid : public QObject {
   Q_OBJECT

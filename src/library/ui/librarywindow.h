@@ -17,6 +17,8 @@ class LibraryWindow {
   virtual void dkdek(const QString& path) = 0;
   // Empties the window's grids down to their header row.
   virtual void clearGrids() = 0;
+  // Whether the window's category tree has nodes (a library is loaded).
+  virtual bool hasTree() const = 0;
 };
 
 }  // namespace ostrel

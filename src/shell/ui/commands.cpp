@@ -12,8 +12,8 @@
 #include "exchange/bidcopy.h"
 #include "exchange/ui/frmdcbs.h"
 #include "exchange/ui/frmwct.h"
-#include "library/documentlibrary.h"
 #include "library/ui/frmbcjg.h"
+#include "library/ui/frmdek.h"
 #include "library/ui/frmjgk.h"
 #include "progress/ui/frmjdgl.h"
 #include "report/ui/reporttab.h"
@@ -340,29 +340,26 @@ void registerCommands(MDIForm1& w) {
     w.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(progress->parentWidget()));
   });
 
-  // 材机库维护: the price library window in the document area, opened on the library of the
-  // library box while its tree is empty; closing it unloads it.
-  w.registerCommand(QStringLiteral("midjgk"), [&w] {
-    auto* prices = w.findChild<library::Frmjgk*>();
-    if (!prices) {
-      prices = new library::Frmjgk;
-      QMdiSubWindow* frame = w.mdiArea->addSubWindow(prices);
+  // 定额库维护 and 材机库维护: the quota and the price library window in the document area, made
+  // once and opened on the library of the library box (MDIForm1.xzdek) while their tree is empty;
+  // closing one unloads it.
+  auto libraryWindow = [&w]<typename Window>(int kind, Window* window) {
+    if (!window) {
+      window = new Window;
+      QMdiSubWindow* frame = w.mdiArea->addSubWindow(window);
       frame->setAttribute(Qt::WA_DeleteOnClose);
-      frame->setWindowTitle(prices->windowTitle());
-      w.setLibraryWindow(3, prices);
-      QObject::connect(prices, &QObject::destroyed, &w, [&w] { w.setLibraryWindow(3, nullptr); });
+      frame->setWindowTitle(window->windowTitle());
+      w.setLibraryWindow(kind, window);
+      QObject::connect(window, &QObject::destroyed, &w, [&w, kind] { w.setLibraryWindow(kind, nullptr); });
     }
-    const QString name = w.comdek ? w.comdek->currentText() : QString();
-    const QString path = library::libraryPath(name);
-    if (!prices->hasTree() && !name.isEmpty() && QFileInfo(path).isFile()) {
-      prices->setLibraryTag(name);
-      prices->dkdek(path);
-    }
-    auto* frame = qobject_cast<QMdiSubWindow*>(prices->parentWidget());
+    w.xzdek();
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     frame->showMaximized();
     w.mdiArea->setActiveSubWindow(frame);
-    AppState::instance().dqk = 3;
-  });
+    AppState::instance().dqk = kind;
+  };
+  w.registerCommand(QStringLiteral("middek"), [&w, libraryWindow] { libraryWindow(1, w.findChild<library::Frmdek*>()); });
+  w.registerCommand(QStringLiteral("midjgk"), [&w, libraryWindow] { libraryWindow(3, w.findChild<library::Frmjgk*>()); });
 
   // 用户材料维护: the user supplementary materials window for maintenance, modeless.
   w.registerCommand(QStringLiteral("midyhk"), [] {

@@ -47,6 +47,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace ostrel {
 
 namespace {
@@ -399,6 +401,30 @@ void MDIForm1::comdek_Change(const QString& name) {
 
 void MDIForm1::setLibraryWindow(int kind, LibraryWindow* window) {
   if (kind >= 1 && kind <= 3) libraryWindows_[static_cast<size_t>(kind)] = window;
+}
+
+bool MDIForm1::xzdek() {
+  QString name = comdek ? comdek->currentText() : QString();
+  if (name.isEmpty() && comdek && comdek->count() > 0) {
+    name = comdek->itemText(0);
+    const QSignalBlocker block(comdek);
+    comdek->setCurrentIndex(0);
+  }
+  QString path = library::libraryPath(name);
+  if (name.isEmpty() || !QFileInfo(path).isFile()) {
+    path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("定额文件")), QStringLiteral("选择定额库"),
+                         QStringLiteral("定额库|*.gde|"), QStringLiteral("gde"), {});
+    if (path.isEmpty()) return false;
+    name = Compute::getfname(path);
+  }
+  const AppState& state = app();
+  if (std::none_of(state.docslots.begin(), state.docslots.end(), [](const DocSlot& s) { return s.isTaken(); })) closecd(1, false);
+  for (LibraryWindow* w : libraryWindows_) {
+    if (!w || w->hasTree()) continue;
+    w->setLibraryTag(name);
+    w->dkdek(path);
+  }
+  return true;
 }
 
 // ---- Document slots ---------------------------------------------------------------------------

@@ -100,6 +100,12 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
   void setProjectManager(ProjectManager* manager);
   ProjectManager* projectManager() const { return projectManager_; }
   void setLibraryWindow(int kind, LibraryWindow* window);
+  // MDIForm1.xzdek, before a library window is shown: the library for the library windows (the
+  // library box's text, else its first entry, else a file the user picks) is loaded by every
+  // registered library window whose tree is empty; a window that shows a library keeps it. The
+  // document tools go to the no-document state only while no document is open. Answers whether a
+  // library was chosen.
+  bool xzdek();
   void setTakeoffImporter(std::function<void(const QString&, std::optional<int>)> importer);
 
   // Opens a file or web address with the desktop's associated program.

@@ -220,7 +220,7 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
       // No action by design: 导出预算文件... and the 窗口 entry of the window menu.
       "miFdcwj", "miWck",
       // Library windows, price files and handbooks.
-      "middek", "midqdk", "middown", "miHys",
+      "midqdk", "middown", "miHys",
       // Data exchange: the Excel estimate export.
       "miEex",
       // Graphic formulas, the XP look.
@@ -238,7 +238,7 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   }
   QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("commands without a handler: ") + missing.join(QLatin1Char(' '))));
   for (const char* tool : {"miECut", "miECopy", "miEPaste", "miEmove1", "miEmove2", "miEmove3", "miEmove4", "miEhb", "miEdw", "miEzdj", "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzc",
-                           "miEhs", "miEqx", "miEdezh", "midjgk", "midyhk", "midjgwj", "midjq", "midhb", "midxj", "miExj"})
+                           "miEhs", "miEqx", "miEdezh", "middek", "midjgk", "midyhk", "midjgwj", "midjq", "midhb", "midxj", "miExj"})
     QVERIFY2(main->hasCommand(QString::fromLatin1(tool)), tool);
 }
 
@@ -276,7 +276,7 @@ void MainWindowTest::menusAndToolBarsCarryTheirCaptions() {
   for (const char* on : {"miWss", "miWzy", "miWcd", "miWzc", "miFExit", "miHabout", "miHbz", "miHwz", "miFnew", "miFopen"}) {
     for (QAction* a : main->tools(QLatin1String(on))) QVERIFY2(a->isEnabled(), on);
   }
-  for (const char* off : {"miFSave", "miEzjs", "middek", "miHjc", "miFdcwj"}) {
+  for (const char* off : {"miFSave", "miEzjs", "midjgwj", "miHjc", "miFdcwj"}) {
     for (QAction* a : main->tools(QLatin1String(off))) QVERIFY2(!a->isEnabled(), off);
   }
   // No document yet: the document-only menu entries are hidden.
