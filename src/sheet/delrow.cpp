@@ -84,12 +84,20 @@ DeleteQuestion deleteQuestion(const SheetGrid& sheet) {
 
 int deleteRowRecords(const store::Database& db, const std::vector<qint64>& ids, int sy) {
   store::Transaction tx(db);
-  int deleted = 0;
-  for (const qint64 id : ids) {
-    if (db.execute(QStringLiteral("DELETE FROM tjb WHERE id = ? AND sy = ?"), {id, sy}) == 0) continue;
-    ++deleted;
-    for (const QString& t : kDetailTables) db.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t), {id});
+  // The rows of this unit among the ids, gathered once so that each table is cleared in one statement.
+  db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS deleting_rows (id INTEGER PRIMARY KEY)"));
+  db.execute(QStringLiteral("DELETE FROM deleting_rows"));
+  {
+    store::Statement add = db.prepare(QStringLiteral("INSERT OR IGNORE INTO deleting_rows (id) SELECT id FROM tjb WHERE id = ? AND sy = ?"));
+    for (const qint64 id : ids) {
+      add.bindAll({id, sy});
+      add.execute();
+      add.reset();
+    }
   }
+  const int deleted = db.execute(QStringLiteral("DELETE FROM tjb WHERE id IN (SELECT id FROM deleting_rows)"));
+  for (const QString& t : kDetailTables) db.execute(QStringLiteral("DELETE FROM %1 WHERE id IN (SELECT id FROM deleting_rows)").arg(t));
+  db.execute(QStringLiteral("DELETE FROM deleting_rows"));
   tx.commit();
   return deleted;
 }

@@ -10,6 +10,8 @@
 #include "sheet/pricingconversion.h"
 #include "sheet/undo.h"
 #include "sheet/ui/librarypane.h"
+#include "sheet/ui/paneediting.h"
+#include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "shell/ui/mdiform1.h"
 
@@ -55,6 +57,9 @@ void Fortb::convertToQuotaPricing() {
   if (ratePage_) ratePage_->setjjlb();
   afterFeeSide();
   mainTabClicked(SSTab1_0->currentIndex());
+  // The project-fee adjustments follow the converted rows.
+  if (editing_ && editing_->paneEditing() && doc.gcdb.scalar(QStringLiteral("select count(*) from gcf")).toInt() > 0)
+    editing_->paneEditing()->runProjectFee();
 }
 
 void Fortb::generateChapterRows() {
