@@ -46,6 +46,15 @@ int nextSyid(const store::Database& db, int sy, int bg) {
 
 qint64 nextId(const store::Database& db) { return db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM tjb")).toLongLong(); }
 
+// The estimate's first total row carries the unit total (variable zzj), as a new unit's total row
+// does, when no row of the sheet carries it: the totals stage writes the project information, the
+// status bar and the reports from that row. A takeoff's own total rows replace the unit's.
+void keepUnitTotal(const store::Database& db, int sy) {
+  if (db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sy = ? AND bg = 1 AND bl = 'zzj'"), {sy})) return;
+  db.execute(QStringLiteral("UPDATE tjb SET bl = 'zzj' WHERE id = (SELECT id FROM tjb WHERE sy = ? AND bg = 1 AND lbid = 1 ORDER BY syid LIMIT 1)"),
+             {sy});
+}
+
 // Rows of the unit's sheet below depth `keepDepth` removed with their detail lines; answers the count.
 int removeUnitRows(const store::Database& db, int sy, int bg, int keepDepth) {
   const QVariantList args = {sy, bg, keepDepth};
@@ -431,6 +440,7 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
       for (auto it = lastAt.upper_bound(r.lbid); it != lastAt.end();) it = lastAt.erase(it);
       ++result.rows;
     }
+    if (bg == 1) keepUnitTotal(db, sy);
   }
   tx.commit();
   if (!ownLibrary.isEmpty() && !library::isDocumentLibrary(doc, ownLibrary)) library::opendek(doc, ownLibrary);

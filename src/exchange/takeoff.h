@@ -104,7 +104,8 @@ struct TakeoffImport {
 // lines are replaced by the takeoff's records (pass 1 the estimate, pass 2 the self-procured
 // material sheet), each placed by its level and filled from the library: level-3 records may
 // switch the library (a name of 定额信息, opened from 定额文件 only), the document's own library
-// is restored at the end. One transaction; the caller recalculates both sheets.
+// is restored at the end. The estimate's first total row carries the unit total (bl zzj) when no
+// row keeps it. One transaction; the caller recalculates both sheets.
 TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const SubItemStep& step = {});
 
 }  // namespace ostrel::exchange

@@ -127,6 +127,10 @@ void weightPriceFiles(const QStringList& files, const WeightFormula& formula, bo
         const QString& code = firstSpelling[key];
         if (add.bind(1, code).bindNumber(2, price).execute() == 0) set.bindNumber(1, price).bind(2, code).execute();
       }
+      // The first file's alternative prices are that file's alone: applying the result would offer
+      // them before the weighted price. Only the auxiliary-material coefficients (cjid1 "tz" and one
+      // character) stay.
+      db.execute(QStringLiteral("DELETE FROM jgsy WHERE coalesce(cjid1, '') NOT LIKE 'tz_'"));
       tr.commit();
     }
     store::syncFile(temp);

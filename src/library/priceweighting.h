@@ -3,7 +3,9 @@
 // files by their position and gives each a weight; the result's price of a code is the weighted
 // sum over the files that hold the code, divided by the number of those files. Weighted keeps the
 // codes of the first file; merged adds the codes of the later files. The result starts as a copy of
-// the first file (its xt and jgsy rows) and is written beside its place before it replaces it.
+// the first file (its xt row and its auxiliary-material coefficients in jgsy, but none of its
+// alternative prices, so that the weighted price is the one applied) and is written beside its
+// place before it replaces it.
 
 #include <QString>
 #include <QStringList>

@@ -4,6 +4,7 @@
 
 #include "calc/documentboxes.h"
 #include "document/projectfile.h"
+#include "library/priceweighting.h"
 
 #include "calc/projectfixture.h"
 #include "support/testhome.h"
@@ -37,8 +38,8 @@ class PriceFileTest : public testing::Test {
   }
 
   // A price file with the given rows, made from the shipped one.
-  QString priceFile(const QString& rows) {
-    const QString path = f.folder() + QStringLiteral("/test.qzjg");
+  QString priceFile(const QString& rows, const QString& name = QStringLiteral("test")) {
+    const QString path = f.folder() + QLatin1Char('/') + name + QStringLiteral(".qzjg");
     QFile::remove(path);
     EXPECT_TRUE(QFile::copy(home.file(QStringLiteral("价格文件/2016年4季度信息价.qzjg")), path));
     QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
@@ -89,6 +90,28 @@ TEST_F(PriceFileTest, SinglePricesAlternativesCoefficientsAndRefusedPrices) {
 
   // Keeping the current price of a choice stores nothing for it.
   EXPECT_EQ(calc::chosenPrices(plan, {std::nullopt}).size(), 2u);
+}
+
+// A weighted file applied to the project gives cement its weighted price at once: the first file's
+// alternative prices do not come along to be offered instead; its coefficients do.
+TEST_F(PriceFileTest, AWeightedFileAppliesTheWeightedPrice) {
+  const QStringList files = {
+      priceFile(QStringLiteral("insert into jgk values ('832', 365), ('952', 80);"
+                               "insert into jgsy values ('832', '832', 365, '信息价'), ('832', null, 352, '散装'), ('952', '952', 80, '信息价');"
+                               "insert into jgsy values ('tz', 'tz1', 1.05, '一般地区');"),
+                QStringLiteral("一季度价")),
+      priceFile(QStringLiteral("insert into jgk values ('832', 400), ('952', 90);"), QStringLiteral("二季度价"))};
+  const QString result = ostrel::library::weightingResultPath(f.folder(), QStringLiteral("一季度价"), false);
+  ostrel::library::weightPriceFiles(files, ostrel::library::parseWeightFormula(QStringLiteral("jgk1+jgk2"), 2), false, result);
+
+  const calc::PriceFile file = calc::readPriceFile(result, ostrel::Keys::current().price);
+  EXPECT_TRUE(file.alternatives.isEmpty());
+  EXPECT_EQ(file.coefficients, QStringList{QStringLiteral("1.05-一般地区")});
+  const calc::PricePlan plan = calc::planPriceFile(f.doc, 2, file);
+  EXPECT_TRUE(plan.choices.empty());
+  ASSERT_TRUE(calc::savescdj(f.doc, plan.prices).ok);
+  EXPECT_DOUBLE_EQ(price("rcj", "832"), 382.5);  // (365 + 400) ÷ 2
+  EXPECT_DOUBLE_EQ(price("rcj", "952"), 85);
 }
 
 // A composite priced by the file keeps the file's price even though its components change.

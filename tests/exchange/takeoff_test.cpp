@@ -5,6 +5,7 @@
 
 #include "calc/engine.h"
 #include "exchange/importfixture.h"
+#include "store/values.h"
 
 #include <QTemporaryDir>
 
@@ -155,4 +156,20 @@ TEST_F(TakeoffTest, ATakeoffDatabaseReplacesTheUnitsEstimate) {
   const qint64 total = doc_.gcdb.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy = 2 AND lbid = 1")).toLongLong();
   EXPECT_EQ(field(total, "zj").toString(), QStringLiteral("zzj"));
   EXPECT_GT(field(total, "hj").toDouble(), 0);
+}
+
+// The takeoff's own total row replaces the unit's: it carries the unit total, so the status text
+// and the project information show the sheet's total rather than 0.
+TEST_F(TakeoffTest, ATakeoffTotalRowCarriesTheUnitTotal) {
+  QTemporaryDir dir;
+  importTakeoff(doc_, writeTakeoff(dir.filePath(QStringLiteral("a.slqd"))), 1);
+  const calc::CalcResult calculated = calc::recalculateUnit(doc_, 1);
+  const qint64 total = doc_.gcdb.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy = 2 AND bg = 1 AND lbid = 1")).toLongLong();
+  EXPECT_EQ(field(total, "bl").toString(), QStringLiteral("zzj"));
+  const double sheetTotal = field(total, "hj").toDouble();
+  ASSERT_GT(sheetTotal, 0);
+  ASSERT_TRUE(calculated.total.has_value());
+  EXPECT_DOUBLE_EQ(*calculated.total, sheetTotal);
+  EXPECT_EQ(calculated.statusText, Compute::statusText(sheetTotal, doc_.xsfmt));
+  EXPECT_DOUBLE_EQ(val(doc_.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = 2 AND bl = 'zzj'"))), sheetTotal);
 }
