@@ -162,6 +162,8 @@ TEST_F(TakeoffTest, ATakeoffDatabaseReplacesTheUnitsEstimate) {
 // and the project information show the sheet's total rather than 0.
 TEST_F(TakeoffTest, ATakeoffTotalRowCarriesTheUnitTotal) {
   QTemporaryDir dir;
+  // The project-information row of the unit total, as a new unit has it.
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES (2, '0107', 1, 'zzj', '工程总造价(元)', '0')"));
   importTakeoff(doc_, writeTakeoff(dir.filePath(QStringLiteral("a.slqd"))), 1);
   const calc::CalcResult calculated = calc::recalculateUnit(doc_, 1);
   const qint64 total = doc_.gcdb.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy = 2 AND bg = 1 AND lbid = 1")).toLongLong();
