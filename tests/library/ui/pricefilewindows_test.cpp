@@ -117,9 +117,8 @@ void PriceFileWindowsTest::aWeightedFileIsAppliedToTheProjectAndCementIsLookedUp
   const double before = number("hj", 1);
 
   // 2016年4季度信息价 is jgk1 (832 at 365), 2017年1季度信息价 jgk2 (832 at 400): 382.5 in the result.
-  bool chosen = false;
   QString done;
-  whenModal<Frmjjg>(this, [this, &chosen, &done](Frmjjg* dialog) {
+  whenModal<Frmjjg>(this, [this, &done](Frmjjg* dialog) {
     QCOMPARE(dialog->windowTitle(), QStringLiteral("加权价格文件"));
     const auto clickItem = [dialog](const QString& name) {
       const auto items = dialog->List1->findItems(name, Qt::MatchExactly);
@@ -129,21 +128,17 @@ void PriceFileWindowsTest::aWeightedFileIsAppliedToTheProjectAndCementIsLookedUp
     clickItem(QStringLiteral("2016年4季度信息价"));
     clickItem(QStringLiteral("2017年1季度信息价"));
     QCOMPARE(dialog->Text1->text(), QStringLiteral("jgk1+jgk2"));
-    whenModal<calc::Frmscdj>(this, [this, &chosen, &done](calc::Frmscdj* prices) {
-      chosen = true;
-      answerMessage(this, QMessageBox::Ok, &done);
-      QTest::mouseClick(prices->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    answerMessage(this, QMessageBox::Ok, &done);
     QTest::mouseClick(dialog->ok, Qt::LeftButton);
   });
   main->dispatch(QStringLiteral("midjq"));
-  QTRY_VERIFY(chosen);
   QTRY_VERIFY(done.startsWith(QStringLiteral("应用价格文件成功")));
   const QString result = priceFile(QStringLiteral("2016年4季度信息价加权指导价"));
   QCOMPARE(filePrice(result, QStringLiteral("832")), 382.5);
-  // Labour: 95 in 2016年4季度信息价, the library's 92.8 in 2017年1季度信息价. Cement has alternative
-  // prices in the file (kept from the first file), so its price was left to the choice dialog.
+  // Labour: 95 in 2016年4季度信息价, the library's 92.8 in 2017年1季度信息价. The result carries no
+  // alternative prices, so cement takes its weighted price without a choice.
   QCOMPARE(val(db().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '1'"))), 93.9);
+  QCOMPARE(val(db().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '832'"))), 382.5);
   QVERIFY(number("hj", 1) != before);
   QCOMPARE(window()->ImageCombo1[1]->currentText(), QStringLiteral("2016年4季度信息价加权指导价"));
 
