@@ -1,6 +1,7 @@
 #include "exchange/importsource.h"
 
 #include "exchange/xlsxreader.h"
+#include "library/workbook.h"
 #include "store/database.h"
 #include "store/values.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <freexl.h>
 #include <shapefil.h>
 #include <glib.h>
 #include <mdbtools.h>
@@ -76,58 +76,19 @@ SourceTable readXlsxTable(const QString& path, const QString& name) {
   return tableOfRows(std::move(grid));
 }
 
-// A .xls workbook through libfreexl.
-struct XlsHandle {
-  const void* handle = nullptr;
-  explicit XlsHandle(const QString& path) {
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
-      if (handle) freexl_close(handle);
-      throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
-    }
-  }
-  ~XlsHandle() { freexl_close(handle); }
-  QStringList sheets() const {
-    unsigned count = 0;
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-    QStringList names;
-    for (unsigned i = 0; i < count; ++i) {
-      const char* name = nullptr;
-      if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) == FREEXL_OK && name) names << QString::fromUtf8(name);
-    }
-    return names;
-  }
-};
+QStringList xlsSheets(const QString& path) {
+  const auto names = library::xlsSheetNames(path);
+  if (!names) throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
+  return *names;
+}
 
 SourceTable readXlsTable(const QString& path, const QString& name) {
-  XlsHandle xls(path);
-  const QStringList names = xls.sheets();
+  const QStringList names = xlsSheets(path);
   const qsizetype index = name.isEmpty() ? 0 : names.indexOf(name);
   if (index < 0 || index >= names.size()) throw SourceError(QStringLiteral("工作表[%1]不存在！").arg(name));
-  freexl_select_active_worksheet(xls.handle, static_cast<unsigned short>(index));
-  unsigned rows = 0;
-  unsigned short cols = 0;
-  freexl_worksheet_dimensions(xls.handle, &rows, &cols);
-  std::vector<QStringList> grid(rows);
-  for (unsigned r = 0; r < rows; ++r) {
-    for (unsigned short c = 0; c < cols; ++c) {
-      FreeXL_CellValue v;
-      QString text;
-      if (freexl_get_cell_value(xls.handle, r, c, &v) == FREEXL_OK) {
-        switch (v.type) {
-          case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-          case FREEXL_CELL_DOUBLE: text = numberText(v.value.double_value); break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT:
-          case FREEXL_CELL_DATE:
-          case FREEXL_CELL_DATETIME:
-          case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value); break;
-          default: break;
-        }
-      }
-      grid[r] << text;
-    }
-  }
-  return tableOfRows(std::move(grid));
+  auto grid = library::readXlsSheet(path, int(index));
+  if (!grid) throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
+  return tableOfRows(std::move(*grid));
 }
 
 SourceTable readTextTable(const QString& path) {
@@ -302,7 +263,7 @@ QStringList sourceTables(const QString& path, const QString& password) {
       return names;
     }
     case SourceKind::OldExcel: {
-      QStringList names = XlsHandle(path).sheets();
+      QStringList names = xlsSheets(path);
       names.removeIf(systemTable);
       return names;
     }

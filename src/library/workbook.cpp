@@ -8,23 +8,51 @@
 
 namespace ostrel::library {
 
-std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error) {
+namespace {
+
+// An open .xls workbook, closed when it goes.
+struct XlsFile {
+  const void* handle = nullptr;
+  bool open = false;
+  explicit XlsFile(const QString& path) {
+    open = freexl_open(QFile::encodeName(path).constData(), &handle) == FREEXL_OK;
+    if (!open && handle) freexl_close(handle);
+  }
+  ~XlsFile() {
+    if (open) freexl_close(handle);
+  }
+  XlsFile(const XlsFile&) = delete;
+  XlsFile& operator=(const XlsFile&) = delete;
+};
+
+}  // namespace
+
+std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error) { return readXlsSheet(path, 0, error); }
+
+std::optional<QStringList> xlsSheetNames(const QString& path) {
+  const XlsFile file(path);
+  if (!file.open) return std::nullopt;
+  unsigned count = 0;
+  freexl_get_info(file.handle, FREEXL_BIFF_SHEET_COUNT, &count);
+  QStringList names;
+  for (unsigned i = 0; i < count; ++i) {
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(file.handle, static_cast<unsigned short>(i), &name) == FREEXL_OK && name) names << QString::fromUtf8(name);
+  }
+  return names;
+}
+
+std::optional<WorkbookTable> readXlsSheet(const QString& path, int sheet, QString* error) {
   const auto fail = [error](const QString& why) -> std::optional<WorkbookTable> {
     if (error) *error = why;
     return std::nullopt;
   };
-  const void* handle = nullptr;
-  if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
-    if (handle) freexl_close(handle);
-    return fail(QStringLiteral("不是可以读取的Excel(.xls)文件"));
-  }
-  struct Closer {
-    const void* h;
-    ~Closer() { freexl_close(h); }
-  } closer{handle};
+  const XlsFile file(path);
+  if (!file.open) return fail(QStringLiteral("不是可以读取的Excel(.xls)文件"));
+  const void* handle = file.handle;
   unsigned int rows = 0;
   unsigned short cols = 0;
-  if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK || freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
+  if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(sheet)) != FREEXL_OK || freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
     return fail(QStringLiteral("Excel文件中没有工作表"));
   WorkbookTable table;
   table.reserve(rows);

@@ -19,5 +19,9 @@ using WorkbookReader = std::function<std::optional<WorkbookTable>(const QString&
 
 // The first sheet of a legacy Excel workbook (.xls, BIFF).
 std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error = nullptr);
+// One sheet, by its place from 0, of a legacy Excel workbook.
+std::optional<WorkbookTable> readXlsSheet(const QString& path, int sheet, QString* error = nullptr);
+// The names of a legacy Excel workbook's sheets in their order; nothing when it cannot be opened.
+std::optional<QStringList> xlsSheetNames(const QString& path);
 
 }  // namespace ostrel::library

@@ -153,6 +153,10 @@ TEST(ImportSource, UnreadableFilesSaySo) {
   const QString bad = dir.filePath(QStringLiteral("坏.xlsx"));
   test::writeFile(bad, "not a workbook");
   EXPECT_THROW(sourceTables(bad), SourceError);
+  const QString oldBad = dir.filePath(QStringLiteral("坏.xls"));
+  test::writeFile(oldBad, "not a workbook");
+  EXPECT_THROW(sourceTables(oldBad), SourceError);
+  EXPECT_THROW(readSourceTable(oldBad, {}), SourceError);
   // A keyed database asks for its password; a wrong one is refused.
   const QString keyed = dir.filePath(QStringLiteral("钢筋.ggj"));
   store::Database::open(keyed, QStringLiteral("secret"), store::OpenMode::Create).execute(QStringLiteral("CREATE TABLE 钢筋 (a)"));

@@ -1,8 +1,5 @@
 #include "library/ui/frmdek.h"
 
-#include "base/compute.h"
-#include "base/ui/filedialog.h"
-#include "base/programfolder.h"
 #include "base/ui/mainwindowaccess.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
@@ -10,16 +7,15 @@
 #include "library/materialtables.h"
 #include "library/quotamaintenance.h"
 #include "library/quotatables.h"
-#include "library/ui/frmjg.h"
 #include "library/ui/frmjgk.h"
 #include "library/ui/librarygrid.h"
+#include "library/ui/libraryparts.h"
 #include "shell/appstate.h"
 #include "store/values.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -39,15 +35,7 @@ constexpr int kNumberCol = 1, kUnitCol = 3, kPriceCol = 4, kFeeCol = 8, kChapter
 // Consumption grid columns.
 constexpr int kCodeCol = 1, kDedjCol = 5, kQuantityCol = 7;
 
-const char* const kUnits = "100m3|10m3|m3|100m2|10m2|m2|100m|10m|总额|公里|公路公里|桥长米|延长米|樘|吨|千克|项|宗|台|台班|套|组|座|工日|米|元|扇|个|件|只|";
-
 QString title() { return QApplication::applicationDisplayName(); }
-
-void setBackground(GridView* view, const QColor& colour) {
-  QPalette p = view->palette();
-  p.setColor(QPalette::Base, colour);
-  view->setPalette(p);
-}
 
 QString money(double v) { return formatNumber(v, QStringLiteral("0.00")); }
 
@@ -62,35 +50,24 @@ Frmdek::Frmdek(QWidget* parent) : QWidget(parent) {
 
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ABar1"));
-  auto tool = [bar](const char* name, const char* caption, const char* tip) {
-    QAction* a = bar->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QLatin1String(name));
-    a->setToolTip(QString::fromUtf8(tip));
-    return a;
-  };
   bar->addWidget(new QLabel(QStringLiteral(" 地区类别 "), bar));
   comgclb = new QComboBox(bar);
   comgclb->setObjectName(QStringLiteral("comgclb"));
   comgclb->setMinimumContentsLength(6);
   bar->addWidget(comgclb);
   bar->addSeparator();
-  butedit = tool("butedit", "编辑", "进入编辑状态");
+  butedit = addTool(bar, "butedit", "编辑", "进入编辑状态");
   butedit->setCheckable(true);
-  butdr = tool("butdr", "导入", "导入补充定额");
+  butdr = addTool(bar, "butdr", "导入", "导入补充定额");
   bar->addSeparator();
-  butcr = tool("butcr", "插入", "插入");
-  butsc = tool("butsc", "删除", "删除");
-  buthb = tool("buthb", "合成", "合成多个定额为一个定额");
+  butcr = addTool(bar, "butcr", "插入", "插入");
+  butsc = addTool(bar, "butsc", "删除", "删除");
+  buthb = addTool(bar, "buthb", "合成", "合成多个定额为一个定额");
   bar->addSeparator();
-  bar->addWidget(new QLabel(QStringLiteral(" 记录 "), bar));
-  findjg = new QComboBox(bar);
-  findjg->setObjectName(QStringLiteral("findjg"));
-  findjg->setEditable(true);
-  findjg->setMinimumWidth(120);
-  bar->addWidget(findjg);
-  findAction = tool("find", "查找", "查找记录或字符");
+  findjg = addFindBox(bar);
+  findAction = addTool(bar, "find", "查找", "查找记录或字符");
   bar->addSeparator();
-  butjs = tool("butjs", "计算", "计算定额基价");
+  butjs = addTool(bar, "butjs", "计算", "计算定额基价");
   layout->addWidget(bar);
 
   hbBand = new QToolBar(this);
@@ -113,28 +90,15 @@ Frmdek::Frmdek(QWidget* parent) : QWidget(parent) {
 
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName(QStringLiteral("Labre(1)"));
-  Tree1 = new QTreeWidget(split);
-  Tree1->setObjectName(QStringLiteral("Tree1"));
-  Tree1->setHeaderHidden(true);
+  Tree1 = makeChapterTree(split, this, [this](const QString& syid) { chooseChapter(syid); });
   auto* right = new QSplitter(Qt::Vertical, split);
   right->setObjectName(QStringLiteral("Labre(0)"));
-  auto makeGrid = [](QWidget* parent, int i, const QString& format) {
-    auto* view = new GridView(parent);
-    view->setObjectName(QStringLiteral("msjg(%1)").arg(i));
-    auto* model = new GridModel(view);
-    model->setFormatString(format);
-    model->setFixedRows(1);
-    model->setFixedCols(1);
-    model->setEditable(false);
-    view->setModel(model);
-    return new LibraryGrid(view);
-  };
-  list_ = makeGrid(right, 0, QStringLiteral("  |<定额编号  |<名称                              |<单位    |>基价      |>人工费    |>材料费    |>机械费    |>管理费  |<章节"));
+  list_ = makeLibraryGrid(right, 0, QStringLiteral("  |<定额编号  |<名称                              |<单位    |>基价      |>人工费    |>材料费    |>机械费    |>管理费  |<章节"));
   list_->setNumberColumns({5, 6, 7, kFeeCol});
 
   SSTab1 = new QTabWidget(right);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  cons_ = makeGrid(SSTab1, 1, QStringLiteral("  |<材机编号 |<名称                        |<型号规格       |<单位  |>定额单价|>市场单价|>数量     |>类别"));
+  cons_ = makeLibraryGrid(SSTab1, 1, QStringLiteral("  |<材机编号 |<名称                        |<型号规格       |<单位  |>定额单价|>市场单价|>数量     |>类别"));
   cons_->setNumberColumns({kQuantityCol});
   SSTab1->addTab(cons_->view(), QStringLiteral("子目工料机"));
   const char* notes[] = {"章节说明", "子目说明", "附注说明"};
@@ -154,8 +118,6 @@ Frmdek::Frmdek(QWidget* parent) : QWidget(parent) {
   split->setSizes({240, 900});
   layout->addWidget(split, 1);
 
-  connect(Tree1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { chooseChapter(item->data(0, Qt::UserRole).toString()); });
-  connect(Tree1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { chooseChapter(item->data(0, Qt::UserRole).toString()); });
   connect(Tree1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { chapterRenamed(item); });
   connect(&list(), &GridModel::currentCellChanged, this, [this] { rowChanged(0); });
   connect(&consumption(), &GridModel::currentCellChanged, this, [this] { rowChanged(1); });
@@ -179,10 +141,7 @@ Frmdek::Frmdek(QWidget* parent) : QWidget(parent) {
   connect(hbdeh, &QLineEdit::returnPressed, this, [this] { merge(); });
   connect(findAction, &QAction::triggered, this, [this] { find(findjg->currentText()); });
   connect(findjg->lineEdit(), &QLineEdit::returnPressed, this, [this] { find(findjg->currentText()); });
-  // The window is the active library window whenever focus is inside it.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now && (now == this || isAncestorOf(now))) AppState::instance().dqk = 1;
-  });
+  trackActiveLibrary(this, 1);
   PickTargets::quotaWindow() = this;
 }
 
@@ -252,12 +211,9 @@ void Frmdek::setMode(MaintenanceMode m) {
   butedit->setChecked(on);
   enableTools(on);
   if (!on) hbBand->setVisible(false);
-  setBackground(list_->view(), m == MaintenanceMode::System ? subtotalColour() : on ? editableColour() : lockedColour());
+  paintModeBackground(list_->view(), m);
   // Chapter titles can be edited while the edit tool is pressed.
-  const QSignalBlocker block(Tree1);
-  for (QTreeWidgetItemIterator it(Tree1); *it; ++it) {
-    (*it)->setFlags(on ? (*it)->flags() | Qt::ItemIsEditable : (*it)->flags() & ~Qt::ItemIsEditable);
-  }
+  setTreeEditable(Tree1, on);
 }
 
 void Frmdek::chooseChapter(const QString& syid) {
@@ -348,7 +304,7 @@ void Frmdek::rowChanged(int i) {
     const QString deh = currentQuota();
     if (!deh.isEmpty()) showConsumption(deh);
     if (maintenance && list().col() == kUnitCol && list().row() >= 1) {
-      list().setComboList(list().text(list().row(), kUnitCol) + QLatin1Char('|') + QString::fromUtf8(kUnits));
+      list().setComboList(list().text(list().row(), kUnitCol) + QLatin1Char('|') + unitChoices());
     } else {
       list().setComboList(QString());
     }
@@ -415,24 +371,12 @@ void Frmdek::toggleEdit() {
     return;
   }
   butedit->setChecked(false);
-  const QString typed = QInputDialog::getText(this, QStringLiteral("用户登陆"), QStringLiteral("警告！请输入登陆密码！"), QLineEdit::Password);
-  if (typed.isEmpty()) return;
-  const MaintenanceMode m = maintenanceLogin(typed);
-  if (m == MaintenanceMode::Browse) return;  // a wrong password changes nothing
+  const MaintenanceMode m = askMaintenanceLogin(this);
+  if (m == MaintenanceMode::Browse) return;  // no or a wrong password changes nothing
   setMode(m);
   if (auto* prices = dynamic_cast<Frmjgk*>(PickTargets::priceWindow())) prices->setLoginCaption(m);
   paintList();
   if (!shownQuota_.isEmpty()) showConsumption(shownQuota_);
-}
-
-bool Frmdek::locate(int col, const QString& text) {
-  for (int r = 1; r < list().rows(); ++r) {
-    if (list().text(r, col).contains(text, Qt::CaseInsensitive)) {
-      if (r > 1) list().setRow(r);
-      return true;
-    }
-  }
-  return false;
 }
 
 void Frmdek::insert() {
@@ -568,8 +512,7 @@ void Frmdek::merge() {
 
 void Frmdek::import() {
   if (!butdr->isEnabled() || chapter_.isEmpty()) return;
-  const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("定额文件")), QStringLiteral("导入补充定额"),
-                                     QStringLiteral("定额库|*.gde|"), QStringLiteral("gde"), QStringLiteral("gde"));
+  const QString path = chooseImportLibrary(QStringLiteral("导入补充定额"));
   if (path.isEmpty()) return;
   QuotaImportResult result;
   try {
@@ -583,16 +526,7 @@ void Frmdek::import() {
 }
 
 void Frmdek::find(const QString& text) {
-  if (text.isEmpty()) return;
-  if (findjg->findText(text) < 0) findjg->addItem(text);
-  findjg->setCurrentText(text);
-  listing(Filter::all().like(QStringLiteral("deh"), QLatin1Char('*') + text + QLatin1Char('*')));
-  if (list().dataRowCount() > 0) {
-    locate(kNumberCol, text);
-    return;
-  }
-  listing(Filter::all().like(QStringLiteral("mc"), QLatin1Char('*') + text + QLatin1Char('*')));
-  locate(2, text);
+  findRecords(findjg, text, QStringLiteral("deh"), list(), [this](const Filter& filter) { listing(filter); }, true);
 }
 
 void Frmdek::listEdited(int row, int col, const QString& oldText) {
@@ -640,21 +574,8 @@ void Frmdek::consumptionEdited(int row, int col, const QString& oldText) {
 }
 
 void Frmdek::codeButton(int row) {
-  Frmjg* picker = Frmjg::instance();
-  if (lib_.db().isOpen() && !picker->isOpenOn(lib_.db().path())) picker->dkdek(lib_.db().path());
-  const QString code = consumption().text(row, kCodeCol);
-  if (!code.isEmpty()) {
-    try {
-      if (const auto m = MaterialTable(lib_).find(code)) {
-        picker->listChapter(m->sybh);
-        picker->locate(code);
-      }
-    } catch (const store::StoreError&) {
-    }
-  }
   AppState::instance().dqk = 1;
-  picker->show();
-  picker->raise();
+  showPickerAt(lib_, consumption().text(row, kCodeCol));
 }
 
 bool Frmdek::bcjg(int mode, const PickedMaterial& picked) {

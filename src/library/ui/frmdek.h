@@ -112,7 +112,6 @@ class Frmdek : public QWidget, public LibraryWindow, public QuotaWindowAccess {
   void codeButton(int row);
   void chapterRenamed(QTreeWidgetItem* item);
   void noteEdited(int box);
-  bool locate(int col, const QString& text);
   void warn(const QString& message);
 
   // Tab 子目换算 (frmdekhs.cpp).

@@ -7,6 +7,7 @@
 #include "library/catalogue.h"
 #include "library/materialtables.h"
 #include "library/ui/librarygrid.h"
+#include "library/ui/libraryparts.h"
 #include "library/ui/picktargets.h"
 #include "shell/appstate.h"
 #include "store/values.h"
@@ -46,21 +47,10 @@ Frmjg::Frmjg(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowCloseButton
 
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ABar1"));
-  butcr = bar->addAction(QStringLiteral("插入"));
-  butcr->setObjectName(QStringLiteral("butcr"));
-  butcr->setToolTip(QStringLiteral("插入选中的记录"));
-  butth = bar->addAction(QStringLiteral("替换"));
-  butth->setObjectName(QStringLiteral("butth"));
-  butth->setToolTip(QStringLiteral("替换为当前记录"));
-  bar->addWidget(new QLabel(QStringLiteral(" 记录 "), bar));
-  findjg = new QComboBox(bar);
-  findjg->setObjectName(QStringLiteral("findjg"));
-  findjg->setEditable(true);
-  findjg->setMinimumWidth(120);
-  bar->addWidget(findjg);
-  findAction = bar->addAction(QStringLiteral("查找"));
-  findAction->setObjectName(QStringLiteral("find"));
-  findAction->setToolTip(QStringLiteral("查找记录或字符"));
+  butcr = addTool(bar, "butcr", "插入", "插入选中的记录");
+  butth = addTool(bar, "butth", "替换", "替换为当前记录");
+  findjg = addFindBox(bar);
+  findAction = addTool(bar, "find", "查找", "查找记录或字符");
   buttxt1 = new QLabel(bar);
   buttxt1->setObjectName(QStringLiteral("buttxt1"));
   // A widget in a tool bar shows and hides through its action.
@@ -69,9 +59,7 @@ Frmjg::Frmjg(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowCloseButton
   layout->addWidget(bar);
 
   auto* split = new QSplitter(Qt::Horizontal, this);
-  Tree1 = new QTreeWidget(split);
-  Tree1->setObjectName(QStringLiteral("Tree1"));
-  Tree1->setHeaderHidden(true);
+  Tree1 = makeChapterTree(split, this, [this](const QString& sybid) { listChapter(sybid); });
   auto* view = new GridView(split);
   view->setObjectName(QStringLiteral("msjg(0)"));
   auto* model = new GridModel(1, 8, 1, 1, view);
@@ -83,8 +71,6 @@ Frmjg::Frmjg(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowCloseButton
   split->setSizes({200, 560});
   layout->addWidget(split, 1);
 
-  connect(Tree1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { listChapter(item->data(0, Qt::UserRole).toString()); });
-  connect(Tree1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { listChapter(item->data(0, Qt::UserRole).toString()); });
   connect(model, &GridModel::currentCellChanged, this, [this] { grid_->showStatus(); });
   connect(view, &GridView::cellDoubleClicked, this, [this] { doubleClicked(); });
   connect(butcr, &QAction::triggered, this, [this] { pick(1); });
@@ -139,28 +125,10 @@ void Frmjg::xzjg(const Filter& filter) {
   grid_->view()->autoSizeColumn(2);
 }
 
-bool Frmjg::locate(const QString& codeStart, int col) {
-  GridModel& g = list();
-  for (int r = g.fixedRows(); r < g.rows(); ++r) {
-    if (g.text(r, col).startsWith(codeStart, Qt::CaseInsensitive)) {
-      if (r > g.fixedRows()) g.setRow(r);
-      return true;
-    }
-  }
-  return false;
-}
+bool Frmjg::locate(const QString& codeStart, int col) { return locateRow(list(), col, codeStart, false); }
 
 void Frmjg::find(const QString& text) {
-  if (text.isEmpty()) return;
-  if (findjg->findText(text) < 0) findjg->addItem(text);
-  findjg->setCurrentText(text);
-  xzjg(Filter::all().like(QStringLiteral("cjid"), QLatin1Char('*') + text + QLatin1Char('*')));
-  if (list().dataRowCount() > 0) {
-    locate(text, 1);
-    return;
-  }
-  xzjg(Filter::all().like(QStringLiteral("mc"), QLatin1Char('*') + text + QLatin1Char('*')));
-  locate(text, 2);
+  findRecords(findjg, text, QStringLiteral("cjid"), list(), [this](const Filter& filter) { xzjg(filter); }, false);
 }
 
 std::optional<PickedMaterial> Frmjg::current() const {

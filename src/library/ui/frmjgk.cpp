@@ -1,22 +1,19 @@
 #include "library/ui/frmjgk.h"
 
 #include "base/compute.h"
-#include "base/programfolder.h"
-#include "base/ui/filedialog.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "library/catalogue.h"
 #include "library/materialtables.h"
 #include "library/pricemaintenance.h"
-#include "library/ui/frmjg.h"
 #include "library/ui/librarygrid.h"
+#include "library/ui/libraryparts.h"
 #include "shell/appstate.h"
 #include "store/values.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -36,15 +33,7 @@ const QStringList kColumns = {QStringLiteral("cjid"), QStringLiteral("mc"),   QS
 constexpr int kScCol = 10, kXsCol = 11, kCategoryCol = 12;
 constexpr int kQuantityCol = 8, kAmountCol = 9;  // composition grid
 
-const char* const kUnits = "100m3|10m3|m3|100m2|10m2|m2|100m|10m|总额|公里|公路公里|桥长米|延长米|樘|吨|千克|项|宗|台|台班|套|组|座|工日|米|元|扇|个|件|只|";
-
 QString title() { return QApplication::applicationDisplayName(); }
-
-void setBackground(GridView* view, const QColor& colour) {
-  QPalette p = view->palette();
-  p.setColor(QPalette::Base, colour);
-  view->setPalette(p);
-}
 
 }  // namespace
 
@@ -57,25 +46,14 @@ Frmjgk::Frmjgk(QWidget* parent) : QWidget(parent) {
 
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ABar1"));
-  auto tool = [bar](const char* name, const char* caption, const char* tip) {
-    QAction* a = bar->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QLatin1String(name));
-    a->setToolTip(QString::fromUtf8(tip));
-    return a;
-  };
-  butdr = tool("butdr", "导入", "导入补充材料");
-  butedit = tool("butedit", "编辑", "进入编辑状态");
+  butdr = addTool(bar, "butdr", "导入", "导入补充材料");
+  butedit = addTool(bar, "butedit", "编辑", "进入编辑状态");
   butedit->setCheckable(true);
-  butcr = tool("butcr", "插入", "插入");
-  butsc = tool("butsc", "删除", "删除");
-  bar->addWidget(new QLabel(QStringLiteral(" 记录 "), bar));
-  findjg = new QComboBox(bar);
-  findjg->setObjectName(QStringLiteral("findjg"));
-  findjg->setEditable(true);
-  findjg->setMinimumWidth(120);
-  bar->addWidget(findjg);
-  findAction = tool("find", "查找", "查找记录或字符");
-  butjs = tool("butjs", "计算", "计算材料价格");
+  butcr = addTool(bar, "butcr", "插入", "插入");
+  butsc = addTool(bar, "butsc", "删除", "删除");
+  findjg = addFindBox(bar);
+  findAction = addTool(bar, "find", "查找", "查找记录或字符");
+  butjs = addTool(bar, "butjs", "计算", "计算材料价格");
   buttxt1 = new QLabel(bar);
   buttxt1->setObjectName(QStringLiteral("buttxt1"));
   // A widget in a tool bar shows and hides through its action.
@@ -87,24 +65,11 @@ Frmjgk::Frmjgk(QWidget* parent) : QWidget(parent) {
 
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName(QStringLiteral("Labre(1)"));
-  Tree1 = new QTreeWidget(split);
-  Tree1->setObjectName(QStringLiteral("Tree1"));
-  Tree1->setHeaderHidden(true);
+  Tree1 = makeChapterTree(split, this, [this](const QString& sybid) { chooseChapter(sybid); });
   auto* grids = new QSplitter(Qt::Vertical, split);
   grids->setObjectName(QStringLiteral("Labre(0)"));
-  auto makeGrid = [grids](int i, const QString& format) {
-    auto* view = new GridView(grids);
-    view->setObjectName(QStringLiteral("msjg(%1)").arg(i));
-    auto* model = new GridModel(view);
-    model->setFormatString(format);
-    model->setFixedRows(1);
-    model->setFixedCols(1);
-    model->setEditable(false);
-    view->setModel(model);
-    return new LibraryGrid(view);
-  };
-  list_ = makeGrid(0, QStringLiteral("  |<材机编号 |<名称                        |<型号规格       |<厂家     |<单位  |>定额单价|>市场单价|>内部单价|<章节|保存|>系数|材机类别"));
-  comp_ = makeGrid(1, QStringLiteral("  |<材机编号 |<名称                        |<型号规格       |<单位  |>定额单价|>市场单价|>内部单价|>数量   |>金额     "));
+  list_ = makeLibraryGrid(grids, 0, QStringLiteral("  |<材机编号 |<名称                        |<型号规格       |<厂家     |<单位  |>定额单价|>市场单价|>内部单价|<章节|保存|>系数|材机类别"));
+  comp_ = makeLibraryGrid(grids, 1, QStringLiteral("  |<材机编号 |<名称                        |<型号规格       |<单位  |>定额单价|>市场单价|>内部单价|>数量   |>金额     "));
   list_->setNumberColumns({6, 7, 8, kScCol, kXsCol, kCategoryCol});
   comp_->setNumberColumns({kQuantityCol});
   list().setColHidden(kScCol, true);
@@ -113,8 +78,6 @@ Frmjgk::Frmjgk(QWidget* parent) : QWidget(parent) {
   split->setSizes({220, 800});
   layout->addWidget(split, 1);
 
-  connect(Tree1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { chooseChapter(item->data(0, Qt::UserRole).toString()); });
-  connect(Tree1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { chooseChapter(item->data(0, Qt::UserRole).toString()); });
   connect(Tree1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { chapterRenamed(item); });
   connect(&list(), &GridModel::currentCellChanged, this, [this] { rowChanged(0); });
   connect(&composition(), &GridModel::currentCellChanged, this, [this] { rowChanged(1); });
@@ -131,10 +94,7 @@ Frmjgk::Frmjgk(QWidget* parent) : QWidget(parent) {
   connect(butdr, &QAction::triggered, this, [this] { import(); });
   connect(findAction, &QAction::triggered, this, [this] { find(findjg->currentText()); });
   connect(findjg->lineEdit(), &QLineEdit::returnPressed, this, [this] { find(findjg->currentText()); });
-  // The window is the active library window whenever focus is inside it.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now && (now == this || isAncestorOf(now))) AppState::instance().dqk = 3;
-  });
+  trackActiveLibrary(this, 3);
   PickTargets::priceWindow() = this;
 }
 
@@ -193,12 +153,9 @@ void Frmjgk::setMode(MaintenanceMode m) {
   const bool on = m != MaintenanceMode::Browse;
   butedit->setChecked(on);
   enableTools(on);
-  setBackground(list_->view(), m == MaintenanceMode::System ? subtotalColour() : on ? editableColour() : lockedColour());
+  paintModeBackground(list_->view(), m);
   // Tree labels can be edited while the edit tool is pressed.
-  const QSignalBlocker block(Tree1);
-  for (QTreeWidgetItemIterator it(Tree1); *it; ++it) {
-    (*it)->setFlags(on ? (*it)->flags() | Qt::ItemIsEditable : (*it)->flags() & ~Qt::ItemIsEditable);
-  }
+  setTreeEditable(Tree1, on);
 }
 
 void Frmjgk::chooseChapter(const QString& sybid) {
@@ -295,7 +252,7 @@ void Frmjgk::showComposition(int i) {
     if (maintenance) {
       const int col = list().col();
       if (list().text(0, col).trimmed() == QStringLiteral("单位")) {
-        list().setComboList(list().text(list().row(), col) + QLatin1Char('|') + QString::fromUtf8(kUnits));
+        list().setComboList(list().text(list().row(), col) + QLatin1Char('|') + unitChoices());
       } else if (!categories_.isEmpty() && col == kCategoryCol) {
         list().setComboList(categories_);
       } else {
@@ -318,10 +275,8 @@ void Frmjgk::toggleEdit() {
     return;
   }
   butedit->setChecked(false);
-  const QString typed = QInputDialog::getText(this, QStringLiteral("用户登陆"), QStringLiteral("警告！请输入登陆密码！"), QLineEdit::Password);
-  if (typed.isEmpty()) return;
-  const MaintenanceMode m = maintenanceLogin(typed);
-  if (m == MaintenanceMode::Browse) return;  // a wrong password changes nothing
+  const MaintenanceMode m = askMaintenanceLogin(this);
+  if (m == MaintenanceMode::Browse) return;  // no or a wrong password changes nothing
   setMode(m);
   if (QuotaWindowAccess* quota = PickTargets::quotaWindow()) quota->setLoginMode(m);
   if (m == MaintenanceMode::User) {
@@ -408,8 +363,7 @@ void Frmjgk::compute() {
 
 void Frmjgk::import() {
   if (!butdr->isEnabled() || chapter_.isEmpty()) return;
-  const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("定额文件")), QStringLiteral("导入补充材料"),
-                                     QStringLiteral("定额库|*.gde|"), QStringLiteral("gde"), QStringLiteral("gde"));
+  const QString path = chooseImportLibrary(QStringLiteral("导入补充材料"));
   if (path.isEmpty()) return;
   ImportResult result;
   try {
@@ -423,24 +377,7 @@ void Frmjgk::import() {
 }
 
 void Frmjgk::find(const QString& text) {
-  if (text.isEmpty()) return;
-  if (findjg->findText(text) < 0) findjg->addItem(text);
-  findjg->setCurrentText(text);
-  auto locate = [this, &text](int col) {
-    for (int r = 1; r < list().rows(); ++r) {
-      if (list().text(r, col).startsWith(text, Qt::CaseInsensitive)) {
-        if (r > 1) list().setRow(r);
-        return;
-      }
-    }
-  };
-  listing(Filter::all().like(QStringLiteral("cjid"), QLatin1Char('*') + text + QLatin1Char('*')));
-  if (list().dataRowCount() > 0) {
-    locate(1);
-    return;
-  }
-  listing(Filter::all().like(QStringLiteral("mc"), QLatin1Char('*') + text + QLatin1Char('*')));
-  locate(2);
+  findRecords(findjg, text, QStringLiteral("cjid"), list(), [this](const Filter& filter) { listing(filter); }, false);
 }
 
 void Frmjgk::listEdited(int row, int col, const QString& oldText) {
@@ -481,22 +418,7 @@ void Frmjgk::compositionEdited(int row, int col, const QString& oldText) {
   }
 }
 
-void Frmjgk::componentButton(int row) {
-  Frmjg* picker = Frmjg::instance();
-  if (lib_.db().isOpen() && !picker->isOpenOn(lib_.db().path())) picker->dkdek(lib_.db().path());
-  const QString code = composition().text(row, 1);
-  if (!code.isEmpty()) {
-    try {
-      if (const auto m = MaterialTable(lib_).find(code)) {
-        picker->listChapter(m->sybh);
-        picker->locate(code);
-      }
-    } catch (const store::StoreError&) {
-    }
-  }
-  picker->show();
-  picker->raise();
-}
+void Frmjgk::componentButton(int row) { showPickerAt(lib_, composition().text(row, 1)); }
 
 bool Frmjgk::bcjg(int mode, const PickedMaterial& picked) {
   const QString composite = currentCode();

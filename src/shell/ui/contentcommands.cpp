@@ -20,6 +20,7 @@
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/paneediting.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "shell/ui/activesheet.h"
@@ -125,14 +126,21 @@ void aggregateSwapCommand(MDIForm1& w) {
   const auto recalculateInUse = [&w, slot](int sheet) {
     if (Fortb* f = w.gcform(slot)) f->recalculateUnit(sheet);
   };
-  content::Frmjl dialog(doc, recalculateInUse, [&w, slot, recalculateInUse](const content::AggregateSwap& swap) {
+  bool swapped = false;
+  content::Frmjl dialog(doc, recalculateInUse, [&w, slot, recalculateInUse, &swapped](const content::AggregateSwap& swap) {
+    swapped = true;
     recordUndo(slot, 1, QStringLiteral("是否撤消统一更换集料?"), [&w, slot, recalculateInUse, swap] {
       if (!w.gcform(slot)) return;
       content::undoAggregateSwap(AppState::instance().slot(slot), swap, recalculateInUse);
     });
   }, &w);
   dialog.exec();
-  if (window->editing()) window->editing()->refreshPane();
+  if (sheet::SheetEditing* editing = window->editing()) {
+    // The project-fee adjustments follow the repriced sub-items.
+    if (swapped && editing->paneEditing() && doc.gcdb.scalar(QStringLiteral("select count(*) from gcf")).toInt() > 0)
+      editing->paneEditing()->runProjectFee();
+    editing->refreshPane();
+  }
 }
 
 // 主材设备分离 on the current sub-item of the current sheet.

@@ -11,7 +11,7 @@
 #include "sheet/detail.h"
 #include "sheet/ui/lowerpane.h"
 
-#include "../../sheet/ui/sheetwindow.h"
+#include "librarywindowsteps.h"
 #include "calc/engine.h"
 #include "store/values.h"
 #include "support/keyboard.h"
@@ -33,7 +33,7 @@ using test::answerMessage;
 using test::typeIntoFocus;
 using test::whenModal;
 
-class LibraryWindowsTest : public QObject, test::SheetWindow {
+class LibraryWindowsTest : public QObject, test::LibraryWindowSteps {
   Q_OBJECT
 
  private slots:
@@ -52,56 +52,6 @@ class LibraryWindowsTest : public QObject, test::SheetWindow {
     auto* w = main->findChild<Frmjgk*>();
     if (w && !w->hasTree()) w->dkdek(test::sampleLibrary(*home));
     return w;
-  }
-  void login(Frmjgk* w, const QString& password) {
-    whenModal<QInputDialog>(this, [password](QInputDialog* d) {
-      d->setTextValue(password);
-      d->accept();
-    });
-    w->butedit->trigger();
-  }
-  void clickTree(QTreeWidget* tree, const QString& text) {
-    const auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    QVERIFY(!items.isEmpty());
-    tree->scrollToItem(items.first());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(items.first()).center());
-  }
-  void clickCell(GridView* v, int row, int col, int fromRight = -1) {
-    QWidget* top = v->window();
-    if (!top->isActiveWindow()) {
-      top->activateWindow();
-      QTRY_VERIFY(top->isActiveWindow());
-    }
-    v->showCell(row, col);
-    const QRect r = v->cellRect(row, col);
-    const QPoint at = fromRight >= 0 ? QPoint(r.right() - fromRight, r.center().y()) : r.center();
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  }
-  void typeCell(GridView* v, int row, int col, const QString& text) {
-    clickCell(v, row, col);
-    typeIntoFocus(text);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  }
-  int rowOf(const GridModel& g, const QString& code, int col = 1) {
-    for (int r = 1; r < g.rows(); ++r)
-      if (g.text(r, col) == code) return r;
-    return -1;
-  }
-  // Picks a component for the composition row: its code button opens the picker, which finds the
-  // code and inserts it.
-  void pickComponent(Frmjgk* w, int row, const QString& code) {
-    GridView* v = w->grid(1)->view();
-    clickCell(v, row, 1);
-    QCOMPARE(w->composition().comboList(), QStringLiteral("..."));
-    clickCell(v, row, 1, 4);
-    Frmjg* picker = Frmjg::instance();
-    QTRY_VERIFY(picker->isVisible());
-    picker->findjg->setCurrentText(code);
-    picker->findAction->trigger();
-    QCOMPARE(picker->list().text(picker->list().row(), 1), code);
-    AppState::instance().dqk = 3;  // the price library window was active last
-    picker->butcr->trigger();
-    picker->hide();
   }
   QString openProject() {
     const QString copy = home->file(QStringLiteral("~$示例公路工程.qzgl"));
@@ -131,12 +81,12 @@ class LibraryWindowsTest : public QObject, test::SheetWindow {
 void LibraryWindowsTest::wrongPasswordChangesNothing() {
   Frmjgk* w = prices();
   QVERIFY(w && w->hasTree());
-  login(w, QStringLiteral("1234"));
+  login(w->butedit, QStringLiteral("1234"));
   QCOMPARE(w->windowTitle(), QStringLiteral("价格库"));
   QVERIFY(!w->butedit->isChecked());
   QVERIFY(!w->butcr->isEnabled());
 
-  login(w, QStringLiteral("wobelut"));
+  login(w->butedit, QStringLiteral("wobelut"));
   QCOMPARE(w->windowTitle(), QStringLiteral("价格库-系统管理"));
   QVERIFY(w->butedit->isChecked());
   QVERIFY(w->butcr->isEnabled());
@@ -147,7 +97,7 @@ void LibraryWindowsTest::wrongPasswordChangesNothing() {
 
 void LibraryWindowsTest::supplementaryMaterialComposedAndPriced() {
   Frmjgk* w = prices();
-  login(w, QStringLiteral("9438"));
+  login(w->butedit, QStringLiteral("9438"));
   QCOMPARE(w->windowTitle(), QStringLiteral("价格库-用户管理"));
 
   clickTree(w->Tree1, QStringLiteral("补充材料"));
@@ -163,13 +113,13 @@ void LibraryWindowsTest::supplementaryMaterialComposedAndPriced() {
   QCOMPARE(MaterialTable(lib).find(QStringLiteral("BCL002"))->mc, QStringLiteral("自拌砂浆"));
 
   // Two components through the picker, with their quantities typed.
-  pickComponent(w, 1, QStringLiteral("833"));
+  pickInto(w->grid(1), 3, 1, QStringLiteral("833"));
   int cement = rowOf(w->composition(), QStringLiteral("833"));
   QVERIFY(cement > 0);
   typeCell(w->grid(1)->view(), cement, 8, QStringLiteral("0.5"));
   clickCell(w->grid(1)->view(), cement, 2);
   w->butcr->trigger();  // an empty composition row for the next component
-  pickComponent(w, cement, QStringLiteral("899"));
+  pickInto(w->grid(1), 3, cement, QStringLiteral("899"));
   const int sand = rowOf(w->composition(), QStringLiteral("899"));
   QVERIFY(sand > 0);
   typeCell(w->grid(1)->view(), sand, 8, QStringLiteral("1.2"));

@@ -8,7 +8,7 @@
 #include "library/ui/librarygrid.h"
 #include "library/quotatables.h"
 
-#include "../../sheet/ui/sheetwindow.h"
+#include "librarywindowsteps.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 
@@ -29,7 +29,7 @@ using test::answerMessage;
 using test::typeIntoFocus;
 using test::whenModal;
 
-class QuotaLibraryWindowTest : public QObject, test::SheetWindow {
+class QuotaLibraryWindowTest : public QObject, test::LibraryWindowSteps {
   Q_OBJECT
 
  private slots:
@@ -44,55 +44,6 @@ class QuotaLibraryWindowTest : public QObject, test::SheetWindow {
   Frmdek* quotas() {
     main->dispatch(QStringLiteral("middek"));
     return main->findChild<Frmdek*>();
-  }
-  void login(Frmdek* w, const QString& password) {
-    whenModal<QInputDialog>(this, [password](QInputDialog* d) {
-      d->setTextValue(password);
-      d->accept();
-    });
-    w->butedit->trigger();
-  }
-  void clickTree(QTreeWidget* tree, const QString& text) {
-    const auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    QVERIFY(!items.isEmpty());
-    tree->scrollToItem(items.first());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(items.first()).center());
-  }
-  void clickCell(GridView* v, int row, int col, int fromRight = -1) {
-    QWidget* top = v->window();
-    if (!top->isActiveWindow()) {
-      top->activateWindow();
-      QTRY_VERIFY(top->isActiveWindow());
-    }
-    v->showCell(row, col);
-    const QRect r = v->cellRect(row, col);
-    const QPoint at = fromRight >= 0 ? QPoint(r.right() - fromRight, r.center().y()) : r.center();
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  }
-  void typeCell(GridView* v, int row, int col, const QString& text) {
-    clickCell(v, row, col);
-    typeIntoFocus(text);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  }
-  int rowOf(const GridModel& g, const QString& code, int col = 1) {
-    for (int r = 1; r < g.rows(); ++r)
-      if (g.text(r, col) == code) return r;
-    return -1;
-  }
-  // The resource of the consumption row through its code button and the picker's 插入.
-  void pickResource(Frmdek* w, int row, const QString& code) {
-    GridView* v = w->grid(1)->view();
-    clickCell(v, row, 1);
-    QCOMPARE(w->consumption().comboList(), QStringLiteral("..."));
-    clickCell(v, row, 1, 4);
-    Frmjg* picker = Frmjg::instance();
-    QTRY_VERIFY(picker->isVisible());
-    picker->findjg->setCurrentText(code);
-    picker->findAction->trigger();
-    QCOMPARE(picker->list().text(picker->list().row(), 1), code);
-    AppState::instance().dqk = 1;  // the quota library window was active last
-    picker->butcr->trigger();
-    picker->hide();
   }
   QuotaLibrary sampleLib() const { return QuotaLibrary::open(test::sampleLibrary(*home)); }
 };
@@ -149,9 +100,9 @@ void QuotaLibraryWindowTest::browsingFindsNotesAndConversions() {
 
 void QuotaLibraryWindowTest::supplementaryQuotaBuiltAndComputed() {
   Frmdek* w = quotas();
-  login(w, QStringLiteral("1234"));
+  login(w->butedit, QStringLiteral("1234"));
   QCOMPARE(w->windowTitle(), QStringLiteral("定额库"));
-  login(w, QStringLiteral("wobelut"));
+  login(w->butedit, QStringLiteral("wobelut"));
   QCOMPARE(w->windowTitle(), QStringLiteral("定额库-系统管理"));
   QVERIFY(w->butcr->isEnabled());
 
@@ -181,7 +132,7 @@ void QuotaLibraryWindowTest::supplementaryQuotaBuiltAndComputed() {
   for (const auto& r : resources) {
     const int empty = rowOf(w->consumption(), QString());
     QVERIFY(empty > 0);
-    pickResource(w, empty, QString::fromLatin1(r.code));
+    pickInto(w->grid(1), 1, empty, QString::fromLatin1(r.code));
     const int row = rowOf(w->consumption(), QString::fromLatin1(r.code));
     QVERIFY(row > 0);
     typeCell(w->grid(1)->view(), row, 7, QString::fromLatin1(r.sl));

@@ -7,7 +7,7 @@
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
 
-#include "sheetwindow.h"
+#include "panewindow.h"
 #include "calc/engine.h"
 #include "store/values.h"
 #include "support/keyboard.h"
@@ -27,7 +27,7 @@ using namespace ostrel::sheet;
 using test::answerMessage;
 using test::typeIntoFocus;
 
-class ProjectFeeTest : public QObject, test::SheetWindow {
+class ProjectFeeTest : public QObject, test::PaneWindow {
   Q_OBJECT
 
  private slots:
@@ -41,43 +41,16 @@ class ProjectFeeTest : public QObject, test::SheetWindow {
   void priceAdjustmentIsRestored();
 
  private:
-  LowerPane* pane() const { return window()->editing()->pane(); }
-  GridModel& paneGrid(int index) const { return *pane()->grid(index); }
-  GridView* paneView(int index) const { return pane()->view(index); }
-  QString statusText() const { return main->text->text(); }
-  void showTab(int tab) {
-    pane()->strip()->setCurrentIndex(tab);
-    QTRY_COMPARE(pane()->strip()->currentIndex(), tab);
-  }
-  void clickPaneCell(int index, int row, int col) {
-    activate();
-    GridView* v = paneView(index);
-    v->showCell(row, col);
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->cellRect(row, col).center());
-    QCOMPARE(paneGrid(index).row(), row);
-    QCOMPARE(paneGrid(index).col(), col);
-  }
   void click(QPushButton* b) {
     QVERIFY(b);
     QVERIFY(b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
   }
-  QString makeCopy() const {
-    const QString copy = home->file(QStringLiteral("~$示例公路工程.qzgl"));
-    QFile::remove(copy);
-    store::Database db = test::makeSampleProject(*home);
-    db.execute(QStringLiteral("UPDATE tjb SET lb = '子目', deh = '1-1-6-1', debh = '1-1-6-1', mc = '人工挖运普通土', dw = '1000m3', "
-                              "gcl = 1.25, fy = '1)人工土方' WHERE id = 4"));
-    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) "
-                              "VALUES (4, 2, '1', '人工', '工日', 49.2, 92.8, 181.1, 1, 1.25, 1)"));
-    db.close();
-    return copy;
-  }
   double lineXs() const { return val(db().scalar(QStringLiteral("SELECT xs FROM hlb WHERE id = 4 AND cjid = '1'"))); }
 };
 
 void ProjectFeeTest::init() {
-  open(makeCopy(), 150);
+  open(test::makeSubItemCopy(*home), 150);
   AppState::instance().slot(slot).fxym = QList<bool>(10, true);
   grid().outline(-1);
   main->dispatch(QStringLiteral("miEzjs"));

@@ -16,6 +16,7 @@
 #include "shell/ui/mdiform1.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
+#include "sheetrowclick.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,16 +99,7 @@ void ContentToolsTest::cleanupTestCase() {
   main.reset();
 }
 
-void ContentToolsTest::click(qint64 id) {
-  sheet::EstimateSheetView* view = sheetView();
-  const int row = view->sheet().findRow(id);
-  QVERIFY(row > 0);
-  view->sheet().grid().revealRow(row);
-  view->view()->showCell(row, 4);
-  QCoreApplication::processEvents();
-  QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, Qt::NoModifier, view->view()->cellRect(row, 4).center());
-  QCOMPARE(view->sheet().rowId(view->sheet().grid().row()), id);
-}
+void ContentToolsTest::click(qint64 id) { test::clickSheetRow(sheetView(), id); }
 
 void ContentToolsTest::quantitiesScaledRestoredAndUndone() {
   QVERIFY(main->tool(QStringLiteral("miEtzgcl"))->isEnabled());

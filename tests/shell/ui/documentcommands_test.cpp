@@ -12,6 +12,7 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 #include "support/modal.h"
+#include "sheetrowclick.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -102,15 +103,8 @@ void DocumentCommandsTest::activate(int slot) {
 
 // A click on the name cell of a row of the estimate sheet (its chapter opened first).
 void DocumentCommandsTest::click(int slot, qint64 id) {
-  sheet::EstimateSheetView* view = main->gcform(slot)->mstj(1);
-  const int row = view->sheet().findRow(id);
-  QVERIFY(row > 0);
-  view->sheet().grid().revealRow(row);
-  view->view()->showCell(row, 4);
-  QCoreApplication::processEvents();
-  QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, Qt::NoModifier, view->view()->cellRect(row, 4).center());
+  test::clickSheetRow(main->gcform(slot)->mstj(1), id);
   QCOMPARE(state().dqgrid, 1);
-  QCOMPARE(view->sheet().rowId(view->sheet().grid().row()), id);
 }
 
 void DocumentCommandsTest::chapterCopiedIntoAnotherProjectAndUndone() {

@@ -276,7 +276,7 @@ void MainWindowTest::menusAndToolBarsCarryTheirCaptions() {
   for (const char* on : {"miWss", "miWzy", "miWcd", "miWzc", "miFExit", "miHabout", "miHbz", "miHwz", "miFnew", "miFopen"}) {
     for (QAction* a : main->tools(QLatin1String(on))) QVERIFY2(a->isEnabled(), on);
   }
-  for (const char* off : {"miFSave", "miEzjs", "midjgwj", "miHjc", "miFdcwj"}) {
+  for (const char* off : {"miFSave", "miEzjs", "middown", "miHjc", "miFdcwj"}) {
     for (QAction* a : main->tools(QLatin1String(off))) QVERIFY2(!a->isEnabled(), off);
   }
   // No document yet: the document-only menu entries are hidden.
