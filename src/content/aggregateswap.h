@@ -23,7 +23,7 @@ std::optional<QString> aggregateRefusal(const QString& from, const QString& to);
 
 // A family of jlb whose "from" variant the project uses.
 struct AggregateFamily {
-  QString fromCode, fromName;  // the variant the project uses, its name and specification
+  QString fromCode, fromName;  // the variant the project uses, its name and model (规格)
   QString toCode, toName;      // the variant it becomes (toName empty when the library lacks it)
   int lines = 0;               // content lines of the project file with the "from" code
   bool complete() const { return !toName.isEmpty(); }  // the library's material table holds "to"
@@ -50,7 +50,7 @@ struct AggregateSwap {
 
 // Swaps the mixes. For each jlb family whose "from" variant some content line uses and whose "to"
 // variant the document's material table holds: the row's mixes are taken off their components,
-// the line takes the new variant's code, name, specification, unit, prices and category (keeping
+// the line takes the new variant's code, name, model (规格), unit, prices and category (keeping
 // consumption, coefficient and note), the new variant's breakdown comes into the project and the
 // row's mixes are expanded again; the row's uniform-swap record (hsb kind 1, "code\name\unit\quota
 // price", the form the conversion dialog reads) is rewritten. The "to" aggregate is stored in the

@@ -41,7 +41,7 @@ QUrl guidePageUrl(const QString& site, const QString& file, const GuideQuery& qu
       break;
     case 1:
       key = QStringLiteral("mc");
-      value += reducedGuideName(query.text) + QLatin1Char('|') + query.spec + QLatin1Char('|') + query.maker;
+      value += reducedGuideName(query.text) + QLatin1Char('|') + query.gg + QLatin1Char('|') + query.maker;
       break;
     case 2:
       key = QStringLiteral("cid");
@@ -115,9 +115,9 @@ std::vector<GuidePriceRow> GuidePriceFile::find(const GuideQuery& query) const {
         conditions << QStringLiteral("jgk.mc LIKE ? ESCAPE '\\'");
         params << like(name);
       }
-      if (!query.spec.trimmed().isEmpty()) {
+      if (!query.gg.trimmed().isEmpty()) {
         conditions << QStringLiteral("jgk.xhgg LIKE ? ESCAPE '\\'");
-        params << like(query.spec.trimmed());
+        params << like(query.gg.trimmed());
       }
       if (!query.maker.trimmed().isEmpty()) {
         conditions << QStringLiteral("Factory.Name LIKE ? ESCAPE '\\'");

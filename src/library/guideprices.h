@@ -35,9 +35,9 @@ struct GuidePriceDetail {
 
 // The search of a lookup.
 struct GuideQuery {
-  int kind = 1;         // 0 codes, 1 name/specification/maker, 2 brand, 3 category, 4 category, 5 whole file
+  int kind = 1;         // 0 codes, 1 name/model/maker, 2 brand, 3 category, 4 category, 5 whole file
   QString text;         // the name (1), brand (2), category number (3, 4)
-  QString spec;         // kind 1: specification
+  QString gg;           // kind 1: 规格, the model or size
   QString maker;        // kind 1: maker
   QStringList codes;    // kind 0: the codes looked up
 };

@@ -38,7 +38,7 @@ TEST(GuidePriceRules, TheWebAddressCarriesTheValuesEncoded) {
   GuideQuery q;
   q.kind = 1;
   q.text = QStringLiteral("普通硅酸盐水泥");
-  q.spec = QStringLiteral("P.O 42.5&x=1");
+  q.gg = QStringLiteral("P.O 42.5&x=1");
   const QUrl url = guidePageUrl(QStringLiteral("http://zdj.example.cn/"), QStringLiteral("2016年12月材料指导价"), q);
   EXPECT_EQ(url.host(), QStringLiteral("zdj.example.cn"));
   EXPECT_EQ(url.path(), QStringLiteral("/gdcl/gdjglist.asp"));
@@ -64,7 +64,7 @@ TEST_F(GuidePricesTest, LookupsByNameCodeAndCategory) {
   EXPECT_EQ(cement[0].maker, QStringLiteral("皖江水泥有限公司"));
   EXPECT_EQ(cement[0].je, QStringLiteral("355"));
 
-  byName.spec = QStringLiteral("42.5");
+  byName.gg = QStringLiteral("42.5");
   byName.maker = QStringLiteral("楚天");
   const auto narrowed = file.find(byName);
   ASSERT_EQ(narrowed.size(), 1u);

@@ -172,7 +172,7 @@ void Frmzdj::findjg(int kind, const QString& text, const QStringList& codes) {
   query.text = text;
   query.codes = codes;
   if (kind == 1) {
-    query.spec = findgg->currentText();
+    query.gg = findgg->currentText();
     query.maker = findcj->currentText();
     QSignalBlocker quiet(findName);
     findName->setCurrentText(text);

@@ -1,7 +1,7 @@
 #pragma once
 // The guide-price window Frmzdj ("建设工程材料指导价"): the categories of a guide-price file on the
 // left, the guide prices found on the right; the tool bar chooses the file and searches by name,
-// specification and maker; a double click shows the price's card with its maker. With a
+// model (规格) and maker; a double click shows the price's card with its maker. With a
 // guide-price site configured and a small file, lookups open the site's page in the desktop's
 // browser instead. Hidden, not destroyed, when closed.
 
