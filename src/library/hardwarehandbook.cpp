@@ -54,10 +54,11 @@ std::optional<HandbookTable> HardwareHandbook::load(const QString& tableName, qi
   if (t.name.isEmpty() || tableName.isEmpty()) return std::nullopt;
   // Real columns of the table with whether each holds texts.
   QHash<QString, std::pair<QString, bool>> columns;
-  for (const store::Row& r : db_.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {t.name})) {
-    const QString type = r[1].toString().toUpper();
+  for (const store::Row& r : db_.query(QStringLiteral("PRAGMA table_info(%1)").arg(store::quoteIdentifier(t.name)))) {
+    const QString name = r.value(QStringLiteral("name")).toString();
+    const QString type = r.value(QStringLiteral("type")).toString().toUpper();
     const bool text = type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CLOB"));
-    columns.insert(r[0].toString().toLower(), {r[0].toString(), text});
+    columns.insert(name.toLower(), {name, text});
   }
   const auto field = [&columns](const store::Row& r) -> std::optional<HandbookField> {
     const auto c = columns.constFind(r.value(QStringLiteral("FieldName")).toString().toLower());
