@@ -341,6 +341,7 @@ void Frmqdk::buildOutline() {
     g.setCurrent(1, std::max(g.col(), kKindCol));
   }
   outline_->view()->autoSizeColumn(kProcessCol);
+  outline_->view()->autoSizeColumn(kQuotaUnitCol);
   outline_->applyWidths();
   filling_ = false;
 }
