@@ -207,10 +207,15 @@ TEST_F(ExcelExportTest, quantitySheetListsTheQuantityLines) {
 
 TEST_F(ExcelExportTest, feeCalculationAndResourceListFillFromTheirTables) {
   XlsxSheet s = exportOne(shipped(QStringLiteral("工程费用计算表")));
-  EXPECT_EQ(s.cell(5, 0).toString(), QStringLiteral("Z1"));
-  EXPECT_DOUBLE_EQ(number(s, 5, 4), 10460);
-  EXPECT_DOUBLE_EQ(number(s, 6, 4), 10000);
-  EXPECT_EQ(s.cell(7, 0).toString(), QStringLiteral("大写：壹万元"));
+  const int lines = doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hzb WHERE sy=2")).toInt();
+  const int z1 = rowOf(s, 0, QStringLiteral("Z1"));
+  ASSERT_GE(z1, 5);
+  EXPECT_DOUBLE_EQ(number(s, z1, 4), 10460);
+  const int total = 5 + lines;
+  EXPECT_EQ(s.cell(total, 1).toString(), QStringLiteral("工程总造价"));
+  EXPECT_DOUBLE_EQ(number(s, total, 4), 10000);
+  EXPECT_TRUE(s.styles.value({total, 4}).border);
+  EXPECT_EQ(s.cell(total + 1, 0).toString(), QStringLiteral("大写：壹万元"));
   s = exportOne(shipped(QStringLiteral("人工材料机械汇总表")));
   EXPECT_EQ(s.cell(5, 0).toString(), QStringLiteral("1"));
   EXPECT_DOUBLE_EQ(number(s, 5, 4), 12);
