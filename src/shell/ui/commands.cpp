@@ -11,6 +11,7 @@
 #include "calc/ui/frmsetbl.h"
 #include "exchange/bidcopy.h"
 #include "exchange/ui/frmdcbs.h"
+#include "exchange/ui/frmdcwj.h"
 #include "exchange/ui/frmwct.h"
 #include "library/ui/frmbcjg.h"
 #include "library/ui/frmdek.h"
@@ -310,6 +311,19 @@ void registerCommands(MDIForm1& w) {
     dialog.load();
     dialog.exec();
   });
+  // The Excel estimate export from the workbook templates, with the unit's results brought up to
+  // date first.
+  const auto excelExport = [&w, document] {
+    Fortb* window = document();
+    if (!window) return;
+    window->recalculateStale();
+    DocSlot& doc = AppState::instance().slot(window->slot());
+    exchange::Frmdcwj dialog(doc, doc.shared(), ProgramFolder::path(QStringLiteral("导出格式/清单计价")), &w);
+    dialog.openFile = [](const QString& path) { MDIForm1::shellOpen(path); };
+    dialog.exec();
+  };
+  w.registerCommand(QStringLiteral("miEex"), excelExport);
+  w.registerCommand(QStringLiteral("miFdcwj"), excelExport);
   auto* bidCopy = new exchange::Frmdcbs(&w);
   w.registerCommand(QStringLiteral("miFdc"), [&w, document, bidCopy] {
     Fortb* window = document();

@@ -219,15 +219,13 @@ void MainWindowTest::everyToolIsANamedAction() {
 // have none by design and those whose windows are still to be built (the README lists them).
 void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   static const QStringList openWork = {
-      // No action by design: 导出预算文件... and the 窗口 entry of the window menu.
-      "miFdcwj", "miWck",
-      // Library windows, price files and handbooks.
+      // No action by design: the 窗口 entry of the window menu.
+      "miWck",
+      // Price downloads.
       "middown",
-      // Data exchange: the Excel estimate export.
-      "miEex",
-      // Graphic formulas, the XP look.
+      // Graphic formulas.
       "mifgs",
-      // Online services and the help-documents submenu.
+      // Online services.
       "miHjc", "miHlive", "miEwt",
   };
   QStringList missing;
