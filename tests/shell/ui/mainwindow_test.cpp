@@ -153,11 +153,13 @@ void MainWindowTest::initTestCase() {
   QVERIFY(otherInstanceLock);
   QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
   QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
 }
 
 void MainWindowTest::cleanupTestCase() {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
   splash.reset();
 }
 
@@ -220,13 +222,11 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
       // No action by design: 导出预算文件... and the 窗口 entry of the window menu.
       "miFdcwj", "miWck",
       // Library windows, price files and handbooks.
-      "midqdk", "middown", "miHys",
+      "midqdk", "miHys",
       // Data exchange: the Excel estimate export.
       "miEex",
-      // Graphic formulas, the XP look.
-      "mifgs", "mifxp",
-      // Online services and the help-documents submenu.
-      "miHjc", "miHlive", "miEwt", "miHdoc1",
+      // The XP look and the help-documents submenu.
+      "mifxp", "miHdoc1",
   };
   QStringList missing;
   for (const Band& band : mainBands()) {
@@ -276,7 +276,7 @@ void MainWindowTest::menusAndToolBarsCarryTheirCaptions() {
   for (const char* on : {"miWss", "miWzy", "miWcd", "miWzc", "miFExit", "miHabout", "miHbz", "miHwz", "miFnew", "miFopen"}) {
     for (QAction* a : main->tools(QLatin1String(on))) QVERIFY2(a->isEnabled(), on);
   }
-  for (const char* off : {"miFSave", "miEzjs", "middown", "miHjc", "miFdcwj"}) {
+  for (const char* off : {"miFSave", "miEzjs", "mifxp", "miFdcwj"}) {
     for (QAction* a : main->tools(QLatin1String(off))) QVERIFY2(!a->isEnabled(), off);
   }
   // No document yet: the document-only menu entries are hidden.
