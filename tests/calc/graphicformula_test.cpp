@@ -137,7 +137,8 @@ TEST(FormulaLibrary, TheShippedFiguresComputeFromTheirOwnGrids) {
     ASSERT_TRUE(record.has_value());
     EXPECT_FALSE(record->picture.isEmpty());
     std::vector<GraphicVariable> v;
-    for (const GridVariable& g : readVariablesGrid(record->variables)) v.push_back({g.variable.caption, g.variable.symbol, QStringLiteral("2")});
+    for (const GridVariable& g : readVariablesGrid(record->variables))
+      v.push_back({g.variable.caption, g.variable.symbol, QString::number(20 - g.column)});
     ASSERT_FALSE(v.empty());
     const GraphicResult r = computeGraphicFormula(record->formula, v, QStringLiteral("1"), 3);
     EXPECT_FALSE(r.result.isEmpty()) << r.process.toStdString();

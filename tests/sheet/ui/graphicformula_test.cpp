@@ -58,8 +58,11 @@ class GraphicFormulaTest : public QObject, test::PaneWindow {
   // Types a value into the variables grid, column col of the value row.
   static void typeValue(Forgs* w, int col, const QString& value) {
     GridView* v = w->msgsView();
+    w->activateWindow();
+    QTRY_VERIFY(w->isActiveWindow());
     v->showCell(2, col);
     QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->cellRect(2, col).center());
+    QTRY_VERIFY(v->hasFocus());
     typeIntoFocus(value);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(w->msgs().text(2, col), value);
