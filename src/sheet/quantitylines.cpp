@@ -67,6 +67,12 @@ QString quantityLineEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridMod
   return {};
 }
 
+void storeGraphicLine(const store::Database& db, qint64 stid, const QString& process, double quantity,
+                      const QString& name, const QString& record) {
+  db.execute(QStringLiteral("UPDATE gcl SET gs = ?, gcl = ?, note = ?, sy = ? WHERE stid = ?"),
+             {process, quantity, name, record, stid});
+}
+
 int insertPosition(int currentRow) {
   if (currentRow < 0) return 1;
   if (currentRow == 0) return 2;

@@ -54,6 +54,11 @@ int insertQuantityLine(const store::Database& db, qint64 id, int position);
 // Deletes the lines with the given keys from row id's lines and renumbers the others.
 void deleteQuantityLines(const store::Database& db, qint64 id, const std::vector<qint64>& stids);
 
+// A graphic formula's computation written into quantity line stid: its process as the calculation
+// text, its result as the quantity, the formula's name as the note and its record.
+void storeGraphicLine(const store::Database& db, qint64 stid, const QString& process, double quantity,
+                      const QString& name, const QString& record);
+
 enum class QuantityPaste { Nothing, SameRow, Pasted };
 
 // Appends the lines of row sourceId of the project `source` to row targetId of the document, each

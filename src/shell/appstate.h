@@ -15,6 +15,7 @@ class AppState : public Documents {
   QString apptitle;           // program title
   QString lxdw;               // supplier name shown in messages
   QString wzurl;              // base address of the product web site, without a trailing "/"
+  QString serviceUrl;         // the online-service page opened by 在线软件服务
   QString zdjurl;             // guide-price site; empty: guide-price files are queried locally
   std::array<QString, 2> fwdz;  // online-service addresses: 0 empty, 1 the price-guide web service
   QString setdbname;          // settings database of the program folder (glzj.sys)

@@ -4,6 +4,7 @@
 #include "base/textitems.h"
 
 #include <QFileInfo>
+#include <QSettings>
 
 namespace ostrel {
 
@@ -25,7 +26,6 @@ Branding Branding::defaults() {
   Branding b;
   b.apptitle = QStringLiteral("Ostrel 公路工程造价系统");
   b.lxdw = QStringLiteral("Ostrel软件");
-  b.wzurl = QStringLiteral("http://www.ostrel.cn");
   b.fwdz1 = QStringLiteral("http://www.ostrel.cn/gdcl");
   b.statusText = QStringLiteral("Ostrel软件技术服务");
   return b;
@@ -81,8 +81,19 @@ void applyBranding(Branding& b, const QStringList& items, const QString& folder)
   }
 }
 
+void applySiteSettings(Branding& b, const QString& iniPath) {
+  if (!QFileInfo(iniPath).isFile()) return;
+  QSettings ini(iniPath, QSettings::IniFormat);
+  QString url = ini.value(QStringLiteral("site/url")).toString().trimmed();
+  while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+  if (!url.isEmpty()) b.wzurl = url;
+  const QString service = ini.value(QStringLiteral("site/service")).toString().trimmed();
+  if (!service.isEmpty()) b.serviceUrl = service;
+}
+
 Branding loadBranding() {
   Branding b = Branding::defaults();
+  applySiteSettings(b, ProgramFolder::path(QStringLiteral("网站.ini")));
   if (const auto text = readTextFile(ProgramFolder::path(QStringLiteral("GLMainPro.ini")))) {
     applyBranding(b, readTextItems(*text, kBrandingItems), ProgramFolder::home());
   }

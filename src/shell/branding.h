@@ -11,6 +11,7 @@ struct Branding {
   QString apptitle;      // program title (window caption)
   QString lxdw;          // supplier name shown in messages
   QString wzurl;         // base address of the product web site, without a trailing "/"
+  QString serviceUrl;    // the online-service page (在线软件服务)
   QString fwdz1;         // default address of the price-guide web service
   QString zdjurl;        // guide-price site (key zdjurl); empty: guide-price files are queried locally
   QString version = QStringLiteral("版本:V7.5");  // splash version label
@@ -32,8 +33,12 @@ struct Branding {
 // switches act only on the value "0". At most 18 items are read.
 void applyBranding(Branding& branding, const QStringList& items, const QString& folder);
 
-// The program's branding: the defaults with GLMainPro.ini of the program folder applied when the
-// file exists.
+// The site addresses of the program folder's 网站.ini ([site] url=, service=): the web site's base
+// address (without a trailing "/") and the online-service page.
+void applySiteSettings(Branding& branding, const QString& iniPath);
+
+// The program's branding: the defaults, the site addresses of 网站.ini, then GLMainPro.ini of the
+// program folder applied when the file exists.
 Branding loadBranding();
 
 }  // namespace ostrel

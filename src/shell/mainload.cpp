@@ -13,6 +13,7 @@ void setBrandingValues(AppState& state, const Branding& branding) {
   state.apptitle = branding.apptitle;
   state.lxdw = branding.lxdw;
   state.wzurl = branding.wzurl;
+  state.serviceUrl = branding.serviceUrl;
   state.zdjurl = branding.zdjurl;
   state.fwdz = {QString(), branding.fwdz1};
 }

@@ -86,7 +86,10 @@ TEST(Branding, DefaultsWithoutFile) {
   const Branding b = loadBranding();
   const Branding d = Branding::defaults();
   EXPECT_EQ(b.apptitle, d.apptitle);
-  EXPECT_EQ(b.wzurl, d.wzurl);
+  // The site addresses are settings of 网站.ini, none is built in.
+  EXPECT_TRUE(d.wzurl.isEmpty());
+  EXPECT_EQ(b.wzurl, QStringLiteral("https://www.ostrel.cn"));
+  EXPECT_TRUE(b.serviceUrl.startsWith(QStringLiteral("https://")));
   EXPECT_EQ(b.version, QStringLiteral("版本:V7.5"));
   EXPECT_TRUE(b.hiddenTools.isEmpty());
   EXPECT_FALSE(d.wzurl.endsWith(QLatin1Char('/')));
@@ -106,8 +109,8 @@ TEST(Branding, KeysInAnyCaseValuesAsWritten) {
   EXPECT_EQ(b.aboutCaption, QStringLiteral("关于Teolan"));
   EXPECT_EQ(b.version, QStringLiteral("版本:V8.0"));
   EXPECT_EQ(b.statusText, QStringLiteral("服务热线 020-1234"));
-  // An empty url keeps the default address.
-  EXPECT_EQ(b.wzurl, Branding::defaults().wzurl);
+  // An empty url keeps the address of 网站.ini.
+  EXPECT_EQ(b.wzurl, QStringLiteral("https://www.ostrel.cn"));
   EXPECT_EQ(b.icon, home.file(QStringLiteral("Logo.PNG")));
   EXPECT_TRUE(b.picture.isEmpty());
   // fjg=0 hides both price-inquiry tools; fw=1 hides nothing; wz=0 hides the web-site tool.

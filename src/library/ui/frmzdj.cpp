@@ -1,5 +1,7 @@
 #include "library/ui/frmzdj.h"
 
+#include "library/ui/frmdown.h"
+
 #include "base/programfolder.h"
 #include "grid/ui/gridview.h"
 #include "library/ui/frmjgxx.h"
@@ -54,6 +56,14 @@ Frmzdj::Frmzdj(const QString& site, QWidget* parent) : QWidget(parent, Qt::Windo
   findAction = bar->addAction(QStringLiteral("查找"));
   findAction->setObjectName(QStringLiteral("find"));
   findAction->setToolTip(QStringLiteral("查找记录或字符"));
+  butdown = bar->addAction(QStringLiteral("下载"));
+  butdown->setObjectName(QStringLiteral("butdown"));
+  butdown->setToolTip(QStringLiteral("下载最新材价平台目录"));
+  connect(butdown, &QAction::triggered, this, [this] {
+    auto* dialog = new Frmdown(DownloadKind::InquiryFiles, this, [this](int) { fillFiles(); });
+    dialog->setWindowFlag(Qt::Window);
+    dialog->show();
+  });
 
   Tree1 = new QTreeWidget(this);
   Tree1->setObjectName(QStringLiteral("Tree1"));
@@ -104,12 +114,20 @@ Frmzdj::Frmzdj(const QString& site, QWidget* parent) : QWidget(parent, Qt::Windo
   connect(Grid1, &GridView::cellDoubleClicked, this, [this](int row, int) { showDetail(row); });
 
   // The guide-price files of 价格文件; the first is opened.
-  const QDir folder(ProgramFolder::path(QStringLiteral("价格文件")));
-  for (const QString& f : folder.entryList({QStringLiteral("*.zdj")}, QDir::Files, QDir::Name)) combo1->addItem(f.left(f.size() - 4));
+  fillFiles();
   if (combo1->count() > 0) {
-    const QString path = folder.filePath(combo1->itemText(0) + QStringLiteral(".zdj"));
+    const QString path = ProgramFolder::path(QStringLiteral("价格文件/") + combo1->itemText(0) + QStringLiteral(".zdj"));
     if (QFileInfo(path).isFile()) openzdj(path);
   }
+}
+
+void Frmzdj::fillFiles() {
+  const QString current = combo1->currentText();
+  QSignalBlocker quiet(combo1);
+  combo1->clear();
+  const QDir folder(ProgramFolder::path(QStringLiteral("价格文件")));
+  for (const QString& f : folder.entryList({QStringLiteral("*.zdj")}, QDir::Files, QDir::Name)) combo1->addItem(f.left(f.size() - 4));
+  if (const int i = combo1->findText(current); i >= 0) combo1->setCurrentIndex(i);
 }
 
 Frmzdj::~Frmzdj() = default;

@@ -56,6 +56,9 @@ class Frmzdj : public QWidget {
   QComboBox* findgg = nullptr;   // 规格
   QComboBox* findcj = nullptr;   // 产家
   QAction* findAction = nullptr;
+  QAction* butdown = nullptr;  // 下载: the inquiry-file download dialog (Frmdown1)
+  // Refills combo1 with the guide-price files of 价格文件, keeping its text.
+  void fillFiles();
   QLabel* webNote = nullptr;
 
  private:

@@ -171,6 +171,7 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   addCommand1(20, QStringLiteral("复制公式"), QStringLiteral("复制当前子目计算过程"), quantityBarLayout);
   addCommand1(21, QStringLiteral("粘贴公式"), QStringLiteral("粘贴计算过程"), quantityBarLayout);
   addCommand1(15, QStringLiteral("引用公式"), QStringLiteral("在其他子目中引用计算过程"), quantityBarLayout);
+  addCommand1(14, QStringLiteral("图形计算"), QStringLiteral("调用图形工程量公式"), quantityBarLayout);
   quantityBarLayout->addStretch(1);
   setPage(kQuantityTab, gridPage(9, quantityBar));
 

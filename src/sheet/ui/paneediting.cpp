@@ -5,6 +5,7 @@
 #include "calc/priceadjust.h"
 #include "calc/projectfee.h"
 #include "calc/rcj.h"
+#include "calc/variables.h"
 #include "sheet/adjustmentitems.h"
 #include "sheet/detail.h"
 #include "sheet/detailedit.h"
@@ -15,6 +16,7 @@
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
+#include "sheet/ui/forgs.h"
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
@@ -45,6 +47,7 @@ constexpr int kCharacteristics = 3;
 constexpr int kContent = 4;
 constexpr int kAdjustment = 8;
 constexpr int kQuantityLines = 9;
+constexpr int kRecordCol = 4;  // grid 9: the graphic-formula record (gcl.sy)
 constexpr int kPriceAdjustment = 16;
 constexpr int kReview = 17;
 
@@ -78,6 +81,7 @@ PaneEditing::PaneEditing(SheetEditing& editing, LowerPane& pane, QObject* parent
   on(pane_.Command1[20], &PaneEditing::copyQuantityLines);
   on(pane_.Command1[21], &PaneEditing::pasteQuantityLines);
   on(pane_.Command1[15], &PaneEditing::referenceQuantityLines);
+  on(pane_.Command1[14], &PaneEditing::graphicFormula);
   on(pane_.cmdqd[2], &PaneEditing::runProjectFee);
   on(pane_.cmdqd[3], &PaneEditing::cancelAdjustmentItems);
   on(pane_.cmdqd[4], &PaneEditing::addAdjustmentItem);
@@ -505,6 +509,39 @@ void PaneEditing::referenceQuantityLines() {
   });
   dialog.exec();
   refresh();
+}
+
+void PaneEditing::graphicFormula() {
+  EstimateSheetView* view = sheetView();
+  if (!view) return;
+  GridModel& g = *pane_.grid(kQuantityLines);
+  Forgs* window = Forgs::instance(MainWindowAccess::owner());
+  const bool hasLine = g.rows() > g.fixedRows();
+  const int line = hasLine ? std::clamp(g.row(), g.fixedRows(), g.rows() - 1) : -1;
+  if (hasLine) {
+    window->restore(g.text(line, kRecordCol), g.text(line, 1), g.text(line, 2));
+    DocSlot& doc = view->doc();
+    SheetGrid& sheet = view->sheet();
+    const int sheetRow = sheet.grid().row();
+    const qint64 id = sheet.rowId(sheetRow);
+    const QVariant stid = g.rowData(line);
+    window->setTarget(
+        [this, &doc, &sheet, sheetRow, id, stid](const GraphicLine& result) {
+          try {
+            sheet::storeGraphicLine(doc.gcdb, stid.toLongLong(), result.process, val(result.result), result.name,
+                                    result.record);
+            SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
+            jsgcl(doc, sheet, sheetRow, quantityLineSum(doc.gcdb, id), recalc);
+          } catch (const std::exception& e) {
+            failed(owner(kQuantityLines), e);
+          }
+        },
+        calc::formulaDecimals(kQuantityLines));
+  }
+  window->exec();
+  window->setTarget(nullptr);
+  refresh();
+  if (hasLine && line < g.rows()) g.setCurrent(line, 1);
 }
 
 void PaneEditing::runReview() {

@@ -46,6 +46,9 @@ class PaneEditing : public QObject {
   void copyQuantityLines();      // Command1(20)
   void pasteQuantityLines();     // Command1(21)
   void referenceQuantityLines(); // Command1(15): the lines of another row (Frmgcl, mode 0)
+  // Command1(14) 图形计算, and 简图工程量计算 of the main menu while the quantity tab is shown: the
+  // graphic-formula window with the current line's record; its result goes into that line.
+  void graphicFormula();
   void runProjectFee();          // cmdqd(2) 工程费调整
   void cancelAdjustmentItems();  // cmdqd(3)
   void addAdjustmentItem();      // cmdqd(4)

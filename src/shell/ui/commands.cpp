@@ -15,6 +15,7 @@
 #include "exchange/ui/frmwct.h"
 #include "library/ui/frmbcjg.h"
 #include "library/ui/frmdek.h"
+#include "library/ui/frmdown.h"
 #include "library/ui/frmjgk.h"
 #include "library/ui/frmqdk.h"
 #include "library/ui/frmwj.h"
@@ -24,15 +25,20 @@
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/feeprogramediting.h"
+#include "sheet/ui/forgs.h"
 #include "sheet/ui/frmycl.h"
+#include "sheet/ui/lowerpane.h"
+#include "sheet/detail.h"
 #include "sheet/ui/paneediting.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
 #include "calc/ui/resourcepage.h"
+#include "shell/ui/activesheet.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
+#include "shell/ui/updater.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -419,6 +425,42 @@ void registerCommands(MDIForm1& w) {
     materials->show();
     materials->raise();
     materials->activateWindow();
+  });
+
+  // 简图工程量计算: the graphic-formula window; while a document shows its quantity lines, the result
+  // goes into the current line as the tab's 图形计算 does.
+  w.registerCommand(QStringLiteral("mifgs"), [&w] {
+    Fortb* form = currentWindow(w);
+    sheet::LowerPane* pane = form ? form->lowerPane() : nullptr;
+    if (pane && form->editing() && form->editing()->paneEditing() && pane->strip()->currentIndex() == sheet::kQuantityTab) {
+      form->editing()->paneEditing()->graphicFormula();
+      return;
+    }
+    sheet::Forgs::instance(&w)->exec();
+  });
+
+  // 下载价格文件: the price packages of the web site; installers that arrived refill the price-file
+  // boxes of the open documents.
+  w.registerCommand(QStringLiteral("middown"), [&w] {
+    auto* dialog = new library::Frmdown(library::DownloadKind::PriceFiles, &w, [&w](int installers) {
+      if (installers == 0) return;
+      for (int s = 0; s < kSlotCount; ++s) {
+        if (Fortb* form = w.gcform(s)) form->fillFileBoxes();
+      }
+    });
+    dialog->exec();
+  });
+
+  // Online services: the news, the update check and the online-service page (in the browser).
+  w.registerCommand(QStringLiteral("miHjc"), [&w] { w.openhelp(1); });
+  w.registerCommand(QStringLiteral("miHlive"), [&w] { w.updater()->sj(1); });
+  w.registerCommand(QStringLiteral("miEwt"), [&w] {
+    const QString page = AppState::instance().serviceUrl;
+    if (page.isEmpty()) {
+      QMessageBox::information(&w, AppState::instance().apptitle, QStringLiteral("没有设置在线服务的网址!"));
+      return;
+    }
+    MDIForm1::shellOpen(page);
   });
 
   // Help menu and the help tool bar.

@@ -3,6 +3,7 @@
 #include "shell/appstate.h"
 #include "shell/mainload.h"
 #include "shell/ui/mdiform1.h"
+#include "shell/ui/updater.h"
 
 #include <QFont>
 #include <QLabel>
@@ -76,6 +77,7 @@ void Forgy::Timer1_Timer() {
     connect(main_, &MDIForm1::ended, this, &Forgy::ended);
   }
   main_->showMaximized();
+  main_->updater()->sj(0);
   main_->loadProjectManager(commandLine_.kind != CommandLine::Kind::None);
   hide();
   main_->handleCommandLine(commandLine_);

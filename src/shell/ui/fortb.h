@@ -98,6 +98,9 @@ class Fortb : public QWidget {
   // The editing loop of the sheets (edits, undo, deletion, current row) and the contents of the
   // lower detail pane that follow the current row (made by the load).
   sheet::SheetEditing* editing() const { return editing_; }
+  // The file boxes' lists from the program folder (fee, price and vehicle-tax files) and their
+  // texts from the project; after downloads brought new price files.
+  void fillFileBoxes();
   sheet::LowerPane* lowerPane() const { return lowerPane_; }
   // The fee program of the sheet in use, edited in the lower pane's fee-program tab (grid 6).
   sheet::FeeProgramEditing* feeProgram() const { return feeProgram_; }
@@ -257,7 +260,6 @@ class Fortb : public QWidget {
  private:
   void buildPanes();
   void buildFileBoxes();
-  void fillFileBoxes();
   void imageComboChosen(int index);
   void coefficientChosen();
   void afterFeeSide();

@@ -1,5 +1,7 @@
 #include "shell/ui/mdiform1.h"
 
+#include "shell/ui/updater.h"
+
 #include "library/documentlibrary.h"
 #include "shell/appstate.h"
 #include "shell/commandtable.h"
@@ -365,7 +367,19 @@ void MDIForm1::shellOpen(const QString& fileOrUrl) {
   QDesktopServices::openUrl(url);
 }
 
+Updater* MDIForm1::updater() {
+  if (!updater_) {
+    updater_ = new Updater(this, branding_.version);
+    connect(updater_, &Updater::closeRequested, this, &QMainWindow::close);
+  }
+  return updater_;
+}
+
 void MDIForm1::openhelp(int kind) {
+  if (kind == 1) {
+    updater()->news();
+    return;
+  }
   if (kind != 0) return;
   QString file = helpFile();
   if (file.isEmpty()) {

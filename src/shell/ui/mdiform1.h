@@ -31,6 +31,7 @@ class Forgy;
 class Fortb;
 class LibraryWindow;
 class ProjectManager;
+class Updater;
 
 class MDIForm1 : public QMainWindow, public MainWindowAccess {
   Q_OBJECT
@@ -88,12 +89,15 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
 
   // The about box: the splash window shown modally.
   void about();
-  // Help file (kind 0). The news (kind 1) comes with the online services.
+  // Help file (kind 0) and the news of the web site (kind 1).
   void openhelp(int kind);
   // 设置为XP菜单: the tool bars' raised (XP) buttons instead of flat ones, with the check mark of
   // mifxp following.
   void setXpLook(bool on);
   bool xpLook() const { return xpLook_; }
+  // The update check, upgrade and news of the web site (made on first use); a started upgrade
+  // closes the main window.
+  Updater* updater();
 
   // --- Start-up and neighbours ----------------------------------------------------------------
   void loadProjectManager(bool commandLineGiven);
@@ -155,6 +159,7 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
   QList<QMdiSubWindow*> arrangeableWindows() const;
 
   Branding branding_;
+  Updater* updater_ = nullptr;
   QPointer<Forgy> splash_;
   QHash<QString, std::function<void()>> handlers_;
   QMultiHash<QString, QAction*> tools_;

@@ -155,11 +155,13 @@ void MainWindowTest::initTestCase() {
   QVERIFY(otherInstanceLock);
   QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
   QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
 }
 
 void MainWindowTest::cleanupTestCase() {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
   splash.reset();
 }
 
@@ -221,12 +223,6 @@ void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   static const QStringList openWork = {
       // No action by design: the 窗口 entry of the window menu.
       "miWck",
-      // Price downloads.
-      "middown",
-      // Graphic formulas.
-      "mifgs",
-      // Online services.
-      "miHjc", "miHlive", "miEwt",
   };
   QStringList missing;
   for (const Band& band : mainBands()) {
@@ -276,7 +272,7 @@ void MainWindowTest::menusAndToolBarsCarryTheirCaptions() {
   for (const char* on : {"miWss", "miWzy", "miWcd", "miWzc", "miFExit", "miHabout", "miHbz", "miHwz", "miFnew", "miFopen"}) {
     for (QAction* a : main->tools(QLatin1String(on))) QVERIFY2(a->isEnabled(), on);
   }
-  for (const char* off : {"miFSave", "miEzjs", "middown", "miHjc", "miFdcwj"}) {
+  for (const char* off : {"miFSave", "miEzjs", "mifxp", "miFdcwj"}) {
     for (QAction* a : main->tools(QLatin1String(off))) QVERIFY2(!a->isEnabled(), off);
   }
   // No document yet: the document-only menu entries are hidden.
