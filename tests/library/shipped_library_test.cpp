@@ -351,8 +351,11 @@ TEST_F(ShippedFiles, SystemValuesNameTheSupplementaryChaptersAndTheConcreteQuota
   ASSERT_TRUE(range.hasMatch()) << xtb.back()[3].toString().toStdString();
   const QStringList inRange = column(db, QStringLiteral("SELECT deh FROM DEB WHERE id BETWEEN %1 AND %2 ORDER BY id")
                                              .arg(range.captured(1), range.captured(2)));
+  // The range is the cast-in-place concrete section of the bridge chapter (node 004006); concrete
+  // of tunnels, walls and piles lies outside it.
   const QStringList concrete = column(db, "SELECT DISTINCT d.deh FROM DEB d JOIN decjb c ON c.deh = d.deh "
-                                          "JOIN CJB j ON j.cjid = c.cjid WHERE j.cjlb = 4 AND j.mc LIKE '%混凝土%' ORDER BY d.id");
+                                          "JOIN CJB j ON j.cjid = c.cjid WHERE j.cjlb = 4 AND j.mc LIKE '%混凝土%' "
+                                          "AND d.sybh IN (SELECT syid FROM desyb WHERE nodeid LIKE '004006%') ORDER BY d.id");
   EXPECT_EQ(text(inRange), text(concrete));
   EXPECT_EQ(inRange.size(), range.captured(2).toInt() - range.captured(1).toInt() + 1);
 
