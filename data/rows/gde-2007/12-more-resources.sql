@@ -45,6 +45,11 @@ INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('334','粗料石',NULL,'m3',120,152,120,2,0,1,NULL,'8','5505007',1650,1);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('341','草籽','混播','kg',45,62,45,2,0,1,NULL,'5','7801011',1,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('342','种植土',NULL,'m3',20,36,20,2,0,1,NULL,'8','5501011',1500,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('306','塑料排水板','SPB-B型 100×4mm','m',1.6,2.1,1.6,2,0,1,NULL,'26','5201051',0,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('307','板式橡胶支座','GYZ 氯丁橡胶','dm3',95,118,95,2,0,1,NULL,'5','6101001',0,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('308','金属波纹管','Φ70mm','m',14,17.2,14,2,0,1,NULL,'4','2003021',0,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('197','型钢伸缩缝','D80','m',1150,1380,1150,2,0,1,NULL,'4','6103001',1,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('663','锚具','15-7 夹片式','套',120,152,120,2,0,1,NULL,'4','2009041',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('657','铁钉',NULL,'kg',6.97,7.6,6.97,2,0,1,NULL,'5','2009030',1,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('658','镀锌螺栓','M16~M20','kg',9,11.2,9,2,0,1,NULL,'5','2009031',1,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('659','膨胀螺栓','M12','套',2.8,3.6,2.8,2,0,1,NULL,'5','2009032',0,0);
@@ -85,6 +90,7 @@ INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1461','Φ14mm以内钢筋调直机',NULL,'台班',98.1,148.3,98.1,3,0,1,NULL,'14','8015011',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1463','150kV·A以内对焊机',NULL,'台班',172.8,255.4,172.8,3,0,1,NULL,'14','8015021',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1471','Φ500mm以内木工圆锯机',NULL,'台班',80.93,131.91,80.93,3,0,1,NULL,'16','8017401',0,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1311','塑料排水板插板机',NULL,'台班',395.44,520.54,395.44,3,0,1,NULL,'12','8001171',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1800','M5水泥砂浆','32.5级水泥','m3',137.1,189.8,137.1,4,0,1,NULL,'19','1501001',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1803','M15水泥砂浆','32.5级水泥','m3',193.06,254.59,193.06,4,0,1,NULL,'19','1501004',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1810','C15水泥混凝土','碎石4cm,32.5级水泥','m3',170.29,233.88,170.29,4,0,1,NULL,'21','1503014',0,0);
