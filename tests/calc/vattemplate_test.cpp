@@ -67,9 +67,8 @@ TEST(VatTemplate, FeeSummaryAddsTheOtherPartsAndTheContingency) {
   ostrel::calc::recalculateUnit(t.p.doc, 1);
   ostrel::GridModel grid(0, 0, 0, 0);
   ostrel::calc::readFeeTable(t.p.doc.gcdb, ostrel::calc::kFeeSummaryKind, 2, grid);
-  ASSERT_EQ(grid.rows(), 14);
-  EXPECT_EQ(grid.text(9, 2), QStringLiteral("建设单位(业主)管理费"));
-  EXPECT_EQ(grid.text(9, 3), QStringLiteral("jgf"));
+  ASSERT_EQ(grid.rows(), 13);
+  EXPECT_EQ(grid.text(8, 2), QStringLiteral("第三部分 工程建设其他费用"));
   const ostrel::calc::FeeTableResult r = ostrel::calc::jfjs(t.p.doc, 2, ostrel::calc::kFeeSummaryKind, grid);
   EXPECT_TRUE(r.cycle.isEmpty());
   const int amount = ostrel::calc::summaryLayout().amount;
@@ -77,11 +76,11 @@ TEST(VatTemplate, FeeSummaryAddsTheOtherPartsAndTheContingency) {
   const double partOne = f(6);
   ASSERT_GT(partOne, 0);
   EXPECT_DOUBLE_EQ(partOne, f(1) + f(2) + f(3) + f(4) + f(5));
-  EXPECT_NEAR(f(10), partOne * 0.02, 0.01);    // 工程监理费
-  EXPECT_NEAR(f(11), partOne * 0.001, 0.01);   // 设计文件审查费
-  EXPECT_NEAR(f(8), f(9) + f(10) + f(11), 0.01);
-  EXPECT_NEAR(f(12), (f(6) + f(7) + f(8)) * 0.03, 0.01);  // 预备费
-  EXPECT_NEAR(r.total, f(6) + f(7) + f(8) + f(12), 0.01);
+  EXPECT_NEAR(f(9), partOne * 0.02, 0.01);     // 工程监理费
+  EXPECT_NEAR(f(10), partOne * 0.001, 0.01);   // 设计文件审查费
+  EXPECT_NEAR(f(8), f(9) + f(10), 0.01);
+  EXPECT_NEAR(f(11), (f(6) + f(7) + f(8)) * 0.03, 0.01);  // 预备费
+  EXPECT_NEAR(r.total, f(6) + f(7) + f(8) + f(11), 0.01);
 }
 
 }  // namespace
