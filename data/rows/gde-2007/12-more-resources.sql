@@ -1,5 +1,5 @@
 -- Resources of the added chapters (codes beside those of 03-resources.sql): timber sleepers 103,
--- steel 113-196, anchors 222, wire 261, traffic-safety materials 271-277, cables and poles 281-284,
+-- steel 113-197, anchors 222, wire 261, traffic-safety materials 271-277, cables and poles 281-285,
 -- waterproofing and drainage 301-305, admixtures 311-312, lime and fly ash 321-322, soils and
 -- stone 331-342, fasteners 657-659, electric detonators 843 and detonating cord 844; machines 1108-1471
 -- (breakdown in 13-more-compositions.sql); mixes 1800/1803 mortar, 1810/1814/1815 concrete, 1816
@@ -9,9 +9,10 @@ INSERT INTO cjsyb (sybid,NodeId,btm) VALUES ('25','002009','交通安全设施�
 INSERT INTO cjsyb (sybid,NodeId,btm) VALUES ('26','002010','防水及排水材料');
 INSERT INTO cjsyb (sybid,NodeId,btm) VALUES ('27','003007','隧道及临时工程机械');
 INSERT INTO cjsyb (sybid,NodeId,btm) VALUES ('28','004003','喷射及水下混凝土');
+INSERT INTO cjsyb (sybid,NodeId,btm) VALUES ('29','002011','石灰及粉煤灰');
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('103','枕木',NULL,'m3',1180,1480,1180,2,0,1,NULL,'3','4003003',800,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('113','钢绞线','1×7 Φs15.2mm','t',6000,6450,6000,2,0,1,NULL,'4','2001008',1000,0);
-INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('183','钢板','δ=4.5~10mm','t',4450,4620,4450,2,0,1,NULL,'4','2003005',1000,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('186','钢板','δ=4.5~10mm','t',4450,4620,4450,2,0,1,NULL,'4','2003005',1000,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('184','钢管','无缝钢管','t',5610,5900,5610,2,0,1,NULL,'4','2003008',1000,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('185','工字钢','I18~I22','t',3900,4150,3900,2,0,1,NULL,'4','2003006',1000,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('191','钢轨','15kg/m轻轨','t',4700,5100,4700,2,0,1,NULL,'4','2003011',1000,0);
@@ -28,7 +29,7 @@ INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('277','隔离栅钢板网','浸塑 3×50×100','m2',28,34,28,2,0,1,NULL,'25','6009001',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('281','通信电缆','HYA 50×2×0.5','m',26,31.5,26,2,0,1,NULL,'5','7003001',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('282','硅芯管','Φ40/33mm','m',6.2,7.9,6.2,2,0,1,NULL,'5','7003011',0,0);
-INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('283','钢芯铝绞线','LGJ-50','kg',21,24.5,21,2,0,1,NULL,'5','7001021',1,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('285','钢芯铝绞线','LGJ-50','kg',21,24.5,21,2,0,1,NULL,'5','7001021',1,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('284','水泥电杆','Φ190×10m','根',380,455,380,2,0,1,NULL,'5','7001031',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('301','EVA防水板','1.5mm','m2',18,24.5,18,2,0,1,NULL,'26','5201001',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('302','土工布','无纺 300g/m2','m2',4.5,6.2,4.5,2,0,1,NULL,'26','5201011',0,0);
@@ -37,8 +38,8 @@ INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('305','PVC管','Φ100mm','m',9,12.3,9,2,0,1,NULL,'26','5201041',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('311','速凝剂','粉状','kg',2.6,3.3,2.6,2,0,1,NULL,'5','5511001',1,1);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('312','减水剂','聚羧酸 高效','kg',6.5,8.2,6.5,2,0,1,NULL,'5','5511011',1,1);
-INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('321','生石灰',NULL,'t',180,265,180,2,0,1,NULL,'6','5509011',1000,3);
-INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('322','粉煤灰',NULL,'t',80,150,80,2,0,1,NULL,'6','5509021',1000,3);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('321','生石灰',NULL,'t',180,265,180,2,0,1,NULL,'29','5509011',1000,3);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('322','粉煤灰',NULL,'t',80,150,80,2,0,1,NULL,'29','5509021',1000,3);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('331','黏土',NULL,'m3',10,18.5,10,2,0,1,NULL,'8','5501003',1600,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('332','砂砾','天然级配','m3',35,56,35,2,0,1,NULL,'8','5503007',1700,1);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('333','块石',NULL,'m3',55,82,55,2,0,1,NULL,'8','5505006',1650,1);

@@ -57,7 +57,7 @@ INSERT INTO dePAG (deh,nr,fz,kw) VALUES ('7-1-1-3','1)清除表土；2)挖填土
 INSERT INTO dePAG (deh,nr,fz,kw) VALUES ('7-1-1-5','1)铺料、整平；2)洒水、碾压。',NULL,NULL);
 INSERT INTO dePAG (deh,nr,fz,kw) VALUES ('7-1-1-6','1)铺料、整平；2)洒水、碾压。',NULL,NULL);
 INSERT INTO dePAG (deh,nr,fz,kw) VALUES ('7-1-1-7','1)铺料、灌浆；2)洒水、碾压。',NULL,NULL);
-INSERT INTO dePAG (deh,nr,fz,kw) VALUES ('7-1-1-9','1)整修路面；2)补充路面材料。',NULL,NULL);
+INSERT INTO dePAG (deh,nr,fz,kw) VALUES ('7-1-1-11','1)整修路面；2)补充路面材料。',NULL,NULL);
 INSERT INTO dePAG (deh,nr,fz,kw) VALUES ('7-1-2-1','1)基础、墩台；2)钢梁拼装、架设；3)桥面铺设；4)拆除。','钢材按摊销量编制。',NULL);
 INSERT INTO dePAG (deh,nr,fz,kw) VALUES ('7-1-2-3','1)打桩、架设；2)桥面铺设；3)拆除。',NULL,NULL);
 INSERT INTO dePAG (deh,nr,fz,kw) VALUES ('7-1-4-1','1)铺设枕木、钢轨；2)拆除。','钢轨、枕木按摊销量编制。',NULL);

@@ -3,7 +3,7 @@
 
 INSERT INTO jgk (cjid,scdj) VALUES ('103',1509.6);
 INSERT INTO jgk (cjid,scdj) VALUES ('113',5805);
-INSERT INTO jgk (cjid,scdj) VALUES ('183',4158);
+INSERT INTO jgk (cjid,scdj) VALUES ('186',4158);
 INSERT INTO jgk (cjid,scdj) VALUES ('184',5310);
 INSERT INTO jgk (cjid,scdj) VALUES ('185',3735);
 INSERT INTO jgk (cjid,scdj) VALUES ('191',4590);
@@ -20,7 +20,7 @@ INSERT INTO jgk (cjid,scdj) VALUES ('276',49.4);
 INSERT INTO jgk (cjid,scdj) VALUES ('277',32.3);
 INSERT INTO jgk (cjid,scdj) VALUES ('281',30.87);
 INSERT INTO jgk (cjid,scdj) VALUES ('282',7.74);
-INSERT INTO jgk (cjid,scdj) VALUES ('283',24.01);
+INSERT INTO jgk (cjid,scdj) VALUES ('285',24.01);
 INSERT INTO jgk (cjid,scdj) VALUES ('284',445.9);
 INSERT INTO jgk (cjid,scdj) VALUES ('301',22.79);
 INSERT INTO jgk (cjid,scdj) VALUES ('302',5.77);
@@ -29,8 +29,8 @@ INSERT INTO jgk (cjid,scdj) VALUES ('304',35.8);
 INSERT INTO jgk (cjid,scdj) VALUES ('305',11.44);
 INSERT INTO jgk (cjid,scdj) VALUES ('311',3.23);
 INSERT INTO jgk (cjid,scdj) VALUES ('312',8.04);
-INSERT INTO jgk (cjid,scdj) VALUES ('321',251.75);
-INSERT INTO jgk (cjid,scdj) VALUES ('322',142.5);
+INSERT INTO jgk (cjid,scdj) VALUES ('321',265);
+INSERT INTO jgk (cjid,scdj) VALUES ('322',150);
 INSERT INTO jgk (cjid,scdj) VALUES ('331',18.87);
 INSERT INTO jgk (cjid,scdj) VALUES ('332',57.12);
 INSERT INTO jgk (cjid,scdj) VALUES ('333',83.64);

@@ -13,6 +13,7 @@ INSERT INTO cjsyb (mc,tn) VALUES ('砂石料',2);
 INSERT INTO cjsyb (mc,tn) VALUES ('补充材料',2);
 INSERT INTO cjsyb (mc,tn) VALUES ('交通安全设施材料',2);
 INSERT INTO cjsyb (mc,tn) VALUES ('防水及排水材料',2);
+INSERT INTO cjsyb (mc,tn) VALUES ('石灰及粉煤灰',2);
 INSERT INTO Factory (id,Name,Person,Phone,Address,Code) VALUES (1,'江淮建材集团有限公司','陈立新','0551-6352180','安徽省合肥市包河区工业园','230051');
 INSERT INTO Factory (id,Name,Person,Phone,Address,Code) VALUES (2,'中原钢铁股份有限公司','周国庆','0371-6581235','河南省郑州市管城区钢铁路','450000');
 INSERT INTO Factory (id,Name,Person,Phone,Address,Code) VALUES (3,'长江石化沥青有限公司','吴建明','027-8451236','湖北省武汉市青山区石化大道','430080');
@@ -53,7 +54,7 @@ INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (32,'1061'
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (33,'BCL001','土工格栅','双向 TGSG30-30',8.67,'m2','江城',5,9,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (34,'103','枕木',NULL,1509.6,'m3','江城',5,1,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (35,'113','钢绞线','1×7 Φs15.2mm',6381.63,'t','中原',2,2,'到场价(不含税)','2026-11-01 00:00:00');
-INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (36,'183','钢板','δ=4.5~10mm',4571.03,'t','中原',2,2,'到场价(不含税)','2026-11-01 00:00:00');
+INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (36,'186','钢板','δ=4.5~10mm',4571.03,'t','中原',2,2,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (37,'184','钢管','无缝钢管',5837.46,'t','中原',2,2,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (38,'185','工字钢','I18~I22',4106.01,'t','中原',2,2,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (39,'191','钢轨','15kg/m轻轨',5045.94,'t','中原',2,2,'到场价(不含税)','2026-11-01 00:00:00');
@@ -70,7 +71,7 @@ INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (49,'276',
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (50,'277','隔离栅钢板网','浸塑 3×50×100',33.64,'m2','华中',4,10,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (51,'281','通信电缆','HYA 50×2×0.5',32.46,'m','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (52,'282','硅芯管','Φ40/33mm',8.14,'m','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
-INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (53,'283','钢芯铝绞线','LGJ-50',25.25,'kg','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
+INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (53,'285','钢芯铝绞线','LGJ-50',25.25,'kg','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (54,'284','水泥电杆','Φ190×10m',468.74,'根','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (55,'301','EVA防水板','1.5mm',23.74,'m2','华中',4,11,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (56,'302','土工布','无纺 300g/m2',6.01,'m2','华中',4,11,'到场价(不含税)','2026-11-01 00:00:00');
@@ -79,8 +80,8 @@ INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (58,'304',
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (59,'305','PVC管','Φ100mm',11.92,'m','华中',4,11,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (60,'311','速凝剂','粉状',3.4,'kg','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (61,'312','减水剂','聚羧酸 高效',8.45,'kg','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
-INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (62,'321','生石灰',NULL,281.11,'t','江淮',1,4,'到场价(不含税)','2026-11-01 00:00:00');
-INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (63,'322','粉煤灰',NULL,159.12,'t','江淮',1,4,'到场价(不含税)','2026-11-01 00:00:00');
+INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (62,'321','生石灰',NULL,270.3,'t','江城',5,12,'到场价(不含税)','2026-11-01 00:00:00');
+INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (63,'322','粉煤灰',NULL,153,'t','江城',5,12,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (64,'331','黏土',NULL,20.76,'m3','江淮',1,8,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (65,'332','砂砾','天然级配',62.83,'m3','江淮',1,8,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (66,'333','块石',NULL,92,'m3','江淮',1,8,'到场价(不含税)','2026-11-01 00:00:00');
