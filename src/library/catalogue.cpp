@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace ostrel::library {
 
 int TreeBuilder::add(int level, LibraryNode node) {
@@ -28,7 +30,11 @@ LibraryTree chapterTree(const QuotaLibrary& lib) {
   LibraryTree tree;
   if (lib.realTable(QStringLiteral("desyb")).isEmpty()) return tree;
   TreeBuilder builder(tree);
-  for (const Chapter& c : ChapterTable(lib).all()) {
+  // Tree codes are zero-padded, so their order is the tree's: a chapter added to a library after
+  // others (stored last) still goes under its parent, among its siblings by number.
+  std::vector<Chapter> chapters = ChapterTable(lib).all();
+  std::stable_sort(chapters.begin(), chapters.end(), [](const Chapter& a, const Chapter& b) { return a.nodeid < b.nodeid; });
+  for (const Chapter& c : chapters) {
     if (c.btm.isEmpty() || c.nodeid.isEmpty()) continue;
     LibraryNode node;
     node.text = c.btm;

@@ -47,7 +47,7 @@ class TreeBuilder {
 // window always placed every longer code, and the pane goes one level deeper.
 int chapterLevel(int codeLength);
 
-// The chapter tree of a quota library (desyb in stored order) for the quota library window and the
+// The chapter tree of a quota library (desyb in the order of its tree codes) for the quota library window and the
 // library pane: text the title, key and data the chapter code syid (the code quotas carry as sybh,
 // so a node is found by what a quota names, never by its position), note the chapter note. Rows
 // without a title or a tree code are left out.

@@ -16,11 +16,11 @@ class RelatedQuotasTest : public test::ContentTest {
  protected:
   RelatedQuotasTest() {
     doc_.dedb.executeScript(QStringLiteral(
-        "UPDATE xtb SET xt3 = '混凝土拌和|59-63' WHERE id = (SELECT max(id) FROM xtb);"
-        "INSERT INTO DEB (id, deh, mc, dw) VALUES (59, '4-11-11-1', '现场搅拌混凝土 C25 搅拌机拌和', '10m3'),"
-        " (60, '4-11-11-2', '现场搅拌混凝土 C30 搅拌机拌和', '10m3'), (61, '4-11-11-11', '现场搅拌混凝土 C25 搅拌站拌和', '100m3'),"
-        " (62, '4-11-11-20', '商品混凝土 C25 运输', '100m3'), (63, '4-11-11-21', '水下混凝土 C25 搅拌机拌和', '10m3'),"
-        " (64, '4-11-11-30', '现场搅拌混凝土 C25 搅拌机 范围外', '10m3');"
+        "UPDATE xtb SET xt3 = '混凝土拌和|901-905' WHERE id = (SELECT max(id) FROM xtb);"
+        "INSERT INTO DEB (id, deh, mc, dw) VALUES (901, '4-11-11-1', '现场搅拌混凝土 C25 搅拌机拌和', '10m3'),"
+        " (902, '4-11-11-2', '现场搅拌混凝土 C30 搅拌机拌和', '10m3'), (903, '4-11-11-11', '现场搅拌混凝土 C25 搅拌站拌和', '100m3'),"
+        " (904, '4-11-11-20', '商品混凝土 C25 运输', '100m3'), (905, '4-11-11-21', '水下混凝土 C25 搅拌机拌和', '10m3'),"
+        " (906, '4-11-11-30', '现场搅拌混凝土 C25 搅拌机 范围外', '10m3');"
         "INSERT INTO decjb (deh, cjid, sl) VALUES ('4-11-11-1', '1', 0.5), ('4-11-11-1', '1271', 0.04);"));
   }
   QStringList listed(int kind, const char* grade, bool mixer, bool merge) const {

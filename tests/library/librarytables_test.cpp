@@ -82,7 +82,7 @@ TEST_F(LibraryTablesTest, FiltersBindTheirValuesAndCheckTheirColumns) {
   EXPECT_EQ(numbers(quotas.list(Filter::any().like(QStringLiteral("mc"), QStringLiteral("*盖板*")).like(QStringLiteral("mc"), QStringLiteral("*土工格栅")))),
             (QStringList{QStringLiteral("4-6-13-2"), QStringLiteral("4-6-13-4"), QStringLiteral("4-6-13-6"), QStringLiteral("BC-001")}));
   EXPECT_TRUE(quotas.list(Filter::any()).empty());
-  EXPECT_EQ(quotas.list(Filter::all()).size(), 58u);
+  EXPECT_EQ(quotas.list(Filter::all()).size(), 177u);
 
   // A value is only ever a value.
   EXPECT_TRUE(quotas.list(Filter::all().equal(QStringLiteral("deh"), QStringLiteral("1' OR '1'='1"))).empty());
@@ -172,7 +172,7 @@ TEST_F(LibraryTablesTest, ConsumptionIsJoinedWithTheMaterialTableAndOrderedByCat
 
 TEST_F(LibraryTablesTest, ChaptersNotesAndConversionInformation) {
   ChapterTable chapters(lib_);
-  ASSERT_EQ(chapters.all().size(), 35u);
+  ASSERT_EQ(chapters.all().size(), 102u);
   const auto c = chapters.byId(25);
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->syid, QStringLiteral("25"));
@@ -184,7 +184,7 @@ TEST_F(LibraryTablesTest, ChaptersNotesAndConversionInformation) {
   EXPECT_EQ(chapters.bySyid(QStringLiteral("25"))->note, QStringLiteral("基础混凝土按设计尺寸计算。"));
   EXPECT_EQ(chapters.bySyid(QStringLiteral("25"))->btm, QStringLiteral("4-6-1.基础、承台"));
   chapters.setNote(QStringLiteral("nosuch"), QStringLiteral("x"));
-  EXPECT_EQ(chapters.all().size(), 35u);
+  EXPECT_EQ(chapters.all().size(), 102u);
 
   QuotaNoteTable notes(lib_);
   EXPECT_EQ(notes.find(QStringLiteral("1-1-6-1"))->nr, QStringLiteral("挖土、装土、运送、卸除、空回。"));
@@ -203,10 +203,11 @@ TEST_F(LibraryTablesTest, ChaptersNotesAndConversionInformation) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].hslb, 2);
   EXPECT_EQ(rows[1].hsnr, QStringLiteral("|1812"));
-  EXPECT_EQ(info.add(44, 3, QStringLiteral("系数调整"), QString()), 35) << "the largest id plus 1";
-  info.update(35, QStringLiteral("系数调整"), QStringLiteral("djxs=1.05"));
+  const qint64 next = lib_.db().scalar(QStringLiteral("SELECT max(id) FROM hsxx")).toLongLong() + 1;
+  EXPECT_EQ(info.add(44, 3, QStringLiteral("系数调整"), QString()), next) << "the largest id plus 1";
+  info.update(next, QStringLiteral("系数调整"), QStringLiteral("djxs=1.05"));
   EXPECT_EQ(info.ofQuota(44).back().hsnr, QStringLiteral("djxs=1.05"));
-  info.remove(35);
+  info.remove(next);
   EXPECT_EQ(info.ofQuota(44).size(), 2u);
 
   EXPECT_EQ(chapterName(lib_, QStringLiteral("J1")), QStringLiteral("路基工程"));
@@ -267,7 +268,7 @@ TEST_F(LibraryTablesTest, MaterialsChaptersAndCategories) {
   EXPECT_FALSE(materials.contains(QStringLiteral("BCL002")));
 
   MaterialChapterTable chapters(lib_);
-  EXPECT_EQ(chapters.all().size(), 24u);
+  EXPECT_EQ(chapters.all().size(), 29u);
   EXPECT_EQ(chapters.byTitle(QStringLiteral("水泥"))->sybid, QStringLiteral("6"));
   chapters.rename(QStringLiteral("水泥"), QStringLiteral("水泥及外加剂"));
   EXPECT_EQ(chapters.bySybid(QStringLiteral("6"))->btm, QStringLiteral("水泥及外加剂"));

@@ -69,7 +69,8 @@ TEST_F(PriceFilesTest, MadeFromTheLibraryWithEveryMaterialAndOneDescription) {
   EXPECT_TRUE(xt[0][1].isNull()) << "no basis typed";
   EXPECT_EQ(xt[0][2].toString(), QStringLiteral("V2.0"));
   EXPECT_EQ(xt[0][3].toString(), kLibraryName);
-  EXPECT_EQ(priceFilesIn(folder()), (QStringList{QStringLiteral("2016年4季度信息价"), QStringLiteral("2017年1季度信息价")}));
+  EXPECT_EQ(priceFilesIn(folder()), (QStringList{QStringLiteral("2016年4季度信息价"), QStringLiteral("2017年1季度信息价"),
+                                                QStringLiteral("2026年3季度信息价"), QStringLiteral("2026年4季度信息价")}));
 }
 
 TEST_F(PriceFilesTest, ALongBasisAndANameWithAQuoteAreKeptWhole) {
@@ -260,6 +261,8 @@ TEST_F(PriceFilesTest, WeightingDividesEachCodeByTheFilesThatHoldIt) {
   setPrices(path(QStringLiteral("a季度价")), {{QStringLiteral("833"), 10}, {QStringLiteral("832"), 10}});
   setPrices(path(QStringLiteral("b季度价")), {{QStringLiteral("833"), 20}});
   setPrices(path(QStringLiteral("c季度价")), {{QStringLiteral("833"), 30}, {QStringLiteral("1"), 30}});
+  // The shipped files of 2026 are set aside, so that the files are numbered as the formulas below say.
+  for (const char* name : {"2026年3季度信息价", "2026年4季度信息价"}) QFile::remove(path(QString::fromUtf8(name)));
   const QStringList listed = weightingFiles(folder());
   ASSERT_EQ(listed, (QStringList{QStringLiteral("2016年4季度信息价"), QStringLiteral("a季度价"), QStringLiteral("b季度价"), QStringLiteral("c季度价")}));
   QStringList files;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
@@ -351,8 +352,11 @@ TEST_F(ShippedFiles, SystemValuesNameTheSupplementaryChaptersAndTheConcreteQuota
   ASSERT_TRUE(range.hasMatch()) << xtb.back()[3].toString().toStdString();
   const QStringList inRange = column(db, QStringLiteral("SELECT deh FROM DEB WHERE id BETWEEN %1 AND %2 ORDER BY id")
                                              .arg(range.captured(1), range.captured(2)));
+  // The range is the cast-in-place concrete section of the bridge chapter (node 004006); concrete
+  // of tunnels, walls and piles lies outside it.
   const QStringList concrete = column(db, "SELECT DISTINCT d.deh FROM DEB d JOIN decjb c ON c.deh = d.deh "
-                                          "JOIN CJB j ON j.cjid = c.cjid WHERE j.cjlb = 4 AND j.mc LIKE '%混凝土%' ORDER BY d.id");
+                                          "JOIN CJB j ON j.cjid = c.cjid WHERE j.cjlb = 4 AND j.mc LIKE '%混凝土%' "
+                                          "AND d.sybh IN (SELECT syid FROM desyb WHERE nodeid LIKE '004006%') ORDER BY d.id");
   EXPECT_EQ(text(inRange), text(concrete));
   EXPECT_EQ(inRange.size(), range.captured(2).toInt() - range.captured(1).toInt() + 1);
 
@@ -563,6 +567,52 @@ TEST_F(ShippedFiles, PriceFileCoversEveryResourceOfItsLibrary) {
   for (auto it = sum.cbegin(); it != sum.cend(); ++it) {
     EXPECT_NEAR(price.value(it.key()), round2(it.value()), 0.001) << it.key().toStdString();
   }
+}
+
+// Every price file of the program folder (the quarterly files of the sample region too) prices every
+// resource of its library, its composites from their breakdowns, with alternatives and coefficients;
+// every guide-price file lists each price under a maker and a category.
+TEST_F(ShippedFiles, EveryPriceFileCoversItsLibraryAndEveryGuidePriceShows) {
+  const Database lib = library();
+  QStringList libraryCodes = column(lib, "SELECT cjid FROM CJB");
+  libraryCodes.sort();
+  const QDir folder(path(QStringLiteral("价格文件")));
+  const QStringList files = folder.entryList({QStringLiteral("*.qzjg")}, QDir::Files, QDir::Name);
+  ASSERT_GE(files.size(), 3);
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const Database prices = Database::open(folder.filePath(file), Keys::current().price, OpenMode::ReadOnly);
+    EXPECT_EQ(prices.scalar("SELECT mc FROM xt").toString(), QFileInfo(file).completeBaseName());
+    QStringList fileCodes = column(prices, "SELECT cjid FROM jgk");
+    fileCodes.sort();
+    EXPECT_EQ(text(fileCodes), text(libraryCodes));
+    EXPECT_EQ(offenders(prices, "SELECT s.cjid FROM jgsy s JOIN jgk k ON k.cjid = s.cjid1 WHERE abs(s.scdj - k.scdj) > 0.001"), "");
+    EXPECT_GE(prices.scalar("SELECT count(*) FROM jgsy WHERE cjid1 LIKE 'tz_' AND scdj > 0").toInt(), 1);
+    QMap<QString, double> price;
+    for (const Row& r : prices.query("SELECT cjid, scdj FROM jgk")) price[r[0].toString()] = r[1].toDouble();
+    QMap<QString, double> sum;
+    for (const Row& r : lib.query("SELECT phid, cjid, sl FROM cjphb")) sum[r[0].toString()] += r[2].toDouble() * price.value(r[1].toString());
+    for (auto it = sum.cbegin(); it != sum.cend(); ++it) {
+      EXPECT_NEAR(price.value(it.key()), round2(it.value()), 0.001) << it.key().toStdString();
+    }
+  }
+  for (const QString& file : folder.entryList({QStringLiteral("*.zdj")}, QDir::Files, QDir::Name)) {
+    SCOPED_TRACE(file.toStdString());
+    const Database db = Database::open(folder.filePath(file), QString(), OpenMode::ReadOnly);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM jgk INNER JOIN Factory ON jgk.cid = Factory.id").toInt(),
+              db.scalar("SELECT count(*) FROM jgk").toInt());
+    EXPECT_EQ(offenders(db, QStringLiteral("SELECT id FROM jgk WHERE pid < 0 OR pid >= %1")
+                                .arg(db.scalar("SELECT count(*) FROM cjsyb").toInt())),
+              "");
+    EXPECT_EQ(offenders(db, "SELECT id FROM jgk WHERE je <= 0 OR date NOT LIKE '____-__-__ __:__:__'"), "");
+  }
+  // The guide prices of 2026 list every material of the library.
+  const Database guide = Database::open(folder.filePath(QStringLiteral("2026年11月材料指导价.zdj")), QString(), OpenMode::ReadOnly);
+  QStringList materials = column(lib, "SELECT cjid FROM CJB WHERE cjlb = 2 AND cjid NOT IN ('996')");
+  QStringList listed = column(guide, "SELECT DISTINCT cjid FROM jgk");
+  materials.sort();
+  listed.sort();
+  EXPECT_EQ(text(listed), text(materials));
 }
 
 TEST_F(ShippedFiles, GuidePricesNameTheirMakersAndCategories) {

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace ostrel;
 using namespace ostrel::sheet;
 
@@ -91,7 +93,18 @@ TEST_F(LibraryLookupTest, TheChapterTreeOfTheSampleLibrary) {
   EXPECT_EQ(tree[0].text, QStringLiteral("第一章 路基工程"));
   EXPECT_FALSE(texts(tree).contains(QStringLiteral("奇数编码")));
   EXPECT_FALSE(texts(tree).contains(QStringLiteral("无编码")));
-  EXPECT_EQ(children(tree, 0), (QStringList{QStringLiteral("第一节 路基土、石方工程"), QStringLiteral("第二节 排水工程")}));
+  EXPECT_EQ(children(tree, 0), (QStringList{QStringLiteral("第一节 路基土、石方工程"), QStringLiteral("第二节 排水工程"),
+                                            QStringLiteral("第三节 特殊路基处理")}));
+  // Chapters stored after the others take their place by tree code: chapter 3 after chapter 2, the
+  // bored piles (004002) under chapter 4.
+  QStringList roots;
+  for (const LibraryNode& n : tree) {
+    if (n.parent < 0) roots << n.text.section(QLatin1Char(' '), 0, 0);
+  }
+  EXPECT_EQ(roots.join(QLatin1Char(',')), QStringLiteral("第一章,第二章,第三章,第四章,第五章,第六章,第七章,第八章,第九章,第十章"));
+  const auto piles = std::find_if(tree.begin(), tree.end(), [](const LibraryNode& n) { return n.text == QStringLiteral("第二节 钻孔灌注桩"); });
+  ASSERT_NE(piles, tree.end());
+  EXPECT_EQ(tree[size_t(piles->parent)].text, QStringLiteral("第四章 桥涵工程"));
   EXPECT_EQ(children(tree, 1).first(), QStringLiteral("1-1-6.人工挖运土方"));
   EXPECT_EQ(tree[2].data.toString(), QStringLiteral("3"));
   EXPECT_TRUE(tree[1].note.startsWith(QStringLiteral("1.人工挖运土方")));

@@ -132,7 +132,9 @@ TEST(ShippedConsistency, TemplatesCarryEverySettingsKeyOfAProject) {
     EXPECT_EQ(xtxx["选项页"].section(QLatin1Char('|'), 0, 0).count(QLatin1Char('\\')), 8);
     EXPECT_EQ(xtxx["分项选项页"].section(QLatin1Char('|'), 0, 0).count(QLatin1Char('\\')), 10);
     EXPECT_EQ(xtxx["其他项目"].section(QLatin1Char('|'), 0, 0).count(QLatin1Char('\\')), 4);
-    EXPECT_EQ(xtxx["利润率"], file.contains(QStringLiteral("16")) ? QStringLiteral("7.42") : QStringLiteral("7"));
+    // The VAT templates (2016 and current practice) take profit 7.42 %.
+    const bool vat = file.contains(QStringLiteral("16")) || file.contains(QStringLiteral("增值税"));
+    EXPECT_EQ(xtxx["利润率"], vat ? QStringLiteral("7.42") : QStringLiteral("7"));
 
     // The information page tree: three rich-text pages first, the fee-parameter page 文件属性 = 0104.
     const auto pages = tpl.query(QStringLiteral("SELECT syid, mc FROM gcxxtree ORDER BY rowid"));
@@ -531,7 +533,9 @@ TEST(ShippedConsistency, FeeRateFilesHoldTheRatesOfTheDefaultParameters) {
     for (const Row& r : rates.query(QStringLiteral("SELECT * FROM fl WHERE sy=2"))) classes[r.value("Code").toInt()] = r;
     ASSERT_EQ(classes.size(), 13u);
     for (int c = 1; c <= 13; ++c) EXPECT_EQ(classes[c].value("mc").toString(), kClasses[c - 1]);
-    const bool vat = name.contains(QStringLiteral("16"));
+    // Tax 11 % for the VAT rules of 2016, 9 % for current practice (增值税), 3.41 % before.
+    const bool vat9 = name.contains(QStringLiteral("增值税"));
+    const bool vat = name.contains(QStringLiteral("16")) || vat9;
     std::map<QString, std::map<int, double>> expected;  // column -> class -> rate
     for (const Row& p : rates.query(QStringLiteral("SELECT * FROM flset WHERE sy=2 ORDER BY \"Row\""))) {
       const QString pname = text(p, "Name"), value = text(p, "PValue"), blz = text(p, "blz");
@@ -562,7 +566,7 @@ TEST(ShippedConsistency, FeeRateFilesHoldTheRatesOfTheDefaultParameters) {
     expected[QStringLiteral("sj")] = {};
     for (int c = 1; c <= 13; ++c) {
       expected[QStringLiteral("lr")][c] = vat ? 7.42 : 7;
-      expected[QStringLiteral("sj")][c] = vat ? 11 : 3.41;
+      expected[QStringLiteral("sj")][c] = vat9 ? 9 : vat ? 11 : 3.41;
     }
     for (const auto& [column, perClass] : expected)
       for (const auto& [c, r] : perClass)

@@ -9,10 +9,13 @@
 // data/home/ is copied verbatim (a ".keep" file only makes its folder exist). data/databases.json
 // lists the database files: their path below the program folder, schema kind (data/schema/<kind>.sql),
 // key kind (none, project, library, price, scheme, handbook, progress — values from data/home/keys.ini) and row
-// sources (files or folders of *.sql under data/, run in name order).
+// sources (files or folders of *.sql under data/, run in name order). A quota library that fails the
+// checks of librarychecks.h stops the build with the list of its faults.
 // data/xlsx-templates/*.json are the Excel estimate templates, written as workbooks into
 // 导出格式/清单计价: the query of cell A1, the column widths, the rows (from row 2) with their merged
 // cells, look and number formats, and the rows repeated on printed pages.
+
+#include "librarychecks.h"
 
 #include "base/keys.h"
 #include "report/xlsxexport.h"
@@ -122,6 +125,10 @@ void buildDatabase(const QString& dataDir, const QString& distDir, const Keys& k
     }
   }
   tx.commit();
+  if (kind == QLatin1String("gde")) {
+    const QStringList problems = ostrel::mkdata::checkQuotaLibrary(db);
+    if (!problems.isEmpty()) fail(rel + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  ")));
+  }
   db.executeScript(QStringLiteral("VACUUM"));
   db.close();
 }

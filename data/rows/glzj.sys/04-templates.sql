@@ -24,3 +24,12 @@ INSERT INTO filegl (dek, jjlb, file) VALUES ('独立桥梁工程', 5, '公路工
 INSERT INTO filegl (dek, jjlb, file) VALUES ('公路工程预算定额2007', 1, '公路工程量清单2016营改增');
 INSERT INTO filegl (dek, jjlb, file) VALUES ('公路工程预算定额2007', 2, '公路工程量清单2016营改增');
 INSERT INTO filegl (dek, jjlb, file) VALUES ('公路工程预算定额2007', 3, '公路工程概预算2016营改增');
+-- Current practice (value-added tax 9 %) for the quota-priced modes.
+INSERT INTO filegl (dek, jjlb, file) VALUES ('路线工程', 2, '公路工程概预算2019增值税');
+INSERT INTO filegl (dek, jjlb, file) VALUES ('路线工程', 3, '公路工程概预算2019增值税');
+INSERT INTO filegl (dek, jjlb, file) VALUES ('路线工程', 4, '公路工程概预算2019增值税');
+INSERT INTO filegl (dek, jjlb, file) VALUES ('路线工程', 5, '公路工程概预算2019增值税');
+INSERT INTO filegl (dek, jjlb, file) VALUES ('独立桥梁工程', 2, '公路工程概预算2019增值税');
+INSERT INTO filegl (dek, jjlb, file) VALUES ('独立桥梁工程', 3, '公路工程概预算2019增值税');
+INSERT INTO filegl (dek, jjlb, file) VALUES ('独立桥梁工程', 4, '公路工程概预算2019增值税');
+INSERT INTO filegl (dek, jjlb, file) VALUES ('独立桥梁工程', 5, '公路工程概预算2019增值税');

@@ -37,9 +37,9 @@ void FrmlistTest::init() {
   QVERIFY(library::opendek(doc_, test::sampleLibrary(*home_)).opened);
   doc_.dqsy = 2;
   doc_.dedb.executeScript(QStringLiteral(
-      "UPDATE xtb SET xt3 = '混凝土拌和|59-61' WHERE id = (SELECT max(id) FROM xtb);"
-      "INSERT INTO DEB (id, deh, mc, dw) VALUES (59, '4-11-11-1', '现场搅拌混凝土 C25 搅拌机拌和', '10m3'),"
-      " (60, '4-11-11-2', '现场搅拌混凝土 C30 搅拌机拌和', '10m3'), (61, '4-11-11-11', '现场搅拌混凝土 C25 搅拌站拌和', '100m3');"
+      "UPDATE xtb SET xt3 = '混凝土拌和|901-903' WHERE id = (SELECT max(id) FROM xtb);"
+      "INSERT INTO DEB (id, deh, mc, dw) VALUES (901, '4-11-11-1', '现场搅拌混凝土 C25 搅拌机拌和', '10m3'),"
+      " (902, '4-11-11-2', '现场搅拌混凝土 C30 搅拌机拌和', '10m3'), (903, '4-11-11-11', '现场搅拌混凝土 C25 搅拌站拌和', '100m3');"
       "INSERT INTO decjb (deh, cjid, sl) VALUES ('4-11-11-2', '1', 0.5);"));
 }
 

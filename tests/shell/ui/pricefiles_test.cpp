@@ -83,7 +83,8 @@ void PriceFilesTest::thePriceFileFillsMarketPricesAndChangesTheTotal() {
   window_->SSTab1_0->setCurrentIndex(Fortb::kResourcePage);
   QTRY_VERIFY(window_->resourcePage()->isVisible());
   QComboBox* priceFiles = window_->ImageCombo1[1];
-  QCOMPARE(priceFiles->count(), 1);
+  // The shipped price files, by name: 2016 Q4 first, then the two quarters of 2026.
+  QCOMPARE(priceFiles->count(), 3);
   QCOMPARE(priceFiles->itemText(0), QStringLiteral("2016年4季度信息价"));
   const double before = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
 

@@ -1,0 +1,86 @@
+// The template of current practice (value-added tax 9 %, profit 7.42 %): a small estimate on it
+// charges those rates, and its fee summary carries the parts two and three and the contingency.
+
+#include "calc/engine.h"
+#include "calc/feetablecalc.h"
+#include "calc/feetables.h"
+#include "calc/projectfixture.h"
+#include "grid/gridmodel.h"
+#include "store/values.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using ostrel::test::M;
+using ostrel::test::ProjectFixture;
+
+const QString kName = QStringLiteral("公路工程概预算2019增值税");
+
+double round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+struct VatProject {
+  ProjectFixture p{2, ProjectFixture::Content::Template, QStringLiteral("模板文件/") + kName + QStringLiteral(".qzgl")};
+  qint64 top, chapter, section, s1;
+
+  VatProject() {
+    const ostrel::store::Database& db = p.doc.gcdb;
+    db.attach(ostrel::test::builtPath(QStringLiteral("费用文件/") + kName + QStringLiteral(".qzfl")),
+              ostrel::test::builtKeys().project, QStringLiteral("rates"));
+    db.execute(QStringLiteral("insert into fl select * from rates.fl where sy=2"));
+    db.detach(QStringLiteral("rates"));
+    top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+    chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"mc", QStringLiteral("隧道工程")}}));
+    section = p.row(M({{"lb", QStringLiteral("分项")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}, {"mc", QStringLiteral("洞身衬砌")}}));
+    s1 = p.row(M({{"lb", QStringLiteral("子目")}, {"lbid", 4}, {"sybh", section}, {"gcl", 12.0}, {"dw", QStringLiteral("10m3")},
+                  {"fy", QStringLiteral("12)隧道")}, {"mc", QStringLiteral("C25混凝土拱墙衬砌(模板台车)")}}));
+    p.resource(s1, 1, 49.2, 106, 12.4);      // 人工 (工日)
+    p.resource(s1, 2, 2648.5, 2910, 1);      // 材料 (the concrete and its sundries, per 10 m3)
+    p.resource(s1, 3, 354.3, 401.6, 1);      // 机械 (the machine shifts, per 10 m3)
+    for (const char* bl : {"zzj", "zzjdx", "jjzb"}) p.info(2, QString::fromUtf8(bl), QString());
+    p.info(2, QStringLiteral("sl"), QStringLiteral("1"), QStringLiteral("0104"));
+  }
+};
+
+TEST(VatTemplate, RatesAreThoseOfCurrentPractice) {
+  VatProject t;
+  const ostrel::store::Database& db = t.p.doc.gcdb;
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc='取费参数'")).toString(), QStringLiteral("lr=7.42|sj=9|"));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM fl WHERE sy=2 AND (sj <> 9 OR lr <> 7.42)")).toInt(), 0);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM fl WHERE sy=2")).toInt(), 13);
+
+  const auto result = ostrel::calc::recalculateUnit(t.p.doc, 1);
+  ASSERT_TRUE(result.total.has_value());
+  const auto n = [&](const char* column) { return t.p.number(t.s1, QString::fromUtf8(column)); };
+  ASSERT_GT(n("f14"), 0);
+  // Profit on the direct cost and the enterprise management fee, tax on everything before it.
+  EXPECT_NEAR(n("lr"), round2((n("f14") + n("glf")) * 0.0742), 0.011);
+  EXPECT_NEAR(n("sj"), round2((n("f14") + n("jjf") + n("lr")) * 0.09), 0.011);
+  EXPECT_DOUBLE_EQ(n("jahj"), round2(n("f14") + n("jjf") + n("lr") + n("sj")));
+  EXPECT_DOUBLE_EQ(*result.total, t.p.number(t.top, QStringLiteral("hj")));
+}
+
+TEST(VatTemplate, FeeSummaryAddsTheOtherPartsAndTheContingency) {
+  VatProject t;
+  ostrel::calc::recalculateUnit(t.p.doc, 1);
+  ostrel::GridModel grid(0, 0, 0, 0);
+  ostrel::calc::readFeeTable(t.p.doc.gcdb, ostrel::calc::kFeeSummaryKind, 2, grid);
+  ASSERT_EQ(grid.rows(), 13);
+  EXPECT_EQ(grid.text(8, 2), QStringLiteral("第三部分 工程建设其他费用"));
+  const ostrel::calc::FeeTableResult r = ostrel::calc::jfjs(t.p.doc, 2, ostrel::calc::kFeeSummaryKind, grid);
+  EXPECT_TRUE(r.cycle.isEmpty());
+  const int amount = ostrel::calc::summaryLayout().amount;
+  const auto f = [&](int row) { return ostrel::val(grid.text(row, amount)); };
+  const double partOne = f(6);
+  ASSERT_GT(partOne, 0);
+  EXPECT_DOUBLE_EQ(partOne, f(1) + f(2) + f(3) + f(4) + f(5));
+  EXPECT_NEAR(f(9), partOne * 0.02, 0.01);     // 工程监理费
+  EXPECT_NEAR(f(10), partOne * 0.001, 0.01);   // 设计文件审查费
+  EXPECT_NEAR(f(8), f(9) + f(10), 0.01);
+  EXPECT_NEAR(f(11), (f(6) + f(7) + f(8)) * 0.03, 0.01);  // 预备费
+  EXPECT_NEAR(r.total, f(6) + f(7) + f(8) + f(11), 0.01);
+}
+
+}  // namespace
