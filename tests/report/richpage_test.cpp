@@ -47,9 +47,9 @@ TEST(RichPage, MarkersAreFilledAnywhere) {
 TEST(RichPage, VariablesComeFromInformationThenProjectVariables) {
   ostrel::test::ReportProject project;
   project.info(QStringLiteral("0103"), QStringLiteral("XMMC"), QStringLiteral("京港高速"));
-  project.db().execute(QStringLiteral("INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0501', 'sczc', '材料', 1234.5)"));
+  project.db().execute(QStringLiteral("INSERT INTO xtbl (syid, bl, mc, je) VALUES ('0599', 'cstest', '测试', 1234.5)"));
   EXPECT_EQ(projectVariable(project.db(), QStringLiteral("XMMC")), QStringLiteral("京港高速"));
-  EXPECT_EQ(projectVariable(project.db(), QStringLiteral("sczc")), QStringLiteral("1234.5"));
+  EXPECT_EQ(projectVariable(project.db(), QStringLiteral("cstest")), QStringLiteral("1234.5"));
   EXPECT_EQ(projectVariable(project.db(), QStringLiteral("nosuch")), QString());
 }
 
@@ -60,7 +60,7 @@ TEST(RichPage, TextFromStoreElseTemplateInsideTheUserFolder) {
   QDir().mkpath(QFileInfo(file).absolutePath());
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("<p>总说明 <#XMMC#></p>");
+  f.write("<p>总说明 &lt;#XMMC#&gt;</p>");
   f.close();
   // A report's page named by its path: the page kind comes from the path.
   EXPECT_TRUE(plain(richPageText({}, QStringLiteral("总说明/说明模板.html"), QStringLiteral("某页"))).contains(QStringLiteral("总说明")));

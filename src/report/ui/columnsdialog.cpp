@@ -2,6 +2,7 @@
 
 #include "base/ui/dialogbuttons.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>

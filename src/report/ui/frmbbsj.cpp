@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
@@ -290,6 +291,11 @@ void Frmbbsj::sectionSettings() {
   const QString sql = dialog.query();
   design_.change([&sql](Template& t) { t.grid.querySql = sql; });
   changed();
+}
+
+void Frmbbsj::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  QDialog::keyPressEvent(event);
 }
 
 void Frmbbsj::done(int result) {

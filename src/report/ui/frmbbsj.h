@@ -56,6 +56,10 @@ class Frmbbsj : public QDialog {
 
   void done(int result) override;
 
+ protected:
+  // Return ends typing in the property panel; it does not close the designer.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void buildTools();
   void changed();

@@ -3,6 +3,7 @@
 #include "report/worktable.h"
 #include "base/ui/dialogbuttons.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>

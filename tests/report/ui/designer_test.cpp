@@ -205,7 +205,7 @@ void DesignerTest::sectionSettingsComposeTheQuery() {
   Frmfxset dialog(project.db(), query);
   dialog.show();
   for (int i : {3, 0, 2, 9}) QTest::mouseClick(dialog.check(i), Qt::LeftButton);
-  QTest::mouseClick(dialog.check(5), Qt::LeftButton);
+  QVERIFY(dialog.check(5)->isChecked());  // the query's name column is mc
   QTest::mouseClick(dialog.check(6), Qt::LeftButton);
   QVERIFY(dialog.nameExpression()->text().contains(QStringLiteral("【项目特征】")));
   QCOMPARE(dialog.query(),
