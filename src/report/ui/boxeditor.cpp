@@ -67,6 +67,7 @@ BoxEditor::BoxEditor(Design& design, QWidget* parent) : QWidget(parent), design_
   picture_ = new QLineEdit(this);
   picture_->setObjectName(QStringLiteral("boxPicture"));
   pickPicture_ = new QPushButton(QStringLiteral("..."), this);
+  pickPicture_->setAutoDefault(false);
   auto* pictureRow = new QHBoxLayout;
   pictureRow->addWidget(picture_, 1);
   pictureRow->addWidget(pickPicture_);
