@@ -59,6 +59,8 @@ QString richPageText(const QString& nr, const QString& path, const QString& page
 }
 
 QString fillMarkers(const QString& html, const std::function<QString(const QString& name)>& value) {
+  // A marker shows as "&lt;#" in rich text and as "<#" in plain text.
+  if (!html.contains(QStringLiteral("&lt;#")) && !html.contains(kMarkerOpen)) return html;
   QTextDocument doc;
   doc.setHtml(html);
   QTextCursor at(&doc);

@@ -430,8 +430,8 @@ int Fortb::openfile(const QString& path) {
     setWindowTitle(path);
     showTree(opened.tree);
     applyTabSettings();
-    richPage_->loadVariables();
-    Text4->setText(AppState::instance().slot(slot()).bzyj);
+    if (richPage_) richPage_->loadVariables();
+    if (Text4) Text4->setText(AppState::instance().slot(slot()).bzyj);
     showOutline(Tree1_0, QStringLiteral("gcxxtree"), 3);
     showOutline(Tree1_5, QStringLiteral("cjtree"), 0);  // the summary opens on every resource (全部工料机)
     if (!opened.setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), opened.setup.libraryMessage);
