@@ -57,6 +57,8 @@ BENCHMARK(BM_UnitPriceAnalysisOfEveryItem)->Unit(benchmark::kSecond)->Iterations
 
 void BM_QuantitySummaryByChapter(benchmark::State& state) {
   Shown s(50000, "人工主要材料机械台班数量汇总表.glbb");
+  // The form lists the main resources: labour, machines and every fourth material.
+  s.doc().gcdb.execute(QStringLiteral("UPDATE rcj SET sc = 1 WHERE lb = ? AND (cjlb <> 2 OR rowid % 4 = 0)"), {bench::kUnit});
   for (auto _ : state) {
     s.doc().bbpart = 1;
     s.doc().bbreload = 1;

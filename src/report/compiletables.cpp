@@ -23,7 +23,7 @@ struct ResourceLine {
 // sub-item's quantity; answers the sub-items' quota numbers too.
 std::vector<std::pair<QString, std::vector<ResourceLine>>> itemLines(const store::Database& db, qint64 item, int sy) {
   std::vector<std::pair<QString, std::vector<ResourceLine>>> result;
-  for (const store::Row& sub : db.query(QStringLiteral("SELECT deh, id, gcl FROM tjb WHERE sybh = ? AND sy = ? ORDER BY syid"), {item, sy})) {
+  for (const store::Row& sub : db.query(QStringLiteral("SELECT deh, id, gcl FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"), {item, sy})) {
     std::vector<ResourceLine> lines;
     for (const store::Row& l : db.query(QStringLiteral("SELECT cjid, mc, dw, shl, xs, dedj FROM hlb WHERE id = ? AND cjlb > 0 AND shl <> 0 "
                                                        "ORDER BY cjlb, stid"),
@@ -82,7 +82,7 @@ void installationDataTable(FeedState& s) {
       s.table.setCell(row, adjust, text);
     } catch (const store::StoreError&) {
     }
-    const QString n = numberText(val(db.scalar(QStringLiteral("SELECT count(id) FROM tjb WHERE sybh = ? AND sy = ?"), {id, s.doc.dqsy})));
+    const QString n = numberText(val(db.scalar(QStringLiteral("SELECT count(id) FROM tjb WHERE sybh = ? AND +sy = ?"), {id, s.doc.dqsy})));
     const QString k = s.table.cell(row, kind);
     if (kindIn(k, QStringLiteral("分部"))) {
       double chapter = s.table.number(row, xiang);

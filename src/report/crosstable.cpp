@@ -68,7 +68,7 @@ void sectionBudgetTable(FeedState& s) {
     while (last >= 1 && !slotIds.contains(last)) --last;
     if (last >= 1) {
       const auto section = db.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {slotIds.value(last)});
-      for (const store::Row& sub : db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND sy = ? AND lb IN ('子目', '估价') ORDER BY syid"),
+      for (const store::Row& sub : db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND +sy = ? AND lb IN ('子目', '估价') ORDER BY syid"),
                                             {section, sy})) {
         sectionSubs.push_back(loadSubItem(db, sub[0].toLongLong(), sy));
       }

@@ -116,8 +116,9 @@ void itemFigures(ReportSession& session, qint64 item) {
   const store::Database& db = doc.gcdb;
   QString columns = QStringLiteral("deh, mc, dw, gcl, dj, hj, rgf, clf, jxf, zcf, sbf, glf, lr, rgf + clf + jxf, nr, note, xmtz");
   QStringList fees;
+  const QStringList tjbColumns = db.columns(QStringLiteral("tjb"));
   for (const QString& f : doc.bbfyl.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    if (db.hasColumn(QStringLiteral("tjb"), f.trimmed())) fees << f.trimmed();
+    if (tjbColumns.contains(f.trimmed(), Qt::CaseInsensitive)) fees << f.trimmed();
   }
   if (!fees.isEmpty()) columns += QStringLiteral(", ") + fees.join(QStringLiteral(", "));
   const auto row = db.queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE id = ? AND sy = ?").arg(columns), {item, doc.dqsy});
@@ -137,7 +138,8 @@ void itemFigures(ReportSession& session, qint64 item) {
   }
   doc.bbje = val(v[3]);
   QStringList quotas;
-  for (const store::Row& q : db.query(QStringLiteral("SELECT deh FROM tjb WHERE sybh = ? AND sy = ? AND lb IN %1 ORDER BY syid").arg(kSubItems),
+  // The item's own sub-items are few: found through sybh, not by walking the unit's sheet.
+  for (const store::Row& q : db.query(QStringLiteral("SELECT deh FROM tjb WHERE sybh = ? AND +sy = ? AND lb IN %1 ORDER BY syid").arg(kSubItems),
                                       {item, doc.dqsy})) {
     if (!q[0].toString().isEmpty()) quotas << q[0].toString();
   }
@@ -157,7 +159,7 @@ QHash<int, qint64> subItemSlots(const store::Database& db, int dqsy) {
   QHash<int, qint64> slotIds;
   int next = 1;
   for (const store::Row& item : analysedItems(db, dqsy)) {
-    const auto subs = db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND sy = ? AND lb IN %1 ORDER BY syid").arg(kSubItems),
+    const auto subs = db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND +sy = ? AND lb IN %1 ORDER BY syid").arg(kSubItems),
                                {item[0], dqsy});
     int slot = next;
     for (const store::Row& sub : subs) slotIds.insert(slot++, sub[0].toLongLong());
@@ -214,12 +216,8 @@ void initializePart(ReportSession& session, const FeedHooks& hooks) {
         if (const auto item = db.queryOne(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {*first})) itemFigures(session, (*item)[0].toLongLong());
       }
     } else if (isPagedAnalysis(title)) {
-      const auto items = analysedItems(db, doc.dqsy);
-      if (doc.bbpart == 1) {
-        doc.hzmc.clear();
-        for (const store::Row& item : items) doc.hzmc << item[0].toString();
-      }
-      if (doc.bbpart >= 1 && doc.bbpart <= static_cast<int>(items.size())) itemFigures(session, items[doc.bbpart - 1][0].toLongLong());
+      const QStringList& items = analysedItemKeys(doc, doc.bbpart);
+      if (doc.bbpart >= 1 && doc.bbpart <= items.size()) itemFigures(session, items[doc.bbpart - 1].toLongLong());
     }
   } catch (const store::StoreError&) {
     // A look-up that cannot run leaves the parameters as they were.

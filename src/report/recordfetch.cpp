@@ -108,6 +108,14 @@ std::vector<store::Row> analysedItems(const store::Database& db, int dqsy) {
                   {dqsy});
 }
 
+const QStringList& analysedItemKeys(DocSlot& doc, int part) {
+  if (part == 1 || doc.hzmc.isEmpty()) {
+    doc.hzmc.clear();
+    for (const store::Row& item : analysedItems(doc.gcdb, doc.dqsy)) doc.hzmc << item[0].toString();
+  }
+  return doc.hzmc;
+}
+
 bool awaitsSummary(const store::Database& db, const QString& query, int sy) {
   static const QRegularExpression readsCjb(QStringLiteral("\\bcjb\\b"), QRegularExpression::CaseInsensitiveOption);
   if (!query.contains(readsCjb)) return false;
@@ -179,14 +187,9 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
     }
 
     if (isPagedAnalysis(title)) {
-      const auto items = analysedItems(db, sy);
-      if (!items.empty()) {
+      if (const QStringList& items = analysedItemKeys(doc, part); !items.isEmpty()) {
         doc.bbys = static_cast<int>(items.size());
         setPartParameters(report, part, doc.bbys);
-        if (part == 1) {
-          doc.hzmc.clear();
-          for (const store::Row& item : items) doc.hzmc << item[0].toString();
-        }
       }
       if (title == QStringLiteral("单价分析表-分项")) {
         q = beforeOrder(q, QStringLiteral(" and sybh=%1").arg(partKey(doc, part).toLongLong()), true);
@@ -234,8 +237,9 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
           db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"),
                      {partKey(doc, part).toLongLong()});
         }
+        // The few sub-items lead the join: grouping by code would otherwise walk all lines of the file.
         db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
-                                  "FROM main.hlb INNER JOIN temp.rcjsl ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
+                                  "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
         if (!doc.xtcs[10]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
         db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid LIKE '%tz'"));
         rcjbz = 1;

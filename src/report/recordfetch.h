@@ -31,6 +31,9 @@ inline const QString kAwaitsSummaryNotice =
 // Section and bill items of the unit's estimate that have sub-items, in sheet order (id, gcl): the
 // items of the unit-price analyses, one a part.
 std::vector<store::Row> analysedItems(const store::Database& db, int dqsy);
+// The ids of the items of a paged analysis, one per part: read anew for part 1 (or when none are
+// kept) into doc.hzmc, which later parts of the same run reuse.
+const QStringList& analysedItemKeys(DocSlot& doc, int part);
 
 // Fetches the records of the part shown into records.
 void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& hooks = {});

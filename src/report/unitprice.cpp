@@ -97,7 +97,7 @@ void breakDownMixes(FeedState& s) {
 int subItemBlock(FeedState& s) {
   std::vector<store::Row> items;
   try {
-    items = s.doc.gcdb.query(QStringLiteral("SELECT deh, mc, dw, gcl, dj, hj FROM tjb WHERE sybh = ? AND sy = ? AND lb = '子目' ORDER BY syid"),
+    items = s.doc.gcdb.query(QStringLiteral("SELECT deh, mc, dw, gcl, dj, hj FROM tjb WHERE sybh = ? AND +sy = ? AND lb = '子目' ORDER BY syid"),
                              {partItem(s), s.doc.dqsy});
   } catch (const store::StoreError&) {
     return 1;
@@ -162,7 +162,7 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
 
   // The rows whose results the lines sum and what gives their amounts per unit: the item's
   // sub-items and the item's quantity they carry (xs); a supplementary sub-item and its own quantity.
-  QString rows = QStringLiteral("sybh = ? AND sy = ? AND lb = '子目'");
+  QString rows = QStringLiteral("sybh = ? AND +sy = ? AND lb = '子目'");
   QString divisor = QStringLiteral("xs");
   QVariantList params{partItem(s), s.doc.dqsy};
   if (s.doc.bbbz == -1) {
@@ -404,7 +404,7 @@ void compositionTable(FeedState& s) {
     if (process <= 0) continue;
     std::vector<store::Row> children;
     try {
-      children = s.doc.gcdb.query(QStringLiteral("SELECT mc, hj, xs FROM tjb WHERE sybh = ? AND sy = ? ORDER BY syid"),
+      children = s.doc.gcdb.query(QStringLiteral("SELECT mc, hj, xs FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"),
                                   {s.table.cell(item, 1).toLongLong(), s.doc.dqsy});
     } catch (const store::StoreError&) {
     }
