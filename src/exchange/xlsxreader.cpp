@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -97,7 +98,53 @@ bool rangeOf(const QString& ref, CellRange* range) {
   return cellReference(parts[1], &range->lastRow, &range->lastCol);
 }
 
-void readSheet(const QByteArray& data, const QStringList& strings, XlsxSheet& sheet) {
+// The look of each cell format of the workbook (cellXfs), by index.
+QList<CellStyle> cellStyles(const QByteArray& data) {
+  QHash<int, QString> formats{{1, QStringLiteral("0")}, {2, QStringLiteral("0.00")}, {3, QStringLiteral("#,##0")}, {4, QStringLiteral("#,##0.00")}};
+  QList<std::pair<double, bool>> fonts;
+  QList<bool> borders;
+  QList<CellStyle> styles;
+  QXmlStreamReader xml(data);
+  QString section;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isEndElement() && (xml.name() == QLatin1String("fonts") || xml.name() == QLatin1String("borders") || xml.name() == QLatin1String("cellXfs"))) {
+      section.clear();
+    }
+    if (!xml.isStartElement()) continue;
+    const auto name = xml.name();
+    const auto a = xml.attributes();
+    if (name == QLatin1String("fonts") || name == QLatin1String("borders") || name == QLatin1String("cellXfs")) {
+      section = name.toString();
+    } else if (name == QLatin1String("numFmt")) {
+      formats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+    } else if (section == QLatin1String("fonts") && name == QLatin1String("font")) {
+      fonts.append({0, false});
+    } else if (section == QLatin1String("fonts") && !fonts.isEmpty() && name == QLatin1String("sz")) {
+      fonts.last().first = a.value(QLatin1String("val")).toDouble();
+    } else if (section == QLatin1String("fonts") && !fonts.isEmpty() && name == QLatin1String("b")) {
+      fonts.last().second = a.value(QLatin1String("val")) != QLatin1String("0");
+    } else if (section == QLatin1String("borders") && name == QLatin1String("border")) {
+      borders.append(false);
+    } else if (section == QLatin1String("borders") && !borders.isEmpty() && !a.value(QLatin1String("style")).isEmpty()) {
+      borders.last() = true;
+    } else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf")) {
+      CellStyle style;
+      const auto font = fonts.value(a.value(QLatin1String("fontId")).toInt());
+      style.fontSize = font.first;
+      style.bold = font.second;
+      style.border = borders.value(a.value(QLatin1String("borderId")).toInt());
+      style.numberFormat = formats.value(a.value(QLatin1String("numFmtId")).toInt());
+      styles.append(style);
+    } else if (section == QLatin1String("cellXfs") && !styles.isEmpty() && name == QLatin1String("alignment")) {
+      const auto h = a.value(QLatin1String("horizontal"));
+      styles.last().centered = h == QLatin1String("center") || h == QLatin1String("centerContinuous");
+    }
+  }
+  return styles;
+}
+
+void readSheet(const QByteArray& data, const QStringList& strings, const QList<CellStyle>& styles, XlsxSheet& sheet) {
   QXmlStreamReader xml(data);
   // Rows and cells may leave out their reference: they follow the one before. A row or cell beyond
   // the worksheet (kMaxRows, kMaxColumns) is passed over, and so is what follows it unreferenced.
@@ -127,6 +174,7 @@ void readSheet(const QByteArray& data, const QStringList& strings, XlsxSheet& sh
       if (!ref.isEmpty() && !cellReference(ref, &row, &col)) continue;
       nextCol = std::min(col + 1, kMaxColumns);
       if (row >= kMaxRows || col >= kMaxColumns) continue;
+      if (const int xf = a.value(QLatin1String("s")).toInt(); xf > 0 && xf < styles.size()) sheet.styles.insert({row, col}, styles[xf]);
       const QString type = a.value(QLatin1String("t")).toString();
       QVariant value;
       QString v;
@@ -209,13 +257,26 @@ std::optional<XlsxBook> readXlsx(const QString& path, QString* error) {
       targets.insert(a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Target")).toString());
     }
   }
+  QList<CellStyle> styles;
+  if (const auto part = zip.read(QStringLiteral("xl/styles.xml"))) styles = cellStyles(*part);
   QStringList strings;
   if (const auto shared = zip.read(QStringLiteral("xl/sharedStrings.xml"))) strings = sharedStrings(*shared);
 
   XlsxBook book;
+  QList<std::pair<int, QString>> printTitles;  // (sheet index, "Sheet!$3:$4")
   QXmlStreamReader xml(*workbook);
   while (!xml.atEnd()) {
     xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("workbookView")) {
+      book.activeSheet = xml.attributes().value(QLatin1String("activeTab")).toInt();
+      continue;
+    }
+    if (xml.isStartElement() && xml.name() == QLatin1String("definedName") &&
+        xml.attributes().value(QLatin1String("name")) == QLatin1String("_xlnm.Print_Titles")) {
+      const int sheet = xml.attributes().value(QLatin1String("localSheetId")).toInt();
+      printTitles.append({sheet, xml.readElementText()});
+      continue;
+    }
     if (!xml.isStartElement() || xml.name() != QLatin1String("sheet")) continue;
     const auto a = xml.attributes();
     XlsxSheet sheet;
@@ -226,10 +287,18 @@ std::optional<XlsxBook> readXlsx(const QString& path, QString* error) {
     }
     const auto data = zip.read(partPath(targets.value(id)));
     if (!data) return fail(QStringLiteral("不是有效的Excel文件：") + path);
-    readSheet(*data, strings, sheet);
+    readSheet(*data, strings, styles, sheet);
     book.sheets.append(std::move(sheet));
   }
   if (xml.hasError()) return fail(QStringLiteral("不是有效的Excel文件：") + path);
+  if (book.activeSheet < 0 || book.activeSheet >= book.sheets.size()) book.activeSheet = 0;
+  static const QRegularExpression rows(QStringLiteral("\\$?(\\d+):\\$?(\\d+)$"));
+  for (const auto& [index, ref] : printTitles) {
+    const QRegularExpressionMatch m = rows.match(ref);
+    if (index < 0 || index >= book.sheets.size() || !m.hasMatch()) continue;
+    book.sheets[index].printTitleFirst = m.captured(1).toInt() - 1;
+    book.sheets[index].printTitleLast = m.captured(2).toInt() - 1;
+  }
   return book;
 }
 

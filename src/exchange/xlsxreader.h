@@ -1,6 +1,8 @@
 #pragma once
 // Reading .xlsx workbooks: sheet names in workbook order, cell values (numbers as doubles, shared,
-// inline and formula texts as texts, booleans), merged ranges and column widths.
+// inline and formula texts as texts, booleans), merged ranges, column widths, the look of styled
+// cells (font size, bold, frame, centring), the rows repeated on printed pages and the sheet that
+// was active when the workbook was saved.
 
 #include <QList>
 #include <QMap>
@@ -16,11 +18,22 @@ struct CellRange {
   bool operator==(const CellRange&) const = default;
 };
 
+struct CellStyle {
+  double fontSize = 0;  // 0: the workbook's default
+  bool bold = false;
+  bool border = false;  // some edge of the cell is drawn
+  bool centered = false;
+  QString numberFormat;  // the format code of a number ("" for General)
+  bool operator==(const CellStyle&) const = default;
+};
+
 struct XlsxSheet {
   QString name;
   QMap<std::pair<int, int>, QVariant> cells;  // (row, column) from 0
   QList<CellRange> merges;
   QMap<int, double> widths;                   // column from 0 → width in characters
+  QMap<std::pair<int, int>, CellStyle> styles; // (row, column) from 0 of cells with a style of their own
+  int printTitleFirst = -1, printTitleLast = -1;  // rows from 0 repeated on every printed page
   int rowCount = 0;                           // one past the last row with a cell
   int columnCount = 0;
 
@@ -29,6 +42,7 @@ struct XlsxSheet {
 
 struct XlsxBook {
   QList<XlsxSheet> sheets;
+  int activeSheet = 0;  // index of the sheet active when the workbook was saved
   const XlsxSheet* sheet(const QString& name) const;
 };
 

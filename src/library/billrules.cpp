@@ -3,6 +3,8 @@
 #include "library/codedtable.h"
 #include "store/values.h"
 
+#include <algorithm>
+
 namespace ostrel::library {
 
 using store::Row;
@@ -15,15 +17,25 @@ BillItem itemFrom(const Row& r) {
 
 }  // namespace
 
-qint64 BillRules::nextAfterLastRow(const char* name) const {
-  // The key is the table's first column.
-  const QString key = store::quoteIdentifier(lib_.columns(QLatin1String(name)).value(0));
-  const QVariant last = lib_.db().scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid DESC LIMIT 1").arg(key, table(name)));
-  return static_cast<qint64>(val(last)) + 1;
+qint64 BillRules::nextKey(const char* key, std::initializer_list<const char*> tables) const {
+  qint64 largest = 0;
+  for (const char* name : tables) {
+    if (!has(name)) continue;
+    largest = std::max(largest, lib_.db().scalar(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(QLatin1String(key), table(name))).toLongLong());
+  }
+  return largest + 1;
 }
 
-qint64 BillRules::nextAfterLargest(const char* name, const char* key) const {
-  return lib_.db().scalar(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(QLatin1String(key), table(name))).toLongLong();
+// Links of the processes that the statement selects (their zyid).
+void BillRules::removeLinksOf(const QString& processes, const QVariantList& params) {
+  if (has("qdde")) lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE zyid IN (%2)").arg(table("qdde"), processes), params);
+}
+
+// Processes of the work contents that the statement selects (their nrid), with their links.
+void BillRules::removeProcessesOf(const QString& contents, const QVariantList& params) {
+  if (!has("zyxm")) return;
+  removeLinksOf(QStringLiteral("SELECT zyid FROM %1 WHERE nrid IN (%2)").arg(table("zyxm"), contents), params);
+  lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE nrid IN (%2)").arg(table("zyxm"), contents), params);
 }
 
 // ---------------------------------------------------------------- chapters
@@ -72,8 +84,18 @@ std::vector<BillItem> BillRules::items(const Filter& filter) const {
 
 qint64 BillRules::addItem(const QString& zjid, const QString& bh, const QString& mc, const QString& dw) {
   store::Transaction tx(lib_.db());
-  const qint64 xmid = nextAfterLastRow("qdxm");
+  const qint64 xmid = nextKey("xmid", {"qdxm", "gznr", "tzxm"});
   lib_.db().execute(QStringLiteral("INSERT INTO %1 (xmid, zjid, bh, mc, dw) VALUES (?, ?, ?, ?, ?)").arg(table("qdxm")), {xmid, zjid, bh, mc, dw});
+  tx.commit();
+  return xmid;
+}
+
+qint64 BillRules::addItemWithOwnCode(const QString& zjid) {
+  store::Transaction tx(lib_.db());
+  const qint64 xmid = nextKey("xmid", {"qdxm", "gznr", "tzxm"});
+  QString bh = QString::number(xmid);
+  for (int n = 1; item(bh); ++n) bh = QString::number(xmid) + QLatin1Char('-') + QString::number(n);
+  lib_.db().execute(QStringLiteral("INSERT INTO %1 (xmid, zjid, bh) VALUES (?, ?, ?)").arg(table("qdxm")), {xmid, zjid, bh});
   tx.commit();
   return xmid;
 }
@@ -87,8 +109,17 @@ void BillRules::updateItem(qint64 xmid, const QString& column, const QVariant& v
 
 void BillRules::removeItem(qint64 xmid) {
   store::Transaction tx(lib_.db());
+  if (has("gznr")) {
+    removeProcessesOf(QStringLiteral("SELECT nrid FROM %1 WHERE xmid = ?").arg(table("gznr")), {xmid});
+    lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE xmid = ?").arg(table("gznr")), {xmid});
+  }
+  if (has("tzxm")) {
+    if (has("tzzb")) {
+      lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE tzid IN (SELECT tzid FROM %2 WHERE xmid = ?)").arg(table("tzzb"), table("tzxm")), {xmid});
+    }
+    lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE xmid = ?").arg(table("tzxm")), {xmid});
+  }
   lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE xmid = ?").arg(table("qdxm")), {xmid});
-  if (has("gznr")) lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE xmid = ?").arg(table("gznr")), {xmid});
   tx.commit();
 }
 
@@ -105,19 +136,21 @@ std::vector<WorkContent> BillRules::workContents(qint64 xmid) const {
 
 qint64 BillRules::addWorkContent(qint64 xmid, const QString& mc) {
   store::Transaction tx(lib_.db());
-  const qint64 nrid = nextAfterLastRow("gznr");
+  const qint64 nrid = nextKey("nrid", {"gznr", "zyxm"});
   lib_.db().execute(QStringLiteral("INSERT INTO %1 (nrid, xmid, mc) VALUES (?, ?, ?)").arg(table("gznr")), {nrid, xmid, mc});
   tx.commit();
   return nrid;
 }
 
-void BillRules::renameWorkContent(qint64 xmid, const QString& oldName, const QString& mc) {
-  lib_.db().execute(QStringLiteral("UPDATE %1 SET mc = ? WHERE rowid = (SELECT rowid FROM %1 WHERE xmid = ? AND mc = ? ORDER BY rowid LIMIT 1)").arg(table("gznr")),
-                    {mc, xmid, oldName});
+void BillRules::renameWorkContent(qint64 nrid, const QString& mc) {
+  lib_.db().execute(QStringLiteral("UPDATE %1 SET mc = ? WHERE nrid = ?").arg(table("gznr")), {mc, nrid});
 }
 
-void BillRules::removeWorkContents(qint64 xmid, const QString& mc) {
-  lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE xmid = ? AND mc = ?").arg(table("gznr")), {xmid, mc});
+void BillRules::removeWorkContent(qint64 nrid) {
+  store::Transaction tx(lib_.db());
+  removeProcessesOf(QStringLiteral("?"), {nrid});
+  lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE nrid = ?").arg(table("gznr")), {nrid});
+  tx.commit();
 }
 
 std::vector<Process> BillRules::processes(qint64 nrid) const {
@@ -131,7 +164,7 @@ std::vector<Process> BillRules::processes(qint64 nrid) const {
 
 qint64 BillRules::addProcess(qint64 nrid, const QString& mc) {
   store::Transaction tx(lib_.db());
-  const qint64 zyid = nextAfterLargest("zyxm", "zyid");
+  const qint64 zyid = nextKey("zyid", {"zyxm", "qdde"});
   lib_.db().execute(QStringLiteral("INSERT INTO %1 (zyid, nrid, mc) VALUES (?, ?, ?)").arg(table("zyxm")), {zyid, nrid, mc});
   tx.commit();
   return zyid;
@@ -142,7 +175,10 @@ void BillRules::renameProcess(qint64 zyid, const QString& mc) {
 }
 
 void BillRules::removeProcess(qint64 zyid) {
+  store::Transaction tx(lib_.db());
+  removeLinksOf(QStringLiteral("?"), {zyid});
   lib_.db().execute(QStringLiteral("DELETE FROM %1 WHERE zyid = ?").arg(table("zyxm")), {zyid});
+  tx.commit();
 }
 
 // ---------------------------------------------------------------- linked quotas
@@ -162,7 +198,7 @@ std::vector<LinkedQuota> BillRules::linkedQuotas(qint64 zyid, const QString& quo
 
 qint64 BillRules::addLinks(qint64 zyid, const QStringList& dehs) {
   store::Transaction tx(lib_.db());
-  const qint64 first = nextAfterLargest("qdde", "zmid");
+  const qint64 first = nextKey("zmid", {"qdde"});
   qint64 zmid = first;
   for (const QString& deh : dehs) {
     lib_.db().execute(QStringLiteral("INSERT INTO %1 (zmid, zyid, deh) VALUES (?, ?, ?)").arg(table("qdde")), {zmid++, zyid, deh});

@@ -2,8 +2,9 @@
 // The bill-rule library of a library file: chapters (qdzj), bill items (qdxm), work contents
 // (gznr), processes (zyxm), linked quotas (qdde), characteristics (tzxm) and their values (tzzb).
 // A library without these tables has an empty bill-rule library: readers answer nothing, writers
-// raise store::StoreError. New keys follow the library's rules: qdxm and gznr take the key of the
-// last row in stored order plus 1, zyxm and qdde the largest key plus 1 (1 in an empty table).
+// raise store::StoreError. A new key is the largest key in use plus 1 (1 in an empty table), where
+// the keys in use include those that rows of the tables below still name, so a new row never adopts
+// rows left behind by an old deletion. Deletions take the rows below with them.
 
 #include "library/filter.h"
 #include "library/quotalibrary.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -71,20 +73,25 @@ class BillRules {
   std::optional<BillItem> item(const QString& bh) const;
   std::vector<BillItem> items(const Filter& filter) const;
   qint64 addItem(const QString& zjid, const QString& bh, const QString& mc, const QString& dw);
+  // A new item of a chapter whose code is its key (followed by "-n" when another item has that
+  // code); answers the key.
+  qint64 addItemWithOwnCode(const QString& zjid);
   // Stores one of bh, mc, dw, RULE, sm of an item.
   void updateItem(qint64 xmid, const QString& column, const QVariant& value);
-  // Deletes an item and its work contents (their processes and links stay).
+  // Deletes an item with its work contents, their processes and links, and its characteristics
+  // with their values, in one transaction.
   void removeItem(qint64 xmid);
 
   std::vector<WorkContent> workContents(qint64 xmid) const;
   qint64 addWorkContent(qint64 xmid, const QString& mc);
-  // Work contents are found by their item and name.
-  void renameWorkContent(qint64 xmid, const QString& oldName, const QString& mc);
-  void removeWorkContents(qint64 xmid, const QString& mc);
+  void renameWorkContent(qint64 nrid, const QString& mc);
+  // Deletes a work content with its processes and their links, in one transaction.
+  void removeWorkContent(qint64 nrid);
 
   std::vector<Process> processes(qint64 nrid) const;
   qint64 addProcess(qint64 nrid, const QString& mc);
   void renameProcess(qint64 zyid, const QString& mc);
+  // Deletes a process with its links, in one transaction.
   void removeProcess(qint64 zyid);
 
   // Quotas linked to a process that the quota table holds (links to unknown numbers stay unseen).
@@ -100,8 +107,10 @@ class BillRules {
  private:
   QString table(const char* name) const { return lib_.table(QLatin1String(name)); }
   bool has(const char* name) const { return !lib_.realTable(QLatin1String(name)).isEmpty(); }
-  qint64 nextAfterLastRow(const char* name) const;
-  qint64 nextAfterLargest(const char* name, const char* key) const;
+  // The largest value of that key column over the tables given (those present) plus 1.
+  qint64 nextKey(const char* key, std::initializer_list<const char*> tables) const;
+  void removeLinksOf(const QString& processes, const QVariantList& params);
+  void removeProcessesOf(const QString& contents, const QVariantList& params);
   QuotaLibrary lib_;
 };
 

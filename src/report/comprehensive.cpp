@@ -18,7 +18,8 @@ void formatOneRows(FeedState& s) {
       continue;
     }
     if (!bill) break;
-    const QString name = firstLine(s.get(row, QStringLiteral("名称")));
+    const QString whole = s.get(row, QStringLiteral("名称"));
+    const QString name = s.workbook ? whole : firstLine(whole);
     if (code.isEmpty() || names) {
       s.put(row, QStringLiteral("工作内容"), name);
     } else if (codes) {

@@ -10,6 +10,13 @@
 
 namespace ostrel::report {
 
+// The price differences by entity and measure items (option 22 "价差按实体与措施分类").
+inline const QString kPriceDifferenceBySource = QStringLiteral(
+    "select cjid as 编码,cjlb as 类别,mc as 名称,xhgg as 规格,dw as 单位,shl as 消耗量,dedj as 定额单价,"
+    "scdj as 市场单价,dedj*shl as 定额合价,scdj*shl*xs as 市场合价,scdj*xs-dedj as 定额价差,"
+    "(scdj*xs-dedj)*shl as 价差合计,zcf as 供材方,cd as 产地,yq as 要求,cj as 厂家,note as 备注,"
+    "lb as 来源 from rcj where sc<>0 and cjlb<=3 and dedj<>scdj order by lb,cjid");
+
 void fillbbmx(FeedState& s, Recordset& records);
 
 // "$f" in "计算方法" replaced by the row's rate ("费率", or "备注" in resource lists).

@@ -292,10 +292,12 @@ void costPerArea(FeedState& s) {
 }
 
 void quantityTable(FeedState& s) {
-  const bool excel = s.title.contains(QStringLiteral("excel"));
+  const bool excel = s.workbook || s.title.contains(QStringLiteral("excel"));
   for (int row = s.table.lastRow(); row >= 1; --row) {
     const QString kind = s.get(row, QStringLiteral("类别"));
-    if (kind == QStringLiteral("工程") || kind == QStringLiteral("费用")) {
+    if (s.workbook && (kind == QStringLiteral("工程") || kind == QStringLiteral("费用"))) {
+      s.table.removeRow(row);
+    } else if (kind == QStringLiteral("工程") || kind == QStringLiteral("费用")) {
       for (int c = 5; c < s.table.cols(); ++c) s.table.setCell(row, c, QString());
     } else if (excel && row > 1 && s.table.cell(row, 2) == s.table.cell(row - 1, 2)) {
       for (int c = 2; c <= 5; ++c) s.table.setCell(row, c, QString());

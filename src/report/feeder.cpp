@@ -89,18 +89,6 @@ class AlternativeCodes {
   QHash<QString, QString> cache_;
 };
 
-// Work content of content rows under options 14 and 15.
-void workContent(FeedState& s) {
-  const bool names = s.doc.xtcs[14];
-  if (!names && !s.doc.xtcs[15]) return;
-  if (!s.has(QStringLiteral("编码")) || !s.has(QStringLiteral("工作内容"))) return;
-  for (int row = 1; row <= s.table.lastRow(); ++row) {
-    const QString code = s.get(row, QStringLiteral("编码"));
-    if (s.get(row, QStringLiteral("类别")) == QStringLiteral("清单") && !code.contains(QLatin1Char('+'))) continue;
-    const QString name = firstLine(s.get(row, QStringLiteral("名称")));
-    s.put(row, QStringLiteral("工作内容"), code.isEmpty() || names ? name : QStringLiteral("[") + code + QStringLiteral("] ") + name);
-  }
-}
 
 // The rows become records, each cell converted by its field's type.
 void finalCopy(FeedState& s, Recordset& records, bool byQuantity) {
@@ -195,6 +183,19 @@ void fillRichPage(FeedState& s) {
 }
 
 }  // namespace
+
+void workContent(FeedState& s) {
+  const bool names = s.doc.xtcs[14];
+  if (!names && !s.doc.xtcs[15]) return;
+  if (!s.has(QStringLiteral("编码")) || !s.has(QStringLiteral("工作内容"))) return;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    const QString code = s.get(row, QStringLiteral("编码"));
+    if (s.get(row, QStringLiteral("类别")) == QStringLiteral("清单") && !code.contains(QLatin1Char('+'))) continue;
+    const QString whole = s.get(row, QStringLiteral("名称"));
+    const QString name = s.workbook ? whole : firstLine(whole);
+    s.put(row, QStringLiteral("工作内容"), code.isEmpty() || names ? name : QStringLiteral("[") + code + QStringLiteral("] ") + name);
+  }
+}
 
 QString unitQuery(const QString& query, const QString& title, int dqsy) {
   QString q = query;

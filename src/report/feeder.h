@@ -23,6 +23,9 @@ namespace ostrel::report {
 void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
             int rcjbz, const FeedHooks& hooks = {});
 
+// Work content of the content rows under options 14 and 15: the name, or "[code] name".
+void workContent(FeedState& s);
+
 // The query narrowed to the unit project (the rewriting above); exposed for the tests.
 QString unitQuery(const QString& query, const QString& title, int dqsy);
 

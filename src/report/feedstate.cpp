@@ -3,6 +3,14 @@
 namespace ostrel::report {
 
 int FeedState::pos(const QString& name) const {
+  if (workbook) {
+    const bool quantity = name == QStringLiteral("消耗量");
+    for (int c = table.cols() - 1; c >= 1; --c) {
+      const QString header = table.cell(0, c);
+      if (header == name || (quantity && header.contains(name))) return c;
+    }
+    return 0;
+  }
   const QList<Field>& fields = report.grid().fields;
   for (int i = 0; i < fields.size(); ++i) {
     if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i + 1;

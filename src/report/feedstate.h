@@ -35,8 +35,14 @@ struct FeedState {
   QString sql;    // the query text as it was run
   int rcjbz = 0;  // the records list resources prepared for the current part
   int firstResource = 1;  // unit-price analysis: the first resource row (after the sub-item block)
+  // The rows feed an Excel workbook template instead of a report: fields are the query's own
+  // columns (the last column of a name, matched with its letter case; any column whose name holds
+  // "消耗量" serves as 消耗量), names stay whole where the work content is filled, and the quantity
+  // sheet drops its project and fee rows.
+  bool workbook = false;
 
-  // Position of the field of exactly that name (without regard to case); 0 when absent.
+  // Position of the field of exactly that name (without regard to case); 0 when absent. For a
+  // workbook, the work-table column of that name.
   int pos(const QString& name) const;
   bool has(const QString& name) const { return pos(name) > 0; }
   // The cell of a field in a row ("" when the field is absent).

@@ -1,8 +1,10 @@
 #include "report/recordfetch.h"
 
+#include "report/detailrows.h"
 #include "report/estimatebook.h"
 #include "report/feeder.h"
 #include "report/partparameters.h"
+#include "report/scratchtables.h"
 #include "store/values.h"
 
 #include <QRegularExpression>
@@ -12,43 +14,6 @@ namespace ostrel::report {
 namespace {
 
 const QString kSubItems = QStringLiteral("('子目', '估价')");
-
-// Temporary stand-ins for project tables, dropped when the fetch ends. Made with the project
-// table's own definition, so the report's query reads them as it would read the table.
-class ScratchTables {
- public:
-  explicit ScratchTables(const store::Database& db) : db_(db) {}
-  ~ScratchTables() {
-    for (const QString& name : made_) {
-      try {
-        db_.execute(QStringLiteral("DROP TABLE temp.%1").arg(store::quoteIdentifier(name)));
-      } catch (const store::StoreError&) {
-      }
-    }
-  }
-  ScratchTables(const ScratchTables&) = delete;
-  ScratchTables& operator=(const ScratchTables&) = delete;
-
-  // An empty stand-in for the table; false when the project has no such table.
-  bool make(const QString& table) {
-    if (made_.contains(table)) {
-      db_.execute(QStringLiteral("DELETE FROM temp.%1").arg(store::quoteIdentifier(table)));
-      return true;
-    }
-    const QVariant ddl = db_.scalar(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
-    if (ddl.isNull()) return false;
-    static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"), QRegularExpression::CaseInsensitiveOption);
-    QString sql = ddl.toString();
-    sql.replace(create, QStringLiteral("CREATE TEMP TABLE "));
-    db_.execute(sql);
-    made_.append(table);
-    return true;
-  }
-
- private:
-  store::Database db_;
-  QStringList made_;
-};
 
 void setPartParameters(Report& report, int part, int count) {
   report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(part);
@@ -247,10 +212,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
     }
 
     if (title.contains(QStringLiteral("价差")) && doc.xtcs[22]) {
-      q = QStringLiteral("select cjid as 编码,cjlb as 类别,mc as 名称,xhgg as 规格,dw as 单位,shl as 消耗量,dedj as 定额单价,"
-                         "scdj as 市场单价,dedj*shl as 定额合价,scdj*shl*xs as 市场合价,scdj*xs-dedj as 定额价差,"
-                         "(scdj*xs-dedj)*shl as 价差合计,zcf as 供材方,cd as 产地,yq as 要求,cj as 厂家,note as 备注,"
-                         "lb as 来源 from rcj where sc<>0 and cjlb<=3 and dedj<>scdj order by lb,cjid");
+      q = kPriceDifferenceBySource;
     }
   } catch (const store::StoreError&) {
     // A step that cannot run leaves the query as far as it was rewritten.

@@ -193,14 +193,14 @@ class Formats {
  public:
   explicit Formats(lxw_workbook* wb) : wb_(wb) {}
   lxw_format* get(const SheetCell& c) {
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(c.format).arg(c.align).arg(c.bold).arg(c.border);
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6").arg(c.format).arg(c.align).arg(c.bold).arg(c.border).arg(c.fontSize).arg(c.wrap);
     if (lxw_format* f = cache_.value(key)) return f;
     lxw_format* f = workbook_add_format(wb_);
     format_set_font_name(f, "宋体");
-    format_set_font_size(f, 10);
+    format_set_font_size(f, c.fontSize);
     format_set_align(f, horizontal(c.align));
     format_set_align(f, vertical(c.align));
-    format_set_text_wrap(f);
+    if (c.wrap) format_set_text_wrap(f);
     if (c.bold) format_set_bold(f);
     if (c.border) format_set_border(f, LXW_BORDER_THIN);
     if (!c.format.isEmpty()) format_set_num_format(f, c.format.toUtf8().constData());

@@ -18,6 +18,8 @@ struct SheetCell {
   int align = Align::MiddleLeft;
   bool bold = false;
   bool border = false;
+  double fontSize = 10;
+  bool wrap = true;
 };
 
 struct SheetMerge {

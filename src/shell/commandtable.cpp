@@ -51,7 +51,7 @@ QList<Band> makeBands() {
   bands.append({QStringLiteral("popsj"), QStringLiteral("带区13"), K::Menu, {t("miFex", "导入外部工程数据...")}});
   bands.append({QStringLiteral("popfzgl"), QStringLiteral("辅助工具"), K::Menu,
                 {t("mifjsq", "表达式计算器", "Insert Hyperlink"), t("mifgs", "简图工程量计算"),
-                 t("miHys", "预算五金手册速查"), t("miffh", "工程特殊符号"), sep(), t("mifxp", "设置为XP菜单")}});
+                 t("miHys", "预算五金手册速查"), t("miHyssc", "预算手册速查"), t("miffh", "工程特殊符号"), sep(), t("mifxp", "设置为XP菜单")}});
   bands.append({QStringLiteral("popWindows"), QStringLiteral("窗口"), K::Menu,
                 {t("miWss", "窗口（上下）排列"), t("miWzy", "窗口（左右）排列"), t("miWcd", "窗口（层叠）排列"),
                  t("miWzc", "窗口（最小化）排列"), sep(), t("miWck", "窗口")}});

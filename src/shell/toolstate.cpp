@@ -23,7 +23,7 @@ QList<ToolChange> closecdChanges(int mode, bool on) {
     set({"miEhs"}, P::Enabled, false);
   }
   set({"miEtzgcl", "miEjl"}, P::Enabled, on);
-  set({"miEfindde", "miEfind", "miEex"}, P::Enabled, on);
+  set({"miEfindde", "miEfind", "miEex", "miFdcwj"}, P::Enabled, on);
   set({"mifycl", "miFmb"}, P::Enabled, on);
   return changes;
 }

@@ -35,6 +35,13 @@ struct Connection {
   int transactionDepth = 0;
   int savepointCounter = 0;
   QHash<QString, std::vector<sqlite3_stmt*>> idle;  // statements waiting for reuse, by SQL text
+  // Table and column lists asked for again and again (once per row on some paths), kept with the
+  // schema version they were read at; keys "schema" and "schema\ttable", lower case.
+  struct CatalogEntry {
+    qint64 version = -1;
+    QStringList names;
+  };
+  QHash<QString, CatalogEntry> catalog;
 
   ~Connection() { close(); }
 
@@ -338,6 +345,16 @@ std::vector<int> pageSizesToTry(const QString& path) {
   return {kNewPageSize, kOldPageSize};
 }
 
+qint64 schemaVersion(const Database& db, const QString& schema) {
+  return db.scalar(QStringLiteral("PRAGMA %1.schema_version").arg(quoteIdentifier(schema))).toLongLong();
+}
+
+// A file attached under an alias used before may carry the same schema version as the one before it.
+void forgetCatalog(Connection& conn, const QString& schema) {
+  const QString name = schema.toLower();
+  conn.catalog.removeIf([&](const auto& entry) { return entry.key() == name || entry.key().startsWith(name + QLatin1Char('\t')); });
+}
+
 }  // namespace
 
 Database Database::open(const QString& path, const QString& key, OpenMode mode) {
@@ -451,6 +468,8 @@ void Database::executeScript(const QString& sql) const {
 qint64 Database::lastInsertId() const { return isOpen() ? sqlite3_last_insert_rowid(conn_->db) : 0; }
 
 QStringList Database::tables(const QString& schema) const {
+  const qint64 version = schemaVersion(*this, schema);
+  if (const auto it = conn_->catalog.constFind(schema.toLower()); it != conn_->catalog.constEnd() && it->version == version) return it->names;
   QStringList names;
   const QString sql = QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' ORDER BY rowid").arg(quoteIdentifier(schema));
   for (const Row& r : query(sql)) {
@@ -462,6 +481,7 @@ QStringList Database::tables(const QString& schema) const {
     }
     names << name;
   }
+  conn_->catalog.insert(schema.toLower(), {version, names});
   return names;
 }
 
@@ -470,9 +490,13 @@ bool Database::hasTable(const QString& name, const QString& schema) const {
 }
 
 QStringList Database::columns(const QString& table, const QString& schema) const {
+  const qint64 version = schemaVersion(*this, schema);
+  const QString memo = schema.toLower() + QLatin1Char('\t') + table.toLower();
+  if (const auto it = conn_->catalog.constFind(memo); it != conn_->catalog.constEnd() && it->version == version) return it->names;
   QStringList names;
   const QString sql = QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(schema), quoteIdentifier(table));
   for (const Row& r : query(sql)) names << r.value(QStringLiteral("name")).toString();
+  conn_->catalog.insert(memo, {version, names});
   return names;
 }
 
@@ -492,6 +516,7 @@ void Database::attach(const QString& path, const QString& key, const QString& al
       if (e.code() == SQLITE_NOTADB && i + 1 < sizes.size()) continue;
       throw StoreError(QStringLiteral("cannot attach %1: %2").arg(path, e.message()), e.code());
     }
+    forgetCatalog(*conn_, alias);
     if (sizes[i] > 0) executeScript(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(kOldPageSize));
     // A wrong key or page size may show only on the first read of the attached file.
     try {
@@ -507,6 +532,7 @@ void Database::attach(const QString& path, const QString& key, const QString& al
 
 void Database::detach(const QString& alias) const {
   execute(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias)));
+  forgetCatalog(*conn_, alias);
 }
 
 void Database::copyTable(const QString& table, const QString& fromSchema, const QString& toSchema) const {

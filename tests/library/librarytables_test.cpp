@@ -329,7 +329,7 @@ TEST_F(LibraryTablesTest, BillRulesReadAndAllocateTheirKeysAsTheLibraryDoes) {
       << "the last stored row's key plus 1";
   EXPECT_EQ(rules.addWorkContent(15, QStringLiteral("弃方")), 45);
   EXPECT_EQ(rules.addProcess(1, QStringLiteral("装载机装土")), 53) << "the largest key plus 1";
-  rules.renameWorkContent(15, QStringLiteral("弃方"), QStringLiteral("弃方及整平"));
+  rules.renameWorkContent(45, QStringLiteral("弃方及整平"));
   EXPECT_EQ(rules.workContents(15).back().mc, QStringLiteral("弃方及整平"));
   rules.renameProcess(53, QStringLiteral("装载机装土方"));
   EXPECT_EQ(rules.processes(1).back().mc, QStringLiteral("装载机装土方"));
@@ -340,13 +340,13 @@ TEST_F(LibraryTablesTest, BillRulesReadAndAllocateTheirKeysAsTheLibraryDoes) {
   EXPECT_TRUE(rules.linkedQuotas(53, QStringLiteral("deb")).empty());
   rules.removeProcess(53);
   EXPECT_EQ(rules.processes(1).size(), 3u);
-  rules.removeWorkContents(15, QStringLiteral("弃方及整平"));
+  rules.removeWorkContent(45);
   EXPECT_EQ(rules.workContents(15).size(), 2u);
 
   rules.removeItem(15);
   EXPECT_FALSE(rules.item(QStringLiteral("203-1-a")).has_value());
   EXPECT_TRUE(rules.workContents(15).empty());
-  EXPECT_EQ(rules.processes(1).size(), 3u) << "processes of deleted work contents stay";
+  EXPECT_TRUE(rules.processes(1).empty()) << "the processes of its work contents go with the item";
 }
 
 TEST(BillRulesWithoutTables, ALibraryWithoutBillRulesHasAnEmptyBillRuleLibrary) {

@@ -40,7 +40,8 @@ TEST(ToolState, TableOfCloseCd) {
       {"miEde:shown", 1, 0, -1, -1},      {"miEbl:shown", 1, 0, -1, -1},     {"miEycl:shown", 1, 0, -1, -1},
       {"miEhs:enabled", 0, 0, -1, -1},    {"miEtzgcl:enabled", 1, 0, 1, 0},  {"miEjl:enabled", 1, 0, 1, 0},
       {"miEfindde:enabled", 1, 0, 1, 0},
-      {"miEfind:enabled", 1, 0, 1, 0},    {"miEex:enabled", 1, 0, 1, 0},     {"mifycl:enabled", 1, 0, 1, 0},
+      {"miEfind:enabled", 1, 0, 1, 0},    {"miEex:enabled", 1, 0, 1, 0},     {"miFdcwj:enabled", 1, 0, 1, 0},
+      {"mifycl:enabled", 1, 0, 1, 0},
       {"miFmb:enabled", 1, 0, 1, 0},      {"miEsort:shown", 1, 0, -1, -1},   {"miEdejj:shown", 1, 0, -1, -1},
   };
   const QMap<QString, bool> states[] = {stateOf(1, true), stateOf(1, false), stateOf(0, true), stateOf(0, false)};

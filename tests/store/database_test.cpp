@@ -151,6 +151,36 @@ TEST_F(StoreTest, TablesAndColumnsLeaveOutTheEnginesOwn) {
   EXPECT_TRUE(db.hasColumn(QStringLiteral("cjb"), QStringLiteral("DJ")));
 }
 
+// The lists are kept between calls: every change of the schema, from this connection, another one or
+// another file attached under the same name, shows at once.
+TEST_F(StoreTest, TableAndColumnListsFollowSchemaChanges) {
+  Database db = makeDb(QStringLiteral("s.qzgl"), QString());
+  ASSERT_EQ(db.columns(QStringLiteral("cjb")).size(), 4);
+  db.execute(QStringLiteral("ALTER TABLE cjb ADD COLUMN zcf REAL"));
+  EXPECT_TRUE(db.hasColumn(QStringLiteral("cjb"), QStringLiteral("zcf")));
+  ASSERT_FALSE(db.hasTable(QStringLiteral("hzb")));
+  {
+    Database other = Database::open(file(QStringLiteral("s.qzgl")), QString(), OpenMode::ReadWrite);
+    other.execute(QStringLiteral("CREATE TABLE hzb (id INTEGER)"));
+  }
+  EXPECT_TRUE(db.hasTable(QStringLiteral("hzb")));
+  db.execute(QStringLiteral("DROP TABLE hzb"));
+  EXPECT_FALSE(db.hasTable(QStringLiteral("hzb")));
+
+  // Two files made alike carry the same schema version.
+  for (const char* name : {"one.gde", "two.gde"}) {
+    Database f = Database::open(file(QString::fromLatin1(name)), QString(), OpenMode::Create);
+    f.execute(QStringLiteral("CREATE TABLE %1 (%1id INTEGER)").arg(QString::fromLatin1(name).left(3)));
+  }
+  db.attach(file(QStringLiteral("one.gde")), QString(), QStringLiteral("k"));
+  EXPECT_EQ(db.tables(QStringLiteral("k")), QStringList{QStringLiteral("one")});
+  EXPECT_EQ(db.columns(QStringLiteral("one"), QStringLiteral("k")), QStringList{QStringLiteral("oneid")});
+  db.detach(QStringLiteral("k"));
+  db.attach(file(QStringLiteral("two.gde")), QString(), QStringLiteral("k"));
+  EXPECT_EQ(db.tables(QStringLiteral("k")), QStringList{QStringLiteral("two")});
+  EXPECT_TRUE(db.columns(QStringLiteral("one"), QStringLiteral("k")).isEmpty());
+}
+
 TEST_F(StoreTest, ExportedCopyKeepsRowsAndTakesItsNewKey) {
   Database db = makeDb(QStringLiteral("f.qzgl"), QStringLiteral("QZ8T5R2K7M"));
   db.executeScript(QStringLiteral("CREATE TABLE xmb (id INTEGER PRIMARY KEY AUTOINCREMENT, mc TEXT);"

@@ -10,8 +10,12 @@
 // lists the database files: their path below the program folder, schema kind (data/schema/<kind>.sql),
 // key kind (none, project, library, price, scheme, handbook, progress — values from data/home/keys.ini) and row
 // sources (files or folders of *.sql under data/, run in name order).
+// data/xlsx-templates/*.json are the Excel estimate templates, written as workbooks into
+// 导出格式/清单计价: the query of cell A1, the column widths, the rows (from row 2) with their merged
+// cells, look and number formats, and the rows repeated on printed pages.
 
 #include "base/keys.h"
+#include "report/xlsxexport.h"
 #include "store/database.h"
 
 #include <QCoreApplication>
@@ -122,11 +126,69 @@ void buildDatabase(const QString& dataDir, const QString& distDir, const Keys& k
   db.close();
 }
 
+// One template sheet from its description.
+ostrel::report::ReportSheet templateSheet(const QString& name, const QJsonObject& t) {
+  using ostrel::report::SheetCell;
+  ostrel::report::ReportSheet sheet;
+  sheet.name = name;
+  for (const QJsonValue& w : t.value(QStringLiteral("widths")).toArray()) sheet.widths.append(w.toDouble());
+  const int width = static_cast<int>(sheet.widths.size());
+  if (width == 0) fail(name + QStringLiteral(": no widths"));
+  QList<SheetCell> first(width);
+  first[0].value = t.value(QStringLiteral("query")).toString();
+  first[0].wrap = false;
+  sheet.rows.append(first);
+  for (const QJsonValue& v : t.value(QStringLiteral("rows")).toArray()) {
+    const QJsonObject r = v.toObject();
+    const int row = static_cast<int>(sheet.rows.size());
+    QList<SheetCell> cells(width);
+    const QJsonArray texts = r.value(QStringLiteral("cells")).toArray();
+    const QJsonArray formats = r.value(QStringLiteral("formats")).toArray();
+    for (int c = 0; c < width; ++c) {
+      SheetCell& cell = cells[c];
+      if (c < texts.size() && !texts[c].toString().isEmpty()) cell.value = texts[c].toString();
+      cell.format = formats.at(c).toString();
+      cell.fontSize = r.value(QStringLiteral("size")).toDouble(10);
+      cell.bold = r.value(QStringLiteral("bold")).toBool();
+      cell.border = r.value(QStringLiteral("border")).toBool();
+      if (r.value(QStringLiteral("center")).toBool()) cell.align = ostrel::report::Align::MiddleCenter;
+    }
+    sheet.rows.append(cells);
+    for (const QJsonValue& m : r.value(QStringLiteral("merge")).toArray()) {
+      sheet.merges.append({row, m.toArray().at(0).toInt(), row, m.toArray().at(1).toInt()});
+    }
+    for (const QJsonValue& c : r.value(QStringLiteral("mergeDown")).toArray()) sheet.merges.append({row, c.toInt(), row + 1, c.toInt()});
+  }
+  const QJsonArray titles = t.value(QStringLiteral("printTitles")).toArray();
+  if (titles.size() == 2) {
+    sheet.titleRow = titles[0].toInt();
+    sheet.titleRows = titles[1].toInt() - titles[0].toInt() + 1;
+  }
+  return sheet;
+}
+
+void buildExcelTemplates(const QString& dataDir, const QString& distDir) {
+  const QDir sources(dataDir + QStringLiteral("/xlsx-templates"));
+  const QString target = distDir + QStringLiteral("/导出格式/清单计价");
+  QDir().mkpath(target);
+  for (const QString& file : sources.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(readText(sources.filePath(file)).toUtf8(), &err);
+    if (doc.isNull()) fail(QStringLiteral("%1: %2").arg(file, err.errorString()));
+    const QString name = file.left(file.size() - 5);
+    QString why;
+    if (!ostrel::report::writeWorkbook({templateSheet(name, doc.object())}, target + QLatin1Char('/') + name + QStringLiteral(".xlsx"), &why)) {
+      fail(why);
+    }
+  }
+}
+
 int build(const QString& dataDir, const QString& distDir) {
   QDir dist(distDir);
   if (dist.exists() && !dist.removeRecursively()) fail(QStringLiteral("cannot clear ") + distDir);
   QDir().mkpath(distDir);
   copyTree(dataDir + QStringLiteral("/home"), distDir);
+  buildExcelTemplates(dataDir, distDir);
   const Keys keys = Keys::load(distDir + QStringLiteral("/keys.ini"));
 
   const QString manifestPath = dataDir + QStringLiteral("/databases.json");

@@ -11,10 +11,14 @@
 #include "calc/ui/frmsetbl.h"
 #include "exchange/bidcopy.h"
 #include "exchange/ui/frmdcbs.h"
+#include "exchange/ui/frmdcwj.h"
 #include "exchange/ui/frmwct.h"
 #include "library/ui/frmbcjg.h"
 #include "library/ui/frmdek.h"
 #include "library/ui/frmjgk.h"
+#include "library/ui/frmqdk.h"
+#include "library/ui/frmwj.h"
+#include "library/ui/frmys.h"
 #include "progress/ui/frmjdgl.h"
 #include "report/ui/reporttab.h"
 #include "sheet/sheetrecalc.h"
@@ -31,6 +35,8 @@
 #include "shell/ui/frmxd.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -305,6 +311,19 @@ void registerCommands(MDIForm1& w) {
     dialog.load();
     dialog.exec();
   });
+  // The Excel estimate export from the workbook templates, with the unit's results brought up to
+  // date first.
+  const auto excelExport = [&w, document] {
+    Fortb* window = document();
+    if (!window) return;
+    window->recalculateStale();
+    DocSlot& doc = AppState::instance().slot(window->slot());
+    exchange::Frmdcwj dialog(doc, doc.shared(), ProgramFolder::path(QStringLiteral("导出格式/清单计价")), &w);
+    dialog.openFile = [](const QString& path) { MDIForm1::shellOpen(path); };
+    dialog.exec();
+  };
+  w.registerCommand(QStringLiteral("miEex"), excelExport);
+  w.registerCommand(QStringLiteral("miFdcwj"), excelExport);
   auto* bidCopy = new exchange::Frmdcbs(&w);
   w.registerCommand(QStringLiteral("miFdc"), [&w, document, bidCopy] {
     Fortb* window = document();
@@ -361,6 +380,38 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("middek"), [&w, libraryWindow] { libraryWindow(1, w.findChild<library::Frmdek*>()); });
   w.registerCommand(QStringLiteral("midjgk"), [&w, libraryWindow] { libraryWindow(3, w.findChild<library::Frmjgk*>()); });
 
+  // 清单库维护: the bill-rule library window, made once; closing it only hides it.
+  w.registerCommand(QStringLiteral("midqdk"), [&w] {
+    auto* rules = w.findChild<library::Frmqdk*>();
+    if (!rules) {
+      rules = new library::Frmqdk;
+      QMdiSubWindow* frame = w.mdiArea->addSubWindow(rules);
+      frame->setAttribute(Qt::WA_DeleteOnClose, false);
+      frame->setWindowTitle(rules->windowTitle());
+      w.setLibraryWindow(2, rules);
+    }
+    w.xzdek();
+    auto* frame = qobject_cast<QMdiSubWindow*>(rules->parentWidget());
+    rules->show();
+    frame->showMaximized();
+    w.mdiArea->setActiveSubWindow(frame);
+    AppState::instance().dqk = 2;
+  });
+
+  // 预算五金手册速查: the hardware handbook, modal.
+  w.registerCommand(QStringLiteral("miHys"), [&w] {
+    library::Frmwj handbook(&w);
+    if (handbook.openHandbook()) handbook.exec();
+  });
+  // 预算手册速查: the budget handbook, made once; closing it only hides it.
+  w.registerCommand(QStringLiteral("miHyssc"), [&w] {
+    auto* handbook = w.findChild<library::Frmys*>();
+    if (!handbook) handbook = new library::Frmys(&w);
+    handbook->show();
+    handbook->raise();
+    handbook->activateWindow();
+  });
+
   // 用户材料维护: the user supplementary materials window for maintenance, modeless.
   w.registerCommand(QStringLiteral("midyhk"), [] {
     library::Frmbcjg* materials = library::Frmbcjg::instance();
@@ -374,6 +425,13 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miHbz"), [&w] { w.openhelp(0); });
   w.registerCommand(QStringLiteral("miHwz"), [] { MDIForm1::shellOpen(AppState::instance().wzurl + QStringLiteral("/")); });
   w.registerCommand(QStringLiteral("miHabout"), [&w] { w.about(); });
+  // 各省编制办法及补充规定 opens its submenu of the help documents (each opens with the desktop's program).
+  w.registerCommand(QStringLiteral("miHdoc1"), [&w] {
+    if (QMenu* documents = w.menuBand(QStringLiteral("filelist"))) documents->popup(QCursor::pos());
+  });
+
+  // 设置为XP菜单 switches the tool bars' look; the project manager keeps the choice as setting XP.
+  w.registerCommand(QStringLiteral("mifxp"), [&w] { w.setXpLook(!w.xpLook()); });
   w.registerCommand(QStringLiteral("miEvcd"), [] {
     const QString tutorial = ProgramFolder::path(QStringLiteral("公路造价学习教程.exe"));
     if (QFileInfo(tutorial).isFile()) MDIForm1::shellOpen(tutorial);

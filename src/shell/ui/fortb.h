@@ -239,6 +239,10 @@ class Fortb : public QWidget {
   // otherwise. Saving, unit switching and the row-order job store their order.
   std::function<std::optional<QList<qint64>>()> estimateRowIds;
 
+  // Rates or fee data changed since the unit was last calculated: the unit is recalculated first
+  // (before a page or an export shows its results).
+  void recalculateStale();
+
  signals:
   // The document has opened into the slot (settings, tree and set-up applied), just before the
   // window shows: the panes load from the document (sheets, fee grids, report list).
@@ -272,7 +276,6 @@ class Fortb : public QWidget {
   void applyTabSettings();
   void treeItemChanged(QTreeWidgetItem* item, int column);
   void mainTabClicked(int page);
-  void recalculateStale();
   void deleteMaterialCalculation(const QString& code);
   void showReportPage();
   void showResourcePage();

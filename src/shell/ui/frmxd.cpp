@@ -125,7 +125,7 @@ void Frmxd::load(bool commandLineGiven) {
   if (!settings.sgdw.isEmpty()) state.sgdw = settings.sgdw;
   if (!settings.bzr.isEmpty()) state.bzr = settings.bzr;
   state.backupsKept = settings.backupsKept;
-  if (QAction* xp = main_ ? main_->tool(QStringLiteral("mifxp")) : nullptr) xp->setChecked(settings.xp);
+  if (main_) main_->setXpLook(settings.xp);
   {
     const QSignalBlocker block(Optsz[size_t(jjlb_)]);
     Optsz[size_t(jjlb_)]->setChecked(true);

@@ -45,6 +45,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -101,7 +102,6 @@ MDIForm1::MDIForm1(const Branding& branding, Forgy* splash)
   for (const QString& hidden : branding_.hiddenTools) {
     for (QAction* a : tools(hidden)) a->setVisible(false);
   }
-  for (QAction* a : tools(QStringLiteral("midqdk"))) a->setVisible(false);
   if (!branding_.websiteCaption.isEmpty()) {
     for (QAction* a : menuBand(QStringLiteral("popHelp"))->actions()) {
       if (a->objectName() == QLatin1String("miHwz")) a->setText(branding_.websiteCaption);
@@ -277,6 +277,14 @@ void MDIForm1::buildHelpDocuments() {
   }
   entry->setMenu(band);
   entry->setEnabled(true);
+}
+
+void MDIForm1::setXpLook(bool on) {
+  xpLook_ = on;
+  for (QAction* a : tools(QStringLiteral("mifxp"))) a->setChecked(on);
+  for (QToolBar* bar : std::as_const(toolBars_)) {
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) button->setAutoRaise(!on);
+  }
 }
 
 QList<QAction*> MDIForm1::tools(const QString& toolName) const { return tools_.values(toolName); }

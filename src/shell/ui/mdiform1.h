@@ -90,6 +90,10 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
   void about();
   // Help file (kind 0). The news (kind 1) comes with the online services.
   void openhelp(int kind);
+  // 设置为XP菜单: the tool bars' raised (XP) buttons instead of flat ones, with the check mark of
+  // mifxp following.
+  void setXpLook(bool on);
+  bool xpLook() const { return xpLook_; }
 
   // --- Start-up and neighbours ----------------------------------------------------------------
   void loadProjectManager(bool commandLineGiven);
@@ -162,6 +166,7 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
   bool arranging_ = false;
   bool finishing_ = false;
   bool progressWidened_ = false;
+  bool xpLook_ = false;
   ProjectManager* projectManager_ = nullptr;
   std::array<LibraryWindow*, 4> libraryWindows_{};
   std::function<void(const QString&, std::optional<int>)> takeoffImporter_;

@@ -1,11 +1,14 @@
 // The project menu's exchange commands on an open two-unit tender: 导出同望WCT文件 asks whether to
 // save, runs the export from its dialog and opens the package folder; 生成电子招标文件 writes the
-// bid copy beside the project and opens it, while the tender stays as it was.
+// bid copy beside the project and opens it, while the tender stays as it was; 导出Excel writes the
+// ticked estimate templates into one workbook and opens it.
 
 #include "base/keys.h"
 #include "document/saving.h"
 #include "exchange/tenderfixture.h"
 #include "exchange/ui/frmdcbs.h"
+#include "exchange/ui/frmdcwj.h"
+#include "exchange/xlsxreader.h"
 #include "exchange/ui/frmwct.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
@@ -21,6 +24,8 @@
 #include <QMdiArea>
 #include <QTimer>
 #include <QToolButton>
+#include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -63,6 +68,49 @@ class ExchangeCommandsTest : public QObject {
     QCOMPARE(opened.value(0).toLocalFile(), package);
     QCOMPARE(QDir(package).entryList(QDir::Files).size(), 6);
     delete watch;
+  }
+
+  void excelExportWritesTheTickedTemplatesAndOpensTheWorkbook() {
+    QAction* command = main->tool(QStringLiteral("miEex"));
+    QVERIFY(command->isEnabled());
+    QVERIFY(main->tool(QStringLiteral("miFdcwj"))->isEnabled());
+    opened.clear();
+    QString proposed;
+    QString notice;
+    auto* watch = new QObject(this);
+    test::whenModal<exchange::Frmdcwj>(watch, [&, watch](exchange::Frmdcwj* dialog) {
+      QListWidget* list = dialog->List1;
+      QTest::mouseClick(dialog->Command1_2, Qt::LeftButton);
+      for (int i = 0; i < list->count(); ++i) QCOMPARE(list->item(i)->checkState(), Qt::Checked);
+      QTest::mouseClick(dialog->Command1_3, Qt::LeftButton);
+      for (int i = 0; i < list->count(); ++i) {
+        const QString name = list->item(i)->text();
+        if (name == QStringLiteral("工程量清单") || name == QStringLiteral("综合单价分析表") || name == QStringLiteral("材料价差表")) {
+          list->item(i)->setCheckState(Qt::Checked);
+        }
+      }
+      dialog->choosePath = [&proposed](const QString& path) {
+        proposed = path;
+        return path;
+      };
+      test::answerMessage(watch, QMessageBox::Yes, &notice, dialog);
+      QTest::mouseClick(dialog->Command1_0, Qt::LeftButton);
+      QTest::mouseClick(dialog->Command1_1, Qt::LeftButton);
+    });
+    command->trigger();
+    delete watch;
+    const QString workbook = home->file(QStringLiteral("导出格式/两段公路.xlsx"));
+    QCOMPARE(proposed, workbook);
+    QVERIFY(notice.contains(QStringLiteral("是否打开")));
+    QCOMPARE(opened.value(0).toLocalFile(), workbook);
+    const auto book = exchange::readXlsx(workbook);
+    QVERIFY(book);
+    QCOMPARE(book->sheets.size(), 3);
+    // In list order.
+    QCOMPARE(book->sheets[0].name, QStringLiteral("材料价差表"));
+    QCOMPARE(book->sheets[1].name, QStringLiteral("工程量清单"));
+    QCOMPARE(book->sheets[2].name, QStringLiteral("综合单价分析表"));
+    QCOMPARE(book->sheets[1].cell(5, 1).toString(), QStringLiteral("200"));
   }
 
   void bidCopyIsANewFileAndOpens() {

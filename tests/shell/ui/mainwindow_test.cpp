@@ -35,6 +35,7 @@
 #include <QLockFile>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -84,6 +85,7 @@ class MainWindowTest : public QObject {
   void menusAndToolBarsCarryTheirCaptions();
   void statusBarAndBranding();
   void helpDocumentsOpenByName();
+  void xpLookToggles();
   void aboutBoxIsTheSplash();
   void fourDocumentsThenRefusal();
   void refusedFiles();
@@ -217,16 +219,14 @@ void MainWindowTest::everyToolIsANamedAction() {
 // have none by design and those whose windows are still to be built (the README lists them).
 void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   static const QStringList openWork = {
-      // No action by design: 导出预算文件... and the 窗口 entry of the window menu.
-      "miFdcwj", "miWck",
-      // Library windows, price files and handbooks.
-      "midqdk", "middown", "miHys",
-      // Data exchange: the Excel estimate export.
-      "miEex",
-      // Graphic formulas, the XP look.
-      "mifgs", "mifxp",
-      // Online services and the help-documents submenu.
-      "miHjc", "miHlive", "miEwt", "miHdoc1",
+      // No action by design: the 窗口 entry of the window menu.
+      "miWck",
+      // Price downloads.
+      "middown",
+      // Graphic formulas.
+      "mifgs",
+      // Online services.
+      "miHjc", "miHlive", "miEwt",
   };
   QStringList missing;
   for (const Band& band : mainBands()) {
@@ -280,7 +280,7 @@ void MainWindowTest::menusAndToolBarsCarryTheirCaptions() {
     for (QAction* a : main->tools(QLatin1String(off))) QVERIFY2(!a->isEnabled(), off);
   }
   // No document yet: the document-only menu entries are hidden.
-  for (const char* hidden : {"miEopen", "miEbc", "miEgc", "miEqd", "miEde", "miEbl", "miEycl", "miFdctb", "midqdk"}) {
+  for (const char* hidden : {"miEopen", "miEbc", "miEgc", "miEqd", "miEde", "miEbl", "miEycl", "miFdctb"}) {
     for (QAction* a : main->tools(QLatin1String(hidden))) QVERIFY2(!a->isVisible(), hidden);
   }
   QVERIFY(main->tool(QStringLiteral("miFdc"))->isVisible());
@@ -300,6 +300,25 @@ void MainWindowTest::statusBarAndBranding() {
     for (QAction* a : main->tools(QLatin1String(hidden))) QVERIFY2(!a->isVisible(), hidden);
   }
   QVERIFY(main->tool(QStringLiteral("miEwt"))->isVisible());
+}
+
+// 设置为XP菜单 switches the tool bars between flat and raised buttons, its check mark following,
+// whether it is clicked in the menu or run by name.
+void MainWindowTest::xpLookToggles() {
+  QAction* xp = main->tool(QStringLiteral("mifxp"));
+  QVERIFY(xp && xp->isEnabled() && xp->isCheckable());
+  const bool before = main->xpLook();
+  const auto raised = [this] {
+    const auto buttons = main->toolBand(QStringLiteral("barTable"))->findChildren<QToolButton*>();
+    return !buttons.isEmpty() && std::none_of(buttons.begin(), buttons.end(), [](QToolButton* b) { return b->autoRaise(); });
+  };
+  xp->trigger();
+  QCOMPARE(main->xpLook(), !before);
+  QCOMPARE(xp->isChecked(), !before);
+  QCOMPARE(raised(), !before);
+  main->dispatch(QStringLiteral("mifxp"));
+  QCOMPARE(main->xpLook(), before);
+  QCOMPARE(xp->isChecked(), before);
 }
 
 void MainWindowTest::helpDocumentsOpenByName() {

@@ -1,0 +1,31 @@
+#pragma once
+// The Excel estimate export (dcexcel): the chosen templates of the folder 导出格式/清单计价, each
+// filled with the records of the document's unit project in use, as the sheets of one workbook in
+// the order given. The workbook is written beside the target and put in its place only when every
+// sheet is ready, so a failure leaves an earlier export as it was; the templates are only read.
+
+#include "document/docslot.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace ostrel::exchange {
+
+struct ExcelTemplate {
+  QString name;  // the file name without ".xlsx"
+  QString path;
+};
+
+// The templates of the folder (*.xlsx), sorted by name.
+QList<ExcelTemplate> excelTemplates(const QString& folder);
+
+// Called before each template is filled (index from 0) and once more with index == count at the end.
+using ExportProgress = std::function<void(int index, int count, const QString& name)>;
+
+// Writes the workbook; false with the reason in error (nothing written then).
+bool exportEstimate(DocSlot& doc, const ProgramValues& app, const QList<ExcelTemplate>& chosen, const QString& target,
+                    const ExportProgress& progress = {}, QString* error = nullptr);
+
+}  // namespace ostrel::exchange

@@ -1,0 +1,78 @@
+#include "exchange/templatedata.h"
+
+#include "report/comprehensive.h"
+#include "report/detailrows.h"
+#include "report/estimatebook.h"
+#include "report/feeder.h"
+#include "report/scratchtables.h"
+
+namespace ostrel::exchange {
+
+namespace {
+
+using report::FeedState;
+
+// The scratch lists the query reads, prepared as temporary tables of the connection.
+void prepare(report::ScratchTables& scratch, const DocSlot& doc, const QString& sql) {
+  const store::Database& db = doc.gcdb;
+  try {
+    if (sql.contains(QStringLiteral("gcl.")) && scratch.make(QStringLiteral("gcl"))) {
+      db.execute(QStringLiteral("INSERT INTO temp.gcl SELECT * FROM main.gcl WHERE gcl <> 0"));
+    }
+    if (sql.contains(QStringLiteral("cjb")) && sql.contains(QStringLiteral("rcjsl.shl"))) {
+      if (scratch.make(QStringLiteral("rcjsl"))) {
+        db.execute(QStringLiteral("INSERT INTO temp.rcjsl (cjid, shl) SELECT cjid, sum(shl * 1) FROM main.rcj "
+                                  "WHERE sc <> 0 AND lb = ? GROUP BY cjid"),
+                   {doc.dqsy});
+      }
+    } else if (sql.contains(QStringLiteral("rcjsl"))) {
+      // The per-item lists of the analysis reports: no item is chosen here, so both stay empty.
+      scratch.make(QStringLiteral("rcjsl"));
+      scratch.make(QStringLiteral("rcjsl1"));
+    }
+  } catch (const store::StoreError&) {
+    // The query then reads the project's own (empty) scratch tables.
+  }
+}
+
+}  // namespace
+
+bool loadbbsj(DocSlot& doc, const ProgramValues& app, const QString& name, const QString& source, report::WorkTable& table, QString* error) {
+  QString sql = source;
+  if (name.contains(QStringLiteral("价差")) && doc.xtcs[22]) sql = report::kPriceDifferenceBySource;
+  report::ScratchTables scratch(doc.gcdb);
+  prepare(scratch, doc, sql);
+  sql = report::unitQuery(sql, name, doc.dqsy);
+
+  report::Report none;
+  const report::FeedHooks hooks;
+  FeedState s(doc, app, none, hooks);
+  s.workbook = true;
+  s.title = name;
+  s.sql = sql;
+  const bool loaded = s.table.load(doc.gcdb, sql, {}, error);
+  if (loaded && s.table.lastRow() >= 1) {
+    report::putRates(s);
+    if (sql.contains(QStringLiteral("tjb"))) {
+      if (s.has(QStringLiteral("类别"))) {
+        report::estimateBookRows(s);
+      } else {
+        report::cutNames(s);
+      }
+      if (!name.contains(QStringLiteral("计算")) && !name.contains(QStringLiteral("分析"))) report::numberByKind(s);
+    }
+    if (sql.contains(QStringLiteral("rcjsl.")) || sql.contains(QStringLiteral("lb as 来源 from"))) report::priceDifferences(s);
+    if (const int src = s.pos(QStringLiteral("来源")); src > 0) report::entityAndMeasureTotals(s, src);
+    if (name.contains(QStringLiteral("单方造价表"))) report::costPerArea(s);
+    if (name.contains(QStringLiteral("工程量计算表"))) report::quantityTable(s);
+    if (name == QStringLiteral("综合单价分析表(格式一)")) {
+      report::formatOneRows(s);
+    } else {
+      report::workContent(s);
+    }
+  }
+  table = std::move(s.table);
+  return loaded;
+}
+
+}  // namespace ostrel::exchange

@@ -1,0 +1,31 @@
+#include "report/scratchtables.h"
+
+#include <QRegularExpression>
+
+namespace ostrel::report {
+
+ScratchTables::~ScratchTables() {
+  for (const QString& name : made_) {
+    try {
+      db_.execute(QStringLiteral("DROP TABLE temp.%1").arg(store::quoteIdentifier(name)));
+    } catch (const store::StoreError&) {
+    }
+  }
+}
+
+bool ScratchTables::make(const QString& table) {
+  if (made_.contains(table)) {
+    db_.execute(QStringLiteral("DELETE FROM temp.%1").arg(store::quoteIdentifier(table)));
+    return true;
+  }
+  const QVariant ddl = db_.scalar(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
+  if (ddl.isNull()) return false;
+  static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"), QRegularExpression::CaseInsensitiveOption);
+  QString sql = ddl.toString();
+  sql.replace(create, QStringLiteral("CREATE TEMP TABLE "));
+  db_.execute(sql);
+  made_.append(table);
+  return true;
+}
+
+}  // namespace ostrel::report
