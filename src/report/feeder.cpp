@@ -6,6 +6,7 @@
 #include "report/detailrows.h"
 #include "report/estimatebook.h"
 #include "report/quantitysummary.h"
+#include "report/richpage.h"
 #include "report/unitprice.h"
 #include "base/compute.h"
 #include "store/values.h"
@@ -18,8 +19,23 @@ namespace ostrel::report {
 namespace {
 
 // The unit filter put in front of a condition; with a first " or " on both of its sides.
+// The first " or " of a condition that stands outside parentheses and quotes; -1 when none.
+int topLevelOr(const QString& condition) {
+  int depth = 0;
+  bool quoted = false;
+  for (int i = 0; i < condition.size(); ++i) {
+    const QChar c = condition[i];
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (quoted) continue;
+    if (c == QLatin1Char('(')) ++depth;
+    if (c == QLatin1Char(')')) --depth;
+    if (depth == 0 && condition.mid(i, 4) == QLatin1String(" or ")) return i;
+  }
+  return -1;
+}
+
 QString filtered(const QString& condition, const QString& filter) {
-  const int orAt = condition.indexOf(QStringLiteral(" or "));
+  const int orAt = topLevelOr(condition);
   if (orAt < 0) return filter + condition;
   return filter + condition.left(orAt) + QStringLiteral(" or") + filter + condition.mid(orAt + 4);
 }
@@ -146,6 +162,28 @@ void finalCopy(FeedState& s, Recordset& records, bool byQuantity) {
 
 }  // namespace
 
+namespace {
+
+// A project-information page: its text (stored, from its template file, or the template's own)
+// with the project's values filled in goes into the rich-text box RichTextBox1 of the first report
+// header; no records.
+void fillRichPage(FeedState& s) {
+  Template& tpl = s.report.tmpl();
+  if (tpl.reportHeaders.isEmpty()) return;
+  Box* box = tpl.reportHeaders.first().box(QStringLiteral("RichTextBox1"));
+  if (!box) return;
+  QString text = box->richText;
+  if (s.table.lastRow() >= 1) {
+    const int nr = s.table.column(QStringLiteral("nr"));
+    const int path = s.table.column(QStringLiteral("path"));
+    text = richPageText(s.table.cell(1, nr), s.table.cell(1, path), s.title, text);
+  }
+  const store::Database& db = s.doc.gcdb;
+  box->richText = fillMarkers(text, [&db](const QString& name) { return projectVariable(db, name); });
+}
+
+}  // namespace
+
 void workContent(FeedState& s) {
   const bool names = s.doc.xtcs[14];
   if (!names && !s.doc.xtcs[15]) return;
@@ -200,7 +238,10 @@ void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& r
   query = unitQuery(query, s.title, doc.dqsy);
   s.sql = query;
   s.table.load(doc.gcdb, query, params);
-  if (query.contains(QStringLiteral("gcxxtree"))) return;
+  if (query.contains(QStringLiteral("gcxxtree"))) {
+    fillRichPage(s);
+    return;
+  }
   if (s.table.lastRow() < 1) return;
 
   if (s.title == QStringLiteral("总工料机")) unitSummary(s);

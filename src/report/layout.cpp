@@ -5,6 +5,7 @@
 #include "report/valuetext.h"
 #include "store/values.h"
 
+#include <QDate>
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QTextBlock>
@@ -227,6 +228,7 @@ struct Layout::Impl {
     }
     if (part.text.compare(kPageNumber, Qt::CaseInsensitive) == 0) return number(ctx.pageNumber);
     if (part.text.compare(kPageCount, Qt::CaseInsensitive) == 0) return number(ctx.pageCount);
+    if (part.text.compare(kPrintDate, Qt::CaseInsensitive) == 0) return QDate::currentDate().toString(QStringLiteral("yyyy年M月d日"));
     if (const Parameter* p = tpl.parameter(part.text)) {
       if (!part.format.isEmpty() && (p->type != ParameterType::String || p->value.typeId() == QMetaType::Double)) {
         return formatNumber(p->asFloat(), part.format);
@@ -601,20 +603,10 @@ struct Layout::Impl {
     const double origin = at.top - at.from;  // where the section's top would be
     const double sliceEnd = at.from + at.height;
     const bool whole = at.from <= kEpsilon && at.height >= sectionHeight(s) - kEpsilon;
-    double leftStack = 0;
-    double rightStack = pageWidth;
-    for (const Box& b : s.boxes) {
-      double x = b.left;
-      if (b.dock == Dock::Left) {
-        x = leftStack;
-        leftStack += b.width;
-      } else if (b.dock == Dock::Right) {
-        x = rightStack - b.width;
-        rightStack -= b.width;
-      } else if (b.centerH) {
-        x = (pageWidth - b.width) / 2;
-      }
-      x += x0;
+    const QList<double> lefts = boxLefts(s, pageWidth);
+    for (qsizetype i = 0; i < s.boxes.size(); ++i) {
+      const Box& b = s.boxes[i];
+      const double x = x0 + lefts[i];
       if (b.kind == BoxKind::RichText) {
         const double bottom = b.top + boxHeight(b);
         const double visibleTop = std::max(b.top, at.from);
@@ -797,6 +789,27 @@ struct Layout::Impl {
     return page;
   }
 };
+
+QList<double> boxLefts(const Section& section, double pageWidth) {
+  QList<double> lefts;
+  lefts.reserve(section.boxes.size());
+  double leftStack = 0;
+  double rightStack = pageWidth;
+  for (const Box& b : section.boxes) {
+    double x = b.left;
+    if (b.dock == Dock::Left) {
+      x = leftStack;
+      leftStack += b.width;
+    } else if (b.dock == Dock::Right) {
+      x = rightStack - b.width;
+      rightStack -= b.width;
+    } else if (b.centerH) {
+      x = (pageWidth - b.width) / 2;
+    }
+    lefts.append(x);
+  }
+  return lefts;
+}
 
 Layout::Layout(const Template& tpl, const Recordset& records) : d(std::make_unique<Impl>(tpl, records)) {}
 

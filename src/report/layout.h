@@ -65,6 +65,10 @@ class Layout {
   std::unique_ptr<Impl> d;
 };
 
+// Where each box of a section starts, cm from the left margin: docked boxes stack from the
+// section's left or right edge, centred ones sit in the middle of the page width.
+QList<double> boxLefts(const Section& section, double pageWidth);
+
 // Paginates and builds every page (no page-start handler).
 LaidOutReport layOut(const Template& tpl, const Recordset& records);
 

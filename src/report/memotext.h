@@ -2,7 +2,8 @@
 // Texts with references, as memo boxes and expression columns hold them: "[#name#]" shows a
 // parameter, a field or a page number, "[#name:0.00#]" in that display format, and
 // "[#Sum(field)#]" the sum of a field (over the page in page headers and footers, over the
-// whole report elsewhere). The page numbers are "[#PageNumber#]" and "[#PageCount#]".
+// whole report elsewhere). The page numbers are "[#PageNumber#]" and "[#PageCount#]", the date
+// of printing "[#Date#]" (as 2026年3月5日).
 
 #include <QList>
 #include <QString>
@@ -11,6 +12,7 @@ namespace ostrel::report {
 
 inline const QString kPageNumber = QStringLiteral("PageNumber");
 inline const QString kPageCount = QStringLiteral("PageCount");
+inline const QString kPrintDate = QStringLiteral("Date");
 
 struct MemoPart {
   enum Kind { Literal, Reference, Sum };

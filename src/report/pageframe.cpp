@@ -5,6 +5,7 @@
 #include "store/values.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -21,12 +22,24 @@ constexpr double kLineGap = 0.15;       // between the header texts and the line
 constexpr double kTwipsPerCm = 566.0;
 constexpr double kTwipsPerPixel = 15.0;  // at 96 dpi
 
-// The logo picture: an absolute path of a readable image; empty otherwise.
+}  // namespace
+
 QString logoFile(const QString& setting) {
-  const QString path = normalizePath(setting);
-  if (path.isEmpty() || !QDir::isAbsolutePath(path) || !Compute::fileexist(path)) return {};
+  QString path = normalizePath(setting);
+  if (path.isEmpty() || path.split(QLatin1Char('/')).contains(QStringLiteral(".."))) return {};
+  if (!QDir::isAbsolutePath(path)) path = ProgramFolder::path(path);
+  if (!Compute::fileexist(path)) return {};
   return QImageReader(path).canRead() ? path : QString();
 }
+
+QString storedLogoPath(const QString& file) {
+  const QString home = QDir(ProgramFolder::home()).canonicalPath();
+  const QString full = QFileInfo(file).canonicalFilePath();
+  if (!home.isEmpty() && full.startsWith(home + QLatin1Char('/'))) return full.mid(home.size() + 1);
+  return file;
+}
+
+namespace {
 
 void addLogo(Section& section, const QString& file, const QString& alignment, double top) {
   const QSize pixels = QImageReader(file).size();

@@ -34,9 +34,16 @@ inline constexpr double kFrameBottomMargin = 1.5;
 
 // Settings: 0, 1, 2 header texts (left, centre, right); 3, 4, 5 footer texts (left, centre,
 // right); 6 logo alignment ("0" left, "1" centred, other right); 7 logo place ("0" header, "1"
-// footer, other none); 8 the logo picture (a full path; no logo when it names no readable file);
+// footer, other none); 8 the logo picture (see logoFile; no logo when it names no readable file);
 // 9 separator lines ("1" shown).
 void layOutPageFrame(Template& tpl, const std::array<QString, 10>& ymset, const PageSwitches& switches);
+
+// The logo picture a setting names: a full path, or a path relative to the program folder (without
+// ".."), of a readable image; empty otherwise.
+QString logoFile(const QString& setting);
+// How a chosen logo file is stored: relative to the program folder when it lies inside it, so
+// that a project moved to another installation keeps its logo; otherwise the full path.
+QString storedLogoPath(const QString& file);
 
 // The page start of a generation: while a report has been loaded (bbreload not 0) the parameter
 // "编页" shows the running page number since the load, which goes on through regenerations of the

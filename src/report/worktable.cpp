@@ -10,14 +10,7 @@ namespace ostrel::report {
 
 namespace {
 
-// A report query is data (a template file or the project's report table): only a query (SELECT,
-// or WITH … SELECT) is run, and it runs while the connection refuses every change, so no text of
-// a template can alter the project file.
-bool isQuery(const QString& sql) {
-  static const QRegularExpression head(QStringLiteral("^[\\s(]*(select|with)\\b"), QRegularExpression::CaseInsensitiveOption);
-  return head.match(sql).hasMatch();
-}
-
+// Report queries run while the connection refuses every change.
 class ReadOnlyConnection {
  public:
   explicit ReadOnlyConnection(const store::Database& db)
@@ -41,6 +34,29 @@ class ReadOnlyConnection {
 
 }  // namespace
 
+// A report query is data (a template file or the project's report table): only a query (SELECT,
+// or WITH … SELECT) is run, and it runs while the connection refuses every change, so no text of
+// a template can alter the project file.
+bool isReportQuery(const QString& sql) {
+  static const QRegularExpression head(QStringLiteral("^[\\s(]*(select|with)\\b"), QRegularExpression::CaseInsensitiveOption);
+  return head.match(sql).hasMatch();
+}
+
+bool checkReportQuery(const store::Database& db, const QString& sql, QString* error) {
+  if (!isReportQuery(sql)) {
+    if (error) *error = QStringLiteral("报表查询只能读取数据：") + sql;
+    return false;
+  }
+  try {
+    const ReadOnlyConnection readOnly(db);
+    db.prepare(sql);
+    return true;
+  } catch (const store::StoreError& e) {
+    if (error) *error = e.message();
+    return false;
+  }
+}
+
 QString cellText(const QVariant& value) {
   if (value.isNull() || !value.isValid()) return {};
   switch (value.typeId()) {
@@ -60,7 +76,7 @@ QString cellText(const QVariant& value) {
 
 bool WorkTable::load(const store::Database& db, const QString& sql, const QVariantList& params, QString* error) {
   clear();
-  if (!isQuery(sql)) {
+  if (!isReportQuery(sql)) {
     if (error) *error = QStringLiteral("报表查询只能读取数据：") + sql;
     return false;
   }

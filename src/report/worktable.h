@@ -57,6 +57,12 @@ class WorkTable {
   int cols_ = 0;
 };
 
+// True for a text that is a query (SELECT, or WITH … SELECT): the only statements a report runs.
+bool isReportQuery(const QString& sql);
+// True when the text is a query the report can run on this database (its tables and columns
+// exist); otherwise the reason is given back.
+bool checkReportQuery(const store::Database& db, const QString& sql, QString* error = nullptr);
+
 // A query value as the work table keeps it: numbers in their shortest text, null as "".
 QString cellText(const QVariant& value);
 

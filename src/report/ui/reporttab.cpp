@@ -1,6 +1,9 @@
 #include "report/ui/reporttab.h"
 
 #include "report/ui/frmbcde.h"
+#include "report/ui/frmbbsj.h"
+#include "report/ui/frmsetym.h"
+#include "report/reportscheme.h"
 #include "shell/appstate.h"
 #include "report/recordfetch.h"
 #include "report/render.h"
@@ -17,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -155,9 +159,13 @@ void ReportTab::buildToolBar() {
   addTool("butsave", "", "另存报表文件", QStyle::SP_DialogSaveButton);
   addTool("butname", "报表属性", "报表属性", QStyle::SP_FileDialogInfoView);
   bar_->addSeparator();
+  addTool("butdkfa", "", "打开报表方案", QStyle::SP_DirOpenIcon);
+  addTool("butbcfa", "", "另存报表方案", QStyle::SP_DriveHDIcon);
+  bar_->addSeparator();
   addTool("butprint", "打印", "打印报表", QStyle::SP_DialogYesButton);
   addTool("butexcel", "EXCEL", "导出Excel", QStyle::SP_FileDialogContentsView);
   addTool("butpdf", "PDF", "导出PDF文件", QStyle::SP_DriveFDIcon);
+  addTool("butset", "设计", "设计报表", QStyle::SP_FileDialogDetailedView);
   bar_->addSeparator();
   addTool("butck", "目录", "全显示", QStyle::SP_FileDialogListView, true);
   addTool("butbig", "放大", "放大显示", -1);
@@ -166,6 +174,7 @@ void ReportTab::buildToolBar() {
   addTool("butnext", "下页", "下一页", QStyle::SP_ArrowDown);
   addTool("butline", "加粗", "表格加粗", -1, true);
   addTool("butblank", "空行", "不满页自动追加空行", -1, true);
+  addTool("butym", "页眉", "设置页脚及页眉", -1);
   addTool("buta3", "A3", "切换为A3纸", -1, true);
   bar_->addSeparator();
   pageLabel_->setObjectName(QStringLiteral("pageLabel"));
@@ -209,6 +218,14 @@ void ReportTab::onTool(const QString& name) {
     } catch (const std::exception& e) {
       QMessageBox::warning(this, caption(), failureText(e));
     }
+  } else if (name == QLatin1String("butset")) {
+    design();
+  } else if (name == QLatin1String("butym")) {
+    headerFooter();
+  } else if (name == QLatin1String("butbcfa")) {
+    saveScheme();
+  } else if (name == QLatin1String("butdkfa")) {
+    openScheme();
   } else if (name == QLatin1String("butck")) {
     toggleTree();
   } else if (name == QLatin1String("butbig")) {
@@ -454,6 +471,102 @@ void ReportTab::saveTemplate() {
   if (!saveTemplateFile(session_.loadedTemplate(), path, &error)) QMessageBox::warning(this, caption(), error);
 }
 
+Frmbbsj* ReportTab::openDesigner() {
+  QTreeWidgetItem* selected = tree_->currentItem();
+  if (!selected || isFolder(selected)) return nullptr;
+  const QString name = selected->text(0);
+  // The report as stored (its design or its template file); a report without either is designed
+  // from the template the viewer holds.
+  Template tpl = session_.loadedTemplate();
+  try {
+    const TemplateSource source = findTemplate(doc().gcdb, name);
+    QString error;
+    std::optional<Template> found;
+    if (source.kind == TemplateSource::Stored) found = templateFromJson(source.design.toUtf8(), &error);
+    if (source.kind == TemplateSource::File) found = loadTemplateFile(source.file, &error);
+    if (found) {
+      tpl = std::move(*found);
+    } else if (!error.isEmpty()) {
+      QMessageBox::warning(this, caption(), error);
+      return nullptr;
+    }
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), e.message());
+    return nullptr;
+  }
+  auto* designer = new Frmbbsj(doc().gcdb, name, std::move(tpl), window());
+  designer->setAttribute(Qt::WA_DeleteOnClose);
+  designer->preview = [this, designer](const Template& edited) {
+    // The edited report generated for the project, shown over the designer; nothing is stored.
+    session_.setTemplate(edited);
+    doc().bbreload = 1;
+    QDialog shown(designer);
+    shown.setObjectName(QStringLiteral("designPreview"));
+    shown.setWindowTitle(QStringLiteral("预览"));
+    shown.resize(designer->size());
+    auto* viewer = new ReportViewer(&shown);
+    auto* layout = new QVBoxLayout(&shown);
+    layout->addWidget(viewer);
+    try {
+      const WaitCursor wait;
+      viewer->setReport(session_.generate());
+    } catch (const std::exception& e) {
+      QMessageBox::warning(designer, caption(), failureText(e));
+      return;
+    }
+    shown.exec();
+  };
+  connect(designer, &QDialog::finished, this, [this] {
+    // The viewer shows what is stored, the tree whether the report has a stored design.
+    doc().bbreload = 1;
+    QTreeWidgetItem* item = tree_->currentItem();
+    if (!item) return;
+    try {
+      if (const std::optional<ReportRow> row = reportRow(doc().gcdb, rowidOf(item))) {
+        item->setData(0, kDesignRole, row->hasDesign());
+        setIcon(item);
+      }
+    } catch (const store::StoreError&) {
+    }
+    loadview(1, item->text(0));
+  });
+  return designer;
+}
+
+void ReportTab::design() {
+  if (Frmbbsj* designer = openDesigner()) designer->exec();
+}
+
+void ReportTab::headerFooter() {
+  Frmsetym dialog(doc(), window());
+  if (dialog.exec() != QDialog::Accepted) return;
+  doc().bbreload = 1;
+  if (QTreeWidgetItem* item = tree_->currentItem()) loadview(1, item->text(0));
+}
+
+void ReportTab::saveScheme() {
+  const QString path = Compute::xzwj(QString(), QStringLiteral("0"), templateFolder(), QStringLiteral("另存报表方案"),
+                                     QStringLiteral("报表方案|*.qzfa|"), QStringLiteral("qzfa"), QStringLiteral("qzfa"));
+  if (path.isEmpty()) return;
+  try {
+    saveReportScheme(doc().gcdb, path);
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("报表方案未能保存：") + e.message());
+  }
+}
+
+void ReportTab::openScheme() {
+  const QString path = Compute::xzwj(QString(), QStringLiteral("1"), templateFolder(), QStringLiteral("打开报表方案"),
+                                     QStringLiteral("报表方案|*.qzfa|"), QStringLiteral("qzfa"), QStringLiteral("qzfa"));
+  if (path.isEmpty()) return;
+  const SchemeLoad loaded = loadReportScheme(doc().gcdb, path);
+  if (!loaded.ok) {
+    QMessageBox::warning(this, caption(), loaded.error);
+    return;
+  }
+  loadbb();
+}
+
 void ReportTab::stepPart(int delta) {
   DocSlot& d = doc();
   if (d.bbys == 0) {
@@ -547,6 +660,9 @@ bool ReportTab::loadForOutput(const QString& name) {
 
 bool ReportTab::leftOutOfBatch(QTreeWidgetItem* item) {
   if (!awaitsRichText(session_.loadedTemplate())) return false;
+  // The page's text comes with the records: a page the project has written prints.
+  generatePart(1);
+  if (!awaitsRichText(session_.report().tmpl())) return false;
   item->setToolTip(0, kAwaitsRichTextNote);
   item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
   return true;

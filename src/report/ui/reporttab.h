@@ -3,7 +3,8 @@
 // the project's report table and the report viewer GRPrintViewer1. Clicking a report shows it,
 // generated with the document's page header and footer and the project's parameters; the toolbar
 // manages the tree (new folder, new report, delete, properties), saves the shown template, pages
-// through pages or parts, zooms, hides the tree and switches the page options.
+// through pages or parts, zooms, hides the tree and switches the page options, opens the designer,
+// the header and footer settings, and saves and opens report schemes.
 //
 // The document window hosts one ReportTab per document and calls openDocument() when the
 // document is opened, applyOptionSwitches() when a template was applied or the project settings
@@ -29,6 +30,7 @@ class QTreeWidgetItem;
 
 namespace ostrel::report {
 
+class Frmbbsj;
 class Frmdy;
 class ReportViewer;
 
@@ -69,6 +71,10 @@ class ReportTab : public QWidget {
   // Generates the report again for the part shown (the viewer's refresh).
   void refresh();
 
+  // The designer on the selected report (butset), not yet shown; null for a folder or when the
+  // report's design cannot be read. It deletes itself when closed.
+  Frmbbsj* openDesigner();
+
   // The row of a tree node; 0 for none.
   static qint64 rowidOf(const QTreeWidgetItem* item);
   static bool isFolder(const QTreeWidgetItem* item);
@@ -82,6 +88,13 @@ class ReportTab : public QWidget {
   void deleteSelected();
   void saveTemplate();
   void stepPart(int delta);
+  // butset: the designer, modal; afterwards the report is shown as stored.
+  void design();
+  // butym: the header and footer settings; after OK the report is shown with them.
+  void headerFooter();
+  // butbcfa and butdkfa: report schemes.
+  void saveScheme();
+  void openScheme();
   void toggleTree();
   void setIcon(QTreeWidgetItem* item);
   void showPageNumber(int index, int count);

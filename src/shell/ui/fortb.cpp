@@ -7,6 +7,8 @@
 #include "calc/ui/resourcepage.h"
 #include "calc/variablesloadjs.h"
 #include "report/ui/reporttab.h"
+#include "report/ui/richpageeditor.h"
+#include "report/ymsettings.h"
 #include "sheet/celledit.h"
 #include "sheet/delrow.h"
 #include "sheet/feelines.h"
@@ -43,7 +45,12 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -152,11 +159,52 @@ void Fortb::load() {
     }
     // The project-information page shows the page chosen in its tree for the unit in use; a length
     // typed there is the quantity of the estimate's top rows.
+    // The first three pages of its tree are rich-text pages; under every page the basis of
+    // compilation (编制依据), stored when the line is left.
     infoPage_ = new sheet::InfoPage(slot(), this);
-    setPageContent(kInfoPage, infoPage_);
+    richPage_ = new report::RichPageEditor(AppState::instance().slot(slot()), this);
+    infoStack_ = new QStackedWidget(this);
+    infoStack_->addWidget(infoPage_);
+    infoStack_->addWidget(richPage_);
+    Text4 = new QLineEdit(this);
+    Text4->setObjectName(QStringLiteral("Text4"));
+    auto* infoTab = new QWidget(this);
+    auto* infoLayout = new QVBoxLayout(infoTab);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    infoLayout->addWidget(infoStack_, 1);
+    auto* basisRow = new QHBoxLayout;
+    basisRow->addWidget(new QLabel(QStringLiteral("编制依据:"), infoTab));
+    basisRow->addWidget(Text4, 1);
+    infoLayout->addLayout(basisRow);
+    setPageContent(kInfoPage, infoTab);
     infoPage_->rowsChanged = [this] { mstj1_->rexmb(2); };
-    connect(Tree1_0, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-      if (item) infoPage_->loadgcxx(item->data(0, kIdRole).toString(), item->text(0));
+    connect(Tree1_0, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem* previous) {
+      if (!item) return;
+      const bool rich = !item->parent() && Tree1_0->indexOfTopLevelItem(item) < 3;
+      const bool left = rich ? richPage_->showPage(item->text(0))
+                             : (infoStack_->currentWidget() != richPage_ || richPage_->maySwitch());
+      if (!left) {
+        // The user stays on the page with unsaved edits.
+        const QSignalBlocker quiet(Tree1_0);
+        Tree1_0->setCurrentItem(previous);
+        return;
+      }
+      if (rich) {
+        infoStack_->setCurrentWidget(richPage_);
+      } else {
+        infoPage_->loadgcxx(item->data(0, kIdRole).toString(), item->text(0));
+        infoStack_->setCurrentWidget(infoPage_);
+      }
+    });
+    connect(Text4, &QLineEdit::editingFinished, this, [this] {
+      DocSlot& doc = AppState::instance().slot(slot());
+      if (Text4->text() == doc.bzyj || !doc.gcdb.isOpen()) return;
+      try {
+        report::storeSetting(doc.gcdb, QStringLiteral("编制依据"), Text4->text());
+        doc.bzyj = Text4->text();
+      } catch (const store::StoreError& e) {
+        QMessageBox::warning(main_, caption(), QStringLiteral("编制依据未能保存：") + e.message());
+      }
     });
     connect(this, &Fortb::unitOpened, infoPage_, &sheet::InfoPage::reload);
     // The summary page: rebuilt when shown, listing the category chosen in the category tree; a
@@ -382,6 +430,8 @@ int Fortb::openfile(const QString& path) {
     setWindowTitle(path);
     showTree(opened.tree);
     applyTabSettings();
+    if (richPage_) richPage_->loadVariables();
+    if (Text4) Text4->setText(AppState::instance().slot(slot()).bzyj);
     showOutline(Tree1_0, QStringLiteral("gcxxtree"), 3);
     showOutline(Tree1_5, QStringLiteral("cjtree"), 0);  // the summary opens on every resource (全部工料机)
     if (!opened.setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), opened.setup.libraryMessage);

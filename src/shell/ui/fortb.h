@@ -16,8 +16,10 @@
 #include <optional>
 
 class QComboBox;
+class QLineEdit;
 class QMdiSubWindow;
 class QSplitter;
+class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
@@ -33,6 +35,7 @@ class ResourcePage;
 
 namespace report {
 class ReportTab;
+class RichPageEditor;
 }
 
 namespace sheet {
@@ -114,6 +117,8 @@ class Fortb : public QWidget {
 
   // The project-information grid (page 0) showing the page chosen in Tree1(0), made by the load.
   sheet::InfoPage* infoPage() const { return infoPage_; }
+  report::RichPageEditor* richPage() const { return richPage_; }
+  QLineEdit* basisLine() const { return Text4; }
 
   // The labour-material-machine summary page (page 4, 工料机分析), made by the load. It is rebuilt
   // whenever it is shown and lists the category chosen in Tree1(5).
@@ -290,6 +295,9 @@ class Fortb : public QWidget {
   calc::FeeTablePage* feeSummaryPage_ = nullptr;
   calc::ResourcePage* resourcePage_ = nullptr;
   sheet::InfoPage* infoPage_ = nullptr;
+  report::RichPageEditor* richPage_ = nullptr;  // the rich-text pages 封面, 填表说明, 总说明
+  QStackedWidget* infoStack_ = nullptr;          // infoPage_ or richPage_
+  QLineEdit* Text4 = nullptr;                    // 编制依据
   sheet::EstimateSheetView* mstj1_ = nullptr;
   sheet::EstimateSheetView* mstj10_ = nullptr;
   sheet::LibraryPane* libraryPane_ = nullptr;
