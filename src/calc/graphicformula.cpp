@@ -85,15 +85,14 @@ GraphicResult computeGraphicFormula(const QString& formula, const std::vector<Gr
     evaluator.AddConstant(symbol, val(value));
   }
   r.process = substituteSymbols(formula, variables);
-  const double value = evaluator.ParseExpression(formula);
-  const bool ok = evaluator.lastErrorNumber() == clsExpressionParser::NoError;
-  r.value = ok ? roundHalfEven(value, decimals) : 0;
+  // As every project formula: what cannot be evaluated counts 0.
+  r.value = roundHalfEven(evaluator.ParseExpression(formula), decimals);
   const QString c = count.trimmed();
   if (isNumeric(c) && val(c) > 1) {
     r.process = QStringLiteral("(") + r.process + QStringLiteral(")*") + c;
     r.value = roundHalfEven(r.value * val(c), decimals);
   }
-  if (ok) r.result = numberText(r.value);
+  r.result = numberText(r.value);
   return r;
 }
 

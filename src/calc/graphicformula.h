@@ -34,15 +34,15 @@ QString substituteSymbols(const QString& formula, const std::vector<GraphicVaria
 
 struct GraphicResult {
   QString process;  // the formula with the values put in, times the count when there is one
-  QString result;   // the value as text; empty when the formula cannot be evaluated
+  QString result;   // the value as text; empty only for an empty formula
   double value = 0;
 };
 
 // Computes a formula: each variable with a symbol is defined with its value ("0" when empty; a
 // value that is not a number defines nothing), the formula evaluated and rounded half to even to
-// `decimals`. A formula the evaluator reports an error for (an undefined symbol among them) has an
-// empty result, never a silent 0. A count above 1 multiplies the result and wraps the process
-// as "(process)*count"; any other count leaves both as they are.
+// `decimals`; as in every project formula, a part that cannot be evaluated (an undefined symbol, a
+// missing bracket) counts 0. A count above 1 multiplies the result and wraps the process as
+// "(process)*count"; any other count leaves both as they are.
 GraphicResult computeGraphicFormula(const QString& formula, const std::vector<GraphicVariable>& variables,
                                     const QString& count, int decimals);
 

@@ -67,12 +67,12 @@ TEST(GraphicFormula, ComputesWithTheCountAndRounding) {
   EXPECT_EQ(r.result, QStringLiteral("0.07"));
 }
 
-TEST(GraphicFormula, AFormulaThatCannotBeEvaluatedHasNoResult) {
-  // An unknown symbol, a value that is not a number, a syntax error: no silent 0.
-  EXPECT_TRUE(computeGraphicFormula(QStringLiteral("a*q"), vars({{"a", "2"}}), QStringLiteral("1"), 3).result.isEmpty());
-  EXPECT_TRUE(computeGraphicFormula(QStringLiteral("a*2"), vars({{"a", "x"}}), QStringLiteral("1"), 3).result.isEmpty());
+TEST(GraphicFormula, WhatCannotBeEvaluatedCountsZeroAsInEveryProjectFormula) {
+  // An unknown symbol or a value that is not a number leaves its part 0; the process still shows.
+  EXPECT_EQ(computeGraphicFormula(QStringLiteral("a*q"), vars({{"a", "2"}}), QStringLiteral("1"), 3).result, QStringLiteral("0"));
+  EXPECT_EQ(computeGraphicFormula(QStringLiteral("a*2+1"), vars({{"a", "x"}}), QStringLiteral("1"), 3).result, QStringLiteral("1"));
   const GraphicResult r = computeGraphicFormula(QStringLiteral("(a*2"), vars({{"a", "2"}}), QStringLiteral("1"), 3);
-  EXPECT_TRUE(r.result.isEmpty());
+  EXPECT_FALSE(r.result.isEmpty());
   EXPECT_EQ(r.process, QStringLiteral("(2*2"));
 }
 

@@ -349,10 +349,6 @@ void Forgs::calculate() {
   const calc::GraphicResult r = calc::computeGraphicFormula(formula, vars, text1_[4]->text(), decimals_);
   text1_[1]->setText(r.process);
   text1_[3]->setText(r.result);
-  if (r.result.isEmpty()) {
-    QMessageBox::warning(this, title(), QStringLiteral("公式设置有误,请重新检查!"));
-    return;
-  }
   if (!target_) return;
   const QTreeWidgetItem* node = tree_->currentItem();
   const QString name = node ? node->text(0) : text1_[0]->text();

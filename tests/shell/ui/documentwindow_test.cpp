@@ -315,7 +315,7 @@ void DocumentWindowTest::rowCommandsActOnTheShownGrid() {
     // set again on each page.)
     db.execute(QStringLiteral("UPDATE tjb SET hj = 999 WHERE id = 1"));
     for (const QString& tool : sheetTools) QVERIFY2(!enabled(tool), qPrintable(tool));
-    for (const QString& tool : {"miEinsert", "miEDelete", "miEzjs"}) QVERIFY2(enabled(tool), qPrintable(tool));
+    for (const char* tool : {"miEinsert", "miEDelete", "miEzjs"}) QVERIFY2(enabled(QString::fromLatin1(tool)), tool);
     for (const QString& tool : sheetTools + QStringList{"miEzjs"}) main->dispatch(tool);
     QCOMPARE(rowCount(), rows);
     QCOMPARE(total(), 999.0);
@@ -328,7 +328,7 @@ void DocumentWindowTest::rowCommandsActOnTheShownGrid() {
 
   // The estimate page: the tools are on; 插入 inserts into the sheet.
   w->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
-  for (const QString& tool : {"miEinsert", "miEDelete", "miEzjs"}) QVERIFY2(enabled(tool), qPrintable(tool));
+  for (const char* tool : {"miEinsert", "miEDelete", "miEzjs"}) QVERIFY2(enabled(QString::fromLatin1(tool)), tool);
   GridView* sheet = w->mstj(1)->view();
   const int chapter = w->mstj(1)->sheet().findRow(2);
   QTest::mouseClick(sheet->viewport(), Qt::LeftButton, Qt::NoModifier, sheet->cellRect(chapter, 4).center());

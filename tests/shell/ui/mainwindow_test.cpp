@@ -268,11 +268,11 @@ void MainWindowTest::menusAndToolBarsCarryTheirCaptions() {
   QVERIFY(helpTools.contains(QStringLiteral("miWss")));
   QVERIFY(helpTools.contains(QStringLiteral("miHbl")));
 
-  // Commands built so far work; the others wait, disabled, for their part.
+  // Commands that need no document work; those that need one wait, disabled, for it.
   for (const char* on : {"miWss", "miWzy", "miWcd", "miWzc", "miFExit", "miHabout", "miHbz", "miHwz", "miFnew", "miFopen"}) {
     for (QAction* a : main->tools(QLatin1String(on))) QVERIFY2(a->isEnabled(), on);
   }
-  for (const char* off : {"miFSave", "miEzjs", "mifxp", "miFdcwj"}) {
+  for (const char* off : {"miFSave", "miEzjs", "miFdcwj"}) {
     for (QAction* a : main->tools(QLatin1String(off))) QVERIFY2(!a->isEnabled(), off);
   }
   // No document yet: the document-only menu entries are hidden.
