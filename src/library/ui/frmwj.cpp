@@ -3,6 +3,7 @@
 #include "base/programfolder.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "library/ui/libraryparts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,18 +17,6 @@
 namespace ostrel::library {
 
 namespace {
-
-GridView* makeGrid(QWidget* parent, const QString& name, const QString& format) {
-  auto* view = new GridView(parent);
-  view->setObjectName(name);
-  auto* model = new GridModel(view);
-  model->setFormatString(format);
-  model->setFixedRows(1);
-  model->setFixedCols(1);
-  model->setEditable(false);
-  view->setModel(model);
-  return view;
-}
 
 void addNodes(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<HandbookNode>& nodes) {
   for (const HandbookNode& n : nodes) {
@@ -53,11 +42,11 @@ Frmwj::Frmwj(QWidget* parent) : QDialog(parent) {
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
   leftLayout->addWidget(new QLabel(QStringLiteral("查询:"), left));
-  criteria_ = makeGrid(left, QStringLiteral("Grid1(0)"), QStringLiteral("  |<项目            |<值          |^结果|list|field"));
+  criteria_ = makeReadOnlyGrid(left, QStringLiteral("Grid1(0)"), QStringLiteral("  |<项目            |<值          |^结果|list|field"));
   criteria().setColHidden(kListCol, true);
   criteria().setColHidden(kFieldCol, true);
   leftLayout->addWidget(criteria_);
-  records_ = makeGrid(split, QStringLiteral("Grid1(1)"), QStringLiteral("  "));
+  records_ = makeReadOnlyGrid(split, QStringLiteral("Grid1(1)"), QStringLiteral("  "));
   split->setSizes({200, 300, 480});
   layout->addWidget(split);
 

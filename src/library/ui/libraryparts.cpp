@@ -58,16 +58,20 @@ void setTreeEditable(QTreeWidget* tree, bool on) {
   }
 }
 
-LibraryGrid* makeLibraryGrid(QWidget* parent, int i, const QString& format) {
+GridView* makeReadOnlyGrid(QWidget* parent, const QString& name, const QString& format) {
   auto* view = new GridView(parent);
-  view->setObjectName(QStringLiteral("msjg(%1)").arg(i));
+  view->setObjectName(name);
   auto* model = new GridModel(view);
   model->setFormatString(format);
   model->setFixedRows(1);
   model->setFixedCols(1);
   model->setEditable(false);
   view->setModel(model);
-  return new LibraryGrid(view);
+  return view;
+}
+
+LibraryGrid* makeLibraryGrid(QWidget* parent, int i, const QString& format) {
+  return new LibraryGrid(makeReadOnlyGrid(parent, QStringLiteral("msjg(%1)").arg(i), format));
 }
 
 void paintModeBackground(GridView* view, MaintenanceMode mode) {

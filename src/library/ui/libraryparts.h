@@ -42,6 +42,8 @@ void setTreeEditable(QTreeWidget* tree, bool on);
 
 // A read-only grid msjg(i) with one fixed row and column, columns from the format string.
 LibraryGrid* makeLibraryGrid(QWidget* parent, int i, const QString& format);
+// A read-only grid with one fixed row and column, laid out by `format`.
+GridView* makeReadOnlyGrid(QWidget* parent, const QString& name, const QString& format);
 // The list's background in a maintenance mode: light yellow for the system, light blue for the
 // other maintenance modes, white when browsing.
 void paintModeBackground(GridView* view, MaintenanceMode mode);
