@@ -217,8 +217,7 @@ void MainWindowTest::everyToolIsANamedAction() {
   QVERIFY(main->findChild<QAction*>(QStringLiteral("miFopen")));
 }
 
-// Every command of the command bars reaches its action; the commands without one are those that
-// have none by design and those whose windows are still to be built (the README lists them).
+// Every command of the command bars reaches its action, but for those that have none by design.
 void MainWindowTest::everyCommandHasItsHandlerUnlessItsWorkIsOpen() {
   static const QStringList openWork = {
       // No action by design: the 窗口 entry of the window menu.
