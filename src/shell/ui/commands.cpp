@@ -467,10 +467,13 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miHbz"), [&w] { w.openhelp(0); });
   w.registerCommand(QStringLiteral("miHwz"), [] { MDIForm1::shellOpen(AppState::instance().wzurl + QStringLiteral("/")); });
   w.registerCommand(QStringLiteral("miHabout"), [&w] { w.about(); });
-  // 各省编制办法及补充规定 opens its submenu of the help documents (each opens with the desktop's program).
-  w.registerCommand(QStringLiteral("miHdoc1"), [&w] {
-    if (QMenu* documents = w.menuBand(QStringLiteral("filelist"))) documents->popup(QCursor::pos());
-  });
+  // Tools that name a submenu open it at the pointer when run by name: 各省编制办法及补充规定 the help
+  // documents (each opens with the desktop's program), 排序 the chapter-row commands.
+  const auto popupBand = [&w](const QString& band) {
+    if (QMenu* menu = w.menuBand(band)) menu->popup(QCursor::pos());
+  };
+  w.registerCommand(QStringLiteral("miHdoc1"), [popupBand] { popupBand(QStringLiteral("filelist")); });
+  w.registerCommand(QStringLiteral("miEsort"), [popupBand] { popupBand(QStringLiteral("popsort")); });
 
   // 设置为XP菜单 switches the tool bars' look; the project manager keeps the choice as setting XP.
   w.registerCommand(QStringLiteral("mifxp"), [&w] { w.setXpLook(!w.xpLook()); });

@@ -333,6 +333,13 @@ void MainWindowTest::helpDocumentsOpenByName() {
   QCOMPARE(opened.size(), 1);
   QCOMPARE(opened.first().toLocalFile(), home->file(QStringLiteral("帮助文件/编制办法 2018 说明.txt")));
 
+  // 排序 run by name opens its submenu of the chapter-row commands.
+  QMenu* sort = main->menuBand(QStringLiteral("popsort"));
+  QVERIFY(sort);
+  main->dispatch(QStringLiteral("miEsort"));
+  QTRY_VERIFY(sort->isVisible());
+  sort->hide();
+
   opened.clear();
   main->dispatch(QStringLiteral("miHwz"));
   QCOMPARE(opened, QList<QUrl>{QUrl(state().wzurl + QStringLiteral("/"))});
