@@ -1,6 +1,6 @@
 #pragma once
 // Generated unit projects for the benchmarks: a total row, 10 chapters, bill items of 10 sub-items
-// each, 8 resource lines per sub-item, a 15-line fee program with class rates, a borrowed rate, the
+// each (or as many as asked), 8 resource lines per sub-item, a 15-line fee program with class rates, a borrowed rate, the
 // spread line and the owner-supplied amount. Made in the benchmark process; never stored.
 
 #include "calc/projectfixture.h"
@@ -48,7 +48,7 @@ struct Project {
   bool toggle = false;
   std::vector<qint64> items;  // ids of the sub-item rows
 
-  explicit Project(int rows) : contentRows(rows) {
+  explicit Project(int rows, int subItemsPerBill = 10) : contentRows(rows) {
     const Database& db = fixture.doc.gcdb;
     auto tx = db.transaction();
     Statement row = db.prepare(QStringLiteral(
@@ -64,13 +64,13 @@ struct Project {
       return id;
     };
     const qint64 top = addRow(0, 1, QStringLiteral("合计"), 1, QString(), 0, QStringLiteral("zzj"));
-    const int bills = std::max(1, rows / 10);
+    const int bills = std::max(1, rows / subItemsPerBill);
     int made = 0;
     for (int chapter = 0; chapter < 10; ++chapter) {
       const qint64 c = addRow(top, 2, QStringLiteral("分部"), 1, QString(), 0, QVariant());
       for (int b = chapter; b < bills; b += 10) {
         const qint64 bill = addRow(c, 3, QStringLiteral("清单"), 100 + b % 37, QString(), 0, QVariant());
-        for (int k = 0; k < 10 && made < rows; ++k, ++made) {
+        for (int k = 0; k < subItemsPerBill && made < rows; ++k, ++made) {
           const int cls = 1 + made % 13;
           const qint64 item = addRow(bill, 4, QStringLiteral("子目"), 0.5 + (made % 17) * 0.25,
                                      QStringLiteral("%1)类别").arg(cls), made % 3 ? -1 : 0, QVariant());
@@ -109,6 +109,29 @@ struct Project {
     tx.commit();
   }
 
+  // Codes, names and units as a sheet shows them, for the benchmarks that print or show the rows.
+  void nameRows() {
+    const Database& db = fixture.doc.gcdb;
+    auto tx = db.transaction();
+    db.execute(QStringLiteral("update tjb set mc='第一合同段', dw='公路公里' where sy=? and lb='合计'"), {kUnit});
+    db.execute(QStringLiteral("update tjb set deh=syid, mc='路基工程 第'||syid||'部分', dw='km' where sy=? and lb='分部'"), {kUnit});
+    db.execute(QStringLiteral("update tjb set deh='20'||(id%9+1)||'-'||(id%97+1), "
+                              "mc=case when id%7=0 then '挖方路基 挖除非适用材料（含借土填方、利用方填筑和结构物台背回填）' "
+                              "else '挖方路基 第'||id||'项' end, dw='m3' where sy=? and lb='清单'"),
+               {kUnit});
+    db.execute(QStringLiteral("update tjb set deh='1-1-9-'||(id%12+1), mc='挖掘机挖装土方 斗容量2.0m3以内', dw='1000m3' "
+                              "where sy=? and lb='子目'"),
+               {kUnit});
+    // Chapters and items numbered within their parent, as the book's 项 and 目 show them.
+    std::map<qint64, int> numbers;
+    Statement number = db.prepare(QStringLiteral("update tjb set intMe=? where id=?"));
+    for (const auto& r : db.query(QStringLiteral("select id, sybh from tjb where sy=? and lbid in (2, 3) order by syid"), {kUnit})) {
+      number.bindAll({++numbers[r[1].toLongLong()], r[0]});
+      number.execute();
+    }
+    tx.commit();
+  }
+
   // A changed management-fee rate gives every content row and every parent new figures.
   void changeRates() {
     toggle = !toggle;
@@ -117,11 +140,11 @@ struct Project {
   }
 };
 
-// One project per size for the whole benchmark process.
-inline Project& project(int rows) {
-  static std::map<int, std::unique_ptr<Project>> projects;
-  auto& p = projects[rows];
-  if (!p) p = std::make_unique<Project>(rows);
+// One project per size (and shape) for the whole benchmark process.
+inline Project& project(int rows, int subItemsPerBill = 10) {
+  static std::map<std::pair<int, int>, std::unique_ptr<Project>> projects;
+  auto& p = projects[{rows, subItemsPerBill}];
+  if (!p) p = std::make_unique<Project>(rows, subItemsPerBill);
   return *p;
 }
 

@@ -7,13 +7,17 @@
 #include <QString>
 
 #include <algorithm>
+#include <malloc.h>
 #include <chrono>
 #include <vector>
 
 namespace bench {
 
-// Resets the peak so that peakMegabytes() reports the peak of what runs after this call.
+// Resets the peak so that peakMegabytes() reports the peak of what runs after this call. Memory the
+// allocator keeps from earlier work (the generation of a project) is given back first, so that it
+// does not stand in the peak.
 inline void resetPeakMemory() {
+  malloc_trim(0);
   QFile f(QStringLiteral("/proc/self/clear_refs"));
   if (f.open(QIODevice::WriteOnly)) f.write("5");
 }

@@ -65,6 +65,11 @@ Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int 
   Tree tree;
   tree.cols = n;
   std::vector<TreeRow>& rows = tree.rows;
+  // The sheet's rows of the unit are what the walk reaches: room for them is made once rather than
+  // the texts being moved again each time the store grows.
+  const size_t expected = size_t(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg}).toLongLong());
+  rows.reserve(expected);
+  tree.texts.reserve(expected * size_t(n));
   while (st.next()) {
     TreeRow r;
     r.first = tree.texts.size();
@@ -141,7 +146,8 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
     std::vector<QString> texts(size_t(count) * size_t(cols));
     for (int i = 0; i < count; ++i) {
       const TreeRow& r = rows[size_t(shown[size_t(i)].record)];
-      for (int k = 0; k < tree.cols; ++k) texts[size_t(i) * size_t(cols) + size_t(k) + 1] = tree.text(r, k);
+      // Each row is shown once, so its texts move into the grid.
+      for (int k = 0; k < tree.cols; ++k) texts[size_t(i) * size_t(cols) + size_t(k) + 1] = std::move(tree.texts[r.first + size_t(k)]);
     }
     grid.appendRows(count, std::move(texts));
     for (int i = 0; i < count; ++i) {

@@ -134,13 +134,17 @@ TEST(ImportSource, EveryKindReadsTheSameBill) {
     for (const QStringList& r : bill) d.execute(QStringLiteral("INSERT INTO result VALUES (?, ?, ?, ?)"), {r[0], r[1], r[2], r[3].isEmpty() ? QVariant() : QVariant(r[3].toDouble())});
   }
 
+  // An old workbook as a client sends it, written by fixtures/bill-xls.py.
+  const QString xls = QStringLiteral(OSTREL_TEST_SOURCE_DIR "/exchange/fixtures/bill.xls");
+
   EXPECT_EQ(sourceTables(xlsx), (QStringList{"工程量清单", "说明"}));
+  EXPECT_EQ(sourceTables(xls), (QStringList{"工程量清单", "说明"}));
   EXPECT_EQ(sourceTables(csv), QStringList{"清单"});
   EXPECT_EQ(sourceTables(db), QStringList{"result"});
   // The blank line is left out everywhere but in the dBASE table, which keeps no empty records either.
   Rows expected = bill;
   expected.erase(expected.begin() + 5);
-  for (const QString& path : {xlsx, csv, txt, dbf, db}) {
+  for (const QString& path : {xlsx, xls, csv, txt, dbf, db}) {
     const SourceTable t = readSourceTable(path, sourceTables(path).value(0));
     EXPECT_EQ(t.fields, test::billHeader()) << path.toStdString();
     ASSERT_EQ(t.rows.size(), expected.size()) << path.toStdString();

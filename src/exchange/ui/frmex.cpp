@@ -26,6 +26,8 @@ namespace {
 constexpr int kMappingRow = 1;
 constexpr int kFirstRow = 2;
 const QColor kMappingColour(0xFF, 0xFF, 0x00);  // &HFFFF
+constexpr int kOutlineCol = 1;               // the first source column carries the levels
+constexpr int kWidestOutline = 360;          // pixels: a long first column stops growing there
 
 }  // namespace
 
@@ -76,7 +78,7 @@ Frmex::Frmex(QWidget* parent) : QDialog(parent), model_(new GridModel(kFirstRow,
   msex->setObjectName(QStringLiteral("msex"));
   msex->setModel(model_);
   msex->setOutlineBar(true);
-  model_->setOutlineCol(1);
+  model_->setOutlineCol(kOutlineCol);
   model_->setEditable(true);
   layout->addWidget(msex, 1);
   resize(900, 560);
@@ -203,6 +205,15 @@ void Frmex::refreshGrid() {
     model_->setRowTexts(row, data_.rows[r].cells, 1);
     model_->setOutlineLevel(row, data_.rows[r].level);
   }
+  fitOutlineColumn();
+}
+
+// The codes stay readable however deep their level indents them: the column grows to its widest
+// indented text (up to a limit) and never narrows below the width it has.
+void Frmex::fitOutlineColumn() {
+  const int before = msex->columnWidth(kOutlineCol);
+  msex->autoSizeColumn(kOutlineCol);
+  model_->setColWidth(kOutlineCol, std::max(before, std::min(msex->columnWidth(kOutlineCol), kWidestOutline)));
 }
 
 int Frmex::currentDataRow() const {

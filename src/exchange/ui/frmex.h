@@ -65,6 +65,7 @@ class Frmex : public QDialog {
   void moveNode(int (*move)(ImportData&, int));
   void deleteRows();
   void toggleChapter();
+  void fitOutlineColumn();
   int currentDataRow() const;
   bool isQuota(const QString& number) const;
 

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QToolButton>
 #include <QtTest>
 
@@ -67,6 +68,10 @@ class ImportsTest : public QObject {
       QCOMPARE(g.text(2, 0), QStringLiteral("分部"));
       QCOMPARE(g.text(5, 0), QStringLiteral("子目"));
       QCOMPARE(dialog->Combo1->count(), 2);
+      // The code column shows the deepest code whole: a sub-item's, indented one step (14 px) for
+      // each of its five levels and one for the node buttons.
+      const int deepest = QFontMetrics(dialog->msex->font()).horizontalAdvance(QStringLiteral("1-1-11-9换")) + 6 * 14;
+      QVERIFY2(dialog->msex->columnWidth(1) >= deepest, qPrintable(QString::number(dialog->msex->columnWidth(1))));
       bool asked = false;
       dialog->confirmReplace = [&asked] { return asked = true; };
       test::answerMessage(watch, QMessageBox::Ok, &summary, dialog);
