@@ -31,7 +31,7 @@ void taode(DocSlot& doc, qint64 id, const QString& deh) {
   const std::vector<ConsumptionLine> lines = ostrel::library::ConsumptionTable(lib).lines(deh, doc.cjtable);
   if (lines.empty()) return;
 
-  ostrel::store::Transaction tx(gc);
+  ostrel::store::Transaction tx(gc, ostrel::store::Transaction::Nesting::Join);
   // Sums at library prices of the lines the engine costs. A mix line is not costed (its components
   // are), so it is in no sum: counting it would take its price off the material balance a second time.
   double labour = 0, material = 0, machinery = 0;

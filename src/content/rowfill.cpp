@@ -91,7 +91,8 @@ std::optional<ostrel::library::Quota> writeQuota(DocSlot& doc, qint64 rowId, con
   values << rowId;
 
   {
-    ostrel::store::Transaction tx(gc);
+    // Part of the caller's transaction when there is one (an import fills thousands of rows).
+    ostrel::store::Transaction tx(gc, ostrel::store::Transaction::Nesting::Join);
     gc.execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))), values);
     if (replace) {
       for (const char* table : {"hlb", "hsb", "gcf", "cjhlb"}) {

@@ -34,6 +34,9 @@ struct Connection {
   bool readOnly = false;
   int transactionDepth = 0;
   int savepointCounter = 0;
+  // A joined transaction ended without its commit: its partial work cannot be undone alone, so the
+  // outermost transaction rolls back instead of committing.
+  bool doomed = false;
   QHash<QString, std::vector<sqlite3_stmt*>> idle;  // statements waiting for reuse, by SQL text
   // Table and column lists asked for again and again (once per row on some paths), kept with the
   // schema version they were read at; keys "schema" and "schema\ttable", lower case.
@@ -618,10 +621,15 @@ Transaction Database::transaction() const { return Transaction(*this); }
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(const Database& db) : conn_(db.conn_) {
+Transaction::Transaction(const Database& db) : Transaction(db, Nesting::Savepoint) {}
+
+Transaction::Transaction(const Database& db, Nesting nesting) : conn_(db.conn_) {
   if (!conn_ || !conn_->db) throw StoreError(QStringLiteral("database is not open"));
   if (conn_->transactionDepth == 0) {
     conn_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    conn_->doomed = false;
+  } else if (nesting == Nesting::Join) {
+    joined_ = true;
   } else {
     savepoint_ = QStringLiteral("sp%1").arg(++conn_->savepointCounter);
     conn_->exec(QStringLiteral("SAVEPOINT ") + savepoint_);
@@ -631,13 +639,17 @@ Transaction::Transaction(const Database& db) : conn_(db.conn_) {
 }
 
 Transaction::Transaction(Transaction&& other) noexcept
-    : conn_(std::move(other.conn_)), savepoint_(std::move(other.savepoint_)), active_(other.active_) {
+    : conn_(std::move(other.conn_)), savepoint_(std::move(other.savepoint_)), active_(other.active_), joined_(other.joined_) {
   other.active_ = false;
 }
 
 Transaction::~Transaction() {
   if (!active_ || !conn_ || !conn_->db) return;
   --conn_->transactionDepth;
+  if (joined_) {
+    conn_->doomed = true;
+    return;
+  }
   try {
     if (savepoint_.isEmpty()) {
       conn_->exec(QStringLiteral("ROLLBACK"));
@@ -652,6 +664,15 @@ void Transaction::commit() {
   if (!active_) throw StoreError(QStringLiteral("transaction is not active"));
   active_ = false;
   --conn_->transactionDepth;
+  if (joined_) return;
+  if (savepoint_.isEmpty() && conn_->doomed) {
+    conn_->doomed = false;
+    try {
+      conn_->exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
+    throw StoreError(QStringLiteral("part of the transaction failed; nothing of it was kept"));
+  }
   if (savepoint_.isEmpty()) {
     try {
       conn_->exec(QStringLiteral("COMMIT"));

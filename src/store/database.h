@@ -159,10 +159,17 @@ class Database {
   friend class Transaction;
 };
 
-// A transaction that rolls back unless committed. Nested transactions become savepoints.
+// A transaction that rolls back unless committed. Nested transactions become savepoints, or, when
+// made to join, part of the transaction they are in: no savepoint is kept (in a keyed file each
+// page a savepoint covers is copied and encrypted into its journal, which dominates many small
+// nested writes). A joined transaction that ends without its commit cannot be undone alone; the
+// outermost transaction then rolls back at its commit and raises, so its partial work is never kept.
+// Outside any transaction both kinds begin one.
 class Transaction {
  public:
+  enum class Nesting { Savepoint, Join };
   explicit Transaction(const Database& db);
+  Transaction(const Database& db, Nesting nesting);
   Transaction(Transaction&& other) noexcept;
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -174,6 +181,7 @@ class Transaction {
   std::shared_ptr<Connection> conn_;
   QString savepoint_;
   bool active_ = false;
+  bool joined_ = false;
 };
 
 // Makes a complete keyed copy of a database file (the compaction copy of project files).

@@ -141,6 +141,47 @@ TEST_F(StoreTest, FailedTransactionLeavesNoTrace) {
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid='832'")).toString(), QStringLiteral("32.5级水泥"));
 }
 
+TEST_F(StoreTest, AJoinedTransactionIsPartOfTheOneItIsIn) {
+  Database db = makeDb(QStringLiteral("j.qzgl"), QStringLiteral("QZ8T5R2K7M"));
+  using Nesting = Transaction::Nesting;
+  const auto price = [&db](const char* code) { return db.scalar(QStringLiteral("SELECT dj FROM cjb WHERE cjid=?"), {QString::fromUtf8(code)}).toDouble(); };
+
+  // Committed, its work stands or falls with the enclosing transaction.
+  {
+    auto outer = db.transaction();
+    Transaction joined(db, Nesting::Join);
+    db.execute(QStringLiteral("UPDATE cjb SET dj = 1 WHERE cjid = '832'"));
+    joined.commit();
+  }
+  EXPECT_DOUBLE_EQ(price("832"), 320.5) << "the enclosing transaction was not committed";
+
+  // Ended without its commit, it cannot be undone alone: the enclosing commit keeps nothing.
+  {
+    auto outer = db.transaction();
+    db.execute(QStringLiteral("UPDATE cjb SET dj = 2 WHERE cjid = '899'"));
+    {
+      Transaction joined(db, Nesting::Join);
+      db.execute(QStringLiteral("UPDATE cjb SET dj = 3 WHERE cjid = '832'"));
+    }
+    EXPECT_THROW(outer.commit(), StoreError);
+  }
+  EXPECT_DOUBLE_EQ(price("832"), 320.5);
+  EXPECT_DOUBLE_EQ(price("899"), 60);
+
+  // The next transaction starts clean; outside any transaction a joined one is a transaction itself.
+  {
+    Transaction alone(db, Nesting::Join);
+    db.execute(QStringLiteral("UPDATE cjb SET dj = 4 WHERE cjid = '832'"));
+    alone.commit();
+  }
+  EXPECT_DOUBLE_EQ(price("832"), 4);
+  {
+    Transaction alone(db, Nesting::Join);
+    db.execute(QStringLiteral("UPDATE cjb SET dj = 5 WHERE cjid = '832'"));
+  }
+  EXPECT_DOUBLE_EQ(price("832"), 4);
+}
+
 TEST_F(StoreTest, TablesAndColumnsLeaveOutTheEnginesOwn) {
   Database db = makeDb(QStringLiteral("e.qzgl"), QString());
   db.executeScript(QStringLiteral("CREATE TABLE MSysObjects (id INTEGER); CREATE TABLE zjb (id INTEGER PRIMARY KEY AUTOINCREMENT, gs TEXT);"));
