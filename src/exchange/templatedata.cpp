@@ -61,6 +61,12 @@ bool summaryBySource(report::ScratchTables& scratch, const DocSlot& doc) {
     }
     return true;
   } catch (const store::StoreError&) {
+    // The summary as it stands then, narrowed to the unit like any other query.
+    try {
+      db.execute(QStringLiteral("DELETE FROM temp.rcj"));
+      db.execute(QStringLiteral("INSERT INTO temp.rcj SELECT * FROM main.rcj"));
+    } catch (const store::StoreError&) {
+    }
     return false;
   }
 }
