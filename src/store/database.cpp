@@ -53,7 +53,7 @@ struct Connection {
     if (qstrcmp(schema, "main") != 0) return;
     for (const auto& w : static_cast<Connection*>(self)->watches) {
       const auto watch = w.lock();
-      if (!watch || watch->lost_ || qstricmp(table, watch->table_.toUtf8().constData()) != 0) continue;
+      if (!watch || watch->lost_ || watch->table_.compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
       if (watch->changed_.size() >= 1000000) {
         watch->lost_ = true;
         watch->changed_ = {};

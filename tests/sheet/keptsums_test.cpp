@@ -22,7 +22,8 @@ void expectSame(const UnitSums::Sums& a, const UnitSums::Sums& b) {
   EXPECT_EQ(a.rcjhj, b.rcjhj);
   EXPECT_EQ(a.billTotal, b.billTotal);
   EXPECT_EQ(a.itemTotal, b.itemTotal);
-  EXPECT_EQ(a.columns, b.columns);
+  // The document keeps the columns its summary variables asked for as well.
+  for (const QString& c : kColumns) EXPECT_EQ(a.columns.value(c), b.columns.value(c)) << c.toStdString();
 }
 
 class KeptSumsTest : public test::TypingFixture {
