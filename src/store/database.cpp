@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 static_assert(SQLITE_VERSION_NUMBER == 3015002, "SQLCipher's sqlite3.h must be the one included");
 
 namespace ostrel::store {
@@ -42,10 +44,48 @@ struct Connection {
     QStringList names;
   };
   QHash<QString, CatalogEntry> catalog;
+  std::vector<std::weak_ptr<TableWatch>> watches;
 
   ~Connection() { close(); }
 
+  // Called by SQLite for every row inserted, updated or deleted through the connection.
+  static void onRowChange(void* self, int, const char* schema, const char* table, sqlite3_int64 rowid) {
+    if (qstrcmp(schema, "main") != 0) return;
+    for (const auto& w : static_cast<Connection*>(self)->watches) {
+      const auto watch = w.lock();
+      if (!watch || watch->lost_ || watch->table_.compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
+      if (watch->changed_.size() >= 1000000) {
+        watch->lost_ = true;
+        watch->changed_ = {};
+      } else {
+        watch->changed_.push_back(rowid);
+      }
+    }
+  }
+  static void onRollback(void* self) { static_cast<Connection*>(self)->loseWatches(); }
+
+  void loseWatches() {
+    for (const auto& w : watches) {
+      if (const auto watch = w.lock()) {
+        watch->lost_ = true;
+        watch->changed_ = {};
+      }
+    }
+  }
+
+  qint64 pragmaNumber(const char* pragma) const {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, pragma, -1, &s, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(s);
+      fail(QStringLiteral("cannot read %1").arg(QLatin1String(pragma)), sqlite3_errcode(db));
+    }
+    const qint64 value = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_finalize(s);
+    return value;
+  }
+
   void close() {
+    loseWatches();
     for (auto& list : idle) {
       for (sqlite3_stmt* s : list) sqlite3_finalize(s);
     }
@@ -453,6 +493,53 @@ void Database::close() {
 
 sqlite3* Database::handle() const { return conn_ ? conn_->db : nullptr; }
 
+std::shared_ptr<TableWatch> Database::watchTable(const QString& table) const {
+  if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
+  // A trigger, even one that never runs, makes SQLite delete row by row, so the hook sees each row.
+  conn_->exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER DELETE ON main.%2 WHEN 0 BEGIN SELECT 0; END")
+                  .arg(quoteIdentifier(QStringLiteral("watch_") + table.toLower()), quoteIdentifier(table)));
+  auto watch = std::make_shared<TableWatch>(conn_, table.toLower());
+  auto& list = conn_->watches;
+  list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
+  if (list.empty()) {
+    sqlite3_update_hook(conn_->db, &Connection::onRowChange, conn_.get());
+    sqlite3_rollback_hook(conn_->db, &Connection::onRollback, conn_.get());
+  }
+  list.push_back(watch);
+  return watch;
+}
+
+// ---------------------------------------------------------------- TableWatch
+
+TableWatch::TableWatch(std::weak_ptr<Connection> conn, QString table) : conn_(std::move(conn)), table_(std::move(table)) {
+  if (const auto c = conn_.lock()) {
+    dataVersion_ = c->pragmaNumber("PRAGMA data_version");
+    schemaVersion_ = c->pragmaNumber("PRAGMA schema_version");
+  }
+}
+
+std::optional<std::vector<qint64>> TableWatch::take() {
+  const auto conn = conn_.lock();
+  if (!conn || !conn->db) return std::nullopt;
+  const qint64 dataVersion = conn->pragmaNumber("PRAGMA data_version");
+  const qint64 schemaVersion = conn->pragmaNumber("PRAGMA schema_version");
+  const bool kept = !lost_ && dataVersion == dataVersion_ && schemaVersion == schemaVersion_;
+  dataVersion_ = dataVersion;
+  schemaVersion_ = schemaVersion;
+  lost_ = false;
+  std::vector<qint64> rows;
+  rows.swap(changed_);
+  if (!kept) return std::nullopt;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+bool TableWatch::follows(const Database& db) const {
+  const auto conn = conn_.lock();
+  return conn && conn == db.conn_ && conn->db;
+}
+
 Statement Database::prepare(const QString& sql) const {
   if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
   return Statement(conn_, conn_->take(sql), sql);
@@ -674,6 +761,7 @@ Transaction::Transaction(Transaction&& other) noexcept
 Transaction::~Transaction() {
   if (!active_ || !conn_ || !conn_->db) return;
   --conn_->transactionDepth;
+  conn_->loseWatches();  // a rollback to a savepoint does not reach the rollback hook
   try {
     if (savepoint_.isEmpty()) {
       conn_->exec(QStringLiteral("ROLLBACK"));
