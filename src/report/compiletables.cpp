@@ -43,7 +43,6 @@ int countColumns(const Report& report, const QString& prefix) {
   return n;
 }
 
-
 // The resources of the items of a table (the rows, whose column id holds an item's id): each
 // resource once, in the order it first occurs, and its quantity in every row.
 struct ItemResources {
@@ -80,21 +79,21 @@ ItemResources itemResources(FeedState& s, int id) {
   return result;
 }
 
-// The resources a part of a table shows when the form has slots resource columns: resources
+// The resources a part of a table shows when the form has room resource columns: resources
 // beyond them continue on further parts. Answers the index of the part's first resource and how
 // many it shows; sets the part count and the part parameters when there is more than one part.
-std::pair<int, int> resourcePart(FeedState& s, int resources, int slots) {
-  if (slots <= 0) return {0, 0};
+std::pair<int, int> resourcePart(FeedState& s, int resources, int room) {
+  if (room <= 0) return {0, 0};
   DocSlot& doc = s.doc;
   int offset = 0;
-  if (resources > slots) {
-    doc.bbys = (resources + slots - 1) / slots;
+  if (resources > room) {
+    doc.bbys = (resources + room - 1) / room;
     doc.bbpart = std::clamp(doc.bbpart, 1, doc.bbys);
     s.report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(doc.bbpart);
     s.report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(doc.bbys);
-    offset = (doc.bbpart - 1) * slots;
+    offset = (doc.bbpart - 1) * room;
   }
-  return {offset, std::max(0, std::min(slots, resources - offset))};
+  return {offset, std::max(0, std::min(room, resources - offset))};
 }
 
 // Shows the report columns 定额1 … 定额<count> and hides the later ones, which no resource of the
@@ -242,8 +241,8 @@ void auxiliaryProductionTable(FeedState& s) {
   const int id = s.pos(QStringLiteral("编号"));
   if (dj1 <= 0 || id <= 0) return;
   const ItemResources items = itemResources(s, id);
-  const int slots = std::min(s.table.cols() - dj1, countColumns(s.report, QStringLiteral("定额")));
-  const auto [first, shown] = resourcePart(s, static_cast<int>(items.order.size()), slots);
+  const int room = std::min(s.table.cols() - dj1, countColumns(s.report, QStringLiteral("定额")));
+  const auto [first, shown] = resourcePart(s, static_cast<int>(items.order.size()), room);
   for (int k = 0; k < shown; ++k) {
     const ResourceLine& l = items.order[size_t(first + k)];
     if (TitleCell* title = s.report.grid().title.cell(QStringLiteral("定额%1").arg(k + 1))) {
@@ -263,9 +262,9 @@ void selfProcuredPriceTable(FeedState& s) {
   if (dj1 <= 0 || id <= 0) return;
   const ItemResources items = itemResources(s, id);
   for (int row = 1; row <= s.table.lastRow(); ++row) s.put(row, QStringLiteral("定额号"), items.quotas.value(row));
-  int slots = std::min((s.table.cols() - dj1) / 2, countColumns(s.report, QStringLiteral("定额")) / 2);
-  while (slots > 0 && !s.report.grid().title.cell(QStringLiteral("Column%1").arg(slots))) --slots;
-  const auto [first, shown] = resourcePart(s, static_cast<int>(items.order.size()), slots);
+  int room = std::min((s.table.cols() - dj1) / 2, countColumns(s.report, QStringLiteral("定额")) / 2);
+  while (room > 0 && !s.report.grid().title.cell(QStringLiteral("Column%1").arg(room))) --room;
+  const auto [first, shown] = resourcePart(s, static_cast<int>(items.order.size()), room);
   for (int k = 0; k < shown; ++k) {
     const ResourceLine& l = items.order[size_t(first + k)];
     if (TitleCell* cell = s.report.grid().title.cell(QStringLiteral("Column%1").arg(k + 1))) {
