@@ -217,3 +217,36 @@ TEST(AnalysisGolden, SelfProcuredTablesContinueOnFurtherParts) {
   EXPECT_FALSE(visible(p, QStringLiteral("定额7")));
   EXPECT_EQ(fileHash(sample.path()), before);
 }
+
+TEST(AnalysisGolden, OneFigureOfEveryReportKindWorkedByHand) {
+  GoldenSample sample;
+  sample.db().execute(QStringLiteral("UPDATE tjb SET intMe = '100' WHERE id = 2"));
+  // Part 1 of the paged forms is the cut (挖方, 12000 m3: 1-1-9-8 and 1-1-11-17 at 12 units each).
+  const struct {
+    const char* report;
+    const char* keyField;
+    const char* key;
+    const char* field;
+    double expected;
+  } cases[] = {
+      {"单价分析表", "编码", "1", "消耗量", 4.0 * 12 / 12000},                       // 4 工日 per 1000 m3
+      {"合价分析表", "编码", "1", "消耗量", 4.0 * 12},                               // the item's total
+      {"单价分析表", "编码", "1383", "消耗量", 8.34 * 12 / 12000},                   // dump truck shifts
+      {"人工、主要材料、机械台班数量汇总表", "编码", "832", "数量2", 16.497 * 30},  // cement of the base course
+      {"分部分项预算表", "编码", "1", "数量1", 4.0 * 12},
+      {"分部分项预算表", "编码", "1137", "定额量1", 1.49},
+      {"机械台班单价计算表", "编码", "1383", "jd1052", 56.33},
+      {"机械台班单价计算表", "编码", "1137", "jd1003", 735.46},
+      {"主要工料机用量分析表", "编码", "2-1-7-5", "消耗量", 6.8},                    // the labour line comes first
+      {"建筑安装工程费计算数据表", "名称", "路基工程", "本项目数", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + " " + c.key + " " + c.field);
+    Shown s = show(sample, QString::fromUtf8(c.report));
+    // Resource codes print as the library lists them; a quota number is not among them.
+    const QString key = QString::fromUtf8(c.keyField) == QStringLiteral("编码") ? printed(sample, QString::fromUtf8(c.key)) : QString::fromUtf8(c.key);
+    const int r = s.find(c.keyField, key);
+    ASSERT_GE(r, 0);
+    EXPECT_NEAR(val(s.text(r, c.field)), c.expected, 1e-9);
+  }
+}
