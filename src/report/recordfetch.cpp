@@ -201,10 +201,13 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       if (q.contains(QStringLiteral("cjb")) && q.contains(QStringLiteral("rcjsl.shl"))) {
         // The resources marked for output, with the crew and fuel of the machine shifts marked for
         // output: those are counted in the machines' chapters although no content line names them.
+        // The mark is read from the price list, which entering the reports and the summary's 输出
+        // column keep current (the summary's copy is refreshed only when the summary is rebuilt).
         if (scratch.make(QStringLiteral("rcjsl"))) {
           db.execute(QStringLiteral("INSERT INTO temp.rcjsl (cjid, shl) SELECT r.cjid, sum(r.shl * 1) FROM main.rcj r "
-                                    "WHERE r.lb = ?1 AND (r.sc <> 0 OR r.cjlb IN (1, 2) AND EXISTS (SELECT 1 FROM main.cjphb p "
-                                    "INNER JOIN main.rcj m ON m.cjid = p.phid AND m.lb = ?1 AND m.cjlb = 3 AND m.sc <> 0 "
+                                    "WHERE r.lb = ?1 AND (EXISTS (SELECT 1 FROM main.cjb c WHERE c.cjid = r.cjid AND c.sc <> 0) "
+                                    "OR r.cjlb IN (1, 2) AND EXISTS (SELECT 1 FROM main.cjphb p INNER JOIN main.rcj m ON m.cjid = p.phid "
+                                    "AND m.lb = ?1 AND m.cjlb = 3 INNER JOIN main.cjb c ON c.cjid = m.cjid AND c.sc <> 0 "
                                     "WHERE p.cjid = r.cjid)) GROUP BY r.cjid"),
                      {sy});
         }

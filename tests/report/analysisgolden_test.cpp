@@ -69,6 +69,8 @@ QString title(Shown& s, const QString& cell) {
 TEST(AnalysisGolden, TheQuantitySummaryListsTheFuelOfTheMachineShifts) {
   GoldenSample sample;
   ASSERT_EQ(sample.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE cjid = '1052'")), 0) << "diesel is in no content line";
+  // A summary built before the reports were first entered keeps the output marks of that time.
+  sample.db().execute(QStringLiteral("UPDATE rcj SET sc = 0"));
   Shown q = show(sample, QStringLiteral("人工、主要材料、机械台班数量汇总表"));
   const int diesel = q.find("编码", printed(sample, QStringLiteral("1052")));
   ASSERT_GE(diesel, 0) << "the excavator's, bulldozer's and truck's diesel";
