@@ -51,6 +51,9 @@ struct Connection {
     }
     idle.clear();
     if (db) {
+      // A file that kept a write-ahead log is closed a rollback file, which every reader opens;
+      // while another connection still has it open, that one's close does it.
+      if (!readOnly && sqlite3_busy_timeout(db, 0) == SQLITE_OK) sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
       sqlite3_close_v2(db);  // lent statements still alive keep it as a zombie until finalized
       db = nullptr;
     }
@@ -321,6 +324,28 @@ Row Statement::row() const {
 
 namespace {
 
+QString journalMode(Connection& conn) {
+  sqlite3_stmt* st = nullptr;
+  QString mode;
+  if (sqlite3_prepare_v2(conn.db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  }
+  sqlite3_finalize(st);
+  return mode.toLower();
+}
+
+// Sets the journal mode; answers whether the file now has it (another connection may keep a log).
+bool setJournalMode(Connection& conn, const char* mode) {
+  sqlite3_stmt* st = nullptr;
+  const QByteArray sql = QByteArray("PRAGMA journal_mode = ") + mode;
+  QString now;
+  if (sqlite3_prepare_v2(conn.db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    now = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  }
+  sqlite3_finalize(st);
+  return now.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
+}
+
 // The cipher page size the file's rollback journal names, 0 when there is no hot journal. Only
 // a journal's header is in the clear: it tells the page size of the file it would roll back.
 int journalPageSize(const QString& path) {
@@ -563,18 +588,29 @@ void Database::exportTo(const QString& target, const QString& key) const {
   if (isReadOnly()) {
     // An export attaches a new file, which a read-only connection cannot create: export from a
     // writable plain copy of the file instead.
+    // Pages still in the file's write-ahead log go along and are read back from the copy's log.
     const QString scratch = temporaryPathFor(target);
-    if (!QFile::copy(path(), scratch)) throw StoreError(QStringLiteral("cannot copy %1 for export").arg(path()));
+    const QString log = path() + QStringLiteral("-wal");
+    const QString scratchLog = scratch + QStringLiteral("-wal");
+    const auto removeScratch = [&] {
+      QFile::remove(scratch);
+      QFile::remove(scratchLog);
+      QFile::remove(scratch + QStringLiteral("-shm"));
+    };
+    if (!QFile::copy(path(), scratch) || (QFileInfo(log).size() > 0 && !QFile::copy(log, scratchLog))) {
+      removeScratch();
+      throw StoreError(QStringLiteral("cannot copy %1 for export").arg(path()));
+    }
     QFile::setPermissions(scratch, QFile::permissions(scratch) | QFile::WriteOwner);
     try {
       Database writable = Database::open(scratch, conn_->key, OpenMode::ReadWrite);
       writable.exportTo(target, key);
       writable.close();
     } catch (...) {
-      QFile::remove(scratch);
+      removeScratch();
       throw;
     }
-    QFile::remove(scratch);
+    removeScratch();
     return;
   }
   const QString temp = temporaryPathFor(target);
@@ -671,10 +707,15 @@ void Transaction::commit() {
 
 namespace {
 
+// True when pages of the file lie beside it: a rollback journal or a write-ahead log that holds any.
 bool hasJournal(const QString& path) {
-  const QFileInfo journal(path + QStringLiteral("-journal"));
-  return journal.exists() && journal.size() > 0;
+  for (const char* suffix : {"-journal", "-wal"}) {
+    const QFileInfo journal(path + QLatin1String(suffix));
+    if (journal.exists() && journal.size() > 0) return true;
+  }
+  return false;
 }
+
 
 // Copies source beside target, proves the copy opens with the key, and renames it over target.
 void placeCheckedCopy(const QString& source, const QString& key, const QString& target,
@@ -696,8 +737,19 @@ void placeCheckedCopy(const QString& source, const QString& key, const QString& 
 
 void Database::copyFileTo(const QString& target, const std::function<void(const Database&)>& check) const {
   if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
+  const bool inTransaction = !sqlite3_get_autocommit(conn_->db);
+  // A file kept with a write-ahead log is checkpointed into a rollback file for the copy and keeps its log after.
+  bool logged = false;
+  if (!inTransaction && !isReadOnly() && journalMode(*conn_) == QLatin1String("wal")) logged = setJournalMode(*conn_, "delete");
+  struct LogBack {
+    Connection& conn;
+    bool on;
+    ~LogBack() {
+      if (on) setJournalMode(conn, "wal");
+    }
+  } logBack{*conn_, logged};
   // Inside a transaction the file may hold uncommitted pages; a journal beside it means the same.
-  if (!sqlite3_get_autocommit(conn_->db) || hasJournal(path())) {
+  if (inTransaction || hasJournal(path())) {
     const QString temp = temporaryPathFor(target);
     try {
       exportTo(temp, conn_->key);
