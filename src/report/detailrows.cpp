@@ -53,10 +53,12 @@ void removeZeroDifferences(FeedState& s) {
 }
 
 // "[措施项目]:" above the first measure row, then "[实体项目]:" above the first entity row; with
-// totals they carry the subtotals of the parameters jzjc and szjc. Answers whether the entity
-// heading went in.
-bool sourceHeadings(FeedState& s, int source, bool totals) {
+// totals they carry the subtotals of the parameters jzjc and szjc. Without entityAlone (the source
+// sections of resource lists) a list of entity rows alone gets no headings and ends with its total
+// instead. Answers whether the entity heading went in.
+bool sourceHeadings(FeedState& s, int source, bool totals, bool entityAlone = true) {
   if (source <= 0) return false;
+  if (!entityAlone && s.table.find(source, QStringLiteral("2")) < 0) return false;
   bool entity = false;
   for (const char* which : {"2", "1"}) {
     const QString value = QString::fromLatin1(which);
@@ -99,7 +101,7 @@ void categoryHeadings(FeedState& s) {
 }  // namespace
 
 void entityAndMeasureTotals(FeedState& s, int source) {
-  const bool entityHeading = sourceHeadings(s, source, false);
+  const bool entityHeading = sourceHeadings(s, source, false, false);
   const int cat = s.pos(kCategory);
   QHash<QString, Sums> sums;
   Sums entity, measure;
