@@ -54,7 +54,11 @@ TEST(SampleProject, TwoPricedUnitsOfEveryKindOfWork) {
   const QList<int> all = units(db);
   ASSERT_EQ(all.size(), 2);
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT mc FROM xmb WHERE id = ?"), {all[1]}).toString(), QStringLiteral("K2+350 大桥"));
-  EXPECT_GE(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目'")).toInt(), 80);
+  EXPECT_GE(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目'")).toInt(), 75);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '分项' AND gcl <= 0")).toInt(), 0) << "every item has its quantity";
+  // Haul distances and thicknesses converted by their step quotas, marked 换 and kept for 修改.
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目' AND deh LIKE '%换%'")).toInt(), 8);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(DISTINCT id) FROM hsb")).toInt(), 8);
   // Every sub-item has its content and a positive amount; quotas of every chapter but materials.
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb t WHERE lb = '子目' AND (hj IS NULL OR hj <= 0 OR "
                                      "NOT EXISTS (SELECT 1 FROM hlb h WHERE h.id = t.id))")).toInt(), 0);

@@ -9,6 +9,7 @@
 #include "calc/pricefile.h"
 #include "calc/rcj.h"
 #include "calc/variablesload.h"
+#include "content/conversion.h"
 #include "content/rowfill.h"
 #include "document/documents.h"
 #include "document/opener.h"
@@ -83,14 +84,21 @@ class UnitRows {
 
   void quantity(qint64 id, double q) { db_.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {q, id}); }
 
-  // A quota sub-item under an item, its quantity in the quota's unit.
-  void subItem(qint64 parent, const QString& quota, double q) {
+  // A quota sub-item under an item, its quantity in the quota's unit; a measured value (haul
+  // distance, thickness) converts it by its auxiliary step quota as the conversion dialog does.
+  void subItem(qint64 parent, const QString& quota, double q, const QString& measured) {
     const qint64 id = nextId();
     const int depth = db_.scalar(QStringLiteral("SELECT lbid FROM tjb WHERE id = ?"), {parent}).toInt() + 1;
     db_.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, syid, lbid, bg, lb) VALUES (?, ?, ?, ?, ?, 1, '子目')"),
                 {id, parent, doc_.dqsy, id, depth});
     if (!Compute::writeQuota(doc_, id, quota, false)) fail(QStringLiteral("sample project: no quota ") + quota);
     db_.execute(QStringLiteral("UPDATE tjb SET gcl = ?, jsgs = NULL WHERE id = ?"), {q, id});
+    if (measured.isEmpty()) return;
+    content::ConversionSetup setup = content::loadConversion(doc_, id);
+    if (setup.auxiliary.empty()) fail(QStringLiteral("sample project: no step quota for ") + quota);
+    setup.auxiliary.front().actual = measured;
+    const content::ConversionOutcome done = content::applyConversion(doc_, setup);
+    if (!done.applied) fail(QStringLiteral("sample project: conversion of %1 refused: %2").arg(quota, done.error));
   }
 
   // Rows in outline order: each row's order number follows its parent's, children by id.
@@ -126,7 +134,8 @@ void fillUnit(DocSlot& doc, const store::Database& xtdb, const QJsonObject& unit
     const qint64 id = rows.item(text(item, "code"));
     rows.quantity(id, item.value(QStringLiteral("quantity")).toDouble());
     for (const QJsonValue& s : item.value(QStringLiteral("quotas")).toArray()) {
-      rows.subItem(id, s.toArray().at(0).toString(), s.toArray().at(1).toDouble());
+      const QJsonArray line = s.toArray();
+      rows.subItem(id, line.at(0).toString(), line.at(1).toDouble(), line.size() > 2 ? line.at(2).toVariant().toString() : QString());
     }
   }
   rows.renumber();
