@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHash>
 
 #include <algorithm>
@@ -117,6 +118,8 @@ TEST(SampleProject, EveryTotalIsTheSumOfItsRows) {
 
 TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
   ostrel::test::TestHome home;
+  ASSERT_TRUE(QFile::copy(ostrel::test::builtPath(kSample), home.file(kSample)));
+  QFile::setPermissions(home.file(kSample), QFile::permissions(home.file(kSample)) | QFile::WriteOwner);
   ostrel::Documents docs;
   docs.bindLibrary = [](ostrel::DocSlot& doc) { return ostrel::library::bindDocumentLibrary(doc, ostrel::library::libraryPath(doc.dekmc)); };
   docs.xtdb = Database::open(home.file(QStringLiteral("定额文件/st.stk")), QString(), ostrel::store::OpenMode::ReadOnly);
