@@ -258,7 +258,11 @@ FeeTableResult computeFeeTable(DocSlot& doc, int unit, int kind, GridModel& grid
 FeeTableResult loadqtfy(DocSlot& doc, int unit, QStringList* messages) {
   store::Transaction tx(doc.gcdb);
   Compute::jshz(doc, unit);
-  loadxtbl(doc, unit);
+  const auto load = [&] {
+    loadxtbl(doc, unit);
+    loadEstimateNames(doc, unit);
+  };
+  load();
   const auto compute = [&](int kind) {
     GridModel grid(0, 0, 0, 0);
     readFeeTable(doc.gcdb, kind, unit, grid);
@@ -268,7 +272,7 @@ FeeTableResult loadqtfy(DocSlot& doc, int unit, QStringList* messages) {
   };
   // The day work first: the other items may take its total lxf.
   for (const int kind : {1, 4, 3, 2}) compute(kind);
-  loadxtbl(doc, unit);
+  load();
   const FeeTableResult summary = compute(kFeeSummaryKind);
   tx.commit();
   return summary;

@@ -53,7 +53,8 @@ QString cycleMessage(const FeeTableResult& result);
 // changed. Raises store::StoreError, storing nothing, when a cell does not fit its column.
 FeeTableResult computeFeeTable(DocSlot& doc, int unit, int kind, GridModel& grid);
 
-// loadqtfy: the summary variables and the stored variables of the unit loaded, then the four
+// loadqtfy: the summary variables, the stored variables and the estimate's named rows of the unit
+// loaded (so a jgf row takes part one A as its base), then the four
 // other-fee tables computed and stored (措施 csxmb, 计日工 qtgzf, 其他项目 qtxmf, 其他措施 qtcsf)
 // and the summary last. Answers the summary's result; the cycles of every table computed are
 // appended to *messages.

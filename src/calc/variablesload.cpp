@@ -74,6 +74,16 @@ void loadxtbl(DocSlot& doc, int unit) {
   });
 }
 
+void loadEstimateNames(DocSlot& doc, int unit) {
+  const store::Database& db = doc.gcdb;
+  if (!db.isOpen()) return;
+  definedBy([&] {
+    const auto named = db.query(QStringLiteral(
+        "SELECT bl, hj FROM tjb WHERE sy = ? AND bg = 1 AND bl IS NOT NULL AND bl <> '' AND hj IS NOT NULL ORDER BY id"), {unit});
+    for (const store::Row& row : named) jrbl(doc, row[0].toString(), row[1]);
+  });
+}
+
 void jsrcjhj(DocSlot& doc, int unit) {
   const store::Database& db = doc.gcdb;
   const QList<std::pair<QString, QString>> totals = {

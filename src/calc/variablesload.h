@@ -21,6 +21,11 @@ void setProfitRate(DocSlot& doc, const QString& text);
 // fails leaves only the variables it would have defined undefined.
 void loadxtbl(DocSlot& doc, int unit);
 
+// Defines, where not defined yet, every named row of the unit's estimate (sheet 1) from its stored
+// total: part one A, the base of the construction-management fee, and the other parts. The fee
+// tables run after loadxtbl has cleared these names, yet their jgf rows take part one as base.
+void loadEstimateNames(DocSlot& doc, int unit);
+
 // Writes the resource totals of unit `unit` (its rows of the summary rcj) into xtbl: the market
 // amounts sczc (main materials), jgc (甲供材), sczd (评标材料) and newcl (新工料) into the group-05
 // rows of those names, and the labour days into the row grs (added as "0613" 总工日 when missing;

@@ -5,11 +5,14 @@
 #include "calc/feetablecalc.h"
 #include "calc/feetables.h"
 #include "calc/projectfixture.h"
+#include "shell/appstate.h"
+#include "support/shipped.h"
 #include "grid/gridmodel.h"
 #include "store/values.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,8 +70,9 @@ TEST(VatTemplate, FeeSummaryAddsTheOtherPartsAndTheContingency) {
   ostrel::calc::recalculateUnit(t.p.doc, 1);
   ostrel::GridModel grid(0, 0, 0, 0);
   ostrel::calc::readFeeTable(t.p.doc.gcdb, ostrel::calc::kFeeSummaryKind, 2, grid);
-  ASSERT_EQ(grid.rows(), 13);
+  ASSERT_EQ(grid.rows(), 14);
   EXPECT_EQ(grid.text(8, 2), QStringLiteral("第三部分 工程建设其他费用"));
+  EXPECT_EQ(grid.text(9, 2), QStringLiteral("建设单位(业主)管理费"));
   const ostrel::calc::FeeTableResult r = ostrel::calc::jfjs(t.p.doc, 2, ostrel::calc::kFeeSummaryKind, grid);
   EXPECT_TRUE(r.cycle.isEmpty());
   const int amount = ostrel::calc::summaryLayout().amount;
@@ -76,11 +80,51 @@ TEST(VatTemplate, FeeSummaryAddsTheOtherPartsAndTheContingency) {
   const double partOne = f(6);
   ASSERT_GT(partOne, 0);
   EXPECT_DOUBLE_EQ(partOne, f(1) + f(2) + f(3) + f(4) + f(5));
-  EXPECT_NEAR(f(9), partOne * 0.02, 0.01);     // 工程监理费
-  EXPECT_NEAR(f(10), partOne * 0.001, 0.01);   // 设计文件审查费
-  EXPECT_NEAR(f(8), f(9) + f(10), 0.01);
-  EXPECT_NEAR(f(11), (f(6) + f(7) + f(8)) * 0.03, 0.01);  // 预备费
-  EXPECT_NEAR(r.total, f(6) + f(7) + f(8) + f(11), 0.01);
+  EXPECT_NEAR(f(10), partOne * 0.02, 0.01);     // 工程监理费
+  EXPECT_NEAR(f(11), partOne * 0.001, 0.01);    // 设计文件审查费
+  EXPECT_NEAR(f(8), f(9) + f(10) + f(11), 0.01);
+  EXPECT_NEAR(f(12), (f(6) + f(7) + f(8)) * 0.03, 0.01);  // 预备费
+  EXPECT_NEAR(r.total, f(6) + f(7) + f(8) + f(12), 0.01);
+}
+
+// The owner's management fee of the summary: the tiers of the unit's standard over part one of the
+// estimate (its row named A), loaded again for the fee tables after their variables were cleared.
+TEST(VatTemplate, SummaryChargesTheOwnersManagementFeeOnItsProgressiveScale) {
+  struct Case {
+    double quantity;  // of the lining, 10 m3
+    int bands;        // bands of the scale the base reaches
+  };
+  // The tiers come from the shipped standards database, as the program reads them.
+  ostrel::AppState& app = ostrel::AppState::instance();
+  const ostrel::store::Database previous = app.xtdb;
+  app.xtdb = ostrel::test::openBuilt(QStringLiteral("定额文件/st.stk"));
+  for (const Case c : {Case{12.0, 1}, Case{1200.0, 2}, Case{3200.0, 3}}) {
+    VatProject t;
+    const ostrel::store::Database& db = t.p.doc.gcdb;
+    db.execute(QStringLiteral("UPDATE tjb SET bl='A', mc='第一部分 建筑安装工程费' WHERE id=?"), {t.chapter});
+    db.execute(QStringLiteral("UPDATE tjb SET gcl=? WHERE id=?"), {c.quantity, t.s1});
+    db.execute(QStringLiteral("DELETE FROM gcxx WHERE sy=2 AND bl='ljbf'"));
+    t.p.info(2, QStringLiteral("ljbf"), QStringLiteral("1)建设单位(业主)管理费(JTG B06-2007)"), QStringLiteral("0103"));
+    ostrel::calc::recalculateUnit(t.p.doc, 1);
+    const double a = t.p.number(t.chapter, QStringLiteral("hj"));
+    ASSERT_GT(a, 0);
+    const ostrel::calc::FeeTableResult r = ostrel::calc::loadqtfy(t.p.doc, 2);
+    EXPECT_TRUE(r.cycle.isEmpty());
+    const auto stored = [&](int id) {
+      return ostrel::val(db.scalar(QStringLiteral("SELECT je FROM hzb WHERE sy=2 AND id=?"), {id}));
+    };
+    // JTG B06-2007: 3.48 % of the first 5 million yuan, 2.73 % up to 10 million, 2.18 % above.
+    const double w = a / 10000;
+    double fee = std::min(w, 500.0) * 3.48;
+    if (w > 500) fee += (std::min(w, 1000.0) - 500) * 2.73;
+    if (w > 1000) fee += (w - 1000) * 2.18;
+    fee = round2(fee * 100);  // 10,000 yuan × percent
+    EXPECT_EQ(c.bands, w > 1000 ? 3 : w > 500 ? 2 : 1) << w;
+    EXPECT_NEAR(stored(9), fee, 0.011) << c.quantity;
+    EXPECT_NEAR(stored(8), stored(9) + stored(10) + stored(11), 0.011);
+    EXPECT_NEAR(stored(13), stored(6) + stored(7) + stored(8) + stored(12), 0.011);
+  }
+  app.xtdb = previous;
 }
 
 }  // namespace

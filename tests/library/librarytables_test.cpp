@@ -298,7 +298,7 @@ TEST_F(LibraryTablesTest, MixRatiosKeepOnePairAndPriceTheirComposite) {
 TEST_F(LibraryTablesTest, BillRulesReadAndAllocateTheirKeysAsTheLibraryDoes) {
   BillRules rules(lib_);
   const auto chapters = rules.chapters();
-  ASSERT_EQ(chapters.size(), 18u);
+  ASSERT_EQ(chapters.size(), 34u);
   EXPECT_EQ(chapters[7].ID, QStringLiteral("0203"));
   EXPECT_EQ(chapters[7].mc, QStringLiteral("203 挖方路基"));
   rules.setChapterExplanation(QStringLiteral("0203"), QStringLiteral("按设计断面计算。"));
@@ -326,22 +326,22 @@ TEST_F(LibraryTablesTest, BillRulesReadAndAllocateTheirKeysAsTheLibraryDoes) {
   EXPECT_EQ(rules.characteristics(15).size(), 2u);
   EXPECT_EQ(rules.characteristicValues(1).mid(0, 2), (QStringList{QStringLiteral("普通土"), QStringLiteral("硬土")}));
 
-  EXPECT_EQ(rules.addItem(QStringLiteral("0203"), QStringLiteral("203-1-c"), QStringLiteral("挖淤泥"), QStringLiteral("m3")), 59)
+  EXPECT_EQ(rules.addItem(QStringLiteral("0203"), QStringLiteral("203-1-c"), QStringLiteral("挖淤泥"), QStringLiteral("m3")), 112)
       << "the last stored row's key plus 1";
-  EXPECT_EQ(rules.addWorkContent(15, QStringLiteral("弃方")), 45);
-  EXPECT_EQ(rules.addProcess(1, QStringLiteral("装载机装土")), 53) << "the largest key plus 1";
-  rules.renameWorkContent(45, QStringLiteral("弃方及整平"));
+  EXPECT_EQ(rules.addWorkContent(15, QStringLiteral("弃方")), 90);
+  EXPECT_EQ(rules.addProcess(1, QStringLiteral("装载机装土")), 107) << "the largest key plus 1";
+  rules.renameWorkContent(90, QStringLiteral("弃方及整平"));
   EXPECT_EQ(rules.workContents(15).back().mc, QStringLiteral("弃方及整平"));
-  rules.renameProcess(53, QStringLiteral("装载机装土方"));
+  rules.renameProcess(107, QStringLiteral("装载机装土方"));
   EXPECT_EQ(rules.processes(1).back().mc, QStringLiteral("装载机装土方"));
 
-  EXPECT_EQ(rules.addLinks(53, {QStringLiteral("1-1-9-5"), QStringLiteral("9-9-9")}), 78);
-  ASSERT_EQ(rules.linkedQuotas(53, QStringLiteral("deb")).size(), 1u) << "a link to a number the quota table lacks stays unseen";
-  rules.removeLink(53, QStringLiteral("1-1-9-5"));
-  EXPECT_TRUE(rules.linkedQuotas(53, QStringLiteral("deb")).empty());
-  rules.removeProcess(53);
+  EXPECT_EQ(rules.addLinks(107, {QStringLiteral("1-1-9-5"), QStringLiteral("9-9-9")}), 139);
+  ASSERT_EQ(rules.linkedQuotas(107, QStringLiteral("deb")).size(), 1u) << "a link to a number the quota table lacks stays unseen";
+  rules.removeLink(107, QStringLiteral("1-1-9-5"));
+  EXPECT_TRUE(rules.linkedQuotas(107, QStringLiteral("deb")).empty());
+  rules.removeProcess(107);
   EXPECT_EQ(rules.processes(1).size(), 3u);
-  rules.removeWorkContent(45);
+  rules.removeWorkContent(90);
   EXPECT_EQ(rules.workContents(15).size(), 2u);
 
   rules.removeItem(15);

@@ -479,9 +479,10 @@ TEST_F(ShippedFiles, BillRulesLinkToExistingItemsAndQuotas) {
   // Keys allocated as "last row + 1" grow with the stored order.
   const QStringList xmids = column(db, "SELECT xmid FROM qdxm ORDER BY rowid");
   for (int i = 1; i < xmids.size(); ++i) EXPECT_GT(xmids[i].toInt(), xmids[i - 1].toInt());
-  // The four chapters of the bill are there.
+  // The chapters of the bill are there.
   EXPECT_EQ(text(column(db, "SELECT mc FROM qdzj WHERE length(ID) = 2 ORDER BY rowid")),
-            "第100章 总则; 第200章 路基; 第300章 路面; 第400章 桥梁、涵洞");
+            "第100章 总则; 第200章 路基; 第300章 路面; 第400章 桥梁、涵洞; 第500章 隧道; "
+            "第600章 安全设施及预埋管线; 第700章 绿化及环境保护");
   EXPECT_EQ(db.scalar("SELECT count(*) FROM qdxm WHERE dw IS NOT NULL AND xmid NOT IN (SELECT xmid FROM gznr) "
                       "AND zjid NOT LIKE '01%' AND RULE IS NULL")
                 .toInt(),

@@ -8,7 +8,8 @@ namespace ostrel::test {
 
 class TestHome {
  public:
-  // Copies the built program folder into a temporary folder and makes it the program folder.
+  // Copies the built program folder, without the sample project of 我的工程文件, into a temporary
+  // folder and makes it the program folder.
   TestHome();
   ~TestHome();
   QString path() const { return dir_.path(); }

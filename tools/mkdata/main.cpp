@@ -11,11 +11,13 @@
 // key kind (none, project, library, price, scheme, handbook, progress — values from data/home/keys.ini) and row
 // sources (files or folders of *.sql under data/, run in name order). A quota library that fails the
 // checks of librarychecks.h stops the build with the list of its faults.
+// data/sample/*.json describe the sample projects of 我的工程文件, made last (sampleproject.h).
 // data/xlsx-templates/*.json are the Excel estimate templates, written as workbooks into
 // 导出格式/清单计价: the query of cell A1, the column widths, the rows (from row 2) with their merged
 // cells, look and number formats, and the rows repeated on printed pages.
 
 #include "librarychecks.h"
+#include "sampleproject.h"
 
 #include "base/keys.h"
 #include "report/xlsxexport.h"
@@ -205,6 +207,10 @@ int build(const QString& dataDir, const QString& distDir) {
   const QJsonObject root = manifest.object();
   for (const QJsonValue& v : root.value(QStringLiteral("databases")).toArray()) {
     buildDatabase(dataDir, distDir, keys, v.toObject());
+  }
+  const QDir samples(dataDir + QStringLiteral("/sample"));
+  for (const QString& file : samples.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+    ostrel::mkdata::buildSampleProject(samples.filePath(file), distDir);
   }
   QStringList userFiles;
   for (const QJsonValue& v : root.value(QStringLiteral("userFiles")).toArray()) userFiles << v.toString();
