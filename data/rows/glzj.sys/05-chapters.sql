@@ -27,9 +27,13 @@ INSERT INTO qdfb (syid, mc, lb) VALUES ('420-', '第400章 桥梁、涵洞', '40
 INSERT INTO qdfb (syid, mc, lb) VALUES ('502-', '第500章 隧道', '500');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('503-', '第500章 隧道', '500');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('504-', '第500章 隧道', '500');
+INSERT INTO qdfb (syid, mc, lb) VALUES ('505-', '第500章 隧道', '500');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('602-', '第600章 安全设施及预埋管线', '600');
+INSERT INTO qdfb (syid, mc, lb) VALUES ('603-', '第600章 安全设施及预埋管线', '600');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('604-', '第600章 安全设施及预埋管线', '600');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('605-', '第600章 安全设施及预埋管线', '600');
+INSERT INTO qdfb (syid, mc, lb) VALUES ('606-', '第600章 安全设施及预埋管线', '600');
+INSERT INTO qdfb (syid, mc, lb) VALUES ('611-', '第600章 安全设施及预埋管线', '600');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('702-', '第700章 绿化及环境保护设施', '700');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('703-', '第700章 绿化及环境保护设施', '700');
 INSERT INTO qdfb (syid, mc, lb) VALUES ('704-', '第700章 绿化及环境保护设施', '700');

@@ -111,6 +111,8 @@ INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name,
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1109, 2, 1, 3, '010503', '0105', '504', '3', '洞身衬砌', '', NULL, NULL, 0);
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1110, 2, 1, 4, '01050301', '010503', '504-1', '1', '喷射混凝土', 'm3', NULL, NULL, 0);
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1111, 2, 1, 4, '01050302', '010503', '504-2', '2', '现浇混凝土衬砌', 'm3', NULL, NULL, 0);
+INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1130, 2, 1, 3, '010504', '0105', '505', '4', '防水与排水', '', NULL, NULL, 0);
+INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1131, 2, 1, 4, '01050401', '010504', '505-1', '1', '防水与排水', '', NULL, NULL, 0);
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1112, 2, 1, 2, '0106', '01', '600', '6', '第600章 安全设施及预埋管线', '', NULL, 'A6', 0);
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1113, 2, 1, 3, '010601', '0106', '602', '1', '护栏', '', NULL, NULL, 0);
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1114, 2, 1, 4, '01060101', '010601', '602-1', '1', '波形梁钢护栏', 'm', NULL, NULL, 0);
@@ -118,6 +120,12 @@ INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name,
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1116, 2, 1, 4, '01060201', '010602', '604-1', '1', '单柱式交通标志', '个', NULL, NULL, 0);
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1117, 2, 1, 3, '010603', '0106', '605', '3', '交通标线', '', NULL, NULL, 0);
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1118, 2, 1, 4, '01060301', '010603', '605-1', '1', '热熔型涂料路面标线', 'm2', NULL, NULL, 0);
+INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1132, 2, 1, 3, '010604', '0106', '603', '4', '隔离栅', '', NULL, NULL, 0);
+INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1133, 2, 1, 4, '01060401', '010604', '603-1', '1', '钢板网隔离栅', 'm', NULL, NULL, 0);
+INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1134, 2, 1, 3, '010605', '0106', '606', '5', '防眩设施', '', NULL, NULL, 0);
+INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1135, 2, 1, 4, '01060501', '010605', '606-1', '1', '防眩板', 'm', NULL, NULL, 0);
+INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1136, 2, 1, 3, '010606', '0106', '611', '6', '通信管道', '', NULL, NULL, 0);
+INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1137, 2, 1, 4, '01060601', '010606', '611-1', '1', '预埋硅芯管', 'm', NULL, NULL, 0);
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1119, 2, 1, 2, '0107', '01', '700', '7', '第700章 绿化及环境保护设施', '', NULL, 'A7', 0);
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1120, 2, 1, 3, '010701', '0107', '702', '1', '铺设表土', '', NULL, NULL, 0);
 INSERT INTO 项目表 (id, PType, FType, Class, WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz) VALUES (1121, 2, 1, 4, '01070101', '010701', '702-1', '1', '铺设利用的表土', 'm3', NULL, NULL, 0);
