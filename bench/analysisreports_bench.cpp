@@ -58,7 +58,10 @@ BENCHMARK(BM_UnitPriceAnalysisOfEveryItem)->Unit(benchmark::kSecond)->Iterations
 void BM_QuantitySummaryByChapter(benchmark::State& state) {
   Shown s(50000, "人工主要材料机械台班数量汇总表.glbb");
   // The form lists the main resources: labour, machines and every fourth material.
-  s.doc().gcdb.execute(QStringLiteral("UPDATE rcj SET sc = 1 WHERE lb = ? AND (cjlb <> 2 OR rowid % 4 = 0)"), {bench::kUnit});
+  // The mark the form reads is the price list's.
+  s.doc().gcdb.execute(QStringLiteral("UPDATE cjb SET sc = CASE WHEN cjid IN (SELECT cjid FROM rcj WHERE lb = ? AND (cjlb <> 2 OR rowid % 4 = 0)) "
+                                      "THEN 1 ELSE 0 END"),
+                       {bench::kUnit});
   for (auto _ : state) {
     s.doc().bbpart = 1;
     s.doc().bbreload = 1;

@@ -1,8 +1,9 @@
 // Single edits in generated unit projects of 1k / 10k / 50k sub-items, as the estimate sheet runs
 // them after the engineer presses Enter: the row's fee build-up (Compute::jsfy) and the row with
 // its ancestors and the unit's totals (Compute::jszj mode 4). A quota edit changes a resource line
-// of the row first; a quantity edit its gcl. Counters: milliseconds per edit (median), the ratio to
-// the same edit at 1k (an edit should not grow with the unit) and peak memory.
+// of the row first; a quantity edit its gcl. Counters: milliseconds per edit (median; wall clock,
+// which includes the two commits' waits for the disk, and CPU), the ratio of each to the same edit at
+// 1k (an edit should not grow with the unit) and peak memory.
 
 #include "calc/engine.h"
 #include "generatedproject.h"
@@ -15,7 +16,7 @@ namespace {
 using bench::kUnit;
 using bench::Project;
 
-std::map<std::pair<int, int>, double> medians;  // (kind, rows) -> seconds
+std::map<std::pair<int, int>, std::pair<double, double>> medians;  // (kind, rows) -> wall and CPU seconds
 
 void edit(benchmark::State& state, int kind) {
   const int rows = int(state.range(0));
@@ -23,7 +24,7 @@ void edit(benchmark::State& state, int kind) {
   ostrel::DocSlot& doc = p.fixture.doc;
   const auto& db = doc.gcdb;
   ostrel::calc::recalculateUnit(doc, 1);  // as after opening: computed once
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   size_t next = 0;
   bench::resetPeakMemory();
   for (auto _ : state) {
@@ -37,16 +38,23 @@ void edit(benchmark::State& state, int kind) {
     }
     state.ResumeTiming();
     times.push_back(bench::seconds([&] {
-      Compute::jsfy(doc, kUnit, 1, id, 1);
-      Compute::jszj(doc, kUnit, 1, 4, id);
+      cpu.push_back(bench::cpuSeconds([&] {
+        Compute::jsfy(doc, kUnit, 1, id, 1);
+        Compute::jszj(doc, kUnit, 1, 4, id);
+      }));
     }));
   }
   const double median = bench::median(times);
-  medians[{kind, rows}] = median;
+  const double cpuMedian = bench::median(cpu);
+  medians[{kind, rows}] = {median, cpuMedian};
   state.counters["ms_median"] = median * 1000;
+  state.counters["cpu_ms_median"] = cpuMedian * 1000;
   state.counters["peak_MB"] = bench::peakMegabytes();
   const auto small = medians.find({kind, 1000});
-  if (small != medians.end() && small->second > 0) state.counters["x_1k"] = median / small->second;
+  if (small != medians.end() && small->second.first > 0) {
+    state.counters["x_1k"] = median / small->second.first;
+    state.counters["cpu_x_1k"] = cpuMedian / small->second.second;
+  }
 }
 
 void BM_EditQuota(benchmark::State& state) { edit(state, 0); }

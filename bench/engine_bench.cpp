@@ -8,7 +8,7 @@
 // writes them, so that each statement is compiled anew. Everything runs in one transaction on the
 // same keyed file; every iteration first changes a rate so that every row has new figures to
 // write. The counters give seconds per content row and how many times slower a baseline is than
-// the engine on the same project.
+// the engine on the same project, by wall clock (which includes waits for the disk) and by CPU time.
 
 #include "calc/engine.h"
 #include "calc/feerates.h"
@@ -256,15 +256,15 @@ class Baseline {
   double rcjhj_ = 1;
 };
 
-// Seconds per iteration (median) of the engine by project size, for the baseline's ratio.
-std::map<int, double> engineMedian;
+// Seconds per iteration (medians, wall and CPU) of the engine by project size, for the baseline's ratio.
+std::map<int, std::pair<double, double>> engineMedian;
 
 void engineRecalc(benchmark::State& state, bool changeRates, bool cold) {
   Project& p = project(int(state.range(0)));
   ostrel::DocSlot& doc = p.fixture.doc;
   const QString path = doc.gcdb.path();
   if (!changeRates) ostrel::calc::recalculateUnit(doc, 1);  // settled: the next one changes nothing
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   int written = 0;
   double extra = 0;
   for (auto _ : state) {
@@ -277,20 +277,27 @@ void engineRecalc(benchmark::State& state, bool changeRates, bool cold) {
     const double before = bench::residentMegabytes();
     bench::resetPeakMemory();
     state.ResumeTiming();
-    times.push_back(bench::seconds([&] { written = ostrel::calc::recalculateUnit(doc, 1).rowsWritten; }));
+    times.push_back(bench::seconds([&] {
+      cpu.push_back(bench::cpuSeconds([&] { written = ostrel::calc::recalculateUnit(doc, 1).rowsWritten; }));
+    }));
     extra = std::max(extra, bench::peakMegabytes() - before);
   }
   const double median = bench::median(times);
-  if (changeRates && !cold) engineMedian[p.contentRows] = median;
+  const double cpuMedian = bench::median(cpu);
+  if (changeRates && !cold) engineMedian[p.contentRows] = {median, cpuMedian};
   state.counters["s_median"] = median;
+  state.counters["cpu_s_median"] = cpuMedian;
   state.counters["s_per_row"] = median / p.contentRows;
   state.counters["rows_written"] = written;
   state.counters["peak_extra_MB"] = extra;
   state.counters["peak_MB"] = bench::peakMegabytes();
-  static std::map<std::pair<bool, bool>, double> perRowAt1k;
-  if (p.contentRows == 1000) perRowAt1k[{changeRates, cold}] = median / p.contentRows;
+  static std::map<std::pair<bool, bool>, std::pair<double, double>> perRowAt1k;
+  if (p.contentRows == 1000) perRowAt1k[{changeRates, cold}] = {median / p.contentRows, cpuMedian / p.contentRows};
   const auto small = perRowAt1k.find({changeRates, cold});
-  if (small != perRowAt1k.end() && small->second > 0) state.counters["x_per_row_1k"] = median / p.contentRows / small->second;
+  if (small != perRowAt1k.end() && small->second.first > 0) {
+    state.counters["x_per_row_1k"] = median / p.contentRows / small->second.first;
+    state.counters["cpu_x_per_row_1k"] = cpuMedian / p.contentRows / small->second.second;
+  }
 }
 
 // Every row changes (a changed rate).
@@ -304,18 +311,23 @@ void BM_EngineRecalcCold(benchmark::State& state) { engineRecalc(state, true, tr
 void BM_BaselineRecalc(benchmark::State& state) {
   Project& p = project(int(state.range(0)));
   Baseline baseline(p.fixture.doc, state.range(1) != 0);
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   for (auto _ : state) {
     state.PauseTiming();
     p.changeRates();
     state.ResumeTiming();
-    times.push_back(bench::seconds([&] { baseline.recalculate(); }));
+    times.push_back(bench::seconds([&] { cpu.push_back(bench::cpuSeconds([&] { baseline.recalculate(); })); }));
   }
   const double median = bench::median(times);
+  const double cpuMedian = bench::median(cpu);
   state.counters["s_median"] = median;
+  state.counters["cpu_s_median"] = cpuMedian;
   state.counters["s_per_row"] = median / p.contentRows;
   const auto engine = engineMedian.find(p.contentRows);
-  if (engine != engineMedian.end() && engine->second > 0) state.counters["x_engine"] = median / engine->second;
+  if (engine != engineMedian.end() && engine->second.first > 0) {
+    state.counters["x_engine"] = median / engine->second.first;
+    state.counters["cpu_x_engine"] = cpuMedian / engine->second.second;
+  }
 }
 
 BENCHMARK(BM_EngineRecalc)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(7)->Unit(benchmark::kMillisecond);

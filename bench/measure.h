@@ -1,13 +1,14 @@
 #pragma once
 // What the benchmarks measure besides time: the process's peak resident memory over a stretch of
 // work (Linux: the peak is reset through /proc/self/clear_refs), medians of repetitions, and
-// wall-clock seconds of a call.
+// wall-clock and CPU seconds of a call.
 
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace bench {
@@ -38,6 +39,19 @@ double seconds(F&& f) {
   const auto start = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU seconds the calling thread spends in a call (waits for the disk left out).
+template <typename F>
+double cpuSeconds(F&& f) {
+  const auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  const double start = now();
+  f();
+  return now() - start;
 }
 
 inline double median(std::vector<double> values) {

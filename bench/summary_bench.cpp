@@ -7,6 +7,7 @@
 #include "calc/marketprice.h"
 #include "calc/projectfixture.h"
 #include "calc/rcj.h"
+#include "store/writeaheadlog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,7 @@ struct Project {
 
   Project() {
     const Database& db = fixture.doc.gcdb;
+    ostrel::store::useWriteAheadLog(db);  // as the program keeps the working copy of an open project
     auto tx = db.transaction();
     db.executeScript(QStringLiteral("delete from cjb; delete from cjphb; delete from hlb; delete from tjb; delete from rcj;"));
     Statement row = db.prepare(QStringLiteral("insert into tjb (id, sy, bg, syid, lbid, lb, gcl) values (?, ?, 1, ?, 4, '子目', ?)"));

@@ -59,9 +59,9 @@ void copyIdentity(Line& line, const QVariant& mc, const QVariant& xhgg, const QV
 
 // The summed quantities: direct lines (composites broken down through cjphb at every depth) and
 // mix lines at their own quantity, in first-seen order. Kind 0 sums the lines of the unit's
-// content rows with the rows' current quantities (a row without one: the line's copy); kind 1 the
-// lines marked with the unit, with their copied quantities.
-std::vector<Line> quantities(const store::Database& db, int unit, int kind) {
+// content rows with the rows' current quantities (a row without one: the line's copy), of one sheet
+// when sheet is not 0; kind 1 the lines marked with the unit, with their copied quantities.
+std::vector<Line> quantities(const store::Database& db, int unit, int kind, int sheet = 0) {
   QHash<QString, std::vector<std::pair<QString, double>>> parts;
   {
     store::Statement st = db.prepare(QStringLiteral("SELECT phid, cjid, sl FROM cjphb WHERE phid IS NOT NULL AND cjid IS NOT NULL"));
@@ -93,11 +93,11 @@ std::vector<Line> quantities(const store::Database& db, int unit, int kind) {
   store::Statement st = db.prepare(
       kind == 0 ? QStringLiteral("SELECT hlb.cjid, hlb.cjlb = ?2, coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs "
                                  "FROM hlb NOT INDEXED CROSS JOIN tjb t ON t.id = hlb.id "
-                                 "WHERE t.sy = ?1 AND t.lb IN ") + kContentRows +
+                                 "WHERE t.sy = ?1 AND (?3 = 0 OR t.bg = ?3) AND t.lb IN ") + kContentRows +
                       QStringLiteral(" AND hlb.cjlb <> 0 AND hlb.cjid IS NOT NULL")
                 : QStringLiteral("SELECT cjid, cjlb = ?2, gcl * shl * xs FROM hlb NOT INDEXED "
                                  "WHERE lb = ?1 AND cjlb <> 0 AND cjid IS NOT NULL"));
-  st.bindAll({unit, kMixCategory});
+  st.bindAll(kind == 0 ? QVariantList{unit, kMixCategory, sheet} : QVariantList{unit, kMixCategory});
   struct Sum {
     QString code;
     double direct = 0, mix = 0;
@@ -251,6 +251,12 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
   jsrcjhj(doc, unit);
   tx.commit();
   step(0);
+}
+
+QHash<QString, double> sheetQuantities(const store::Database& db, int unit, int sheet) {
+  QHash<QString, double> byCode;
+  for (const Line& line : quantities(db, unit, 0, sheet)) byCode.insert(key(line.cjid), line.shl);
+  return byCode;
 }
 
 std::vector<SummaryLine> listrcj(const DocSlot& doc, int unit, const QString& category) {

@@ -5,6 +5,7 @@
 
 #include "document/docslot.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -28,6 +29,10 @@ using Progress = std::function<void(int value, int maximum)>;
 // priced from its components at every depth and the price written wherever the code is stored.
 // Finally the resource totals become variables (jsrcjhj). Other units' summary rows stay.
 void rcj(DocSlot& doc, int unit, int kind, const Progress& progress = {});
+
+// The quantities the summary of the unit sums (kind 0) over the content rows of one sheet only, by
+// code in lower case.
+QHash<QString, double> sheetQuantities(const store::Database& db, int unit, int sheet);
 
 // One line of the summary grid, in the grid's column order.
 struct SummaryLine {

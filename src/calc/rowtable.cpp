@@ -30,6 +30,16 @@ int RowTable::require(const QString& name) {
   return int(columns_.size()) - 1;
 }
 
+void RowTable::reserve(qint64 rows) {
+  const size_t n = ids_.size() + size_t(std::max<qint64>(rows, 0));
+  cells_.reserve(n * columns_.size());
+  ids_.reserve(n);
+  slot_.reserve(n);
+  stored_.reserve(n);
+  everWritten_.reserve(n);
+  rowById_.reserve(qsizetype(n));
+}
+
 void RowTable::load(const store::Database& db, const QString& condition, const QVariantList& params) {
   QStringList select;
   for (const QString& c : columns_) select << store::quoteIdentifier(c);
@@ -117,13 +127,13 @@ QString RowTable::text(int row, int column) const {
   }
 }
 
-void RowTable::keepStored(int row) {
-  qint32& stored = stored_[size_t(slot_[size_t(row)])];
-  if (stored >= 0) return;
-  const size_t width = columns_.size();
-  stored = qint32(storedCells_.size() / std::max<size_t>(width, 1));
-  const Cell* cells = rowCells(row);
-  storedCells_.insert(storedCells_.end(), cells, cells + width);
+void RowTable::keepStored(int row, int column) {
+  qint32& last = stored_[size_t(slot_[size_t(row)])];
+  for (qint32 k = last; k >= 0; k = storedCells_[size_t(k)].next) {
+    if (storedCells_[size_t(k)].column == column) return;
+  }
+  storedCells_.push_back({rowCells(row)[column], qint32(column), last});
+  last = qint32(storedCells_.size()) - 1;
 }
 
 void RowTable::setNumber(int row, int column, double value) {
@@ -131,7 +141,7 @@ void RowTable::setNumber(int row, int column, double value) {
   Cell& c = rowCells(row)[column];
   const Cell next = Cell::ofNumber(value == 0.0 ? 0.0 : value);
   if (c == next) return;
-  keepStored(row);
+  keepStored(row, column);
   c = next;
 }
 
@@ -139,7 +149,7 @@ void RowTable::setNull(int row, int column) {
   if (column < 0) return;
   Cell& c = rowCells(row)[column];
   if (c.isNull()) return;
-  keepStored(row);
+  keepStored(row, column);
   c = Cell();
 }
 
@@ -166,19 +176,20 @@ void RowTable::bind(store::Statement& st, int parameter, const Cell& c) const {
 }
 
 int RowTable::writeBack(const store::Database& db) {
-  const size_t width = columns_.size();
   int written = 0;
   std::vector<int> changed;
   for (size_t r = 0; r < ids_.size(); ++r) {
-    const qint32 storedIndex = stored_[size_t(slot_[r])];
-    if (storedIndex < 0) continue;
+    qint32& last = stored_[size_t(slot_[r])];
+    if (last < 0) continue;
     const Cell* cells = rowCells(int(r));
-    Cell* stored = &storedCells_[size_t(storedIndex) * width];
     changed.clear();
-    for (size_t c = 0; c < width; ++c) {
-      if (!same(cells[c], stored[c], texts_)) changed.push_back(int(c));
+    for (qint32 k = last; k >= 0; k = storedCells_[size_t(k)].next) {
+      const StoredCell& kept = storedCells_[size_t(k)];
+      if (!same(cells[kept.column], kept.stored, texts_)) changed.push_back(kept.column);
     }
+    last = -1;  // what the row holds now is what is stored
     if (changed.empty()) continue;
+    std::sort(changed.begin(), changed.end());
     const std::string key(reinterpret_cast<const char*>(changed.data()), changed.size() * sizeof(int));
     auto found = updates_.find(key);
     if (found == updates_.end()) {
@@ -189,10 +200,7 @@ int RowTable::writeBack(const store::Database& db) {
     }
     store::Statement& update = found->second;
     int parameter = 0;
-    for (const int c : changed) {
-      bind(update, ++parameter, cells[c]);
-      stored[c] = cells[c];
-    }
+    for (const int c : changed) bind(update, ++parameter, cells[c]);
     update.bindInteger(++parameter, ids_[r]);
     update.execute();
     ++written;
@@ -201,6 +209,7 @@ int RowTable::writeBack(const store::Database& db) {
       ++rowsWritten_;
     }
   }
+  storedCells_.clear();
   return written;
 }
 

@@ -29,6 +29,9 @@ class RowTable {
   // row already held is skipped.
   void load(const store::Database& db, const QString& condition, const QVariantList& params);
 
+  // Makes room for this many rows more, when known before a load.
+  void reserve(qint64 rows);
+
   int rowCount() const { return int(ids_.size()); }
   qint64 id(int row) const { return ids_[size_t(row)]; }
   // Row holding the id, -1 when none.
@@ -56,8 +59,8 @@ class RowTable {
   // The row's cells in storage; rows keep their storage slot when sorted.
   Cell* rowCells(int row) { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
   const Cell* rowCells(int row) const { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
-  // Keeps the row's cells as the database holds them before its first change.
-  void keepStored(int row);
+  // Keeps the cell as the database holds it before its first change.
+  void keepStored(int row, int column);
   static bool same(const Cell& a, const Cell& b, const std::vector<QString>& texts);
   void bind(store::Statement& st, int parameter, const Cell& c) const;
 
@@ -68,8 +71,14 @@ class RowTable {
   int syidColumn_ = -1;
   std::vector<Cell> cells_;       // by storage slot, columns_.size() per row
   std::vector<qint32> slot_;      // row -> storage slot
-  std::vector<qint32> stored_;    // storage slot -> its cells as stored (in storedCells_), -1 unchanged
-  std::vector<Cell> storedCells_;
+  // The stored values of changed cells, a list per row: only what changes is kept.
+  struct StoredCell {
+    Cell stored;
+    qint32 column;
+    qint32 next;  // the row's previous kept cell, -1 at its first
+  };
+  std::vector<qint32> stored_;    // storage slot -> its last kept cell in storedCells_, -1 unchanged
+  std::vector<StoredCell> storedCells_;
   std::vector<QString> texts_;
   std::vector<qint64> ids_;
   std::vector<char> everWritten_;

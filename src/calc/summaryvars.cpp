@@ -1,5 +1,6 @@
 #include "calc/summaryvars.h"
 
+#include "calc/unitsums.h"
 #include "calc/variables.h"
 #include "store/values.h"
 
@@ -11,9 +12,8 @@ namespace {
 
 using ostrel::DocSlot;
 using ostrel::calc::rebl;
+using ostrel::calc::UnitSums;
 namespace store = ostrel::store;
-
-const QString kPricedItems = QStringLiteral("(lb = '子目' OR lb = '估价')");
 
 // The values of one run in order; the first numeric value of a name wins.
 struct Registrations {
@@ -51,32 +51,18 @@ std::vector<ColumnVariable> columnVariables(const store::Database& db) {
   return found;
 }
 
-// The sums of the columns over the unit's sub-items and priced items, read in one pass.
-QHash<QString, double> columnSums(const store::Database& db, int unit, const std::vector<ColumnVariable>& variables) {
-  QStringList columns;
-  for (const ColumnVariable& v : variables) {
-    if (!columns.contains(v.column)) columns << v.column;
-  }
-  QHash<QString, double> sums;
-  if (columns.isEmpty()) return sums;
-  QStringList selects;
-  for (const QString& c : columns) selects << QStringLiteral("sum(%1)").arg(store::quoteIdentifier(c));
-  const auto row = db.queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE sy = ? AND %2").arg(selects.join(u','), kPricedItems), {unit});
-  for (int i = 0; i < columns.size(); ++i) sums.insert(columns[i], row ? ostrel::val((*row)[i]) : 0);
-  return sums;
-}
-
 }  // namespace
 
 void jshz(DocSlot& doc, int unit) {
   const store::Database& db = doc.gcdb;
   if (!db.isOpen()) return;
-  const bool billPricing = doc.zblx && *doc.zblx <= 1;
-  const QString counted = billPricing ? QStringLiteral("lb = '清单'") : kPricedItems;
-  const double zdj = ostrel::val(db.scalar(QStringLiteral("SELECT sum(hj) FROM tjb WHERE sy = ? AND zs <> 0 AND ") + counted, {unit}));
-
   const std::vector<ColumnVariable> variables = columnVariables(db);
-  const QHash<QString, double> sums = columnSums(db, unit, variables);
+  QStringList columns;
+  for (const ColumnVariable& v : variables) columns << v.column;
+  const UnitSums::Sums kept = UnitSums::of(doc, unit, columns);
+  const bool billPricing = doc.zblx && *doc.zblx <= 1;
+  const double zdj = billPricing ? kept.billTotal : kept.itemTotal;
+  const QHash<QString, double>& sums = kept.columns;
 
   store::Transaction tx(db);
   db.execute(QStringLiteral("UPDATE xtbl SET je = ? WHERE bl = 'zdj'"), {zdj});

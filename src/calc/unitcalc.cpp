@@ -1,6 +1,8 @@
 #include "calc/unitcalc.h"
 
+#include "calc/exactsum.h"
 #include "calc/feerates.h"
+#include "calc/unitsums.h"
 #include "calc/variables.h"
 #include "base/compute.h"
 #include "store/decimal.h"
@@ -34,11 +36,6 @@ int feeClassOf(const QString& fy) {
   const qsizetype close = fy.indexOf(QLatin1Char(')'));
   const QString number = close >= 0 ? fy.left(close) : fy;
   return isNumeric(number) ? wholeOf(val(number)) : 1;
-}
-
-std::optional<double> optionalNumber(const QVariant& v) {
-  if (v.isNull()) return std::nullopt;
-  return val(v);
 }
 
 std::optional<double> product(const std::optional<double>& price, const std::optional<double>& shl,
@@ -148,12 +145,7 @@ void UnitCalc::setEngineValues(double glfnr, double rcjhj) {
   doc_.engineUnit = unit_;
 }
 
-double UnitCalc::storedRcjhj() const {
-  const auto sum = db_.queryOne(QStringLiteral(
-      "select sum(rgf*gcl+clf*gcl+jxf*gcl) from tjb where sy=? and (lb='子目' or lb='估价') and tj<>0"), {unit_});
-  const std::optional<double> rcjhj = sum ? optionalNumber((*sum)[0]) : std::nullopt;
-  return rcjhj.value_or(1.0);
-}
+double UnitCalc::storedRcjhj() const { return UnitSums::of(doc_, unit_).rcjhj.value_or(1.0); }
 
 void UnitCalc::useEngineValues() {
   if (doc_.engineUnit == unit_) {
@@ -174,6 +166,8 @@ void UnitCalc::findChildren() {
 }
 
 void UnitCalc::loadUnit() {
+  // Counted first (from an index) so that the cells are laid out once, never moved as they grow.
+  table_.reserve(db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong());
   table_.load(db_, QStringLiteral("sy=?"), {unit_});
   afterLoad();
   findChildren();
@@ -421,10 +415,17 @@ std::optional<double> UnitCalc::rcjContribution(int row) const {
 
 // The spread denominator over the rows in memory: labour, material and machinery at quota prices
 // times quantity over the unit's 子目 and 估价 rows that count for the spread; 1 when none does.
+// Summed exactly, as the sums kept between edits are.
 double UnitCalc::rcjhjOfLoadedRows() const {
-  std::optional<double> sum;
-  for (int r = 0; r < table_.rowCount(); ++r) addTo(sum, rcjContribution(r));
-  return sum.value_or(1.0);
+  ExactSum sum;
+  bool any = false;
+  for (int r = 0; r < table_.rowCount(); ++r) {
+    if (const auto term = rcjContribution(r)) {
+      sum.add(*term);
+      any = true;
+    }
+  }
+  return any ? sum.value() : 1.0;
 }
 
 bool UnitCalc::wholeSheet() {

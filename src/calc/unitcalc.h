@@ -91,7 +91,7 @@ class UnitCalc {
   void findChildren();
   // Loads the row (unless held), then each ancestor in turn, each with all its children.
   void loadLineage(qint64 id);
-  // The spread denominator over the stored rows of the unit (rcjhjOfLoadedRows as a query).
+  // The spread denominator over the stored rows of the unit, as the document keeps it (calc/unitsums.h).
   double storedRcjhj() const;
   void readResources(const QString& condition, const QVariantList& params, bool sheetOnly);
   std::vector<ResourceLine>& resources(int row);

@@ -3,8 +3,10 @@
 #include "document/documentsettings.h"
 #include "document/projectfile.h"
 #include "document/workingcopy.h"
+#include "store/writeaheadlog.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace ostrel::document {
 
@@ -32,6 +34,13 @@ OpenedDocument openfile(Documents& app, int slot, const QString& workfile, const
     return opened;
   }
 
+  if (isWorkingCopyName(QFileInfo(workfile).fileName())) {
+    try {
+      store::useWriteAheadLog(db);  // edits write each page once; saving still copies a rollback file
+    } catch (const store::StoreError& e) {
+      qWarning().noquote() << "working copy keeps its rollback journal:" << e.message();
+    }
+  }
   opened.status = OpenStatus::Opened;
   DocSlot& s = app.slot(slot);
   s.gcdb = db;

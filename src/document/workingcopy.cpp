@@ -78,7 +78,7 @@ std::shared_ptr<QLockFile> lockWorkingCopy(const QString& workfile) {
 }
 
 bool discardWorkingCopy(const QString& workfile) {
-  QFile::remove(workfile + QStringLiteral("-journal"));
+  for (const char* beside : {"-journal", "-wal", "-shm"}) QFile::remove(workfile + QLatin1String(beside));
   const bool gone = !QFileInfo::exists(workfile) || QFile::remove(workfile);
   if (gone) QFile::remove(originPath(workfile));
   return gone;

@@ -7,16 +7,22 @@
 // attach a database or change a setting is refused) and narrowed to the unit project the way the
 // reports narrow theirs. The lists it may read besides the project's tables (rcjsl, rcjsl1 and the
 // quantity lines gcl without zero lines) are temporary stand-ins; the project file is never written.
-// The records depend only on the document and the template: a resource list of the kind the
-// analysis reports show for one item finds its scratch lists empty, as when no report has chosen an
-// item.
+// The records depend only on the document and the template: a resource list on rcjsl and rcjsl1 is
+// the unit's (templateresources.h), and the price differences by source of option 22 read the
+// unit's summary with the source of each resource (1 entity items of the estimate sheet, 2 measure
+// items of the second sheet) where the summary keeps the unit number.
 //
 // What selects the rules (words matched as written, with their letter case):
 //
 //   where            word                        rule
 //   query            "gcl."                      quantity lines with a zero quantity left out
 //   query            "cjb" and "rcjsl.shl"       rcjsl holds the unit's resource totals
-//   query            "rcjsl" (otherwise)         rcjsl and rcjsl1 are empty
+//   query            "rcjsl" (otherwise)         resource list: rcjsl and rcjsl1 hold the unit's
+//                                                rows and consumption; with 消耗量 mixes counted as
+//                                                materials, rows sorted by category, sub-items on
+//                                                top (option 7), the management fee (option 10);
+//                                                with 序号 and 名称 category headings, numbering
+//                                                and the unit's fee-program lines (not option 9)
 //   query            "tjb"                       estimate-row rules (chapters, bill items) and numbering
 //   query            "$(10)"                     names cut at a line break (without 类别)
 //   query            "lbid=2"                    bill items numbered instead of sub-items

@@ -4,6 +4,7 @@
 #include "store/values.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace ostrel::report {
 
@@ -36,15 +37,75 @@ std::vector<std::pair<QString, std::vector<ResourceLine>>> itemLines(const store
   return result;
 }
 
-// Removes the report columns 定额<from> … 定额<to>.
-void removeQuotaColumns(Report& report, int from, int to) {
-  for (int n = to; n >= from; --n) report.grid().removeColumn(QStringLiteral("定额%1").arg(n));
-}
-
 int countColumns(const Report& report, const QString& prefix) {
   int n = 0;
   while (report.tmpl().grid.column(prefix + QString::number(n + 1))) ++n;
   return n;
+}
+
+// The resources of the items of a table (the rows, whose column id holds an item's id): each
+// resource once, in the order it first occurs, and its quantity in every row.
+struct ItemResources {
+  std::vector<ResourceLine> order;
+  QHash<int, QHash<QString, double>> byRow;  // row → code → quantity
+  QHash<int, QString> quotas;                // row → the quota numbers of its sub-items, "," between
+
+  double quantity(int row, const QString& code) const { return byRow.value(row).value(code); }
+};
+
+ItemResources itemResources(FeedState& s, int id) {
+  ItemResources result;
+  QSet<QString> seen;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    std::vector<std::pair<QString, std::vector<ResourceLine>>> subs;
+    try {
+      subs = itemLines(s.doc.gcdb, s.table.cell(row, id).toLongLong(), s.doc.dqsy);
+    } catch (const store::StoreError&) {
+      continue;
+    }
+    QStringList quotas;
+    for (const auto& [deh, lines] : subs) {
+      for (const ResourceLine& l : lines) {
+        result.byRow[row][l.code] += l.quantity;
+        if (!seen.contains(l.code)) {
+          seen.insert(l.code);
+          result.order.push_back(l);
+        }
+      }
+      quotas << deh;
+    }
+    result.quotas.insert(row, quotas.join(QLatin1Char(',')));
+  }
+  return result;
+}
+
+// The resources a part of a table shows when the form has room resource columns: resources
+// beyond them continue on further parts. Answers the index of the part's first resource and how
+// many it shows; sets the part count and the part parameters when there is more than one part.
+std::pair<int, int> resourcePart(FeedState& s, int resources, int room) {
+  if (room <= 0) return {0, 0};
+  DocSlot& doc = s.doc;
+  int offset = 0;
+  if (resources > room) {
+    doc.bbys = (resources + room - 1) / room;
+    doc.bbpart = std::clamp(doc.bbpart, 1, doc.bbys);
+    s.report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(doc.bbpart);
+    s.report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(doc.bbys);
+    offset = (doc.bbpart - 1) * room;
+  }
+  return {offset, std::max(0, std::min(room, resources - offset))};
+}
+
+// Shows the report columns 定额1 … 定额<count> and hides the later ones, which no resource of the
+// part takes (the title groups Column<n> of width columns each losing their text with them).
+void showQuotaColumns(Report& report, int count, int width) {
+  const int total = countColumns(report, QStringLiteral("定额"));
+  for (int n = 1; n <= total; ++n) {
+    if (Column* c = report.grid().column(QStringLiteral("定额%1").arg(n))) c->visible = n <= count;
+  }
+  for (int g = 1; g * width <= total; ++g) {
+    if (TitleCell* cell = report.grid().title.cell(QStringLiteral("Column%1").arg(g)); cell && g * width > count) cell->text.clear();
+  }
 }
 
 }  // namespace
@@ -179,78 +240,47 @@ void auxiliaryProductionTable(FeedState& s) {
   const int dj1 = s.pos(QStringLiteral("dj1"));
   const int id = s.pos(QStringLiteral("编号"));
   if (dj1 <= 0 || id <= 0) return;
-  QHash<QString, int> columnOf;
-  int next = dj1;
-  for (int row = 1; row <= s.table.lastRow(); ++row) {
-    std::vector<std::pair<QString, std::vector<ResourceLine>>> subs;
-    try {
-      subs = itemLines(s.doc.gcdb, s.table.cell(row, id).toLongLong(), s.doc.dqsy);
-    } catch (const store::StoreError&) {
-      continue;
+  const ItemResources items = itemResources(s, id);
+  const int room = std::min(s.table.cols() - dj1, countColumns(s.report, QStringLiteral("定额")));
+  const auto [first, shown] = resourcePart(s, static_cast<int>(items.order.size()), room);
+  for (int k = 0; k < shown; ++k) {
+    const ResourceLine& l = items.order[size_t(first + k)];
+    if (TitleCell* title = s.report.grid().title.cell(QStringLiteral("定额%1").arg(k + 1))) {
+      title->text = l.mc + QStringLiteral("\r(") + l.dw + QLatin1Char(')');
+      title->wordWrap = true;
     }
-    for (const auto& [deh, lines] : subs) {
-      for (const ResourceLine& l : lines) {
-        const auto at = columnOf.constFind(l.code);
-        if (at != columnOf.constEnd()) {
-          s.table.setCell(row, *at, numberText(s.table.number(row, *at) + l.quantity));
-          continue;
-        }
-        if (next >= s.table.cols()) continue;  // no column left on the form
-        s.table.setCell(row, next, numberText(l.quantity));
-        if (TitleCell* title = s.report.grid().title.cell(QStringLiteral("定额%1").arg(next - dj1 + 1))) {
-          title->text = l.mc + QStringLiteral("\r(") + l.dw + QLatin1Char(')');
-          title->wordWrap = true;
-        }
-        columnOf.insert(l.code, next++);
-      }
+    for (int row = 1; row <= s.table.lastRow(); ++row) {
+      if (const double q = items.quantity(row, l.code); q != 0) s.table.setCell(row, dj1 + k, numberText(q));
     }
   }
-  removeQuotaColumns(s.report, std::max(next - dj1 + 1, 2), countColumns(s.report, QStringLiteral("定额")));
+  showQuotaColumns(s.report, std::max(shown, 1), 1);
 }
 
 void selfProcuredPriceTable(FeedState& s) {
   const int dj1 = s.pos(QStringLiteral("dj1"));
   const int id = s.pos(QStringLiteral("编号"));
   if (dj1 <= 0 || id <= 0) return;
-  QHash<QString, int> pairOf;
-  int next = dj1;
-  int title = 1;
-  for (int row = 1; row <= s.table.lastRow(); ++row) {
-    s.put(row, QStringLiteral("定额号"), QString());
-    std::vector<std::pair<QString, std::vector<ResourceLine>>> subs;
-    try {
-      subs = itemLines(s.doc.gcdb, s.table.cell(row, id).toLongLong(), s.doc.dqsy);
-    } catch (const store::StoreError&) {
-      continue;
+  const ItemResources items = itemResources(s, id);
+  for (int row = 1; row <= s.table.lastRow(); ++row) s.put(row, QStringLiteral("定额号"), items.quotas.value(row));
+  int room = std::min((s.table.cols() - dj1) / 2, countColumns(s.report, QStringLiteral("定额")) / 2);
+  while (room > 0 && !s.report.grid().title.cell(QStringLiteral("Column%1").arg(room))) --room;
+  const auto [first, shown] = resourcePart(s, static_cast<int>(items.order.size()), room);
+  for (int k = 0; k < shown; ++k) {
+    const ResourceLine& l = items.order[size_t(first + k)];
+    if (TitleCell* cell = s.report.grid().title.cell(QStringLiteral("Column%1").arg(k + 1))) {
+      cell->text = l.dw == QStringLiteral("元") ? l.mc + QLatin1Char('\r') + l.dw
+                                                : l.mc + QLatin1Char('\r') + numberText(l.dedj) + QStringLiteral("元/") + l.dw;
+      cell->align = Align::MiddleCenter;
+      cell->wordWrap = true;
     }
-    QStringList quotas;
-    for (const auto& [deh, lines] : subs) {
-      for (const ResourceLine& l : lines) {
-        const auto at = pairOf.constFind(l.code);
-        if (at != pairOf.constEnd()) {
-          const double q = s.table.number(row, *at) + l.quantity;
-          s.table.setCell(row, *at, numberText(q));
-          s.table.setCell(row, *at + 1, numberText(l.dedj * q));
-          continue;
-        }
-        if (next + 1 >= s.table.cols() || !s.report.grid().column(QStringLiteral("定额%1").arg(next - dj1 + 2))) continue;
-        s.table.setCell(row, next, numberText(l.quantity));
-        s.table.setCell(row, next + 1, numberText(l.dedj * l.quantity));
-        if (TitleCell* cell = s.report.grid().title.cell(QStringLiteral("Column%1").arg(title))) {
-          cell->text = l.dw == QStringLiteral("元") ? l.mc + QLatin1Char('\r') + l.dw
-                                                    : l.mc + QLatin1Char('\r') + numberText(l.dedj) + QStringLiteral("元/") + l.dw;
-          cell->align = Align::MiddleCenter;
-          cell->wordWrap = true;
-        }
-        pairOf.insert(l.code, next);
-        next += 2;
-        ++title;
-      }
-      quotas << deh;
+    for (int row = 1; row <= s.table.lastRow(); ++row) {
+      const double q = items.quantity(row, l.code);
+      if (q == 0) continue;
+      s.table.setCell(row, dj1 + 2 * k, numberText(q));
+      s.table.setCell(row, dj1 + 2 * k + 1, numberText(l.dedj * q));
     }
-    s.put(row, QStringLiteral("定额号"), quotas.join(QLatin1Char(',')));
   }
-  removeQuotaColumns(s.report, std::max(2 * title - 1, 3), countColumns(s.report, QStringLiteral("定额")));
+  showQuotaColumns(s.report, 2 * std::max(shown, 1), 2);
 }
 
 }  // namespace ostrel::report

@@ -3,7 +3,8 @@
 // estimate tree, quota adjustments), "其他直接费统计表" (the fee classes the estimate uses),
 // "机械台班单价计算表" (fixed cost, crew and fuel of each machine shift), "辅助生产工、料、机械台班单位
 // 数量表" (one column per resource of the self-procured items) and "自采材料料场价格计算表" (a quantity
-// and amount pair per resource). Resource columns the items do not take are removed from the form.
+// and amount pair per resource). Resource columns the items do not take are hidden; resources
+// beyond the form's columns continue on further parts, the items listed again on each.
 
 #include "report/feedstate.h"
 

@@ -53,10 +53,12 @@ void removeZeroDifferences(FeedState& s) {
 }
 
 // "[措施项目]:" above the first measure row, then "[实体项目]:" above the first entity row; with
-// totals they carry the subtotals of the parameters jzjc and szjc. Answers whether the entity
-// heading went in.
-bool sourceHeadings(FeedState& s, int source, bool totals) {
+// totals they carry the subtotals of the parameters jzjc and szjc. Without entityAlone (the source
+// sections of resource lists) a list of entity rows alone gets no headings and ends with its total
+// instead. Answers whether the entity heading went in.
+bool sourceHeadings(FeedState& s, int source, bool totals, bool entityAlone = true) {
   if (source <= 0) return false;
+  if (!entityAlone && s.table.find(source, QStringLiteral("2")) < 0) return false;
   bool entity = false;
   for (const char* which : {"2", "1"}) {
     const QString value = QString::fromLatin1(which);
@@ -96,69 +98,10 @@ void categoryHeadings(FeedState& s) {
   }
 }
 
-// Resource lists of a part: a heading per category with its sums, then the numbering.
-void resourceCategories(FeedState& s) {
-  const int seq = s.pos(QStringLiteral("序号"));
-  const int market = s.pos(kMarket);
-  const bool dotted = s.doc.xtcs[5];
-  const bool lettered = s.doc.xtcs[6];
-  QHash<QString, Sums> sums;
-  QList<int> headings;
-  for (int row = s.table.lastRow(); row >= 1; --row) {
-    QString c = s.table.cell(row, seq);
-    s.table.setCell(row, seq, QString());
-    if (c.isEmpty()) continue;
-    c = blockOf(c);
-    const QString above = blockOf(s.table.cell(row - 1, seq));
-    Sums& sum = sums[c];
-    sum.quota += val(s.get(row, kQuota));
-    sum.market += val(s.get(row, kMarket));
-    if (market > 0 && s.table.cell(row, market) == QLatin1String("0")) {
-      s.table.removeRow(row);
-      for (int& h : headings) {
-        if (h > row) --h;
-      }
-    }
-    if (above == c) continue;
-    const int n = static_cast<int>(val(c));
-    s.table.insertRow(row);
-    shiftFrom(headings, row);
-    headings.append(row);
-    s.table.setCell(row, seq, n < 4 ? c : QStringLiteral(" "));
-    if (n < 4) s.put(row, kCode, lettered ? c : QStringLiteral("一二三四五六七八九").mid(n - 1, 1));
-    const QString fee = s.app.fymc.value(n - 1);
-    s.put(row, kName, lettered ? fee + QStringLiteral(" (a+b+......)") : fee);
-    s.put(row, kUnit, QStringLiteral("元"));
-    s.put(row, kQuota, numberText(sum.quota));
-    s.put(row, kMarket, numberText(sum.market));
-    sum = Sums();
-  }
-  const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwyz");
-  QString group;
-  int k = 0;
-  for (int row = 1; row <= s.table.lastRow(); ++row) {
-    if (dotted || lettered) {
-      if (headings.contains(row)) {
-        group = s.table.cell(row, seq);
-        k = 0;
-        continue;
-      }
-      ++k;
-      if (dotted) {
-        if (isNumeric(group)) s.table.setCell(row, seq, group + QLatin1Char('.') + QString::number(k));
-      } else {
-        s.table.setCell(row, seq, letters.mid((k - 1) % letters.size(), 1));
-      }
-    } else {
-      s.table.setCell(row, seq, QString::number(row));
-    }
-  }
-}
-
 }  // namespace
 
 void entityAndMeasureTotals(FeedState& s, int source) {
-  const bool entityHeading = sourceHeadings(s, source, false);
+  const bool entityHeading = sourceHeadings(s, source, false, false);
   const int cat = s.pos(kCategory);
   QHash<QString, Sums> sums;
   Sums entity, measure;
@@ -227,6 +170,65 @@ void appendRows(FeedState& s, Recordset& records) {
 
 }  // namespace
 
+void resourceCategories(FeedState& s, int first) {
+  const int seq = s.pos(QStringLiteral("序号"));
+  const int market = s.pos(kMarket);
+  const bool dotted = s.doc.xtcs[5];
+  const bool lettered = s.doc.xtcs[6];
+  QHash<QString, Sums> sums;
+  QList<int> headings;
+  for (int row = s.table.lastRow(); row >= first; --row) {
+    QString c = s.table.cell(row, seq);
+    s.table.setCell(row, seq, QString());
+    if (c.isEmpty()) continue;
+    c = blockOf(c);
+    const QString above = blockOf(s.table.cell(row - 1, seq));
+    Sums& sum = sums[c];
+    sum.quota += val(s.get(row, kQuota));
+    sum.market += val(s.get(row, kMarket));
+    if (market > 0 && s.table.cell(row, market) == QLatin1String("0")) {
+      s.table.removeRow(row);
+      for (int& h : headings) {
+        if (h > row) --h;
+      }
+    }
+    if (above == c) continue;
+    const int n = static_cast<int>(val(c));
+    s.table.insertRow(row);
+    shiftFrom(headings, row);
+    headings.append(row);
+    s.table.setCell(row, seq, n < 4 ? c : QStringLiteral(" "));
+    if (n < 4) s.put(row, kCode, lettered ? c : QStringLiteral("一二三四五六七八九").mid(n - 1, 1));
+    const QString fee = s.app.fymc.value(n - 1);
+    s.put(row, kName, lettered ? fee + QStringLiteral(" (a+b+......)") : fee);
+    s.put(row, kUnit, QStringLiteral("元"));
+    s.put(row, kQuota, numberText(sum.quota));
+    s.put(row, kMarket, numberText(sum.market));
+    if (!s.workbook) sum = Sums();
+  }
+  const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwyz");
+  QString group;
+  int k = 0;
+  for (int row = first; row <= s.table.lastRow(); ++row) {
+    if (dotted || lettered) {
+      if (headings.contains(row)) {
+        group = s.table.cell(row, seq);
+        k = 0;
+        continue;
+      }
+      ++k;
+      if (dotted) {
+        if (isNumeric(group)) s.table.setCell(row, seq, group + QLatin1Char('.') + QString::number(k));
+      } else {
+        const bool beyond = s.workbook && k > letters.size();
+        s.table.setCell(row, seq, beyond ? QString() : letters.mid((k - 1) % letters.size(), 1));
+      }
+    } else {
+      s.table.setCell(row, seq, QString::number(row - first + 1));
+    }
+  }
+}
+
 void putRates(FeedState& s) {
   const int method = s.pos(QStringLiteral("计算方法"));
   if (method <= 0) return;
@@ -242,7 +244,8 @@ void putRates(FeedState& s) {
 
 void priceDifferences(FeedState& s) {
   if (s.title.contains(QStringLiteral("价差"))) removeZeroDifferences(s);
-  sourceHeadings(s, sourceColumnOf(s), true);
+  // A workbook's source headings carry no subtotal (it has no report parameters).
+  sourceHeadings(s, sourceColumnOf(s), !s.workbook);
   if (s.doc.xtcs[11]) categoryHeadings(s);
 }
 

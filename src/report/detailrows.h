@@ -28,5 +28,11 @@ void priceDifferences(FeedState& s);
 // "[实体项目]:" with their totals, a subtotal row above each category block ("[人工]:"), and a
 // "合计:" row of the entity items when the report has no headings.
 void entityAndMeasureTotals(FeedState& s, int source);
+// Resource lists whose "序号" holds each row's category (mixes counted with the materials): rows
+// from first on get a heading per category with its sums ("一 人工费", or "1 人工费 (a+b+......)"
+// with option 6), rows without a market amount go, and the rows are numbered (1.1, 1.2 … with
+// option 5, a, b … under each heading with option 6, else 1, 2, 3 …). For a workbook the sums of
+// a category run on over its blocks and letters stop after the 25th row under a heading.
+void resourceCategories(FeedState& s, int first = 1);
 
 }  // namespace ostrel::report

@@ -265,6 +265,7 @@ void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& r
     numberRows(s);
   }
   if (!audited.isEmpty()) auditComparison(s, audited);
+  if (s.title == QStringLiteral("主要工料机用量分析表")) usageBySubItem(s);
   if (s.has(QStringLiteral("消耗量")) && !keepsResourceRows(s.title)) normaliseResources(s);
   if (s.sql.contains(QStringLiteral("rcjsl.")) || s.sql.contains(QStringLiteral("lb as 来源 from"))) priceDifferences(s);
   if (rcjbz != 0 && !sectionBudget && s.title != QStringLiteral("主要工料机用量分析表") && s.has(QStringLiteral("序号")) && s.has(QStringLiteral("名称"))) {

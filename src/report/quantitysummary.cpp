@@ -200,4 +200,56 @@ void unitSummary(FeedState& s) {
   }
 }
 
+void usageBySubItem(FeedState& s) {
+  const int row = s.pos(QStringLiteral("类别"));
+  const int material = s.pos(QStringLiteral("材料编码"));
+  const int quantity = s.pos(QStringLiteral("工程量"));
+  const int amount = s.pos(QStringLiteral("合价"));
+  if (row <= 0 || material <= 0) return;
+  const auto sameAsAbove = [&](int r) {
+    return r > 1 && s.table.cell(r, row) == s.table.cell(r - 1, row) && s.table.cell(r, material) == s.table.cell(r - 1, material);
+  };
+  int head = 1;
+  for (int r = 2; r <= s.table.lastRow(); ++r) {
+    if (!sameAsAbove(r)) {
+      head = r;
+      continue;
+    }
+    for (const int c : {quantity, amount}) {
+      if (c > 0) s.table.setCell(head, c, numberText(s.table.number(head, c) + s.table.number(r, c)));
+    }
+  }
+  for (int r = s.table.lastRow(); r >= 2; --r) {
+    if (sameAsAbove(r)) s.table.removeRow(r);
+  }
+  // The distinct resources from the top; the rows below them keep no stale resource cells.
+  int t = 1;
+  QString last;
+  for (int r = 1; r <= s.table.lastRow(); ++r) {
+    const QString code = s.table.cell(r, material);
+    if (code == last) continue;
+    for (int c = material + 1; c <= material + 3; ++c) s.table.setCell(t, c, s.table.cell(r, c));
+    ++t;
+    last = code;
+  }
+  for (int r = t; r <= s.table.lastRow(); ++r) {
+    for (int c = material + 1; c <= material + 3; ++c) s.table.setCell(r, c, QString());
+  }
+  for (int r = 1; r <= s.table.lastRow(); ++r) {
+    std::optional<store::Row> owner;
+    try {
+      owner = s.doc.gcdb.queryOne(QStringLiteral("SELECT deh, mc, dw, gcl FROM tjb WHERE id = ? AND sy = ?"),
+                                  {s.table.cell(r, row).toLongLong(), s.doc.dqsy});
+    } catch (const store::StoreError&) {
+    }
+    if (!owner) continue;
+    s.put(r, QStringLiteral("编码"), (*owner)[0].toString());
+    s.put(r, QStringLiteral("名称"), (*owner)[1].toString());
+    s.put(r, QStringLiteral("单位"), (*owner)[2].toString());
+    const double gcl = val((*owner)[3]);
+    s.put(r, QStringLiteral("工程量"), numberText(gcl));
+    if (gcl != 0 && amount > 0) s.put(r, QStringLiteral("消耗量"), formatNumber(s.table.number(r, amount) / gcl, QStringLiteral("0.000")));
+  }
+}
+
 }  // namespace ostrel::report

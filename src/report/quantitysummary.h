@@ -31,4 +31,11 @@ inline constexpr int kUnitColumnsOfSummary = 5;
 // quantity per unit and their total in "消耗量".
 void unitSummary(FeedState& s);
 
+// "主要工料机用量分析表": query rows of one main resource (材料编码) used by one estimate row (its id
+// in 类别). The rows of one row and resource become one, with their 工程量 and 合价 summed; the
+// distinct resources, each with the three cells after 材料编码, are listed from the top in their
+// order (below them those cells stay empty); each row then shows its estimate row's quota number,
+// name, unit and quantity, and in 消耗量 the resource per unit of the row (合价 ÷ quantity).
+void usageBySubItem(FeedState& s);
+
 }  // namespace ostrel::report

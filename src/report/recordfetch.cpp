@@ -188,11 +188,27 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       }
     }
 
+    // The usage of the main resources reads the lines of the unit's estimate rows, each at its
+    // row's present quantity (the copy a line keeps is refreshed only when its own row is typed).
+    if (title == QStringLiteral("主要工料机用量分析表") && q.contains(QStringLiteral("hlb")) && scratch.make(QStringLiteral("hlb"))) {
+      db.execute(QStringLiteral("INSERT INTO temp.hlb SELECT h.* FROM main.tjb t CROSS JOIN main.hlb h ON h.id = t.id "
+                                "WHERE t.sy = ?1 AND t.bg = 1 AND h.cjid IN (SELECT cjid FROM main.rcj WHERE lb = ?1 AND zc <> 0)"),
+                 {sy});
+      db.execute(QStringLiteral("UPDATE temp.hlb SET lb = ?, gcl = (SELECT t.gcl FROM main.tjb t WHERE t.id = temp.hlb.id)"), {sy});
+    }
+
     if (!title.contains(QStringLiteral("综合单价分析表"))) {
       if (q.contains(QStringLiteral("cjb")) && q.contains(QStringLiteral("rcjsl.shl"))) {
+        // The resources marked for output, with the crew and fuel of the machine shifts marked for
+        // output: those are counted in the machines' chapters although no content line names them.
+        // The mark is read from the price list, which entering the reports and the summary's 输出
+        // column keep current (the summary's copy is refreshed only when the summary is rebuilt).
         if (scratch.make(QStringLiteral("rcjsl"))) {
-          db.execute(QStringLiteral("INSERT INTO temp.rcjsl (cjid, shl) SELECT cjid, sum(shl * 1) FROM main.rcj "
-                                    "WHERE sc <> 0 AND lb = ? GROUP BY cjid"),
+          db.execute(QStringLiteral("INSERT INTO temp.rcjsl (cjid, shl) SELECT r.cjid, sum(r.shl * 1) FROM main.rcj r "
+                                    "WHERE r.lb = ?1 AND (EXISTS (SELECT 1 FROM main.cjb c WHERE c.cjid = r.cjid AND c.sc <> 0) "
+                                    "OR r.cjlb IN (1, 2) AND EXISTS (SELECT 1 FROM main.cjphb p INNER JOIN main.rcj m ON m.cjid = p.phid "
+                                    "AND m.lb = ?1 AND m.cjlb = 3 INNER JOIN main.cjb c ON c.cjid = m.cjid AND c.sc <> 0 "
+                                    "WHERE p.cjid = r.cjid)) GROUP BY r.cjid"),
                      {sy});
         }
       } else if (q.contains(QStringLiteral("rcjsl")) && scratch.make(QStringLiteral("rcjsl")) && scratch.make(QStringLiteral("rcjsl1"))) {

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 static_assert(SQLITE_VERSION_NUMBER == 3015002, "SQLCipher's sqlite3.h must be the one included");
 
 namespace ostrel::store {
@@ -42,15 +44,56 @@ struct Connection {
     QStringList names;
   };
   QHash<QString, CatalogEntry> catalog;
+  std::vector<std::weak_ptr<TableWatch>> watches;
 
   ~Connection() { close(); }
 
+  // Called by SQLite for every row inserted, updated or deleted through the connection.
+  static void onRowChange(void* self, int, const char* schema, const char* table, sqlite3_int64 rowid) {
+    if (qstrcmp(schema, "main") != 0) return;
+    for (const auto& w : static_cast<Connection*>(self)->watches) {
+      const auto watch = w.lock();
+      if (!watch || watch->lost_ || watch->table_.compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
+      if (watch->changed_.size() >= 1000000) {
+        watch->lost_ = true;
+        watch->changed_ = {};
+      } else {
+        watch->changed_.push_back(rowid);
+      }
+    }
+  }
+  static void onRollback(void* self) { static_cast<Connection*>(self)->loseWatches(); }
+
+  void loseWatches() {
+    for (const auto& w : watches) {
+      if (const auto watch = w.lock()) {
+        watch->lost_ = true;
+        watch->changed_ = {};
+      }
+    }
+  }
+
+  qint64 pragmaNumber(const char* pragma) const {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, pragma, -1, &s, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(s);
+      fail(QStringLiteral("cannot read %1").arg(QLatin1String(pragma)), sqlite3_errcode(db));
+    }
+    const qint64 value = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_finalize(s);
+    return value;
+  }
+
   void close() {
+    loseWatches();
     for (auto& list : idle) {
       for (sqlite3_stmt* s : list) sqlite3_finalize(s);
     }
     idle.clear();
     if (db) {
+      // A file that kept a write-ahead log is closed a rollback file, which every reader opens;
+      // while another connection still has it open, that one's close does it.
+      if (!readOnly && sqlite3_busy_timeout(db, 0) == SQLITE_OK) sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
       sqlite3_close_v2(db);  // lent statements still alive keep it as a zombie until finalized
       db = nullptr;
     }
@@ -321,6 +364,28 @@ Row Statement::row() const {
 
 namespace {
 
+QString journalMode(Connection& conn) {
+  sqlite3_stmt* st = nullptr;
+  QString mode;
+  if (sqlite3_prepare_v2(conn.db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  }
+  sqlite3_finalize(st);
+  return mode.toLower();
+}
+
+// Sets the journal mode; answers whether the file now has it (another connection may keep a log).
+bool setJournalMode(Connection& conn, const char* mode) {
+  sqlite3_stmt* st = nullptr;
+  const QByteArray sql = QByteArray("PRAGMA journal_mode = ") + mode;
+  QString now;
+  if (sqlite3_prepare_v2(conn.db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    now = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  }
+  sqlite3_finalize(st);
+  return now.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
+}
+
 // The cipher page size the file's rollback journal names, 0 when there is no hot journal. Only
 // a journal's header is in the clear: it tells the page size of the file it would roll back.
 int journalPageSize(const QString& path) {
@@ -427,6 +492,53 @@ void Database::close() {
 }
 
 sqlite3* Database::handle() const { return conn_ ? conn_->db : nullptr; }
+
+std::shared_ptr<TableWatch> Database::watchTable(const QString& table) const {
+  if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
+  // A trigger, even one that never runs, makes SQLite delete row by row, so the hook sees each row.
+  conn_->exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER DELETE ON main.%2 WHEN 0 BEGIN SELECT 0; END")
+                  .arg(quoteIdentifier(QStringLiteral("watch_") + table.toLower()), quoteIdentifier(table)));
+  auto watch = std::make_shared<TableWatch>(conn_, table.toLower());
+  auto& list = conn_->watches;
+  list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
+  if (list.empty()) {
+    sqlite3_update_hook(conn_->db, &Connection::onRowChange, conn_.get());
+    sqlite3_rollback_hook(conn_->db, &Connection::onRollback, conn_.get());
+  }
+  list.push_back(watch);
+  return watch;
+}
+
+// ---------------------------------------------------------------- TableWatch
+
+TableWatch::TableWatch(std::weak_ptr<Connection> conn, QString table) : conn_(std::move(conn)), table_(std::move(table)) {
+  if (const auto c = conn_.lock()) {
+    dataVersion_ = c->pragmaNumber("PRAGMA data_version");
+    schemaVersion_ = c->pragmaNumber("PRAGMA schema_version");
+  }
+}
+
+std::optional<std::vector<qint64>> TableWatch::take() {
+  const auto conn = conn_.lock();
+  if (!conn || !conn->db) return std::nullopt;
+  const qint64 dataVersion = conn->pragmaNumber("PRAGMA data_version");
+  const qint64 schemaVersion = conn->pragmaNumber("PRAGMA schema_version");
+  const bool kept = !lost_ && dataVersion == dataVersion_ && schemaVersion == schemaVersion_;
+  dataVersion_ = dataVersion;
+  schemaVersion_ = schemaVersion;
+  lost_ = false;
+  std::vector<qint64> rows;
+  rows.swap(changed_);
+  if (!kept) return std::nullopt;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+bool TableWatch::follows(const Database& db) const {
+  const auto conn = conn_.lock();
+  return conn && conn == db.conn_ && conn->db;
+}
 
 Statement Database::prepare(const QString& sql) const {
   if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
@@ -563,18 +675,29 @@ void Database::exportTo(const QString& target, const QString& key) const {
   if (isReadOnly()) {
     // An export attaches a new file, which a read-only connection cannot create: export from a
     // writable plain copy of the file instead.
+    // Pages still in the file's write-ahead log go along and are read back from the copy's log.
     const QString scratch = temporaryPathFor(target);
-    if (!QFile::copy(path(), scratch)) throw StoreError(QStringLiteral("cannot copy %1 for export").arg(path()));
+    const QString log = path() + QStringLiteral("-wal");
+    const QString scratchLog = scratch + QStringLiteral("-wal");
+    const auto removeScratch = [&] {
+      QFile::remove(scratch);
+      QFile::remove(scratchLog);
+      QFile::remove(scratch + QStringLiteral("-shm"));
+    };
+    if (!QFile::copy(path(), scratch) || (QFileInfo(log).size() > 0 && !QFile::copy(log, scratchLog))) {
+      removeScratch();
+      throw StoreError(QStringLiteral("cannot copy %1 for export").arg(path()));
+    }
     QFile::setPermissions(scratch, QFile::permissions(scratch) | QFile::WriteOwner);
     try {
       Database writable = Database::open(scratch, conn_->key, OpenMode::ReadWrite);
       writable.exportTo(target, key);
       writable.close();
     } catch (...) {
-      QFile::remove(scratch);
+      removeScratch();
       throw;
     }
-    QFile::remove(scratch);
+    removeScratch();
     return;
   }
   const QString temp = temporaryPathFor(target);
@@ -638,6 +761,7 @@ Transaction::Transaction(Transaction&& other) noexcept
 Transaction::~Transaction() {
   if (!active_ || !conn_ || !conn_->db) return;
   --conn_->transactionDepth;
+  conn_->loseWatches();  // a rollback to a savepoint does not reach the rollback hook
   try {
     if (savepoint_.isEmpty()) {
       conn_->exec(QStringLiteral("ROLLBACK"));
@@ -671,10 +795,15 @@ void Transaction::commit() {
 
 namespace {
 
+// True when pages of the file lie beside it: a rollback journal or a write-ahead log that holds any.
 bool hasJournal(const QString& path) {
-  const QFileInfo journal(path + QStringLiteral("-journal"));
-  return journal.exists() && journal.size() > 0;
+  for (const char* suffix : {"-journal", "-wal"}) {
+    const QFileInfo journal(path + QLatin1String(suffix));
+    if (journal.exists() && journal.size() > 0) return true;
+  }
+  return false;
 }
+
 
 // Copies source beside target, proves the copy opens with the key, and renames it over target.
 void placeCheckedCopy(const QString& source, const QString& key, const QString& target,
@@ -696,8 +825,19 @@ void placeCheckedCopy(const QString& source, const QString& key, const QString& 
 
 void Database::copyFileTo(const QString& target, const std::function<void(const Database&)>& check) const {
   if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
+  const bool inTransaction = !sqlite3_get_autocommit(conn_->db);
+  // A file kept with a write-ahead log is checkpointed into a rollback file for the copy and keeps its log after.
+  bool logged = false;
+  if (!inTransaction && !isReadOnly() && journalMode(*conn_) == QLatin1String("wal")) logged = setJournalMode(*conn_, "delete");
+  struct LogBack {
+    Connection& conn;
+    bool on;
+    ~LogBack() {
+      if (on) setJournalMode(conn, "wal");
+    }
+  } logBack{*conn_, logged};
   // Inside a transaction the file may hold uncommitted pages; a journal beside it means the same.
-  if (!sqlite3_get_autocommit(conn_->db) || hasJournal(path())) {
+  if (inTransaction || hasJournal(path())) {
     const QString temp = temporaryPathFor(target);
     try {
       exportTo(temp, conn_->key);

@@ -98,6 +98,7 @@ class Statement {
 };
 
 class Transaction;
+class TableWatch;
 
 // A database connection. Copies share one connection (a library opened once per document is
 // shared by its windows); close() closes it for every copy.
@@ -151,12 +152,16 @@ class Database {
 
   Transaction transaction() const;
 
+  // Follows the rows of a table of the main schema changed through this connection (see TableWatch).
+  std::shared_ptr<TableWatch> watchTable(const QString& table) const;
+
   sqlite3* handle() const;
 
  private:
   static Database openWith(const QString& path, const QString& key, OpenMode mode, int pageSize);
   std::shared_ptr<Connection> conn_;
   friend class Transaction;
+  friend class TableWatch;
 };
 
 // A transaction that rolls back unless committed. Nested transactions become savepoints.
@@ -174,6 +179,30 @@ class Transaction {
   std::shared_ptr<Connection> conn_;
   QString savepoint_;
   bool active_ = false;
+};
+
+// The rowids of one table changed through a connection, for keepers of values derived from its rows:
+// the keeper reads the rows once, then re-reads only the rows take() names. The watch loses track
+// (take() answers nothing and the keeper reads the rows again) on a rollback, whole or to a
+// savepoint; on a change of the main schema; on a write by another connection; when the connection
+// closes; and past a million changed rows. A DELETE without WHERE (which SQLite would run without
+// naming its rows) deletes row by row on a watched table.
+class TableWatch {
+ public:
+  TableWatch(std::weak_ptr<Connection> conn, QString table);
+  // The rowids changed since the watch was made or last taken, each once, ascending.
+  std::optional<std::vector<qint64>> take();
+  // Whether the watch follows this database's connection.
+  bool follows(const Database& db) const;
+
+ private:
+  friend struct Connection;
+  std::weak_ptr<Connection> conn_;
+  QString table_;  // lower case
+  std::vector<qint64> changed_;
+  bool lost_ = false;
+  qint64 dataVersion_ = 0;
+  qint64 schemaVersion_ = 0;
 };
 
 // Makes a complete keyed copy of a database file (the compaction copy of project files).

@@ -160,6 +160,38 @@ TEST_F(ExcelExportTest, priceDifferencesEqualTheUnitsResourceSummary) {
   EXPECT_EQ(rowOf(s, 0, QStringLiteral("ZC01")), -1);  // not counted
 }
 
+// Option 22: the source of a resource is the sheet of the rows that consume it, 1 for the estimate
+// (entity items) and 2 for the second sheet (measure items); labour consumed on both sheets stands
+// under both, its quantity of the summary shared as the sheets consume it (17 : 3).
+TEST_F(ExcelExportTest, priceDifferencesBySourceFollowTheSheetsThatConsumeTheResources) {
+  doc.xtcs[22] = true;
+  doc.gcdb.executeScript(QStringLiteral("INSERT INTO hlb (stid, id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) VALUES"
+                                        " (20, 21, 2, '5503', '碎石', 'm3', 40, 50, 1, 1, 10, 2),"
+                                        " (21, 21, 2, '1', '人工', '工日', 49.2, 80, 0.3, 1, 10, 1);"));
+  const XlsxSheet s = exportOne(shipped(QStringLiteral("材料价差表")));
+  QStringList codes;
+  for (int r = 5; s.cell(r, 0).toString() != QStringLiteral("编制："); ++r) codes << (s.cell(r, 0).toString() + s.cell(r, 1).toString());
+  EXPECT_EQ(codes, (QStringList{"[实体项目]:", "[实体项目]:", "[人工]:", "1人工", "[机械]:", "1051推土机", "[材料]:", "182原木",
+                                "[措施项目]:", "[措施项目]:", "[人工]:", "1人工", "[材料]:", "5503碎石"}));
+  const int entity = 5;
+  const int measure = 5 + 8;
+  const int labour = 5 + 3;
+  EXPECT_NEAR(number(s, labour, 4), 12.0 * 17 / 20, 1e-9);
+  EXPECT_NEAR(number(s, measure + 3, 4), 12.0 * 3 / 20, 1e-9);
+  EXPECT_NEAR(number(s, measure + 5, 4), 10, 1e-9);
+  // Both rows of a pair carry their source's totals: quota and market amounts (columns 9 and 10).
+  for (int r : {entity, entity + 1}) {
+    EXPECT_NEAR(number(s, r, 9), 49.2 * 10.2 + 500 * 2.5 + 10 * 10, 1e-9);
+    EXPECT_NEAR(number(s, r, 10), 80 * 10.2 + 600 * 2.5 + 12 * 1.1 * 10, 1e-9);
+  }
+  for (int r : {measure, measure + 1}) {
+    EXPECT_NEAR(number(s, r, 9), 49.2 * 1.8 + 40 * 10, 1e-9);
+    EXPECT_NEAR(number(s, r, 10), 80 * 1.8 + 50 * 10, 1e-9);
+  }
+  // The summary itself still holds the unit.
+  EXPECT_EQ(doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM rcj WHERE lb = 2")).toInt(), 6);
+}
+
 TEST_F(ExcelExportTest, analysisListsTheUnitsRowsWithTheirCostParts) {
   const XlsxSheet s = exportOne(shipped(QStringLiteral("综合单价分析表")));
   const auto rows = doc.gcdb.query(QStringLiteral("SELECT deh, lb, scrgf, hj FROM tjb WHERE sy=2 AND bg=1 AND lbid>=2 AND lb<>'费用' AND lb<>'合计' ORDER BY syid"));

@@ -144,6 +144,30 @@ TEST_F(DetailRowsTest, PriceDifferencesOfEntityItemsGetCategoryHeadingsAndATotal
   EXPECT_EQ(text(0, QStringLiteral("编码")), QStringLiteral("[实体项目]:"));
 }
 
+TEST_F(DetailRowsTest, SourceSectionsCarryTheirTotalsAndEntityRowsAloneEndWithTheTotal) {
+  const QList<Field> fields{textField("类别"), textField("编码"), textField("名称"), money("定额合价"), money("市场合价"), textField("来源")};
+  const QString entity = QStringLiteral("select '1' as 类别, '1001' as 编码, '人工' as 名称, 100 as 定额合价, 120 as 市场合价, '1' as 来源 "
+                                        "union all select '2', '5501', '水泥', 300, 330, '1'");
+  Recordset& r = feed(fields, entity + QStringLiteral(" union all select '1', '1001', '人工', 10, 12, '2' "
+                                                      "union all select '3', '8001', '挖掘机', 50, 60, '2'"));
+  QStringList rows;
+  for (int i = 0; i < r.count(); ++i) rows << text(i, QStringLiteral("编码")) + text(i, QStringLiteral("名称"));
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("[实体项目]:"), QStringLiteral("[人工]:"), QStringLiteral("1001人工"), QStringLiteral("[材料]:"),
+                               QStringLiteral("5501水泥"), QStringLiteral("[措施项目]:"), QStringLiteral("[人工]:"), QStringLiteral("1001人工"),
+                               QStringLiteral("[机械]:"), QStringLiteral("8001挖掘机")}));
+  EXPECT_DOUBLE_EQ(number(0, QStringLiteral("市场合价")), 450);
+  EXPECT_DOUBLE_EQ(number(5, QStringLiteral("定额合价")), 60);
+  EXPECT_DOUBLE_EQ(number(5, QStringLiteral("市场合价")), 72);
+  EXPECT_DOUBLE_EQ(number(8, QStringLiteral("市场合价")), 60);
+
+  Recordset& alone = feed(fields, entity);
+  ASSERT_EQ(alone.count(), 5) << "no section headings: two category headings, two rows and the total";
+  EXPECT_EQ(text(0, QStringLiteral("名称")), QStringLiteral("[人工]:"));
+  EXPECT_EQ(text(4, QStringLiteral("名称")), QStringLiteral("合计:"));
+  EXPECT_DOUBLE_EQ(number(4, QStringLiteral("定额合价")), 400);
+  EXPECT_DOUBLE_EQ(number(4, QStringLiteral("市场合价")), 450);
+}
+
 TEST_F(DetailRowsTest, ResourceListsWithLetteredNumbers) {
   doc_.xtcs[6] = true;
   Recordset& r = feed({textField("序号"), textField("编码"), textField("名称"), textField("单位"), money("定额合价"), money("市场合价")},

@@ -97,6 +97,9 @@ TEST(Saving, SaveAsGivesTheDocumentItsNewPath) {
   EXPECT_EQ(app.slot(0).gcfile, copy);
   EXPECT_EQ(quantity(copy), 2.0);
   EXPECT_EQ(quantity(path), 12.5) << "the file saved before keeps its last saved state";
+  // The working copy keeps its changes in a log; what is saved is a rollback file every reader opens.
+  EXPECT_EQ(app.slot(0).gcdb.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+  EXPECT_EQ(test::openKeyed(copy).scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
   EXPECT_TRUE(sameFile(workingCopyOrigin(app.slot(0).workfile), copy)) << "a crash copy now belongs to the new path";
 
   // Save-as to the current path saves in place.

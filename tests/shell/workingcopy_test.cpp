@@ -166,6 +166,7 @@ TEST(WorkingCopy, WorkOfAProgramThatWasKilledIsRecovered) {
   ASSERT_TRUE(test::waitForLine(*child, QStringLiteral("OSTREL-READY")));
   crash(*child);
   EXPECT_EQ(quantity(path), 5.0) << "unsaved work is not in the project";
+  EXPECT_GT(QFileInfo(workingCopyPath(path) + QStringLiteral("-wal")).size(), 0) << "the unsaved edit waits in the copy's log";
 
   // The next start offers the copy; other project files of the program folder are not offered.
   QFile::copy(untouched, home.file(QStringLiteral("普通.qzgl")));
@@ -182,6 +183,7 @@ TEST(WorkingCopy, WorkOfAProgramThatWasKilledIsRecovered) {
   EXPECT_TRUE(isProjectFile(path));
   EXPECT_EQ(quantity(home.file(QStringLiteral("备份文件/恢复前备份/互通立交.qzgl"))), 5.0) << "the file it replaced is kept";
   EXPECT_FALSE(QFileInfo::exists(workingCopyPath(path)));
+  EXPECT_TRUE(QDir(home.file(QString())).entryList({QStringLiteral("~$*")}, QDir::Files | QDir::Hidden).isEmpty()) << "nor its log";
   EXPECT_TRUE(findLeftoverCopies().isEmpty());
 }
 

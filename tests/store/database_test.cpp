@@ -1,5 +1,6 @@
 #include "store/database.h"
 #include "store/files.h"
+#include "store/writeaheadlog.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -277,6 +278,37 @@ TEST_F(StoreTest, ByteCopiesAreCheckedAndKeepKeyAndPageSize) {
   EXPECT_EQ(saved.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
   // Nothing is left beside the copies.
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).size(), 0);
+}
+
+TEST_F(StoreTest, AFileWithAWriteAheadLogIsCopiedWholeAndClosedAsARollbackFile) {
+  const QString key = QStringLiteral("K1");
+  makeDb(QStringLiteral("work.qzgl"), key).close();
+  Database work = Database::open(file("work.qzgl"), key, OpenMode::ReadWrite);
+  useWriteAheadLog(work);
+  work.execute(QStringLiteral("INSERT INTO cjb (cjid, mc) VALUES ('900', '碎石')"));
+  ASSERT_GT(QFileInfo(file("work.qzgl-wal")).size(), 0) << "the change waits in the log";
+  const auto count = [&](const QString& name) {
+    return Database::open(file(name), key, OpenMode::ReadOnly).scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt();
+  };
+
+  // Every way of copying the file carries the logged change; the copies are rollback files.
+  copyKeyedFile(file("work.qzgl"), key, file("copied.qzgl"));
+  work.copyFileTo(file("saved.qzgl"));
+  Database::open(file("work.qzgl"), key, OpenMode::ReadOnly).exportTo(file("exported.qzgl"), key);
+  for (const QString name : {QStringLiteral("copied.qzgl"), QStringLiteral("saved.qzgl"), QStringLiteral("exported.qzgl")}) {
+    EXPECT_EQ(count(name), 3) << name.toStdString();
+    Database copy = Database::open(file(name), key, OpenMode::ReadOnly);
+    EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete")) << name.toStdString();
+  }
+
+  // The working file goes on with its log after the copy, and is left a rollback file when closed.
+  EXPECT_EQ(work.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+  work.execute(QStringLiteral("INSERT INTO cjb (cjid, mc) VALUES ('901', '块石')"));
+  work.close();
+  EXPECT_FALSE(QFileInfo::exists(file("work.qzgl-wal")));
+  EXPECT_EQ(count(QStringLiteral("work.qzgl")), 4);
+  EXPECT_EQ(Database::open(file("work.qzgl"), key, OpenMode::ReadOnly).scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+            QStringLiteral("delete"));
 }
 
 TEST_F(StoreTest, ReplaceFileSwapsWholeFiles) {

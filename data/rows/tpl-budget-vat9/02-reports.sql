@@ -14,6 +14,8 @@ INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0208', '总预算�
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0209', '合价分析表', 1, 5, '\公路概预算\合价分析表.glbb', NULL, NULL);
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0210', '总工料机', 1, 5, '\公路概预算\总工料机.glbb', NULL, NULL);
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0211', '补充子目单价分析表', 1, 5, '\公路概预算\补充子目单价分析表.glbb', NULL, NULL);
+INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0212', '主要工料机用量分析表', 1, 5, '\公路概预算\主要工料机用量分析表.glbb', NULL, NULL);
+INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0213', '工程项目单价构成表', 1, 5, '\公路概预算\工程项目单价构成表.glbb', NULL, NULL);
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('03', '基础数据表', 2, 5, NULL, NULL, NULL);
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0301', '机械台班单价计算表', 1, 5, '\公路概预算\机械台班单价计算表.glbb', NULL, NULL);
 INSERT INTO bb (syid, mc, lb, jjlb, path, bb, note) VALUES ('0302', '自采材料料场价格计算表', 1, 5, '\公路概预算\自采材料料场价格计算表.glbb', NULL, NULL);

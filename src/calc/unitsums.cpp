@@ -1,0 +1,135 @@
+#include "calc/unitsums.h"
+
+#include "store/values.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ostrel::calc {
+
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+constexpr int kFixedColumns = 10;  // rowid, sy, lb, tj, zs, gcl, rgf, clf, jxf, hj
+
+std::optional<double> numberAt(const store::Statement& st, int i) {
+  double v = 0;
+  switch (st.numberAt(i, &v)) {
+    case store::Statement::Kind::Number: return v;
+    case store::Statement::Kind::Null: return std::nullopt;
+    case store::Statement::Kind::Text: return val(st.value(i));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+UnitSums::Sums UnitSums::of(DocSlot& doc, int unit, const QStringList& columns) {
+  if (!doc.sums) doc.sums = std::make_shared<UnitSums>();
+  return doc.sums->sums(doc.gcdb, unit, columns);
+}
+
+UnitSums::Sums UnitSums::sums(const store::Database& db, int unit, const QStringList& columns) {
+  bool whole = unit != unit_ || !watch_ || !watch_->follows(db);
+  for (const QString& c : columns) {
+    if (!columns_.contains(c)) {
+      columns_ << c;
+      whole = true;
+    }
+  }
+  if (!whole) {
+    const auto changed = watch_->take();
+    whole = !changed || changed->size() > std::max<size_t>(64, size_t(slots_.size()) / 8);
+    if (!whole) reread(db, *changed);
+  }
+  if (whole) {
+    unit_ = unit;
+    readUnit(db);
+  }
+
+  Sums s;
+  if (counts_[0] > 0) s.rcjhj = totals_[0].value();
+  s.billTotal = totals_[1].value();
+  s.itemTotal = totals_[2].value();
+  for (int i = 0; i < columns_.size(); ++i) s.columns.insert(columns_[i], totals_[size_t(3 + i)].value());
+  return s;
+}
+
+QString UnitSums::selectList() const {
+  QString list = QStringLiteral("rowid,sy,lb,tj,zs,gcl,rgf,clf,jxf,hj");
+  for (const QString& c : columns_) list += QLatin1Char(',') + store::quoteIdentifier(c);
+  return list;
+}
+
+void UnitSums::readUnit(const store::Database& db) {
+  // The watch first: a change made while the unit is read is read again later.
+  watch_ = db.watchTable(QStringLiteral("tjb"));
+  stride_ = 3 + int(columns_.size());
+  slots_.clear();
+  terms_.clear();
+  freeSlots_.clear();
+  totals_.assign(size_t(stride_), ExactSum());
+  counts_.assign(size_t(stride_), 0);
+  store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where sy=?"));
+  st.bindInteger(1, unit_);
+  while (st.next()) place(qint64(*numberAt(st, 0)), st);
+}
+
+void UnitSums::reread(const store::Database& db, const std::vector<qint64>& rows) {
+  store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where rowid=?"));
+  for (const qint64 rowid : rows) {
+    drop(rowid);
+    st.reset();
+    st.bindInteger(1, rowid);
+    if (st.next()) place(rowid, st);
+  }
+}
+
+void UnitSums::drop(qint64 rowid) {
+  const auto found = slots_.constFind(rowid);
+  if (found == slots_.constEnd()) return;
+  const int slot = *found;
+  for (int i = 0; i < stride_; ++i) {
+    const double term = terms_[size_t(slot + i)];
+    if (std::isnan(term)) continue;
+    totals_[size_t(i)].remove(term);
+    --counts_[size_t(i)];
+  }
+  slots_.erase(found);
+  freeSlots_.push_back(slot);
+}
+
+void UnitSums::place(qint64 rowid, const store::Statement& row) {
+  const std::optional<double> sy = numberAt(row, 1);
+  if (!sy || *sy != unit_) return;
+  const QString lb = row.value(2).toString();
+  const bool priced = lb == QStringLiteral("子目") || lb == QStringLiteral("估价");
+  const bool bill = lb == QStringLiteral("清单");
+  const std::optional<double> tj = numberAt(row, 3), zs = numberAt(row, 4), gcl = numberAt(row, 5);
+  const std::optional<double> rgf = numberAt(row, 6), clf = numberAt(row, 7), jxf = numberAt(row, 8), hj = numberAt(row, 9);
+  const bool counted = zs && *zs != 0;
+
+  int slot = 0;
+  if (freeSlots_.empty()) {
+    slot = int(terms_.size());
+    terms_.resize(terms_.size() + size_t(stride_));
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  slots_.insert(rowid, slot);
+  const auto set = [&](int i, std::optional<double> term) {
+    terms_[size_t(slot + i)] = term.value_or(kNone);
+    if (!term) return;
+    totals_[size_t(i)].add(*term);
+    ++counts_[size_t(i)];
+  };
+  std::optional<double> rcj;
+  if (priced && tj && *tj != 0 && gcl && rgf && clf && jxf) rcj = *rgf * *gcl + *clf * *gcl + *jxf * *gcl;
+  set(0, rcj);
+  set(1, bill && counted ? hj : std::nullopt);
+  set(2, priced && counted ? hj : std::nullopt);
+  for (int i = 0; i < columns_.size(); ++i) set(3 + i, priced ? numberAt(row, kFixedColumns + i) : std::nullopt);
+}
+
+}  // namespace ostrel::calc

@@ -1,0 +1,57 @@
+#pragma once
+// Sums over the stored estimate rows of one unit that every edit needs and that would otherwise
+// cost a scan of the unit each time: the spread denominator, the totals of the counted rows and the
+// column sums of the summary variables. The document keeps them (DocSlot::sums): the unit's rows
+// are read once, then only the rows the connection changed since are read again (store::TableWatch),
+// whatever wrote them. They are read whole again when the watch lost track (a rollback, another
+// connection, a new schema), for another unit, for a new column and when more than an eighth of
+// the unit's rows changed (a recalculation). Sums are exact (calc/exactsum.h), so sums kept over
+// any number of edits equal the sums read afresh.
+
+#include "calc/exactsum.h"
+#include "document/docslot.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ostrel::calc {
+
+class UnitSums {
+ public:
+  struct Sums {
+    // Labour, material and machinery at quota prices times quantity over the 子目 and 估价 rows
+    // that count for the spread (tj<>0); nothing when no row counts.
+    std::optional<double> rcjhj;
+    double billTotal = 0;  // hj of the 清单 rows counted in the total (zs<>0)
+    double itemTotal = 0;  // hj of the 子目 and 估价 rows counted in the total (zs<>0)
+    QHash<QString, double> columns;  // each asked-for column summed over the 子目 and 估价 rows
+  };
+
+  // The sums of the unit over its stored rows as they stand now; columns are real tjb column names.
+  static Sums of(DocSlot& doc, int unit, const QStringList& columns = {});
+
+ private:
+  Sums sums(const store::Database& db, int unit, const QStringList& columns);
+  QString selectList() const;
+  void readUnit(const store::Database& db);
+  void reread(const store::Database& db, const std::vector<qint64>& rows);
+  // The row's terms from a statement positioned on it ("rowid, sy, …" as selectList gives).
+  void place(qint64 rowid, const store::Statement& row);
+  void drop(qint64 rowid);
+
+  int unit_ = -1;
+  QStringList columns_;
+  std::shared_ptr<store::TableWatch> watch_;
+  int stride_ = 0;                // terms per row: rcjhj, billTotal, itemTotal, then the columns
+  QHash<qint64, int> slots_;      // rowid -> first term of the row in terms_
+  std::vector<double> terms_;     // NaN where the row adds nothing
+  std::vector<int> freeSlots_;
+  std::vector<ExactSum> totals_;  // one per term
+  std::vector<int> counts_;       // terms present per total
+};
+
+}  // namespace ostrel::calc

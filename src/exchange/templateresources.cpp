@@ -1,0 +1,139 @@
+#include "exchange/templateresources.h"
+
+#include "report/detailrows.h"
+#include "store/values.h"
+
+namespace ostrel::exchange {
+
+namespace {
+
+using report::FeedState;
+
+const QString kSeq = QStringLiteral("序号");
+const QString kCode = QStringLiteral("编码");
+const QString kName = QStringLiteral("名称");
+const QString kUnit = QStringLiteral("单位");
+const QString kQty = QStringLiteral("消耗量");
+const QString kMarketPrice = QStringLiteral("市场单价");
+const QString kQuota = QStringLiteral("定额合价");
+const QString kMarket = QStringLiteral("市场合价");
+
+// Options of the project settings (报表设置) the resource lists follow.
+enum Option : size_t {
+  kWithSubItems = 7,        // 工料机带定额子目
+  kWithoutFeeLines = 9,     // 工料机不带子目取费项目
+  kWithManagementFee = 10,  // 工料机带管理费
+};
+
+// The unit's sub-items above the resources, in sheet order; answers the row below them.
+int subItems(FeedState& s) {
+  std::vector<store::Row> items;
+  try {
+    items = s.doc.gcdb.query(QStringLiteral("SELECT deh, mc, dw, gcl, dj, hj FROM tjb WHERE sy = ? AND lb = '子目' ORDER BY bg, syid"),
+                             {s.doc.dqsy});
+  } catch (const store::StoreError&) {
+    return 1;
+  }
+  int row = 1;
+  for (const store::Row& item : items) {
+    const QString deh = item[0].toString();
+    if (deh.isEmpty()) continue;
+    s.table.insertRow(row);
+    s.put(row, kCode, deh);
+    s.put(row, kSeq, deh);
+    s.put(row, kName, item[1].toString());
+    s.put(row, kUnit, item[2].toString());
+    s.put(row, kQty, report::cellText(item[3]));
+    s.put(row, kMarketPrice, report::cellText(item[4]));
+    s.put(row, kMarket, report::cellText(item[5]));
+    ++row;
+  }
+  return row;
+}
+
+// The management-fee line: the quota amount of the unit's management-fee lines, its price that
+// amount per unit of the line's consumption.
+void managementFee(FeedState& s, int first) {
+  QVariant glf;
+  try {
+    glf = s.doc.gcdb.scalar(QStringLiteral("SELECT sum(rcjsl.cjid * hlb.shl * hlb.xs * hlb.dedj) FROM temp.rcjsl "
+                                           "CROSS JOIN main.hlb ON hlb.id = rcjsl.shl WHERE hlb.cjid = 'glf'"));
+  } catch (const store::StoreError&) {
+    return;
+  }
+  if (glf.isNull()) return;
+  const double fee = val(glf);
+  for (int row = first; row <= s.table.lastRow(); ++row) {
+    if (s.get(row, kName) != QStringLiteral("管理费")) continue;
+    const double quantity = val(s.get(row, kQty));
+    if (quantity != 0) s.put(row, kMarketPrice, numberText(fee / quantity));
+    s.put(row, kQuota, numberText(fee));
+    s.put(row, kMarket, numberText(fee));
+  }
+}
+
+// The lines of the unit's fee program (fee file of the unit, sheet 1) below the resources, without
+// amounts; a first line numbered 一 or 1 goes on top of the resources.
+void feeProgramLines(FeedState& s, int first) {
+  std::vector<store::Row> lines;
+  try {
+    lines = s.doc.gcdb.query(QStringLiteral("SELECT mc1, note, mc FROM zjb WHERE fy = ? ORDER BY dh1, \"row\""), {QString::number(s.doc.dqsy)});
+  } catch (const store::StoreError&) {
+    return;
+  }
+  bool firstLine = true;
+  for (const store::Row& line : lines) {
+    const QString mc1 = line[0].toString();
+    if (mc1.isEmpty()) continue;
+    int row = s.table.rows();
+    if (firstLine && (mc1 == QStringLiteral("一") || mc1 == QLatin1String("1"))) row = first;
+    firstLine = false;
+    s.table.insertRow(row);
+    s.put(row, kSeq, mc1);
+    s.put(row, kCode, mc1);
+    QString note = line[1].toString();
+    if (const int rate = note.indexOf(QStringLiteral("*%")); rate >= 0) note = note.left(rate + 2);
+    s.put(row, kName, note);
+    s.put(row, kUnit, QStringLiteral("%"));
+  }
+}
+
+}  // namespace
+
+bool isResourceList(const QString& source) {
+  return source.contains(QStringLiteral("rcjsl")) && !(source.contains(QStringLiteral("cjb")) && source.contains(QStringLiteral("rcjsl.shl")));
+}
+
+void prepareResourceLists(report::ScratchTables& scratch, const DocSlot& doc) {
+  if (!scratch.make(QStringLiteral("rcjsl")) || !scratch.make(QStringLiteral("rcjsl1"))) return;
+  const store::Database& db = doc.gcdb;
+  db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb t WHERE sy = ? "
+                            "AND EXISTS (SELECT 1 FROM main.hlb WHERE hlb.id = t.id)"),
+             {doc.dqsy});
+  db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
+                            "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
+  if (!doc.xtcs[kWithManagementFee]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
+  db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid LIKE '%tz'"));
+}
+
+int sortResources(FeedState& s) {
+  if (const int seq = s.pos(kSeq); seq > 0) {
+    // Mixes from the first one down count as materials.
+    if (const int mix = s.table.find(seq, QStringLiteral("4")); mix > 0) {
+      for (int row = mix; row <= s.table.lastRow(); ++row) {
+        if (s.table.cell(row, seq) == QLatin1String("4")) s.table.setCell(row, seq, QStringLiteral("2"));
+      }
+    }
+    s.table.sortRows(seq);
+  }
+  const int first = s.doc.xtcs[kWithSubItems] ? subItems(s) : 1;
+  if (s.doc.xtcs[kWithManagementFee]) managementFee(s, first);
+  return first;
+}
+
+void groupResources(FeedState& s, int first) {
+  report::resourceCategories(s, first);
+  if (!s.doc.xtcs[kWithoutFeeLines]) feeProgramLines(s, first);
+}
+
+}  // namespace ostrel::exchange

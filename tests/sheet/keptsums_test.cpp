@@ -1,0 +1,144 @@
+// The sums the document keeps over a unit's rows between edits (calc/unitsums.h): after each kind
+// of edit the kept sums equal the sums read afresh from the file and those a full recalculation
+// leaves; a rollback, a write through another connection and another unit make them read again.
+
+#include "calc/engine.h"
+#include "calc/unitsums.h"
+#include "sheet/celledit.h"
+#include "sheet/delrow.h"
+#include "sheet/typing.h"
+#include "sheet/undosheet.h"
+#include "typingfixture.h"
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+using calc::UnitSums;
+
+namespace {
+
+const QStringList kColumns{QStringLiteral("rgf"), QStringLiteral("jxf"), QStringLiteral("lr")};
+
+void expectSame(const UnitSums::Sums& a, const UnitSums::Sums& b) {
+  EXPECT_EQ(a.rcjhj, b.rcjhj);
+  EXPECT_EQ(a.billTotal, b.billTotal);
+  EXPECT_EQ(a.itemTotal, b.itemTotal);
+  // The document keeps the columns its summary variables asked for as well.
+  for (const QString& c : kColumns) EXPECT_EQ(a.columns.value(c), b.columns.value(c)) << c.toStdString();
+}
+
+class KeptSumsTest : public test::TypingFixture {
+ protected:
+  KeptSumsTest() {
+    const store::Database& db = doc_.gcdb;
+    // Four sub-items of the section, each with a quota, counted for the spread and in the total.
+    first_ = 4;
+    for (int i = 0; i < 3; ++i) more_.push_back(addRow(3, 4, QStringLiteral("子目")));
+    type(first_, QStringLiteral("1-1-9-5"));
+    type(more_[0], QStringLiteral("2-1-7-5"));
+    type(more_[1], QStringLiteral("1-1-9-5"));
+    type(more_[2], QStringLiteral("2-1-7-5"));
+    db.execute(QStringLiteral("UPDATE tjb SET tj = -1, zs = -1 WHERE sy = 2"));
+    calc::recalculateUnit(doc_, 1);
+    UnitSums::of(doc_, 2, kColumns);  // kept from here on
+  }
+
+  bool type(qint64 id, const QString& code, bool replace = false) {
+    return applyTypedCode(doc_, sheet1_, row(id), code, replace, recalc_);
+  }
+  void edit(qint64 id, int col, const QString& text) {
+    const QString old = sheet1_.grid().text(row(id), col);
+    sheet1_.grid().setText(row(id), col, text);
+    afterEdit(doc_, sheet1_, row(id), col, old, recalc_);
+  }
+  // The kept sums equal the sums read afresh and, after an edit of the sheet (which leaves what a
+  // full recalculation would), those a full recalculation then leaves.
+  void expectKeptSumsHold(bool edited = true) {
+    const UnitSums::Sums kept = UnitSums::of(doc_, 2, kColumns);
+    ASSERT_TRUE(kept.rcjhj);
+    doc_.sums.reset();
+    SCOPED_TRACE("read afresh");
+    expectSame(kept, UnitSums::of(doc_, 2, kColumns));
+    // Against the file's own sums (summed in another order: to the cent).
+    const auto sql = doc_.gcdb.queryOne(QStringLiteral(
+        "SELECT sum(rgf*gcl+clf*gcl+jxf*gcl), sum(hj), sum(rgf), sum(jxf), sum(lr) FROM tjb "
+        "WHERE sy = 2 AND lb IN ('子目', '估价') AND tj <> 0 AND zs <> 0"));
+    EXPECT_NEAR(*kept.rcjhj, (*sql)[0].toDouble(), 1e-6);
+    EXPECT_NEAR(kept.itemTotal, (*sql)[1].toDouble(), 1e-6);
+    EXPECT_NEAR(kept.columns.value(QStringLiteral("rgf")), (*sql)[2].toDouble(), 1e-6);
+    EXPECT_NEAR(kept.columns.value(QStringLiteral("jxf")), (*sql)[3].toDouble(), 1e-6);
+    EXPECT_NEAR(kept.columns.value(QStringLiteral("lr")), (*sql)[4].toDouble(), 1e-6);
+    if (!edited) return;
+    calc::recalculateUnit(doc_, 1);
+    SCOPED_TRACE("after a full recalculation");
+    expectSame(kept, UnitSums::of(doc_, 2, kColumns));
+  }
+
+  qint64 first_ = 0;
+  std::vector<qint64> more_;
+};
+
+TEST_F(KeptSumsTest, AQuotaTypedAndEntered) {
+  const double before = *UnitSums::of(doc_, 2).rcjhj;
+  ASSERT_TRUE(type(more_[1], QStringLiteral("2-1-7-5"), true));
+  EXPECT_NE(*UnitSums::of(doc_, 2).rcjhj, before);
+  expectKeptSumsHold();
+}
+
+TEST_F(KeptSumsTest, AQuantityEdited) {
+  const double before = UnitSums::of(doc_, 2).itemTotal;
+  edit(more_[0], kQuantityCol, QStringLiteral("7.35"));
+  EXPECT_NE(UnitSums::of(doc_, 2).itemTotal, before);
+  expectKeptSumsHold();
+}
+
+TEST_F(KeptSumsTest, ARowDeleted) {
+  sheet1_.grid().setRow(row(more_[2]));
+  ASSERT_EQ(deleteRows(doc_, sheet1_, DeleteScope::Row, recalc_).deleted, 1);
+  expectKeptSumsHold();
+}
+
+TEST_F(KeptSumsTest, AnEditUndone) {
+  const UnitSums::Sums before = UnitSums::of(doc_, 2, kColumns);
+  const UndoEntry entry = sheetUndoEntry(0, sheet1_, row(first_), kQuantityCol, sheet1_.grid().text(row(first_), kQuantityCol));
+  edit(first_, kQuantityCol, QStringLiteral("3"));
+  undoSheetCell(doc_, sheet1_, entry, recalc_);
+  SCOPED_TRACE("as before the edit");
+  expectSame(UnitSums::of(doc_, 2, kColumns), before);
+  expectKeptSumsHold();
+}
+
+TEST_F(KeptSumsTest, ChangesRolledBackOrMadeElsewhere) {
+  const store::Database& db = doc_.gcdb;
+  {
+    store::Transaction tx(db);
+    db.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 3 WHERE id = ?"), {more_[0]});
+    UnitSums::of(doc_, 2, kColumns);  // read inside the transaction, then rolled back
+    {
+      store::Transaction inner(db);
+      db.execute(QStringLiteral("UPDATE tjb SET rgf = rgf + 1 WHERE id = ?"), {first_});
+    }  // to its savepoint
+    db.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {more_[1]});
+  }
+  expectKeptSumsHold();
+
+  store::Database other = store::Database::open(db.path(), Keys::current().project, store::OpenMode::ReadWrite);
+  other.execute(QStringLiteral("UPDATE tjb SET gcl = 11 WHERE id = ?"), {more_[2]});
+  other.close();
+  expectKeptSumsHold(false);
+}
+
+TEST_F(KeptSumsTest, RowsDeletedWholesaleAndAnotherUnit) {
+  const store::Database& db = doc_.gcdb;
+  db.execute(QStringLiteral("CREATE TEMP TABLE gone AS SELECT * FROM tjb"));
+  db.execute(QStringLiteral("DELETE FROM tjb"));
+  EXPECT_FALSE(UnitSums::of(doc_, 2).rcjhj);
+  EXPECT_EQ(UnitSums::of(doc_, 2).itemTotal, 0);
+  db.execute(QStringLiteral("INSERT INTO tjb SELECT * FROM gone"));
+  db.execute(QStringLiteral("UPDATE tjb SET sy = 3 WHERE id = ?"), {more_[0]});
+  const UnitSums::Sums three = UnitSums::of(doc_, 3);
+  ASSERT_TRUE(three.rcjhj);
+  EXPECT_DOUBLE_EQ(*three.rcjhj, db.scalar(QStringLiteral("SELECT rgf*gcl+clf*gcl+jxf*gcl FROM tjb WHERE id = ?"), {more_[0]}).toDouble());
+  expectKeptSumsHold(false);
+}
+
+}  // namespace
