@@ -2,6 +2,9 @@
 
 #include "report/layout.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <algorithm>
 
 namespace ostrel::report {
@@ -13,6 +16,18 @@ constexpr double kMinBoxSize = 0.1;
 // An expression column's text shown as written, its references as "[name]" instead of values.
 QString asWritten(const QString& text) {
   return QString(text).replace(QStringLiteral("[#"), QStringLiteral("[")).replace(QStringLiteral("#]"), QStringLiteral("]"));
+}
+
+bool insertTitleBefore(QList<TitleCell>& cells, const QString& next, const TitleCell& cell) {
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    if (cells[i].children.isEmpty()) {
+      if (cells[i].name.compare(next, Qt::CaseInsensitive) != 0) continue;
+      cells.insert(i, cell);
+      return true;
+    }
+    if (insertTitleBefore(cells[i].children, next, cell)) return true;
+  }
+  return false;
 }
 
 void showAsWritten(Section& s) {
@@ -40,6 +55,10 @@ Section* bandSection(Template& tpl, const BandRef& band) {
       return band.index >= 0 && band.index < tpl.reportHeaders.size() ? &tpl.reportHeaders[band.index] : nullptr;
     case BandRef::ReportFooter:
       return band.index >= 0 && band.index < tpl.reportFooters.size() ? &tpl.reportFooters[band.index] : nullptr;
+    case BandRef::GroupHeader:
+    case BandRef::GroupFooter:
+      if (band.index < 0 || band.index >= tpl.groups.size()) return nullptr;
+      return band.kind == BandRef::GroupHeader ? &tpl.groups[band.index].header : &tpl.groups[band.index].footer;
   }
   return nullptr;
 }
@@ -58,6 +77,10 @@ QString bandCaption(const BandRef& band) {
       return QStringLiteral("报表头%1").arg(band.index + 1);
     case BandRef::ReportFooter:
       return QStringLiteral("报表尾%1").arg(band.index + 1);
+    case BandRef::GroupHeader:
+      return QStringLiteral("分组头%1").arg(band.index + 1);
+    case BandRef::GroupFooter:
+      return QStringLiteral("分组尾%1").arg(band.index + 1);
   }
   return {};
 }
@@ -84,12 +107,33 @@ QRectF DesignView::rectOf(const BoxRef& ref) const {
   return {};
 }
 
+QByteArray pictureDataOf(const QString& file) {
+  const QImage image(file);
+  if (image.isNull()) return {};
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+int DesignView::columnAt(const QPointF& at) const {
+  for (const ColumnRect& c : columns) {
+    if (c.rect.contains(at)) return c.column;
+  }
+  return -1;
+}
+
 DesignView designView(const Template& tpl) {
   Template shown = tpl;
   showAsWritten(shown.pageHeader);
   showAsWritten(shown.pageFooter);
   for (Section& s : shown.reportHeaders) showAsWritten(s);
   for (Section& s : shown.reportFooters) showAsWritten(s);
+  for (Group& g : shown.groups) {
+    showAsWritten(g.header);
+    showAsWritten(g.footer);
+  }
   for (Column& c : shown.grid.columns) {
     c.expression = c.dataField.isEmpty() ? asWritten(c.expression) : QLatin1Char('[') + c.dataField + QLatin1Char(']');
     c.dataField.clear();
@@ -99,6 +143,7 @@ DesignView designView(const Template& tpl) {
                   shown.grid.title.rowHeight * 4 + shown.grid.rowHeight + 1;
   for (const Section& s : shown.reportHeaders) height += s.height;
   for (const Section& s : shown.reportFooters) height += s.height;
+  for (const Group& g : shown.groups) height += g.header.height + g.footer.height;
   const QSizeF paper = tpl.page.paperSize();
   shown.page.paper = Paper::Custom;
   shown.page.landscape = false;
@@ -118,6 +163,7 @@ DesignView designView(const Template& tpl) {
 
   const double x0 = shown.page.leftMargin;
   const double width = shown.page.pageWidth();
+  QRectF table;  // the column titles and the detail row, without the group bands between them
   for (const Placement& p : plans.first().items) {
     BandRef ref;
     switch (p.kind) {
@@ -133,10 +179,17 @@ DesignView designView(const Template& tpl) {
       case Placement::ReportFooter:
         ref = {BandRef::ReportFooter, p.index};
         break;
+      case Placement::GroupHeader:
+        ref = {BandRef::GroupHeader, p.index};
+        break;
+      case Placement::GroupFooter:
+        ref = {BandRef::GroupFooter, p.index};
+        break;
       case Placement::Title:
       case Placement::Row:
       case Placement::BlankRow:
         view.grid = view.grid.united(QRectF(x0, p.top, width, p.height));
+        if (p.kind != Placement::BlankRow) table = table.united(QRectF(x0, p.top, width, p.height));
         continue;
     }
     view.bands.append({ref, QRectF(x0, p.top, width, p.height)});
@@ -146,6 +199,13 @@ DesignView designView(const Template& tpl) {
       const Box& b = section->boxes[i];
       view.boxes.append({BoxRef{ref, i}, QRectF(x0 + lefts[i], p.top + b.top, b.width, b.height)});
     }
+  }
+  double x = x0;
+  for (int i = 0; i < shown.grid.columns.size(); ++i) {
+    const Column& c = shown.grid.columns[i];
+    if (!c.visible) continue;
+    view.columns.append({i, QRectF(x, table.top(), c.width, table.height())});
+    x += c.width;
   }
   return view;
 }
@@ -190,6 +250,10 @@ QString Design::uniqueName(const QString& stem) const {
   collect(tpl_.pageFooter);
   for (const Section& s : tpl_.reportHeaders) collect(s);
   for (const Section& s : tpl_.reportFooters) collect(s);
+  for (const Group& g : tpl_.groups) {
+    collect(g.header);
+    collect(g.footer);
+  }
   for (int n = 1;; ++n) {
     const QString name = stem + QString::number(n);
     if (!taken.contains(name.toLower())) return name;
@@ -236,9 +300,21 @@ BoxRef Design::addBox(const BandRef& band, NewBoxKind kind, const QPointF& at, c
     case NewBoxKind::Picture:
       b.kind = BoxKind::Picture;
       b.name = uniqueName(QStringLiteral("Picture"));
-      b.pictureFile = data;
+      b.pictureData = pictureDataOf(data);
       b.width = 2;
       b.height = 1.5;
+      if (b.pictureData.isEmpty()) {
+        b.pictureFile = data;
+      } else if (const QImage image = QImage::fromData(b.pictureData); image.width() > 0) {
+        b.height = std::clamp(b.width * image.height() / image.width(), 0.3, 6.0);
+      }
+      break;
+    case NewBoxKind::RichText:
+      b.kind = BoxKind::RichText;
+      b.name = uniqueName(QStringLiteral("RichText"));
+      b.richText = data;
+      b.width = 8;
+      b.height = 2;
       break;
     case NewBoxKind::Line:
       b.kind = BoxKind::Line;
@@ -345,6 +421,78 @@ void Design::alignSelected(Edge edge) {
       s->height = std::max(s->height, b.top + b.height);
     }
   });
+}
+
+void Design::addGroup(const QString& field) {
+  const double rowHeight = tpl_.grid.rowHeight;
+  const QString level = QString::number(tpl_.groups.size() + 1);
+  Group g;
+  g.field = field;
+  g.header.height = rowHeight;
+  Box& value = g.header.addBox(BoxKind::Memo, uniqueName(QStringLiteral("G%1Value").arg(level)));
+  value.text = QStringLiteral("[#") + field + QStringLiteral("#]");
+  value.width = std::max(3.0, tpl_.page.pageWidth() / 2);
+  value.height = rowHeight;
+  value.font = tpl_.grid.font.value_or(tpl_.font);
+  value.font->bold = true;
+  g.footer.height = rowHeight;
+  Box& caption = g.footer.addBox(BoxKind::StaticText, uniqueName(QStringLiteral("G%1Subtotal").arg(level)));
+  caption.text = QStringLiteral("小计");
+  caption.height = rowHeight;
+  caption.align = Align::MiddleCenter;
+  // The sums stand below their columns.
+  double x = 0;
+  for (int i = 0; i < tpl_.grid.columns.size(); ++i) {
+    const Column& c = tpl_.grid.columns[i];
+    if (!c.visible) continue;
+    const int f = tpl_.grid.fieldIndex(c.dataField);
+    if (f >= 0 && (tpl_.grid.fields[f].type == FieldType::Float || tpl_.grid.fields[f].type == FieldType::Currency)) {
+      Box& sum = g.footer.addBox(BoxKind::Memo, uniqueName(QStringLiteral("G%1Sum%2_").arg(level).arg(i + 1)));
+      sum.text = QStringLiteral("[#Sum(%1)%2#]").arg(c.dataField, c.format.isEmpty() ? QString() : QLatin1Char(':') + c.format);
+      sum.left = x;
+      sum.width = c.width;
+      sum.height = rowHeight;
+      sum.align = Align::MiddleRight;
+    }
+    x += c.width;
+  }
+  change([&g](Template& t) { t.groups.append(g); });
+  selection.clear();
+}
+
+void Design::removeGroup(int index) {
+  if (index < 0 || index >= tpl_.groups.size()) return;
+  change([index](Template& t) { t.groups.removeAt(index); });
+  selection.clear();
+}
+
+int Design::insertColumn(int before, const QString& field) {
+  QString name = field;
+  for (int n = 2; tpl_.grid.columnIndex(name) >= 0; ++n) name = field + QString::number(n);
+  const int at = before < 0 || before > tpl_.grid.columns.size() ? static_cast<int>(tpl_.grid.columns.size()) : before;
+  change([&](Template& t) {
+    Column c;
+    c.name = name;
+    c.dataField = field;
+    const int f = t.grid.fieldIndex(field);
+    if (f >= 0 && isNumberType(t.grid.fields[f].type)) c.format = QStringLiteral("0.00");
+    t.grid.columns.insert(at, c);
+    TitleCell cell;
+    cell.name = name;
+    cell.text = field;
+    // The new title stands beside the next column's, inside the same group of titles.
+    if (at + 1 >= t.grid.columns.size() || !insertTitleBefore(t.grid.title.cells, t.grid.columns[at + 1].name, cell)) {
+      t.grid.title.cells.append(cell);
+    }
+  });
+  selection.clear();
+  return at;
+}
+
+void Design::removeColumn(int index) {
+  if (index < 0 || index >= tpl_.grid.columns.size()) return;
+  change([index](Template& t) { t.grid.removeColumn(index); });
+  selection.clear();
 }
 
 }  // namespace ostrel::report

@@ -93,6 +93,7 @@ struct Layout::Impl {
   int titleRows = 0;
   QList<double> titleRowHeights;  // per title row, grown where a cell's text needs more
   int breakField = -1;
+  QList<int> groupFields;  // per group: the field of the records (-1: none)
   QList<double> rowHeights;  // per record, computed on demand
   QHash<int, double> totals;  // field -> sum over every record
   QHash<QString, QImage> images;
@@ -107,6 +108,33 @@ struct Layout::Impl {
     bindColumns();
     layoutTitle();
     breakField = tpl.grid.pageBreakField.isEmpty() ? -1 : records.fieldIndex(tpl.grid.pageBreakField);
+    for (const Group& g : tpl.groups) groupFields.append(records.fieldIndex(g.field));
+  }
+
+  // ---- groups ----
+
+  int groupCount() const { return static_cast<int>(groupFields.size()); }
+
+  // The outermost group that starts at the record (0 at the first record and past the last;
+  // groupCount() when every group goes on).
+  int startLevel(int row) const {
+    if (row <= 0 || row >= records.count()) return 0;
+    for (int g = 0; g < groupCount(); ++g) {
+      const int f = groupFields[g];
+      if (f >= 0 && records.value(row, f) != records.value(row - 1, f)) return g;
+    }
+    return groupCount();
+  }
+
+  // The last record of the group of that level which holds the record.
+  int groupEnd(int level, int row) const {
+    while (row + 1 < records.count() && startLevel(row + 1) > level) ++row;
+    return row;
+  }
+
+  int groupStart(int level, int row) const {
+    while (row > 0 && startLevel(row) > level) --row;
+    return row;
   }
 
   void bindColumns() {
@@ -512,6 +540,23 @@ struct Layout::Impl {
           nextPage();
         }
       };
+      // Group headers and footers, marked with their group's records (a band cut over pages too).
+      const auto placeGroupBand = [&](Placement::Kind kind, int level, int first, int last) {
+        const Group& g = tpl.groups[level];
+        const qsizetype page = pages.size() - 1;
+        const qsizetype item = pages.last().items.size();
+        placeSection(kind, level, kind == Placement::GroupHeader ? g.header : g.footer);
+        for (qsizetype p = page; p < pages.size(); ++p) {
+          for (qsizetype k = p == page ? item : 0; k < pages[p].items.size(); ++k) {
+            Placement& placed = pages[p].items[k];
+            if (placed.kind != kind || placed.index != level) continue;
+            placed.firstRow = first;
+            placed.lastRow = last;
+          }
+        }
+        if (pages.size() - 1 > page) rowsOnPage = 0;
+      };
+      const int groups = groupCount();
       // The most rows may take on a page of their own.
       const double pageRoom = contentBottom - footerH - contentTop - headerH - headingH - titleH;
       const int n = records.count();
@@ -519,8 +564,12 @@ struct Layout::Impl {
         const double h = rowHeight(i);
         const bool tall = h > pageRoom + kEpsilon;
         const QList<double> cuts = tall ? rowCuts(i) : QList<double>();
+        // The group headers that open here go on the page of the group's first row.
+        const int opens = groups > 0 ? startLevel(i) : 0;
+        double headers = 0;
+        for (int g = opens; g < groups; ++g) headers += sectionHeight(tpl.groups[g].header);
         // What must fit below the titles: the row, or the first lines of a tall one.
-        const double first = tall && !cuts.isEmpty() ? cuts.first() + pad : h;
+        const double first = headers + (tall && !cuts.isEmpty() ? cuts.first() + pad : h);
         if (!titlePlaced) {
           if (y + titleH + first > limit + kEpsilon && y > bodyTop + kEpsilon) {
             finishPage();
@@ -535,13 +584,18 @@ struct Layout::Impl {
           fillBlankRows(limit);
           nextPage();
         }
+        for (int g = opens; g < groups; ++g) placeGroupBand(Placement::GroupHeader, g, i, groupEnd(g, i));
         if (tall) {
           placeTallRow(i, h, cuts);
         } else {
           placeRow(i, h);
         }
+        // Inner groups close first.
+        const int closes = groups > 0 ? startLevel(i + 1) : 0;
+        for (int g = groups - 1; g >= closes; --g) placeGroupBand(Placement::GroupFooter, g, groupStart(g, i), i);
       }
-      if (!titlePlaced && y + titleH <= limit + kEpsilon) placeTitle();
+      // An empty grid still shows its titles (a group footer that went to a new page needs none).
+      if (n == 0 && !titlePlaced && y + titleH <= limit + kEpsilon) placeTitle();
       double footers = 0;
       for (const Section& s : tpl.reportFooters) footers += sectionHeight(s);
       fillBlankRows(y + footers <= limit + kEpsilon ? limit - footers : limit);
@@ -767,6 +821,16 @@ struct Layout::Impl {
           TextContext ctx = all;
           ctx.row = all.lastRow;
           buildSection(page, tpl.reportFooters[p.index], p, ctx);
+          break;
+        }
+        case Placement::GroupHeader:
+        case Placement::GroupFooter: {
+          TextContext ctx = all;
+          ctx.firstRow = p.firstRow;
+          ctx.lastRow = p.lastRow;
+          ctx.row = p.kind == Placement::GroupHeader ? p.firstRow : p.lastRow;
+          const Group& g = tpl.groups[p.index];
+          buildSection(page, p.kind == Placement::GroupHeader ? g.header : g.footer, p, ctx);
           break;
         }
         case Placement::Title:

@@ -10,7 +10,9 @@
 // is and continues on the following pages, cut between lines of its cells, its texts from the top
 // of the row and its borders drawn on every page. With
 // "fill the page with blank rows" on, a page that ends before its bottom is filled with blank
-// rows, on the last page leaving room for the report footers. A growing rich-text box continues
+// rows, on the last page leaving room for the report footers. Each group of records opens with
+// its group header, kept on one page with the group's first row, and closes with its footer. A
+// growing rich-text box continues
 // on the following pages, broken between its lines.
 //
 // Pagination needs only the template and the records; the texts of a page are evaluated when the
@@ -27,13 +29,15 @@
 namespace ostrel::report {
 
 struct Placement {
-  enum Kind { PageHeader, ReportHeader, Title, Row, BlankRow, ReportFooter, PageFooter };
+  enum Kind { PageHeader, ReportHeader, Title, Row, BlankRow, ReportFooter, PageFooter, GroupHeader, GroupFooter };
   Kind kind = Row;
-  int index = -1;     // record (Row), section (ReportHeader, ReportFooter)
+  int index = -1;     // record (Row), section (ReportHeader, ReportFooter), group (GroupHeader, GroupFooter)
   double top = 0;     // cm from the top of the sheet
   double height = 0;  // cm
   double from = 0;    // a continued section or row: where this slice starts within it
   double until = 0;   // a row continued over pages: where this slice ends within the row (0: whole row)
+  int firstRow = -1;  // group header or footer: the group's records
+  int lastRow = -1;
 };
 
 struct PagePlan {

@@ -198,6 +198,16 @@ struct DetailGrid {
   bool operator==(const DetailGrid&) const = default;
 };
 
+// A group of detail rows: the consecutive records with one value of the field, with a header
+// before the first of them and a footer after the last. In the group's bands "[#Sum(field)#]"
+// sums the group's records and "[#field#]" shows the first (header) or last (footer) record's value.
+struct Group {
+  QString field;  // a field the template's records lack makes the whole grid one group
+  Section header;
+  Section footer;
+  bool operator==(const Group&) const = default;
+};
+
 enum class ParameterType { String, Float, Integer, Boolean, DateTime };
 
 struct Parameter {
@@ -223,6 +233,7 @@ struct Template {
   QList<Section> reportHeaders;  // printed once, before the detail grid
   Section pageHeader;
   DetailGrid grid;
+  QList<Group> groups;  // outermost first: a change of an outer field ends the inner groups too
   Section pageFooter;
   QList<Section> reportFooters;  // printed once, after the detail grid
   QList<Parameter> parameters;

@@ -472,6 +472,17 @@ QJsonObject templateToJsonObject(const Template& tpl) {
   o.insert(QLatin1String("grid"), gridObject(tpl.grid));
   o.insert(QLatin1String("pageFooter"), sectionObject(tpl.pageFooter));
   if (!tpl.reportFooters.isEmpty()) o.insert(QLatin1String("reportFooters"), sectionArray(tpl.reportFooters));
+  if (!tpl.groups.isEmpty()) {
+    QJsonArray groups;
+    for (const Group& g : tpl.groups) {
+      QJsonObject go;
+      go.insert(QLatin1String("field"), g.field);
+      go.insert(QLatin1String("header"), sectionObject(g.header));
+      go.insert(QLatin1String("footer"), sectionObject(g.footer));
+      groups.append(go);
+    }
+    o.insert(QLatin1String("groups"), groups);
+  }
   return o;
 }
 
@@ -507,6 +518,14 @@ std::optional<Template> templateFromJsonObject(const QJsonObject& o, QString* er
     tpl.grid = r.grid(r.object(o, "grid"));
     tpl.pageFooter = r.section(r.object(o, "pageFooter"));
     tpl.reportFooters = r.sections(o, "reportFooters");
+    for (const QJsonValue& v : r.array(o, "groups")) {
+      const QJsonObject go = r.element(v, "groups");
+      Group g;
+      r.get(go, "field", g.field);
+      g.header = r.section(r.object(go, "header"));
+      g.footer = r.section(r.object(go, "footer"));
+      tpl.groups.append(g);
+    }
   }
   if (r.failed()) {
     if (error) *error = r.error;

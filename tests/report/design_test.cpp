@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace ostrel;
@@ -126,6 +128,78 @@ TEST(Design, ViewPlacesBoxesWhereTheEnginePrintsThem) {
   bool found = false;
   for (const TextItem& t : shown.sheet.pages.first().texts) found = found || t.lines.join(QString()) == QStringLiteral("[项目名称]");
   EXPECT_TRUE(found);
+}
+
+
+TEST(Design, GroupBandsAreAddedWithSumsBelowTheirColumns) {
+  test::ReportProject project;
+  Design design(shippedTemplate(QStringLiteral("总预算书"), project.db()));
+  design.addGroup(QStringLiteral("类别名称"));
+  ASSERT_EQ(design.tmpl().groups.size(), 1);
+  const Group& g = design.tmpl().groups.first();
+  EXPECT_EQ(g.header.boxes.first().text, QStringLiteral("[#类别名称#]"));
+  // Amounts are summed, quantities and prices too (numbers of the grid), below their columns.
+  const Box* sum = nullptr;
+  for (const Box& b : g.footer.boxes) {
+    if (b.text.startsWith(QStringLiteral("[#Sum(合价)"))) sum = &b;
+  }
+  ASSERT_TRUE(sum);
+  const DesignView view = designView(design.tmpl());
+  const int amount = design.tmpl().grid.columnIndex(QStringLiteral("合价"));
+  QRectF amountRect;
+  for (const DesignView::ColumnRect& c : view.columns) {
+    if (c.column == amount) amountRect = c.rect;
+  }
+  ASSERT_FALSE(amountRect.isEmpty());
+  QStringList captions;
+  for (const DesignView::Band& b : view.bands) captions << bandCaption(b.ref);
+  EXPECT_TRUE(captions.contains(QStringLiteral("分组头1")));
+  EXPECT_TRUE(captions.contains(QStringLiteral("分组尾1")));
+  bool below = false;
+  for (const DesignView::BoxRect& b : view.boxes) {
+    if (b.ref.band.kind == BandRef::GroupFooter && design.box(b.ref) == sum) {
+      below = std::abs(b.rect.left() - amountRect.left()) < 1e-9 && b.rect.top() > amountRect.top();
+    }
+  }
+  EXPECT_TRUE(below);
+  // Stored and reloaded, the group comes back; removing it is one undo step.
+  const std::optional<Template> back = templateFromJson(templateToJson(design.tmpl()));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, design.tmpl());
+  design.removeGroup(0);
+  EXPECT_TRUE(design.tmpl().groups.isEmpty());
+  design.undo();
+  EXPECT_EQ(design.tmpl().groups.size(), 1);
+}
+
+TEST(Design, ColumnsAreInsertedBeforeTheOneClickedAndRemoved) {
+  test::ReportProject project;
+  Design design(shippedTemplate(QStringLiteral("总预算书"), project.db()));
+  const int before = design.tmpl().grid.columnIndex(QStringLiteral("单位"));
+  const qsizetype count = design.tmpl().grid.columns.size();
+  const int at = design.insertColumn(before, QStringLiteral("编码"));
+  EXPECT_EQ(at, before);
+  EXPECT_EQ(design.tmpl().grid.columns.size(), count + 1);
+  EXPECT_EQ(design.tmpl().grid.columns[at].dataField, QStringLiteral("编码"));
+  const TitleCell* title = design.tmpl().grid.title.cell(QStringLiteral("编码"));
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text, QStringLiteral("编码"));
+  // The sheet shows it between 名称 and 单位, its title over it.
+  const DesignView view = designView(design.tmpl());
+  QList<int> order;
+  for (const DesignView::ColumnRect& c : view.columns) order << c.column;
+  EXPECT_EQ(order.indexOf(at) + 1, order.indexOf(at + 1));
+  bool titled = false;
+  for (const TextItem& t : view.sheet.pages.first().texts) titled = titled || (t.column == at && t.row < 0 && t.lines.join(QString()) == QStringLiteral("编码"));
+  EXPECT_TRUE(titled);
+  // A second column of the same field gets a name of its own.
+  const int again = design.insertColumn(-1, QStringLiteral("编码"));
+  EXPECT_EQ(design.tmpl().grid.columns[again].name, QStringLiteral("编码2"));
+  design.removeColumn(at);
+  EXPECT_EQ(design.tmpl().grid.columnIndex(QStringLiteral("编码")), -1);
+  EXPECT_EQ(design.tmpl().grid.title.cell(QStringLiteral("编码")), nullptr);
+  design.undo();
+  EXPECT_EQ(design.tmpl().grid.columnIndex(QStringLiteral("编码")), at);
 }
 
 }  // namespace

@@ -655,3 +655,81 @@ TEST(ReportLayout, EndsWhenSectionsAreTallerThanThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+Box& memoBox(Section& s, const QString& name, const QString& text) {
+  Box& b = s.addBox(BoxKind::Memo, name);
+  b.text = text;
+  b.width = 8;
+  b.height = s.height;
+  return b;
+}
+
+QList<Placement::Kind> bodyKinds(const PagePlan& plan) {
+  QList<Placement::Kind> kinds;
+  for (const Placement& p : plan.items) {
+    if (p.kind != Placement::PageHeader && p.kind != Placement::PageFooter) kinds << p.kind;
+  }
+  return kinds;
+}
+
+}  // namespace
+
+TEST(ReportLayout, GroupBandsFrameEachGroupWithItsSums) {
+  Template t = synthetic();
+  Group outer{QStringLiteral("编码"), sectionOf(0.5), sectionOf(0.5)};
+  memoBox(outer.header, QStringLiteral("g1"), QStringLiteral("分部[#编码#]"));
+  memoBox(outer.footer, QStringLiteral("g1sum"), QStringLiteral("小计[#Sum(金额):0.00#]"));
+  Group inner{QStringLiteral("名称"), sectionOf(0), sectionOf(0.5)};  // a header without height is left out
+  memoBox(inner.footer, QStringLiteral("g2sum"), QStringLiteral("[#名称#]计[#Sum(金额):0.00#]"));
+  t.groups = {outer, inner};
+  Recordset r(t.grid.fields);
+  const char* codes[] = {"A", "A", "A", "B", "B"};
+  const char* names[] = {"x", "x", "y", "z", "z"};
+  for (int i = 0; i < 5; ++i) {
+    r.append({{QStringLiteral("编码"), QString::fromLatin1(codes[i])},
+              {QStringLiteral("名称"), QString::fromLatin1(names[i])},
+              {QStringLiteral("金额"), i + 1.0}});
+  }
+  Layout layout(t, r);
+  const QList<PagePlan> plans = layout.paginate();
+  ASSERT_EQ(plans.size(), 1);
+  using P = Placement;
+  const QList<P::Kind> expected = {P::Title,       P::GroupHeader, P::Row,         P::Row,
+                                   P::GroupFooter, P::Row,         P::GroupFooter, P::GroupFooter,
+                                   P::GroupHeader, P::Row,         P::Row,         P::GroupFooter,
+                                   P::GroupFooter};
+  EXPECT_EQ(bodyKinds(plans[0]), expected);
+  const Page page = layout.build(plans[0], 1, 1);
+  const QStringList texts = textsOf(page);
+  for (const char* text : {"分部A", "x计3.00", "y计3.00", "小计6.00", "分部B", "z计9.00", "小计9.00", "本页小计15.00"}) {
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+  }
+  // The footers follow the group's last row, the grid lines stop above them.
+  const Placement& firstFooter = plans[0].items[bodyKinds(plans[0]).indexOf(P::GroupFooter) + 1];
+  EXPECT_EQ(firstFooter.firstRow, 0);
+  EXPECT_EQ(firstFooter.lastRow, 1);
+}
+
+TEST(ReportLayout, GroupHeaderStaysWithItsFirstRow) {
+  Template t = synthetic();
+  Group group{QStringLiteral("编码"), sectionOf(0.5), {}};
+  memoBox(group.header, QStringLiteral("g1"), QStringLiteral("[#编码#]"));
+  t.groups = {group};
+  Recordset r(t.grid.fields);
+  // The header and 44 rows fill the first page to 27.0 cm; the second group's header and first
+  // row need 1 cm more than is left.
+  for (int i = 0; i < 60; ++i) {
+    r.append({{QStringLiteral("编码"), i < 44 ? QStringLiteral("一") : QStringLiteral("二")},
+              {QStringLiteral("名称"), QStringLiteral("n")},
+              {QStringLiteral("金额"), 1.0}});
+  }
+  Layout layout(t, r);
+  const QList<PagePlan> plans = layout.paginate();
+  ASSERT_EQ(plans.size(), 2);
+  EXPECT_EQ(countOf(plans[0], Placement::Row), 44);
+  EXPECT_EQ(bodyKinds(plans[0]).last(), Placement::Row);
+  EXPECT_EQ(bodyKinds(plans[1]).mid(0, 3), (QList<Placement::Kind>{Placement::Title, Placement::GroupHeader, Placement::Row}));
+  EXPECT_TRUE(textsOf(layout.build(plans[1], 2, 2)).contains(QStringLiteral("二")));
+}

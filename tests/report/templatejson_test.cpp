@@ -13,6 +13,12 @@ namespace {
 using namespace ostrel::report;
 
 // A template in which every member differs from its default.
+Section sectionOf(double height) {
+  Section s;
+  s.height = height;
+  return s;
+}
+
 Template fullTemplate() {
   Template t;
   t.title = QStringLiteral("总预算书");
@@ -97,6 +103,9 @@ Template fullTemplate() {
   Section footer;
   footer.height = 0.8;
   t.reportFooters.append(footer);
+  Group group{QStringLiteral("编码"), sectionOf(0.6), sectionOf(0.7)};
+  group.footer.addBox(BoxKind::Memo, QStringLiteral("G1Sum")).text = QStringLiteral("[#Sum(金额):0.00#]");
+  t.groups = {group, Group{QStringLiteral("序"), {}, {}}};
 
   Parameter& text = t.addParameter(QStringLiteral("项目名称"));
   text.setText(QStringLiteral("某某公路"));

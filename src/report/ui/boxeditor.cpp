@@ -1,8 +1,10 @@
 #include "report/ui/boxeditor.h"
 
+#include "report/ui/richtextdialog.h"
 #include "base/programfolder.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -10,7 +12,12 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -45,6 +52,22 @@ QString kindText(BoxKind kind) {
   return {};
 }
 
+// A small square of the colour for a colour button (chequered white and grey when transparent).
+QIcon swatch(const QColor& color) {
+  QPixmap pixmap(14, 14);
+  pixmap.fill(Qt::white);
+  QPainter painter(&pixmap);
+  if (color.isValid()) {
+    painter.fillRect(pixmap.rect(), color);
+  } else {
+    painter.fillRect(QRect(0, 0, 7, 7), Qt::lightGray);
+    painter.fillRect(QRect(7, 7, 7, 7), Qt::lightGray);
+  }
+  painter.setPen(Qt::darkGray);
+  painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+  return QIcon(pixmap);
+}
+
 }  // namespace
 
 BoxEditor::BoxEditor(Design& design, QWidget* parent) : QWidget(parent), design_(design) {
@@ -53,9 +76,15 @@ BoxEditor::BoxEditor(Design& design, QWidget* parent) : QWidget(parent), design_
   kind_ = new QLabel(this);
   name_ = new QLineEdit(this);
   name_->setObjectName(QStringLiteral("boxName"));
-  text_ = new QLineEdit(this);
+  text_ = new QPlainTextEdit(this);
   text_->setObjectName(QStringLiteral("boxText"));
-  text_->setToolTip(QStringLiteral("[#名称#] 引用参数或字段，[#PageNumber#] 页码，[#PageCount#] 总页数，[#Date#] 日期"));
+  text_->setTabChangesFocus(true);
+  text_->setFixedHeight(text_->fontMetrics().lineSpacing() * 4 + 10);
+  text_->setToolTip(QStringLiteral("[#名称#] 引用参数或字段，[#Sum(字段)#] 合计，[#PageNumber#] 页码，[#PageCount#] 总页数，[#Date#] 日期"));
+  text_->installEventFilter(this);
+  richText_ = new QPushButton(QStringLiteral("编辑富文本..."), this);
+  richText_->setObjectName(QStringLiteral("boxRichText"));
+  richText_->setAutoDefault(false);
   data_ = new QComboBox(this);
   data_->setObjectName(QStringLiteral("boxData"));
   data_->setEditable(true);
@@ -116,12 +145,25 @@ BoxEditor::BoxEditor(Design& design, QWidget* parent) : QWidget(parent), design_
   pen_ = new QDoubleSpinBox(this);
   pen_->setRange(0, 10);
   pen_->setDecimals(1);
+  textColor_ = new QPushButton(QStringLiteral("文字颜色..."), this);
+  textColor_->setObjectName(QStringLiteral("boxTextColor"));
+  textColor_->setAutoDefault(false);
+  fillColor_ = new QPushButton(QStringLiteral("填充颜色..."), this);
+  fillColor_->setObjectName(QStringLiteral("boxFillColor"));
+  fillColor_->setAutoDefault(false);
+  transparent_ = new QCheckBox(QStringLiteral("透明"), this);
+  transparent_->setObjectName(QStringLiteral("boxTransparent"));
+  auto* colorRow = new QHBoxLayout;
+  colorRow->addWidget(textColor_);
+  colorRow->addWidget(fillColor_);
+  colorRow->addWidget(transparent_);
   bandHeight_ = lengthBox(this, 200);
   bandHeight_->setObjectName(QStringLiteral("bandHeight"));
 
   form->addRow(QStringLiteral("类型:"), kind_);
   form->addRow(QStringLiteral("名称:"), name_);
   form->addRow(QStringLiteral("文字:"), text_);
+  form->addRow(QString(), richText_);
   form->addRow(QStringLiteral("字段/参数:"), data_);
   form->addRow(QStringLiteral("数据格式:"), format_);
   form->addRow(QStringLiteral("图片:"), pictureRow);
@@ -135,9 +177,10 @@ BoxEditor::BoxEditor(Design& design, QWidget* parent) : QWidget(parent), design_
   form->addRow(QString(), wrap_);
   form->addRow(QStringLiteral("边框:"), borderRow);
   form->addRow(QStringLiteral("线宽:"), pen_);
+  form->addRow(QStringLiteral("颜色:"), colorRow);
   form->addRow(QStringLiteral("带区高度:"), bandHeight_);
 
-  for (QLineEdit* e : {name_, text_, picture_}) connect(e, &QLineEdit::editingFinished, this, &BoxEditor::apply);
+  for (QLineEdit* e : {name_, picture_}) connect(e, &QLineEdit::editingFinished, this, &BoxEditor::apply);
   for (QComboBox* c : {data_, format_, hAlign_, vAlign_}) connect(c, &QComboBox::currentTextChanged, this, &BoxEditor::apply);
   // A font edit gives the box its own font.
   const auto fontEdited = [this] {
@@ -158,12 +201,32 @@ BoxEditor::BoxEditor(Design& design, QWidget* parent) : QWidget(parent), design_
   for (QCheckBox* c : {ownFont_, wrap_, borders_[0], borders_[1], borders_[2], borders_[3]}) {
     connect(c, &QCheckBox::toggled, this, &BoxEditor::apply);
   }
+  connect(richText_, &QPushButton::clicked, this, &BoxEditor::editRichText);
+  connect(textColor_, &QPushButton::clicked, this, [this] { chooseColor(false); });
+  connect(fillColor_, &QPushButton::clicked, this, [this] { chooseColor(true); });
+  connect(transparent_, &QCheckBox::toggled, this, [this](bool on) {
+    if (loading_) return;
+    if (on) {
+      fillColorValue_ = QColor();
+    } else if (!fillColorValue_.isValid()) {
+      fillColorValue_ = QColor(Qt::white);
+    }
+    showColors();
+    apply();
+  });
   connect(bandHeight_, &QDoubleSpinBox::valueChanged, this, &BoxEditor::applyBandHeight);
   connect(pickPicture_, &QPushButton::clicked, this, [this] {
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择图象"), ProgramFolder::home(),
                                                       QStringLiteral("图象 (*.bmp *.ico *.jpg *.jpeg *.png)"));
     if (file.isEmpty()) return;
-    picture_->setText(file);
+    const QByteArray png = pictureDataOf(file);
+    if (png.isEmpty()) {
+      QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("文件[%1]不是可以读取的图象").arg(file));
+      return;
+    }
+    // The image goes into the template; a file named in the box would stand before it.
+    pictureData_ = png;
+    picture_->clear();
     apply();
   });
   showSelection({});
@@ -180,13 +243,18 @@ void BoxEditor::showSelection(const BandRef& band) {
   bandHeight_->setEnabled(bandSection(design_.tmpl(), band_) != nullptr);
   kind_->setText(b ? kindText(shown.kind) : QStringLiteral("（未选择）"));
   name_->setText(shown.name);
-  text_->setText(shown.kind == BoxKind::RichText ? shown.richText : shown.text);
+  // A rich text is edited formatted, in its own window.
+  text_->setPlainText(shown.kind == BoxKind::RichText ? QString() : shown.text);
+  text_->setEnabled(b && shown.kind != BoxKind::RichText);
+  richText_->setVisible(shown.kind == BoxKind::RichText);
   data_->clear();
   for (const Field& f : design_.tmpl().grid.fields) data_->addItem(f.name);
   for (const Parameter& p : design_.tmpl().parameters) data_->addItem(p.name);
   data_->setCurrentText(shown.dataName);
   format_->setCurrentText(shown.format);
   picture_->setText(shown.pictureFile);
+  pictureData_ = shown.pictureData;
+  picture_->setPlaceholderText(shown.pictureData.isEmpty() ? QString() : QStringLiteral("（图象已嵌入报表）"));
   left_->setValue(shown.left);
   top_->setValue(shown.top);
   width_->setValue(shown.width);
@@ -205,6 +273,9 @@ void BoxEditor::showSelection(const BandRef& band) {
   const int sides[4] = {Side::Left, Side::Top, Side::Right, Side::Bottom};
   for (int i = 0; i < 4; ++i) borders_[i]->setChecked(shown.borderSides & sides[i]);
   pen_->setValue(shown.penWidth);
+  textColorValue_ = shown.textColor;
+  fillColorValue_ = shown.backColor;
+  showColors();
   const Section* s = bandSection(design_.tmpl(), band_);
   bandHeight_->setValue(s ? s->height : 0);
   loading_ = false;
@@ -213,14 +284,15 @@ void BoxEditor::showSelection(const BandRef& band) {
 Box BoxEditor::read(const Box& from) const {
   Box b = from;
   b.name = name_->text().trimmed().isEmpty() ? from.name : name_->text().trimmed();
-  if (b.kind == BoxKind::RichText) {
-    b.richText = text_->text();
-  } else {
-    b.text = text_->text();
+  if (b.kind != BoxKind::RichText) {
+    b.text = text_->toPlainText();
+    // A text given references shows their values.
+    if (b.kind == BoxKind::StaticText && b.text.contains(QStringLiteral("[#"))) b.kind = BoxKind::Memo;
   }
   b.dataName = data_->currentText();
   b.format = format_->currentText();
   b.pictureFile = picture_->text();
+  b.pictureData = pictureData_;
   b.left = left_->value();
   b.top = top_->value();
   b.width = width_->value();
@@ -236,6 +308,8 @@ Box BoxEditor::read(const Box& from) const {
     if (borders_[i]->isChecked()) b.borderSides |= sides[i];
   }
   b.penWidth = pen_->value();
+  b.textColor = textColorValue_;
+  b.backColor = fillColorValue_;
   return b;
 }
 
@@ -261,6 +335,41 @@ void BoxEditor::applyBandHeight() {
   design_.change([&](Template& t) { bandSection(t, band)->height = h; });
   design_.selection = selection;
   emit changed();
+}
+
+bool BoxEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == text_ && event->type() == QEvent::FocusOut) apply();
+  return QWidget::eventFilter(watched, event);
+}
+
+void BoxEditor::editRichText() {
+  const Box* b = design_.box(ref_);
+  if (!b || b->kind != BoxKind::RichText) return;
+  RichTextDialog dialog(b->richText, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  Box edited = read(*b);
+  edited.richText = dialog.html();
+  if (edited == *b) return;
+  const QList<BoxRef> selection = design_.selection;
+  design_.setBox(ref_, edited);
+  design_.selection = selection;
+  emit changed();
+}
+
+void BoxEditor::chooseColor(bool fill) {
+  const QColor current = fill ? (fillColorValue_.isValid() ? fillColorValue_ : QColor(Qt::white)) : textColorValue_;
+  const QColor chosen = QColorDialog::getColor(current, this, fill ? QStringLiteral("填充颜色") : QStringLiteral("文字颜色"));
+  if (!chosen.isValid()) return;
+  (fill ? fillColorValue_ : textColorValue_) = chosen;
+  showColors();
+  apply();
+}
+
+void BoxEditor::showColors() {
+  const QSignalBlocker quiet(transparent_);
+  textColor_->setIcon(swatch(textColorValue_));
+  fillColor_->setIcon(swatch(fillColorValue_));
+  transparent_->setChecked(!fillColorValue_.isValid());
 }
 
 }  // namespace ostrel::report

@@ -1,7 +1,8 @@
 #pragma once
-// The property panel of the report designer: the selected box's name, text, field or parameter,
-// number format, picture, position and size, font, alignment, word wrap, borders and pen, and the
-// height of the band it stands in. Each change becomes one edit of the design.
+// The property panel of the report designer: the selected box's name, text (of several lines),
+// field or parameter, number format, picture, position and size, font, text and fill colour,
+// alignment, word wrap, borders and pen, and the height of the band it stands in. Each change
+// becomes one edit of the design; the text when the cursor leaves it.
 
 #include "report/design.h"
 
@@ -13,6 +14,7 @@ class QDoubleSpinBox;
 class QFontComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace ostrel::report {
@@ -26,13 +28,23 @@ class BoxEditor : public QWidget {
   // Shows the first selected box (the band's height alone when none is selected).
   void showSelection(const BandRef& band);
 
-  QLineEdit* textEdit() const { return text_; }
+  QPlainTextEdit* textEdit() const { return text_; }
   QComboBox* dataEdit() const { return data_; }
+  QPushButton* textColorButton() const { return textColor_; }
+  QPushButton* fillColorButton() const { return fillColor_; }
+  QPushButton* richTextButton() const { return richText_; }
+  QCheckBox* transparentBox() const { return transparent_; }
 
  signals:
   void changed();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void chooseColor(bool fill);
+  void editRichText();
+  void showColors();
   void apply();
   void applyBandHeight();
   Box read(const Box& from) const;
@@ -43,10 +55,11 @@ class BoxEditor : public QWidget {
   bool loading_ = false;
   QLabel* kind_;
   QLineEdit* name_;
-  QLineEdit* text_;
+  QPlainTextEdit* text_;
   QComboBox* data_;
   QComboBox* format_;
   QLineEdit* picture_;
+  QPushButton* richText_;
   QPushButton* pickPicture_;
   QDoubleSpinBox* left_;
   QDoubleSpinBox* top_;
@@ -64,6 +77,12 @@ class BoxEditor : public QWidget {
   QCheckBox* wrap_;
   QCheckBox* borders_[4];
   QDoubleSpinBox* pen_;
+  QPushButton* textColor_;
+  QPushButton* fillColor_;
+  QCheckBox* transparent_;
+  QColor textColorValue_;
+  QColor fillColorValue_;  // invalid: transparent
+  QByteArray pictureData_;  // the embedded image of a picture box
   QDoubleSpinBox* bandHeight_;
 };
 

@@ -48,6 +48,9 @@ void DesignCanvas::refresh() {
   bool known = false;
   for (const DesignView::Band& b : view_.bands) known = known || b.ref == band_;
   if (!known && !view_.bands.isEmpty()) band_ = view_.bands.first().ref;
+  bool shown = false;
+  for (const DesignView::ColumnRect& c : view_.columns) shown = shown || c.column == column_;
+  if (!shown) column_ = -1;
   setFixedSize(sizeHint());
   update();
 }
@@ -79,6 +82,12 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor(170, 170, 170), 1, Qt::DashLine));
     painter.drawText(QRectF(0, r.top(), r.left() - 2, r.height()), Qt::AlignRight | Qt::AlignTop, QStringLiteral("明细"));
   }
+  for (const DesignView::ColumnRect& c : view_.columns) {
+    if (c.column != column_) continue;
+    painter.setPen(QPen(QColor(0, 120, 215), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(px(c.rect));
+  }
   // Faint outlines show where the boxes are, the selection in colour with its handle.
   for (const DesignView::BoxRect& b : view_.boxes) {
     const bool selected = design_.selection.contains(b.ref);
@@ -95,11 +104,16 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
 void DesignCanvas::mousePressEvent(QMouseEvent* event) {
   setFocus();
   const QPointF at = toSheet(event->position());
-  if (const DesignView::Band* band = view_.bandAt(at)) {
+  const DesignView::Band* band = view_.bandAt(at);
+  if (band) {
     band_ = band->ref;
     point_ = QPointF(at.x() - band->rect.left(), at.y() - band->rect.top());
   }
-  if (event->button() != Qt::LeftButton) return;
+  column_ = band ? -1 : view_.columnAt(at);
+  if (event->button() != Qt::LeftButton) {
+    update();
+    return;
+  }
   if (design_.selection.size() == 1) {
     const QRectF r = view_.rectOf(design_.selection.first());
     if (handleRect(QRectF(toPixels(r.topLeft()), toPixels(r.bottomRight()))).contains(event->position())) {

@@ -2,7 +2,8 @@
 // The sheet of the report designer: the template laid out by the report engine, with the bands
 // marked and captioned in the left margin and the selected boxes outlined. A click selects a box
 // (Ctrl adds to the selection), dragging moves the selection, dragging the handle at the lower
-// right of a single selected box resizes it; the arrow keys move the selection by a millimetre
+// right of a single selected box resizes it; a click on the column titles or the detail row
+// marks that column (outlined) for the column commands; the arrow keys move the selection by a millimetre
 // (with Shift they resize), Delete removes it.
 
 #include "report/design.h"
@@ -26,6 +27,8 @@ class DesignCanvas : public QWidget {
   // The band last clicked and the point clicked in it (cm within the band): where new boxes go.
   BandRef currentBand() const { return band_; }
   QPointF currentPoint() const { return point_; }
+  // The template index of the column last clicked; -1 when the last click was elsewhere.
+  int currentColumn() const { return column_; }
 
   // Sheet centimetres to widget pixels and back.
   QPointF toPixels(const QPointF& cm) const;
@@ -53,6 +56,7 @@ class DesignCanvas : public QWidget {
   double zoom_ = 1.0;
   BandRef band_;
   QPointF point_;
+  int column_ = -1;
   enum class Drag { None, Move, Resize } drag_ = Drag::None;
   QPointF dragStart_;  // sheet cm
   QPointF dragNow_;

@@ -19,6 +19,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -82,6 +83,8 @@ Frmbbsj::Frmbbsj(const store::Database& db, const QString& reportName, Template 
 
   connect(canvas_, &DesignCanvas::selectionChanged, this, &Frmbbsj::selectionChanged);
   connect(canvas_, &DesignCanvas::changed, this, &Frmbbsj::changed);
+  canvas_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(canvas_, &QWidget::customContextMenuRequested, this, &Frmbbsj::contextMenu);
   connect(editor_, &BoxEditor::changed, this, [this] {
     canvas_->refresh();
     changed();
@@ -136,13 +139,17 @@ void Frmbbsj::buildTools() {
   add("addDate", "日期", [this] { addBox(NewBoxKind::Date); });
   add("addPicture", "图片", [this] { addBox(NewBoxKind::Picture); });
   add("addLine", "线条", [this] { addBox(NewBoxKind::Line); });
+  add("addRichText", "富文本", [this] { addBox(NewBoxKind::RichText); });
   tools_->addSeparator();
   add("remove", "删除", [this] {
     design_.removeSelected();
-    canvas_->refresh();
-    selectionChanged();
-    changed();
+    redraw();
   });
+  tools_->addSeparator();
+  add("addGroup", "插入分组", [this] { addGroup(); });
+  add("removeGroup", "删除分组", [this] { removeGroup(); });
+  add("insertColumn", "插入列", [this] { insertColumn(); });
+  add("removeColumn", "删除列", [this] { removeColumn(); });
   add("undo", "撤销", [this] {
     design_.undo();
     canvas_->refresh();
@@ -174,6 +181,85 @@ void Frmbbsj::buildTools() {
   tools_->addSeparator();
   add("zoomIn", "放大", [this] { canvas_->setZoom(canvas_->zoom() * 1.25); });
   add("zoomOut", "缩小", [this] { canvas_->setZoom(canvas_->zoom() / 1.25); });
+}
+
+void Frmbbsj::redraw() {
+  canvas_->refresh();
+  selectionChanged();
+  changed();
+}
+
+void Frmbbsj::contextMenu(const QPoint& at) {
+  QMenu menu(this);
+  if (canvas_->currentColumn() >= 0) {
+    menu.addAction(tool(QStringLiteral("insertColumn")));
+    menu.addAction(tool(QStringLiteral("removeColumn")));
+    menu.addSeparator();
+  }
+  if (!design_.selection.isEmpty()) menu.addAction(tool(QStringLiteral("remove")));
+  menu.addAction(tool(QStringLiteral("addGroup")));
+  const BandRef band = canvas_->currentBand();
+  if (band.kind == BandRef::GroupHeader || band.kind == BandRef::GroupFooter) menu.addAction(tool(QStringLiteral("removeGroup")));
+  menu.exec(canvas_->mapToGlobal(at));
+}
+
+QStringList Frmbbsj::fieldNames() const {
+  QStringList names;
+  for (const Field& f : design_.tmpl().grid.fields) names << f.name;
+  return names;
+}
+
+void Frmbbsj::addGroup(const QString& given) {
+  const QString field = given.isEmpty() ? askName(QStringLiteral("分组字段"), fieldNames()) : given;
+  if (field.isEmpty()) return;
+  if (design_.tmpl().grid.fieldIndex(field) < 0) {
+    QMessageBox::warning(this, caption(), QStringLiteral("报表的数据中没有字段[%1]").arg(field));
+    return;
+  }
+  design_.addGroup(field);
+  redraw();
+}
+
+void Frmbbsj::removeGroup() {
+  const BandRef band = canvas_->currentBand();
+  int index = band.kind == BandRef::GroupHeader || band.kind == BandRef::GroupFooter ? band.index : -1;
+  if (index < 0) {
+    QStringList groups;
+    for (const Group& g : design_.tmpl().groups) groups << g.field;
+    if (groups.isEmpty()) return;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("删除分组"), QStringLiteral("分组字段"), groups, 0, false, &ok);
+    if (!ok) return;
+    index = static_cast<int>(groups.indexOf(chosen));
+  }
+  design_.removeGroup(index);
+  redraw();
+}
+
+void Frmbbsj::insertColumn(const QString& given) {
+  const QString field = given.isEmpty() ? askName(QStringLiteral("插入列的字段"), fieldNames()) : given;
+  if (field.isEmpty()) return;
+  if (design_.tmpl().grid.fieldIndex(field) < 0) {
+    QMessageBox::warning(this, caption(), QStringLiteral("报表的数据中没有字段[%1]").arg(field));
+    return;
+  }
+  design_.insertColumn(canvas_->currentColumn(), field);
+  redraw();
+}
+
+void Frmbbsj::removeColumn() {
+  const int column = canvas_->currentColumn();
+  if (column < 0) {
+    QMessageBox::information(this, caption(), QStringLiteral("请先在表格中点击要删除的列"));
+    return;
+  }
+  const QString name = design_.tmpl().grid.columns[column].name;
+  if (QMessageBox::question(this, caption(), QStringLiteral("是否删除列[%1]？").arg(name), QMessageBox::Yes | QMessageBox::No) !=
+      QMessageBox::Yes) {
+    return;
+  }
+  design_.removeColumn(column);
+  redraw();
 }
 
 void Frmbbsj::changed() {
@@ -213,6 +299,10 @@ void Frmbbsj::addBox(NewBoxKind kind, const QString& given) {
                                           QStringLiteral("图象 (*.bmp *.ico *.jpg *.jpeg *.png)"));
       if (data.isEmpty()) return;
     }
+  }
+  if (kind == NewBoxKind::Picture && pictureDataOf(data).isEmpty()) {
+    QMessageBox::warning(this, caption(), QStringLiteral("文件[%1]不是可以读取的图象").arg(data));
+    return;
   }
   design_.addBox(canvas_->currentBand(), kind, canvas_->currentPoint(), data);
   canvas_->refresh();

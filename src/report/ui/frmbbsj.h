@@ -2,7 +2,10 @@
 // 报表设计 (frmbbsj): the report designer. It edits a copy of the report's template on the report
 // engine's own layout: boxes of every band are selected, moved, resized, aligned, added (text,
 // field, parameter, page number, date, picture, line) and removed; the property panel edits a
-// box's text, field, format, font, alignment, word wrap and borders; the top row sets the page,
+// box's text, field, format, font, colours, alignment, word wrap and borders; groups of the detail
+// rows are added with their header and footer bands and removed; columns of the detail grid are
+// inserted before the column clicked and removed (also from the sheet's right-button menu); the
+// top row sets the page,
 // the column titles, the data format, the detail query and, for reports on the estimate rows,
 // the section settings. Undo and redo cover every edit.
 //
@@ -53,6 +56,14 @@ class Frmbbsj : public QDialog {
   // Adds a box of that kind at the point last clicked; data is the text, field, parameter or
   // picture file (asked for when empty and needed).
   void addBox(NewBoxKind kind, const QString& data = {});
+  // Adds a group on the field (asked for when empty).
+  void addGroup(const QString& field = {});
+  // Removes the group of the band last clicked (asks which when that is no group band).
+  void removeGroup();
+  // Inserts a column of the field (asked for when empty) before the column last clicked.
+  void insertColumn(const QString& field = {});
+  // Removes the column last clicked, after asking.
+  void removeColumn();
 
   void done(int result) override;
 
@@ -62,6 +73,9 @@ class Frmbbsj : public QDialog {
 
  private:
   void buildTools();
+  void contextMenu(const QPoint& at);
+  QStringList fieldNames() const;
+  void redraw();
   void changed();
   void selectionChanged();
   void pageSetup();

@@ -1,7 +1,9 @@
-// The report designer, the header and footer settings, the section settings and the rich-text
-// pages driven as a cost engineer would: clicking a band, adding a box, typing its text,
-// saving into the report table, closing with and without saving.
+// The report designer, the header and footer settings, the section settings, the rich-text pages
+// and the report-scheme tools driven as a cost engineer would: clicking a band, adding a box,
+// typing its text, choosing colours, adding groups and columns, saving into the report table,
+// closing with and without saving, saving and opening schemes through the file dialog.
 
+#include "report/designstore.h"
 #include "report/reportproject.h"
 #include "report/templatejson.h"
 #include "report/templatelookup.h"
@@ -13,13 +15,21 @@
 #include "report/ui/reporttab.h"
 #include "report/ui/reportviewer.h"
 #include "report/ui/richpageeditor.h"
+#include "report/ui/richtextdialog.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QToolBar>
 #include <QLineEdit>
@@ -63,6 +73,35 @@ void clickBand(DesignCanvas* canvas, BandRef::Kind kind, const QPointF& at) {
   QFAIL("no such band");
 }
 
+// A click on the column titles over a column of the detail grid.
+void clickColumn(DesignCanvas* canvas, int column) {
+  for (const DesignView::ColumnRect& c : canvas->view().columns) {
+    if (c.column != column) continue;
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->toPixels(c.rect.topLeft() + QPointF(c.rect.width() / 2, 0.2)).toPoint());
+    return;
+  }
+  QFAIL("no such column");
+}
+
+// Types the name into the next file dialog's name box (in the folder it opens on) and presses Enter.
+void chooseFile(const QString& name) {
+  whenModal<QFileDialog>(watchers, [name](QFileDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    typeText(edit, name);
+    // The completion list of an existing name would take the Return.
+    if (edit->completer() && edit->completer()->popup()->isVisible()) edit->completer()->popup()->hide();
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+}
+
+int reportRows(const ReportProject& project) {
+  return project.db().scalar(QStringLiteral("SELECT count(*) FROM bb")).toInt();
+}
+
 QString storedDesign(const ReportProject& project, const QString& name) {
   return project.db().scalar(QStringLiteral("SELECT bb FROM bb WHERE mc=? ORDER BY rowid LIMIT 1"), {name}).toString();
 }
@@ -93,6 +132,10 @@ class DesignerTest : public QObject {
   void headerAndFooterAreStoredEvenWhenEmptied();
   void sectionSettingsComposeTheQuery();
   void richPageIsEditedStoredAndFilled();
+  void coloursGroupsAndColumnsAreDesignedOnTheSheet();
+  void richTextBoxIsTypedFormatted();
+  void schemeIsSavedAndOpenedThroughTheFileDialog();
+  void aFileThatIsNoSchemeLeavesTheReportsAlone();
 };
 
 void DesignerTest::aReviewerBoxIsAddedAndSavedIntoTheReport() {
@@ -107,20 +150,24 @@ void DesignerTest::aReviewerBoxIsAddedAndSavedIntoTheReport() {
   Frmbbsj* designer = tab.openDesigner();
   QVERIFY(designer);
   designer->show();
+  QVERIFY(QTest::qWaitForWindowActive(designer));
   QVERIFY(!designer->button(8)->isHidden() || !designer->design().tmpl().grid.querySql.contains(QStringLiteral("from tjb")));
 
   clickBand(designer->canvas(), BandRef::PageFooter, QPointF(11, 0.1));
   QTest::mouseClick(designer->findChild<QToolBar*>(QStringLiteral("designTools"))->widgetForAction(designer->tool(QStringLiteral("addText"))),
                     Qt::LeftButton);
   QCOMPARE(designer->design().selection.size(), 1);
-  QLineEdit* text = designer->editor()->textEdit();
+  // Two lines: Return starts the second, leaving the text stores it.
+  QPlainTextEdit* text = designer->editor()->textEdit();
   replaceText(text, QStringLiteral("审核人："));
   QTest::keyClick(text, Qt::Key_Return);
+  typeText(text, QStringLiteral("复核人："));
   QCheckBox* bold = designer->editor()->findChild<QCheckBox*>(QStringLiteral("boxBold"));
+  bold->setFocus();
   QTest::mouseClick(bold, Qt::LeftButton);
   const Box* box = designer->design().box(designer->design().selection.first());
   QVERIFY(box);
-  QCOMPARE(box->text, QStringLiteral("审核人："));
+  QCOMPARE(box->text, QStringLiteral("审核人：\n复核人："));
   QVERIFY(box->font && box->font->bold);
   // Undo takes the bold back, redo makes it again.
   designer->tool(QStringLiteral("undo"))->trigger();
@@ -136,6 +183,7 @@ void DesignerTest::aReviewerBoxIsAddedAndSavedIntoTheReport() {
   QTest::mouseClick(designer->button(0), Qt::LeftButton);  // closes without asking: nothing unsaved
   QTRY_VERIFY(!designer->isVisible() || designer->isHidden());
   QVERIFY(viewerShows(tab, QStringLiteral("审核人：")));
+  QVERIFY(viewerShows(tab, QStringLiteral("复核人：")));
 }
 
 void DesignerTest::closingAsksToSave() {
@@ -254,6 +302,185 @@ void DesignerTest::richPageIsEditedStoredAndFilled() {
   const QString odt = project.file(QStringLiteral("用户报表/封面.odt"));
   QVERIFY(editor.exportOdf(odt));
   QVERIFY(QFileInfo(odt).size() > 0);
+}
+
+void DesignerTest::coloursGroupsAndColumnsAreDesignedOnTheSheet() {
+  ReportProject project;
+  ReportTab tab(ReportProject::kSlot);
+  tab.show();
+  tab.openDocument();
+  selectReport(tab, QStringLiteral("总预算书"));
+  Frmbbsj* designer = tab.openDesigner();
+  designer->show();
+  QVERIFY(QTest::qWaitForWindowActive(designer));
+  clickBand(designer->canvas(), BandRef::PageFooter, QPointF(2, 0.1));
+  designer->addBox(NewBoxKind::Text, QStringLiteral("编制："));
+  const BoxRef ref = designer->design().selection.first();
+  whenModal<QColorDialog>(watchers, [](QColorDialog* d) {
+    d->setCurrentColor(QColor(200, 0, 0));
+    d->accept();
+  });
+  QTest::mouseClick(designer->editor()->textColorButton(), Qt::LeftButton);
+  whenModal<QColorDialog>(watchers, [](QColorDialog* d) {
+    d->setCurrentColor(QColor(255, 255, 180));
+    d->accept();
+  });
+  QTest::mouseClick(designer->editor()->fillColorButton(), Qt::LeftButton);
+  QCOMPARE(designer->design().box(ref)->textColor, QColor(200, 0, 0));
+  QCOMPARE(designer->design().box(ref)->backColor, QColor(255, 255, 180));
+  QVERIFY(!designer->editor()->transparentBox()->isChecked());
+  // The sheet draws them as the printed page will.
+  const Page& sheet = designer->canvas()->view().sheet.pages.first();
+  bool red = false;
+  for (const TextItem& t : sheet.texts) red = red || (t.lines.join(QString()) == QStringLiteral("编制：") && t.color == QColor(200, 0, 0));
+  QVERIFY(red);
+  bool filled = false;
+  for (const FillItem& f : sheet.fills) filled = filled || f.color == QColor(255, 255, 180);
+  QVERIFY(filled);
+  // 透明 takes the fill away again.
+  QTest::mouseClick(designer->editor()->transparentBox(), Qt::LeftButton);
+  QVERIFY(!designer->design().box(ref)->backColor.isValid());
+
+  // A group of the rows by 类别名称, its field chosen by name.
+  whenModal<QInputDialog>(watchers, [](QInputDialog* d) {
+    d->setTextValue(QStringLiteral("类别名称"));
+    d->accept();
+  });
+  designer->tool(QStringLiteral("addGroup"))->trigger();
+  QCOMPARE(designer->design().tmpl().groups.size(), 1);
+  bool groupBand = false;
+  for (const DesignView::Band& b : designer->canvas()->view().bands) groupBand = groupBand || b.ref.kind == BandRef::GroupFooter;
+  QVERIFY(groupBand);
+
+  // A click on the 单位 column, then 插入列 of 编码 puts the new column before it.
+  const int unit = designer->design().tmpl().grid.columnIndex(QStringLiteral("单位"));
+  clickColumn(designer->canvas(), unit);
+  QCOMPARE(designer->canvas()->currentColumn(), unit);
+  whenModal<QInputDialog>(watchers, [](QInputDialog* d) {
+    d->setTextValue(QStringLiteral("编码"));
+    d->accept();
+  });
+  designer->tool(QStringLiteral("insertColumn"))->trigger();
+  QCOMPARE(designer->design().tmpl().grid.columnIndex(QStringLiteral("编码")), unit);
+  QCOMPARE(designer->design().tmpl().grid.columnIndex(QStringLiteral("单位")), unit + 1);
+  // 删除列 removes the column clicked, after asking.
+  clickColumn(designer->canvas(), unit + 1);
+  QString question;
+  answerMessage(watchers, QMessageBox::Yes, &question);
+  designer->tool(QStringLiteral("removeColumn"))->trigger();
+  QCOMPARE(question, QStringLiteral("是否删除列[单位]？"));
+  QCOMPARE(designer->design().tmpl().grid.columnIndex(QStringLiteral("单位")), -1);
+
+  QTest::mouseClick(designer->button(3), Qt::LeftButton);  // 保存报表
+  const std::optional<Template> stored = templateFromJson(storedDesign(project, QStringLiteral("总预算书")).toUtf8());
+  QVERIFY(stored);
+  QCOMPARE(stored->groups.size(), 1);
+  QCOMPARE(*stored, designer->design().tmpl());
+  QTest::mouseClick(designer->button(0), Qt::LeftButton);
+  QTRY_VERIFY(!designer->isVisible());
+}
+
+void DesignerTest::richTextBoxIsTypedFormatted() {
+  ReportProject project;
+  ReportTab tab(ReportProject::kSlot);
+  tab.show();
+  tab.openDocument();
+  selectReport(tab, QStringLiteral("总预算书"));
+  Frmbbsj* designer = tab.openDesigner();
+  designer->show();
+  QVERIFY(QTest::qWaitForWindowActive(designer));
+  clickBand(designer->canvas(), BandRef::PageFooter, QPointF(1, 0.1));
+  designer->tool(QStringLiteral("addRichText"))->trigger();
+  const BoxRef ref = designer->design().selection.first();
+  QCOMPARE(designer->design().box(ref)->kind, BoxKind::RichText);
+  QVERIFY(!designer->editor()->textEdit()->isEnabled());
+  QVERIFY(designer->editor()->richTextButton()->isVisible());
+  whenModal<RichTextDialog>(watchers, [](RichTextDialog* d) {
+    d->box()->setFocus();
+    d->tools()->findChild<QAction*>(QStringLiteral("bold"))->trigger();
+    typeText(d->box(), QStringLiteral("编制单位盖章"));
+    d->accept();
+  });
+  QTest::mouseClick(designer->editor()->richTextButton(), Qt::LeftButton);
+  const Box* box = designer->design().box(ref);
+  QVERIFY(box->richText.contains(QStringLiteral("编制单位盖章")));
+  QVERIFY(box->richText.contains(QStringLiteral("font-weight:700")));
+  // The sheet shows it as printed.
+  bool shown = false;
+  for (const RichTextItem& r : designer->canvas()->view().sheet.pages.first().richTexts) shown = shown || r.html == box->richText;
+  QVERIFY(shown);
+  designer->design().setSaved();
+  designer->reject();
+}
+
+void DesignerTest::schemeIsSavedAndOpenedThroughTheFileDialog() {
+  QString scheme;
+  QTemporaryDir dir;
+  const QString carried = dir.filePath(QStringLiteral("公司方案.qzfa"));
+  {
+    ReportProject from;
+    std::optional<Template> tpl = loadTemplateFile(findTemplate(from.db(), QStringLiteral("总预算书")).file);
+    QVERIFY(tpl);
+    tpl->pageFooter.addBox(BoxKind::StaticText, QStringLiteral("reviewer")).text = QStringLiteral("审核人：");
+    QVERIFY(storeDesign(from.db(), QStringLiteral("总预算书"), *tpl));
+    scheme = from.file(QStringLiteral("报表文件/公司方案.qzfa"));
+    ReportTab tab(ReportProject::kSlot);
+    tab.show();
+    tab.openDocument();
+    // A cancelled dialog writes nothing.
+    whenModal<QFileDialog>(watchers, [](QFileDialog* d) { d->reject(); });
+    tab.toolClick(QStringLiteral("butbcfa"));
+    QVERIFY(!QFileInfo::exists(scheme));
+    chooseFile(QStringLiteral("公司方案"));
+    tab.toolClick(QStringLiteral("butbcfa"));
+    QVERIFY(QFileInfo::exists(scheme));
+    // Saving over it asks first.
+    QString question;
+    chooseFile(QStringLiteral("公司方案.qzfa"));
+    answerMessage(watchers, QMessageBox::Yes, &question);
+    tab.toolClick(QStringLiteral("butbcfa"));
+    QCOMPARE(question, QStringLiteral("请注意！当前文件已存在,是否覆盖"));
+    QVERIFY(QFile::copy(scheme, carried));
+  }
+  ReportProject to(QStringLiteral("公路工程概预算2016营改增"), QStringLiteral("另一工程"));
+  QVERIFY(storedDesign(to, QStringLiteral("总预算书")).isEmpty());
+  ReportTab tab(ReportProject::kSlot);
+  tab.show();
+  tab.openDocument();
+  whenModal<QFileDialog>(watchers, [](QFileDialog* d) { d->reject(); });
+  tab.toolClick(QStringLiteral("butdkfa"));
+  QVERIFY(storedDesign(to, QStringLiteral("总预算书")).isEmpty());
+  // The scheme comes to the other computer's report folder.
+  QVERIFY(QFile::copy(carried, to.file(QStringLiteral("报表文件/公司方案.qzfa"))));
+  chooseFile(QStringLiteral("公司方案.qzfa"));
+  tab.toolClick(QStringLiteral("butdkfa"));
+  QVERIFY(storedDesign(to, QStringLiteral("总预算书")).contains(QStringLiteral("审核人：")));
+  // The tree is read again; the report shows the scheme's design.
+  selectReport(tab, QStringLiteral("总预算书"));
+  tab.loadview(1, QStringLiteral("总预算书"));
+  QVERIFY(viewerShows(tab, QStringLiteral("审核人：")));
+}
+
+void DesignerTest::aFileThatIsNoSchemeLeavesTheReportsAlone() {
+  ReportProject project;
+  const int before = reportRows(project);
+  QVERIFY(before > 0);
+  const QString bad = project.file(QStringLiteral("报表文件/坏方案.qzfa"));
+  QFile file(bad);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("no scheme at all");
+  file.close();
+  ReportTab tab(ReportProject::kSlot);
+  tab.show();
+  tab.openDocument();
+  const int items = tab.tree()->topLevelItemCount();
+  chooseFile(QStringLiteral("坏方案.qzfa"));
+  QString warning;
+  answerMessage(watchers, QMessageBox::Ok, &warning);
+  tab.toolClick(QStringLiteral("butdkfa"));
+  QVERIFY(warning.startsWith(QStringLiteral("不能打开报表方案文件")));
+  QCOMPARE(reportRows(project), before);
+  QCOMPARE(tab.tree()->topLevelItemCount(), items);
 }
 
 QTEST_MAIN(DesignerTest)
