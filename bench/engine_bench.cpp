@@ -273,6 +273,7 @@ void engineRecalc(benchmark::State& state, bool changeRates, bool cold) {
     if (cold) {  // the first recalculation after opening: nothing of the file in memory
       doc.gcdb.close();
       doc.gcdb = Database::open(path, ostrel::test::builtKeys().project, ostrel::store::OpenMode::ReadWrite);
+      ostrel::store::useWriteAheadLog(doc.gcdb);
     }
     const double before = bench::residentMegabytes();
     bench::resetPeakMemory();

@@ -37,7 +37,9 @@ void report(benchmark::State& state, const std::vector<double>& times, double co
 
 void BM_OpenProject(benchmark::State& state) {
   Project& p = bench::project(int(state.range(0)));
-  const QString source = p.fixture.doc.gcdb.path();
+  // The project file as saved: the generated one is open with its changes partly in its log.
+  const QString source = p.fixture.folder() + QStringLiteral("/saved.qzgl");
+  p.fixture.doc.gcdb.copyFileTo(source);
   const QString work = p.fixture.folder() + QStringLiteral("/~$open.qzgl");
   const QString key = ostrel::test::builtKeys().project;
   std::vector<double> times, copies;

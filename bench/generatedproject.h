@@ -4,6 +4,7 @@
 // spread line and the owner-supplied amount. Made in the benchmark process; never stored.
 
 #include "calc/projectfixture.h"
+#include "store/writeaheadlog.h"
 #include "store/values.h"
 
 #include <map>
@@ -50,6 +51,7 @@ struct Project {
 
   explicit Project(int rows, int subItemsPerBill = 10) : contentRows(rows) {
     const Database& db = fixture.doc.gcdb;
+    ostrel::store::useWriteAheadLog(db);  // as the program keeps the working copy of an open project
     auto tx = db.transaction();
     Statement row = db.prepare(QStringLiteral(
         "insert into tjb (id,sy,bg,sybh,syid,lbid,lb,gcl,dj,fy,tj,bl) values (?,?,1,?,?,?,?,?,?,?,?,?)"));
