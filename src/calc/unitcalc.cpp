@@ -1,6 +1,7 @@
 #include "calc/unitcalc.h"
 
 #include "calc/exactsum.h"
+#include "calc/storednumber.h"
 #include "calc/feerates.h"
 #include "calc/unitsums.h"
 #include "calc/variables.h"
@@ -223,15 +224,7 @@ void UnitCalc::readResources(const QString& condition, const QVariantList& param
     if (st.numberAt(0, &rowId) != store::Statement::Kind::Number) continue;
     const int r = table_.rowOf(qint64(rowId));
     if (r < 0 || (sheetOnly && table_.number(r, c_.bg) != sheet_)) continue;
-    const auto number = [&st](int i) -> std::optional<double> {
-      double v = 0;
-      switch (st.numberAt(i, &v)) {
-        case store::Statement::Kind::Number: return v;
-        case store::Statement::Kind::Null: return std::nullopt;
-        case store::Statement::Kind::Text: return val(st.value(i));
-      }
-      return std::nullopt;
-    };
+    const auto number = [&st](int i) { return storedNumber(st, i); };
     ResourceLine line;
     line.set(ResourceLine::Category, number(1));
     const auto shl = number(4);

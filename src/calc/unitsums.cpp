@@ -1,5 +1,6 @@
 #include "calc/unitsums.h"
 
+#include "calc/storednumber.h"
 #include "store/values.h"
 
 #include <cmath>
@@ -11,16 +12,6 @@ namespace {
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 constexpr int kFixedColumns = 10;  // rowid, sy, lb, tj, zs, gcl, rgf, clf, jxf, hj
-
-std::optional<double> numberAt(const store::Statement& st, int i) {
-  double v = 0;
-  switch (st.numberAt(i, &v)) {
-    case store::Statement::Kind::Number: return v;
-    case store::Statement::Kind::Null: return std::nullopt;
-    case store::Statement::Kind::Text: return val(st.value(i));
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -72,7 +63,7 @@ void UnitSums::readUnit(const store::Database& db) {
   counts_.assign(size_t(stride_), 0);
   store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where sy=?"));
   st.bindInteger(1, unit_);
-  while (st.next()) place(qint64(*numberAt(st, 0)), st);
+  while (st.next()) place(qint64(*storedNumber(st, 0)), st);
 }
 
 void UnitSums::reread(const store::Database& db, const std::vector<qint64>& rows) {
@@ -100,13 +91,13 @@ void UnitSums::drop(qint64 rowid) {
 }
 
 void UnitSums::place(qint64 rowid, const store::Statement& row) {
-  const std::optional<double> sy = numberAt(row, 1);
+  const std::optional<double> sy = storedNumber(row, 1);
   if (!sy || *sy != unit_) return;
   const QString lb = row.value(2).toString();
   const bool priced = lb == QStringLiteral("子目") || lb == QStringLiteral("估价");
   const bool bill = lb == QStringLiteral("清单");
-  const std::optional<double> tj = numberAt(row, 3), zs = numberAt(row, 4), gcl = numberAt(row, 5);
-  const std::optional<double> rgf = numberAt(row, 6), clf = numberAt(row, 7), jxf = numberAt(row, 8), hj = numberAt(row, 9);
+  const std::optional<double> tj = storedNumber(row, 3), zs = storedNumber(row, 4), gcl = storedNumber(row, 5);
+  const std::optional<double> rgf = storedNumber(row, 6), clf = storedNumber(row, 7), jxf = storedNumber(row, 8), hj = storedNumber(row, 9);
   const bool counted = zs && *zs != 0;
 
   int slot = 0;
@@ -129,7 +120,7 @@ void UnitSums::place(qint64 rowid, const store::Statement& row) {
   set(0, rcj);
   set(1, bill && counted ? hj : std::nullopt);
   set(2, priced && counted ? hj : std::nullopt);
-  for (int i = 0; i < columns_.size(); ++i) set(3 + i, priced ? numberAt(row, kFixedColumns + i) : std::nullopt);
+  for (int i = 0; i < columns_.size(); ++i) set(3 + i, priced ? storedNumber(row, kFixedColumns + i) : std::nullopt);
 }
 
 }  // namespace ostrel::calc

@@ -1,6 +1,7 @@
 #include "exchange/templateresources.h"
 
 #include "report/detailrows.h"
+#include "report/resourcecolumns.h"
 #include "store/values.h"
 
 namespace ostrel::exchange {
@@ -9,14 +10,7 @@ namespace {
 
 using report::FeedState;
 
-const QString kSeq = QStringLiteral("序号");
-const QString kCode = QStringLiteral("编码");
-const QString kName = QStringLiteral("名称");
-const QString kUnit = QStringLiteral("单位");
-const QString kQty = QStringLiteral("消耗量");
-const QString kMarketPrice = QStringLiteral("市场单价");
-const QString kQuota = QStringLiteral("定额合价");
-const QString kMarket = QStringLiteral("市场合价");
+using namespace report::resourcecolumns;
 
 // Options of the project settings (报表设置) the resource lists follow.
 enum Option : size_t {

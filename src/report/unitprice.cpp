@@ -1,6 +1,7 @@
 #include "report/unitprice.h"
 
 #include "calc/feerates.h"
+#include "report/resourcecolumns.h"
 #include "sheet/projectsettings.h"
 #include "store/values.h"
 
@@ -11,15 +12,7 @@ namespace ostrel::report {
 
 namespace {
 
-const QString kSeq = QStringLiteral("序号");
-const QString kCode = QStringLiteral("编码");
-const QString kName = QStringLiteral("名称");
-const QString kUnit = QStringLiteral("单位");
-const QString kQty = QStringLiteral("消耗量");
-const QString kQuotaPrice = QStringLiteral("定额单价");
-const QString kMarketPrice = QStringLiteral("市场单价");
-const QString kQuota = QStringLiteral("定额合价");
-const QString kMarket = QStringLiteral("市场合价");
+using namespace resourcecolumns;
 
 // Options of the project settings (报表设置) these reports follow.
 enum Option : size_t {
