@@ -343,10 +343,13 @@ bool BoxEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BoxEditor::editRichText() {
+  const Box* before = design_.box(ref_);
+  if (!before || before->kind != BoxKind::RichText) return;
+  RichTextDialog dialog(before->richText, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  // While the dialog was open the panel may have stored its fields (focus left them): look again.
   const Box* b = design_.box(ref_);
   if (!b || b->kind != BoxKind::RichText) return;
-  RichTextDialog dialog(b->richText, this);
-  if (dialog.exec() != QDialog::Accepted) return;
   Box edited = read(*b);
   edited.richText = dialog.html();
   if (edited == *b) return;

@@ -80,6 +80,13 @@ RichTextDialog::RichTextDialog(const QString& html, QWidget* parent) : QDialog(p
   showFormat();
 }
 
+RichTextDialog::~RichTextDialog() {
+  // The tool bar goes after this part of the dialog: its size box, losing the focus then, must not
+  // reach the dialog any more, nor the text box's format signals.
+  size_->disconnect();
+  box_->disconnect(this);
+}
+
 QString RichTextDialog::html() const { return box_->toHtml(); }
 
 void RichTextDialog::showFormat() {

@@ -15,6 +15,7 @@ class RichTextDialog : public QDialog {
 
  public:
   RichTextDialog(const QString& html, QWidget* parent = nullptr);
+  ~RichTextDialog() override;
 
   QString html() const;
   QTextEdit* box() const { return box_; }
