@@ -5,6 +5,7 @@
 
 #include "calc/rcj.h"
 #include "report/shownreport.h"
+#include "report/summedsample.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@ using namespace ostrel;
 using namespace ostrel::report;
 using ostrel::test::ReportSample;
 using ostrel::test::Shown;
+using ostrel::test::SummedSample;
+using ostrel::test::printed;
 using ostrel::test::show;
 using ostrel::test::fileHash;
 
@@ -19,23 +22,11 @@ namespace {
 
 // The sample with its summary built and what entering the report tab marks; labour (1) and cement
 // (832) ticked as main resources.
-struct GoldenSample : ReportSample {
+struct GoldenSample : SummedSample {
   GoldenSample() {
-    calc::rcj(doc(), kUnit, 0);
-    db().executeScript(QStringLiteral(
-        "UPDATE cjb SET sc = CASE WHEN EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid AND hlb.lb = 2) THEN -1 ELSE 0 END;"
-        "UPDATE tjb SET xs = (SELECT p.gcl FROM tjb p WHERE p.id = tjb.sybh) WHERE lb IN ('子目', '估价');"
-        "UPDATE rcj SET sc = (SELECT cjb.sc FROM cjb WHERE cjb.cjid = rcj.cjid);"
-        "UPDATE rcj SET zc = -1 WHERE cjid IN ('1', '832'); UPDATE cjb SET zc = -1 WHERE cjid IN ('1', '832');"));
-    for (const size_t option : {5, 7, 12, 21, 25}) doc().xtcs[option] = true;
+    db().executeScript(QStringLiteral("UPDATE rcj SET zc = -1 WHERE cjid IN ('1', '832'); UPDATE cjb SET zc = -1 WHERE cjid IN ('1', '832');"));
   }
-  double scalar(const QString& sql, const QVariantList& params = {}) { return val(db().scalar(sql, params)); }
 };
-
-QString printed(ReportSample& sample, const QString& code) {
-  const QString alt = sample.doc().dedb.scalar(QStringLiteral("SELECT cjid1 FROM cjb WHERE cjid = ?"), {code}).toString();
-  return alt.isEmpty() ? code : alt;
-}
 
 // A self-procured item on the auxiliary sheet: 碎石, 100 m3, with two sub-items (2 and 3 units)
 // whose lines name 23 resources 3001 … 3023 (料1 … 料23, quota price 10 元/t, k t of 料k per

@@ -16,6 +16,7 @@
 #include "report/ui/reportviewer.h"
 #include "report/ui/richpageeditor.h"
 #include "report/ui/richtextdialog.h"
+#include "support/filenametyping.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 
@@ -43,6 +44,7 @@ using namespace ostrel;
 using namespace ostrel::report;
 using ostrel::test::ReportProject;
 using test::answerMessage;
+using test::typeFileName;
 using test::typeText;
 using test::whenModal;
 
@@ -83,20 +85,7 @@ void clickColumn(DesignCanvas* canvas, int column) {
   QFAIL("no such column");
 }
 
-// Types the name into the next file dialog's name box (in the folder it opens on) and presses Enter.
-void chooseFile(const QString& name) {
-  whenModal<QFileDialog>(watchers, [name](QFileDialog* dialog) {
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, name);
-    // The completion list of an existing name would take the Return.
-    if (edit->completer() && edit->completer()->popup()->isVisible()) edit->completer()->popup()->hide();
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
-}
+void chooseFile(const QString& name) { typeFileName(watchers, name); }
 
 int reportRows(const ReportProject& project) {
   return project.db().scalar(QStringLiteral("SELECT count(*) FROM bb")).toInt();

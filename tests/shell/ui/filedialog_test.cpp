@@ -2,6 +2,7 @@
 // program's messages.
 
 #include "base/ui/filedialog.h"
+#include "support/filenametyping.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 
@@ -18,6 +19,7 @@
 #include <functional>
 
 using ostrel::test::answerMessage;
+using ostrel::test::typeFileName;
 using ostrel::test::typeText;
 using ostrel::test::whenModal;
 
@@ -26,18 +28,7 @@ namespace {
 // Owner of the watching timers of one test; deleting it stops those that never fired.
 QObject* watchers = nullptr;
 
-// Types name into the file dialog's name box (replacing what it holds) and presses Enter.
-void chooseFile(const QString& name) {
-  whenModal<QFileDialog>(watchers, [name](QFileDialog* dialog) {
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, name);
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
-}
+void chooseFile(const QString& name) { typeFileName(watchers, name); }
 
 void writeFile(const QString& path) {
   QFile f(path);
