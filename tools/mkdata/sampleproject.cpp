@@ -34,7 +34,7 @@ namespace {
 
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
-QJsonObject readSpec(const QString& path) {
+QJsonObject readDescription(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read ") + path);
   QJsonParseError err{};
@@ -164,8 +164,8 @@ void priceAndCompute(DocSlot& doc, const QString& priceFile) {
 
 }  // namespace
 
-void buildSampleProject(const QString& specPath, const QString& distDir) {
-  const QJsonObject spec = readSpec(specPath);
+void buildSampleProject(const QString& descriptionPath, const QString& distDir) {
+  const QJsonObject description = readDescription(descriptionPath);
   ProgramFolder::setHome(distDir);
   Keys::reload();
 
@@ -185,17 +185,17 @@ void buildSampleProject(const QString& specPath, const QString& distDir) {
     calc::newflAll(rates, unit);
   };
 
-  const QJsonArray units = spec.value(QStringLiteral("units")).toArray();
+  const QJsonArray units = description.value(QStringLiteral("units")).toArray();
   if (units.isEmpty()) fail(QStringLiteral("sample project: no unit"));
   manager::UnitRequest request;
-  request.jjlb = spec.value(QStringLiteral("jjlb")).toInt(2);
-  request.category = text(spec, "category");
-  request.projectName = text(spec, "projectName");
-  request.library = text(spec, "library");
-  request.templateName = text(spec, "template");
-  request.itemTable = text(spec, "itemTable");
-  request.sgdw = spec.value(QStringLiteral("sgdw")).toString();
-  request.bzr = spec.value(QStringLiteral("bzr")).toString();
+  request.jjlb = description.value(QStringLiteral("jjlb")).toInt(2);
+  request.category = text(description, "category");
+  request.projectName = text(description, "projectName");
+  request.library = text(description, "library");
+  request.templateName = text(description, "template");
+  request.itemTable = text(description, "itemTable");
+  request.sgdw = description.value(QStringLiteral("sgdw")).toString();
+  request.bzr = description.value(QStringLiteral("bzr")).toString();
   request.unitName = text(units.first().toObject(), "name");
   const QString folder = ProgramFolder::path(QStringLiteral("我的工程文件"));
   const manager::WizardOutcome made = manager::createProject(folder, request.templateName, request, sources);
@@ -212,7 +212,7 @@ void buildSampleProject(const QString& specPath, const QString& distDir) {
     if (!added.ok) fail(QStringLiteral("sample project: ") + added.message);
     ids.push_back(added.unit);
   }
-  const QString priceFile = ProgramFolder::path(QStringLiteral("价格文件/") + text(spec, "priceFile") + QStringLiteral(".qzjg"));
+  const QString priceFile = ProgramFolder::path(QStringLiteral("价格文件/") + text(description, "priceFile") + QStringLiteral(".qzjg"));
   for (int k = 0; k < units.size(); ++k) {
     if (!document::opendb(docs, slot, ids[size_t(k)])) fail(QStringLiteral("sample project: cannot open a unit"));
     fillUnit(doc, docs.xtdb, units.at(k).toObject());

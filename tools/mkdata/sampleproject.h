@@ -8,8 +8,8 @@
 
 namespace ostrel::mkdata {
 
-// Builds the project described by the JSON file specPath into the program folder distDir, whose
+// Builds the project described by the JSON file descriptionPath into the program folder distDir, whose
 // databases are built already. Raises std::runtime_error naming what failed.
-void buildSampleProject(const QString& specPath, const QString& distDir);
+void buildSampleProject(const QString& descriptionPath, const QString& distDir);
 
 }  // namespace ostrel::mkdata
