@@ -87,9 +87,23 @@ double contentBottom(const Section& section) {
   return bottom;
 }
 
+// The template's own page-header boxes go under what the settings made (directly under its line,
+// or at the top when the settings made nothing), and the header reserves the band's height.
+void placeDesignedHeader(Section& header, const Section& designed) {
+  if (designed.boxes.isEmpty()) return;
+  const double offset = header.boxes.isEmpty() ? 0.0 : contentBottom(header) + kLineGap;
+  for (Box b : designed.boxes) {
+    b.top += offset;
+    header.boxes.append(b);
+  }
+  const double bandHeight = std::max(designed.height, contentBottom(designed));
+  header.height = std::max(header.height, offset + bandHeight);
+}
+
 }  // namespace
 
-void layOutPageFrame(Template& tpl, const std::array<QString, 10>& ymset, const PageSwitches& switches) {
+void layOutPageFrame(Template& tpl, Section designedHeader, const std::array<QString, 10>& ymset,
+                     const PageSwitches& switches) {
   if (switches.a3) tpl.page.paper = Paper::A3;
   tpl.grid.borderWidth = switches.boldLines ? 2 : 1;
   if (switches.blankRows) tpl.grid.appendBlankRows = true;
@@ -124,6 +138,7 @@ void layOutPageFrame(Template& tpl, const std::array<QString, 10>& ymset, const 
   }
   if (ymset[9] == QLatin1String("1")) addLine(header, kHeaderLine, textBottom + kLineGap, width);
   header.height = std::max(top, contentBottom(header));
+  placeDesignedHeader(header, designedHeader);
 
   // Page footer: the boxes of an earlier generation go first; the template's own stay.
   Section& footer = tpl.pageFooter;

@@ -4,9 +4,12 @@
 // 设置9): three header texts, two footer texts and a right footer text, a logo in the header or
 // the footer, separator lines under the header and over the footer. Lengths are centimetres.
 //
-// The page header is emptied and rebuilt; in the page footer only the boxes made here are replaced,
-// so the template's own footer boxes (its page number box "by1") stay. Either section grows when
-// its boxes reach below its height.
+// The page header is rebuilt from the settings with the template's own page-header band (as it was
+// designed) under them: its boxes print on every page below the settings' texts, logo and line,
+// and the header grows by the band's height so that nothing below overlaps it. A template without
+// page-header boxes keeps a header as high as the top margin. In the page footer only the boxes
+// made here are replaced, so the template's own footer boxes (its page number box "by1") stay.
+// Either section grows when its boxes reach below its height.
 
 #include "report/template.h"
 
@@ -35,8 +38,10 @@ inline constexpr double kFrameBottomMargin = 1.5;
 // Settings: 0, 1, 2 header texts (left, centre, right); 3, 4, 5 footer texts (left, centre,
 // right); 6 logo alignment ("0" left, "1" centred, other right); 7 logo place ("0" header, "1"
 // footer, other none); 8 the logo picture (see logoFile; no logo when it names no readable file);
-// 9 separator lines ("1" shown).
-void layOutPageFrame(Template& tpl, const std::array<QString, 10>& ymset, const PageSwitches& switches);
+// 9 separator lines ("1" shown). designedHeader is the template's page header as loaded, before
+// any generation (a regeneration passes the same band again, so nothing is added twice).
+void layOutPageFrame(Template& tpl, Section designedHeader, const std::array<QString, 10>& ymset,
+                     const PageSwitches& switches);
 
 // The logo picture a setting names: a full path, or a path relative to the program folder (without
 // ".."), of a readable image; empty otherwise.

@@ -56,7 +56,7 @@ LaidOutReport ReportSession::generate() { return report_.generate(); }
 void ReportSession::initialize() {
   DocSlot& d = doc();
   Template& tpl = report_.tmpl();
-  layOutPageFrame(tpl, d.ymset, PageSwitches{d.buta3, d.butline, d.butblank});
+  layOutPageFrame(tpl, pristine_.pageHeader, d.ymset, PageSwitches{d.buta3, d.butline, d.butblank});
   if (d.bbpart == 1) {
     const FeeLineParameters fees = setbbcs(tpl, d.gcdb, d.dqsy, d.bzyj);
     d.bbfyl = fees.bbfyl;

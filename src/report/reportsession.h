@@ -3,9 +3,10 @@
 // project's report table and generated with the document's page frame and parameters.
 //
 // A generation raises the three events:
-// - initialise: the page switches and the page header and footer from the document's settings
-//   (pageframe.h); on part 1 the parameter set from the project (reportparameters.h); then the
-//   parameters of the part, through the partParameters hook of the report data;
+// - initialise: the page switches and the page header and footer from the document's settings,
+//   with the loaded template's own page-header band under them (pageframe.h); on part 1 the
+//   parameter set from the project (reportparameters.h); then the parameters of the part, through
+//   the partParameters hook of the report data;
 // - fetch records: through the fetchRecords hook of the report data (no hook: no records);
 // - page start: the running page number "编页" (pageframe.h).
 // The state the report tab keeps (part shown, part count, page switches, page counter, fee lines)

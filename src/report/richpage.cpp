@@ -1,6 +1,7 @@
 #include "report/richpage.h"
 
 #include "base/programfolder.h"
+#include "report/rtfreader.h"
 #include "store/values.h"
 
 #include <QDir>
@@ -54,7 +55,9 @@ QString richPageText(const QString& nr, const QString& path, const QString& page
   if (file.isEmpty()) return fallback;
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return fallback;
-  const QString text = QString::fromUtf8(f.readAll());
+  const QByteArray data = f.readAll();
+  if (isRtf(data)) return rtfToHtml(data);
+  const QString text = QString::fromUtf8(data);
   return Qt::mightBeRichText(text) ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 

@@ -24,7 +24,7 @@ QString richPageFolder();
 QString richPageTemplate(const QString& path, const QString& pageName);
 
 // The page's text as the project holds it: nr when it is not empty, else the template file's text
-// (rich text, or plain text shown as such), else fallback.
+// (RTF, rich text, or plain text shown as such), else fallback.
 QString richPageText(const QString& nr, const QString& path, const QString& pageName, const QString& fallback = {});
 
 // The text with every marker filled through value (which answers "" for an unknown variable).

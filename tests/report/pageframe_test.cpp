@@ -2,6 +2,9 @@
 // separator lines, and the running page number "编页".
 
 #include "report/pageframe.h"
+#include "report/report.h"
+
+#include "amountgrid.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +63,11 @@ QString logoFile(const QTemporaryDir& dir) {
 
 TEST(PageFrame, HeaderAndFooterTextsFromTheSettings) {
   Template t = withOwnFrame();
-  layOutPageFrame(t, texts(), {});
+  const Section designed = t.pageHeader;
+  layOutPageFrame(t, designed, texts(), {});
 
-  EXPECT_EQ(names(t.pageHeader), (QStringList{"bb1", "bb2", "bb3", kHeaderLine})) << "the header is rebuilt";
+  EXPECT_EQ(names(t.pageHeader), (QStringList{"bb1", "bb2", "bb3", kHeaderLine, "模板页眉"}))
+      << "the header is rebuilt, the template's own box under the settings";
   EXPECT_GE(t.pageHeader.height, 2.5) << "as high as the top margin";
   const Box* left = t.pageHeader.box(QStringLiteral("bb1"));
   EXPECT_EQ(left->text, QStringLiteral("左页眉"));
@@ -105,16 +110,17 @@ TEST(PageFrame, HeaderAndFooterTextsFromTheSettings) {
   EXPECT_GE(t.pageFooter.height, kFrameBottomMargin);
 
   // A second generation of the same report: nothing is added twice.
-  layOutPageFrame(t, texts(), {});
+  const Section first = t.pageHeader;
+  layOutPageFrame(t, designed, texts(), {});
   EXPECT_EQ(names(t.pageFooter), (QStringList{kPageNumberBox, "模板页脚", "bh1", "bh2", "bh3", kFooterLine}));
-  EXPECT_EQ(names(t.pageHeader), (QStringList{"bb1", "bb2", "bb3", kHeaderLine}));
+  EXPECT_EQ(t.pageHeader, first);
 }
 
 TEST(PageFrame, EmptySettingsLeaveAnEmptyHeaderOfTheTopMarginsHeight) {
   Template t = withOwnFrame();
   Settings none;
   none[9] = QStringLiteral("0");
-  layOutPageFrame(t, none, {});
+  layOutPageFrame(t, Section(), none, {});
   EXPECT_TRUE(t.pageHeader.boxes.isEmpty());
   EXPECT_EQ(t.pageHeader.height, 2.5);
   EXPECT_EQ(names(t.pageFooter), (QStringList{kPageNumberBox, "模板页脚"})) << "no separator lines";
@@ -125,7 +131,7 @@ TEST(PageFrame, EmptySettingsLeaveAnEmptyHeaderOfTheTopMarginsHeight) {
   Settings one;
   one[0] = QStringLiteral("两行\n页眉");
   one[9] = QStringLiteral("1");
-  layOutPageFrame(small, one, {});
+  layOutPageFrame(small, small.pageHeader, one, {});
   const Box* text = small.pageHeader.box(QStringLiteral("bb1"));
   EXPECT_LT(text->top, 1.0) << "a small header raises its texts";
   EXPECT_GT(text->height, 1.0) << "one line's height per line";
@@ -155,7 +161,7 @@ TEST(PageFrame, TheLogoGoesWhereTheSettingsSay) {
     s[6] = QString::fromLatin1(c.align);
     s[7] = QString::fromLatin1(c.place);
     s[8] = logo;
-    layOutPageFrame(t, s, {});
+    layOutPageFrame(t, t.pageHeader, s, {});
     const Box* inHeader = t.pageHeader.box(kLogoBox);
     const Box* inFooter = t.pageFooter.box(kLogoBox);
     EXPECT_EQ(inHeader != nullptr, c.inHeader) << c.place << c.align;
@@ -177,24 +183,24 @@ TEST(PageFrame, TheLogoGoesWhereTheSettingsSay) {
     Settings s;
     s[7] = QStringLiteral("0");
     s[8] = missing;
-    layOutPageFrame(t, s, {});
+    layOutPageFrame(t, t.pageHeader, s, {});
     EXPECT_FALSE(t.pageHeader.box(kLogoBox)) << missing.toStdString();
   }
 }
 
 TEST(PageFrame, PageSwitches) {
   Template t = withOwnFrame();
-  layOutPageFrame(t, {}, {});
+  layOutPageFrame(t, t.pageHeader, {}, {});
   EXPECT_EQ(t.grid.borderWidth, 1) << "thin lines whatever the template says";
   EXPECT_FALSE(t.grid.appendBlankRows);
   EXPECT_EQ(t.page.paper, Paper::A4);
 
-  layOutPageFrame(t, {}, PageSwitches{true, true, true});
+  layOutPageFrame(t, Section(), {}, PageSwitches{true, true, true});
   EXPECT_EQ(t.page.paper, Paper::A3);
   EXPECT_EQ(t.grid.borderWidth, 2);
   EXPECT_TRUE(t.grid.appendBlankRows);
 
-  layOutPageFrame(t, {}, PageSwitches{false, false, false});
+  layOutPageFrame(t, Section(), {}, PageSwitches{false, false, false});
   EXPECT_TRUE(t.grid.appendBlankRows) << "switched off only by loading the template again";
 }
 
@@ -214,4 +220,58 @@ TEST(PageFrame, PageNumbersRunOnFromTheLoad) {
   EXPECT_EQ(seen, (QStringList{"1", "2", "3"}));
   countPage(t, bbreload);
   EXPECT_EQ(t.parameter(QStringLiteral("编页"))->asText(), QStringLiteral("4")) << "a regeneration counts on";
+}
+
+// A box the user put in the template's page-header band prints on every page, under the header
+// texts of the settings (or at the top when there are none), and the column titles and rows of
+// every page start below it; regenerating the report prints the same pages.
+TEST(PageFrame, TheTemplatesHeaderBoxesPrintOnEveryPage) {
+  for (const bool withSettings : {true, false}) {
+    SCOPED_TRACE(withSettings ? "with header texts" : "without header texts");
+    Template t;
+    t.page.topMargin = 1.5;
+    t.pageHeader.height = 0.8;
+    Box& reviewer = t.pageHeader.addBox(BoxKind::StaticText, QStringLiteral("审核人"));
+    reviewer.text = QStringLiteral("审核人：张三");
+    reviewer.top = 0.1;
+    reviewer.width = 6;
+    ostrel::test::setAmountGrid(t.grid, 6, 3, QStringLiteral("0.00"), QStringLiteral("金额(元)"));
+    const Section designed = t.pageHeader;
+    const Settings settings = withSettings ? texts() : Settings();
+
+    Report report(t);
+    report.events.initialize = [&](Report& r) { layOutPageFrame(r.tmpl(), designed, settings, {}); };
+    report.events.fetchRecords = [](Report&, Recordset& records) {
+      for (int i = 0; i < 150; ++i) {
+        records.append({{QStringLiteral("编码"), QString::number(i + 1)},
+                        {QStringLiteral("名称"), QStringLiteral("项目%1").arg(i + 1)},
+                        {QStringLiteral("金额"), 1.0}});
+      }
+    };
+    const LaidOutReport first = report.generate();
+    const LaidOutReport out = report.generate();
+    ASSERT_GE(out.pages.size(), 3);
+    EXPECT_EQ(out.pages.size(), first.pages.size());
+
+    for (const Page& page : out.pages) {
+      SCOPED_TRACE(page.number);
+      QList<QRectF> reviewers;
+      QRectF headerText;
+      double gridTop = 1e9;
+      for (const TextItem& item : page.texts) {
+        const QString text = item.lines.join(QString());
+        if (text == QStringLiteral("审核人：张三")) reviewers << item.rect;
+        if (text == QStringLiteral("左页眉")) headerText = item.rect;
+        if (item.column >= 0) gridTop = std::min(gridTop, item.rect.top());
+      }
+      ASSERT_EQ(reviewers.size(), 1) << "once on every page";
+      EXPECT_EQ(!headerText.isNull(), withSettings);
+      if (withSettings) {
+        EXPECT_GE(reviewers.first().top(), headerText.bottom()) << "under the settings' header";
+      } else {
+        EXPECT_NEAR(reviewers.first().top(), t.page.topMargin + 0.1, 1e-9) << "at the top of the header";
+      }
+      EXPECT_GE(gridTop, reviewers.first().top() + designed.height - 0.1 - 1e-9) << "the band's height is kept free";
+    }
+  }
 }

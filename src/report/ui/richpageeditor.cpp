@@ -1,14 +1,18 @@
 #include "report/ui/richpageeditor.h"
 
-#include "report/richpage.h"
 #include "base/ui/filedialog.h"
+#include "report/richpage.h"
+#include "report/rtfreader.h"
+#include "report/rtfwriter.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -23,6 +27,9 @@ namespace ostrel::report {
 namespace {
 
 QString caption() { return QGuiApplication::applicationDisplayName(); }
+
+// Page templates: RTF as word processors write it, or the program's own rich text (HTML).
+const QString kTemplateFilter = QStringLiteral("Word模板|*.rtf|页面模板|*.html|");
 
 }  // namespace
 
@@ -177,6 +184,37 @@ bool RichPageEditor::exportOdf(const QString& path) {
   return true;
 }
 
+bool RichPageEditor::openTemplate(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    QMessageBox::warning(this, caption(), QStringLiteral("不能读取文件：") + path);
+    return false;
+  }
+  const QByteArray data = f.readAll();
+  if (isRtf(data)) {
+    RBox1->setHtml(rtfToHtml(data));
+  } else if (QFileInfo(path).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
+    QMessageBox::warning(this, caption(), QStringLiteral("对不起！当前[") + QFileInfo(path).fileName() +
+                                              QStringLiteral("]文件不是RTF文件！"));
+    return false;
+  } else {
+    const QString text = QString::fromUtf8(data);
+    RBox1->setHtml(Qt::mightBeRichText(text) ? text : Qt::convertFromPlainText(text));
+  }
+  RBox1->document()->setModified(true);
+  RBox1->moveCursor(QTextCursor::Start);
+  return true;
+}
+
+bool RichPageEditor::saveTemplate(const QString& path) {
+  const bool html = QFileInfo(path).suffix().startsWith(QLatin1String("htm"), Qt::CaseInsensitive);
+  QSaveFile f(path);
+  const bool written = f.open(QIODevice::WriteOnly) &&
+                       f.write(html ? RBox1->toHtml().toUtf8() : writeRtf(*RBox1->document())) >= 0 && f.commit();
+  if (!written) QMessageBox::warning(this, caption(), QStringLiteral("不能写入文件：") + path);
+  return written;
+}
+
 void RichPageEditor::insertVariable(const QString& entry) {
   const int dash = entry.indexOf(QStringLiteral("—"));
   if (dash < 0) return;
@@ -194,26 +232,22 @@ void RichPageEditor::onTool(const QString& name) {
     setEditing(entering);
     loadrtf(entering ? 0 : 1);
   } else if (name == QLatin1String("butword")) {
-    const QString path = Compute::xzwj(page_, QStringLiteral("0"), richPageFolder(), QStringLiteral("另存为Word文档"),
-                                       QStringLiteral("ODF文档|*.odt|"), QStringLiteral("odt"), QStringLiteral("odt"));
+    // The page's name with its extension: the bare name is the folder of the page's templates.
+    const QString path = Compute::xzwj(page_ + QStringLiteral(".odt"), QStringLiteral("0"), richPageFolder(),
+                                       QStringLiteral("另存为Word文档"), QStringLiteral("ODF文档|*.odt|"),
+                                       QStringLiteral("odt"), QStringLiteral("odt"));
     if (!path.isEmpty()) exportOdf(path);
   } else if (name == QLatin1String("butopen")) {
     const QString path = Compute::xzwj(QString(), QStringLiteral("1"), richPageFolder(), QStringLiteral("打开Word模板"),
-                                       QStringLiteral("页面模板|*.html|"), QStringLiteral("html"), QStringLiteral("htm"));
-    if (path.isEmpty()) return;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QString text = QString::fromUtf8(f.readAll());
-    box->setHtml(Qt::mightBeRichText(text) ? text : Qt::convertFromPlainText(text));
-    box->document()->setModified(true);
+                                       kTemplateFilter, QStringLiteral("rtf"), QStringLiteral("html"));
+    if (!path.isEmpty()) openTemplate(path);
   } else if (name == QLatin1String("butsave")) {
     savePage();
   } else if (name == QLatin1String("butsaveas")) {
-    const QString path = Compute::xzwj(page_, QStringLiteral("0"), richPageFolder(), QStringLiteral("另存为Word模板"),
-                                       QStringLiteral("页面模板|*.html|"), QStringLiteral("html"), QStringLiteral("htm"));
-    if (path.isEmpty()) return;
-    QTextDocumentWriter writer(path, "HTML");
-    if (!writer.write(box->document())) QMessageBox::warning(this, caption(), QStringLiteral("不能写入文件：") + path);
+    const QString path = Compute::xzwj(page_ + QStringLiteral(".rtf"), QStringLiteral("0"), richPageFolder(),
+                                       QStringLiteral("另存为Word模板"), kTemplateFilter, QStringLiteral("rtf"),
+                                       QStringLiteral("html"));
+    if (!path.isEmpty()) saveTemplate(path);
   } else if (name == QLatin1String("butbold")) {
     QTextCharFormat f;
     f.setFontWeight(tools_.value(name)->isChecked() ? QFont::Bold : QFont::Normal);

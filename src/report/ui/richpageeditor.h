@@ -3,9 +3,9 @@
 // ABar1(4). In view mode a page shows the project's values in place of its markers "<#name#>"; in
 // edit mode (新建, a toggle) the page shows its markers and can be formatted, given markers from
 // the variable list, stored in the project (保存), saved as a template file (另存模板文件) or
-// replaced by one (打开模板). 导出WORD文档 writes the filled page as an ODF text document, which
-// word processors open. Leaving edit mode or the page with unsaved edits asks whether to store
-// them.
+// replaced by one (打开模板); template files are RTF, or the program's own rich text (.html).
+// 导出WORD文档 writes the filled page as an ODF text document, which word processors open. Leaving
+// edit mode or the page with unsaved edits asks whether to store them.
 
 #include "document/docslot.h"
 
@@ -47,6 +47,11 @@ class RichPageEditor : public QWidget {
   bool savePage();
   // Writes the page shown to an ODF text file.
   bool exportOdf(const QString& path);
+  // butopen: replaces the page shown by a template file (RTF, or the program's rich text) as an
+  // unsaved edit.
+  bool openTemplate(const QString& path);
+  // butsaveas: writes the page shown as a template file, RTF unless the name ends in .html.
+  bool saveTemplate(const QString& path);
   // Inserts the marker of an entry of the variable list ("bl—mc"); nothing for another text.
   void insertVariable(const QString& entry);
 

@@ -5,6 +5,7 @@
 
 #include "report/designstore.h"
 #include "report/reportproject.h"
+#include "report/rtfreader.h"
 #include "report/templatejson.h"
 #include "report/templatelookup.h"
 #include "report/ui/boxeditor.h"
@@ -36,6 +37,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
@@ -125,6 +128,8 @@ class DesignerTest : public QObject {
   void richTextBoxIsTypedFormatted();
   void schemeIsSavedAndOpenedThroughTheFileDialog();
   void aFileThatIsNoSchemeLeavesTheReportsAlone();
+  void aPageHeaderBoxShowsInThePreview();
+  void rtfTemplatesAreOpenedAndSaved();
 };
 
 void DesignerTest::aReviewerBoxIsAddedAndSavedIntoTheReport() {
@@ -470,6 +475,119 @@ void DesignerTest::aFileThatIsNoSchemeLeavesTheReportsAlone() {
   QVERIFY(warning.startsWith(QStringLiteral("不能打开报表方案文件")));
   QCOMPARE(reportRows(project), before);
   QCOMPARE(tab.tree()->topLevelItemCount(), items);
+}
+
+void DesignerTest::aPageHeaderBoxShowsInThePreview() {
+  ReportProject project;
+  project.doc().ymset[0] = QStringLiteral("京港高速公路");
+  project.doc().ymset[9] = QStringLiteral("1");
+  ReportTab tab(ReportProject::kSlot);
+  tab.resize(1000, 700);
+  tab.show();
+  tab.openDocument();
+  selectReport(tab, QStringLiteral("总预算书"));
+  Frmbbsj* designer = tab.openDesigner();
+  QVERIFY(designer);
+  designer->show();
+  QVERIFY(QTest::qWaitForWindowActive(designer));
+  clickBand(designer->canvas(), BandRef::PageHeader, QPointF(12, 0.1));
+  QTest::mouseClick(designer->findChild<QToolBar*>(QStringLiteral("designTools"))->widgetForAction(designer->tool(QStringLiteral("addText"))),
+                    Qt::LeftButton);
+  QCOMPARE(designer->design().selection.size(), 1);
+  QCOMPARE(designer->design().selection.first().band.kind, BandRef::PageHeader);
+  replaceText(designer->editor()->textEdit(), QStringLiteral("审核人：李四"));
+  designer->canvas()->setFocus();
+
+  int pages = 0;
+  int shownOn = 0;
+  whenModal<QDialog>(watchers, [&](QDialog* preview) {
+    QCOMPARE(preview->objectName(), QStringLiteral("designPreview"));
+    auto* viewer = preview->findChild<ReportViewer*>();
+    QVERIFY(viewer);
+    for (const Page& p : viewer->report().pages) {
+      ++pages;
+      double settingsBottom = -1;
+      double boxTop = -1;
+      for (const TextItem& t : p.texts) {
+        const QString text = t.lines.join(QString());
+        if (text == QStringLiteral("京港高速公路")) settingsBottom = t.rect.bottom();
+        if (text == QStringLiteral("审核人：李四")) boxTop = t.rect.top();
+      }
+      if (boxTop >= 0 && boxTop >= settingsBottom && settingsBottom > 0) ++shownOn;
+    }
+    preview->reject();
+  });
+  QTest::mouseClick(designer->button(1), Qt::LeftButton);  // preview
+  QVERIFY(pages > 0);
+  QCOMPARE(shownOn, pages);  // on every page, under the header text of the settings
+  answerMessage(watchers, QMessageBox::No);
+  QTest::mouseClick(designer->button(0), Qt::LeftButton);
+  QTRY_VERIFY(!designer->isVisible());
+}
+
+void DesignerTest::rtfTemplatesAreOpenedAndSaved() {
+  ReportProject project;
+  project.info(QStringLiteral("0103"), QStringLiteral("XMMC"), QStringLiteral("京港高速"));
+  // A cover written by a word processor: GBK bytes, a centred bold title of 22 pt.
+  QFile rtf(project.file(QStringLiteral("用户报表/公司封面.rtf")));
+  QVERIFY(rtf.open(QIODevice::WriteOnly));
+  rtf.write("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+            "{\\*\\generator Writer;}\\pard\\qc\\b\\fs44 <#XMMC#>\\'b8\\'c5\\'cb\\'e3\\par\\pard\\b0\\fs24 \\u32534?\\u21046?\\'a3\\'ba<#bzr#>}");
+  rtf.close();
+  QFile word(project.file(QStringLiteral("用户报表/旧文档.rtf")));
+  QVERIFY(word.open(QIODevice::WriteOnly));
+  word.write("\xD0\xCF\x11\xE0 binary Word document");
+  word.close();
+
+  RichPageEditor editor(project.doc());
+  editor.show();
+  QVERIFY(editor.showPage(QStringLiteral("封面")));
+  editor.tool(QStringLiteral("butset"))->trigger();
+  // A binary Word document under an .rtf name is refused.
+  chooseFile(QStringLiteral("旧文档.rtf"));
+  QString warning;
+  answerMessage(watchers, QMessageBox::Ok, &warning);
+  editor.tool(QStringLiteral("butopen"))->trigger();
+  QCOMPARE(warning, QStringLiteral("对不起！当前[旧文档.rtf]文件不是RTF文件！"));
+
+  chooseFile(QStringLiteral("公司封面.rtf"));
+  editor.tool(QStringLiteral("butopen"))->trigger();
+  QCOMPARE(editor.box()->toPlainText(), QStringLiteral("<#XMMC#>概算\n编制：<#bzr#>"));
+  const QTextBlock title = editor.box()->document()->begin();
+  QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  QTextCursor inTitle(title);
+  inTitle.setPosition(title.position() + 9);
+  QVERIFY(inTitle.charFormat().fontWeight() >= QFont::Bold);
+  QCOMPARE(inTitle.charFormat().fontPointSize(), 22.0);
+  QVERIFY(editor.box()->document()->isModified());
+
+  editor.tool(QStringLiteral("butsave"))->trigger();
+  editor.tool(QStringLiteral("butset"))->trigger();
+  QVERIFY(editor.box()->toPlainText().startsWith(QStringLiteral("京港高速概算")));
+
+  // Saved as a template again: RTF that reads back with its markers. The name offered is the
+  // page's own, as a file beside the folder of that name.
+  editor.tool(QStringLiteral("butset"))->trigger();
+  QString offered;
+  whenModal<QFileDialog>(watchers, [&offered](QFileDialog* d) {
+    offered = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    d->reject();
+  });
+  editor.tool(QStringLiteral("butsaveas"))->trigger();
+  QCOMPARE(offered, QStringLiteral("封面.rtf"));
+  const QString savedPath = project.file(QStringLiteral("用户报表/另存封面.rtf"));
+  QVERIFY(editor.saveTemplate(savedPath));
+  QFile saved(savedPath);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QTextDocument back;
+  QVERIFY(readRtf(saved.readAll(), back));
+  QCOMPARE(back.toPlainText(), QStringLiteral("<#XMMC#>概算\n编制：<#bzr#>"));
+  // The program's own rich text stays the second choice.
+  const QString htmlPath = project.file(QStringLiteral("用户报表/另存封面.html"));
+  QVERIFY(editor.saveTemplate(htmlPath));
+  QFile html(htmlPath);
+  QVERIFY(html.open(QIODevice::ReadOnly));
+  QVERIFY(!isRtf(html.readAll()));
 }
 
 QTEST_MAIN(DesignerTest)
