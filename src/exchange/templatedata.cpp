@@ -39,8 +39,11 @@ bool loadbbsj(DocSlot& doc, const ProgramValues& app, const QString& name, const
   if (bySource) sql = report::kPriceDifferenceBySource;
   report::ScratchTables scratch(doc.gcdb);
   prepare(scratch, doc, sql);
-  // The summary by source holds the unit's rows only.
-  if (!bySource || !report::summaryBySource(scratch, doc.gcdb, doc.dqsy)) sql = report::unitQuery(sql, name, doc.dqsy);
+  // A source column taken from the summary's lb reads the summary by source, which holds the unit's
+  // rows only.
+  if (!report::readsSummarySource(sql) || !report::summaryBySource(scratch, doc.gcdb, doc.dqsy)) {
+    sql = report::unitQuery(sql, name, doc.dqsy);
+  }
   const bool resources = isResourceList(sql);
 
   report::Report none;
