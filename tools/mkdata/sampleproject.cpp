@@ -217,7 +217,11 @@ void materialPrices(DocSlot& doc, const store::Database& xtdb, const QJsonArray&
     tx.commit();
     selfProcured << code;
   }
-  Compute::jszj(doc, unit, 10, 1);
+  // The machine shifts of quarrying and haul priced from their breakdowns before sheet 10 is
+  // computed, as the program does before it carries the sheet's unit prices into the materials.
+  calc::rcj(doc, unit, 0);
+  calc::jsrcjhj(doc, unit);
+  calc::recalculateUnit(doc, 10);
   for (const QString& code : selfProcured) {
     const QVariant dj = doc.gcdb.scalar(QStringLiteral("SELECT dj FROM tjb WHERE sy = ? AND bg = 10 AND debh = ?"), {unit, code});
     check(calc::jsclj(doc, unit, calc::kDedj, val(dj), code), code);
