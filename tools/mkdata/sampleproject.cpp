@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <stdexcept>
 
 namespace ostrel::mkdata {
@@ -185,18 +186,19 @@ void check(const calc::MaterialResult& r, const QString& code) {
 // loading and haul, whose unit price becomes the material's source price.
 void materialPrices(DocSlot& doc, const store::Database& xtdb, const QJsonArray& materials) {
   const int unit = doc.dqsy;
-  const QStringList fields{QStringLiteral("dd"), QStringLiteral("ycshl"), QStringLiteral("ywshl"), QStringLiteral("cgbgfl"), QStringLiteral("bz")};
-  const QList<int> fieldIds{calc::kDd, calc::kYcshl, calc::kYwshl, calc::kCgbgfl, calc::kBz};
+  // The numeric fields a description may give, as the calculation grid takes them.
+  const std::pair<const char*, int> numbers[] = {{"ycshl", calc::kYcshl}, {"ywshl", calc::kYwshl}, {"cgbgfl", calc::kCgbgfl},
+                                                 {"bz", calc::kBz}, {"dedj", calc::kDedj}};
   QStringList selfProcured;
   for (const QJsonValue& v : materials) {
     const QJsonObject m = v.toObject();
     const QString code = text(m, "code");
     const QJsonObject own = m.value(QStringLiteral("selfProcured")).toObject();
     check(calc::jsclj(doc, unit, calc::kDd, m.value(QStringLiteral("dd")).toString(), code, [&] { return !own.isEmpty(); }), code);
-    for (int f = 1; f < fields.size(); ++f) {
-      if (m.contains(fields[f])) check(calc::jsclj(doc, unit, fieldIds[f], m.value(fields[f]).toDouble(), code), code);
+    for (const auto& [key, field] : numbers) {
+      const QJsonValue given = m.value(QLatin1String(key));
+      if (!given.isUndefined()) check(calc::jsclj(doc, unit, field, given.toDouble(), code), code);
     }
-    if (m.contains(QStringLiteral("dedj"))) check(calc::jsclj(doc, unit, calc::kDedj, m.value(QStringLiteral("dedj")).toDouble(), code), code);
     qint64 line = doc.gcdb.scalar(QStringLiteral("SELECT min(id) FROM 运费计算 WHERE cjid = ?"), {code}).toLongLong();
     for (const QJsonValue& f : m.value(QStringLiteral("freight")).toArray()) {
       const QJsonArray values = f.toArray();  // dd, ysgj, dwyz, yj, zsdj, zssl, qtfy, yjzj, ss
