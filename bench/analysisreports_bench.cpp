@@ -1,7 +1,8 @@
 // The analysis reports of generated unit projects with their summary built: the unit-price
 // analysis (单价分析表) of a 10,000-row unit generated and laid out part by part, one bill item of
-// ten sub-items a part (1,000 parts); and the quantity summary by chapter (人工、主要材料、机械台班
-// 数量汇总表) of a 50,000-row unit (400,000 resource lines over ten chapters).
+// ten sub-items a part (1,000 parts); the comprehensive analysis by category (综合单价分析表[分类显示])
+// of the same unit, its resources totalled per bill item; and the quantity summary by chapter
+// (人工、主要材料、机械台班数量汇总表) of a 50,000-row unit (400,000 resource lines over ten chapters).
 
 #include "calc/rcj.h"
 #include "generatedproject.h"
@@ -31,7 +32,7 @@ struct Shown {
     app.dqgc = 0;
     session = std::make_unique<ostrel::report::ReportSession>(app, 0);
     ostrel::report::installReportData(*session);
-    auto tpl = ostrel::report::loadTemplateFile(ostrel::test::builtPath(QStringLiteral("报表文件/公路概预算/") + QString::fromUtf8(form)));
+    auto tpl = ostrel::report::loadTemplateFile(ostrel::test::builtPath(QStringLiteral("报表文件/") + QString::fromUtf8(form)));
     if (!tpl) throw std::runtime_error("no template");
     session->setTemplate(std::move(*tpl));
   }
@@ -39,7 +40,7 @@ struct Shown {
 };
 
 void BM_UnitPriceAnalysisOfEveryItem(benchmark::State& state) {
-  Shown s(10000, "单价分析表.glbb");
+  Shown s(10000, "公路概预算/单价分析表.glbb");
   int parts = 0;
   for (auto _ : state) {
     s.doc().bbpart = 1;
@@ -55,8 +56,19 @@ void BM_UnitPriceAnalysisOfEveryItem(benchmark::State& state) {
 }
 BENCHMARK(BM_UnitPriceAnalysisOfEveryItem)->Unit(benchmark::kSecond)->Iterations(1);
 
+void BM_ClassifiedAnalysisOfEveryBill(benchmark::State& state) {
+  Shown s(10000, "公路清单/综合单价分析表分类显示.glbb");
+  for (auto _ : state) {
+    s.doc().bbpart = 1;
+    s.doc().bbreload = 1;
+    benchmark::DoNotOptimize(s.session->generate());
+  }
+  state.counters["rows"] = s.session->report().records().count();
+}
+BENCHMARK(BM_ClassifiedAnalysisOfEveryBill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_QuantitySummaryByChapter(benchmark::State& state) {
-  Shown s(50000, "人工主要材料机械台班数量汇总表.glbb");
+  Shown s(50000, "公路概预算/人工主要材料机械台班数量汇总表.glbb");
   // The form lists the main resources: labour, machines and every fourth material.
   // The mark the form reads is the price list's.
   s.doc().gcdb.execute(QStringLiteral("UPDATE cjb SET sc = CASE WHEN cjid IN (SELECT cjid FROM rcj WHERE lb = ? AND (cjlb <> 2 OR rowid % 4 = 0)) "

@@ -27,6 +27,7 @@
 //   query            "$(10)"                     names cut at a line break (without 类别)
 //   query            "lbid=2"                    bill items numbered instead of sub-items
 //   query            "rcjsl." / "lb as 来源 from" price-difference rules
+//   query            "lb as 来源" and " from rcj" the unit's summary by source, not narrowed
 //   query            a column 来源               entity and measure headings and totals
 //   template name    contains "价差"             zero differences dropped; the fixed query by
 //                                                entity and measure items with option 22

@@ -10,7 +10,8 @@
 
 namespace ostrel::report {
 
-// The price differences by entity and measure items (option 22 "价差按实体与措施分类").
+// The price differences by entity and measure items (option 22 "价差按实体与措施分类"), read from
+// the unit's summary by source (scratchlists.h), whose lb is the source.
 inline const QString kPriceDifferenceBySource = QStringLiteral(
     "select cjid as 编码,cjlb as 类别,mc as 名称,xhgg as 规格,dw as 单位,shl as 消耗量,dedj as 定额单价,"
     "scdj as 市场单价,dedj*shl as 定额合价,scdj*shl*xs as 市场合价,scdj*xs-dedj as 定额价差,"

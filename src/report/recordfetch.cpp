@@ -4,7 +4,7 @@
 #include "report/estimatebook.h"
 #include "report/feeder.h"
 #include "report/partparameters.h"
-#include "report/scratchtables.h"
+#include "report/scratchlists.h"
 #include "store/values.h"
 
 #include <QRegularExpression>
@@ -199,18 +199,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
 
     if (!title.contains(QStringLiteral("综合单价分析表"))) {
       if (q.contains(QStringLiteral("cjb")) && q.contains(QStringLiteral("rcjsl.shl"))) {
-        // The resources marked for output, with the crew and fuel of the machine shifts marked for
-        // output: those are counted in the machines' chapters although no content line names them.
-        // The mark is read from the price list, which entering the reports and the summary's 输出
-        // column keep current (the summary's copy is refreshed only when the summary is rebuilt).
-        if (scratch.make(QStringLiteral("rcjsl"))) {
-          db.execute(QStringLiteral("INSERT INTO temp.rcjsl (cjid, shl) SELECT r.cjid, sum(r.shl * 1) FROM main.rcj r "
-                                    "WHERE r.lb = ?1 AND (EXISTS (SELECT 1 FROM main.cjb c WHERE c.cjid = r.cjid AND c.sc <> 0) "
-                                    "OR r.cjlb IN (1, 2) AND EXISTS (SELECT 1 FROM main.cjphb p INNER JOIN main.rcj m ON m.cjid = p.phid "
-                                    "AND m.lb = ?1 AND m.cjlb = 3 INNER JOIN main.cjb c ON c.cjid = m.cjid AND c.sc <> 0 "
-                                    "WHERE p.cjid = r.cjid)) GROUP BY r.cjid"),
-                     {sy});
-        }
+        unitResourceTotals(scratch, db, sy);
       } else if (q.contains(QStringLiteral("rcjsl")) && scratch.make(QStringLiteral("rcjsl")) && scratch.make(QStringLiteral("rcjsl1"))) {
         if (doc.bbbz == -1) {
           db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE deh = ? AND sy = ?"), {doc.bcde, sy});
@@ -227,9 +216,13 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       }
     }
 
+    if (title.contains(QStringLiteral("综合单价分析表")) && readsBillTotals(q)) billResourceTotals(scratch, db, sy);
+
     if (title.contains(QStringLiteral("价差")) && doc.xtcs[22]) {
       q = kPriceDifferenceBySource;
     }
+    // A source column taken from the summary's unit number reads the unit's summary by source.
+    if (readsSummarySource(q) && summaryBySource(scratch, db, sy)) q = onSummaryBySource(q);
   } catch (const store::StoreError&) {
     // A step that cannot run leaves the query as far as it was rewritten.
   }

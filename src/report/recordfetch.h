@@ -10,7 +10,9 @@
 // table ("分部分项预算表") four sub-item columns per part.
 // Chapters, items and sub-items are told by their kind (分部; 分项 and 清单; 子目 and 估价).
 //
-// The lists that resource reports read (rcjsl, rcjsl1), the chapter rows of "工程清单" (tznr) and
+// The lists that resource reports read (rcjsl, rcjsl1; for the comprehensive unit-price analysis
+// the bill-item ordinals in tjb.id1 with rcjsl1 per ordinal), the unit's summary by source for a
+// query whose 来源 is the summary's lb (scratchlists.h), the chapter rows of "工程清单" (tznr) and
 // the quantity lines of a report on gcl (lines with a zero result left out) are prepared in
 // temporary tables of the document's connection that stand in for the project's tables while the
 // report's query runs; the project file is never written by showing, printing or exporting.

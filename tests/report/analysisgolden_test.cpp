@@ -1,9 +1,11 @@
 // Figures of the analysis reports of the costed sample worked by hand from the library's
-// consumptions (the crews and fuel of the machine shifts, the usage of the main resources by
-// sub-item, the composition of the items' unit prices, the resources by category), the self-procured
-// tables whose resources outnumber the form's columns, and the project file left as it was.
+// consumptions (the crews and fuel of the machine shifts, the machine shifts of the section budget,
+// the usage of the main resources by sub-item, the composition of the items' unit prices, the
+// resources by category and by bill item), the self-procured tables whose resources outnumber the
+// form's columns, and the project file left as it was.
 
 #include "calc/rcj.h"
+#include "exchange/templatedata.h"
 #include "report/shownreport.h"
 #include "report/summedsample.h"
 
@@ -242,4 +244,93 @@ TEST(AnalysisGolden, OneFigureOfEveryReportKindWorkedByHand) {
     ASSERT_GE(r, 0);
     EXPECT_NEAR(val(s.text(r, c.field)), c.expected, 1e-9);
   }
+}
+
+// The section budget table (08-2表) lists what the sub-items' own lines name: the machine shifts
+// with their counts; the crews and fuel inside them are priced in the shift and not listed again.
+TEST(AnalysisGolden, TheSectionBudgetListsTheShiftsOfTheMachines) {
+  GoldenSample sample;
+  const QByteArray before = fileHash(sample.path());
+  // Part 1: the cut's 1-1-9-8 (group 1) and 1-1-11-17 (group 2) at 12 units each; the fourth group
+  // shows the cut's totals.
+  Shown b = show(sample, QStringLiteral("分部分项预算表"));
+  const int truck = b.find("编码", printed(sample, QStringLiteral("1383")));
+  ASSERT_GE(truck, 0);
+  // By hand: 8.34 dump-truck shifts per unit of 1-1-11-17, 8.34 × 12 = 100.08 shifts.
+  EXPECT_DOUBLE_EQ(b.number(truck, "定额量2"), 8.34);
+  EXPECT_NEAR(b.number(truck, "数量2"), 100.08, 1e-9);
+  const double price = sample.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '1383'"));
+  EXPECT_NEAR(b.number(truck, "市场金额2"), 100.08 * price, 1e-6);
+  EXPECT_DOUBLE_EQ(b.number(truck, "数量1"), 0) << "the excavation quota uses no truck";
+  EXPECT_NEAR(b.number(truck, "数量4"), 100.08, 1e-9);
+  const int excavator = b.find("编码", printed(sample, QStringLiteral("1137")));
+  ASSERT_GE(excavator, 0);
+  EXPECT_NEAR(b.number(excavator, "数量1"), 1.49 * 12, 1e-9);
+  EXPECT_EQ(b.find("编码", printed(sample, QStringLiteral("1052"))), -1) << "the shifts' diesel is not listed again";
+  const int labour = b.find("编码", printed(sample, QStringLiteral("1")));
+  ASSERT_GE(labour, 0);
+  EXPECT_NEAR(b.number(labour, "数量4"), 48, 1e-9) << "the quotas' own labour, not the machines' crews";
+  EXPECT_NEAR(b.number(labour, "数量4"), sample.itemQuantity(ReportSample::kCut, QStringLiteral("1")), 1e-9);
+  EXPECT_EQ(fileHash(sample.path()), before);
+}
+
+// The comprehensive analysis by category reads the resource totals per bill item: every row that
+// lies under a bill item counts, at any depth; rows under no bill item count nowhere.
+TEST(AnalysisGolden, TheClassifiedAnalysisTotalsEachBillItem) {
+  GoldenSample sample;
+  // Bill items 203-1-a (the cut) and 304-1 (the base course), whose cement quota lies one level
+  // deeper, under a content row; the fill stays a section item of no bill.
+  sample.db().executeScript(QStringLiteral(
+      "UPDATE tjb SET lb = '清单', deh = '203-1-a' WHERE id = 3;"
+      "UPDATE tjb SET lb = '清单', deh = '304-1' WHERE id = 9;"
+      "UPDATE tjb SET syid = syid + 1 WHERE id IN (10, 11);"
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, gcl) VALUES (12, 2, 1, 9, 10, 4, '内容', '基层', 0);"
+      "UPDATE tjb SET sybh = 12, lbid = 5 WHERE id = 10;"));
+  const QByteArray before = fileHash(sample.path());
+  Shown c = show(sample, {}, QStringLiteral("公路清单/综合单价分析表分类显示.glbb"));
+  // The cut: 4 工日 × 12 units of its own labour over 12000 m3 (the fill's 24 工日 are no part).
+  const int labour = c.find("编码", printed(sample, QStringLiteral("1")));
+  ASSERT_GE(labour, 0);
+  EXPECT_NEAR(c.number(labour, "工日"), 48.0 / 12000, 1e-12);
+  // The base course: 16.497 t × 30 units of cement over 30000 m2.
+  const int cement = c.find("编码", printed(sample, QStringLiteral("832")));
+  ASSERT_GT(cement, labour);
+  EXPECT_NEAR(c.number(cement, "消耗量"), 16.497 * 30 / 30000, 1e-12);
+  const double price = sample.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '832'"));
+  EXPECT_NEAR(c.number(cement, "市场合价"), 16.497 * 30 * price / 30000, 1e-9);
+  // Its labour: 6.8 工日 × 30 units, after the cut's labour.
+  int baseLabour = -1;
+  for (int r = labour + 1; r < c.records().count() && baseLabour < 0; ++r) {
+    if (c.text(r, "编码") == printed(sample, QStringLiteral("1"))) baseLabour = r;
+  }
+  ASSERT_GT(baseLabour, labour);
+  EXPECT_NEAR(c.number(baseLabour, "工日"), 6.8 * 30 / 30000, 1e-12);
+  EXPECT_EQ(fileHash(sample.path()), before) << "the bill ordinals are the report's own";
+}
+
+// The Excel export's 02表-style list (a query on cjb with rcjsl.shl) holds what the report's holds:
+// the resources marked for output with the labour and fuel of the output machine shifts.
+TEST(AnalysisGolden, TheWorkbookListsTheResourcesOfTheQuantitySummary) {
+  GoldenSample sample;
+  sample.db().execute(QStringLiteral("UPDATE rcj SET sc = 0"));  // the summary's marks are not read
+  WorkTable table;
+  QString error;
+  ASSERT_TRUE(exchange::loadbbsj(sample.doc(), sample.doc().shared(), QStringLiteral("人工主要材料机械台班数量汇总表"),
+                                 QStringLiteral("select cjb.cjid as 编码, cjb.mc as 名称, rcjsl.shl as 消耗量 from cjb inner join rcjsl "
+                                                "on cjb.cjid = rcjsl.cjid where rcjsl.shl<>0 and cjb.cjlb<>4 order by cjb.cjlb, cjb.cjid"),
+                                 table, &error))
+      << error.toStdString();
+  Shown q = show(sample, QStringLiteral("人工、主要材料、机械台班数量汇总表"));
+  const int code = table.column(QStringLiteral("编码"));
+  const int quantity = table.column(QStringLiteral("消耗量"));
+  ASSERT_EQ(table.lastRow(), q.records().count());
+  for (int r = 1; r <= table.lastRow(); ++r) {
+    SCOPED_TRACE(table.cell(r, code).toStdString());
+    const int shown = q.find("编码", printed(sample, table.cell(r, code)));
+    ASSERT_GE(shown, 0);
+    EXPECT_NEAR(table.number(r, quantity), q.number(shown, "消耗量"), 1e-9);
+  }
+  const int diesel = table.find(code, QStringLiteral("1052"));
+  ASSERT_GT(diesel, 0) << "the fuel of the shifts";
+  EXPECT_NEAR(table.number(diesel, quantity), sample.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = 2 AND cjid = '1052'")), 1e-9);
 }

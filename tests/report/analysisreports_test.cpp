@@ -359,8 +359,9 @@ TEST(AnalysisReports, ComprehensiveAnalysisInFormatOneAndByCategory) {
   EXPECT_NEAR(one.number(1, "人工费"), sample.scalar(QStringLiteral("SELECT scrgf FROM tjb WHERE id = 5")), 1e-9);
 
   Shown byKind = show(sample, {}, QStringLiteral("公路清单/综合单价分析表分类显示.glbb"));
-  const int labour = byKind.find("编码", QStringLiteral("1"));
-  const int excavator = byKind.find("编码", QStringLiteral("1137"));
+  // Codes print as the library lists them, as in the other forms on the price list.
+  const int labour = byKind.find("编码", printed(sample, QStringLiteral("1")));
+  const int excavator = byKind.find("编码", printed(sample, QStringLiteral("1137")));
   ASSERT_GE(labour, 0);
   ASSERT_GE(excavator, 0);
   EXPECT_EQ(byKind.text(labour, "序号"), QStringLiteral("1"));

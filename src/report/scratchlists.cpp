@@ -1,0 +1,87 @@
+#include "report/scratchlists.h"
+
+#include "calc/rcj.h"
+#include "store/values.h"
+
+#include <QHash>
+
+namespace ostrel::report {
+
+void unitResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy) {
+  if (!scratch.make(QStringLiteral("rcjsl"))) return;
+  db.execute(QStringLiteral("INSERT INTO temp.rcjsl (cjid, shl) SELECT r.cjid, sum(r.shl * 1) FROM main.rcj r "
+                            "WHERE r.lb = ?1 AND (EXISTS (SELECT 1 FROM main.cjb c WHERE c.cjid = r.cjid AND c.sc <> 0) "
+                            "OR r.cjlb IN (1, 2) AND EXISTS (SELECT 1 FROM main.cjphb p INNER JOIN main.rcj m ON m.cjid = p.phid "
+                            "AND m.lb = ?1 AND m.cjlb = 3 INNER JOIN main.cjb c ON c.cjid = m.cjid AND c.sc <> 0 "
+                            "WHERE p.cjid = r.cjid)) GROUP BY r.cjid"),
+             {dqsy});
+}
+
+bool summaryBySource(ScratchTables& scratch, const store::Database& db, int dqsy) {
+  try {
+    if (!scratch.make(QStringLiteral("rcj"))) return false;
+    const QHash<QString, double> entity = calc::sheetQuantities(db, dqsy, 1);
+    const QHash<QString, double> measure = calc::sheetQuantities(db, dqsy, 10);
+    for (const store::Row& r : db.query(QStringLiteral("SELECT rowid, cjid, shl FROM main.rcj WHERE lb = ?"), {dqsy})) {
+      const QString code = r[1].toString().toLower();
+      const double e = entity.value(code);
+      const double m = measure.value(code);
+      const double total = val(r[2]);
+      QList<std::pair<int, double>> parts;
+      if (e == 0 && m == 0) parts = {{1, total}};
+      if (e != 0) parts.append({1, total * e / (e + m)});
+      if (m != 0) parts.append({2, total * m / (e + m)});
+      for (const auto& [source, quantity] : parts) {
+        db.execute(QStringLiteral("INSERT INTO temp.rcj SELECT * FROM main.rcj WHERE rowid = ?"), {r[0]});
+        db.execute(QStringLiteral("UPDATE temp.rcj SET lb = ?, shl = ? WHERE rowid = ?"), {source, quantity, db.lastInsertId()});
+      }
+    }
+    return true;
+  } catch (const store::StoreError&) {
+    try {
+      db.execute(QStringLiteral("DELETE FROM temp.rcj"));
+      db.execute(QStringLiteral("INSERT INTO temp.rcj SELECT * FROM main.rcj"));
+    } catch (const store::StoreError&) {
+    }
+    return false;
+  }
+}
+
+bool readsSummarySource(const QString& query) {
+  return query.contains(QStringLiteral("lb as 来源")) && query.contains(QStringLiteral(" from rcj"));
+}
+
+QString onSummaryBySource(const QString& query) {
+  QString q = query;
+  return q.replace(QStringLiteral(" from rcj"), QStringLiteral(" from temp.rcj"));
+}
+
+void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy) {
+  if (!scratch.make(QStringLiteral("tjb")) || !scratch.make(QStringLiteral("rcjsl1"))) return;
+  QStringList columns;
+  for (const QString& name : db.columns(QStringLiteral("tjb"))) {
+    columns << (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("coalesce(u.n, 0)")
+                                                                               : QStringLiteral("t.") + store::quoteIdentifier(name));
+  }
+  // Each bill item of the estimate sheet numbered in sheet order, and the rows below it (a bill
+  // item under another starts its own).
+  db.execute(QStringLiteral("WITH RECURSIVE "
+                            "bills(id, n) AS (SELECT b.id, (SELECT count(*) FROM main.tjb e WHERE e.sy = ?1 AND e.bg = 1 "
+                            "AND e.lb = '清单' AND (e.syid < b.syid OR e.syid = b.syid AND e.id <= b.id)) "
+                            "FROM main.tjb b WHERE b.sy = ?1 AND b.bg = 1 AND b.lb = '清单'), "
+                            "under(id, n) AS (SELECT id, n FROM bills UNION ALL "
+                            "SELECT c.id, u.n FROM under u INNER JOIN main.tjb c ON c.sybh = u.id WHERE c.lb <> '清单') "
+                            "INSERT INTO temp.tjb SELECT %1 FROM main.tjb t LEFT JOIN under u ON u.id = t.id")
+                 .arg(columns.join(QStringLiteral(", "))),
+             {dqsy});
+  db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_bill ON tjb (id1)"));
+  db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_parent ON tjb (sybh)"));
+  db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) SELECT t.id1, h.cjid, sum(h.shl * h.xs * t.gcl) "
+                            "FROM temp.tjb t CROSS JOIN main.hlb h ON h.id = t.id WHERE t.id1 > 0 GROUP BY t.id1, h.cjid"));
+}
+
+bool readsBillTotals(const QString& query) {
+  return query.contains(QStringLiteral("rcjsl1")) || query.contains(QStringLiteral("id1"));
+}
+
+}  // namespace ostrel::report
