@@ -75,10 +75,10 @@ TEST_F(LibraryChecks, PriceFilesCoverTheirLibrary) {
   }
   const Database prices = Database::open(home_.file(QStringLiteral("价格文件/2026年4季度信息价.qzjg")), Keys::current().price, OpenMode::ReadWrite);
   auto tx = prices.transaction();
-  prices.execute(QStringLiteral("DELETE FROM jgk WHERE cjid IN ('1603', '834')"));
+  prices.execute(QStringLiteral("DELETE FROM jgk WHERE cjid IN ('1603', '829')"));
   prices.execute(QStringLiteral("INSERT INTO jgk (cjid, scdj) VALUES ('77777', 1)"));
   EXPECT_EQ(checkPriceFile(prices, lib).join(QLatin1Char('\n')).toStdString(),
-            "resources without a price: 1603, 834\nprices of codes the library lacks: 77777");
+            "resources without a price: 1603, 829\nprices of codes the library lacks: 77777");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 INSERT INTO cjsyb (sybid,NodeId,btm) VALUES ('30','002012','机电及照明材料');
 
-INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('834','52.5级水泥','P.O 52.5','t',400,480,400,2,0,1,NULL,'6','5509003',1000,1);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('829','52.5级水泥','P.O 52.5','t',400,480,400,2,0,1,NULL,'6','5509003',1000,1);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('856','木质素纤维','絮状','kg',12,15.5,12,2,0,1,NULL,'7','3001011',1,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('854','改性乳化沥青','SBR改性 阳离子','t',4100,4750,4100,2,0,1,NULL,'7','3001006',1000,2);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('313','聚氨酯填缝料','双组分','kg',18,23.5,18,2,0,1,NULL,'26','5201061',1,0);
@@ -38,13 +38,13 @@ INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('290','路灯灯杆','单臂 10m 镀锌','根',2150,2580,2150,2,0,1,NULL,'30','7101031',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('292','配电箱','户外 不锈钢','台',3600,4350,3600,2,0,1,NULL,'30','7101041',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('293','电缆保护管','镀锌钢管 Φ50','m',28,34.5,28,2,0,1,NULL,'30','7101051',0,0);
-INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('283','通信光缆','GYTA 24芯','m',4.8,6.2,4.8,2,0,1,NULL,'5','7003021',0,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('286','通信光缆','GYTA 24芯','m',4.8,6.2,4.8,2,0,1,NULL,'5','7003021',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('295','光缆接头盒','24芯','个',260,318,260,2,0,1,NULL,'5','7003031',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('291','变压器','S11-315kV·A','台',42000,51500,42000,2,0,1,NULL,'30','7101061',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('105','彩钢夹芯板','厚75mm','m2',68,84,68,2,0,1,NULL,'3','4003011',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('192','贝雷片','321型','t',5600,6350,5600,2,0,1,NULL,'4','2003041',1000,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('193','钢管桩','Φ630×8mm','t',5100,5750,5100,2,0,1,NULL,'4','2003042',1000,0);
-INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('183','组合钢模板',NULL,'t',5200,5650,5200,2,0,1,NULL,'4','2003051',1000,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('188','组合钢模板',NULL,'t',5200,5650,5200,2,0,1,NULL,'4','2003051',1000,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('104','竹胶模板','厚15mm','m2',38,46.5,38,2,0,1,NULL,'3','4003021',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('233','氧气',NULL,'m3',3.2,4.5,3.2,2,0,1,NULL,'5','7801051',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('234','乙炔气',NULL,'kg',12.5,16.8,12.5,2,0,1,NULL,'5','7801052',1,0);
@@ -92,5 +92,5 @@ INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1809','C10水泥混凝土','碎石4cm,32.5级水泥','m3',155.91,217.97,155.91,4,0,1,NULL,'21','1503013',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1818','C50水泥混凝土','碎石2cm,52.5级水泥','m3',263.29,344.6,263.29,4,0,1,NULL,'21','1503021',0,0);
 INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1819','C30水下混凝土','碎石4cm,42.5级水泥','m3',230.06,304.84,230.06,4,0,1,NULL,'28','1503092',0,0);
-INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1821','C20水泥混凝土','卵石4cm,32.5级水泥','m3',171.49,226.11,171.49,4,0,1,NULL,'22','1503035',0,0);
-INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1831','C20水泥混凝土','细砂,碎石4cm,32.5级水泥','m3',185.05,246.5,185.05,4,0,1,NULL,'23','1503055',0,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1805','M30水泥砂浆','42.5级水泥','m3',254.95,328.9,254.95,4,0,1,NULL,'19','1501006',0,0);
+INSERT INTO CJB (cjid,mc,xhgg,dw,dedj,scdj,nbdj,cjlb,sc,xs,cj,sybh,cjid1,UnitWt,RateWaste1) VALUES ('1820','C30水泥混凝土','碎石2cm,42.5级水泥','m3',212.2,284.95,212.2,4,0,1,NULL,'21','1503024',0,0);

@@ -41,9 +41,9 @@ INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (112,214,2,'配合比换算','|
 INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (113,219,2,'配合比换算','|1815');
 INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (114,221,2,'配合比换算','|1802');
 INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (115,225,2,'配合比换算','|1812');
-INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (116,228,2,'配合比换算','|1804');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (116,228,2,'配合比换算','|1805');
 INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (117,229,2,'配合比换算','|1802');
-INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (118,230,2,'配合比换算','|1813');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (118,230,2,'配合比换算','|1820');
 INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (119,232,2,'配合比换算','|1811');
 INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (120,233,2,'配合比换算','|1813');
 INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (121,237,2,'配合比换算','|1811');

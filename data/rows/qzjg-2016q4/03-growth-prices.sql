@@ -1,7 +1,7 @@
 -- Prices of the resources of 21-growth-resources.sql (composites from their breakdowns at this
 -- file's prices).
 
-INSERT INTO jgk (cjid,scdj) VALUES ('834',460.8);
+INSERT INTO jgk (cjid,scdj) VALUES ('829',460.8);
 INSERT INTO jgk (cjid,scdj) VALUES ('856',12.71);
 INSERT INTO jgk (cjid,scdj) VALUES ('854',3895);
 INSERT INTO jgk (cjid,scdj) VALUES ('313',21.86);
@@ -36,13 +36,13 @@ INSERT INTO jgk (cjid,scdj) VALUES ('289',50.47);
 INSERT INTO jgk (cjid,scdj) VALUES ('290',2528.4);
 INSERT INTO jgk (cjid,scdj) VALUES ('292',4263);
 INSERT INTO jgk (cjid,scdj) VALUES ('293',33.81);
-INSERT INTO jgk (cjid,scdj) VALUES ('283',6.08);
+INSERT INTO jgk (cjid,scdj) VALUES ('286',6.08);
 INSERT INTO jgk (cjid,scdj) VALUES ('295',311.64);
 INSERT INTO jgk (cjid,scdj) VALUES ('291',50470);
 INSERT INTO jgk (cjid,scdj) VALUES ('105',85.68);
 INSERT INTO jgk (cjid,scdj) VALUES ('192',5715);
 INSERT INTO jgk (cjid,scdj) VALUES ('193',5175);
-INSERT INTO jgk (cjid,scdj) VALUES ('183',5085);
+INSERT INTO jgk (cjid,scdj) VALUES ('188',5085);
 INSERT INTO jgk (cjid,scdj) VALUES ('104',47.43);
 INSERT INTO jgk (cjid,scdj) VALUES ('233',4.41);
 INSERT INTO jgk (cjid,scdj) VALUES ('234',16.46);
@@ -90,5 +90,5 @@ INSERT INTO jgk (cjid,scdj) VALUES ('1804',274.85);
 INSERT INTO jgk (cjid,scdj) VALUES ('1809',219.63);
 INSERT INTO jgk (cjid,scdj) VALUES ('1818',340.54);
 INSERT INTO jgk (cjid,scdj) VALUES ('1819',305.03);
-INSERT INTO jgk (cjid,scdj) VALUES ('1821',224.53);
-INSERT INTO jgk (cjid,scdj) VALUES ('1831',246);
+INSERT INTO jgk (cjid,scdj) VALUES ('1805',326.42);
+INSERT INTO jgk (cjid,scdj) VALUES ('1820',286.52);

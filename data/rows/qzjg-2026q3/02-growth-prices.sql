@@ -1,7 +1,7 @@
 -- Prices of the resources of 21-growth-resources.sql (composites from their breakdowns at this
 -- file's prices).
 
-INSERT INTO jgk (cjid,scdj) VALUES ('834',460.8);
+INSERT INTO jgk (cjid,scdj) VALUES ('829',460.8);
 INSERT INTO jgk (cjid,scdj) VALUES ('856',13.95);
 INSERT INTO jgk (cjid,scdj) VALUES ('854',4275);
 INSERT INTO jgk (cjid,scdj) VALUES ('313',22.33);
@@ -36,13 +36,13 @@ INSERT INTO jgk (cjid,scdj) VALUES ('289',51.5);
 INSERT INTO jgk (cjid,scdj) VALUES ('290',2580);
 INSERT INTO jgk (cjid,scdj) VALUES ('292',4350);
 INSERT INTO jgk (cjid,scdj) VALUES ('293',34.5);
-INSERT INTO jgk (cjid,scdj) VALUES ('283',6.2);
+INSERT INTO jgk (cjid,scdj) VALUES ('286',6.2);
 INSERT INTO jgk (cjid,scdj) VALUES ('295',318);
 INSERT INTO jgk (cjid,scdj) VALUES ('291',51500);
 INSERT INTO jgk (cjid,scdj) VALUES ('105',82.32);
 INSERT INTO jgk (cjid,scdj) VALUES ('192',5842);
 INSERT INTO jgk (cjid,scdj) VALUES ('193',5290);
-INSERT INTO jgk (cjid,scdj) VALUES ('183',5198);
+INSERT INTO jgk (cjid,scdj) VALUES ('188',5198);
 INSERT INTO jgk (cjid,scdj) VALUES ('104',45.57);
 INSERT INTO jgk (cjid,scdj) VALUES ('233',4.5);
 INSERT INTO jgk (cjid,scdj) VALUES ('234',16.8);
@@ -90,5 +90,5 @@ INSERT INTO jgk (cjid,scdj) VALUES ('1804',276.54);
 INSERT INTO jgk (cjid,scdj) VALUES ('1809',224.57);
 INSERT INTO jgk (cjid,scdj) VALUES ('1818',343.99);
 INSERT INTO jgk (cjid,scdj) VALUES ('1819',306.46);
-INSERT INTO jgk (cjid,scdj) VALUES ('1821',229.53);
-INSERT INTO jgk (cjid,scdj) VALUES ('1831',249.72);
+INSERT INTO jgk (cjid,scdj) VALUES ('1805',326.87);
+INSERT INTO jgk (cjid,scdj) VALUES ('1820',287.51);

@@ -1,7 +1,7 @@
 -- Prices of the resources of 21-growth-resources.sql (composites from their breakdowns at this
 -- file's prices).
 
-INSERT INTO jgk (cjid,scdj) VALUES ('834',499.2);
+INSERT INTO jgk (cjid,scdj) VALUES ('829',499.2);
 INSERT INTO jgk (cjid,scdj) VALUES ('856',14.42);
 INSERT INTO jgk (cjid,scdj) VALUES ('854',4417.5);
 INSERT INTO jgk (cjid,scdj) VALUES ('313',22.33);
@@ -36,13 +36,13 @@ INSERT INTO jgk (cjid,scdj) VALUES ('289',52.02);
 INSERT INTO jgk (cjid,scdj) VALUES ('290',2605.8);
 INSERT INTO jgk (cjid,scdj) VALUES ('292',4393.5);
 INSERT INTO jgk (cjid,scdj) VALUES ('293',34.85);
-INSERT INTO jgk (cjid,scdj) VALUES ('283',6.26);
+INSERT INTO jgk (cjid,scdj) VALUES ('286',6.26);
 INSERT INTO jgk (cjid,scdj) VALUES ('295',321.18);
 INSERT INTO jgk (cjid,scdj) VALUES ('291',52015);
 INSERT INTO jgk (cjid,scdj) VALUES ('105',84);
 INSERT INTO jgk (cjid,scdj) VALUES ('192',6159.5);
 INSERT INTO jgk (cjid,scdj) VALUES ('193',5577.5);
-INSERT INTO jgk (cjid,scdj) VALUES ('183',5480.5);
+INSERT INTO jgk (cjid,scdj) VALUES ('188',5480.5);
 INSERT INTO jgk (cjid,scdj) VALUES ('104',46.5);
 INSERT INTO jgk (cjid,scdj) VALUES ('233',4.55);
 INSERT INTO jgk (cjid,scdj) VALUES ('234',16.97);
@@ -90,5 +90,5 @@ INSERT INTO jgk (cjid,scdj) VALUES ('1804',292.65);
 INSERT INTO jgk (cjid,scdj) VALUES ('1809',234.32);
 INSERT INTO jgk (cjid,scdj) VALUES ('1818',364.94);
 INSERT INTO jgk (cjid,scdj) VALUES ('1819',323.9);
-INSERT INTO jgk (cjid,scdj) VALUES ('1821',241.36);
-INSERT INTO jgk (cjid,scdj) VALUES ('1831',262.86);
+INSERT INTO jgk (cjid,scdj) VALUES ('1805',347.57);
+INSERT INTO jgk (cjid,scdj) VALUES ('1820',303.29);

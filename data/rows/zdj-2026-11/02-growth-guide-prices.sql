@@ -3,7 +3,7 @@
 
 INSERT INTO cjsyb (mc,tn) VALUES ('机电及照明材料',2);
 INSERT INTO Factory (id,Name,Person,Phone,Address,Code) VALUES (6,'华光照明电气有限公司','林志刚','0757-8623415','广东省佛山市南海区照明产业园','528200');
-INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (80,'834','52.5级水泥','P.O 52.5',509.18,'t','江淮',1,4,'到场价(不含税)','2026-11-01 00:00:00');
+INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (80,'829','52.5级水泥','P.O 52.5',509.18,'t','江淮',1,4,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (81,'856','木质素纤维','絮状',14.71,'kg','长江',3,6,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (82,'854','改性乳化沥青','SBR改性 阳离子',4505.85,'t','长江',3,6,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (83,'313','聚氨酯填缝料','双组分',22.78,'kg','华中',4,11,'到场价(不含税)','2026-11-01 00:00:00');
@@ -38,13 +38,13 @@ INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (111,'289'
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (112,'290','路灯灯杆','单臂 10m 镀锌',2657.92,'根','华光',6,13,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (113,'292','配电箱','户外 不锈钢',4481.37,'台','华光',6,13,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (114,'293','电缆保护管','镀锌钢管 Φ50',35.55,'m','华光',6,13,'到场价(不含税)','2026-11-01 00:00:00');
-INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (115,'283','通信光缆','GYTA 24芯',6.39,'m','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
+INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (115,'286','通信光缆','GYTA 24芯',6.39,'m','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (116,'295','光缆接头盒','24芯',327.6,'个','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (117,'291','变压器','S11-315kV·A',53055.3,'台','华光',6,13,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (118,'105','彩钢夹芯板','厚75mm',85.68,'m2','江城',5,1,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (119,'192','贝雷片','321型',6282.69,'t','中原',2,2,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (120,'193','钢管桩','Φ630×8mm',5689.05,'t','中原',2,2,'到场价(不含税)','2026-11-01 00:00:00');
-INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (121,'183','组合钢模板',NULL,5590.11,'t','中原',2,2,'到场价(不含税)','2026-11-01 00:00:00');
+INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (121,'188','组合钢模板',NULL,5590.11,'t','中原',2,2,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (122,'104','竹胶模板','厚15mm',47.43,'m2','江城',5,1,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (123,'233','氧气',NULL,4.64,'m3','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
 INSERT INTO jgk (id,cjid,mc,xhgg,je,dw,Name,cid,pid,note,date) VALUES (124,'234','乙炔气',NULL,17.31,'kg','江城',5,3,'到场价(不含税)','2026-11-01 00:00:00');
