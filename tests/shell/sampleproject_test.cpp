@@ -1,14 +1,20 @@
 // The sample project the data builder leaves in 我的工程文件: two priced unit projects whose stored
-// figures add up row by row, whose owner's management fee follows its progressive scale, and which a
-// fresh recalculation leaves exactly as shipped.
+// figures add up row by row, whose owner's management fee follows its progressive scale, whose fee
+// summary, estimate total and status bar show one figure, whose material prices are worked out on
+// their own sheet, and which a fresh recalculation leaves exactly as shipped.
 
 #include "calc/engine.h"
 #include "calc/feetablecalc.h"
+#include "calc/marketprice.h"
+#include "calc/materialcalc.h"
 #include "calc/pricefile.h"
+#include "calc/rcj.h"
+#include "calc/variablesload.h"
 #include "document/documents.h"
 #include "document/opener.h"
 #include "document/projecttree.h"
 #include "library/documentlibrary.h"
+#include "report/richpage.h"
 #include "store/values.h"
 #include "support/shipped.h"
 #include "support/testhome.h"
@@ -29,6 +35,9 @@ using ostrel::store::Database;
 const QString kSample = QStringLiteral("我的工程文件/示例公路工程.qzgl");
 
 double cents(double v) { return std::round(v * 100.0) / 100.0; }
+
+// Two totals that agree to the cent may differ by the rounding of one line.
+constexpr double kOneCent = 0.01 + 1e-7;
 
 struct Figures {
   QHash<qint64, double> hj;  // every estimate row's total
@@ -55,32 +64,89 @@ TEST(SampleProject, TwoPricedUnitsOfEveryKindOfWork) {
   const QList<int> all = units(db);
   ASSERT_EQ(all.size(), 2);
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT mc FROM xmb WHERE id = ?"), {all[1]}).toString(), QStringLiteral("K2+350 大桥"));
-  EXPECT_GE(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目'")).toInt(), 75);
+  EXPECT_GE(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目' AND bg = 1")).toInt(), 270);
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '分项' AND gcl <= 0")).toInt(), 0) << "every item has its quantity";
-  // Haul distances and thicknesses converted by their step quotas, marked 换 and kept for 修改.
-  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目' AND deh LIKE '%换%'")).toInt(), 8);
-  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(DISTINCT id) FROM hsb")).toInt(), 8);
-  // Every sub-item has its content and a positive amount; quotas of every chapter but materials.
+  // Conversions of every kind the dialog applies, marked 换, the choices kept for 修改: step quotas
+  // by haul distance or thickness, footnote options, and mixes swapped for another grade.
+  const int converted = db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目' AND deh LIKE '%换%'")).toInt();
+  EXPECT_GE(converted, 40);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(DISTINCT id) FROM hsb WHERE id NOT IN (SELECT id FROM tjb WHERE deh LIKE '%换%')")).toInt(), 0);
+  EXPECT_GE(db.scalar(QStringLiteral("SELECT count(*) FROM hsb WHERE lb = 0")).toInt(), 30);
+  EXPECT_GE(db.scalar(QStringLiteral("SELECT count(*) FROM hsb WHERE lb = 1")).toInt(), 5);
+  EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM tjb t JOIN hlb h ON h.id = t.id WHERE t.debh = '4-6-8-3' AND h.cjid = '1815'")).toInt(), 0)
+      << "the bridge deck's concrete swapped to C40";
+  // Every sub-item has its content and a positive amount; quotas of every chapter but tunnels.
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb t WHERE lb = '子目' AND (hj IS NULL OR hj <= 0 OR "
                                      "NOT EXISTS (SELECT 1 FROM hlb h WHERE h.id = t.id))")).toInt(), 0);
-  for (const char* chapter : {"1-", "2-", "4-", "5-", "6-", "7-"}) {
+  for (const char* chapter : {"1-", "2-", "4-", "5-", "6-", "7-", "8-", "9-"}) {
     EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目' AND deh LIKE ?"), {QString::fromLatin1(chapter) + u'%'}).toInt(), 0)
         << chapter;
   }
-  // The market prices are the price file's; machine shifts and mixes are priced from their breakdowns.
+  // The market prices are the price file's, but for the materials whose unit price is worked out;
+  // machine shifts and mixes are priced from their breakdowns.
   const ostrel::calc::PriceFile file = ostrel::calc::readPriceFile(ostrel::test::builtPath(QStringLiteral("价格文件/2026年4季度信息价.qzjg")),
                                                                    ostrel::test::builtKeys().price);
   int priced = 0;
   for (const auto& r : db.query(QStringLiteral("SELECT cjid, scdj FROM rcj WHERE lb = ?"), {all[0]})) {
     const auto price = file.prices.constFind(r[0].toString());
     if (price == file.prices.constEnd() || file.alternatives.contains(r[0].toString()) ||
-        db.queryOne(QStringLiteral("SELECT 1 FROM cjphb WHERE phid = ?"), {r[0]})) {
+        db.queryOne(QStringLiteral("SELECT 1 FROM cjphb WHERE phid = ?"), {r[0]}) ||
+        db.queryOne(QStringLiteral("SELECT 1 FROM 材料计算 WHERE cjid = ?"), {r[0]})) {
       continue;
     }
     EXPECT_DOUBLE_EQ(val(r[1]), *price) << r[0].toString().toStdString();
     ++priced;
   }
   EXPECT_GT(priced, 30);
+}
+
+// The material unit-price sheet: purchased materials with their freight, self-procured ones with
+// their row of sheet 10, each budget price worked out from its card and used in every unit.
+TEST(SampleProject, MaterialPricesAreWorkedOutOnTheirOwnSheet) {
+  const Database db = ostrel::test::openBuilt(kSample, ostrel::test::builtKeys().project);
+  const QList<int> all = units(db);
+  const auto cards = db.query(QStringLiteral("SELECT cjid, scdj, dedj, dwyf, ywsh, cgbgf, bz, ywshl, cgbgfl FROM 材料计算"));
+  ASSERT_GE(cards.size(), size_t(6));
+  int selfProcured = 0, transported = 0;
+  for (const auto& c : cards) {
+    const QString code = c[0].toString();
+    const double base = val(c[2]) + val(c[3]);
+    EXPECT_GT(val(c[2]), 0) << code.toStdString();
+    EXPECT_NEAR(val(c[4]), base * val(c[7]) / 100, 1e-6) << code.toStdString();
+    EXPECT_NEAR(val(c[5]), (base + val(c[4])) * val(c[8]) / 100, 1e-6) << code.toStdString();
+    EXPECT_NEAR(val(c[1]), base + val(c[4]) + val(c[5]) - val(c[6]), 1e-6) << code.toStdString();
+    for (const int unit : all) {
+      const QVariant used = db.scalar(QStringLiteral("SELECT scdj FROM rcj WHERE lb = ? AND cjid = ?"), {unit, code});
+      if (!used.isNull()) {
+        EXPECT_NEAR(val(used), val(c[1]), 0.005) << code.toStdString() << " in unit " << unit;
+      }
+    }
+    const auto row = db.queryOne(QStringLiteral("SELECT dj FROM tjb WHERE bg = 10 AND lbid = 1 AND debh = ?"), {code});
+    if (row) {
+      ++selfProcured;
+      EXPECT_DOUBLE_EQ(val(c[2]), val((*row)[0])) << "the source price of " << code.toStdString() << " is its sheet-10 unit price";
+      EXPECT_DOUBLE_EQ(val(c[3]), 0) << code.toStdString();
+    } else if (val(c[3]) > 0) {
+      ++transported;
+    }
+  }
+  EXPECT_EQ(selfProcured, 3);
+  EXPECT_EQ(transported, 3);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE bg = 10 AND lb = '子目' AND (hj IS NULL OR hj <= 0)")).toInt(), 0);
+}
+
+// The cover and the general notes are written, and printing them fills the project's name and date.
+TEST(SampleProject, CoverAndNotesShowTheProject) {
+  const Database db = ostrel::test::openBuilt(kSample, ostrel::test::builtKeys().project);
+  for (const char* page : {"封面", "总说明"}) {
+    const ostrel::report::RichPageRow row = ostrel::report::richPageRow(db, QString::fromUtf8(page));
+    ASSERT_TRUE(row.found) << page;
+    ASSERT_TRUE(row.nr.contains(QStringLiteral("&lt;#XMMC#&gt;"))) << page;
+    const QString filled = ostrel::report::fillMarkers(row.nr, [&](const QString& name) { return ostrel::report::projectVariable(db, name); });
+    EXPECT_TRUE(filled.contains(QStringLiteral("示例公路工程"))) << page;
+    EXPECT_TRUE(filled.contains(QStringLiteral("2026年12月"))) << page;
+    EXPECT_FALSE(filled.contains(QStringLiteral("&lt;#"))) << page;
+  }
 }
 
 TEST(SampleProject, EveryTotalIsTheSumOfItsRows) {
@@ -100,11 +166,13 @@ TEST(SampleProject, EveryTotalIsTheSumOfItsRows) {
     const double a = part("1"), c = part("3"), d = part("4");
     ASSERT_GT(a, 0);
     // The owner's management fee of JTG B06-2007 on part one: 3.48 % of the first 5 million yuan,
-    // 2.73 % up to 10 million, 2.18 % up to 50 million.
+    // 2.73 % up to 10 million, 2.18 % up to 50 million, 1.84 % up to 100 million.
     const double w = a / 10000;
+    ASSERT_LT(w, 10000);
     double fee = std::min(w, 500.0) * 3.48;
     if (w > 500) fee += (std::min(w, 1000.0) - 500) * 2.73;
     if (w > 1000) fee += (std::min(w, 5000.0) - 1000) * 2.18;
+    if (w > 5000) fee += (w - 5000) * 1.84;
     const double jgf = val(db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE sy = ? AND strMe = '30201'"), {unit}));
     EXPECT_NEAR(jgf, cents(fee * 100), 0.01);
     EXPECT_NEAR(c, jgf + cents(a * 0.02) + cents(a * 0.001), 0.02);
@@ -112,7 +180,10 @@ TEST(SampleProject, EveryTotalIsTheSumOfItsRows) {
     EXPECT_NEAR(f.zzj, a + part("2") + c + d, 0.01);
     // The fee summary charges the same management fee on the same part one.
     EXPECT_NEAR(val(db.scalar(QStringLiteral("SELECT je FROM hzb WHERE sy = ? AND mc = '建设单位(业主)管理费'"), {unit})), jgf, 0.01);
-    EXPECT_GT(f.summary, a);
+    // The fee summary's part one is the estimate's part one, and its total the unit total: the
+    // summary works each line to the cent, the estimate's formula rows keep three decimals.
+    EXPECT_NEAR(val(db.scalar(QStringLiteral("SELECT je FROM hzb WHERE sy = ? AND mc = '第一部分 建筑安装工程费'"), {unit})), a, 0.005);
+    EXPECT_NEAR(f.summary, f.zzj, kOneCent);
   }
 }
 
@@ -130,6 +201,19 @@ TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
   for (const int unit : units(doc.gcdb)) {
     const Figures shipped = figures(doc.gcdb, unit);
     ASSERT_TRUE(ostrel::document::opendb(docs, 0, unit).has_value());
+    // What the program runs before it shows results: the self-procured material sheet, the
+    // material prices taken from it, the labour-material-machine summary, then the estimate.
+    const auto sheet10 = doc.gcdb.query(QStringLiteral("SELECT debh FROM tjb WHERE sy = ? AND bg = 10 AND lbid = 1"), {unit});
+    if (!sheet10.empty()) {
+      ostrel::calc::recalculateUnit(doc, 10);
+      for (const auto& r : sheet10) {
+        const QString code = r[0].toString();
+        const double dj = val(doc.gcdb.scalar(QStringLiteral("SELECT dj FROM tjb WHERE sy = ? AND bg = 10 AND debh = ?"), {unit, code}));
+        ASSERT_TRUE(ostrel::calc::jsclj(doc, unit, ostrel::calc::kDedj, dj, code).done);
+      }
+    }
+    ostrel::calc::rcj(doc, unit, 0);
+    ostrel::calc::jsrcjhj(doc, unit);
     const auto result = ostrel::calc::recalculateUnit(doc, 1);
     ostrel::calc::loadqtfy(doc, unit);
     ASSERT_TRUE(result.total.has_value());
@@ -137,6 +221,9 @@ TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
     EXPECT_DOUBLE_EQ(*result.total, shipped.zzj);
     EXPECT_DOUBLE_EQ(again.zzj, shipped.zzj);
     EXPECT_DOUBLE_EQ(again.summary, shipped.summary);
+    // The status bar shows the estimate's total; the fee summary's total is the same to the cent.
+    EXPECT_EQ(result.statusText, Compute::statusText(again.zzj));
+    EXPECT_NEAR(again.summary, again.zzj, kOneCent);
     for (auto it = shipped.hj.constBegin(); it != shipped.hj.constEnd(); ++it) {
       EXPECT_DOUBLE_EQ(again.hj.value(it.key()), it.value()) << "row " << it.key();
     }

@@ -6,6 +6,7 @@
 #include "calc/feeratesderive.h"
 #include "calc/feetablecalc.h"
 #include "calc/marketprice.h"
+#include "calc/materialcalc.h"
 #include "calc/pricefile.h"
 #include "calc/rcj.h"
 #include "calc/variablesload.h"
@@ -15,17 +16,22 @@
 #include "document/opener.h"
 #include "document/projecttree.h"
 #include "library/documentlibrary.h"
+#include "report/richpage.h"
 #include "shell/manager/newproject.h"
 #include "store/database.h"
 #include "store/values.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <stdexcept>
 
 namespace ostrel::mkdata {
@@ -84,28 +90,47 @@ class UnitRows {
 
   void quantity(qint64 id, double q) { db_.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {q, id}); }
 
-  // A quota sub-item under an item, its quantity in the quota's unit; a measured value (haul
-  // distance, thickness) converts it by its auxiliary step quota as the conversion dialog does.
-  void subItem(qint64 parent, const QString& quota, double q, const QString& measured) {
+  // A quota sub-item under a row of either sheet, its quantity in the quota's unit, converted as the
+  // conversion dialog does: a measured value (haul distance, thickness) by its auxiliary step quota,
+  // footnote options ticked by their captions, the row's mix swapped for another mix of the library.
+  void subItem(qint64 parent, const QJsonArray& line) {
+    const QString quota = line.at(0).toString();
     const qint64 id = nextId();
-    const int depth = db_.scalar(QStringLiteral("SELECT lbid FROM tjb WHERE id = ?"), {parent}).toInt() + 1;
-    db_.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, syid, lbid, bg, lb) VALUES (?, ?, ?, ?, ?, 1, '子目')"),
-                {id, parent, doc_.dqsy, id, depth});
+    const auto at = db_.queryOne(QStringLiteral("SELECT lbid, bg FROM tjb WHERE id = ?"), {parent});
+    if (!at) fail(QStringLiteral("sample project: no parent row for ") + quota);
+    db_.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, syid, lbid, bg, lb) VALUES (?, ?, ?, ?, ?, ?, '子目')"),
+                {id, parent, doc_.dqsy, id, (*at)[0].toInt() + 1, (*at)[1]});
     if (!Compute::writeQuota(doc_, id, quota, false)) fail(QStringLiteral("sample project: no quota ") + quota);
-    db_.execute(QStringLiteral("UPDATE tjb SET gcl = ?, jsgs = NULL WHERE id = ?"), {q, id});
-    if (measured.isEmpty()) return;
+    db_.execute(QStringLiteral("UPDATE tjb SET gcl = ?, jsgs = NULL WHERE id = ?"), {line.at(1).toDouble(), id});
+    const QString measured = line.size() > 2 && !line.at(2).isNull() ? line.at(2).toVariant().toString() : QString();
+    const QJsonObject choices = line.size() > 3 ? line.at(3).toObject() : QJsonObject();
+    if (measured.isEmpty() && choices.isEmpty()) return;
     content::ConversionSetup setup = content::loadConversion(doc_, id);
-    if (setup.auxiliary.empty()) fail(QStringLiteral("sample project: no step quota for ") + quota);
-    setup.auxiliary.front().actual = measured;
+    if (!measured.isEmpty()) {
+      if (setup.auxiliary.empty()) fail(QStringLiteral("sample project: no step quota for ") + quota);
+      setup.auxiliary.front().actual = measured;
+    }
+    if (const QString option = choices.value(QStringLiteral("option")).toString(); !option.isEmpty()) {
+      const auto found = std::find_if(setup.options.begin(), setup.options.end(),
+                                      [&](const content::OptionRule& o) { return o.name.contains(option); });
+      if (found == setup.options.end()) fail(QStringLiteral("sample project: no option %1 for %2").arg(option, quota));
+      found->ticked = true;
+    }
+    setup.pickedMix = choices.value(QStringLiteral("mix")).toString();
     const content::ConversionOutcome done = content::applyConversion(doc_, setup);
     if (!done.applied) fail(QStringLiteral("sample project: conversion of %1 refused: %2").arg(quota, done.error));
   }
 
+  // The quota sub-items of a JSON list under a row.
+  void subItems(qint64 parent, const QJsonArray& lines) {
+    for (const QJsonValue& s : lines) subItem(parent, s.toArray());
+  }
+
   // Rows in outline order: each row's order number follows its parent's, children by id.
-  void renumber() {
+  void renumber(int sheet) {
     QHash<qint64, QList<qint64>> children;
     QList<qint64> tops;
-    for (const store::Row& r : db_.query(QStringLiteral("SELECT id, sybh FROM tjb WHERE sy = ? AND bg = 1 ORDER BY syid, id"), {doc_.dqsy})) {
+    for (const store::Row& r : db_.query(QStringLiteral("SELECT id, sybh FROM tjb WHERE sy = ? AND bg = ? ORDER BY syid, id"), {doc_.dqsy, sheet})) {
       const qint64 parent = r[1].toLongLong();
       (parent == 0 ? tops : children[parent]).append(r[0].toLongLong());
     }
@@ -133,12 +158,9 @@ void fillUnit(DocSlot& doc, const store::Database& xtdb, const QJsonObject& unit
     const QJsonObject item = v.toObject();
     const qint64 id = rows.item(text(item, "code"));
     rows.quantity(id, item.value(QStringLiteral("quantity")).toDouble());
-    for (const QJsonValue& s : item.value(QStringLiteral("quotas")).toArray()) {
-      const QJsonArray line = s.toArray();
-      rows.subItem(id, line.at(0).toString(), line.at(1).toDouble(), line.size() > 2 ? line.at(2).toVariant().toString() : QString());
-    }
+    rows.subItems(id, item.value(QStringLiteral("quotas")).toArray());
   }
-  rows.renumber();
+  rows.renumber(1);
   for (const QJsonValue& v : unit.value(QStringLiteral("information")).toArray()) {
     doc.gcdb.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE sy = ? AND bl = ?"),
                      {v.toArray().at(1).toString(), doc.dqsy, v.toArray().at(0).toString()});
@@ -146,20 +168,87 @@ void fillUnit(DocSlot& doc, const store::Database& xtdb, const QJsonObject& unit
   tx.commit();
 }
 
-// The unit's market prices from the price file (an alternative keeps the file's main price), the
-// machine shifts and mixes priced again from their breakdowns by the resource summary, the estimate
-// recalculated, the fee tables computed and the estimate recalculated with their totals.
-void priceAndCompute(DocSlot& doc, const QString& priceFile) {
+// The unit's market prices from the price file (an alternative keeps the file's main price).
+void applyPrices(DocSlot& doc, const QString& priceFile) {
   calc::rcj(doc, doc.dqsy, 0);
   const calc::PriceFile file = calc::readPriceFile(priceFile, Keys::current().price);
   const calc::PricePlan plan = calc::planPriceFile(doc, doc.dqsy, file);
   const calc::PriceResult saved = calc::savescdj(doc, calc::chosenPrices(plan, {}));
   if (!saved.ok) fail(QStringLiteral("sample project: prices not taken: ") + saved.message);
+}
+
+void check(const calc::MaterialResult& r, const QString& code) {
+  if (!r.done) fail(QStringLiteral("sample project: material calculation of %1 refused %2").arg(code, r.message));
+}
+
+// The unit-price calculations of the unit's materials (材料计算): the card's fields, its freight lines
+// and, for a self-procured material, its row of sheet 10 with the quota sub-items of quarrying,
+// loading and haul, whose unit price becomes the material's source price.
+void materialPrices(DocSlot& doc, const store::Database& xtdb, const QJsonArray& materials) {
+  const int unit = doc.dqsy;
+  // The numeric fields a description may give, as the calculation grid takes them.
+  const std::pair<const char*, int> numbers[] = {{"ycshl", calc::kYcshl}, {"ywshl", calc::kYwshl}, {"cgbgfl", calc::kCgbgfl},
+                                                 {"bz", calc::kBz}, {"dedj", calc::kDedj}};
+  QStringList selfProcured;
+  for (const QJsonValue& v : materials) {
+    const QJsonObject m = v.toObject();
+    const QString code = text(m, "code");
+    const QJsonObject own = m.value(QStringLiteral("selfProcured")).toObject();
+    check(calc::jsclj(doc, unit, calc::kDd, m.value(QStringLiteral("dd")).toString(), code, [&] { return !own.isEmpty(); }), code);
+    for (const auto& [key, field] : numbers) {
+      const QJsonValue given = m.value(QLatin1String(key));
+      if (!given.isUndefined()) check(calc::jsclj(doc, unit, field, given.toDouble(), code), code);
+    }
+    qint64 line = doc.gcdb.scalar(QStringLiteral("SELECT min(id) FROM 运费计算 WHERE cjid = ?"), {code}).toLongLong();
+    for (const QJsonValue& f : m.value(QStringLiteral("freight")).toArray()) {
+      const QJsonArray values = f.toArray();  // dd, ysgj, dwyz, yj, zsdj, zssl, qtfy, yjzj, ss
+      for (int c = 0; c < values.size(); ++c) {
+        if (values.at(c).isNull()) continue;
+        check(calc::storeFreight(doc, unit, code, line, c + 1, values.at(c).toVariant().toString()), code);
+      }
+      line = 0;
+    }
+    if (own.isEmpty()) continue;
+    store::Transaction tx(doc.gcdb);
+    UnitRows rows(doc, xtdb);
+    const qint64 row = doc.gcdb.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = 10 AND debh = ?"), {unit, code}).toLongLong();
+    if (row == 0) fail(QStringLiteral("sample project: no self-procured row for ") + code);
+    rows.quantity(row, own.value(QStringLiteral("quantity")).toDouble());
+    rows.subItems(row, own.value(QStringLiteral("quotas")).toArray());
+    rows.renumber(10);
+    tx.commit();
+    selfProcured << code;
+  }
+  // The machine shifts of quarrying and haul priced from their breakdowns before sheet 10 is
+  // computed, as the program does before it carries the sheet's unit prices into the materials.
+  calc::rcj(doc, unit, 0);
+  calc::jsrcjhj(doc, unit);
+  calc::recalculateUnit(doc, 10);
+  for (const QString& code : selfProcured) {
+    const QVariant dj = doc.gcdb.scalar(QStringLiteral("SELECT dj FROM tjb WHERE sy = ? AND bg = 10 AND debh = ?"), {unit, code});
+    check(calc::jsclj(doc, unit, calc::kDedj, val(dj), code), code);
+  }
+}
+
+// The machine shifts and mixes priced again from their breakdowns by the resource summary, the
+// estimate recalculated, the fee tables computed and the estimate recalculated with their totals.
+void compute(DocSlot& doc) {
   calc::rcj(doc, doc.dqsy, 0);
   calc::jsrcjhj(doc, doc.dqsy);
   calc::recalculateUnit(doc, 1);
   calc::loadqtfy(doc, doc.dqsy);
   calc::recalculateUnit(doc, 1);
+}
+
+// The project's rich-text pages (封面, 总说明): HTML files beside the description, stored as the
+// page editor stores them, with the markers the pages fill from the project information.
+void richPages(const DocSlot& doc, const QString& descriptionPath, const QJsonObject& pages) {
+  const QDir dir = QFileInfo(descriptionPath).dir();
+  for (auto it = pages.constBegin(); it != pages.constEnd(); ++it) {
+    QFile f(dir.filePath(it.value().toString()));
+    if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read ") + f.fileName());
+    if (!report::storeRichPage(doc.gcdb, it.key(), QString::fromUtf8(f.readAll()))) fail(QStringLiteral("sample project: no page ") + it.key());
+  }
 }
 
 }  // namespace
@@ -213,11 +302,26 @@ void buildSampleProject(const QString& descriptionPath, const QString& distDir) 
     ids.push_back(added.unit);
   }
   const QString priceFile = ProgramFolder::path(QStringLiteral("价格文件/") + text(description, "priceFile") + QStringLiteral(".qzjg"));
-  for (int k = 0; k < units.size(); ++k) {
+  const auto use = [&](int k) {
     if (!document::opendb(docs, slot, ids[size_t(k)])) fail(QStringLiteral("sample project: cannot open a unit"));
+  };
+  for (int k = 0; k < units.size(); ++k) {
+    use(k);
     fillUnit(doc, docs.xtdb, units.at(k).toObject());
-    priceAndCompute(doc, priceFile);
+    applyPrices(doc, priceFile);
   }
+  // Material prices are the project's own: worked out once, on the sheet 10 of the unit that lists them.
+  for (int k = 0; k < units.size(); ++k) {
+    const QJsonArray materials = units.at(k).toObject().value(QStringLiteral("materials")).toArray();
+    if (materials.isEmpty()) continue;
+    use(k);
+    materialPrices(doc, docs.xtdb, materials);
+  }
+  for (int k = 0; k < units.size(); ++k) {
+    use(k);
+    compute(doc);
+  }
+  richPages(doc, descriptionPath, description.value(QStringLiteral("pages")).toObject());
   doc.gcdb.executeScript(QStringLiteral("VACUUM"));
   doc.gcdb.close();
 }
