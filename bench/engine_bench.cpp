@@ -8,7 +8,9 @@
 // writes them, so that each statement is compiled anew. Everything runs in one transaction on the
 // same keyed file; every iteration first changes a rate so that every row has new figures to
 // write. The counters give seconds per content row and how many times slower a baseline is than
-// the engine on the same project, by wall clock (which includes waits for the disk) and by CPU time.
+// the engine on the same project, by wall clock (which includes waits for the disk) and by CPU time;
+// for the engine also the most memory one recalculation takes above what the process held before
+// it (the first one grows SQLite's page cache, which the project then keeps: sqlite_MB).
 
 #include "calc/engine.h"
 #include "calc/feerates.h"
@@ -275,8 +277,8 @@ void engineRecalc(benchmark::State& state, bool changeRates, bool cold) {
       doc.gcdb = Database::open(path, ostrel::test::builtKeys().project, ostrel::store::OpenMode::ReadWrite);
       ostrel::store::useWriteAheadLog(doc.gcdb);
     }
-    const double before = bench::residentMegabytes();
     bench::resetPeakMemory();
+    const double before = bench::residentMegabytes();
     state.ResumeTiming();
     times.push_back(bench::seconds([&] {
       cpu.push_back(bench::cpuSeconds([&] { written = ostrel::calc::recalculateUnit(doc, 1).rowsWritten; }));
@@ -292,6 +294,7 @@ void engineRecalc(benchmark::State& state, bool changeRates, bool cold) {
   state.counters["rows_written"] = written;
   state.counters["peak_extra_MB"] = extra;
   state.counters["peak_MB"] = bench::peakMegabytes();
+  state.counters["sqlite_MB"] = double(sqlite3_memory_used()) / (1024 * 1024);  // mostly the page cache the project keeps
   static std::map<std::pair<bool, bool>, std::pair<double, double>> perRowAt1k;
   if (p.contentRows == 1000) perRowAt1k[{changeRates, cold}] = {median / p.contentRows, cpuMedian / p.contentRows};
   const auto small = perRowAt1k.find({changeRates, cold});

@@ -35,7 +35,9 @@ void RowTable::reserve(qint64 rows) {
   cells_.reserve(n * columns_.size());
   ids_.reserve(n);
   slot_.reserve(n);
+  slotIds_.reserve(n);
   stored_.reserve(n);
+  kept_.reserve(n * ((columns_.size() + 63) / 64));
   everWritten_.reserve(n);
   rowById_.reserve(qsizetype(n));
 }
@@ -47,6 +49,7 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
                                    QStringLiteral(" from tjb where ") + condition);
   st.bindAll(params);
   const size_t width = columns_.size();
+  keptWords_ = (width + 63) / 64;
   double number = 0;
   while (st.next()) {
     if (st.numberAt(idColumn_, &number) != store::Statement::Kind::Number) continue;
@@ -55,7 +58,9 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
     rowById_.insert(rowId, int(ids_.size()));
     ids_.push_back(rowId);
     slot_.push_back(qint32(stored_.size()));
+    slotIds_.push_back(rowId);
     stored_.push_back(-1);
+    kept_.resize(kept_.size() + keptWords_, 0);
     everWritten_.push_back(0);
     for (size_t c = 0; c < width; ++c) {
       switch (st.numberAt(int(c), &number)) {
@@ -63,8 +68,7 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
           cells_.push_back(Cell::ofNumber(number));
           break;
         case store::Statement::Kind::Text:
-          cells_.push_back(Cell::ofText(qint32(texts_.size())));
-          texts_.push_back(st.value(int(c)).toString());
+          cells_.push_back(Cell::ofText(textIndex(st.textAt(int(c)))));
           break;
         case store::Statement::Kind::Null:
           cells_.push_back(Cell());
@@ -73,6 +77,16 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
     }
   }
   sortRows();
+}
+
+qint32 RowTable::textIndex(QByteArrayView utf8) {
+  const std::string_view bytes(utf8.data(), size_t(utf8.size()));
+  const auto found = textIndex_.find(bytes);
+  if (found != textIndex_.end()) return found->second;
+  const qint32 index = qint32(texts_.size());
+  texts_.push_back(QString::fromUtf8(utf8));
+  textIndex_.emplace(std::string(bytes), index);
+  return index;
 }
 
 // Rows in sheet order: by syid (null first), then by id. Only the row order moves; the cells stay
@@ -90,16 +104,13 @@ void RowTable::sortRows() {
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
   std::vector<qint64> ids(n);
   std::vector<qint32> slotOf(n);
-  std::vector<char> everWritten(n);
   for (size_t i = 0; i < n; ++i) {
     const size_t from = size_t(order[i]);
     ids[i] = ids_[from];
     slotOf[i] = slot_[from];
-    everWritten[i] = everWritten_[from];
   }
   ids_ = std::move(ids);
   slot_ = std::move(slotOf);
-  everWritten_ = std::move(everWritten);
   rowById_.clear();
   for (size_t i = 0; i < n; ++i) rowById_.insert(ids_[i], int(i));
 }
@@ -127,13 +138,32 @@ QString RowTable::text(int row, int column) const {
   }
 }
 
-void RowTable::keepStored(int row, int column) {
-  qint32& last = stored_[size_t(slot_[size_t(row)])];
-  for (qint32 k = last; k >= 0; k = storedCells_[size_t(k)].next) {
-    if (storedCells_[size_t(k)].column == column) return;
+bool RowTable::hasText(int row, int column) const {
+  const Cell& c = cell(row, column);
+  switch (c.kind()) {
+    case Cell::Number: return true;
+    case Cell::Text: return !texts_[size_t(c.text())].isEmpty();
+    default: return false;
   }
-  storedCells_.push_back({rowCells(row)[column], qint32(column), last});
-  last = qint32(storedCells_.size()) - 1;
+}
+
+void RowTable::keepStored(int row, int column) {
+  const qint32 slot = slot_[size_t(row)];
+  quint64& word = kept_[size_t(slot) * keptWords_ + size_t(column) / 64];
+  const quint64 bit = quint64(1) << (column % 64);
+  if (word & bit) return;
+  word |= bit;
+  qint32& last = stored_[size_t(slot)];
+  if (last < 0) dirty_.push_back(slot);
+  const StoredCell kept{rowCells(row)[column], qint32(column), last};
+  if (freeCells_ >= 0) {
+    last = freeCells_;
+    freeCells_ = storedCells_[size_t(freeCells_)].next;
+    storedCells_[size_t(last)] = kept;
+  } else {
+    storedCells_.push_back(kept);
+    last = qint32(storedCells_.size()) - 1;
+  }
 }
 
 void RowTable::setNumber(int row, int column, double value) {
@@ -175,41 +205,55 @@ void RowTable::bind(store::Statement& st, int parameter, const Cell& c) const {
   }
 }
 
-int RowTable::writeBack(const store::Database& db) {
-  int written = 0;
-  std::vector<int> changed;
-  for (size_t r = 0; r < ids_.size(); ++r) {
-    qint32& last = stored_[size_t(slot_[r])];
-    if (last < 0) continue;
-    const Cell* cells = rowCells(int(r));
-    changed.clear();
-    for (qint32 k = last; k >= 0; k = storedCells_[size_t(k)].next) {
-      const StoredCell& kept = storedCells_[size_t(k)];
-      if (!same(cells[kept.column], kept.stored, texts_)) changed.push_back(kept.column);
-    }
-    last = -1;  // what the row holds now is what is stored
-    if (changed.empty()) continue;
-    std::sort(changed.begin(), changed.end());
-    const std::string key(reinterpret_cast<const char*>(changed.data()), changed.size() * sizeof(int));
-    auto found = updates_.find(key);
-    if (found == updates_.end()) {
-      QStringList sets;
-      for (const int c : changed) sets << store::quoteIdentifier(columns_[size_t(c)]) + QStringLiteral("=?");
-      found = updates_.emplace(key, db.prepare(QStringLiteral("update tjb set ") + sets.join(QLatin1Char(',')) +
-                                               QStringLiteral(" where id=?"))).first;
-    }
-    store::Statement& update = found->second;
-    int parameter = 0;
-    for (const int c : changed) bind(update, ++parameter, cells[c]);
-    update.bindInteger(++parameter, ids_[r]);
-    update.execute();
-    ++written;
-    if (!everWritten_[r]) {
-      everWritten_[r] = 1;
-      ++rowsWritten_;
-    }
+bool RowTable::writeSlot(const store::Database& db, qint32 slot) {
+  qint32& last = stored_[size_t(slot)];
+  if (last < 0) return false;
+  const Cell* cells = &cells_[size_t(slot) * columns_.size()];
+  std::vector<int>& changed = changed_;
+  changed.clear();
+  qint32 first = last;
+  for (qint32 k = last; k >= 0; k = storedCells_[size_t(k)].next) {
+    const StoredCell& kept = storedCells_[size_t(k)];
+    if (!same(cells[kept.column], kept.stored, texts_)) changed.push_back(kept.column);
+    if (kept.next < 0) first = k;
   }
-  storedCells_.clear();
+  // What the row holds now is what is stored: its kept cells become free for other rows.
+  storedCells_[size_t(first)].next = freeCells_;
+  freeCells_ = last;
+  last = -1;
+  std::fill_n(kept_.begin() + qsizetype(size_t(slot) * keptWords_), keptWords_, 0);
+  if (changed.empty()) return false;
+  std::sort(changed.begin(), changed.end());
+  const std::string key(reinterpret_cast<const char*>(changed.data()), changed.size() * sizeof(int));
+  auto found = updates_.find(key);
+  if (found == updates_.end()) {
+    QStringList sets;
+    for (const int c : changed) sets << store::quoteIdentifier(columns_[size_t(c)]) + QStringLiteral("=?");
+    found = updates_.emplace(key, db.prepare(QStringLiteral("update tjb set ") + sets.join(QLatin1Char(',')) +
+                                             QStringLiteral(" where id=?"))).first;
+  }
+  store::Statement& update = found->second;
+  int parameter = 0;
+  for (const int c : changed) bind(update, ++parameter, cells[c]);
+  update.bindInteger(++parameter, slotIds_[size_t(slot)]);
+  update.execute();
+  if (!everWritten_[size_t(slot)]) {
+    everWritten_[size_t(slot)] = 1;
+    ++rowsWritten_;
+  }
+  return true;
+}
+
+void RowTable::writeRow(const store::Database& db, int row) { writeSlot(db, slot_[size_t(row)]); }
+
+int RowTable::writeBack(const store::Database& db) {
+  // In the order of the ids, which is mostly the order of the file's pages.
+  std::sort(dirty_.begin(), dirty_.end(), [this](qint32 a, qint32 b) { return slotIds_[size_t(a)] < slotIds_[size_t(b)]; });
+  int written = 0;
+  for (const qint32 slot : dirty_) {
+    if (writeSlot(db, slot)) ++written;
+  }
+  dirty_.clear();
   return written;
 }
 

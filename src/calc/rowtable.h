@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,8 @@ class RowTable {
   double number(int row, int column) const;
   // Texts as they are, numbers as their decimal text, null as "".
   QString text(int row, int column) const;
+  // Whether text() is not empty, without making the text.
+  bool hasText(int row, int column) const;
   void setNumber(int row, int column, double value);
   void setNull(int row, int column);
   RowCells cells(int row) const { return RowCells{rowCells(row), &texts_}; }
@@ -51,6 +54,9 @@ class RowTable {
   // Writes back every cell that differs from what was loaded or last written: one update per
   // changed row naming only its changed columns. Answers the number of rows written.
   int writeBack(const store::Database& db);
+  // The same for one row whose figures are final, so that a computation of many rows keeps the
+  // stored values of only the rows in hand.
+  void writeRow(const store::Database& db, int row);
   // Rows written back at least once.
   int rowsWritten() const { return rowsWritten_; }
 
@@ -59,29 +65,48 @@ class RowTable {
   // The row's cells in storage; rows keep their storage slot when sorted.
   Cell* rowCells(int row) { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
   const Cell* rowCells(int row) const { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
+  // A text read from the database, each distinct text kept once.
+  qint32 textIndex(QByteArrayView utf8);
   // Keeps the cell as the database holds it before its first change.
   void keepStored(int row, int column);
+  // Writes the changed cells of the row in a storage slot and forgets its kept cells; answers
+  // whether anything was written.
+  bool writeSlot(const store::Database& db, qint32 slot);
   static bool same(const Cell& a, const Cell& b, const std::vector<QString>& texts);
   void bind(store::Statement& st, int parameter, const Cell& c) const;
+
+  // Texts by their UTF-8 bytes, looked up without making a string.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
 
   QHash<QString, QString> real_;  // lower-case name -> name as tjb spells it
   std::vector<QString> columns_;
   QHash<QString, int> layout_;    // lower-case name -> index
   int idColumn_ = -1;
   int syidColumn_ = -1;
+  size_t keptWords_ = 0;          // words of a row's kept-column mask
   std::vector<Cell> cells_;       // by storage slot, columns_.size() per row
   std::vector<qint32> slot_;      // row -> storage slot
-  // The stored values of changed cells, a list per row: only what changes is kept.
+  std::vector<qint64> slotIds_;   // storage slot -> row id
+  // The stored values of changed cells, a list per row: only what changes is kept, and only until
+  // the row is written.
   struct StoredCell {
     Cell stored;
     qint32 column;
-    qint32 next;  // the row's previous kept cell, -1 at its first
+    qint32 next;  // the row's previous kept cell (or the next free one), -1 at its first
   };
   std::vector<qint32> stored_;    // storage slot -> its last kept cell in storedCells_, -1 unchanged
+  std::vector<quint64> kept_;     // storage slot -> mask of its kept columns, keptWords_ a row
   std::vector<StoredCell> storedCells_;
+  qint32 freeCells_ = -1;         // first reusable entry of storedCells_
+  std::vector<qint32> dirty_;     // storage slots with kept cells, in the order they changed
+  std::vector<int> changed_;      // the changed columns of the row being written
   std::vector<QString> texts_;
+  std::unordered_map<std::string, qint32, TextHash, std::equal_to<>> textIndex_;
   std::vector<qint64> ids_;
-  std::vector<char> everWritten_;
+  std::vector<char> everWritten_;  // by storage slot
   int rowsWritten_ = 0;
   QHash<qint64, int> rowById_;
   std::unordered_map<std::string, store::Statement> updates_;  // changed-column set -> update

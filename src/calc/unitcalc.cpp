@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace ostrel::calc {
@@ -125,7 +126,8 @@ void UnitCalc::ensureRates() {
 
 void UnitCalc::afterLoad() {
   const size_t n = size_t(table_.rowCount());
-  resources_.resize(n);
+  firstLine_.resize(n, -1);
+  lastLine_.resize(n, -1);
   resourcesLoaded_.resize(n, 0);
   state_.resize(n);
 }
@@ -219,10 +221,16 @@ void UnitCalc::loadAround(qint64 id, bool withTotals) {
 void UnitCalc::readResources(const QString& condition, const QVariantList& params, bool sheetOnly) {
   store::Statement st = db_.prepare(QStringLiteral("select id,cjlb,dedj,scdj,shl,xs,note from hlb where ") + condition);
   st.bindAll(params);
+  // A row's lines mostly follow one another: the row found for one line serves the next.
+  double lastId = std::numeric_limits<double>::quiet_NaN();
+  int r = -1;
   while (st.next()) {
     double rowId = 0;
     if (st.numberAt(0, &rowId) != store::Statement::Kind::Number) continue;
-    const int r = table_.rowOf(qint64(rowId));
+    if (rowId != lastId) {
+      lastId = rowId;
+      r = table_.rowOf(qint64(rowId));
+    }
     if (r < 0 || (sheetOnly && table_.number(r, c_.bg) != sheet_)) continue;
     const auto number = [&st](int i) { return storedNumber(st, i); };
     ResourceLine line;
@@ -233,26 +241,67 @@ void UnitCalc::readResources(const QString& condition, const QVariantList& param
     line.set(ResourceLine::Market, product(number(3), shl, xs));
     line.set(ResourceLine::Shl, shl);
     double ignored = 0;
-    line.owner = st.numberAt(6, &ignored) == store::Statement::Kind::Text && st.value(6).toString() == QStringLiteral("甲供材");
-    resources_[size_t(r)].push_back(line);
+    static const QByteArray kOwner = QStringLiteral("甲供材").toUtf8();
+    line.owner = st.numberAt(6, &ignored) == store::Statement::Kind::Text && st.textAt(6) == kOwner;
+    addLine(r, line);
   }
 }
 
-std::vector<UnitCalc::ResourceLine>& UnitCalc::resources(int row) {
+void UnitCalc::addLine(int row, const ResourceLine& added) {
+  const qint32 index = lineCount_++;
+  if (size_t(index) % kLineChunk == 0) {
+    lineChunks_.emplace_back();
+    lineChunks_.back().reserve(kLineChunk);
+  }
+  lineChunks_.back().push_back(added);
+  qint32& last = lastLine_[size_t(row)];
+  if (last >= 0) {
+    lineAt(last).next = index;
+  } else {
+    firstLine_[size_t(row)] = index;
+  }
+  last = index;
+}
+
+qint32 UnitCalc::resources(int row) {
   if (!resourcesLoaded_[size_t(row)]) {
     readResources(QStringLiteral("id=?"), {table_.id(row)}, false);
     resourcesLoaded_[size_t(row)] = 1;
   }
-  return resources_[size_t(row)];
+  return firstLine_[size_t(row)];
 }
 
 double UnitCalc::amount(double value) const { return roundHalfAway(value, decimals_); }
 
-bool UnitCalc::isContent(int row) const { return contentKinds().contains(table_.text(row, c_.lb)); }
-
-bool UnitCalc::isFixedFee(int row) const {
-  return table_.text(row, c_.lb) == QStringLiteral("费用") && !children_.contains(table_.id(row));
+quint8 UnitCalc::kindOf(int row) const {
+  const auto flags = [](const QString& kind) {
+    quint8 f = 0;
+    if (contentKinds().contains(kind)) f |= ContentKind;
+    if (kind == QStringLiteral("清单")) f |= BillKind;
+    if (kind == QStringLiteral("子目") || kind == QStringLiteral("估价")) f |= SpreadKind;
+    if (kind == QStringLiteral("费用")) f |= FeeKind;
+    return f;
+  };
+  const Cell& c = table_.cell(row, c_.lb);
+  if (c.kind() != Cell::Text) return flags(table_.text(row, c_.lb));
+  const size_t t = size_t(c.text());
+  if (t >= kindOfText_.size()) kindOfText_.resize(t + 1, -1);
+  if (kindOfText_[t] < 0) kindOfText_[t] = flags(table_.text(row, c_.lb));
+  return quint8(kindOfText_[t]);
 }
+
+int UnitCalc::feeClass(int row) const {
+  const Cell& c = table_.cell(row, c_.fy);
+  if (c.kind() != Cell::Text) return feeClassOf(table_.text(row, c_.fy));
+  const size_t t = size_t(c.text());
+  if (t >= feeClassOfText_.size()) feeClassOfText_.resize(t + 1, std::numeric_limits<qint32>::min());
+  if (feeClassOfText_[t] == std::numeric_limits<qint32>::min()) feeClassOfText_[t] = feeClassOf(table_.text(row, c_.fy));
+  return feeClassOfText_[t];
+}
+
+bool UnitCalc::isContent(int row) const { return kindOf(row) & ContentKind; }
+
+bool UnitCalc::isFixedFee(int row) const { return (kindOf(row) & FeeKind) && !children_.contains(table_.id(row)); }
 
 void UnitCalc::prepareRow(int row, int mode) {
   ensureRates();
@@ -267,10 +316,11 @@ void UnitCalc::prepareRow(int row, int mode) {
 
   // Sums by resource category at quota and market prices; each category's sum is rounded to the
   // amount format. The owner-supplied amount counts the 甲供材 lines of every category.
-  std::vector<ResourceLine>& lines = resources(row);
+  const qint32 lines = resources(row);
   std::array<std::optional<double>, 9> quota{}, market{};
   std::map<std::optional<double>, std::optional<double>> owner;
-  for (const ResourceLine& line : lines) {
+  for (qint32 k = lines; k >= 0; k = lineAt(k).next) {
+    const ResourceLine& line = lineAt(k);
     const std::optional<double> category = line.get(ResourceLine::Category);
     if (category && *category >= 0 && *category <= 8 && *category == std::floor(*category)) {
       const size_t k = size_t(*category);
@@ -286,11 +336,12 @@ void UnitCalc::prepareRow(int row, int mode) {
   const double gcl = table_.number(row, c_.gcl);
   s.jgc = gcl * ownerAmount;
 
-  if (!lines.empty()) {
+  if (lines >= 0) {
     // Category-0 lines carry the row's quota direct cost per unit, a whole number (halves to even).
     const double consumption = roundHalfEven(rgf + clf + jxf, 0);
     bool differs = false;
-    for (ResourceLine& line : lines) {
+    for (qint32 k = lines; k >= 0; k = lineAt(k).next) {
+      ResourceLine& line = lineAt(k);
       const std::optional<double> category = line.get(ResourceLine::Category);
       if (!category || *category != 0) continue;
       const std::optional<double> shl = line.get(ResourceLine::Shl);
@@ -298,7 +349,7 @@ void UnitCalc::prepareRow(int row, int mode) {
       line.set(ResourceLine::Shl, consumption);
     }
     if (differs) categoryZero_.emplace_back(table_.id(row), consumption);
-  } else if (table_.text(row, c_.lb) != QStringLiteral("清单")) {
+  } else if (!(kindOf(row) & BillKind)) {
     s.noContent = true;
   }
 
@@ -324,7 +375,7 @@ void UnitCalc::feeRow(int row) {
     }
     return;
   }
-  const int feeClass = feeClassOf(table_.text(row, c_.fy));
+  const int feeClass = this->feeClass(row);
   const double jgc = decimalForm(s.jgc);
   for (const FeeLine& line : program_) {
     if (line.skip) continue;
@@ -378,7 +429,7 @@ void UnitCalc::rollUp(int row) {
   }
   // A row without children gets 0 in every rolled-up column; one with a formula keeps its total and
   // unit price for the totals stage, which computes them and lets the formula see the old total.
-  const bool keepTotal = found == children_.constEnd() && !table_.text(row, c_.js).isEmpty();
+  const bool keepTotal = found == children_.constEnd() && table_.hasText(row, c_.js);
   const double total = hjSum.value_or(0.0);
   if (keepTotal) {
     // unchanged
@@ -396,8 +447,7 @@ void UnitCalc::rollUp(int row) {
 }
 
 std::optional<double> UnitCalc::rcjContribution(int row) const {
-  const QString kind = table_.text(row, c_.lb);
-  if (kind != QStringLiteral("子目") && kind != QStringLiteral("估价")) return std::nullopt;
+  if (!(kindOf(row) & SpreadKind)) return std::nullopt;
   if (table_.number(row, c_.tj) == 0) return std::nullopt;
   for (const int c : {c_.rgf, c_.clf, c_.jxf, c_.gcl}) {
     if (table_.isNull(row, c)) return std::nullopt;
@@ -466,6 +516,9 @@ bool UnitCalc::wholeSheet() {
       } else {
         rollUp(r);
       }
+      // Final until the totals stage: written now, so that only the rows in hand keep their
+      // stored values.
+      table_.writeRow(db_, r);
       if (hooks_.progress && (++done % 256) == 0) hooks_.progress(done, progressMax_);
     }
   }

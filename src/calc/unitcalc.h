@@ -60,7 +60,7 @@ class UnitCalc {
     std::array<int, 31> named;
   };
   // One resource line packed in 40 bytes (a unit holds hundreds of thousands): four values, each
-  // possibly missing.
+  // possibly missing, and the next line of its row.
   class ResourceLine {
    public:
     enum Field { Category, Quota, Market, Shl };  // cjlb, dedj*shl*xs, scdj*shl*xs, shl
@@ -72,6 +72,7 @@ class UnitCalc {
       present_ = quint8(v ? present_ | (1u << f) : present_ & ~(1u << f));
     }
     bool owner = false;  // note 甲供材
+    qint32 next = -1;    // the row's next line, -1 after its last
 
    private:
     double values_[4] = {};
@@ -94,7 +95,15 @@ class UnitCalc {
   // The spread denominator over the stored rows of the unit, as the document keeps it (calc/unitsums.h).
   double storedRcjhj() const;
   void readResources(const QString& condition, const QVariantList& params, bool sheetOnly);
-  std::vector<ResourceLine>& resources(int row);
+  void addLine(int row, const ResourceLine& line);
+  ResourceLine& lineAt(qint32 index) { return lineChunks_[size_t(index) / kLineChunk][size_t(index) % kLineChunk]; }
+  // The row's resource lines (read first when not yet read): the first, -1 when it has none.
+  qint32 resources(int row);
+
+  // What the kind (lb) of a row makes of it.
+  enum KindFlag : quint8 { ContentKind = 1, BillKind = 2, SpreadKind = 4, FeeKind = 8 };
+  quint8 kindOf(int row) const;
+  int feeClass(int row) const;
 
   double amount(double value) const;
   bool isContent(int row) const;
@@ -131,8 +140,17 @@ class UnitCalc {
   bool ratesResolved_ = false;
   QHash<qint64, std::vector<int>> children_;
   QSet<qint64> expanded_;  // rows loaded with all their children
-  std::vector<std::vector<ResourceLine>> resources_;
+  // Every resource line read, in reading order, in chunks that never move; each row's lines are
+  // chained from its first.
+  static constexpr size_t kLineChunk = 4096;
+  std::vector<std::vector<ResourceLine>> lineChunks_;
+  qint32 lineCount_ = 0;
+  std::vector<qint32> firstLine_;
+  std::vector<qint32> lastLine_;
   std::vector<char> resourcesLoaded_;
+  // Kind flags and fee classes by the text of lb and fy (few distinct texts in a unit).
+  mutable std::vector<qint16> kindOfText_;
+  mutable std::vector<qint32> feeClassOfText_;
   std::vector<RowState> state_;
   std::vector<std::pair<qint64, double>> categoryZero_;  // (row id, consumption) of category-0 lines
 

@@ -36,21 +36,24 @@ void UnitCalc::resum(int row, int mode) {
 }
 
 void UnitCalc::writeTotals(double total) {
+  // Each value is written only when it changed: a recalculation that changes nothing writes nothing.
+  const auto write = [this](const char* name, const QString& value) {
+    db_.execute(QStringLiteral("update gcxx set nr=? where bl=? and sy=? and nr is not ?"),
+                {value, QLatin1String(name), unit_, value});
+  };
   const QString text = numberText(total);
-  db_.execute(QStringLiteral("update gcxx set nr=? where bl='zzj' and sy=?"), {text, unit_});
+  write("zzj", text);
   statusText_ = Compute::statusText(total, doc_.xsfmt);
-  const double perUnit = jsbl(doc_, unit_, text + QStringLiteral("/sl"), sheet_);
-  db_.execute(QStringLiteral("update gcxx set nr=? where bl='jjzb' and sy=?"), {numberText(perUnit), unit_});
+  write("jjzb", numberText(jsbl(doc_, unit_, text + QStringLiteral("/sl"), sheet_)));
   // The capital words name the total as amounts are shown, in the document's amount format.
-  db_.execute(QStringLiteral("update gcxx set nr=? where bl='zzjdx' and sy=?"),
-              {Compute::dxje(roundHalfAway(total, decimalsOf(doc_.xsfmt))), unit_});
+  write("zzjdx", Compute::dxje(roundHalfAway(total, decimalsOf(doc_.xsfmt))));
   total_ = total;
 }
 
 void UnitCalc::totals(int mode) {
   const auto onSheet = [this](int r) { return !table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_; };
   const auto level = [this](int r) { return table_.isNull(r, c_.lbid) ? 0.0 : table_.number(r, c_.lbid); };
-  const auto hasText = [this](int r, int c) { return !table_.text(r, c).isEmpty(); };
+  const auto hasText = [this](int r, int c) { return table_.hasText(r, c); };
 
   int top = -1;
   for (int r = 0; r < table_.rowCount() && top < 0; ++r) {

@@ -341,6 +341,11 @@ Statement::Kind Statement::numberAt(int i, double* number) const {
   }
 }
 
+QByteArrayView Statement::textAt(int i) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  return QByteArrayView(text, text ? sqlite3_column_bytes(stmt_, i) : 0);
+}
+
 QVariant Statement::value(const QString& column) const {
   const int n = columnCount();
   for (int i = 0; i < n; ++i) {

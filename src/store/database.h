@@ -2,6 +2,7 @@
 // Thin access layer over SQLCipher: every database file of the program (project files, quota
 // libraries, price files, the standards and settings databases) is opened through it.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -83,6 +84,9 @@ class Statement {
   // value(i)).
   enum class Kind { Null, Number, Text };
   Kind numberAt(int i, double* number) const;
+  // The UTF-8 bytes of a text in column i of the current row, without making a QString; valid
+  // until the statement steps or is reset.
+  QByteArrayView textAt(int i) const;
   QVariant value(const QString& column) const;
   Row row() const;
   QString sql() const { return sql_; }

@@ -9,6 +9,7 @@
 #include "base/compute.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -201,9 +202,45 @@ TEST(Recalc, OneRunIsFinal) {
   EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("3600"));
   EXPECT_GT(first.rowsWritten, 0);
 
+  // The second run finds every figure as stored: it writes nothing at all, the totals included.
+  const int changesBefore = sqlite3_total_changes(p.doc.gcdb.handle());
   const auto second = Compute::jszj(p.doc, 2, 1, 1);
   EXPECT_EQ(second.rowsWritten, 0);
   EXPECT_DOUBLE_EQ(*second.total, 3600);
+  EXPECT_EQ(sqlite3_total_changes(p.doc.gcdb.handle()), changesBefore);
+}
+
+// Resource lines of several rows entered in turns (a line added to a sub-item later lies after
+// other rows' lines in the file) each count for their own row, whole-unit and row by row.
+TEST(Recalc, ResourceLinesOfRowsEnteredInTurns) {
+  ProjectFixture p;
+  p.feeLine(2, 1, QStringLiteral("rgf+clf+jxf"), QStringLiteral("dj"));
+  p.feeLine(2, 2, QStringLiteral("dj*gcl"), QStringLiteral("hj"));
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}}));
+  const qint64 a = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 2.0}}));
+  const qint64 b = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}}));
+  p.resource(a, 1, 10, 10, 1);
+  p.resource(b, 2, 400, 400, 1);
+  p.resource(a, 3, 5, 5, 2);
+  p.resource(b, 1, 7, 7, 1);
+  p.resource(a, 2, 1.25, 1.25, 4);
+
+  Compute::jszj(p.doc, 2, 1, 1);
+  const auto expect = [&] {
+    EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("rgf")), 10);
+    EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("clf")), 5);
+    EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("jxf")), 10);
+    EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("hj")), 50);
+    EXPECT_DOUBLE_EQ(p.number(b, QStringLiteral("rgf")), 7);
+    EXPECT_DOUBLE_EQ(p.number(b, QStringLiteral("clf")), 400);
+    EXPECT_DOUBLE_EQ(p.number(b, QStringLiteral("hj")), 407);
+    EXPECT_DOUBLE_EQ(p.number(top, QStringLiteral("hj")), 457);
+  };
+  expect();
+  p.doc.gcdb.execute(QStringLiteral("update tjb set dj=0, rgf=0, clf=0, jxf=0, hj=0 where id in (?, ?)"), {a, b});
+  Compute::jsfy(p.doc, 2, 1, a, 1);
+  Compute::jsfy(p.doc, 2, 1, b, 1);
+  expect();
 }
 
 // The engine values belong to the unit in use: a unit without a spread total spreads 1 (not the

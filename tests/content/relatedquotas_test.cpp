@@ -67,4 +67,24 @@ TEST_F(RelatedQuotasTest, MergingCombinesTheChosenQuotaIntoTheRow) {
   EXPECT_FALSE(line(4, QStringLiteral("含量C25"))) << "the content marker goes";
 }
 
+// The shipped library names its mixing, ready-mixed transport and pumping quotas: each kind and
+// mixing method of the dialog lists some of them.
+class ShippedRelatedQuotasTest : public test::ContentTest {
+ protected:
+  QStringList listed(int kind, bool mixer, bool merge) const {
+    QStringList out;
+    for (const RelatedQuota& q : relatedQuotas(doc_, {kind, QString(), mixer, merge})) out << q.deh;
+    return out;
+  }
+};
+
+TEST_F(ShippedRelatedQuotasTest, EveryKindListsQuotasOfTheLibrary) {
+  EXPECT_EQ(listed(0, true, false), (QStringList{QStringLiteral("4-11-11-3"), QStringLiteral("4-11-11-4")}));
+  EXPECT_EQ(listed(0, false, false), (QStringList{QStringLiteral("4-11-11-12"), QStringLiteral("4-11-11-13")}));
+  EXPECT_EQ(listed(1, true, false),
+            (QStringList{QStringLiteral("4-11-12-1"), QStringLiteral("4-11-12-2"), QStringLiteral("4-11-12-5")}));
+  EXPECT_EQ(listed(2, true, false), QStringList{QStringLiteral("4-11-11-22")});
+  EXPECT_EQ(listed(2, false, false), QStringList{QStringLiteral("4-11-11-23")});
+}
+
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(LibraryTablesTest, FiltersBindTheirValuesAndCheckTheirColumns) {
   EXPECT_EQ(numbers(quotas.list(Filter::any().like(QStringLiteral("mc"), QStringLiteral("*盖板*")).like(QStringLiteral("mc"), QStringLiteral("*土工格栅")))),
             (QStringList{QStringLiteral("4-6-13-2"), QStringLiteral("4-6-13-4"), QStringLiteral("4-6-13-6"), QStringLiteral("BC-001")}));
   EXPECT_TRUE(quotas.list(Filter::any()).empty());
-  EXPECT_EQ(quotas.list(Filter::all()).size(), 177u);
+  EXPECT_EQ(quotas.list(Filter::all()).size(), 253u);
 
   // A value is only ever a value.
   EXPECT_TRUE(quotas.list(Filter::all().equal(QStringLiteral("deh"), QStringLiteral("1' OR '1'='1"))).empty());
@@ -172,7 +172,7 @@ TEST_F(LibraryTablesTest, ConsumptionIsJoinedWithTheMaterialTableAndOrderedByCat
 
 TEST_F(LibraryTablesTest, ChaptersNotesAndConversionInformation) {
   ChapterTable chapters(lib_);
-  ASSERT_EQ(chapters.all().size(), 102u);
+  ASSERT_EQ(chapters.all().size(), 128u);
   const auto c = chapters.byId(25);
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->syid, QStringLiteral("25"));
@@ -184,7 +184,7 @@ TEST_F(LibraryTablesTest, ChaptersNotesAndConversionInformation) {
   EXPECT_EQ(chapters.bySyid(QStringLiteral("25"))->note, QStringLiteral("基础混凝土按设计尺寸计算。"));
   EXPECT_EQ(chapters.bySyid(QStringLiteral("25"))->btm, QStringLiteral("4-6-1.基础、承台"));
   chapters.setNote(QStringLiteral("nosuch"), QStringLiteral("x"));
-  EXPECT_EQ(chapters.all().size(), 102u);
+  EXPECT_EQ(chapters.all().size(), 128u);
 
   QuotaNoteTable notes(lib_);
   EXPECT_EQ(notes.find(QStringLiteral("1-1-6-1"))->nr, QStringLiteral("挖土、装土、运送、卸除、空回。"));
@@ -232,7 +232,7 @@ TEST_F(LibraryTablesTest, SystemValuesAreReadByPosition) {
   EXPECT_EQ(v.quotaPrefix, QStringLiteral("部07"));
   EXPECT_EQ(v.xtmc1, QStringLiteral("公路工程预算定额(2007)"));
   EXPECT_EQ(v.projectClasses, (QStringList{QStringLiteral("一类"), QStringLiteral("二类"), QStringLiteral("三类")}));
-  EXPECT_EQ(v.concreteRange, QStringLiteral("现浇混凝土|43-52"));
+  EXPECT_EQ(v.concreteRange, QStringLiteral("混凝土拌和及运输|178-186"));
   lib_.db().execute(QStringLiteral("UPDATE xtb SET xt3 = 'NULL' WHERE id = 2"));
   EXPECT_EQ(lib_.systemValues().projectClasses, (QStringList{QStringLiteral("一类"), QStringLiteral("二类")}));
 }
@@ -247,7 +247,7 @@ TEST_F(LibraryTablesTest, MaterialsChaptersAndCategories) {
   EXPECT_DOUBLE_EQ(m->xs, 1.0);
   EXPECT_EQ(materials.find(QStringLiteral("1135"))->cjlb, 3);
   EXPECT_EQ(materials.find(QStringLiteral("1"))->cjid1, QStringLiteral("1001001"));
-  EXPECT_EQ(materials.list(Filter::all().equal(QStringLiteral("sybh"), QStringLiteral("6"))).size(), 2u) << "the cements";
+  EXPECT_EQ(materials.list(Filter::all().equal(QStringLiteral("sybh"), QStringLiteral("6"))).size(), 3u) << "the cements";
 
   EXPECT_EQ(materials.nextSupplementaryCode(), QStringLiteral("BCL002"));
   Material added;
@@ -268,7 +268,7 @@ TEST_F(LibraryTablesTest, MaterialsChaptersAndCategories) {
   EXPECT_FALSE(materials.contains(QStringLiteral("BCL002")));
 
   MaterialChapterTable chapters(lib_);
-  EXPECT_EQ(chapters.all().size(), 29u);
+  EXPECT_EQ(chapters.all().size(), 30u);
   EXPECT_EQ(chapters.byTitle(QStringLiteral("水泥"))->sybid, QStringLiteral("6"));
   chapters.rename(QStringLiteral("水泥"), QStringLiteral("水泥及外加剂"));
   EXPECT_EQ(chapters.bySybid(QStringLiteral("6"))->btm, QStringLiteral("水泥及外加剂"));
@@ -335,7 +335,7 @@ TEST_F(LibraryTablesTest, BillRulesReadAndAllocateTheirKeysAsTheLibraryDoes) {
   rules.renameProcess(107, QStringLiteral("装载机装土方"));
   EXPECT_EQ(rules.processes(1).back().mc, QStringLiteral("装载机装土方"));
 
-  EXPECT_EQ(rules.addLinks(107, {QStringLiteral("1-1-9-5"), QStringLiteral("9-9-9")}), 139);
+  EXPECT_EQ(rules.addLinks(107, {QStringLiteral("1-1-9-5"), QStringLiteral("9-9-9")}), 154);
   ASSERT_EQ(rules.linkedQuotas(107, QStringLiteral("deb")).size(), 1u) << "a link to a number the quota table lacks stays unseen";
   rules.removeLink(107, QStringLiteral("1-1-9-5"));
   EXPECT_TRUE(rules.linkedQuotas(107, QStringLiteral("deb")).empty());

@@ -346,18 +346,22 @@ TEST_F(ShippedFiles, SystemValuesNameTheSupplementaryChaptersAndTheConcreteQuota
   EXPECT_EQ(offenders(db, QStringLiteral("SELECT deh FROM DEB WHERE deh LIKE 'BC-%' AND sybh <> '%1'").arg(first[3].toString())), "");
   EXPECT_EQ(offenders(db, QStringLiteral("SELECT cjid FROM CJB WHERE cjid LIKE 'BCL%' AND sybh <> '%1'").arg(first[4].toString())), "");
 
-  // Last row: "text|first-last", exactly the quotas whose consumption holds a concrete mix.
+  // Last row: "text|first-last", a contiguous id range of quotas.
   const QRegularExpressionMatch range =
       QRegularExpression(QStringLiteral("^[^|]*\\|(\\d+)-(\\d+)$")).match(xtb.back()[3].toString());
   ASSERT_TRUE(range.hasMatch()) << xtb.back()[3].toString().toStdString();
   const QStringList inRange = column(db, QStringLiteral("SELECT deh FROM DEB WHERE id BETWEEN %1 AND %2 ORDER BY id")
                                              .arg(range.captured(1), range.captured(2)));
-  // The range is the cast-in-place concrete section of the bridge chapter (node 004006); concrete
-  // of tunnels, walls and piles lies outside it.
-  const QStringList concrete = column(db, "SELECT DISTINCT d.deh FROM DEB d JOIN decjb c ON c.deh = d.deh "
-                                          "JOIN CJB j ON j.cjid = c.cjid WHERE j.cjlb = 4 AND j.mc LIKE '%混凝土%' "
-                                          "AND d.sybh IN (SELECT syid FROM desyb WHERE nodeid LIKE '004006%') ORDER BY d.id");
-  EXPECT_EQ(text(inRange), text(concrete));
+  // The range is the section of concrete mixing, ready-mixed transport and pumping (node 004005):
+  // the quotas the related-quota dialog lists, each under one of its kinds.
+  const QStringList section = column(db, "SELECT deh FROM DEB WHERE sybh IN (SELECT syid FROM desyb WHERE nodeid LIKE '004005%') "
+                                         "ORDER BY id");
+  EXPECT_EQ(text(inRange), text(section));
+  for (const Row& r : db.query(QStringLiteral("SELECT deh, mc FROM DEB WHERE id BETWEEN %1 AND %2").arg(range.captured(1), range.captured(2)))) {
+    const QString name = r[1].toString();
+    EXPECT_TRUE(name.contains(QStringLiteral("现场搅拌混凝土")) || name.contains(QStringLiteral("商品")) || name.contains(QStringLiteral("水下")))
+        << r[0].toString().toStdString();
+  }
   EXPECT_EQ(inRange.size(), range.captured(2).toInt() - range.captured(1).toInt() + 1);
 
   EXPECT_EQ(db.scalar("SELECT count(*) FROM 定额目录 WHERE bh = 0").toInt(), 1) << "price list 0 = DEB/CJB";

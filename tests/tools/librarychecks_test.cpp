@@ -62,4 +62,23 @@ TEST_F(LibraryChecks, EachFaultIsNamed) {
   }
 }
 
+// Every shipped price file prices the library's resources and nothing else; a code missing on
+// either side is named.
+TEST_F(LibraryChecks, PriceFilesCoverTheirLibrary) {
+  using ostrel::mkdata::checkPriceFile;
+  const Database lib = library();
+  for (const char* name : {"2016年4季度信息价", "2026年3季度信息价", "2026年4季度信息价"}) {
+    SCOPED_TRACE(name);
+    const Database prices = Database::open(home_.file(QStringLiteral("价格文件/%1.qzjg").arg(QString::fromUtf8(name))),
+                                           Keys::current().price, OpenMode::ReadWrite);
+    EXPECT_EQ(checkPriceFile(prices, lib).join(QLatin1Char('\n')).toStdString(), "");
+  }
+  const Database prices = Database::open(home_.file(QStringLiteral("价格文件/2026年4季度信息价.qzjg")), Keys::current().price, OpenMode::ReadWrite);
+  auto tx = prices.transaction();
+  prices.execute(QStringLiteral("DELETE FROM jgk WHERE cjid IN ('1603', '829')"));
+  prices.execute(QStringLiteral("INSERT INTO jgk (cjid, scdj) VALUES ('77777', 1)"));
+  EXPECT_EQ(checkPriceFile(prices, lib).join(QLatin1Char('\n')).toStdString(),
+            "resources without a price: 1603, 829\nprices of codes the library lacks: 77777");
+}
+
 }  // namespace

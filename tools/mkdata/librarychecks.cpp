@@ -2,6 +2,8 @@
 
 #include "store/database.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace ostrel::mkdata {
@@ -89,6 +91,21 @@ QStringList checkQuotaLibrary(const store::Database& db) {
   checkReferences(db, problems);
   checkCompositePrices(db, problems);
   checkQuotaCosts(db, problems);
+  return problems;
+}
+
+QStringList checkPriceFile(const store::Database& prices, const store::Database& library) {
+  QSet<QString> priced, known;
+  for (const Row& r : prices.query(QStringLiteral("SELECT cjid FROM jgk"))) priced.insert(r[0].toString().toUpper());
+  for (const Row& r : library.query(QStringLiteral("SELECT cjid FROM CJB"))) known.insert(r[0].toString().toUpper());
+  QStringList missing = QStringList(known.cbegin(), known.cend()), unknown = QStringList(priced.cbegin(), priced.cend());
+  missing.removeIf([&priced](const QString& c) { return priced.contains(c); });
+  unknown.removeIf([&known](const QString& c) { return known.contains(c); });
+  missing.sort();
+  unknown.sort();
+  QStringList problems;
+  if (!missing.isEmpty()) problems << QStringLiteral("resources without a price: ") + missing.join(QStringLiteral(", "));
+  if (!unknown.isEmpty()) problems << QStringLiteral("prices of codes the library lacks: ") + unknown.join(QStringLiteral(", "));
   return problems;
 }
 

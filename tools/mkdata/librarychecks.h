@@ -1,4 +1,4 @@
-// Consistency checks the data builder runs on every quota library it builds.
+// Consistency checks the data builder runs on every quota library and price file it builds.
 #pragma once
 
 #include <QStringList>
@@ -17,5 +17,9 @@ namespace ostrel::mkdata {
 //   conversion rules, chapters of quotas and resources, chapter codes of quotas;
 // - a quota holding a mix holds the mix's components.
 QStringList checkQuotaLibrary(const store::Database& db);
+
+// Problems of a price file against its quota library, one readable line each: every resource of the
+// library has its price in the file, and the file prices no code the library lacks.
+QStringList checkPriceFile(const store::Database& prices, const store::Database& library);
 
 }  // namespace ostrel::mkdata

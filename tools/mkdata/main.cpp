@@ -9,8 +9,9 @@
 // data/home/ is copied verbatim (a ".keep" file only makes its folder exist). data/databases.json
 // lists the database files: their path below the program folder, schema kind (data/schema/<kind>.sql),
 // key kind (none, project, library, price, scheme, handbook, progress — values from data/home/keys.ini) and row
-// sources (files or folders of *.sql under data/, run in name order). A quota library that fails the
-// checks of librarychecks.h stops the build with the list of its faults.
+// sources (files or folders of *.sql under data/, run in name order). A quota library, or a price file
+// against the library it names, that fails the checks of librarychecks.h stops the build with the
+// list of its faults.
 // data/sample/*.json describe the sample projects of 我的工程文件, made last (sampleproject.h).
 // data/xlsx-templates/*.json are the Excel estimate templates, written as workbooks into
 // 导出格式/清单计价: the query of cell A1, the column widths, the rows (from row 2) with their merged
@@ -135,6 +136,16 @@ void buildDatabase(const QString& dataDir, const QString& distDir, const Keys& k
   db.close();
 }
 
+// A built price file against the quota library its description names (xt.zy), when that is shipped too.
+void checkPriceFile(const QString& distDir, const Keys& keys, const QJsonObject& entry) {
+  const QString rel = entry.value(QStringLiteral("path")).toString();
+  const Database prices = Database::open(distDir + QLatin1Char('/') + rel, keys.price, OpenMode::ReadOnly);
+  const QString library = distDir + QStringLiteral("/定额文件/") + prices.scalar(QStringLiteral("SELECT zy FROM xt")).toString() + QStringLiteral(".gde");
+  if (!QFileInfo::exists(library)) return;
+  const QStringList problems = ostrel::mkdata::checkPriceFile(prices, Database::open(library, keys.library, OpenMode::ReadOnly));
+  if (!problems.isEmpty()) fail(rel + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  ")));
+}
+
 // One template sheet from its description.
 ostrel::report::ReportSheet templateSheet(const QString& name, const QJsonObject& t) {
   using ostrel::report::SheetCell;
@@ -207,6 +218,9 @@ int build(const QString& dataDir, const QString& distDir) {
   const QJsonObject root = manifest.object();
   for (const QJsonValue& v : root.value(QStringLiteral("databases")).toArray()) {
     buildDatabase(dataDir, distDir, keys, v.toObject());
+  }
+  for (const QJsonValue& v : root.value(QStringLiteral("databases")).toArray()) {
+    if (v.toObject().value(QStringLiteral("schema")).toString() == QLatin1String("qzjg")) checkPriceFile(distDir, keys, v.toObject());
   }
   const QDir samples(dataDir + QStringLiteral("/sample"));
   for (const QString& file : samples.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {

@@ -1,0 +1,54 @@
+-- Conversion information and rules of the quotas of 23-growth-quotas.sql: auxiliary step quotas of
+-- haul distance and thickness, footnote coefficients, a resource item, the stabilised-soil
+-- proportions of the lime-fly-ash base and mix swaps of every quota holding a mix.
+
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (89,184,4,'运距超过1km时每增运0.5km','1'||char(13)||char(10)||'S>1'||char(13)||char(10)||'0.5'||char(13)||char(10)||'185');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10184,'118',3,0,'10185',NULL,NULL,NULL,NULL,NULL,'运距km',NULL,NULL,NULL,NULL,NULL,'1',NULL,NULL,NULL,NULL,NULL,'0.5',NULL,NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (90,194,4,'压实厚度每增减1cm','15'||char(13)||char(10)||'S>15'||char(13)||char(10)||'1'||char(13)||char(10)||'195');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10194,'13',3,0,'10195',NULL,NULL,NULL,NULL,NULL,'压实厚度cm',NULL,NULL,NULL,NULL,NULL,'15',NULL,NULL,NULL,NULL,NULL,'1',NULL,NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (91,197,4,'铣刨厚度每增减1cm','5'||char(13)||char(10)||'S>5'||char(13)||char(10)||'1'||char(13)||char(10)||'198');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10197,'108',3,0,'10198',NULL,NULL,NULL,NULL,NULL,'铣刨厚度cm',NULL,NULL,NULL,NULL,NULL,'5',NULL,NULL,NULL,NULL,NULL,'1',NULL,NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (92,249,4,'运距超过1km时每增运1km','1'||char(13)||char(10)||'S>1'||char(13)||char(10)||'1'||char(13)||char(10)||'250');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10249,'83',3,0,'10250',NULL,NULL,NULL,NULL,NULL,'运距km',NULL,NULL,NULL,NULL,NULL,'1',NULL,NULL,NULL,NULL,NULL,'1',NULL,NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (93,251,4,'运距超过1km时每增运1km','1'||char(13)||char(10)||'S>1'||char(13)||char(10)||'1'||char(13)||char(10)||'252');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10251,'83',3,0,'10252',NULL,NULL,NULL,NULL,NULL,'运距km',NULL,NULL,NULL,NULL,NULL,'1',NULL,NULL,NULL,NULL,NULL,'1',NULL,NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (94,201,17,'隧道长度超过1000m时','隧道长度超过1000m时rgxs=1.10jxxs=1.10');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10201,'109',NULL,0,'-1','-3',NULL,NULL,NULL,NULL,'隧道长度超过1000m时','机械',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'1.1','1.1',NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (95,202,17,'隧道长度超过1000m时','隧道长度超过1000m时rgxs=1.10jxxs=1.10');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10202,'109',NULL,0,'-1','-3',NULL,NULL,NULL,NULL,'隧道长度超过1000m时','机械',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'1.1','1.1',NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (96,204,17,'隧道长度超过1000m时','隧道长度超过1000m时rgxs=1.10jxxs=1.10');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10204,'42',NULL,0,'-1','-3',NULL,NULL,NULL,NULL,'隧道长度超过1000m时','机械',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'1.1','1.1',NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (97,205,17,'隧道长度超过1000m时','隧道长度超过1000m时rgxs=1.10jxxs=1.10');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10205,'43',NULL,0,'-1','-3',NULL,NULL,NULL,NULL,'隧道长度超过1000m时','机械',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'1.1','1.1',NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (98,210,17,'在水中钻孔时','在水中钻孔时rgxs=1.20jxxs=1.20');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10210,'112',NULL,0,'-1','-3',NULL,NULL,NULL,NULL,'在水中钻孔时','机械',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'1.2','1.2',NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (99,225,1,'墙高超过12m时','墙高超过12m时rgxs=1.15');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10225,'52',NULL,0,'-1',NULL,NULL,NULL,NULL,NULL,'墙高超过12m时',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'1.15',NULL,NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (100,244,1,'场地不需碾压时','场地不需碾压时'||char(13)||char(10)||'1187||0');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10244,'70',NULL,0,'1187',NULL,NULL,NULL,NULL,NULL,'场地不需碾压时',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'0',NULL,NULL,NULL,NULL,NULL);
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (101,189,2,'配合比换算','|1811');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (102,189,2,'配合比换算','|1802');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (103,191,2,'配合比换算','|1811');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (104,201,2,'配合比换算','|1804');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (105,202,2,'配合比换算','|1804');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (106,203,2,'配合比换算','|1804');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (107,204,2,'配合比换算','|1816');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (108,205,2,'配合比换算','|1814');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (109,209,2,'配合比换算','|1813');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (110,211,2,'配合比换算','|1819');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (111,212,2,'配合比换算','|1818');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (112,214,2,'配合比换算','|1809');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (113,219,2,'配合比换算','|1815');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (114,221,2,'配合比换算','|1802');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (115,225,2,'配合比换算','|1812');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (116,228,2,'配合比换算','|1805');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (117,229,2,'配合比换算','|1802');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (118,230,2,'配合比换算','|1820');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (119,232,2,'配合比换算','|1811');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (120,233,2,'配合比换算','|1813');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (121,237,2,'配合比换算','|1811');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (122,238,2,'配合比换算','|1812');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (123,239,2,'配合比换算','|1811');
+INSERT INTO hsxx (id,zmid,hslb,tsxx,hsnr) VALUES (124,242,2,'配合比换算','|1809');
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10194,'13',NULL,0,'321','322','958',NULL,NULL,NULL,'生石灰','粉煤灰','碎石',NULL,NULL,NULL,'5','15','80',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL);
+INSERT INTO BaseQuotaAI (QuotaID,QbsID,CarryMode,Adjcode,id1,id2,id3,id4,id5,id6,AdjDesc1,AdjDesc2,AdjDesc3,AdjDesc4,AdjDesc5,AdjDesc6,BaseVal1,BaseVal2,BaseVal3,BaseVal4,BaseVal5,BaseVal6,AdjVal1,AdjVal2,AdjVal3,AdjVal4,AdjVal5,AdjVal6) VALUES (10195,'13',NULL,0,'321','322','958',NULL,NULL,NULL,'生石灰','粉煤灰','碎石',NULL,NULL,NULL,'5','15','80',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL);
