@@ -4,7 +4,7 @@
 //
 // A generation raises the three events:
 // - initialise: the page switches and the page header and footer from the document's settings,
-//   with the loaded template's own page-header band under them (pageframe.h); on part 1 the
+//   with the loaded template's own page-header band under them (pageframe.h); on the first part the
 //   parameter set from the project (reportparameters.h); then the parameters of the part, through
 //   the partParameters hook of the report data;
 // - fetch records: through the fetchRecords hook of the report data (no hook: no records);

@@ -251,7 +251,7 @@ TEST(AnalysisGolden, OneFigureOfEveryReportKindWorkedByHand) {
 TEST(AnalysisGolden, TheSectionBudgetListsTheShiftsOfTheMachines) {
   GoldenSample sample;
   const QByteArray before = fileHash(sample.path());
-  // Part 1: the cut's 1-1-9-8 (group 1) and 1-1-11-17 (group 2) at 12 units each; the fourth group
+  // The first part of the form: the cut's 1-1-9-8 (group 1) and 1-1-11-17 (group 2) at 12 units each; the fourth group
   // shows the cut's totals.
   Shown b = show(sample, QStringLiteral("分部分项预算表"));
   const int truck = b.find("编码", printed(sample, QStringLiteral("1383")));
