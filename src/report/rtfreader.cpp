@@ -117,6 +117,8 @@ struct CharState {
 struct GroupState {
   CharState chars;
   Qt::Alignment align = Qt::AlignLeft;
+  int spaceBefore = 0;  // twips
+  int spaceAfter = 0;   // twips
   int uc = 1;  // fallback characters after \uN
   Destination destination = Destination::Text;
 };
@@ -283,6 +285,12 @@ class Reader {
       character(QLatin1Char('\t'));
     } else if (word == "pard") {
       state_.align = Qt::AlignLeft;
+      state_.spaceBefore = 0;
+      state_.spaceAfter = 0;
+    } else if (word == "sb") {
+      state_.spaceBefore = qMax(0, param);
+    } else if (word == "sa") {
+      state_.spaceAfter = qMax(0, param);
     } else if (word == "ql") {
       state_.align = Qt::AlignLeft;
     } else if (word == "qc") {
@@ -437,6 +445,8 @@ class Reader {
   void finishBlock() {
     QTextBlockFormat f = cursor_.blockFormat();
     f.setAlignment(state_.align);
+    f.setTopMargin(state_.spaceBefore / kTwipsPerPixel);
+    f.setBottomMargin(state_.spaceAfter / kTwipsPerPixel);
     f.setPageBreakPolicy(breakBefore_ ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
     cursor_.setBlockFormat(f);
     // An empty paragraph keeps the height of its font.

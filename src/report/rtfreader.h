@@ -1,6 +1,6 @@
 #pragma once
 // Reads RTF, as word processors save it, into a text document: paragraphs with their alignment,
-// and runs of text with font name, size, bold, italic, underline and colour. Characters come as
+// space before and after, and runs of text with font name, size, bold, italic, underline and colour. Characters come as
 // \uN (with their fallback skipped) or as bytes in the code page of the run's font charset, else
 // of the document (\ansicpg; 936 is read as GB18030). Tables read as one paragraph per cell;
 // pictures, objects, headers, footers, footnotes, document information, style sheets, list
@@ -12,6 +12,9 @@
 class QTextDocument;
 
 namespace ostrel::report {
+
+// RTF spacing is in twips; a text document's margins are in pixels of 96 dpi.
+inline constexpr double kTwipsPerPixel = 15.0;
 
 // Whether the data begin as an RTF file does ("{\rtf").
 bool isRtf(const QByteArray& data);

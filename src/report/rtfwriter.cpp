@@ -1,5 +1,7 @@
 #include "report/rtfwriter.h"
 
+#include "report/rtfreader.h"
+
 #include <QColor>
 #include <QList>
 #include <QStringEncoder>
@@ -77,6 +79,8 @@ class Writer {
       }
       first = false;
       body += "\\pard\\plain" + alignment(bf.alignment());
+      if (bf.topMargin() > 0) body += "\\sb" + QByteArray::number(qRound(bf.topMargin() * kTwipsPerPixel));
+      if (bf.bottomMargin() > 0) body += "\\sa" + QByteArray::number(qRound(bf.bottomMargin() * kTwipsPerPixel));
       body += charControls(block.charFormat());
       body += ' ';
       for (auto it = block.begin(); !it.atEnd(); ++it) {

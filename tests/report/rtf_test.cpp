@@ -147,7 +147,8 @@ TEST(Rtf, OtherDataAreNoRtf) {
 // alignment, colours and the markers stay.
 TEST(Rtf, PageRoundTrip) {
   const QString html = QStringLiteral(
-      "<p align=\"center\" style=\"font-family:'WenQuanYi Micro Hei'; font-size:22pt; font-weight:700;\">"
+      "<p align=\"center\" style=\"margin-top:40px; margin-bottom:18px; font-family:'WenQuanYi Micro Hei'; "
+      "font-size:22pt; font-weight:700;\">"
       "&lt;#XMMC#&gt;施工图预算</p>"
       "<p align=\"right\"><span style=\"font-size:10pt; font-style:italic;\">编制：</span>"
       "<span style=\"font-size:10pt; text-decoration: underline; color:#ff0000;\">&lt;#bzr#&gt;</span></p>"
@@ -171,6 +172,8 @@ TEST(Rtf, PageRoundTrip) {
     SCOPED_TRACE(a.text().toStdString());
     const Qt::Alignment sides = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify;
     EXPECT_EQ(b.blockFormat().alignment() & sides, a.blockFormat().alignment() & sides);
+    EXPECT_DOUBLE_EQ(b.blockFormat().topMargin(), a.blockFormat().topMargin());
+    EXPECT_DOUBLE_EQ(b.blockFormat().bottomMargin(), a.blockFormat().bottomMargin());
     for (int i = 0; i < a.text().size(); ++i) {
       QTextCursor ca(a);
       ca.setPosition(a.position() + i + 1);
