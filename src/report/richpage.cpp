@@ -49,16 +49,19 @@ QString richPageTemplate(const QString& path, const QString& pageName) {
   return QFileInfo(file).isFile() && insideFolder(file, richPageFolder()) ? file : QString();
 }
 
+QString templateText(const QByteArray& data, Qt::WhiteSpaceMode plainText) {
+  if (isRtf(data)) return rtfToHtml(data);
+  const QString text = QString::fromUtf8(data);
+  return Qt::mightBeRichText(text) ? text : Qt::convertFromPlainText(text, plainText);
+}
+
 QString richPageText(const QString& nr, const QString& path, const QString& pageName, const QString& fallback) {
   if (!nr.isEmpty()) return nr;
   const QString file = richPageTemplate(path, pageName);
   if (file.isEmpty()) return fallback;
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return fallback;
-  const QByteArray data = f.readAll();
-  if (isRtf(data)) return rtfToHtml(data);
-  const QString text = QString::fromUtf8(data);
-  return Qt::mightBeRichText(text) ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+  return templateText(f.readAll(), Qt::WhiteSpaceNormal);
 }
 
 QString fillMarkers(const QString& html, const std::function<QString(const QString& name)>& value) {

@@ -9,6 +9,7 @@
 #include "store/database.h"
 
 #include <QString>
+#include <QTextDocument>
 
 #include <functional>
 
@@ -22,6 +23,10 @@ QString richPageFolder();
 // or, for a report, from the path: 封面 or 总说明 in it, else 填表说明). Empty when there is none;
 // paths outside the program folder or climbing out with ".." are refused.
 QString richPageTemplate(const QString& path, const QString& pageName);
+
+// A page template file's content as rich text: RTF converted, rich text as it is, plain text shown
+// as such with its white space handled by plainText.
+QString templateText(const QByteArray& data, Qt::WhiteSpaceMode plainText);
 
 // The page's text as the project holds it: nr when it is not empty, else the template file's text
 // (RTF, rich text, or plain text shown as such), else fallback.

@@ -191,16 +191,12 @@ bool RichPageEditor::openTemplate(const QString& path) {
     return false;
   }
   const QByteArray data = f.readAll();
-  if (isRtf(data)) {
-    RBox1->setHtml(rtfToHtml(data));
-  } else if (QFileInfo(path).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
+  if (!isRtf(data) && QFileInfo(path).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
     QMessageBox::warning(this, caption(), QStringLiteral("对不起！当前[") + QFileInfo(path).fileName() +
                                               QStringLiteral("]文件不是RTF文件！"));
     return false;
-  } else {
-    const QString text = QString::fromUtf8(data);
-    RBox1->setHtml(Qt::mightBeRichText(text) ? text : Qt::convertFromPlainText(text));
   }
+  RBox1->setHtml(templateText(data, Qt::WhiteSpacePre));
   RBox1->document()->setModified(true);
   RBox1->moveCursor(QTextCursor::Start);
   return true;
