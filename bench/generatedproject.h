@@ -7,6 +7,7 @@
 #include "store/writeaheadlog.h"
 #include "store/values.h"
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -146,7 +147,13 @@ struct Project {
 inline Project& project(int rows, int subItemsPerBill = 10) {
   static std::map<std::pair<int, int>, std::unique_ptr<Project>> projects;
   auto& p = projects[{rows, subItemsPerBill}];
-  if (!p) p = std::make_unique<Project>(rows, subItemsPerBill);
+  if (!p) {
+    p = std::make_unique<Project>(rows, subItemsPerBill);
+    // The projects close before the exit handlers tear down the crypto library that the first one
+    // started; closed after it, a project's last write crashes the process at exit.
+    static const int closeAtExit = std::atexit([] { projects.clear(); });
+    (void)closeAtExit;
+  }
   return *p;
 }
 
