@@ -115,19 +115,9 @@ void RowTable::sortRows() {
   for (size_t i = 0; i < n; ++i) rowById_.insert(ids_[i], int(i));
 }
 
-const Cell& RowTable::cell(int row, int column) const {
-  if (column < 0) return kNullCell;
-  return rowCells(row)[column];
-}
+const Cell& RowTable::nullCell() { return kNullCell; }
 
-double RowTable::number(int row, int column) const {
-  const Cell& c = cell(row, column);
-  switch (c.kind()) {
-    case Cell::Number: return c.number();
-    case Cell::Text: return val(texts_[size_t(c.text())]);
-    default: return 0.0;
-  }
-}
+double RowTable::textNumber(const Cell& c) const { return val(texts_[size_t(c.text())]); }
 
 QString RowTable::text(int row, int column) const {
   const Cell& c = cell(row, column);

@@ -2,6 +2,7 @@
 // The estimate rows (tjb) of one computation held in memory: the columns the computation reads or
 // writes, loaded once, changed in place, and written back as one update per changed row.
 
+#include "calc/largeblocks.h"
 #include "calc/rowcell.h"
 #include "store/database.h"
 
@@ -39,10 +40,17 @@ class RowTable {
   int rowOf(qint64 id) const { return rowById_.value(id, -1); }
 
   // Cells; a column index of -1 reads as null and ignores writes.
-  const Cell& cell(int row, int column) const;
+  const Cell& cell(int row, int column) const { return column < 0 ? nullCell() : rowCells(row)[column]; }
   bool isNull(int row, int column) const { return cell(row, column).isNull(); }
   // Numbers as they are, texts read with val, null as 0.
-  double number(int row, int column) const;
+  double number(int row, int column) const {
+    const Cell& c = cell(row, column);
+    switch (c.kind()) {
+      case Cell::Number: return c.number();
+      case Cell::Text: return textNumber(c);
+      default: return 0.0;
+    }
+  }
   // Texts as they are, numbers as their decimal text, null as "".
   QString text(int row, int column) const;
   // Whether text() is not empty, without making the text.
@@ -61,6 +69,8 @@ class RowTable {
   int rowsWritten() const { return rowsWritten_; }
 
  private:
+  static const Cell& nullCell();
+  double textNumber(const Cell& c) const;
   void sortRows();
   // The row's cells in storage; rows keep their storage slot when sorted.
   Cell* rowCells(int row) { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
@@ -87,7 +97,7 @@ class RowTable {
   int idColumn_ = -1;
   int syidColumn_ = -1;
   size_t keptWords_ = 0;          // words of a row's kept-column mask
-  std::vector<Cell> cells_;       // by storage slot, columns_.size() per row
+  std::vector<Cell, LargeBlocks<Cell>> cells_;  // by storage slot, columns_.size() per row
   std::vector<qint32> slot_;      // row -> storage slot
   std::vector<qint64> slotIds_;   // storage slot -> row id
   // The stored values of changed cells, a list per row: only what changes is kept, and only until

@@ -170,8 +170,12 @@ void UnitCalc::findChildren() {
 
 void UnitCalc::loadUnit() {
   // Counted first (from an index) so that the cells are laid out once, never moved as they grow.
-  table_.reserve(db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong());
-  table_.load(db_, QStringLiteral("sy=?"), {unit_});
+  const qint64 rows = db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong();
+  table_.reserve(rows);
+  // A unit holding a good part of the file's rows is read in one pass over the table ("+sy": not
+  // through the unit's index, which would look up each row in turn).
+  const bool scan = rows * 4 >= db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
+  table_.load(db_, scan ? QStringLiteral("+sy=?") : QStringLiteral("sy=?"), {unit_});
   afterLoad();
   findChildren();
   setEngineValues(spreadTotal(), rcjhjOfLoadedRows());
@@ -249,9 +253,11 @@ void UnitCalc::readResources(const QString& condition, const QVariantList& param
 
 void UnitCalc::addLine(int row, const ResourceLine& added) {
   const qint32 index = lineCount_++;
-  if (size_t(index) % kLineChunk == 0) {
+  if (size_t(index) == lineCapacity_) {
+    const size_t size = kFirstLineChunk << lineChunks_.size();
     lineChunks_.emplace_back();
-    lineChunks_.back().reserve(kLineChunk);
+    lineChunks_.back().reserve(size);
+    lineCapacity_ += size;
   }
   lineChunks_.back().push_back(added);
   qint32& last = lastLine_[size_t(row)];

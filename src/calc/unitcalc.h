@@ -5,6 +5,7 @@
 
 #include "calc/engine.h"
 #include "calc/feeprogram.h"
+#include "calc/largeblocks.h"
 #include "calc/rowtable.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -96,7 +98,11 @@ class UnitCalc {
   double storedRcjhj() const;
   void readResources(const QString& condition, const QVariantList& params, bool sheetOnly);
   void addLine(int row, const ResourceLine& line);
-  ResourceLine& lineAt(qint32 index) { return lineChunks_[size_t(index) / kLineChunk][size_t(index) % kLineChunk]; }
+  // Chunk k holds kFirstLineChunk << k lines.
+  ResourceLine& lineAt(qint32 index) {
+    const size_t k = size_t(std::bit_width(size_t(index) / kFirstLineChunk + 1)) - 1;
+    return lineChunks_[k][size_t(index) - kFirstLineChunk * ((size_t(1) << k) - 1)];
+  }
   // The row's resource lines (read first when not yet read): the first, -1 when it has none.
   qint32 resources(int row);
 
@@ -140,11 +146,12 @@ class UnitCalc {
   bool ratesResolved_ = false;
   QHash<qint64, std::vector<int>> children_;
   QSet<qint64> expanded_;  // rows loaded with all their children
-  // Every resource line read, in reading order, in chunks that never move; each row's lines are
-  // chained from its first.
-  static constexpr size_t kLineChunk = 4096;
-  std::vector<std::vector<ResourceLine>> lineChunks_;
+  // Every resource line read, in reading order, in chunks that never move, each twice the size of
+  // the one before; each row's lines are chained from its first.
+  static constexpr size_t kFirstLineChunk = 4096;
+  std::vector<std::vector<ResourceLine, LargeBlocks<ResourceLine>>> lineChunks_;
   qint32 lineCount_ = 0;
+  size_t lineCapacity_ = 0;  // lines the chunks hold
   std::vector<qint32> firstLine_;
   std::vector<qint32> lastLine_;
   std::vector<char> resourcesLoaded_;

@@ -457,7 +457,8 @@ Database Database::openWith(const QString& path, const QString& key, OpenMode mo
   conn->path = path;
   conn->key = key;
   conn->readOnly = mode == OpenMode::ReadOnly;
-  int flags = SQLITE_OPEN_FULLMUTEX;
+  // Every connection is used by the one thread that opened it: no locking on each call.
+  int flags = SQLITE_OPEN_NOMUTEX;
   flags |= mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (mode == OpenMode::Create) flags |= SQLITE_OPEN_CREATE;
   const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, nullptr);
