@@ -7,10 +7,13 @@
 // (the strongest form of that design), and with the values joined into the texts as the design
 // writes them, so that each statement is compiled anew. Everything runs in one transaction on the
 // same keyed file; every iteration first changes a rate so that every row has new figures to
-// write. The counters give seconds per content row and how many times slower a baseline is than
+// write. The engine is also measured when nothing changed (with the rows the document keeps
+// between recalculations, and read afresh), after one quantity edit, and on a file just opened.
+// The counters give seconds per content row and how many times slower a baseline is than
 // the engine on the same project, by wall clock (which includes waits for the disk) and by CPU time;
-// for the engine also the most memory one recalculation takes above what the process held before
-// it (the first one grows SQLite's page cache, which the project then keeps: sqlite_MB).
+// for the engine also the rows read and written and the most memory one recalculation takes above
+// what the process held before it (the first one grows SQLite's page cache, which the project then
+// keeps: sqlite_MB; the rows the document keeps stay too).
 
 #include "calc/engine.h"
 #include "calc/feerates.h"
@@ -261,55 +264,85 @@ class Baseline {
 // Seconds per iteration (medians, wall and CPU) of the engine by project size, for the baseline's ratio.
 std::map<int, std::pair<double, double>> engineMedian;
 
-void engineRecalc(benchmark::State& state, bool changeRates, bool cold) {
+// What changes before each recalculation.
+enum class Before {
+  Rates,          // a rate: every row changes
+  Nothing,        // nothing: the rows the document keeps are neither read nor written
+  NothingAfresh,  // nothing, with everything read afresh (as after a row is added or deleted)
+  OneQuantity,    // one sub-item's quantity: that row is read again, it and its ancestors written
+  Cold,           // a rate, on the file just opened: nothing of it in memory
+};
+
+void engineRecalc(benchmark::State& state, Before change) {
   Project& p = project(int(state.range(0)));
   ostrel::DocSlot& doc = p.fixture.doc;
   const QString path = doc.gcdb.path();
-  if (!changeRates) ostrel::calc::recalculateUnit(doc, 1);  // settled: the next one changes nothing
+  // Settled: the rows the last one wrote are read once more, then it changes nothing.
+  for (int i = 0; i < 2; ++i) ostrel::calc::recalculateUnit(doc, 1);
   std::vector<double> times, cpu;
   int written = 0;
+  int read = 0;
   double extra = 0;
+  bool toggle = false;
   for (auto _ : state) {
     state.PauseTiming();
-    if (changeRates) p.changeRates();
-    if (cold) {  // the first recalculation after opening: nothing of the file in memory
-      doc.gcdb.close();
-      doc.gcdb = Database::open(path, ostrel::test::builtKeys().project, ostrel::store::OpenMode::ReadWrite);
-      ostrel::store::useWriteAheadLog(doc.gcdb);
+    switch (change) {
+      case Before::Rates:
+        p.changeRates();
+        break;
+      case Before::Nothing:
+        break;
+      case Before::NothingAfresh:
+        doc.kept.reset();
+        break;
+      case Before::OneQuantity:
+        toggle = !toggle;
+        doc.gcdb.execute(QStringLiteral("update tjb set gcl=gcl+? where id=?"), {toggle ? 0.25 : -0.25, p.items[p.items.size() / 2]});
+        break;
+      case Before::Cold:
+        p.changeRates();
+        doc.gcdb.close();
+        doc.gcdb = Database::open(path, ostrel::test::builtKeys().project, ostrel::store::OpenMode::ReadWrite);
+        ostrel::store::useWriteAheadLog(doc.gcdb);
+        break;
     }
     bench::resetPeakMemory();
     const double before = bench::residentMegabytes();
     state.ResumeTiming();
     times.push_back(bench::seconds([&] {
-      cpu.push_back(bench::cpuSeconds([&] { written = ostrel::calc::recalculateUnit(doc, 1).rowsWritten; }));
+      cpu.push_back(bench::cpuSeconds([&] {
+        const ostrel::calc::CalcResult r = ostrel::calc::recalculateUnit(doc, 1);
+        written = r.rowsWritten;
+        read = r.rowsRead;
+      }));
     }));
     extra = std::max(extra, bench::peakMegabytes() - before);
   }
   const double median = bench::median(times);
   const double cpuMedian = bench::median(cpu);
-  if (changeRates && !cold) engineMedian[p.contentRows] = {median, cpuMedian};
+  if (change == Before::Rates) engineMedian[p.contentRows] = {median, cpuMedian};
   state.counters["s_median"] = median;
   state.counters["cpu_s_median"] = cpuMedian;
   state.counters["s_per_row"] = median / p.contentRows;
   state.counters["rows_written"] = written;
+  state.counters["rows_read"] = read;
   state.counters["peak_extra_MB"] = extra;
   state.counters["peak_MB"] = bench::peakMegabytes();
   state.counters["sqlite_MB"] = double(sqlite3_memory_used()) / (1024 * 1024);  // mostly the page cache the project keeps
-  static std::map<std::pair<bool, bool>, std::pair<double, double>> perRowAt1k;
-  if (p.contentRows == 1000) perRowAt1k[{changeRates, cold}] = {median / p.contentRows, cpuMedian / p.contentRows};
-  const auto small = perRowAt1k.find({changeRates, cold});
+  static std::map<Before, std::pair<double, double>> perRowAt1k;
+  if (p.contentRows == 1000) perRowAt1k[change] = {median / p.contentRows, cpuMedian / p.contentRows};
+  const auto small = perRowAt1k.find(change);
   if (small != perRowAt1k.end() && small->second.first > 0) {
     state.counters["x_per_row_1k"] = median / p.contentRows / small->second.first;
     state.counters["cpu_x_per_row_1k"] = cpuMedian / p.contentRows / small->second.second;
   }
 }
 
-// Every row changes (a changed rate).
-void BM_EngineRecalc(benchmark::State& state) { engineRecalc(state, true, false); }
-// Nothing changes: nothing is written.
-void BM_EngineRecalcUnchanged(benchmark::State& state) { engineRecalc(state, false, false); }
-// The first recalculation after opening the file.
-void BM_EngineRecalcCold(benchmark::State& state) { engineRecalc(state, true, true); }
+void BM_EngineRecalc(benchmark::State& state) { engineRecalc(state, Before::Rates); }
+void BM_EngineRecalcUnchanged(benchmark::State& state) { engineRecalc(state, Before::Nothing); }
+void BM_EngineRecalcUnchangedAfresh(benchmark::State& state) { engineRecalc(state, Before::NothingAfresh); }
+void BM_EngineRecalcAfterEdit(benchmark::State& state) { engineRecalc(state, Before::OneQuantity); }
+void BM_EngineRecalcCold(benchmark::State& state) { engineRecalc(state, Before::Cold); }
 
 // state.range(1): 0 compiled statements reused, 1 the design's joined texts compiled each time.
 void BM_BaselineRecalc(benchmark::State& state) {
@@ -336,6 +369,8 @@ void BM_BaselineRecalc(benchmark::State& state) {
 
 BENCHMARK(BM_EngineRecalc)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcUnchanged)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRecalcUnchangedAfresh)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRecalcAfterEdit)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcCold)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineRecalc)
     ->ArgNames({"rows", "joined"})

@@ -31,6 +31,7 @@ struct CalcHooks {
 
 struct CalcResult {
   int rowsWritten = 0;          // estimate rows whose stored values changed
+  int rowsRead = 0;             // estimate rows read from the file (a unit kept by the document is read again only where it changed)
   std::optional<double> total;  // the unit total written to the project information (zzj)
   QString statusText;           // "工程造价:" + total + "元" when a total was written; then the failing fee
                                 // lines and (recalculations only) the fee lines caught in a cycle

@@ -57,6 +57,7 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
     if (rowById_.contains(rowId)) continue;
     rowById_.insert(rowId, int(ids_.size()));
     ids_.push_back(rowId);
+    ++rowsRead_;
     slot_.push_back(qint32(stored_.size()));
     slotIds_.push_back(rowId);
     stored_.push_back(-1);
@@ -77,6 +78,53 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
     }
   }
   sortRows();
+}
+
+bool RowTable::reread(const store::Database& db, const std::vector<qint64>& ids, int unit, const std::vector<int>& structure) {
+  Q_ASSERT(dirty_.empty());
+  if (ids.empty()) return true;
+  QStringList select{QStringLiteral("sy")};
+  for (const QString& c : columns_) select << store::quoteIdentifier(c);
+  store::Statement st = db.prepare(QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from tjb where id=?"));
+  const size_t width = columns_.size();
+  std::vector<Cell> read(width);
+  for (const qint64 id : ids) {
+    const int row = rowOf(id);
+    st.reset();
+    st.bindInteger(1, id);
+    if (!st.next()) {
+      if (row >= 0) return false;  // deleted
+      continue;                    // a row of no unit held
+    }
+    double sy = 0;
+    const bool inUnit = st.numberAt(0, &sy) == store::Statement::Kind::Number && sy == unit;
+    if (row < 0) {
+      if (inUnit) return false;  // new in the unit
+      continue;
+    }
+    if (!inUnit) return false;  // moved to another unit
+    for (size_t c = 0; c < width; ++c) {
+      double number = 0;
+      switch (st.numberAt(int(c) + 1, &number)) {
+        case store::Statement::Kind::Number: read[c] = Cell::ofNumber(number); break;
+        case store::Statement::Kind::Text: read[c] = Cell::ofText(textIndex(st.textAt(int(c) + 1))); break;
+        case store::Statement::Kind::Null: read[c] = Cell(); break;
+      }
+    }
+    Cell* cells = rowCells(row);
+    for (const int c : structure) {
+      if (c >= 0 && !same(cells[c], read[size_t(c)], texts_)) return false;  // moved in the tree
+    }
+    std::copy(read.begin(), read.end(), cells);
+    ++rowsRead_;
+  }
+  return true;
+}
+
+void RowTable::resetCounts() {
+  std::fill(everWritten_.begin(), everWritten_.end(), 0);
+  rowsWritten_ = 0;
+  rowsRead_ = 0;
 }
 
 qint32 RowTable::textIndex(QByteArrayView utf8) {

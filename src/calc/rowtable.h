@@ -34,6 +34,18 @@ class RowTable {
   // Makes room for this many rows more, when known before a load.
   void reserve(qint64 rows);
 
+  // Whether the other table lays out the same columns in the same order.
+  bool sameLayout(const RowTable& other) const { return columns_ == other.columns_; }
+  // Reads again the rows of these ids (rows the connection changed) that the table holds, when
+  // every changed row held is still in the unit with the same place in the tree (the structure
+  // columns) and no row of the unit is new. Answers false (the table then holds a mix, to be
+  // dropped) when that does not hold. Nothing may be waiting to be written.
+  bool reread(const store::Database& db, const std::vector<qint64>& ids, int unit, const std::vector<int>& structure);
+  // Starts counting the rows read and written anew.
+  void resetCounts();
+  // Rows read from the file (loaded or read again).
+  int rowsRead() const { return rowsRead_; }
+
   int rowCount() const { return int(ids_.size()); }
   qint64 id(int row) const { return ids_[size_t(row)]; }
   // Row holding the id, -1 when none.
@@ -118,6 +130,7 @@ class RowTable {
   std::vector<qint64> ids_;
   std::vector<char> everWritten_;  // by storage slot
   int rowsWritten_ = 0;
+  int rowsRead_ = 0;
   QHash<qint64, int> rowById_;
   std::unordered_map<std::string, store::Statement> updates_;  // changed-column set -> update
 };

@@ -3,6 +3,7 @@
 #include "calc/exactsum.h"
 #include "calc/storednumber.h"
 #include "calc/feerates.h"
+#include "calc/keptunit.h"
 #include "calc/unitsums.h"
 #include "calc/variables.h"
 #include "base/compute.h"
@@ -38,12 +39,6 @@ int feeClassOf(const QString& fy) {
   const qsizetype close = fy.indexOf(QLatin1Char(')'));
   const QString number = close >= 0 ? fy.left(close) : fy;
   return isNumeric(number) ? wholeOf(val(number)) : 1;
-}
-
-std::optional<double> product(const std::optional<double>& price, const std::optional<double>& shl,
-                              const std::optional<double>& xs) {
-  if (!price || !shl || !xs) return std::nullopt;
-  return *price * *shl * *xs;
 }
 
 void addTo(std::optional<double>& sum, const std::optional<double>& term) {
@@ -126,8 +121,7 @@ void UnitCalc::ensureRates() {
 
 void UnitCalc::afterLoad() {
   const size_t n = size_t(table_.rowCount());
-  firstLine_.resize(n, -1);
-  lastLine_.resize(n, -1);
+  lines_.resizeRows(n);
   resourcesLoaded_.resize(n, 0);
   state_.resize(n);
 }
@@ -169,13 +163,24 @@ void UnitCalc::findChildren() {
 }
 
 void UnitCalc::loadUnit() {
-  // Counted first (from an index) so that the cells are laid out once, never moved as they grow.
-  const qint64 rows = db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong();
-  table_.reserve(rows);
-  // A unit holding a good part of the file's rows is read in one pass over the table ("+sy": not
-  // through the unit's index, which would look up each row in turn).
-  const bool scan = rows * 4 >= db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
-  table_.load(db_, scan ? QStringLiteral("+sy=?") : QStringLiteral("sy=?"), {unit_});
+  if (auto held = KeptUnit::take(doc_, unit_, sheet_, table_, table_.require(QStringLiteral("syid")), c_.bg)) {
+    table_ = std::move(held->table);
+    lines_ = std::move(held->lines);
+    rowWatch_ = std::move(held->rowWatch);
+    lineWatch_ = std::move(held->lineWatch);
+    sheetLines_ = true;
+  } else {
+    // Watched from before the first read, so that whatever changes from then on is read again.
+    rowWatch_ = db_.watchTable(QStringLiteral("tjb"));
+    lineWatch_ = db_.watchTable(QStringLiteral("hlb"));
+    // Counted first (from an index) so that the cells are laid out once, never moved as they grow.
+    const qint64 rows = db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong();
+    table_.reserve(rows);
+    // A unit holding a good part of the file's rows is read in one pass over the table ("+sy": not
+    // through the unit's index, which would look up each row in turn).
+    const bool scan = rows * 4 >= db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
+    table_.load(db_, scan ? QStringLiteral("+sy=?") : QStringLiteral("sy=?"), {unit_});
+  }
   afterLoad();
   findChildren();
   setEngineValues(spreadTotal(), rcjhjOfLoadedRows());
@@ -222,59 +227,12 @@ void UnitCalc::loadAround(qint64 id, bool withTotals) {
   setEngineValues(spreadTotal(), storedRcjhj());
 }
 
-void UnitCalc::readResources(const QString& condition, const QVariantList& params, bool sheetOnly) {
-  store::Statement st = db_.prepare(QStringLiteral("select id,cjlb,dedj,scdj,shl,xs,note from hlb where ") + condition);
-  st.bindAll(params);
-  // A row's lines mostly follow one another: the row found for one line serves the next.
-  double lastId = std::numeric_limits<double>::quiet_NaN();
-  int r = -1;
-  while (st.next()) {
-    double rowId = 0;
-    if (st.numberAt(0, &rowId) != store::Statement::Kind::Number) continue;
-    if (rowId != lastId) {
-      lastId = rowId;
-      r = table_.rowOf(qint64(rowId));
-    }
-    if (r < 0 || (sheetOnly && table_.number(r, c_.bg) != sheet_)) continue;
-    const auto number = [&st](int i) { return storedNumber(st, i); };
-    ResourceLine line;
-    line.set(ResourceLine::Category, number(1));
-    const auto shl = number(4);
-    const auto xs = number(5);
-    line.set(ResourceLine::Quota, product(number(2), shl, xs));
-    line.set(ResourceLine::Market, product(number(3), shl, xs));
-    line.set(ResourceLine::Shl, shl);
-    double ignored = 0;
-    static const QByteArray kOwner = QStringLiteral("甲供材").toUtf8();
-    line.owner = st.numberAt(6, &ignored) == store::Statement::Kind::Text && st.textAt(6) == kOwner;
-    addLine(r, line);
-  }
-}
-
-void UnitCalc::addLine(int row, const ResourceLine& added) {
-  const qint32 index = lineCount_++;
-  if (size_t(index) == lineCapacity_) {
-    const size_t size = kFirstLineChunk << lineChunks_.size();
-    lineChunks_.emplace_back();
-    lineChunks_.back().reserve(size);
-    lineCapacity_ += size;
-  }
-  lineChunks_.back().push_back(added);
-  qint32& last = lastLine_[size_t(row)];
-  if (last >= 0) {
-    lineAt(last).next = index;
-  } else {
-    firstLine_[size_t(row)] = index;
-  }
-  last = index;
-}
-
 qint32 UnitCalc::resources(int row) {
   if (!resourcesLoaded_[size_t(row)]) {
-    readResources(QStringLiteral("id=?"), {table_.id(row)}, false);
+    lines_.read(db_, QStringLiteral("id=?"), {table_.id(row)}, table_, c_.bg, std::nullopt);
     resourcesLoaded_[size_t(row)] = 1;
   }
-  return firstLine_[size_t(row)];
+  return lines_.first(row);
 }
 
 double UnitCalc::amount(double value) const { return roundHalfAway(value, decimals_); }
@@ -307,6 +265,10 @@ int UnitCalc::feeClass(int row) const {
 
 bool UnitCalc::isContent(int row) const { return kindOf(row) & ContentKind; }
 
+bool UnitCalc::totalsRow(int row) const {
+  return !table_.isNull(row, c_.lbid) && table_.number(row, c_.lbid) == 1 && !(kindOf(row) & (BillKind | SpreadKind));
+}
+
 bool UnitCalc::isFixedFee(int row) const { return (kindOf(row) & FeeKind) && !children_.contains(table_.id(row)); }
 
 void UnitCalc::prepareRow(int row, int mode) {
@@ -325,8 +287,8 @@ void UnitCalc::prepareRow(int row, int mode) {
   const qint32 lines = resources(row);
   std::array<std::optional<double>, 9> quota{}, market{};
   std::map<std::optional<double>, std::optional<double>> owner;
-  for (qint32 k = lines; k >= 0; k = lineAt(k).next) {
-    const ResourceLine& line = lineAt(k);
+  for (qint32 k = lines; k >= 0; k = lines_.at(k).next) {
+    const ResourceLine& line = lines_.at(k);
     const std::optional<double> category = line.get(ResourceLine::Category);
     if (category && *category >= 0 && *category <= 8 && *category == std::floor(*category)) {
       const size_t k = size_t(*category);
@@ -346,8 +308,8 @@ void UnitCalc::prepareRow(int row, int mode) {
     // Category-0 lines carry the row's quota direct cost per unit, a whole number (halves to even).
     const double consumption = roundHalfEven(rgf + clf + jxf, 0);
     bool differs = false;
-    for (qint32 k = lines; k >= 0; k = lineAt(k).next) {
-      ResourceLine& line = lineAt(k);
+    for (qint32 k = lines; k >= 0; k = lines_.at(k).next) {
+      ResourceLine& line = lines_.at(k);
       const std::optional<double> category = line.get(ResourceLine::Category);
       if (!category || *category != 0) continue;
       const std::optional<double> shl = line.get(ResourceLine::Shl);
@@ -499,11 +461,14 @@ bool UnitCalc::wholeSheet() {
   // by the direct costs it computed.
   // The lines of the sheet's rows: a scan of all lines when the unit holds a good part of the
   // file's rows, else through the rows' index.
-  const qint64 fileRows = db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
-  if (qint64(table_.rowCount()) * 4 >= fileRows) {
-    readResources(QStringLiteral("1"), {}, true);
-  } else {
-    readResources(QStringLiteral("id in (select id from tjb where sy=? and bg=?)"), {unit_, sheet_}, true);
+  if (!sheetLines_) {
+    const qint64 fileRows = db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
+    if (qint64(table_.rowCount()) * 4 >= fileRows) {
+      lines_.read(db_, QStringLiteral("1"), {}, table_, c_.bg, sheet_);
+    } else {
+      lines_.read(db_, QStringLiteral("id in (select id from tjb where sy=? and bg=?)"), {unit_, sheet_}, table_, c_.bg, sheet_);
+    }
+    sheetLines_ = rowWatch_ != nullptr;
   }
 
   for (const int r : rows) resourcesLoaded_[size_t(r)] = 1;
@@ -524,7 +489,7 @@ bool UnitCalc::wholeSheet() {
       }
       // Final until the totals stage: written now, so that only the rows in hand keep their
       // stored values.
-      table_.writeRow(db_, r);
+      if (sheet_ == 10 || !totalsRow(r)) table_.writeRow(db_, r);
       if (hooks_.progress && (++done % 256) == 0) hooks_.progress(done, progressMax_);
     }
   }
@@ -571,6 +536,11 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     db_.execute(QStringLiteral("update hlb set shl=? where id=? and cjlb=0"), {consumption, id});
   }
   tx_.commit();
+  const int rowsWritten = table_.rowsWritten();
+  const int rowsRead = table_.rowsRead();
+  if (sheetLines_) {
+    KeptUnit::keep(doc_, unit_, sheet_, KeptUnit::Held{std::move(table_), std::move(lines_), std::move(rowWatch_), std::move(lineWatch_)});
+  }
   if (totalsRun_) {  // the unit is up to date
     doc_.jsbz = false;
     doc_.fygx = false;
@@ -588,7 +558,8 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
 
   CalcResult result;
   if (reportCycles_) result.cycleLines = cycleLines_;
-  result.rowsWritten = table_.rowsWritten();
+  result.rowsWritten = rowsWritten;
+  result.rowsRead = rowsRead;
   result.total = total_;
   result.statusText = statusText_;
   if (hooks_.rerow) {

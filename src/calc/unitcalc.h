@@ -5,7 +5,7 @@
 
 #include "calc/engine.h"
 #include "calc/feeprogram.h"
-#include "calc/largeblocks.h"
+#include "calc/resourcelines.h"
 #include "calc/rowtable.h"
 
 #include <QHash>
@@ -13,7 +13,7 @@
 #include <QStringList>
 
 #include <array>
-#include <bit>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -61,25 +61,6 @@ class UnitCalc {
     int rgf, clf, jxf, scrgf, scclf, scjxf, glf, zcf, sbf, js, bl, jahj, jadj;
     std::array<int, 31> named;
   };
-  // One resource line packed in 40 bytes (a unit holds hundreds of thousands): four values, each
-  // possibly missing, and the next line of its row.
-  class ResourceLine {
-   public:
-    enum Field { Category, Quota, Market, Shl };  // cjlb, dedj*shl*xs, scdj*shl*xs, shl
-    std::optional<double> get(Field f) const {
-      return present_ & (1u << f) ? std::optional<double>(values_[f]) : std::nullopt;
-    }
-    void set(Field f, const std::optional<double>& v) {
-      values_[f] = v.value_or(0.0);
-      present_ = quint8(v ? present_ | (1u << f) : present_ & ~(1u << f));
-    }
-    bool owner = false;  // note 甲供材
-    qint32 next = -1;    // the row's next line, -1 after its last
-
-   private:
-    double values_[4] = {};
-    quint8 present_ = 0;
-  };
   // What the first steps of the build-up leave for the fee program of a row.
   struct RowState {
     double jgc = 0;       // owner-supplied amount
@@ -96,13 +77,6 @@ class UnitCalc {
   void loadLineage(qint64 id);
   // The spread denominator over the stored rows of the unit, as the document keeps it (calc/unitsums.h).
   double storedRcjhj() const;
-  void readResources(const QString& condition, const QVariantList& params, bool sheetOnly);
-  void addLine(int row, const ResourceLine& line);
-  // Chunk k holds kFirstLineChunk << k lines.
-  ResourceLine& lineAt(qint32 index) {
-    const size_t k = size_t(std::bit_width(size_t(index) / kFirstLineChunk + 1)) - 1;
-    return lineChunks_[k][size_t(index) - kFirstLineChunk * ((size_t(1) << k) - 1)];
-  }
   // The row's resource lines (read first when not yet read): the first, -1 when it has none.
   qint32 resources(int row);
 
@@ -113,6 +87,9 @@ class UnitCalc {
 
   double amount(double value) const;
   bool isContent(int row) const;
+  // A top row that no summary reads: the totals stage sets its figures again (its unit price
+  // rounded otherwise than a roll-up does), so it is written once, with them.
+  bool totalsRow(int row) const;
   // A fee row of the project-fee adjustment (kind 费用 without children): its amounts are written
   // by the adjustment and kept by every computation.
   bool isFixedFee(int row) const;
@@ -146,15 +123,12 @@ class UnitCalc {
   bool ratesResolved_ = false;
   QHash<qint64, std::vector<int>> children_;
   QSet<qint64> expanded_;  // rows loaded with all their children
-  // Every resource line read, in reading order, in chunks that never move, each twice the size of
-  // the one before; each row's lines are chained from its first.
-  static constexpr size_t kFirstLineChunk = 4096;
-  std::vector<std::vector<ResourceLine, LargeBlocks<ResourceLine>>> lineChunks_;
-  qint32 lineCount_ = 0;
-  size_t lineCapacity_ = 0;  // lines the chunks hold
-  std::vector<qint32> firstLine_;
-  std::vector<qint32> lastLine_;
+  ResourceLines lines_;  // every resource line read
   std::vector<char> resourcesLoaded_;
+  // The watches of a whole-unit load, so that the document can keep what it read (calc/keptunit.h),
+  // and whether the lines of every row on the sheet are held.
+  std::shared_ptr<store::TableWatch> rowWatch_, lineWatch_;
+  bool sheetLines_ = false;
   // Kind flags and fee classes by the text of lb and fy (few distinct texts in a unit).
   mutable std::vector<qint16> kindOfText_;
   mutable std::vector<qint32> feeClassOfText_;

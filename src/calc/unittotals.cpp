@@ -62,7 +62,10 @@ void UnitCalc::totals(int mode) {
   // Without a total row there is nothing to total: no flags cleared, no summary variables.
   if (top < 0) return;
   totalsRun_ = true;
-  table_.writeBack(db_);  // the summary variables are read from the stored rows
+  // The summary variables are read from the stored rows; the top rows are written with their totals.
+  for (int r = 0; r < table_.rowCount(); ++r) {
+    if (!totalsRow(r)) table_.writeRow(db_, r);
+  }
   Compute::jshz(doc_, unit_);
   const std::vector<int> topChildren = children_.value(table_.id(top));
 

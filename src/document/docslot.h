@@ -19,6 +19,7 @@ namespace ostrel {
 
 namespace calc {
 class clsExpressionParser;
+class KeptUnit;
 class UnitSums;
 }
 
@@ -86,6 +87,7 @@ struct DocSlot {
   double rcjhj = 0;                        // labour-material-machine total of the engine
   std::optional<int> engineUnit;           // the unit project glfnr and rcjhj were computed for
   std::shared_ptr<calc::UnitSums> sums;    // sums over the rows of a unit kept between edits (calc/unitsums.h)
+  std::shared_ptr<calc::KeptUnit> kept;  // the rows and lines of the last recalculated unit (calc/keptunit.h)
 
   // The report tab of the document.
   int bbreload = 0;            // 0 until a report is loaded; then the running page number ("编页") + 1

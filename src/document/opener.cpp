@@ -43,6 +43,7 @@ OpenedDocument openfile(Documents& app, int slot, const QString& workfile, const
   }
   opened.status = OpenStatus::Opened;
   DocSlot& s = app.slot(slot);
+  s.kept.reset();  // of the slot's last document
   s.gcdb = db;
   s.workfile = workfile;
   applyOpeningDefaults(s);

@@ -1,0 +1,59 @@
+#include "calc/keptunit.h"
+
+#include <algorithm>
+
+namespace ostrel::calc {
+
+std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int syid, int bg) {
+  if (!doc.kept || !doc.kept->held_) return std::nullopt;
+  KeptUnit& kept = *doc.kept;
+  Held held = std::move(*kept.held_);
+  kept.held_.reset();
+  const store::Database& db = doc.gcdb;
+  if (kept.unit_ != unit || kept.sheet_ != sheet || !held.table.sameLayout(layout) || !held.rowWatch->follows(db) ||
+      !held.lineWatch->follows(db)) {
+    return std::nullopt;
+  }
+  const auto rows = held.rowWatch->take();
+  const auto lines = held.lineWatch->take();
+  if (!rows || !lines) return std::nullopt;
+  const qint32 liveLines = held.lines.count() - held.lines.dropped();
+  if (rows->size() > std::max<size_t>(64, size_t(held.table.rowCount()) / 8) ||
+      lines->size() > std::max<size_t>(64, size_t(liveLines) / 8)) {
+    return std::nullopt;  // reading everything costs less
+  }
+  held.table.resetCounts();
+  if (!held.table.reread(db, *rows, unit, {syid, bg})) return std::nullopt;
+
+  // The rows whose lines changed: each changed line's row when read and its row now.
+  std::vector<int> changed;
+  store::Statement owner = db.prepare(QStringLiteral("select id from hlb where stid=?"));
+  for (const qint64 stid : *lines) {
+    const int before = held.lines.rowOfStid(stid);
+    if (before >= 0) changed.push_back(before);
+    owner.reset();
+    owner.bindInteger(1, stid);
+    if (owner.next()) {
+      const int now = held.table.rowOf(owner.value(0).toLongLong());
+      if (now >= 0) changed.push_back(now);
+    }
+  }
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  held.lines.dropRows(changed);
+  for (const int row : changed) {
+    held.lines.read(db, QStringLiteral("id=?"), {held.table.id(row)}, held.table, bg, sheet);
+  }
+  // Lines dropped take room until everything is read again.
+  if (held.lines.dropped() > held.lines.count() / 2) return std::nullopt;
+  return held;
+}
+
+void KeptUnit::keep(DocSlot& doc, int unit, int sheet, Held held) {
+  if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
+  doc.kept->unit_ = unit;
+  doc.kept->sheet_ = sheet;
+  doc.kept->held_ = std::move(held);
+}
+
+}  // namespace ostrel::calc

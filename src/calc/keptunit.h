@@ -1,0 +1,41 @@
+#pragma once
+// The rows and resource lines the last whole-sheet recalculation of a unit held, kept by the
+// document (DocSlot::kept) so that the next one reads again only what the connection changed since
+// (store::TableWatch), whatever wrote it. Nothing is trusted: the rows a recalculation wrote itself
+// are read again too. Everything is read afresh when the watch lost track (a rollback, another
+// connection, a new schema), for another unit, sheet or column layout, when a row of the unit was
+// added, deleted, moved in the sheet or to another sheet, and when more than an eighth of the rows
+// or lines changed.
+
+#include "calc/resourcelines.h"
+#include "calc/rowtable.h"
+#include "document/docslot.h"
+
+#include <memory>
+#include <optional>
+
+namespace ostrel::calc {
+
+class KeptUnit {
+ public:
+  // What a recalculation holds of a unit, with the watches made before it was read.
+  struct Held {
+    RowTable table;
+    ResourceLines lines;
+    std::shared_ptr<store::TableWatch> rowWatch;   // tjb
+    std::shared_ptr<store::TableWatch> lineWatch;  // hlb
+  };
+
+  // The unit as the document keeps it, brought up to date, when it can be. layout: the caller's
+  // table before loading (its columns); syid and bg: columns of that layout.
+  static std::optional<Held> take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int syid, int bg);
+  // Keeps what a recalculation held, once its changes are committed.
+  static void keep(DocSlot& doc, int unit, int sheet, Held held);
+
+ private:
+  int unit_ = -1;
+  int sheet_ = -1;
+  std::optional<Held> held_;
+};
+
+}  // namespace ostrel::calc

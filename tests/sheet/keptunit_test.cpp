@@ -1,0 +1,166 @@
+// The rows and lines the document keeps between recalculations of a unit (calc/keptunit.h): after
+// each kind of change a recalculation with what is kept leaves exactly what one reading everything
+// afresh leaves (which then finds nothing to write), and reads again only what changed, or
+// everything when the change moved rows or the watch lost track.
+
+#include "calc/engine.h"
+#include "calc/keptunit.h"
+#include "sheet/celledit.h"
+#include "sheet/delrow.h"
+#include "sheet/typing.h"
+#include "typingfixture.h"
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+
+namespace {
+
+class KeptUnitTest : public test::TypingFixture {
+ protected:
+  KeptUnitTest() {
+    first_ = 4;
+    for (int i = 0; i < 3; ++i) more_.push_back(addRow(3, 4, QStringLiteral("子目")));
+    type(first_, QStringLiteral("1-1-9-5"));
+    type(more_[0], QStringLiteral("2-1-7-5"));
+    type(more_[1], QStringLiteral("1-1-9-5"));
+    type(more_[2], QStringLiteral("2-1-7-5"));
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET tj = -1, zs = -1 WHERE sy = 2"));
+    calc::recalculateUnit(doc_, 1);
+    calc::recalculateUnit(doc_, 1);  // reads again what the first one wrote
+    unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
+  }
+
+  bool type(qint64 id, const QString& code, bool replace = false) {
+    return applyTypedCode(doc_, sheet1_, row(id), code, replace, recalc_);
+  }
+  void edit(qint64 id, int col, const QString& text) {
+    const QString old = sheet1_.grid().text(row(id), col);
+    sheet1_.grid().setText(row(id), col, text);
+    afterEdit(doc_, sheet1_, row(id), col, old, recalc_);
+  }
+  QStringList snapshot() const {
+    QStringList all;
+    for (const char* sql : {"SELECT * FROM tjb WHERE sy = 2 ORDER BY id", "SELECT * FROM hlb ORDER BY stid",
+                            "SELECT bl, nr FROM gcxx WHERE sy = 2 ORDER BY bl"}) {
+      for (const store::Row& r : doc_.gcdb.query(QString::fromUtf8(sql))) {
+        QStringList cells;
+        for (const QVariant& v : r.values()) cells << (v.isNull() ? QStringLiteral("∅") : v.toString());
+        all << cells.join(QLatin1Char('|'));
+      }
+    }
+    return all;
+  }
+  // Recalculates with what the document keeps; a recalculation reading everything afresh then
+  // writes nothing and leaves the same figures. Answers the first recalculation's result.
+  calc::CalcResult expectKeptHolds() {
+    const calc::CalcResult kept = calc::recalculateUnit(doc_, 1);
+    const QStringList after = snapshot();
+    doc_.kept.reset();
+    const calc::CalcResult fresh = calc::recalculateUnit(doc_, 1);
+    EXPECT_EQ(fresh.rowsRead, unitRows_);
+    EXPECT_EQ(fresh.rowsWritten, 0);
+    EXPECT_EQ(fresh.total, kept.total);
+    EXPECT_EQ(snapshot(), after);
+    return kept;
+  }
+
+  qint64 first_ = 0;
+  std::vector<qint64> more_;
+  int unitRows_ = 0;
+};
+
+TEST_F(KeptUnitTest, AnUnchangedUnitIsNeitherReadNorWritten) {
+  const calc::CalcResult r = calc::recalculateUnit(doc_, 1);
+  EXPECT_EQ(r.rowsRead, 0);
+  EXPECT_EQ(r.rowsWritten, 0);
+  ASSERT_TRUE(r.total);
+  EXPECT_GT(*r.total, 0);
+}
+
+TEST_F(KeptUnitTest, EditsAreReadAgainAloneAndCostedAsAfresh) {
+  // rows: whether estimate rows changed (else only lines, which are read again for their rows).
+  const struct {
+    const char* what;
+    bool rows;
+    std::function<void()> change;
+  } cases[] = {
+      {"quota typed over", true, [&] { ASSERT_TRUE(type(more_[1], QStringLiteral("2-1-7-5"), true)); }},
+      {"quantity edited", true, [&] { edit(more_[0], kQuantityCol, QStringLiteral("7.35")); }},
+      {"line consumption changed", false,
+       [&] { doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = shl * 1.5 WHERE id = ? AND cjlb = 1"), {first_}); }},
+      {"line moved to another row", false,
+       [&] {
+         doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET id = ? WHERE stid = (SELECT max(stid) FROM hlb WHERE id = ?)"),
+                           {more_[2], more_[1]});
+       }},
+      {"line deleted", false, [&] { doc_.gcdb.execute(QStringLiteral("DELETE FROM hlb WHERE stid = (SELECT min(stid) FROM hlb WHERE id = ?)"), {more_[0]}); }},
+      {"market price changed", false, [&] { doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET scdj = scdj + 3 WHERE id IN (?, ?)"), {first_, more_[2]}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double before = doc_.gcdb.scalar(QStringLiteral("SELECT hj FROM tjb WHERE sy = 2 AND lbid = 1")).toDouble();
+    c.change();
+    const calc::CalcResult r = expectKeptHolds();
+    EXPECT_LT(r.rowsRead, unitRows_);
+    if (c.rows) EXPECT_GT(r.rowsRead, 0);
+    EXPECT_NE(doc_.gcdb.scalar(QStringLiteral("SELECT hj FROM tjb WHERE sy = 2 AND lbid = 1")).toDouble(), before);
+    calc::recalculateUnit(doc_, 1);  // kept again
+  }
+}
+
+TEST_F(KeptUnitTest, ARateChangeRecostsEveryRowWithoutReadingThem) {
+  doc_.gcdb.execute(QStringLiteral("UPDATE fl SET lr = lr + 1 WHERE sy = 2"));
+  const calc::CalcResult r = expectKeptHolds();
+  EXPECT_EQ(r.rowsRead, 0);
+  EXPECT_GT(r.rowsWritten, 0);
+}
+
+TEST_F(KeptUnitTest, RowsAddedDeletedOrMovedAreReadAfresh) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"row added", [&] { type(addRow(3, 4, QStringLiteral("子目")), QStringLiteral("1-1-9-5")); }},
+      {"row deleted",
+       [&] {
+         sheet1_.grid().setRow(row(more_[2]));
+         ASSERT_EQ(deleteRows(doc_, sheet1_, DeleteScope::Row, recalc_).deleted, 1);
+       }},
+      {"row moved in the sheet", [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = syid + 1000 WHERE id = ?"), {more_[0]}); }},
+      {"row moved to another unit", [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET sy = 3 WHERE id = ?"), {more_[1]}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
+    EXPECT_EQ(expectKeptHolds().rowsRead, unitRows_);
+    calc::recalculateUnit(doc_, 1);  // kept again
+  }
+}
+
+TEST_F(KeptUnitTest, ChangesRolledBackOrMadeElsewhereAreReadAfresh) {
+  const store::Database& db = doc_.gcdb;
+  {
+    store::Transaction tx(db);
+    db.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 3 WHERE id = ?"), {more_[0]});
+  }
+  EXPECT_EQ(expectKeptHolds().rowsRead, unitRows_);
+  calc::recalculateUnit(doc_, 1);
+
+  store::Database other = store::Database::open(db.path(), Keys::current().project, store::OpenMode::ReadWrite);
+  other.execute(QStringLiteral("UPDATE hlb SET shl = shl * 2 WHERE id = ?"), {first_});
+  other.close();
+  EXPECT_EQ(expectKeptHolds().rowsRead, unitRows_);
+}
+
+TEST_F(KeptUnitTest, AnotherSheetOrUnitIsReadAfresh) {
+  calc::recalculateUnit(doc_, 10);
+  EXPECT_EQ(calc::recalculateUnit(doc_, 1).rowsRead, unitRows_);
+  doc_.dqsy = 3;
+  calc::recalculateUnit(doc_, 1);
+  doc_.dqsy = 2;
+  EXPECT_EQ(calc::recalculateUnit(doc_, 1).rowsRead, unitRows_);
+  EXPECT_EQ(calc::recalculateUnit(doc_, 1).rowsRead, 0);
+}
+
+}  // namespace
