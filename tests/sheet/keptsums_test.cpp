@@ -29,27 +29,13 @@ void expectSame(const UnitSums::Sums& a, const UnitSums::Sums& b) {
 class KeptSumsTest : public test::TypingFixture {
  protected:
   KeptSumsTest() {
-    const store::Database& db = doc_.gcdb;
-    // Four sub-items of the section, each with a quota, counted for the spread and in the total.
-    first_ = 4;
-    for (int i = 0; i < 3; ++i) more_.push_back(addRow(3, 4, QStringLiteral("子目")));
-    type(first_, QStringLiteral("1-1-9-5"));
-    type(more_[0], QStringLiteral("2-1-7-5"));
-    type(more_[1], QStringLiteral("1-1-9-5"));
-    type(more_[2], QStringLiteral("2-1-7-5"));
-    db.execute(QStringLiteral("UPDATE tjb SET tj = -1, zs = -1 WHERE sy = 2"));
+    const std::vector<qint64> items = addPricedItems();
+    first_ = items[0];
+    more_.assign(items.begin() + 1, items.end());
     calc::recalculateUnit(doc_, 1);
     UnitSums::of(doc_, 2, kColumns);  // kept from here on
   }
 
-  bool type(qint64 id, const QString& code, bool replace = false) {
-    return applyTypedCode(doc_, sheet1_, row(id), code, replace, recalc_);
-  }
-  void edit(qint64 id, int col, const QString& text) {
-    const QString old = sheet1_.grid().text(row(id), col);
-    sheet1_.grid().setText(row(id), col, text);
-    afterEdit(doc_, sheet1_, row(id), col, old, recalc_);
-  }
   // The kept sums equal the sums read afresh and, after an edit of the sheet (which leaves what a
   // full recalculation would), those a full recalculation then leaves.
   void expectKeptSumsHold(bool edited = true) {

@@ -18,26 +18,14 @@ namespace {
 class KeptUnitTest : public test::TypingFixture {
  protected:
   KeptUnitTest() {
-    first_ = 4;
-    for (int i = 0; i < 3; ++i) more_.push_back(addRow(3, 4, QStringLiteral("子目")));
-    type(first_, QStringLiteral("1-1-9-5"));
-    type(more_[0], QStringLiteral("2-1-7-5"));
-    type(more_[1], QStringLiteral("1-1-9-5"));
-    type(more_[2], QStringLiteral("2-1-7-5"));
-    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET tj = -1, zs = -1 WHERE sy = 2"));
+    const std::vector<qint64> items = addPricedItems();
+    first_ = items[0];
+    more_.assign(items.begin() + 1, items.end());
     calc::recalculateUnit(doc_, 1);
     calc::recalculateUnit(doc_, 1);  // reads again what the first one wrote
     unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
   }
 
-  bool type(qint64 id, const QString& code, bool replace = false) {
-    return applyTypedCode(doc_, sheet1_, row(id), code, replace, recalc_);
-  }
-  void edit(qint64 id, int col, const QString& text) {
-    const QString old = sheet1_.grid().text(row(id), col);
-    sheet1_.grid().setText(row(id), col, text);
-    afterEdit(doc_, sheet1_, row(id), col, old, recalc_);
-  }
   QStringList snapshot() const {
     QStringList all;
     for (const char* sql : {"SELECT * FROM tjb WHERE sy = 2 ORDER BY id", "SELECT * FROM hlb ORDER BY stid",

@@ -17,9 +17,6 @@ namespace {
 
 class TypingTest : public test::TypingFixture {
  protected:
-  bool type(qint64 id, const QString& code, bool replace = false) {
-    return applyTypedCode(doc_, sheet1_, row(id), code, replace, recalc_);
-  }
   double total() const { return field(1, "hj").toDouble(); }
   int lineCount(qint64 id) const { return doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {id}).toInt(); }
 };

@@ -7,13 +7,17 @@
 #include "shell/appstate.h"
 #include "support/programdoc.h"
 #include "base/keys.h"
+#include "sheet/celledit.h"
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
+#include "sheet/typing.h"
 #include "support/sampleproject.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace ostrel::test {
 
@@ -55,6 +59,25 @@ class TypingFixture : public ::testing::Test {
     return id;
   }
   int row(qint64 id) const { return sheet1_.findRow(id); }
+  // Sub-item row 4 and three more sub-items of the section, each with a quota, all counted for the
+  // spread and in the total; answers their ids, row 4 first.
+  std::vector<qint64> addPricedItems() {
+    std::vector<qint64> items{4};
+    for (int i = 0; i < 3; ++i) items.push_back(addRow(3, 4, QStringLiteral("子目")));
+    for (size_t i = 0; i < items.size(); ++i) type(items[i], i % 2 ? QStringLiteral("2-1-7-5") : QStringLiteral("1-1-9-5"));
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET tj = -1, zs = -1 WHERE sy = 2"));
+    return items;
+  }
+  // Types a quota code into the row and enters it (replace: over the row's quota).
+  bool type(qint64 id, const QString& code, bool replace = false) {
+    return sheet::applyTypedCode(doc_, sheet1_, row(id), code, replace, recalc_);
+  }
+  // Types text into a cell of the row and leaves the cell.
+  void edit(qint64 id, int col, const QString& text) {
+    const QString old = sheet1_.grid().text(row(id), col);
+    sheet1_.grid().setText(row(id), col, text);
+    sheet::afterEdit(doc_, sheet1_, row(id), col, old, recalc_);
+  }
   QVariant field(qint64 id, const char* column) const {
     return doc_.gcdb.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id});
   }
