@@ -3,7 +3,9 @@
 // its ancestors and the unit's totals (Compute::jszj mode 4). A quota edit changes a resource line
 // of the row first; a quantity edit its gcl. Counters: milliseconds per edit (median; wall clock,
 // which includes the two commits' waits for the disk, and CPU), the ratio of each to the same edit at
-// 1k (an edit should not grow with the unit) and peak memory.
+// 1k (an edit should not grow with the unit), the estimate rows it read and peak memory. The rows
+// read follow the children of the row's ancestors: a chapter of these projects holds a tenth of the
+// bill items, so they grow with the unit.
 
 #include "calc/engine.h"
 #include "generatedproject.h"
@@ -26,6 +28,7 @@ void edit(benchmark::State& state, int kind) {
   ostrel::calc::recalculateUnit(doc, 1);  // as after opening: computed once
   std::vector<double> times, cpu;
   size_t next = 0;
+  int read = 0;
   bench::resetPeakMemory();
   for (auto _ : state) {
     state.PauseTiming();
@@ -39,8 +42,7 @@ void edit(benchmark::State& state, int kind) {
     state.ResumeTiming();
     times.push_back(bench::seconds([&] {
       cpu.push_back(bench::cpuSeconds([&] {
-        Compute::jsfy(doc, kUnit, 1, id, 1);
-        Compute::jszj(doc, kUnit, 1, 4, id);
+        read = Compute::jsfy(doc, kUnit, 1, id, 1).rowsRead + Compute::jszj(doc, kUnit, 1, 4, id).rowsRead;
       }));
     }));
   }
@@ -50,6 +52,7 @@ void edit(benchmark::State& state, int kind) {
   state.counters["ms_median"] = median * 1000;
   state.counters["cpu_ms_median"] = cpuMedian * 1000;
   state.counters["peak_MB"] = bench::peakMegabytes();
+  state.counters["rows_read"] = read;  // the row, its ancestors with their children, the top and formula rows
   const auto small = medians.find({kind, 1000});
   if (small != medians.end() && small->second.first > 0) {
     state.counters["x_1k"] = median / small->second.first;
