@@ -1,7 +1,6 @@
 #include "calc/unitcalc.h"
 
 #include "calc/exactsum.h"
-#include "calc/storednumber.h"
 #include "calc/feerates.h"
 #include "calc/keptunit.h"
 #include "calc/unitsums.h"
