@@ -4,7 +4,7 @@
 
 namespace ostrel::calc {
 
-std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int syid, int bg) {
+std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg) {
   if (!doc.kept || !doc.kept->held_) return std::nullopt;
   KeptUnit& kept = *doc.kept;
   Held held = std::move(*kept.held_);
@@ -23,7 +23,7 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
     return std::nullopt;  // reading everything costs less
   }
   held.table.resetCounts();
-  if (!held.table.reread(db, *rows, unit, {syid, bg})) return std::nullopt;
+  if (!held.table.reread(db, *rows, unit, {bg})) return std::nullopt;  // a row moved to another sheet
 
   // The rows whose lines changed: each changed line's row when read and its row now.
   std::vector<int> changed;

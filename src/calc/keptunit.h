@@ -27,8 +27,8 @@ class KeptUnit {
   };
 
   // The unit as the document keeps it, brought up to date, when it can be. layout: the caller's
-  // table before loading (its columns); syid and bg: columns of that layout.
-  static std::optional<Held> take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int syid, int bg);
+  // table before loading (its columns); bg: the sheet column of that layout.
+  static std::optional<Held> take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg);
   // Keeps what a recalculation held, once its changes are committed.
   static void keep(DocSlot& doc, int unit, int sheet, Held held);
 

@@ -43,10 +43,7 @@ void RowTable::reserve(qint64 rows) {
 }
 
 void RowTable::load(const store::Database& db, const QString& condition, const QVariantList& params) {
-  QStringList select;
-  for (const QString& c : columns_) select << store::quoteIdentifier(c);
-  store::Statement st = db.prepare(QStringLiteral("select ") + select.join(QLatin1Char(',')) +
-                                   QStringLiteral(" from tjb where ") + condition);
+  store::Statement st = db.prepare(QStringLiteral("select ") + columnList() + QStringLiteral(" from tjb where ") + condition);
   st.bindAll(params);
   const size_t width = columns_.size();
   keptWords_ = (width + 63) / 64;
@@ -63,29 +60,16 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
     stored_.push_back(-1);
     kept_.resize(kept_.size() + keptWords_, 0);
     everWritten_.push_back(0);
-    for (size_t c = 0; c < width; ++c) {
-      switch (st.numberAt(int(c), &number)) {
-        case store::Statement::Kind::Number:
-          cells_.push_back(Cell::ofNumber(number));
-          break;
-        case store::Statement::Kind::Text:
-          cells_.push_back(Cell::ofText(textIndex(st.textAt(int(c)))));
-          break;
-        case store::Statement::Kind::Null:
-          cells_.push_back(Cell());
-          break;
-      }
-    }
+    for (size_t c = 0; c < width; ++c) cells_.push_back(cellAt(st, int(c)));
   }
   sortRows();
 }
 
-bool RowTable::reread(const store::Database& db, const std::vector<qint64>& ids, int unit, const std::vector<int>& structure) {
+bool RowTable::reread(const store::Database& db, const std::vector<qint64>& ids, int unit, std::vector<int> structure) {
   Q_ASSERT(dirty_.empty());
+  structure.push_back(syidColumn_);  // the sheet order
   if (ids.empty()) return true;
-  QStringList select{QStringLiteral("sy")};
-  for (const QString& c : columns_) select << store::quoteIdentifier(c);
-  store::Statement st = db.prepare(QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from tjb where id=?"));
+  store::Statement st = db.prepare(QStringLiteral("select sy,") + columnList() + QStringLiteral(" from tjb where id=?"));
   const size_t width = columns_.size();
   std::vector<Cell> read(width);
   for (const qint64 id : ids) {
@@ -103,17 +87,10 @@ bool RowTable::reread(const store::Database& db, const std::vector<qint64>& ids,
       continue;
     }
     if (!inUnit) return false;  // moved to another unit
-    for (size_t c = 0; c < width; ++c) {
-      double number = 0;
-      switch (st.numberAt(int(c) + 1, &number)) {
-        case store::Statement::Kind::Number: read[c] = Cell::ofNumber(number); break;
-        case store::Statement::Kind::Text: read[c] = Cell::ofText(textIndex(st.textAt(int(c) + 1))); break;
-        case store::Statement::Kind::Null: read[c] = Cell(); break;
-      }
-    }
+    for (size_t c = 0; c < width; ++c) read[c] = cellAt(st, int(c) + 1);
     Cell* cells = rowCells(row);
     for (const int c : structure) {
-      if (c >= 0 && !same(cells[c], read[size_t(c)], texts_)) return false;  // moved in the tree
+      if (c >= 0 && !same(cells[c], read[size_t(c)], texts_)) return false;  // moved
     }
     std::copy(read.begin(), read.end(), cells);
     ++rowsRead_;
@@ -125,6 +102,22 @@ void RowTable::resetCounts() {
   std::fill(everWritten_.begin(), everWritten_.end(), 0);
   rowsWritten_ = 0;
   rowsRead_ = 0;
+}
+
+QString RowTable::columnList() const {
+  QStringList quoted;
+  for (const QString& c : columns_) quoted << store::quoteIdentifier(c);
+  return quoted.join(QLatin1Char(','));
+}
+
+Cell RowTable::cellAt(const store::Statement& st, int i) {
+  double number = 0;
+  switch (st.numberAt(i, &number)) {
+    case store::Statement::Kind::Number: return Cell::ofNumber(number);
+    case store::Statement::Kind::Text: return Cell::ofText(textIndex(st.textAt(i)));
+    case store::Statement::Kind::Null: break;
+  }
+  return Cell();
 }
 
 qint32 RowTable::textIndex(QByteArrayView utf8) {

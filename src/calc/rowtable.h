@@ -37,10 +37,10 @@ class RowTable {
   // Whether the other table lays out the same columns in the same order.
   bool sameLayout(const RowTable& other) const { return columns_ == other.columns_; }
   // Reads again the rows of these ids (rows the connection changed) that the table holds, when
-  // every changed row held is still in the unit with the same place in the tree (the structure
-  // columns) and no row of the unit is new. Answers false (the table then holds a mix, to be
-  // dropped) when that does not hold. Nothing may be waiting to be written.
-  bool reread(const store::Database& db, const std::vector<qint64>& ids, int unit, const std::vector<int>& structure);
+  // every changed row held is still in the unit, in its place in the sheet (syid) and with the same
+  // structure columns, and no row of the unit is new. Answers false (the table then holds a mix, to
+  // be dropped) when that does not hold. Nothing may be waiting to be written.
+  bool reread(const store::Database& db, const std::vector<qint64>& ids, int unit, std::vector<int> structure);
   // Starts counting the rows read and written anew.
   void resetCounts();
   // Rows read from the file (loaded or read again).
@@ -87,6 +87,10 @@ class RowTable {
   // The row's cells in storage; rows keep their storage slot when sorted.
   Cell* rowCells(int row) { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
   const Cell* rowCells(int row) const { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
+  // The layout's columns, quoted and joined for a select list.
+  QString columnList() const;
+  // The cell of column i of the statement's row.
+  Cell cellAt(const store::Statement& st, int i);
   // A text read from the database, each distinct text kept once.
   qint32 textIndex(QByteArrayView utf8);
   // Keeps the cell as the database holds it before its first change.

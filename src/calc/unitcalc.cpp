@@ -162,7 +162,7 @@ void UnitCalc::findChildren() {
 }
 
 void UnitCalc::loadUnit() {
-  if (auto held = KeptUnit::take(doc_, unit_, sheet_, table_, table_.require(QStringLiteral("syid")), c_.bg)) {
+  if (auto held = KeptUnit::take(doc_, unit_, sheet_, table_, c_.bg)) {
     table_ = std::move(held->table);
     lines_ = std::move(held->lines);
     rowWatch_ = std::move(held->rowWatch);
