@@ -22,6 +22,9 @@ class Database;
 
 namespace ostrel::calc {
 
+// Asked when a row is inserted on the last row of a fee grid or fee program: 是 appends after it.
+inline QString appendRowQuestion() { return QStringLiteral("选择[是]在最后增加一行,[否]插入一行!"); }
+
 // The fee summary's kind number beside the other-fee kinds 1 to 4.
 inline constexpr int kFeeSummaryKind = 5;
 

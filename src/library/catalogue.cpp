@@ -26,7 +26,9 @@ int chapterLevel(int codeLength) {
   return 0;
 }
 
-LibraryTree chapterTree(const QuotaLibrary& lib) {
+int windowChapterLevel(int codeLength) { return codeLength > 12 ? 5 : chapterLevel(codeLength); }
+
+LibraryTree chapterTree(const QuotaLibrary& lib, int (*levels)(int)) {
   LibraryTree tree;
   if (lib.realTable(QStringLiteral("desyb")).isEmpty()) return tree;
   TreeBuilder builder(tree);
@@ -41,7 +43,7 @@ LibraryTree chapterTree(const QuotaLibrary& lib) {
     node.key = c.syid;
     node.data = c.syid;
     node.note = c.note;
-    builder.add(chapterLevel(int(c.nodeid.size())), node);
+    builder.add(levels(int(c.nodeid.size())), node);
   }
   return tree;
 }

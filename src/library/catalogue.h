@@ -41,17 +41,18 @@ class TreeBuilder {
   std::array<int, 8> last_{};
 };
 
-// Level of a chapter's tree code: up to 3 characters 1, then 6, 9, 12 and 15 characters the levels
-// 2 to 5, longer codes level 6; any other length 0 (not shown). The one rule of the quota library
-// window and the library pane: a 15-character code hangs under the last 12-character one, as the
-// window always placed every longer code, and the pane goes one level deeper.
+// Level of a chapter's tree code in the library pane: up to 3 characters 1, then 6, 9, 12 and 15
+// characters the levels 2 to 5, longer codes level 6; any other length 0 (not shown).
 int chapterLevel(int codeLength);
+// The same in the quota library window: every code longer than 12 characters hangs under the last
+// 12-character one (level 5).
+int windowChapterLevel(int codeLength);
 
-// The chapter tree of a quota library (desyb in the order of its tree codes) for the quota library window and the
-// library pane: text the title, key and data the chapter code syid (the code quotas carry as sybh,
-// so a node is found by what a quota names, never by its position), note the chapter note. Rows
-// without a title or a tree code are left out.
-LibraryTree chapterTree(const QuotaLibrary& lib);
+// The chapter tree of a quota library (desyb in the order of its tree codes) for the library pane,
+// or with levels the quota library window's: text the title, key and data the chapter code syid (the
+// code quotas carry as sybh, so a node is found by what a quota names, never by its position), note
+// the chapter note. Rows without a title or a tree code are left out.
+LibraryTree chapterTree(const QuotaLibrary& lib, int (*levels)(int) = chapterLevel);
 
 // The material catalogue of a quota library (cjsyb): codes of up to 3 characters are roots, 6 their
 // children, 9 and 12 one and two levels deeper; the heading title "目录" is not shown; key and

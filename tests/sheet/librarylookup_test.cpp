@@ -41,11 +41,19 @@ void writeFile(const QString& path, const QByteArray& text) {
   f.write(text);
 }
 
+// The library pane and the quota library window place codes of 12 characters and fewer alike;
+// longer codes all hang under the last level-4 chapter in the window, while the pane shows
+// 15-character codes at level 5, longer ones at level 6 and 13 or 14 characters not at all.
 TEST(LibraryTrees, ChapterLevelsByCodeLength) {
   const struct {
-    int length, level;
-  } cases[] = {{1, 1}, {3, 1}, {4, 0}, {5, 0}, {6, 2}, {7, 0}, {8, 0}, {9, 3}, {12, 4}, {15, 5}, {16, 6}, {21, 6}};
-  for (const auto& c : cases) EXPECT_EQ(chapterLevel(c.length), c.level) << c.length;
+    int length, pane, window;
+  } cases[] = {{1, 1, 1}, {3, 1, 1},  {4, 0, 0},  {5, 0, 0},  {6, 2, 2},  {7, 0, 0},  {8, 0, 0},
+               {9, 3, 3}, {10, 0, 0}, {11, 0, 0}, {12, 4, 4}, {13, 0, 5}, {14, 0, 5}, {15, 5, 5},
+               {16, 6, 5}, {21, 6, 5}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(chapterLevel(c.length), c.pane) << c.length;
+    EXPECT_EQ(library::windowChapterLevel(c.length), c.window) << c.length;
+  }
 }
 
 TEST(LibraryTrees, TemplatesOfTheTemplateFolder) {

@@ -198,9 +198,12 @@ void FeeTablePage::cellButton(int row, int col) {
   storeAndCompute();
 }
 
-void FeeTablePage::insertRow(bool append) {
+void FeeTablePage::insertRow() {
   if (!insertStore) return;
   DocSlot& d = doc();
+  const bool onLast = grid_.rows() > 1 && grid_.row() == grid_.rows() - 1;
+  const bool append = onLast && QMessageBox::information(this, caption(), appendRowQuestion(),
+                                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   try {
     const int row = insertStore(d.gcdb, feeTableKind(kind())->table, d.dqsy, std::max(grid_.row(), 1), append);
     recompute();
@@ -214,7 +217,7 @@ void FeeTablePage::insertRow(bool append) {
 void FeeTablePage::deleteRow() {
   const int row = grid_.row();
   if (!deleteStore || row < 1 || row >= grid_.rows()) return;
-  if (QMessageBox::question(this, caption(), QStringLiteral("是否删除当前行[%1]?").arg(grid_.text(row, 2))) != QMessageBox::Yes) return;
+  if (QMessageBox::question(this, caption(), QStringLiteral("是否删除当前行？")) != QMessageBox::Yes) return;
   DocSlot& d = doc();
   try {
     const QString refused = deleteStore(d.gcdb, feeTableKind(kind())->table, d.dqsy, row);

@@ -47,10 +47,10 @@ class FeeTablePage : public QWidget {
   // Chooses the other-fee table shown (fylx 1..4), computed and shown.
   void showKind(int fylx);
 
-  // Inserts an empty row before the current row (append: after the last) / deletes the current
-  // row after asking; the table is then computed again. Their store operations are given by the
-  // document window.
-  void insertRow(bool append);
+  // Inserts an empty row before the current row (on the last row the user may choose to append
+  // after it) / deletes the current row after asking; the table is then computed again. Their
+  // store operations are given by the document window.
+  void insertRow();
   void deleteRow();
   std::function<int(const store::Database& db, const QString& table, int sy, int current, bool append)> insertStore;
   // Deletes and answers the refusal text (empty when deleted).

@@ -174,7 +174,7 @@ void Frmdek::dkdek(const QString& path) {
   listed_ = false;
   try {
     const QSignalBlocker block(Tree1);
-    fillTree(Tree1, chapterTree(lib_));
+    fillTree(Tree1, chapterTree(lib_, windowChapterLevel));
     const QStringList classes = lib_.systemValues().projectClasses;
     if (!classes.isEmpty()) {
       const QSignalBlocker blockClasses(comgclb);

@@ -3,6 +3,7 @@
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
 #include "calc/feeprogramgrid.h"
+#include "calc/feetables.h"
 #include "calc/feesheetfile.h"
 #include "calc/ui/frmfs.h"
 #include "grid/gridmodel.h"
@@ -179,14 +180,17 @@ void FeeProgramEditing::insertLine() {
   DocSlot& doc = AppState::instance().slot(slot_);
   const int row = grid().row();
   const int line = row >= calc::kFeeProgramHeaderRows ? lineOf(row) : 1;
+  const bool onLast = row >= calc::kFeeProgramHeaderRows && row == grid().rows() - 1;
+  const bool append = onLast && QMessageBox::information(pane_.view(kGrid), title(), calc::appendRowQuestion(),
+                                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   try {
-    insertFeeProgramLine(doc.gcdb, fy(), line, false);
+    insertFeeProgramLine(doc.gcdb, fy(), line, append);
   } catch (const store::StoreError& e) {
     QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("插入行失败：") + e.message());
     return;
   }
   // The lines below moved up one number, and with them their results: the unit is recalculated.
-  changed(std::max(row, calc::kFeeProgramHeaderRows), calc::kFpCode);
+  changed(append ? row + 1 : std::max(row, calc::kFeeProgramHeaderRows), calc::kFpCode);
 }
 
 bool FeeProgramEditing::copyLine(QStringList& cells, QString& classRates) const {

@@ -116,9 +116,9 @@ void registerCommands(MDIForm1& w) {
     Fortb* doc = document();
     if (!doc) return;
     const AppState& state = AppState::instance();
-    // On a fee page a fee row goes in before the current row.
+    // On a fee page a fee row goes in before the current row (or after the last).
     if (calc::FeeTablePage* fees = doc->feePage(state.dqgrid); fees && activeGrid) {
-      fees->insertRow(false);
+      fees->insertRow();
       return;
     }
     // In the fee program of the lower pane a program line goes in before the current line.

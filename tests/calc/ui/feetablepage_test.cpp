@@ -2,7 +2,8 @@
 // measure table computed; the 计日工 table takes a fee sheet from 费用文件 through the file
 // browser; 工程总价表 sums the tables, and a rate typed into it changes the summary's total, after
 // which the unit is recalculated and the status bar shows the estimate's total. The second unit's fee tables stay as they were; a text typed into a number column
-// is refused with a message; a fee sheet of another kind is refused by the browser.
+// is refused with a message; a fee sheet of another kind is refused by the browser. On the last row
+// a new row is appended or inserted before it, as the user answers.
 
 #include "calc/engine.h"
 #include "calc/feetables.h"
@@ -56,6 +57,7 @@ class FeeTablePageTest : public QObject {
   void aRateTypedIntoTheSummaryChangesTheTotal();
   void aTextInANumberColumnIsRefused();
   void aFeeSheetOfAnotherKindIsRefused();
+  void onTheLastRowARowIsAppendedOrInsertedAsChosen();
 
  private:
   Fortb* window() const { return main->gcform(slot); }
@@ -241,6 +243,47 @@ void FeeTablePageTest::aFeeSheetOfAnotherKindIsRefused() {
   QVERIFY2(messages.value(0).contains(QStringLiteral("不是取费文件")), qPrintable(messages.value(0)));
   QCOMPARE(page(13)->grid().rows(), rows);
   QFile::remove(ProgramFolder::path(QStringLiteral("费用文件/坏的.qzjf")));
+}
+
+void FeeTablePageTest::onTheLastRowARowIsAppendedOrInsertedAsChosen() {
+  showPage(Fortb::kSummaryPage);
+  GridModel& g = page(13)->grid();
+  const int rows = g.rows();
+  const QStringList lastRow = g.rowTexts(rows - 1, 2);
+  const auto insertOnLast = [&](QMessageBox::StandardButton answer) {
+    clickCell(page(13)->view(), g.rows() - 1, 2);
+    QString question;
+    test::answerMessage(this, answer, &question);
+    main->dispatch(QStringLiteral("miEinsert"));
+    QTRY_VERIFY(!question.isEmpty());
+    QCOMPARE(question, QStringLiteral("选择[是]在最后增加一行,[否]插入一行!"));
+  };
+  const auto deleteCurrent = [&] {
+    QString question;
+    test::answerMessage(this, QMessageBox::Yes, &question);
+    main->dispatch(QStringLiteral("miEDelete"));
+    QTRY_VERIFY(!question.isEmpty());
+    QCOMPARE(question, QStringLiteral("是否删除当前行？"));
+  };
+
+  // 是: a new empty row after the last one; the old last row keeps its place.
+  insertOnLast(QMessageBox::Yes);
+  QTRY_COMPARE(g.rows(), rows + 1);
+  QCOMPARE(g.rowTexts(rows - 1, 2), lastRow);
+  QVERIFY(g.text(rows, 2).isEmpty());
+  QCOMPARE(g.row(), rows);
+  deleteCurrent();
+  QTRY_COMPARE(g.rows(), rows);
+
+  // 否: the new row goes in before the last one, which moves down (its references shift with it).
+  insertOnLast(QMessageBox::No);
+  QTRY_COMPARE(g.rows(), rows + 1);
+  QCOMPARE(g.text(rows, 2), lastRow.value(0));
+  QVERIFY(g.text(rows - 1, 2).isEmpty());
+  clickCell(page(13)->view(), rows - 1, 2);
+  deleteCurrent();
+  QTRY_COMPARE(g.rows(), rows);
+  QCOMPARE(g.rowTexts(rows - 1, 2), lastRow);
 }
 
 QTEST_MAIN(FeeTablePageTest)

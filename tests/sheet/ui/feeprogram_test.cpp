@@ -140,6 +140,27 @@ void FeeProgramTest::linesAreInsertedAndDeleted() {
   QCOMPARE(lines(), count);
   QCOMPARE(program().text(kFeeProgramHeaderRows + 1, calc::kFpName), second);
   QVERIFY(!AppState::instance().slot(slot).fygx);
+
+  // On the last line the user chooses: 是 appends after it, 否 inserts before it.
+  const int last = kFeeProgramHeaderRows + count - 1;
+  const QString lastName = program().text(last, calc::kFpName);
+  for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+    program().setCurrent(last, calc::kFpName);
+    QString question;
+    test::answerMessage(main.get(), answer, &question);
+    QTest::mouseClick(window()->feeProgram()->Command1_16, Qt::LeftButton);
+    QCOMPARE(question, QStringLiteral("选择[是]在最后增加一行,[否]插入一行!"));
+    QCOMPARE(lines(), count + 1);
+    const int moved = answer == QMessageBox::Yes ? last : last + 1;
+    const int added = answer == QMessageBox::Yes ? last + 1 : last;
+    QCOMPARE(program().text(moved, calc::kFpName), lastName);
+    QVERIFY(program().text(added, calc::kFpName).isEmpty());
+    program().setCurrent(added, calc::kFpName);
+    test::answerMessage(main.get(), QMessageBox::Yes);
+    QTest::mouseClick(window()->feeProgram()->Command1_17, Qt::LeftButton);
+    QCOMPARE(lines(), count);
+    QCOMPARE(program().text(last, calc::kFpName), lastName);
+  }
 }
 
 void FeeProgramTest::theProgramIsSavedAndOpenedAgain() {
