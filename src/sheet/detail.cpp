@@ -76,7 +76,8 @@ std::array<LowerTabState, kLowerTabCount> lowerTabs(const QString& kind, std::op
   const bool chapter = kind == QStringLiteral("分部") || kind == QStringLiteral("分项") || kind == QStringLiteral("费用");
   const int mode = zblx.value_or(-1);
 
-  tabs[kNotesTab].visible = shown(kNotesTab, std::nullopt);
+  // The notes tab, hidden while the heading was current, comes back with any data row.
+  tabs[kNotesTab].visible = shown(kNotesTab, true);
   tabs[kFeeProgramTab] = {shown(kFeeProgramTab, true), QStringLiteral("工程取费及费用设置")};
   const bool adjustable = !(bill && mode == 1);
   tabs[kPriceAdjustmentTab].visible = shown(kPriceAdjustmentTab, adjustable);

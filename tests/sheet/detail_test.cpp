@@ -39,12 +39,12 @@ TEST_P(LowerTabsTest, KindAndPricingModeChooseTheTabs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LowerTabsTest,
-    ::testing::Values(TabCase{"子目", 2, {0, 3, 5, 6, 7, 8, 9}, {1, 4}, QStringLiteral("子目说明")},
-                      TabCase{"估价", 2, {0, 3, 5, 7, 8, 9}, {1, 4}, QStringLiteral("子目说明")},
-                      TabCase{"清单", 1, {0, 1, 5, 7}, {3, 4, 6, 8, 9}, QStringLiteral("清单说明")},
-                      TabCase{"清单", 2, {0, 1, 3, 5, 8, 9}, {4, 6, 7}, QStringLiteral("清单说明")},
-                      TabCase{"分部", 2, {0, 5, 8, 9}, {1, 3, 4, 6, 7}, QStringLiteral("章节说明")},
-                      TabCase{"费用", 2, {0, 5, 8, 9}, {1, 3, 4, 6, 7}, QStringLiteral("章节说明")},
+    ::testing::Values(TabCase{"子目", 2, {0, 2, 3, 5, 6, 7, 8, 9}, {1, 4}, QStringLiteral("子目说明")},
+                      TabCase{"估价", 2, {0, 2, 3, 5, 7, 8, 9}, {1, 4}, QStringLiteral("子目说明")},
+                      TabCase{"清单", 1, {0, 1, 2, 5, 7}, {3, 4, 6, 8, 9}, QStringLiteral("清单说明")},
+                      TabCase{"清单", 2, {0, 1, 2, 3, 5, 8, 9}, {4, 6, 7}, QStringLiteral("清单说明")},
+                      TabCase{"分部", 2, {0, 2, 5, 8, 9}, {1, 3, 4, 6, 7}, QStringLiteral("章节说明")},
+                      TabCase{"费用", 2, {0, 2, 5, 8, 9}, {1, 3, 4, 6, 7}, QStringLiteral("章节说明")},
                       TabCase{"类别", 2, {0}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, QString()}));
 
 TEST(LowerTabs, DocumentsChoiceHidesTabsAndKeepsOthersAsTheyAre) {
@@ -58,7 +58,10 @@ TEST(LowerTabs, DocumentsChoiceHidesTabsAndKeepsOthersAsTheyAre) {
   EXPECT_EQ(bill[kFeeProgramTab].caption, QStringLiteral("工程取费及费用设置"));
   const auto material = lowerTabs(QStringLiteral("材料"), 2, QList<bool>(10, true));
   EXPECT_FALSE(material[kContentTab].visible.has_value());  // keeps what the previous row showed
-  EXPECT_FALSE(material[kNotesTab].visible.has_value());
+  // The notes come back after the heading hid them, unless the document switched them off.
+  EXPECT_EQ(material[kNotesTab].visible, std::optional<bool>(true));
+  fxym[kNotesTab] = false;
+  EXPECT_EQ(lowerTabs(QStringLiteral("子目"), 2, fxym)[kNotesTab].visible, std::optional<bool>(false));
   EXPECT_EQ(lowerTabs(QStringLiteral("子目"), 2, fxym)[kAdjustmentTab].visible, std::optional<bool>(false));
 }
 
