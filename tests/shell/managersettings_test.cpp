@@ -118,13 +118,14 @@ TEST(ManagerSettings, StartFolder) {
   EXPECT_EQ(notAPath, (QStringList{QStringLiteral("甲"), mine}));
 }
 
-TEST(ManagerSettings, ChapterNamesOnceInCodeOrder) {
+// The region list is the second column of dqmc in syid order, and only when the first row names
+// 建筑工程; the shipped file (a quota library in the first row) gives none.
+TEST(ManagerSettings, RegionListOnlyForBuildingWorks) {
   TestHome home;
   store::Database setdb = settingsDb();
-  const QString list = chapterNameList(setdb);
-  EXPECT_TRUE(list.startsWith(QStringLiteral("第100章 总则|第200章 路基|第300章 路面|"))) << list.toStdString();
-  EXPECT_EQ(list.count(QStringLiteral("第100章 总则")), 1);
-  EXPECT_TRUE(list.endsWith(QLatin1Char('|')));
-  setdb.execute(QStringLiteral("DELETE FROM qdfb"));
-  EXPECT_TRUE(chapterNameList(setdb).isEmpty());
+  EXPECT_TRUE(regionList(setdb).isEmpty());
+  setdb.execute(QStringLiteral("INSERT INTO dqmc (syid, mc, lb) VALUES (-2, '建筑工程', 0), (-1, '广东', 0)"));
+  EXPECT_EQ(regionList(setdb), QStringLiteral("建筑工程|广东|公路工程预算定额2007|"));
+  setdb.execute(QStringLiteral("DELETE FROM dqmc"));
+  EXPECT_TRUE(regionList(setdb).isEmpty());
 }

@@ -119,14 +119,13 @@ QString startFolder(QStringList* history) {
   return folder;
 }
 
-QString chapterNameList(const store::Database& setdb) {
-  if (!setdb.isOpen() || !setdb.hasTable(QStringLiteral("qdfb"))) return {};
-  QStringList names;
-  for (const store::Row& row : setdb.query(QStringLiteral("SELECT mc FROM qdfb ORDER BY syid, rowid"))) {
-    const QString name = row[0].toString();
-    if (!name.isEmpty() && !names.contains(name)) names << name;
-  }
-  return names.isEmpty() ? QString() : names.join(QLatin1Char('|')) + QLatin1Char('|');
+QString regionList(const store::Database& setdb) {
+  if (!setdb.isOpen() || !setdb.hasTable(QStringLiteral("dqmc"))) return {};
+  const auto rows = setdb.query(QStringLiteral("SELECT * FROM dqmc ORDER BY syid"));
+  if (rows.empty() || rows.front().size() < 2 || rows.front()[1].toString() != QStringLiteral("建筑工程")) return {};
+  QString list;
+  for (const store::Row& row : rows) list += row[1].toString() + QLatin1Char('|');
+  return list;
 }
 
 }  // namespace ostrel::manager

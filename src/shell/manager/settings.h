@@ -47,8 +47,9 @@ QString historyValue(const QString& current, const QStringList& items);
 // program folder's 我的工程文件 (then added to the history, which *history receives).
 QString startFolder(QStringList* history);
 
-// The chapter names offered when a chapter row is named (dqlist): the names of table qdfb in code
-// order, each once, each followed by "|". Empty when the table is missing or empty.
-QString chapterNameList(const store::Database& setdb);
+// The master region list dqlist (offered when an empty chapter name is edited): the second column of
+// dqmc in syid order, each followed by "|", built only when the first row's second column is
+// "建筑工程" (a settings file of building works); empty otherwise, as for the shipped file.
+QString regionList(const store::Database& setdb);
 
 }  // namespace ostrel::manager

@@ -108,7 +108,7 @@ void Frmxd::load(bool commandLineGiven) {
   QStringList categories;
   try {
     if (manager::openSettingsDatabase(state)) {
-      state.dqlist = manager::chapterNameList(state.setdb);
+      state.dqlist = manager::regionList(state.setdb);
       state.slot(0).dqlist = state.dqlist;
       settings = manager::readSettings(state.setdb);
       // Saves write their temporary files beside the project: those of ended runs go.
