@@ -3,6 +3,7 @@
 #include "shell/appstate.h"
 #include "grid/gridfile.h"
 #include "grid/gridmodel.h"
+#include "shell/manager/contentsteps.h"
 #include "shell/manager/projectcontent.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,22 @@ TEST(NewProject, AFurtherUnitTakesTheRatesOfTheProjectsFirstUnit) {
             count(w.sources.xtdb, QStringLiteral("SELECT count(*) FROM 费率属性 WHERE TableNo=102")));
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=3 AND bl='YSMC'")).toString(), QStringLiteral("第二合同段"));
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT djsg FROM fl WHERE sy=2 AND Code=1")).toDouble(), 1.23) << "the first unit is untouched";
+}
+
+// A template whose name holds "16" gives profit 7.42 and tax 11, though it declares nothing and the
+// standards say otherwise (the 2007 template's 7 and 3.41).
+TEST(NewProject, ATemplateNamedSixteenGivesProfitAndTaxOfThatRule) {
+  Wizard w;
+  const WizardOutcome made = w.create(Wizard::request(2, kRoad, kBudget2007, kBudgetItems));
+  ASSERT_TRUE(made.ok);
+  store::Database db = test::openProject(made.path);
+  ASSERT_EQ(lines(db, QStringLiteral("SELECT DISTINCT lr, sj FROM fl WHERE sy=2")), QStringList{QStringLiteral("7|3.41")});
+  db.execute(QStringLiteral("DELETE FROM gcxx WHERE sy=2 AND syid='0104'"));
+  UnitRequest r = Wizard::request(2, kRoad, QStringLiteral("自编公路模板16"), kBudgetItems);
+  steps::writeFeeParameters(db, w.sources.xtdb, r, steps::regionClass(w.sources.setdb, r.library), 2);
+  EXPECT_EQ(lines(db, QStringLiteral("SELECT bl, nr FROM gcxx WHERE sy=2 AND syid='0104' AND bl IN ('lr', 'sj') ORDER BY id")),
+            (QStringList{QStringLiteral("lr|7.42"), QStringLiteral("sj|11")}));
+  EXPECT_EQ(lines(db, QStringLiteral("SELECT DISTINCT lr, sj FROM fl WHERE sy=2")), QStringList{QStringLiteral("7.42|11")});
 }
 
 // The rows of a fee table of one unit, without the unit column.

@@ -36,7 +36,8 @@ bool copyFirstUnitRates(const store::Database& db, int unit);
 // parameters of unit 2.
 bool copyRateFile(const store::Database& db, const QString& rateFile, int unit);
 // The "0104" information rows of the fee parameters of the pricing mode and category, with the
-// values the project declares; jszb, lr and sj also go into the unit's fee classes.
+// values the project declares, then profit 7.42 and tax 11 for a template whose name holds "16";
+// jszb, lr and sj also go into the unit's fee classes.
 void writeFeeParameters(const store::Database& db, const store::Database& xtdb, const UnitRequest& request, int region,
                         int unit);
 

@@ -125,6 +125,11 @@ void writeFeeParameters(const store::Database& db, const store::Database& xtdb, 
     QString value = row[3].toString();
     if (region == 0 && bl == QLatin1String("lr")) value = QStringLiteral("4");
     if (declared.contains(bl)) value = declared.value(bl);
+    // Templates of the 2016 VAT rules carry profit 7.42 % and tax 11 % whatever else says.
+    if (request.templateName.contains(QLatin1String("16"))) {
+      if (bl == QLatin1String("lr")) value = QStringLiteral("7.42");
+      else if (bl == QLatin1String("sj")) value = QStringLiteral("11");
+    }
     value = valueText(value);
     db.execute(QStringLiteral("INSERT INTO gcxx (syid, sy, id, bl, mc, nr) VALUES ('0104', ?, ?, ?, ?, ?)"),
                {unit, row[0], bl, row[2], value});
