@@ -181,6 +181,13 @@ void FeeTablePage::storeAndCompute() {
   feesChanged();
 }
 
+void FeeTablePage::takeVariable(const QString& name) {
+  const int row = grid_.row();
+  if (name.isEmpty() || row < 1 || row >= grid_.rows()) return;
+  grid_.setText(row, layoutOfKind(kind()).base, name);
+  storeAndCompute();
+}
+
 void FeeTablePage::cellButton(int row, int col) {
   if (row < 1) return;
   const FeeGridLayout& layout = layoutOfKind(kind());

@@ -52,6 +52,10 @@ class FeeTablePage : public QWidget {
   // store operations are given by the document window.
   void insertRow();
   void deleteRow();
+  // A variable chosen in the system-variable picker opened from the main window: its name goes into
+  // the base cell of the current row (the one cell of a row that takes a name), and the tables are
+  // computed again.
+  void takeVariable(const QString& name);
   std::function<int(const store::Database& db, const QString& table, int sy, int current, bool append)> insertStore;
   // Deletes and answers the refusal text (empty when deleted).
   std::function<QString(const store::Database& db, const QString& table, int sy, int row)> deleteStore;

@@ -187,7 +187,9 @@ void registerCommands(MDIForm1& w) {
     if (!window) return;
     calc::Frmgcbl picker(&w);
     picker.loadbl(AppState::instance().slot(window->slot()));
-    picker.exec();
+    if (picker.exec() != QDialog::Accepted) return;
+    // On a fee page the chosen name goes into the current row's base cell.
+    if (calc::FeeTablePage* fees = window->feePage(AppState::instance().dqgrid)) fees->takeVariable(picker.chosenName());
   });
 
   // Edit menu: undo of cell edits and deletion, on the grid in use.

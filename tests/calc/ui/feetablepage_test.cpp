@@ -9,6 +9,7 @@
 #include "calc/feetables.h"
 #include "calc/ui/feetablepage.h"
 #include "calc/ui/frmfs.h"
+#include "calc/ui/frmgcbl.h"
 #include "grid/ui/gridview.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QtTest>
 
@@ -58,6 +60,7 @@ class FeeTablePageTest : public QObject {
   void aTextInANumberColumnIsRefused();
   void aFeeSheetOfAnotherKindIsRefused();
   void onTheLastRowARowIsAppendedOrInsertedAsChosen();
+  void aVariableChosenFromTheMainWindowGoesIntoTheBaseCell();
 
  private:
   Fortb* window() const { return main->gcform(slot); }
@@ -284,6 +287,26 @@ void FeeTablePageTest::onTheLastRowARowIsAppendedOrInsertedAsChosen() {
   deleteCurrent();
   QTRY_COMPARE(g.rows(), rows);
   QCOMPARE(g.rowTexts(rows - 1, 2), lastRow);
+}
+
+void FeeTablePageTest::aVariableChosenFromTheMainWindowGoesIntoTheBaseCell() {
+  showPage(Fortb::kSummaryPage);
+  GridModel& g = page(13)->grid();
+  const calc::FeeGridLayout& l = calc::summaryLayout();
+  const int row = g.findRow(QStringLiteral("lxf"), 1, l.base);
+  QVERIFY(row > 0);
+  clickCell(page(13)->view(), row, 2);
+  test::whenModal<calc::Frmgcbl>(this, [](calc::Frmgcbl* picker) {
+    auto* list = picker->findChild<QTableWidget*>(QStringLiteral("VSbl"));
+    for (int r = 0; r < list->rowCount(); ++r) {
+      if (list->item(r, 1)->text() == QLatin1String("scjf")) list->setCurrentCell(r, 1);
+    }
+    QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdqd(0)")), Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("miHbl"));
+  QTRY_COMPARE(g.text(row, l.base), QStringLiteral("scjf"));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT gs FROM hzb WHERE sy=? AND id=?"), {unit, row}).toString(), QStringLiteral("scjf"));
+  QCOMPARE(secondUnitTables(), secondBefore);
 }
 
 QTEST_MAIN(FeeTablePageTest)
