@@ -9,6 +9,7 @@
 #include "sheet/currentrow.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
+#include "sheet/typing.h"
 #include "base/wincolor.h"
 #include "grid/gridmodel.h"
 #include "store/database.h"
@@ -120,8 +121,9 @@ QString markedCode(const QString& code, int col) {
 }
 
 // What an edit of a content line writes, by column:
-// - 0 (code): the line takes the code; when other lines of the project carry it, the line takes
-//   their name and price (the last of them when the first has the line's price already);
+// - 0 (code): a code of the library's material table replaces the line's material: its name,
+//   model, unit and quota price, the market price the project holds for that code (the library's
+//   when it holds none) and the note "替换:"; a code the library lacks changes nothing;
 // - 1 (name) and 5 (market price): the code the line must carry for that name and price
 //   (Compute.newcjid: one name and one price per code), then every line and the project's price of
 //   that code take the name or price;
@@ -146,16 +148,26 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
   store::Transaction tx(db);
   switch (col) {
     case kCjid: {
-      db.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE stid = ?"), {text, stid});
-      const auto others = db.query(QStringLiteral("SELECT scdj, mc FROM hlb WHERE cjid = ? AND stid <> ? ORDER BY stid"), {text, stid});
-      if (others.empty()) break;
-      const double shown = val(grid.text(line, kScdj));
-      const store::Row& taken = val(others.front()[0]) == shown ? others.back() : others.front();
-      if (val(taken[0]) == shown) break;
-      db.execute(QStringLiteral("UPDATE hlb SET scdj = ?, mc = ? WHERE stid = ?"), {taken[0], taken[1], stid});
-      grid.setText(line, kScdj, numberText(val(taken[0])));
-      grid.setText(line, kMc, taken[1].toString());
-      grid.setCellBold(line, kScdj, true);
+      const QString typed = text.trimmed();
+      const std::optional<TypedMaterial> m = typedMaterial(doc, typed);
+      if (!m) {
+        grid.setText(line, kCjid, oldText);
+        return false;
+      }
+      // The project keeps one market price per code: a code it prices already keeps that price.
+      const auto priced = db.queryOne(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ?"), {typed});
+      const double scdj = priced && !(*priced)[0].isNull() ? val((*priced)[0]) : m->scdj;
+      const QString note = QStringLiteral("替换:");
+      db.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, note = ? WHERE stid = ?"),
+                 {typed, m->mc, m->xhgg, m->dw, m->dedj, scdj, note, stid});
+      grid.setText(line, kCjid, typed);
+      grid.setText(line, kMc, m->mc);
+      grid.setText(line, kXhgg, m->xhgg);
+      grid.setText(line, kDw, m->dw);
+      grid.setText(line, kDedj, numberText(m->dedj));
+      grid.setText(line, kScdj, numberText(scdj));
+      grid.setText(line, kNote, note);
+      grid.setCellBold(line, kScdj, scdj != m->dedj);
       break;
     }
     case kMc:

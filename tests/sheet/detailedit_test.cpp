@@ -7,6 +7,7 @@
 #include "sheet/adjustmentitems.h"
 #include "sheet/detail.h"
 #include "sheet/detailedit.h"
+#include "sheet/typing.h"
 #include "typingfixture.h"
 #include "grid/gridmodel.h"
 #include "store/values.h"
@@ -122,14 +123,33 @@ TEST_F(DetailEditTest, ANameWithQuotesIsStoredAsTyped) {
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE mc = ?"), {name}).toInt(), 1);
 }
 
-TEST_F(DetailEditTest, ACodeTypedTakesThePriceOtherLinesGiveIt) {
+// A library code typed over a line replaces its material: name, unit and quota price from the
+// library, the market price the project holds for the code, "替换:" in the note; the row is costed
+// again. A code the library lacks changes nothing.
+TEST_F(DetailEditTest, ACodeTypedReplacesTheMaterialFromTheLibrary) {
   const qint64 a = subItem(QStringLiteral("1-1-9-5"));
-  const qint64 b = subItem(QStringLiteral("1-1-6-1"));
-  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET scdj = 88, mc = '技工' WHERE id = ? AND cjid = '1'"), {b});
-  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET cjid = 'X9' WHERE id = ? AND cjid = '1'"), {b});
-  ASSERT_TRUE(type(a, QStringLiteral("1"), 0, QStringLiteral("X9")));
-  EXPECT_DOUBLE_EQ(val(lineField(a, QStringLiteral("X9"), "scdj")), 88);
-  EXPECT_EQ(lineField(a, QStringLiteral("X9"), "mc").toString(), QStringLiteral("技工"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = 10 WHERE id = ? AND cjid = '1'"), {a});
+  recalc_.row(a, 1);
+  doc_.gcdb.execute(QStringLiteral("INSERT OR REPLACE INTO cjb (cjid, mc, dw, dedj, scdj) VALUES ('832', '32.5级水泥', 't', 1, 410)"));
+  const double before = val(field(a, "hj"));
+
+  EXPECT_FALSE(type(a, QStringLiteral("1"), 0, QStringLiteral("没有的编号")));
+  EXPECT_EQ(lineField(a, QStringLiteral("1"), "mc").toString(), QStringLiteral("人工"));
+  EXPECT_EQ(content_.text(line(QStringLiteral("1")), 0), QStringLiteral("1"));
+
+  ASSERT_TRUE(type(a, QStringLiteral("1"), 0, QStringLiteral("832")));
+  const auto m = typedMaterial(doc_, QStringLiteral("832"));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(lineField(a, QStringLiteral("832"), "mc").toString(), m->mc);
+  EXPECT_EQ(lineField(a, QStringLiteral("832"), "dw").toString(), m->dw);
+  EXPECT_DOUBLE_EQ(val(lineField(a, QStringLiteral("832"), "dedj")), m->dedj);
+  EXPECT_DOUBLE_EQ(val(lineField(a, QStringLiteral("832"), "scdj")), 410);
+  EXPECT_EQ(lineField(a, QStringLiteral("832"), "note").toString(), QStringLiteral("替换:"));
+  const int l = content_.findRow(QStringLiteral("832"), 1, 0);
+  ASSERT_GT(l, 0);
+  EXPECT_EQ(content_.text(l, 1), m->mc);
+  EXPECT_EQ(content_.text(l, 8), QStringLiteral("替换:"));
+  EXPECT_NE(val(field(a, "hj")), before);
 }
 
 TEST_F(DetailEditTest, NumbersAreRefusedWhenTheyAreNone) {
