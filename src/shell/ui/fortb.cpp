@@ -623,6 +623,13 @@ void Fortb::deleteSelectedUnit() {
     QMessageBox::warning(main_, caption(), QStringLiteral("不能在上层节点中删除本项目！"));
     return;
   }
+  // The file no longer holds the unit (removed by another window): the tree shows what it holds.
+  if (deleted == document::UnitDeletion::Missing) {
+    QMessageBox::warning(main_, caption(),
+                         QStringLiteral("当前[") + item->text(0) + QStringLiteral("]已不在工程文件中，项目树已重新读取！"));
+    regl();
+    return;
+  }
   delete item;
   QTreeWidgetItem* last = nullptr;
   for (QTreeWidgetItemIterator it(Tree1_7); *it; ++it) last = *it;

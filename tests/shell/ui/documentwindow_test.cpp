@@ -633,6 +633,18 @@ void DocumentWindowTest::unitsAreDeletedFromThePopup() {
   QCOMPARE(messages, QStringList{"对不起！本节点不可删除！"});
   QCOMPARE(treeTexts(w->Tree1_7).size(), 2);
   closeAll();
+
+  // A unit whose row has gone from the file meanwhile: said so, and the tree is read again.
+  const OpenedProject again = opengcfile(*main, test::makeProject(home->file(QStringLiteral("我的工程文件/删除工程2.qzgl"))));
+  QCOMPARE(again.status, OpenedProject::Status::Opened);
+  w = window(again.slot);
+  QCOMPARE(treeTexts(w->Tree1_7).size(), 3);
+  state().slot(again.slot).gcdb.execute(QStringLiteral("DELETE FROM xmb WHERE mc='第二合同段'"));
+  deleteNode(QStringLiteral("第二合同段"), {QMessageBox::Yes, QMessageBox::Ok});
+  QCOMPARE(messages.size(), 2);
+  QCOMPARE(messages.at(1), QStringLiteral("当前[第二合同段]已不在工程文件中，项目树已重新读取！"));
+  QCOMPARE(treeTexts(w->Tree1_7), (QStringList{"某高速公路", " 第一合同段"}));
+  closeAll();
 }
 
 void DocumentWindowTest::unitsAreCopiedFromThePopup() {
