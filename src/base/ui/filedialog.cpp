@@ -24,9 +24,7 @@ QString xzwj(const QString& name, const QString& mode, const QString& folder, co
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.first().isEmpty()) return {};
-  QString path = chosen.first();
-  // A name typed without an extension is saved with the kind's own.
-  if (!open && !ext1.isEmpty() && !QFileInfo(path).fileName().contains(QLatin1Char('.'))) path += QLatin1Char('.') + ext1;
+  const QString path = chosen.first();
 
   const QString caption = QGuiApplication::applicationDisplayName();
   if (open) {

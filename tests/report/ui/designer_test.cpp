@@ -425,7 +425,7 @@ void DesignerTest::schemeIsSavedAndOpenedThroughTheFileDialog() {
     whenModal<QFileDialog>(watchers, [](QFileDialog* d) { d->reject(); });
     tab.toolClick(QStringLiteral("butbcfa"));
     QVERIFY(!QFileInfo::exists(scheme));
-    chooseFile(QStringLiteral("公司方案"));
+    chooseFile(QStringLiteral("公司方案.qzfa"));
     tab.toolClick(QStringLiteral("butbcfa"));
     QVERIFY(QFileInfo::exists(scheme));
     // Saving over it asks first.

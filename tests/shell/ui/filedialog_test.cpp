@@ -104,19 +104,14 @@ class FileDialogTest : public QObject {
     QCOMPARE(message, QStringLiteral("请注意！当前文件已存在,是否覆盖"));
   }
 
-  void savesANameWithoutExtensionWithTheKindsOwn() {
-    chooseFile(QStringLiteral("plain"));
-    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
-             dir_.filePath(QStringLiteral("plain.qzgl")));
-
-    // The name completed with its extension is the one checked against an existing file.
-    writeFile(dir_.filePath(QStringLiteral("kept.qzgl")));
+  void refusesToSaveANameWithoutExtension() {
     QString message;
-    chooseFile(QStringLiteral("kept"));
-    answerMessage(watchers, QMessageBox::No, &message);
+    chooseFile(QStringLiteral("plain"));
+    answerMessage(watchers, QMessageBox::Ok, &message);
     QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              QString());
-    QCOMPARE(message, QStringLiteral("请注意！当前文件已存在,是否覆盖"));
+    QCOMPARE(message, QStringLiteral("对不起！当前[plain]文件不是有效文件！"));
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("plain"))));
   }
 
   void refusesToOpenANameWithoutExtension() {
