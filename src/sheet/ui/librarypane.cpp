@@ -4,6 +4,7 @@
 #include "library/documentlibrary.h"
 #include "base/programfolder.h"
 #include "grid/ui/gridview.h"
+#include "sheet/currentrow.h"
 #include "sheet/locate.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/standarditems.h"
@@ -145,6 +146,12 @@ LibraryPane::LibraryPane(int slot, QWidget* parent) : QWidget(parent), slot_(slo
   // Only the ticks of the list change; its texts are not edited.
   mstj2->setBeforeEdit([this](int row, int col) { return lookup_.grid().hasCheckBox(row, col); });
   connect(mstj2, &GridView::cellDoubleClicked, this, [this] { emit takeRequested(); });
+  // A listed quota shows its work content and footnote as the list's tool tip.
+  connect(&lookup_.grid(), &GridModel::currentCellChanged, this, [this](int row, int, int oldRow, int) {
+    if (row == oldRow || lookup_.listing() != LookupGrid::Listing::Quotas || !doc().dedb.isOpen()) return;
+    const QString tip = quotaToolTip(doc(), lookup_.grid().text(row, 2));
+    if (!tip.isEmpty()) mstj2->setToolTip(tip);
+  });
   connect(mstj2, &GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) emit takeRequested();
     // Esc goes back to the tree of the library shown.

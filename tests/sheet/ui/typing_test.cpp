@@ -7,6 +7,7 @@
 
 #include "calc/engine.h"
 #include "sheetwindow.h"
+#include "sheet/currentrow.h"
 #include "sheet/lookupgrid.h"
 #include "sheet/quantity.h"
 #include "sheet/ui/librarypane.h"
@@ -271,6 +272,10 @@ void TypingTest::theLibraryPaneSearchesAndListsAsYouType() {
   const GridModel& list = pane()->lookup().grid();
   QCOMPARE(list.dataRowCount(), 5);
   QCOMPARE(list.text(1, 2), QStringLiteral("1-1-9-5"));
+  // A quota of the list shows its work content and footnote as the list's tool tip.
+  clickListCell(2, 3);
+  QCOMPARE(pane()->mstj2->toolTip(), quotaToolTip(state().slot(slot), list.text(2, 2)));
+  QVERIFY2(pane()->mstj2->toolTip().startsWith(QStringLiteral("工作内容:")), qPrintable(pane()->mstj2->toolTip()));
 
   // A number typed into a sub-item's code cell lists the quotas beginning with it.
   const int sub = buildSkeleton();
