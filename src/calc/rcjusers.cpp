@@ -38,7 +38,7 @@ QHash<QString, std::pair<QString, double>> holders(const store::Database& db, co
 
 }  // namespace
 
-std::vector<ResourceUser> resourceUsers(const DocSlot& doc, int unit, int sheet, const QString& code) {
+std::vector<ResourceUser> resourceUsers(const DocSlot& doc, int unit, const QString& code) {
   const store::Database& db = doc.gcdb;
   std::optional<store::Statement> consumption;
   if (doc.dedb.isOpen() && doc.dedb.hasTable(QStringLiteral("decjb"))) {
@@ -47,9 +47,9 @@ std::vector<ResourceUser> resourceUsers(const DocSlot& doc, int unit, int sheet,
   std::vector<ResourceUser> users;
   const QString select = QStringLiteral(
       "SELECT tjb.deh, tjb.mc, tjb.dw, tjb.gcl, tjb.dj, tjb.hj, hlb.shl * hlb.xs * tjb.gcl, tjb.debh, tjb.id FROM hlb "
-      "INNER JOIN tjb ON hlb.id = tjb.id WHERE hlb.cjid = ? AND tjb.sy = ? AND tjb.bg = ? ORDER BY tjb.syid, hlb.stid");
+      "INNER JOIN tjb ON hlb.id = tjb.id WHERE hlb.cjid = ? AND tjb.sy = ? ORDER BY tjb.bg, tjb.syid, hlb.stid");
   const auto read = [&](const QString& lineCode, double per, bool through) {
-    for (const store::Row& r : db.query(select, {lineCode, unit, sheet})) {
+    for (const store::Row& r : db.query(select, {lineCode, unit})) {
       ResourceUser u;
       u.id = r[8].toLongLong();
       u.deh = r[0].toString();

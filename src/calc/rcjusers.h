@@ -23,10 +23,11 @@ struct ResourceUser {
   bool throughComposite = false;
 };
 
-// The rows of the unit on the given sheet (1 or 10) using the code: direct users first, then the
-// users of composites containing it (at every depth), each in row order. A direct user whose quota
-// the library lacks has no standard quantity; a row with neither quantity is left out.
-std::vector<ResourceUser> resourceUsers(const DocSlot& doc, int unit, int sheet, const QString& code);
+// The rows of the unit on both sheets (the estimate, then the self-procured material sheet) using
+// the code: direct users first, then the users of composites containing it (at every depth), each
+// in sheet and row order. A direct user whose quota the library lacks has no standard quantity; a
+// row with neither quantity is left out.
+std::vector<ResourceUser> resourceUsers(const DocSlot& doc, int unit, const QString& code);
 
 // A component of a composite with its project price.
 struct CompositionLine {

@@ -231,22 +231,31 @@ TEST_F(Summary, AttributeEdits) {
   EXPECT_EQ(f.doc.gcdb.scalar(QStringLiteral("select mc from hlb where cjid='832' limit 1")).toString(), QStringLiteral("普通水泥"));
 }
 
-// The reverse lookup covers the unit and sheet in view; a fuel inside a power unit inside a machine
-// is found through both.
-TEST_F(Summary, UsersOfAResourceInTheUnitAndSheetInView) {
+// The reverse lookup covers both sheets of the unit in view; a fuel inside a power unit inside a
+// machine is found through both.
+TEST_F(Summary, UsersOfAResourceInTheUnitInView) {
   calc::rcj(f.doc, 2, 0);
-  const auto cement = calc::resourceUsers(f.doc, 2, 1, QStringLiteral("832"));
+  const auto cement = calc::resourceUsers(f.doc, 2, QStringLiteral("832"));
   ASSERT_EQ(cement.size(), 2u);  // unit 3's row is not listed
   EXPECT_EQ(cement[0].deh, QStringLiteral("1-1-1"));
   EXPECT_NEAR(*cement[0].used, 5, 1e-9);
   EXPECT_FALSE(cement[0].throughComposite);
   EXPECT_NEAR(*cement[1].used, 3.6, 1e-9);  // through the mix: 10 × 1.2 × 0.3
   EXPECT_TRUE(cement[1].throughComposite);
-  const auto fuel = calc::resourceUsers(f.doc, 2, 1, QStringLiteral("862"));
+  const auto fuel = calc::resourceUsers(f.doc, 2, QStringLiteral("862"));
   ASSERT_EQ(fuel.size(), 1u);
   EXPECT_TRUE(fuel[0].throughComposite);
   EXPECT_NEAR(*fuel[0].used, 36, 1e-9);  // 3 shifts × (10 + 0.5 × 4)
-  EXPECT_TRUE(calc::resourceUsers(f.doc, 2, 10, QStringLiteral("832")).empty());
+  // A row of the self-procured material sheet using cement directly comes after the estimate's
+  // direct users.
+  f.doc.gcdb.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, gcl) "
+                                    "VALUES (901, 2, 10, 0, 1, 4, '子目', '8-1-1', '自采碎石', 2)"));
+  f.doc.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, shl, xs, cjlb) VALUES (901, 2, '832', 0.5, 1, 2)"));
+  const auto both = calc::resourceUsers(f.doc, 2, QStringLiteral("832"));
+  ASSERT_EQ(both.size(), 3u);
+  EXPECT_EQ(both[1].id, 901);
+  EXPECT_NEAR(*both[1].used, 1, 1e-9);
+  EXPECT_TRUE(both[2].throughComposite);
 }
 
 TEST_F(Summary, AComponentQuantityRepricesTheMachine) {

@@ -342,7 +342,7 @@ void ResourcePage::loadrcjfx() {
     if (optrcj[0]->isChecked()) {
       header(kUserHeader, 9);
       if (!code.isEmpty() && d.gcdb.isOpen()) {
-        const std::vector<ResourceUser> users = resourceUsers(d, d.dqsy, AppState::instance().dqbg == 10 ? 10 : 1, code);
+        const std::vector<ResourceUser> users = resourceUsers(d, d.dqsy, code);
         grid15_.setRows(1 + int(users.size()));
         for (size_t i = 0; i < users.size(); ++i) {
           const ResourceUser& u = users[i];
