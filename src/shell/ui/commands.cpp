@@ -32,6 +32,7 @@
 #include "sheet/ui/paneediting.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
+#include "base/compute.h"
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
 #include "calc/ui/resourcepage.h"
@@ -41,6 +42,7 @@
 #include "shell/ui/updater.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QCursor>
 #include <QMenu>
 #include <QDir>
@@ -64,10 +66,16 @@ void openFileCommand(MDIForm1& w) {
 
 // 保存为: the fee grid of the page as a fee-sheet file of its kind under 费用文件.
 void saveFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
-  const DocSlot& doc = AppState::instance().slot(*AppState::instance().dqgc);
+  const int slot = *AppState::instance().dqgc;
+  const DocSlot& doc = AppState::instance().slot(slot);
   const calc::FeeSheetKind* kind = calc::feeSheetKind(fees.gridNumber(), doc.fylx);
   if (!kind) return;
-  const QString path = Compute::xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("费用文件")), kind->saveTitle,
+  // A fee summary is proposed under the name of the project's current fee summary.
+  QString name;
+  if (Fortb* window = w.gcform(slot); window && fees.gridNumber() == 13 && window->ImageCombo1[2]) {
+    name = window->ImageCombo1[2]->currentText();
+  }
+  const QString path = Compute::xzwj(name, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("费用文件")), kind->saveTitle,
                                      kind->filter, kind->suffix, kind->suffix);
   if (path.isEmpty()) return;
   QString error;
@@ -80,13 +88,30 @@ void openFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
   const DocSlot& doc = AppState::instance().slot(*AppState::instance().dqgc);
   const calc::FeeSheetKind* kind = calc::feeSheetKind(fees.gridNumber(), doc.fylx);
   if (!kind) return;
+  // The browser is one window for the whole run: a fee summary opens again in the folder last used
+  // while that folder is the library's own.
+  static QString lastSummaryFolder;
   QString folder = ProgramFolder::path(QStringLiteral("费用文件"));
   if (fees.gridNumber() == 13 && !doc.dekmc.isEmpty() && isSafeFileName(doc.dekmc)) {
     const QDir library(folder + QLatin1Char('/') + doc.dekmc);
-    if (!library.entryList({QStringLiteral("*.qzjf")}, QDir::Files).isEmpty()) folder = library.path();
+    if (lastSummaryFolder.contains(doc.dekmc) && QDir(lastSummaryFolder).exists()) {
+      folder = lastSummaryFolder;
+    } else if (!library.entryList({QStringLiteral("*.qzjf")}, QDir::Files).isEmpty()) {
+      folder = library.path();
+    }
   }
   calc::Frmfs browser(*kind, folder, [&fees](const GridModel& sheet) { return fees.applySheet(sheet); }, &w);
-  browser.exec();
+  const bool applied = browser.exec() == QDialog::Accepted;
+  if (fees.gridNumber() != 13) return;
+  lastSummaryFolder = browser.folder();
+  // The fee-summary box names the summary applied: the next 保存为 proposes it.
+  Fortb* window = w.gcform(*AppState::instance().dqgc);
+  if (!applied || !window || !window->ImageCombo1[2] || browser.fileName().isEmpty()) return;
+  const QString base = Compute::getfname(browser.fileName());
+  QComboBox* box = window->ImageCombo1[2];
+  const QSignalBlocker quiet(box);
+  if (box->findText(base) < 0) box->addItem(base);
+  box->setCurrentIndex(box->findText(base));
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "support/testhome.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -61,6 +63,7 @@ class FeeTablePageTest : public QObject {
   void aFeeSheetOfAnotherKindIsRefused();
   void onTheLastRowARowIsAppendedOrInsertedAsChosen();
   void aVariableChosenFromTheMainWindowGoesIntoTheBaseCell();
+  void aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved();
 
  private:
   Fortb* window() const { return main->gcform(slot); }
@@ -307,6 +310,40 @@ void FeeTablePageTest::aVariableChosenFromTheMainWindowGoesIntoTheBaseCell() {
   QTRY_COMPARE(g.text(row, l.base), QStringLiteral("scjf"));
   QCOMPARE(db().scalar(QStringLiteral("SELECT gs FROM hzb WHERE sy=? AND id=?"), {unit, row}).toString(), QStringLiteral("scjf"));
   QCOMPARE(secondUnitTables(), secondBefore);
+}
+
+void FeeTablePageTest::aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved() {
+  showPage(Fortb::kSummaryPage);
+  const QString name = QStringLiteral("公路工程概预算2016营改增");
+  QString folder;
+  test::whenModal<calc::Frmfs>(this, [&](calc::Frmfs* browser) {
+    folder = browser->folder();
+    browser->choose(name + QStringLiteral(".qzjf"));
+    QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("cmdqd(0)")), Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("miEopen"));
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+  QCOMPARE(window()->ImageCombo1[2]->currentText(), name);
+
+  QStringList proposed;
+  test::whenModal<QFileDialog>(this, [&proposed](QFileDialog* dialog) {
+    proposed = dialog->selectedFiles();
+    dialog->reject();
+  });
+  main->dispatch(QStringLiteral("miEbc"));
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+  QCOMPARE(proposed.size(), 1);
+  QVERIFY2(proposed.first().endsWith(QLatin1Char('/') + name), qPrintable(proposed.first()));
+
+  // The browser opens again in the folder it showed last.
+  QString again;
+  test::whenModal<calc::Frmfs>(this, [&again](calc::Frmfs* browser) {
+    again = browser->folder();
+    browser->reject();
+  });
+  main->dispatch(QStringLiteral("miEopen"));
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+  QCOMPARE(again, folder);
 }
 
 QTEST_MAIN(FeeTablePageTest)
