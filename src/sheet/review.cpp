@@ -20,7 +20,8 @@ constexpr double kBaseTolerance = 0.1;
 
 struct LibraryQuota {
   double base = 0;
-  QHash<QString, double> lines;  // code (upper case) → consumption
+  QHash<QString, double> lines;  // code (upper case) → consumption of its first line
+  int lineCount = 0;             // every line, a code held twice counting twice
 };
 
 struct OwnLine {
@@ -52,7 +53,11 @@ QHash<QString, LibraryQuota> libraryQuotas(const DocSlot& doc, const QStringList
     if (lines) {
       lines->reset();
       lines->bind(1, number);
-      while (lines->next()) q.lines.insert(lines->value(0).toString().toUpper(), val(lines->value(1)));
+      while (lines->next()) {
+        ++q.lineCount;
+        const QString code = lines->value(0).toString().toUpper();
+        if (!q.lines.contains(code)) q.lines.insert(code, val(lines->value(1)));
+      }
     }
     out.insert(number, q);
   }
@@ -77,7 +82,7 @@ QString problemText(const LibraryQuota& quota, const std::vector<OwnLine>& own, 
       ++added;
     }
   }
-  const int libraryCount = int(quota.lines.size());
+  const int libraryCount = quota.lineCount;
   const int ownCount = int(own.size());
   if (added != 0) text += QStringLiteral("\n2.工料机增加:") + QString::number(added) + QStringLiteral("条");
   const int deleted = libraryCount - (ownCount - added - system);

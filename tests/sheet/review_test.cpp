@@ -87,6 +87,26 @@ TEST_F(ReviewTest, ChangedSubItemsAreReportedAndRestored) {
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ? AND cjid = '1187'"), {changed}).toInt(), 1);
 }
 
+// A library quota holding one code on two lines counts both lines: the row that carries the code
+// once has lost one.
+TEST_F(ReviewTest, ACodeOnTwoLibraryLinesCountsTwice) {
+  const qint64 id = subItem(QStringLiteral("2-1-9-9"));
+  const double first = val(doc_.dedb.scalar(QStringLiteral("SELECT sl FROM decjb WHERE deh = '2-1-9-9' AND cjid = '1'")));
+  // The shipped library keeps a code once per quota; a library from elsewhere may not.
+  doc_.dedb.executeScript(QStringLiteral("CREATE TABLE decjb2 AS SELECT * FROM decjb; DROP TABLE decjb; "
+                                         "ALTER TABLE decjb2 RENAME TO decjb;"));
+  doc_.dedb.execute(QStringLiteral("INSERT INTO decjb (deh, cjid, sl) VALUES ('2-1-9-9', '1', 3)"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = shl + 1 WHERE id = ? AND cjid = '1'"), {id});
+  rebuild();
+  const std::vector<ReviewRow> rows = review(doc_, {});
+  const ReviewRow* r = find(rows, id);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->marked);
+  EXPECT_TRUE(r->problem.contains(QStringLiteral("\n3.工料机删除:1条\n"))) << r->problem.toStdString();
+  // The changed line is compared with the code's first library line.
+  EXPECT_TRUE(r->problem.contains(QStringLiteral("原数量") + numberText(first) + QStringLiteral("改为"))) << r->problem.toStdString();
+}
+
 TEST_F(ReviewTest, FiltersListWithoutAnalysis) {
   const qint64 sub = subItem(QStringLiteral("1-1-6-1"));
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET dj = 50 WHERE id = ?"), {sub});
