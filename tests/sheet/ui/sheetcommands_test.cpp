@@ -34,6 +34,7 @@ class SheetCommandsTest : public QObject, test::SheetWindow {
   }
   void cleanup() { close(); }
   void findRestartsFromTheTop();
+  void findOpensACollapsedBranch();
   void aSymbolGoesIntoTheNameAndIsUndone();
   void aColumnIsHiddenFromTheDialog();
   void locateSelectsTheQuotaChapter();
@@ -69,6 +70,28 @@ void SheetCommandsTest::findRestartsFromTheTop() {
   QCOMPARE(found, rowOf(3));
   QCOMPARE(history, 1);
   QCOMPARE(grid().col(), kNameCol);
+}
+
+// A row inside a collapsed branch is found, and its branch opened.
+void SheetCommandsTest::findOpensACollapsedBranch() {
+  const int target = rowOf(4);
+  const QString name = grid().text(target, kNameCol);
+  QVERIFY(!name.isEmpty());
+  const int parent = grid().parentRow(target);
+  QVERIFY(parent >= grid().fixedRows());
+  clickCell(rowOf(1), kNameCol);
+  grid().setCollapsed(parent, true);
+  QVERIFY(!grid().isRowVisible(target));
+  int found = -2;
+  whenModal<Frmcz>(this, [&](Frmcz* dialog) {
+    dialog->Combo1_0->setEditText(name);
+    found = dialog->findNext();
+    dialog->close();
+  });
+  main->dispatch(QStringLiteral("miEfind"));
+  QCOMPARE(found, target);
+  QVERIFY(grid().isRowVisible(target));
+  QCOMPARE(grid().row(), target);
 }
 
 void SheetCommandsTest::aSymbolGoesIntoTheNameAndIsUndone() {
