@@ -46,7 +46,7 @@ GridView* gridView(const Fortb& window, int grid) {
   if (sheet::EstimateSheetView* sheet = window.mstj(grid)) return sheet->view();
   if (calc::FeeTablePage* fees = window.feePage(grid)) return fees->view();
   if (grid == 12 && window.resourcePage()) return window.resourcePage()->mstj12();
-  if (grid >= 3 && grid <= 9 && window.lowerPane()) return window.lowerPane()->view(grid);
+  if (grid >= 3 && window.lowerPane()) return window.lowerPane()->view(grid);
   return nullptr;
 }
 
@@ -184,7 +184,16 @@ bool insertSymbol(MDIForm1& w, const QString& symbol) {
   if (doc.gcfile.isEmpty() && doc.workfile.isEmpty()) return false;
   const int grid = AppState::instance().dqgrid;
   sheet::EstimateSheetView* view = grid == 1 || grid == 10 ? window->mstj(grid) : nullptr;
-  if (!view) return false;
+  if (!view) {
+    // Any other grid takes the symbol as typed text: its own edit handling checks and stores it.
+    GridView* other = gridView(*window, grid);
+    GridModel* model = other ? other->model() : nullptr;
+    if (!model || model->row() < model->fixedRows()) return false;
+    const QString text = model->text(model->row(), model->col()) + symbol;
+    if (!other->startEdit(model->row(), model->col(), &text)) return false;
+    other->commitEdit();
+    return true;
+  }
   sheet::SheetGrid& s = view->sheet();
   GridModel& model = s.grid();
   const int row = model.row(), col = model.col();

@@ -1,7 +1,9 @@
 // The commands on the estimate as a whole, as a cost engineer uses them in the document window:
 // 查找 with its restart, 工程特殊符号 into a name (undone like a typed edit), 列显示/隐藏 and 定位子目.
 
+#include "sheet/detail.h"
 #include "sheet/ui/frmcz.h"
+#include "sheet/ui/lowerpane.h"
 #include "sheet/ui/frmfh.h"
 #include "sheet/ui/frmsetl.h"
 #include "sheet/ui/librarypane.h"
@@ -36,6 +38,7 @@ class SheetCommandsTest : public QObject, test::SheetWindow {
   void findRestartsFromTheTop();
   void findOpensACollapsedBranch();
   void aSymbolGoesIntoTheNameAndIsUndone();
+  void aSymbolGoesIntoAContentLineNote();
   void aColumnIsHiddenFromTheDialog();
   void locateSelectsTheQuotaChapter();
 };
@@ -109,6 +112,32 @@ void SheetCommandsTest::aSymbolGoesIntoTheNameAndIsUndone() {
   answerMessage(this, QMessageBox::Yes);
   main->dispatch(QStringLiteral("miEundo"));
   QTRY_COMPARE(field("mc", 4), QStringLiteral("人工挖运普通土"));
+}
+
+// Outside the sheets a symbol is typed into the current cell of the grid in use and stored by that
+// grid's own edit handling: here the note of a content line.
+void SheetCommandsTest::aSymbolGoesIntoAContentLineNote() {
+  clickCell(4, kNameCol);
+  window()->SSTab1_1->setCurrentIndex(kContentTab);
+  GridView* lines = window()->lowerPane()->view(4);
+  QTRY_VERIFY(lines->isVisible());
+  const int line = lines->model()->fixedRows();
+  QVERIFY(lines->model()->rows() > line);
+  lines->showCell(line, 8);
+  QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier, lines->cellRect(line, 8).center());
+  QCOMPARE(AppState::instance().dqgrid, 4);
+  const QString code = lines->model()->text(line, 0);
+  const QString before = lines->model()->text(line, 8);
+  bool hidden = false;
+  whenModal<Frmfh>(this, [&hidden](Frmfh* dialog) {
+    dialog->Combo1_1->setCurrentIndex(16);
+    dialog->VSfh->setCurrentItem(dialog->VSfh->findItems(QStringLiteral("㎡"), Qt::MatchExactly).first());
+    QTest::mouseClick(dialog->Cmdqd_0, Qt::LeftButton);
+    hidden = !dialog->isVisible();
+  });
+  main->dispatch(QStringLiteral("miffh"));
+  QVERIFY(hidden);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT note FROM hlb WHERE id = 4 AND cjid = ?"), {code}).toString(), before + QStringLiteral("㎡"));
 }
 
 void SheetCommandsTest::aColumnIsHiddenFromTheDialog() {
