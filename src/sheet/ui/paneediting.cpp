@@ -482,6 +482,8 @@ void PaneEditing::pasteQuantityLines() {
       QMessageBox::warning(owner(kQuantityLines), title(), QStringLiteral("请注意,导入工程量子目相同!"));
       return;
     }
+    // A copied row without lines pastes nothing and its copy stays for another try.
+    if (result == QuantityPaste::Nothing && source) return;
     app.fzgc.clear();
     if (result == QuantityPaste::Pasted) {
       SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);

@@ -39,6 +39,7 @@ class PaneEditingTest : public QObject, test::PaneWindow {
   void consumptionEditMarksTheQuotaAndMovesTheTotal();
   void wrongConsumptionIsRefused();
   void quantityLinesGiveTheRowItsQuantity();
+  void pastingFromARowWithoutLinesKeepsTheCopy();
   void reviewFindsTheChangedSubItemAndRestoresIt();
   void restoreQuotaUndoesTheChanges();
 
@@ -122,6 +123,24 @@ void PaneEditingTest::quantityLinesGiveTheRowItsQuantity() {
   QTRY_COMPARE(question, QStringLiteral("是否把[9.5]还原为[8]?"));
   QCOMPARE(paneGrid(9).text(2, 1), QStringLiteral("8"));
   QCOMPARE(number("gcl", 4), 0.0455);
+}
+
+// Lines copied from a row that has none: the paste adds nothing and the copy stays for another try.
+void PaneEditingTest::pastingFromARowWithoutLinesKeepsTheCopy() {
+  showTab(kQuantityTab);
+  clickCell(3, kNameCol);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM gcl WHERE id = 3")).toInt(), 0);
+  click(pane()->Command1[20]);
+  const QString copied = AppState::instance().fzgc;
+  QVERIFY(!copied.isEmpty());
+  clickCell(4, kNameCol);
+  QVERIFY(pane()->Command1[21]->isEnabled());
+  answerMessage(this, QMessageBox::Yes);
+  click(pane()->Command1[21]);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM gcl WHERE id = 4")).toInt(), 0);
+  QCOMPARE(AppState::instance().fzgc, copied);
+  QVERIFY(pane()->Command1[21]->isEnabled());
+  AppState::instance().fzgc.clear();
 }
 
 void PaneEditingTest::reviewFindsTheChangedSubItemAndRestoresIt() {
