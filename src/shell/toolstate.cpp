@@ -18,7 +18,8 @@ QList<ToolChange> closecdChanges(int mode, bool on) {
   if (mode == 1) {
     set({"miEopen", "miEbc"}, P::Shown, on);
     set({"miEgc"}, P::Shown, false);
-    set({"miEinsert", "miEDelete", "miEzjs"}, P::Enabled, on);
+    // 插入分部 goes with the other insert tools: no document, nothing to insert into.
+    set({"miEinsert", "miEfb", "miEDelete", "miEzjs"}, P::Enabled, on);
     set({"miEqd", "miEde", "miEbl", "miEycl", "miEsort", "miEdejj"}, P::Shown, on);
     set({"miEhs"}, P::Enabled, false);
   }

@@ -37,6 +37,7 @@ TEST(ToolState, TableOfCloseCd) {
       {"miEmove1:enabled", 1, 0, 1, 0},   {"miEmove2:enabled", 1, 0, 1, 0},  {"miEopen:shown", 1, 0, -1, -1},
       {"miEbc:shown", 1, 0, -1, -1},      {"miEgc:shown", 0, 0, -1, -1},     {"miEinsert:enabled", 1, 0, -1, -1},
       {"miEDelete:enabled", 1, 0, -1, -1}, {"miEzjs:enabled", 1, 0, -1, -1}, {"miEqd:shown", 1, 0, -1, -1},
+      {"miEfb:enabled", 1, 0, -1, -1},
       {"miEde:shown", 1, 0, -1, -1},      {"miEbl:shown", 1, 0, -1, -1},     {"miEycl:shown", 1, 0, -1, -1},
       {"miEhs:enabled", 0, 0, -1, -1},    {"miEtzgcl:enabled", 1, 0, 1, 0},  {"miEjl:enabled", 1, 0, 1, 0},
       {"miEfindde:enabled", 1, 0, 1, 0},
@@ -66,7 +67,7 @@ TEST(ToolState, TableOfCloseCd) {
 
 TEST(ToolState, LastDocumentClosedLeavesSaveAndEditingOff) {
   const QMap<QString, bool> s = stateOf(1, false);
-  for (const char* tool : {"miFSave", "miFSaveAs", "miECut", "miECopy", "miEundo", "miEPaste", "miEinsert", "miEDelete", "miEzjs"}) {
+  for (const char* tool : {"miFSave", "miFSaveAs", "miECut", "miECopy", "miEundo", "miEPaste", "miEinsert", "miEfb", "miEDelete", "miEzjs"}) {
     EXPECT_FALSE(s.value(QString::fromLatin1(tool) + ":enabled", true)) << tool;
   }
   EXPECT_TRUE(s.value("miFdc:shown"));
