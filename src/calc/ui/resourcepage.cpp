@@ -58,6 +58,13 @@ QString attributeOf(int col) {
 
 QString number(double v) { return numberText(v); }
 QString number(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+// A value of the material price card: numbers to two decimals at most (no binary noise such as
+// 37.800000000000004), texts as they are.
+QString cardText(const QVariant& v) {
+  if (v.isNull()) return {};
+  const bool numeric = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+  return numeric ? formatNumber(v.toDouble(), QStringLiteral("0.##")) : v.toString();
+}
 
 }  // namespace
 
@@ -393,7 +400,7 @@ void ResourcePage::loadrcjfx() {
           grid15_.setRowTexts(1 + int(i), texts);
         }
         const auto card = code.isEmpty() ? std::nullopt : materialCard(d, code);
-        for (int r = 0; r < kMaterialFieldCount; ++r) grid5_.setText(r, 1, card ? number((*card)[size_t(r)]) : QString());
+        for (int r = 0; r < kMaterialFieldCount; ++r) grid5_.setText(r, 1, card ? cardText((*card)[size_t(r)]) : QString());
       }
     }
   } catch (const store::StoreError& e) {

@@ -4,6 +4,7 @@
 // dialog refuses a factor of 0; the lower panel shows a material's calculation and the users of
 // a resource; 删除 takes a material's calculation away with its row on the self-procured sheet.
 
+#include "store/values.h"
 #include "calc/materialcalc.h"
 #include "calc/ui/frmxs.h"
 #include "calc/ui/resourcepage.h"
@@ -201,7 +202,8 @@ void ResourcePageTest::theLowerPanel() {
   QTest::keyClick(editor, Qt::Key_Return);
   // The library's transport loss rate of cement is the card's default: (300 + loss) × 1.02.
   const double loss = page_->grid5().text(calc::kYwsh, 1).toDouble();
-  QCOMPARE(page_->grid5().text(0, 1).toDouble(), (300 + loss) * 1.02);
+  // Card values show two decimals at most.
+  QCOMPARE(page_->grid5().text(0, 1), formatNumber((300 + loss) * 1.02, QStringLiteral("0.##")));
   QCOMPARE(page_->grid12().text(cement, calc::ResourcePage::kMarketPrice).toDouble(), (300 + loss) * 1.02);
 
   page_->optrcj[0]->setChecked(true);
