@@ -3,13 +3,16 @@
 // one line of its cell, the columns the data fills, the summary over the two units, the
 // installation cost table in the tree and the conversions of the converted quotas.
 
+#include "exchange/xlsxreader.h"
 #include "report/pdftext.h"
 #include "report/shippedsample.h"
+#include "report/xlsxexport.h"
 #include "store/values.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace ostrel;
 using namespace ostrel::report;
@@ -78,6 +81,17 @@ TEST(HandInForms, QuantitySummaryPrintsRoundedQuantitiesAndTheTransportLoss) {
   for (int k = 1; k <= 10; ++k) chapters += r.number(row, QStringLiteral("数量%1").arg(k).toUtf8().constData());
   EXPECT_NEAR(chapters, r.number(row, "消耗量"), 1e-6);
   EXPECT_TRUE(text.contains(formatNumber(r.number(row, "数量1"), QStringLiteral("0.000"))));
+
+  // The workbook holds the chapter quantity as the number the form shows.
+  QTemporaryDir dir;
+  const QString book = dir.filePath(QStringLiteral("02.xlsx"));
+  ASSERT_TRUE(writeWorkbook({reportSheet(shown->report(), QStringLiteral("02表"))}, book));
+  const auto workbook = exchange::readXlsx(book);
+  ASSERT_TRUE(workbook);
+  const double shownQuantity = roundHalfAway(r.number(row, "数量1"), 3);
+  bool found = false;
+  for (const QVariant& v : workbook->sheets[0].cells) found |= v.typeId() == QMetaType::Double && qAbs(v.toDouble() - shownQuantity) < 1e-9;
+  EXPECT_TRUE(found) << shownQuantity;
 }
 
 TEST(HandInForms, SectionBudgetKeepsEveryAmountOnOneLineAndFeeLinesShowOneAmount) {
@@ -142,7 +156,7 @@ TEST(HandInForms, InstallationCostTableListsTheCostedItems) {
   auto shown = sample.show(QStringLiteral("建筑安装工程费计算表"), &out);
   const Records r{shown->report().records()};
   // Every costed item of the unit, each adding up to its installation cost.
-  const int items = sample.db().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2 AND fxid <> 0")).toInt();
+  const int items = sample.db().scalar(QStringLiteral("SELECT count(*) FROM tjb t WHERE sy = 2 AND bg = 1 AND lb = '分项' AND EXISTS (SELECT 1 FROM tjb c WHERE c.sybh = t.id AND c.lb IN ('子目', '估价'))")).toInt();
   ASSERT_GT(items, 10);
   EXPECT_EQ(r.r.count(), items);
   double sum = 0;
@@ -153,6 +167,9 @@ TEST(HandInForms, InstallationCostTableListsTheCostedItems) {
         << r.text(row, "名称").toStdString();
     sum += r.number(row, "合计");
   }
+  // The items add up to the unit's part one, as the estimate book prints it.
+  const double partOne = val(sample.db().scalar(QStringLiteral("SELECT hj FROM tjb WHERE sy = 2 AND bg = 1 AND lb = '分部' AND deh = '1'")));
+  EXPECT_NEAR(sum, partOne, 0.05);
   const QString text = pdfText(out);
   EXPECT_TRUE(text.contains(QStringLiteral("03表")));
   EXPECT_TRUE(text.contains(formatNumber(sum, QStringLiteral("0.00")))) << text.toStdString();
