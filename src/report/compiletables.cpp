@@ -37,6 +37,31 @@ std::vector<std::pair<QString, std::vector<ResourceLine>>> itemLines(const store
   return result;
 }
 
+// How a converted sub-item (quota number marked 换) departs from its quota: the auxiliary quotas
+// its conversion added ("+1-1-12-16"), the options ticked, and the short description the
+// conversion wrote into the row ("×2", "定额×1.25", "C40水泥混凝土"); "" for a row not converted.
+QString conversionText(const store::Database& db, const QString& id) {
+  const auto row = db.queryOne(QStringLiteral("SELECT deh, nr FROM tjb WHERE id = ?"), {id});
+  if (!row) return {};
+  const std::vector<store::Row> choices = db.query(QStringLiteral("SELECT lb, nr FROM hsb WHERE id = ? ORDER BY lb"), {id});
+  if (!(*row)[0].toString().contains(QStringLiteral("换")) && choices.empty()) return {};
+  QString added, options;
+  for (const store::Row& choice : choices) {
+    for (const QString& item : choice[1].toString().split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+      const int bar = item.indexOf(QLatin1Char('|'));
+      if (bar < 0) continue;
+      const QString key = item.left(bar);
+      const QString value = item.mid(bar + 1).trimmed();
+      if (choice[0].toInt() == 0 && key.startsWith(QStringLiteral("a:"))) added += QLatin1Char('+') + key.mid(2);
+      if (choice[0].toInt() == 1 && key.startsWith(QStringLiteral("o:")) && !value.isEmpty()) options += value + QLatin1Char(' ');
+    }
+  }
+  QString description = (*row)[1].toString().trimmed();
+  while (description.endsWith(QLatin1Char(';'))) description.chop(1);
+  const QString text = (options + added + description).trimmed();
+  return text.isEmpty() ? QString() : text + QLatin1Char(';');
+}
+
 int countColumns(const Report& report, const QString& prefix) {
   int n = 0;
   while (report.tmpl().grid.column(prefix + QString::number(n + 1))) ++n;
@@ -140,6 +165,7 @@ void installationDataTable(FeedState& s) {
         if (note.contains(QStringLiteral("替换"))) text += note + QStringLiteral("->") + l[0].toString() + QLatin1Char(';');
         if (note.contains(QStringLiteral("增加"))) text += note + QLatin1Char(':') + l[0].toString() + QLatin1Char(';');
       }
+      text += conversionText(db, id);
       s.table.setCell(row, adjust, text);
     } catch (const store::StoreError&) {
     }

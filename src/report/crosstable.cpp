@@ -135,19 +135,17 @@ void sectionBudgetTable(FeedState& s) {
   const auto lines = db.query(QStringLiteral("SELECT \"row\", mc FROM zjb WHERE fy = ? AND sc <> 0 ORDER BY sc"), {QString::number(sy)});
   if (lines.empty()) return;
   append(QString(), QString());
+  // A fee line has one amount, the sub-item's: it shows under 金额 alone (a 定额金额 beside it would
+  // only repeat it).
   for (const store::Row& line : lines) {
     const int fee = static_cast<int>(val(line[0]));
     const int row = append(line[1].toString(), QStringLiteral("元"));
     for (int g = 0; g < 4; ++g) {
-      if (!groups[g]) continue;
-      const QString a = numberText(feeAmount(db, groups[g]->id, sy, fee));
-      s.table.setCell(row, d1 + 4 * g + 2, a);
-      s.table.setCell(row, d1 + 4 * g + 3, a);
+      if (groups[g]) s.table.setCell(row, d1 + 4 * g + 3, numberText(feeAmount(db, groups[g]->id, sy, fee)));
     }
     if (totalMode) {
       double total = 0;
       for (const SubItem& sub : sectionSubs) total += feeAmount(db, sub.id, sy, fee);
-      s.table.setCell(row, d1 + 14, numberText(total));
       s.table.setCell(row, d1 + 15, numberText(total));
     }
   }
@@ -159,7 +157,7 @@ void sectionBudgetTable(FeedState& s) {
   const int perItem = append(QStringLiteral("每") + (itemUnit ? itemUnit->asText() : QString()) + QStringLiteral("单价"), QStringLiteral("元"));
   const Parameter* itemQty = s.report.parameter(QStringLiteral("分项数量"));
   for (int g = 0; g < 4; ++g) {
-    const double quota = s.table.number(sumRow, d1 + 4 * g + 2);
+    const double quota = s.table.number(sumRow, d1 + 4 * g + 3);
     const Parameter* qty = s.report.parameter(QStringLiteral("数量%1").arg(g + 1));
     if (qty && qty->asFloat() != 0) s.table.setCell(unitPrice, d1 + 4 * g + 3, numberText(quota / qty->asFloat()));
     if (itemQty && itemQty->asFloat() != 0) s.table.setCell(perItem, d1 + 4 * g + 3, numberText(quota / itemQty->asFloat()));

@@ -5,8 +5,10 @@
 #include "store/values.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace ostrel::report {
@@ -188,6 +190,40 @@ void cutNames(FeedState& s) {
   }
 }
 
+namespace {
+
+// The route kilometres that the units' stake ranges (起讫桩号, "K0+000~K5+000") cover together;
+// none when a unit gives no range that reads as two stakes.
+std::optional<double> coveredRouteLength(const store::Database& db, const QList<int>& units) {
+  static const QRegularExpression stake(QStringLiteral("[Kk](\\d+)\\+(\\d+(?:\\.\\d+)?)"));
+  std::vector<std::pair<double, double>> ranges;
+  for (const int unit : units) {
+    const QString text = db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'qzzh'"), {unit}).toString();
+    QList<double> metres;
+    for (auto it = stake.globalMatch(text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      metres << m.captured(1).toDouble() * 1000 + m.captured(2).toDouble();
+    }
+    if (metres.size() != 2) return std::nullopt;
+    ranges.emplace_back(std::min(metres[0], metres[1]), std::max(metres[0], metres[1]));
+  }
+  std::sort(ranges.begin(), ranges.end());
+  double covered = 0;
+  double start = ranges.front().first;
+  double end = ranges.front().second;
+  for (const auto& [from, to] : ranges) {
+    if (from > end) {
+      covered += end - start;
+      start = from;
+    }
+    end = std::max(end, to);
+  }
+  covered += end - start;
+  return covered / 1000;
+}
+
+}  // namespace
+
 void summaryOverUnits(FeedState& s) {
   const int first = s.pos(QStringLiteral("金额1"));
   const int group = s.pos(QStringLiteral("编号"));
@@ -208,15 +244,31 @@ void summaryOverUnits(FeedState& s) {
     const QVariant zzj = s.doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {id});
     if (!zzj.isNull() && !zzj.toString().isEmpty()) grand += val(zzj);
   }
+  // A form over fewer units than it has unit columns leaves the others out and gives their room to
+  // the names.
+  Column* names = s.report.grid().column(QStringLiteral("名称"));
   for (int k = 0; k < kUnitColumns; ++k) {
     TitleCell* cell = s.report.grid().title.cell(QStringLiteral("金额%1").arg(k + 1));
-    if (!cell) continue;
-    if (offset + k < count) cell->text = units[size_t(offset + k)][1].toString();
-    else if (count > kUnitColumns) cell->text.clear();
+    if (cell && offset + k < count) cell->text = units[size_t(offset + k)][1].toString();
+    else if (cell && count > kUnitColumns) cell->text.clear();
+    Column* column = s.report.grid().column(QStringLiteral("金额%1").arg(k + 1));
+    if (column && column->visible && count <= kUnitColumns && k >= count) {
+      column->visible = false;
+      if (names) names->width += column->width;
+    }
   }
+  // The form covers every unit: its 编制范围 names them all.
+  QStringList scope;
+  for (const store::Row& unit : units) {
+    const QString range = s.doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'YSMC'"), {unit[0]}).toString().trimmed();
+    const QString name = range.isEmpty() ? unit[1].toString() : range;
+    if (!name.isEmpty() && !scope.contains(name)) scope << name;
+  }
+  if (!scope.isEmpty()) s.report.addParameter(QStringLiteral("YSMC")).setText(scope.join(QStringLiteral("、")));
 
   // The amounts of each item (the first row of its number) by unit; the item's other rows go.
   const int last = s.table.lastRow();
+  QHash<int, QList<int>> unitsOf;
   QHash<int, std::vector<double>> byUnit;
   int head = 0;
   for (int row = 1; row <= last; ++row) {
@@ -225,8 +277,19 @@ void summaryOverUnits(FeedState& s) {
     amounts.resize(size_t(count));
     const int i = indexOfUnit.value(static_cast<int>(val(s.table.cell(row, unitCol))), -1);
     if (i >= 0) amounts[size_t(i)] += s.table.number(row, amount);
+    if (i >= 0) unitsOf[head] << units[size_t(i)][0].toInt();
     if (row != head && quantity > 0) {
       s.table.setCell(head, quantity, numberText(s.table.number(head, quantity) + s.table.number(row, quantity)));
+    }
+  }
+
+  // Units whose stake ranges overlap (a bridge unit within the road unit's section) share their
+  // route: a quantity in route kilometres is the length they cover together, not their sum.
+  const int unitOfMeasure = s.pos(QStringLiteral("单位"));
+  if (quantity > 0 && unitOfMeasure > 0) {
+    for (auto it = unitsOf.constBegin(); it != unitsOf.constEnd(); ++it) {
+      if (it.value().size() < 2 || s.table.cell(it.key(), unitOfMeasure).trimmed() != QStringLiteral("公路公里")) continue;
+      if (const std::optional<double> km = coveredRouteLength(s.doc.gcdb, it.value())) s.table.setCell(it.key(), quantity, numberText(*km));
     }
   }
 

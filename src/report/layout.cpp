@@ -31,7 +31,11 @@ struct CellLines {
   QStringList lines;
   double lineHeight;
   bool tooWide;
+  ReportFont font;
 };
+
+// The smallest size a figure is shrunk to so that it keeps to one line of its cell.
+constexpr double kSmallestFigureSize = 4.0;
 
 struct ColumnGeom {
   int index;  // into the template's columns
@@ -318,12 +322,24 @@ struct Layout::Impl {
       // unit column); numbers keep their one line.
       if (!c.canGrow && (!c.wordWrap || isNumberType(s.type))) continue;
       const QString text = cellText(row, g.index);
-      if (text.isEmpty()) continue;
+      if (text.isEmpty() || isFigure(g.index, text)) continue;
       const int n = static_cast<int>(measure.lines(text, s.font, g.width - 2 * pad, c.wordWrap).size());
       if (!c.canGrow && n <= 1) continue;
       h = std::max(h, n * measure.lineHeight(s.font) + 2 * kCellVPadding);
     }
     return h;
+  }
+
+  // A figure (a number field, or a text that is a number) is never broken over lines: one that is
+  // wider than its cell is printed in a smaller size of the cell's font.
+  bool isFigure(int column, const QString& text) const { return isNumberType(sources[column].type) || isNumeric(text); }
+  ReportFont figureFont(const QString& text, ReportFont font, double width) {
+    for (int i = 0; i < 8 && font.size > kSmallestFigureSize; ++i) {
+      const double w = measure.width(font, text);
+      if (w <= width + kEpsilon) break;
+      font.size = std::max(kSmallestFigureSize, std::min(font.size - 0.5, std::floor(font.size * width / w * 2) / 2));
+    }
+    return font;
   }
 
   QList<CellLines> cellLines(int row) {
@@ -332,9 +348,11 @@ struct Layout::Impl {
       const QString text = cellText(row, g.index);
       if (text.isEmpty()) continue;
       const ColumnSource& s = sources[g.index];
-      CellLines c{g.index, {}, measure.lineHeight(s.font), false};
-      c.lines = measure.lines(text, s.font, g.width - 2 * tpl.grid.cellPadding, tpl.grid.columns[g.index].wordWrap,
-                              &c.tooWide);
+      const double width = g.width - 2 * tpl.grid.cellPadding;
+      const bool figure = isFigure(g.index, text);
+      const ReportFont font = figure ? figureFont(text, s.font, width) : s.font;
+      CellLines c{g.index, {}, measure.lineHeight(font), false, font};
+      c.lines = measure.lines(text, font, width, !figure && tpl.grid.columns[g.index].wordWrap, &c.tooWide);
       out.append(std::move(c));
     }
     return out;
@@ -560,6 +578,8 @@ struct Layout::Impl {
       // The most rows may take on a page of their own.
       const double pageRoom = contentBottom - footerH - contentTop - headerH - headingH - titleH;
       const int n = records.count();
+      double signatures = 0;
+      for (const Section& s : tpl.reportFooters) signatures += sectionHeight(s);
       for (int i = 0; i < n; ++i) {
         const double h = rowHeight(i);
         const bool tall = h > pageRoom + kEpsilon;
@@ -580,7 +600,11 @@ struct Layout::Impl {
         const bool groupChanged =
             breakField >= 0 && i > 0 && records.value(i, breakField) != records.value(i - 1, breakField);
         const bool asked = rowsOnPage > 0 && (records.record(i).pageBreakBefore || groupChanged);
-        if (rowsOnPage > 0 && (asked || y + first > limit + kEpsilon)) {
+        // The report footers (the form's total and signatures) never stand alone on a page: the
+        // last row goes over with them when they do not fit below it.
+        const bool keepWithFooters = i == n - 1 && groups == 0 && !tall && signatures > 0 && h + signatures <= pageRoom + kEpsilon;
+        const double need = first + (keepWithFooters ? signatures : 0);
+        if (rowsOnPage > 0 && (asked || y + need > limit + kEpsilon)) {
           fillBlankRows(limit);
           nextPage();
         }
@@ -596,9 +620,7 @@ struct Layout::Impl {
       }
       // An empty grid still shows its titles (a group footer that went to a new page needs none).
       if (n == 0 && !titlePlaced && y + titleH <= limit + kEpsilon) placeTitle();
-      double footers = 0;
-      for (const Section& s : tpl.reportFooters) footers += sectionHeight(s);
-      fillBlankRows(y + footers <= limit + kEpsilon ? limit - footers : limit);
+      fillBlankRows(y + signatures <= limit + kEpsilon ? limit - signatures : limit);
     }
 
     for (int i = 0; i < tpl.reportFooters.size(); ++i) {
@@ -737,7 +759,7 @@ struct Layout::Impl {
       TextItem item;
       item.rect = QRectF(x0 + g.x, top, g.width, std::min(height, sliceBottom - top));
       item.lines = c.lines.mid(first, last - first + 1);
-      item.font = sources[c.column].font;
+      item.font = c.font;
       item.align = Align::Top | (sources[c.column].align & (Align::Left | Align::Center | Align::Right));
       item.lineHeight = c.lineHeight;
       item.padding = tpl.grid.cellPadding;
@@ -755,7 +777,9 @@ struct Layout::Impl {
       if (text.isEmpty()) continue;
       const Column& c = tpl.grid.columns[g.index];
       const ColumnSource& s = sources[g.index];
-      TextItem item = textItem(QRectF(x0 + g.x, top, g.width, height), text, s.font, s.align, c.wordWrap, pad);
+      const QRectF rect(x0 + g.x, top, g.width, height);
+      TextItem item = isFigure(g.index, text) ? textItem(rect, text, figureFont(text, s.font, g.width - 2 * pad), s.align, false, pad)
+                                              : textItem(rect, text, s.font, s.align, c.wordWrap, pad);
       item.row = row;
       item.column = g.index;
       page.texts.append(std::move(item));

@@ -351,7 +351,9 @@ TEST(ReportLayout, FillsTheLastPageWithBlankRows) {
   }
 }
 
-TEST(ReportLayout, ReportFooterMovesToANewPageWhenItDoesNotFit) {
+// A report footer never stands alone on a page: when it does not fit below the last row, that
+// row goes over with it.
+TEST(ReportLayout, ReportFooterTakesTheLastRowAlongWhenItDoesNotFit) {
   Template t = synthetic();
   t.reportFooters.append(sectionOf(2.0));
   const Recordset r = rows(t, 45);  // exactly one page of rows
@@ -359,10 +361,13 @@ TEST(ReportLayout, ReportFooterMovesToANewPageWhenItDoesNotFit) {
   Layout layout(t, r);
   const QList<PagePlan> plans = layout.paginate();
   ASSERT_EQ(plans.size(), 2);
-  EXPECT_EQ(countOf(plans[0], Placement::Row), 45);
-  EXPECT_EQ(countOf(plans[1], Placement::Row), 0);
-  EXPECT_EQ(countOf(plans[1], Placement::Title), 0);  // the grid does not continue there
-  EXPECT_DOUBLE_EQ(firstOf(plans[1], Placement::ReportFooter)->top, 3.5);
+  EXPECT_EQ(countOf(plans[0], Placement::Row), 44);
+  EXPECT_EQ(countOf(plans[1], Placement::Row), 1);
+  EXPECT_EQ(countOf(plans[1], Placement::Title), 1);  // the grid continues there
+  const Placement* last = firstOf(plans[1], Placement::Row);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->index, 44);
+  EXPECT_DOUBLE_EQ(firstOf(plans[1], Placement::ReportFooter)->top, last->top + last->height);
   ASSERT_EQ(out.pages.size(), 2);
   EXPECT_TRUE(textsOf(out.pages[1]).contains(QStringLiteral("第2页 共2页")));
 }

@@ -165,6 +165,7 @@ void ReportTab::buildToolBar() {
   addTool("butprint", "打印", "打印报表", QStyle::SP_DialogYesButton);
   addTool("butexcel", "EXCEL", "导出Excel", QStyle::SP_FileDialogContentsView);
   addTool("butpdf", "PDF", "导出PDF文件", QStyle::SP_DriveFDIcon);
+  addTool("butparts", "分部分", "导出时每部分一个文件", -1, true);
   addTool("butset", "设计", "设计报表", QStyle::SP_FileDialogDetailedView);
   bar_->addSeparator();
   addTool("butck", "目录", "全显示", QStyle::SP_FileDialogListView, true);
@@ -757,17 +758,29 @@ void ReportTab::exportCommand(bool excel) {
   }
   QDir().mkpath(folder);
 
-  QStringList failures;
-  const auto write = [&](const LaidOutReport& out, const QString& path, const QString& sheetName, QList<ReportSheet>* sheets) {
-    QString error;
-    bool ok = false;
+  // A form is written as one file holding all its parts, one after the other (pages of a PDF,
+  // sheets of a workbook), unless the user asked for a file per part (butparts down).
+  const bool filePerPart = tool(QStringLiteral("butparts"))->isChecked();
+  struct Output {
+    LaidOutReport pages;
+    QList<ReportSheet> sheets;
+  };
+  const auto take = [&](Output& o, const LaidOutReport& out, const QString& sheetName) {
     if (excel) {
-      ReportSheet sheet = reportSheet(session_.report(), sheetName);
-      ok = writeWorkbook({sheet}, path, &error);
-      if (ok && sheets) sheets->append(std::move(sheet));
-    } else {
-      ok = writePdf(out, path, &error);
+      o.sheets.append(reportSheet(session_.report(), sheetName));
+      return;
     }
+    if (o.pages.pages.isEmpty()) {
+      o.pages.title = out.title;
+      o.pages.page = out.page;
+    }
+    o.pages.pages += out.pages;
+  };
+  QStringList failures;
+  const auto write = [&](const Output& o, const QString& path, QList<ReportSheet>* merged) {
+    QString error;
+    const bool ok = excel ? writeWorkbook(o.sheets, path, &error) : writePdf(o.pages, path, &error);
+    if (ok && merged) merged->append(o.sheets);
     if (!ok) failures << error;
     return ok;
   };
@@ -787,14 +800,26 @@ void ReportTab::exportCommand(bool excel) {
       if (loaded) {
         last = generatePart(1);
         if (d.bbys != 0) {
+          Output whole;
           for (int p = 1; p <= d.bbys; ++p) {
             if (p > 1) last = generatePart(p);
-            const QString path = batchFileName(folder, n, name, p, ext);
-            if (write(last, path, name + QLatin1Char('-') + twoDigits(p), &sheets)) written << path;
+            const QString partName = name + QLatin1Char('-') + twoDigits(p);
+            if (filePerPart) {
+              Output one;
+              take(one, last, partName);
+              const QString path = batchFileName(folder, n, name, p, ext);
+              if (write(one, path, &sheets)) written << path;
+            } else {
+              take(whole, last, partName);
+            }
           }
-        } else {
           const QString path = batchFileName(folder, n, name, 0, ext);
-          if (write(last, path, name, &sheets)) written << path;
+          if (!filePerPart && write(whole, path, &sheets)) written << path;
+        } else {
+          Output one;
+          take(one, last, name);
+          const QString path = batchFileName(folder, n, name, 0, ext);
+          if (write(one, path, &sheets)) written << path;
         }
       }
       ++n;
@@ -820,14 +845,26 @@ void ReportTab::exportCommand(bool excel) {
     const QString name = selected ? selected->text(0) : session_.report().title();
     if (d.bbys != 0 && d.bbbz == 0) {
       const int parts = d.bbys;
+      Output whole;
       for (int p = 1; p <= parts; ++p) {
         last = generatePart(p);
-        write(last, singleFileName(chosen, p, ext), name + QLatin1Char('-') + QString::number(p), nullptr);
+        const QString partName = name + QLatin1Char('-') + QString::number(p);
+        if (filePerPart) {
+          Output one;
+          take(one, last, partName);
+          write(one, singleFileName(chosen, p, ext), nullptr);
+        } else {
+          take(whole, last, partName);
+        }
       }
       viewer_->setReport(last);
-    } else {
       const QString path = singleFileName(chosen, 0, ext);
-      if (write(session_.generate(), path, name, nullptr)) openFile(path);
+      if (!filePerPart && write(whole, path, nullptr)) openFile(path);
+    } else {
+      Output one;
+      take(one, session_.generate(), name);
+      const QString path = singleFileName(chosen, 0, ext);
+      if (write(one, path, nullptr)) openFile(path);
     }
   }
   if (!failures.isEmpty()) QMessageBox::warning(this, caption, failures.join(QLatin1Char('\n')));

@@ -8,6 +8,7 @@
 #include "report/ui/frmdy.h"
 #include "report/ui/reporttab.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -134,6 +135,33 @@ class ReportOutputTest : public QObject {
     QCOMPARE(printedParts, (QList<int>{3, 1}));
     QCOMPARE(sample.doc().bbpart, 1);  // the viewer shows the last part printed
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("parts.pdf"))).size() > 0);
+  }
+
+  // A form in parts is exported as one PDF of all its parts, or, with 分部分 down, one file a part.
+  void aFormInPartsIsOneFileUnlessAskedForFilesPerPart() {
+    ReportSample sample;
+    sample.db().execute(QStringLiteral("INSERT INTO rcj (lb, cjid, shl) VALUES (2, '1', 1)"));  // the unit's summary
+    ReportTab tab(ReportSample::kSlot);
+    tab.openFile = [](const QString&) {};
+    tab.show();
+    tab.openDocument();
+    QTreeWidgetItem* analysis = findItem(tab.tree(), QStringLiteral("单价分析表"));
+    QVERIFY(analysis);
+    analysis->setCheckState(0, Qt::Checked);
+    tab.tree()->setCurrentItem(analysis);
+    const QDir folder(sample.file(QStringLiteral("我的工程文件")));
+
+    tab.toolClick(QStringLiteral("butpdf"));
+    QCOMPARE(sample.doc().bbys, 3);
+    QCOMPARE(folder.entryList({QStringLiteral("*单价分析表*.pdf")}), QStringList{QStringLiteral("01单价分析表.pdf")});
+    const QString text = pdfText(folder.filePath(QStringLiteral("01单价分析表.pdf")));
+    for (const char* item : {"挖方", "填方", "水泥稳定碎石基层"}) QVERIFY2(text.contains(QString::fromUtf8(item)), item);
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("01单价分析表.pdf"))));
+
+    tab.tool(QStringLiteral("butparts"))->setChecked(true);
+    tab.toolClick(QStringLiteral("butpdf"));
+    QCOMPARE(folder.entryList({QStringLiteral("*单价分析表*.pdf")}, QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("01单价分析表-01.pdf"), QStringLiteral("01单价分析表-02.pdf"), QStringLiteral("01单价分析表-03.pdf")}));
   }
 
   void aFailingGenerationIsReported() {
