@@ -334,6 +334,8 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miFdc"), [&w, document, bidCopy] {
     Fortb* window = document();
     if (!window || bidCopy->exec() != QDialog::Accepted) return;
+    // The bid copy is named after the project: an untitled one is given its file first.
+    if (!window->saveNamed()) return;
     const DocSlot& doc = AppState::instance().slot(window->slot());
     const QString target = exchange::bidCopyPath(doc.gcfile, ProgramFolder::path(QStringLiteral("我的工程文件")));
     const QString name = QFileInfo(target).fileName();

@@ -684,17 +684,17 @@ void Fortb::storePending() {
 
 // An untitled project is given a name before it is saved; when the user gives none it is saved
 // under the untitled name.
-void Fortb::nameUntitled() {
+bool Fortb::nameUntitled() {
   DocSlot& doc = AppState::instance().slot(slot());
-  if (!document::isUntitled(doc.gcfile)) return;
+  if (!document::isUntitled(doc.gcfile) && !doc.gcfile.isEmpty()) return true;
   const QString path = Compute::xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("我的工程文件")),
                                      QStringLiteral("另存工程文件"), QStringLiteral("造价文件|*.qzgl|"),
                                      QStringLiteral("qzgl"), {});
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   for (int s = 0; s < kSlotCount; ++s) {
     if (s != slot() && document::sameFile(AppState::instance().slot(s).gcfile, path)) {
       QMessageBox::warning(main_, caption(), document::inUseMessage(Compute::getfname(path)));
-      return;
+      return false;
     }
   }
   doc.gcfile = path;
@@ -704,6 +704,14 @@ void Fortb::nameUntitled() {
   } catch (const store::StoreError& e) {
     qWarning().noquote() << "working copy origin not recorded:" << e.message();
   }
+  return true;
+}
+
+bool Fortb::saveNamed() {
+  const QString& gcfile = AppState::instance().slot(slot()).gcfile;
+  if (!document::isUntitled(gcfile) && !gcfile.isEmpty()) return true;
+  storePending();
+  return nameUntitled() && save(2);
 }
 
 bool Fortb::save(int mode) {
