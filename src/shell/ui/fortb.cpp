@@ -196,16 +196,7 @@ void Fortb::load() {
         infoStack_->setCurrentWidget(infoPage_);
       }
     });
-    connect(Text4, &QLineEdit::editingFinished, this, [this] {
-      DocSlot& doc = AppState::instance().slot(slot());
-      if (Text4->text() == doc.bzyj || !doc.gcdb.isOpen()) return;
-      try {
-        report::storeSetting(doc.gcdb, QStringLiteral("编制依据"), Text4->text());
-        doc.bzyj = Text4->text();
-      } catch (const store::StoreError& e) {
-        QMessageBox::warning(main_, caption(), QStringLiteral("编制依据未能保存：") + e.message());
-      }
-    });
+    connect(Text4, &QLineEdit::editingFinished, this, &Fortb::storeBasis);
     connect(this, &Fortb::unitOpened, infoPage_, &sheet::InfoPage::reload);
     // The summary page: rebuilt when shown, listing the category chosen in the category tree; a
     // price typed there recalculates the estimate once.
@@ -668,9 +659,23 @@ bool Fortb::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Saving and closing -----------------------------------------------------------------------
 
-// What every save does first: a rate still being typed is stored, the recalculation that rates or
+// What every save does first: a value or rate still being typed is stored, the recalculation that rates or
 // fee data changed since the last one is run, and the estimate rows keep their order.
+void Fortb::storeBasis() {
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!Text4 || Text4->text() == doc.bzyj || !doc.gcdb.isOpen()) return;
+  try {
+    report::storeSetting(doc.gcdb, QStringLiteral("编制依据"), Text4->text());
+    doc.bzyj = Text4->text();
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(main_, caption(), QStringLiteral("编制依据未能保存：") + e.message());
+  }
+}
+
 void Fortb::storePending() {
+  // The fields of the information page still being typed in (the focus never left them).
+  if (infoPage_ && infoPage_->mstj0()->isEditing()) infoPage_->mstj0()->commitEdit();
+  storeBasis();
   if (ratePage_) ratePage_->commitEdits();
   recalculateStale();
   DocSlot& doc = AppState::instance().slot(slot());

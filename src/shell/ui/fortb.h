@@ -288,6 +288,8 @@ class Fortb : public QWidget {
   // The lower pane shown for a sheet (1 or 10) at the height kept for it, or hidden (0).
   void setLowerPaneShown(int sheet);
   void storePending();
+  // The basis of compilation (编制依据) of Text4 stored when it changed.
+  void storeBasis();
   // True when the project has a name of its own afterwards.
   bool nameUntitled();
   bool queryUnload();
