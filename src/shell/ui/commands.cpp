@@ -23,6 +23,7 @@
 #include "progress/ui/frmjdgl.h"
 #include "report/ui/reporttab.h"
 #include "sheet/sheetrecalc.h"
+#include "sheet/ui/cellundo.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/forgs.h"
@@ -192,7 +193,16 @@ void registerCommands(MDIForm1& w) {
 
   // Edit menu: undo of cell edits and deletion, on the grid in use.
   w.registerCommand(QStringLiteral("miEundo"), [document] {
-    if (Fortb* doc = document(); doc && doc->editing()) doc->editing()->undo();
+    Fortb* doc = document();
+    if (!doc) return;
+    const int grid = AppState::instance().dqgrid;
+    if (calc::FeeTablePage* fees = doc->feePage(grid)) {
+      sheet::undoCellEdit(fees, doc->slot(), grid, fees->shown(), fees->grid(), [fees](int, int, const QString&) { fees->storeAndCompute(); });
+    } else if (grid == 6 && doc->feeProgram()) {
+      doc->feeProgram()->undo();
+    } else if (doc->editing()) {
+      doc->editing()->undo();
+    }
   });
   // 还原定额: the current sub-item back to its library quota.
   w.registerCommand(QStringLiteral("miEqx"), [document] {

@@ -22,6 +22,7 @@
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
 #include "sheet/ui/typingcontroller.h"
+#include "sheet/ui/cellundo.h"
 #include "sheet/undo.h"
 #include "grid/ui/gridview.h"
 #include "library/documentlibrary.h"
@@ -140,6 +141,14 @@ void Fortb::load() {
       });
       connect(this, &Fortb::unitOpened, page, &calc::FeeTablePage::load);
       page->recalculate = [this] { recalculateStale(); };
+      // A cell edit of the page can be undone; entering the page shows whether it has one.
+      connect(page->view(), &GridView::cellEdited, this, [this, page](int row, int col, const QString& oldText) {
+        if (row < page->grid().rows() && col < page->grid().cols() && page->grid().text(row, col) != oldText)
+          sheet::recordCellEdit(slot(), page->gridNumber(), page->shown(), row, col, oldText);
+      });
+      connect(&page->grid(), &GridModel::currentCellChanged, this, [page] {
+        if (AppState::instance().dqgrid == page->gridNumber()) sheet::SheetEditing::setUndoTool(page->gridNumber());
+      });
       // The right-click menu of a fee table: the edit menu with only its 插入 of rows.
       connect(page->view(), &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& globalPos) {
         QMenu* menu = main_ ? main_->menuBand(QStringLiteral("popEdit")) : nullptr;
