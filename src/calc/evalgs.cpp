@@ -17,7 +17,7 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Recursive reading of the expression; any fault leaves the reader failed and the value unused.
 // A prepared text (one that ended with "@") had its subtractions turned into added negative numbers
-// before: outside parentheses a "-" there can only be the one sign of an operand.
+// before: a "-" there, inside parentheses as well, can only be the one sign of an operand.
 class Reader {
  public:
   Reader(QStringView text, bool prepared) : s_(text), prepared_(prepared) {}
@@ -78,7 +78,7 @@ class Reader {
     return value;
   }
 
-  bool signOnly() const { return prepared_ && depth_ == 0; }
+  bool signOnly() const { return prepared_; }
 
   // Any number of minus signs (one in a prepared text), then a number or a group in parentheses.
   // A group counts with its value rounded to 4 decimals, as a result written back into the text.

@@ -43,10 +43,6 @@ FactorCheck checkFactor(const QString& typed, bool restore) {
     c.message = QStringLiteral("调整系数需为数字!");
     return c;
   }
-  if (c.factor < 0) {
-    c.message = QStringLiteral("调整系数不能为负数!");
-    return c;
-  }
   if (c.factor > 2) {
     c.message = QStringLiteral("调整系数可能太大!");
     return c;

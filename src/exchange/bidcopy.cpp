@@ -87,7 +87,6 @@ QList<CostColumns> bidCostColumns(const Database& db) {
           {S("gcf"), {S("hj"), S("zj"), S("rgfhj"), S("clfhj"), S("jxfhj"), S("glfhj")}, {}},
           {S("csxmb"), otherFees, {}},
           {S("qtcsf"), otherFees, {}},
-          {S("qtxmf"), otherFees, {}},
           {S("qtgzf"), otherFees, {}},
           {S("hzb"), {S("je")}, {}},
           {S("zjb"), {S("je")}, {}},

@@ -2,7 +2,8 @@
 // The bid copy (投标文件) of a tender project: the project without the tender base, handed to the
 // bidders. It is written as a new file beside the project files; the open project is never changed.
 // Every amount of every unit project and both sheets is cleared (the bidder's program computes its
-// own), and what the options do not keep is removed.
+// own) except the other-item fees (qtxmf: 暂列金额 and the other fixed sums every bidder carries
+// as given), and what the options do not keep is removed.
 
 #include "store/database.h"
 

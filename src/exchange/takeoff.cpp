@@ -1,6 +1,7 @@
 #include "exchange/takeoff.h"
 
 #include "base/compute.h"
+#include "calc/evalgs.h"
 #include "content/relatedquotas.h"
 #include "content/rowfill.h"
 #include "exchange/importsource.h"
@@ -336,6 +337,21 @@ std::vector<Record> takeoffRecords(const QString& path) {
   return records;
 }
 
+// The row that a related-quota step put right below a takeoff sub-item counts from the takeoff's
+// own quantity in its natural unit, not from the item above: the factor before the first "*" of its
+// formula becomes that quantity.
+void takeTakeoffQuantity(const store::Database& db, qint64 rowId, double naturalQuantity) {
+  const auto below = db.queryOne(QStringLiteral("SELECT b.id, b.jsgs FROM tjb a JOIN tjb b ON b.sy = a.sy AND b.bg = a.bg AND b.syid > a.syid "
+                                                "WHERE a.id = ? ORDER BY b.syid LIMIT 1"),
+                                 {rowId});
+  if (!below) return;
+  const QString formula = (*below)[1].toString();
+  const qsizetype star = formula.indexOf(QLatin1Char('*'));
+  if (star < 0) return;
+  const QString taken = QLatin1Char('(') + numberText(naturalQuantity) + formula.mid(star);
+  db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"), {taken, val(Compute::evalgs(taken)), (*below)[0]});
+}
+
 int compareText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }
 
 // The records of one pass in the order the takeoff's queries give.
@@ -433,6 +449,7 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
         db.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {r.mc, row.id});
       db.execute(QStringLiteral("UPDATE tjb SET dw = ?, gcl = ?, jsgs = NULL WHERE id = ?"), {r.dw, r.gcl, row.id});
       if (r.lbid == 5 && step && step(row.id, captionOf(r))) {
+        takeTakeoffQuantity(db, row.id, Compute::dwxs(r.dw) * r.gcl);
         id = nextId(db);
         syid = nextSyid(db, sy, bg);
       }

@@ -104,6 +104,17 @@ void BillRules::updateItem(qint64 xmid, const QString& column, const QVariant& v
   static const QStringList editable = {QStringLiteral("bh"), QStringLiteral("mc"), QStringLiteral("dw"), QStringLiteral("RULE"), QStringLiteral("sm")};
   const qsizetype at = columnIndex(editable, column);
   if (at < 0) throw store::StoreError(QStringLiteral("no bill item column %1 to write").arg(column));
+  if (at == 0) {
+    // A bill code names one item: it is never empty nor another item's.
+    const QString bh = value.toString().trimmed();
+    if (bh.isEmpty()) throw store::StoreError(QStringLiteral("清单编号不能为空,没有保存"));
+    if (lib_.db()
+            .queryOne(QStringLiteral("SELECT 1 FROM %1 WHERE bh = ? COLLATE NOCASE AND xmid <> ? LIMIT 1").arg(table("qdxm")), {bh, xmid})
+            .has_value())
+      throw store::StoreError(QStringLiteral("清单编号[%1]已经存在,没有保存").arg(bh));
+    lib_.db().execute(QStringLiteral("UPDATE %1 SET bh = ? WHERE xmid = ?").arg(table("qdxm")), {bh, xmid});
+    return;
+  }
   lib_.db().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE xmid = ?").arg(table("qdxm"), editable.at(at)), {value, xmid});
 }
 

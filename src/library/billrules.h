@@ -76,7 +76,8 @@ class BillRules {
   // A new item of a chapter whose code is its key (followed by "-n" when another item has that
   // code); answers the key.
   qint64 addItemWithOwnCode(const QString& zjid);
-  // Stores one of bh, mc, dw, RULE, sm of an item.
+  // Stores one of bh, mc, dw, RULE, sm of an item. A code is trimmed; an empty one or one another
+  // item has is refused (store::StoreError with the message for the user).
   void updateItem(qint64 xmid, const QString& column, const QVariant& value);
   // Deletes an item with its work contents, their processes and links, and its characteristics
   // with their values, in one transaction.

@@ -31,6 +31,28 @@ void deleteMaterial(const QuotaLibrary& lib, const QString& code) {
   tx.commit();
 }
 
+QString editMaterialCode(const QuotaLibrary& lib, const QString& code, const QString& text) {
+  const QString changed = text.trimmed();
+  if (changed.isEmpty()) return QStringLiteral("材料编号不能为空,没有保存");
+  MaterialTable table(lib);
+  const bool sameCode = changed.compare(code, Qt::CaseInsensitive) == 0;
+  if (!sameCode && table.contains(changed)) return QStringLiteral("材料编号[%1]已经存在,没有保存").arg(changed);
+  store::Transaction tx(lib.db());
+  table.update(code, QStringLiteral("cjid"), changed);
+  // The quota consumption lines and both sides of the composition lines carry the new code.
+  const auto carry = [&](const char* name, const char* column) {
+    const QString t = lib.realTable(QString::fromLatin1(name));
+    if (t.isEmpty()) return;
+    lib.db().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ? COLLATE NOCASE").arg(store::quoteIdentifier(t), QLatin1String(column)),
+                     {changed, code});
+  };
+  carry("decjb", "cjid");
+  carry("cjphb", "phid");
+  carry("cjphb", "cjid");
+  tx.commit();
+  return {};
+}
+
 QString addSupplementaryMaterial(const QuotaLibrary& lib, const QString& chapterSybid) {
   store::Transaction tx(lib.db());
   MaterialTable table(lib);

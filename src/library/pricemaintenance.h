@@ -20,6 +20,12 @@ QString deletionRefusal(const QuotaLibrary& lib, const QString& code, Maintenanc
 // Deletes a material with its own composition lines (a composite leaves no orphan components).
 void deleteMaterial(const QuotaLibrary& lib, const QString& code);
 
+// A material's code changed in place: an empty code or one another material has is refused with
+// the message returned; otherwise the material, the quota lines that consume it and the
+// composition lines that hold it (as composite or component) take the new code, in one
+// transaction. Empty when stored.
+QString editMaterialCode(const QuotaLibrary& lib, const QString& code, const QString& text);
+
 // Adds a supplementary material (next "BCL" code, category 2) to a chapter; answers its code.
 QString addSupplementaryMaterial(const QuotaLibrary& lib, const QString& chapterSybid);
 

@@ -1,5 +1,6 @@
 #include "sheet/standarditems.h"
 
+#include "document/saving.h"
 #include "store/values.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
@@ -8,7 +9,7 @@ namespace ostrel::sheet {
 
 namespace {
 
-constexpr int kMaxDescent = 8;
+constexpr int kMaxAncestors = 16;  // a guard against a parent chain that never ends
 
 }  // namespace
 
@@ -28,11 +29,6 @@ StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 target
   const store::Database& xt = doc.shared().xtdb;
   const int remembered = grid.row();
 
-  // New rows are shown after the last row of the current row's subtree.
-  int after = remembered;
-  for (int i = 0; i < kMaxDescent && after >= kFirstDataRow && grid.hasChildren(after); ++i) after = grid.childRows(after).back();
-  if (after < kFirstDataRow) after = grid.rows() - 1;
-
   int targetDepth = 0;
   QVariant targetChapter;
   if (const auto target = db.queryOne(QStringLiteral("SELECT lbid, zj FROM tjb WHERE id = ?"), {targetId})) {
@@ -40,54 +36,103 @@ StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 target
     targetChapter = (*target)[1];
   }
   const bool billMode = doc.zblx && *doc.zblx <= 1;
+  const auto hasChild = [&db](qint64 parent, const QString& name) {
+    return db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sybh = ? AND mc = ?"), {parent, name}).has_value();
+  };
+  // The row of the unit that stands for a node of the tree (its code and name), with its chapter.
+  const auto rowOfNode = [&](const QString& text) -> std::optional<store::Row> {
+    const auto [code, name] = splitNodeText(text);
+    const auto found = db.queryOne(QStringLiteral("SELECT id, zj FROM tjb WHERE deh = ? AND mc = ? AND sy = ? ORDER BY syid"), {code, name, doc.dqsy});
+    if (found && sheet.findRow((*found)[0].toLongLong()) >= kFirstDataRow) return found;
+    return std::nullopt;
+  };
 
   if (xt.isOpen()) {
     store::Transaction tx(db);
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      const StandardNode& node = nodes[i];
-      if (!node.ticked) continue;
-      const QString name = splitNodeText(node.text).second;
-      if (db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sybh = ? AND mc = ?"), {targetId, name})) continue;
+    try {
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        const StandardNode& node = nodes[i];
+        if (!node.ticked) continue;
+        const QString name = splitNodeText(node.text).second;
+        if (hasChild(targetId, name)) continue;
 
-      qint64 parentId = targetId;
-      QVariant parentChapter = targetChapter;
-      if (!node.parentText.isEmpty()) {
-        const auto [code, parentName] = splitNodeText(node.parentText);
-        if (const auto parent = db.queryOne(QStringLiteral("SELECT id, zj FROM tjb WHERE deh = ? AND mc = ? AND sy = ? ORDER BY syid"),
-                                            {code, parentName, doc.dqsy})) {
-          parentId = (*parent)[0].toLongLong();
-          parentChapter = (*parent)[1];
+        // The parent row: the nearest ancestor of the node that the unit has, else the target.
+        qint64 parentId = targetId;
+        QVariant parentChapter = targetChapter;
+        QStringList ancestors;
+        for (int a = node.parentIndex; a >= 0 && size_t(a) < nodes.size() && ancestors.size() < kMaxAncestors; a = nodes[size_t(a)].parentIndex)
+          ancestors << nodes[size_t(a)].text;
+        if (ancestors.isEmpty() && !node.parentText.isEmpty()) ancestors << node.parentText;
+        for (const QString& ancestor : ancestors) {
+          if (const auto parent = rowOfNode(ancestor)) {
+            parentId = (*parent)[0].toLongLong();
+            parentChapter = (*parent)[1];
+            break;
+          }
         }
+        if (parentId != targetId && hasChild(parentId, name)) continue;
+        const auto item = xt.queryOne(QStringLiteral("SELECT * FROM 项目表 WHERE id = ?"), {node.itemId});
+        if (!item) continue;
+        result.unticked.push_back(i);
+        const int cls = int(val(item->value(QStringLiteral("Class"))));
+        if (cls <= targetDepth) continue;
+
+        const QString strMe = item->value(QStringLiteral("strMe")).toString();
+        const QString wbs = item->value(QStringLiteral("WBS")).toString();
+        const bool bill = billMode && strMe.contains(QLatin1Char('-'));
+        const qint64 id = Compute::newid(db);
+        db.execute(QStringLiteral("INSERT INTO tjb (sybh, id, sy, syid, st, lbid, bg, WBS, Parent, strMe, intMe, deh, mc, dw, js, bl, gf, zj, lb, fs) "
+                                  "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {parentId, id, doc.dqsy, true, cls, sheet.bg(), item->value(QStringLiteral("WBS")),
+                    item->value(QStringLiteral("Parent")), strMe, item->value(QStringLiteral("intMe")), strMe,
+                    item->value(QStringLiteral("Name")), item->value(QStringLiteral("Unit")), item->value(QStringLiteral("gs")),
+                    item->value(QStringLiteral("bl")), val(item->value(QStringLiteral("sz"))) != 0, parentChapter,
+                    bill ? QStringLiteral("清单") : QStringLiteral("分项"), bill && !node.hasChildren});
+
+        // Shown among the parent's rows in the order of the item table (WBS): before the first
+        // child that comes later, else after the parent's subtree.
+        const int parentRow = sheet.findRow(parentId);
+        int at = -1;
+        if (parentRow >= kFirstDataRow) {
+          for (const int child : grid.childRows(parentRow)) {
+            const QString childWbs = db.scalar(QStringLiteral("SELECT WBS FROM tjb WHERE id = ?"), {sheet.rowId(child)}).toString();
+            if (!wbs.isEmpty() && !childWbs.isEmpty() && childWbs > wbs) {
+              at = child;
+              break;
+            }
+          }
+          if (at < 0) at = grid.lastDescendant(parentRow) + 1;
+        } else {
+          at = grid.rows();
+        }
+        grid.insertDataRows(at, 1);
+        grid.setText(at, sheet.layout().idCol(), QString::number(id));
+        Compute::rerow(db, sheet, at, id);
+        result.added.push_back(id);
       }
-      const auto item = xt.queryOne(QStringLiteral("SELECT * FROM 项目表 WHERE id = ?"), {node.itemId});
-      if (!item) continue;
-      result.unticked.push_back(i);
-      const int cls = int(val(item->value(QStringLiteral("Class"))));
-      if (cls <= targetDepth) continue;
-
-      const QString strMe = item->value(QStringLiteral("strMe")).toString();
-      const bool bill = billMode && strMe.contains(QLatin1Char('-'));
-      const qint64 id = Compute::newid(db);
-      db.execute(QStringLiteral("INSERT INTO tjb (sybh, id, sy, syid, st, lbid, bg, WBS, Parent, strMe, intMe, deh, mc, dw, js, bl, gf, zj, lb, fs) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {parentId, id, doc.dqsy, after + int(result.added.size()), true, cls, sheet.bg(), item->value(QStringLiteral("WBS")),
-                  item->value(QStringLiteral("Parent")), strMe, item->value(QStringLiteral("intMe")), strMe,
-                  item->value(QStringLiteral("Name")), item->value(QStringLiteral("Unit")), item->value(QStringLiteral("gs")),
-                  item->value(QStringLiteral("bl")), val(item->value(QStringLiteral("sz"))) != 0, parentChapter,
-                  bill ? QStringLiteral("清单") : QStringLiteral("分项"), bill && !node.hasChildren});
-      result.added.push_back(id);
+      if (!result.added.empty()) {
+        // The sheet's rows numbered in grid order, so that a rebuild keeps the new rows in place.
+        QList<qint64> order;
+        for (int r = kFirstDataRow; r < grid.rows(); ++r)
+          if (const qint64 rowId = sheet.rowId(r)) order << rowId;
+        document::storeRowOrder(db, order);
+      }
+      tx.commit();
+    } catch (...) {
+      for (const qint64 id : result.added) {
+        const int row = sheet.findRow(id);
+        if (row >= kFirstDataRow) grid.removeDataRows(row);
+      }
+      throw;
     }
-    tx.commit();
   }
 
-  for (size_t k = 0; k < result.added.size(); ++k) {
-    const int row = after + 1 + int(k);
-    grid.insertDataRows(row, 1);
-    grid.setText(row, sheet.layout().idCol(), QString::number(result.added[k]));
-    Compute::rerow(db, sheet, row, result.added[k]);
-  }
   if (result.added.empty()) result.message = nothingInsertedMessage();
-  if (remembered >= kFirstDataRow) grid.setRow(remembered);
+  if (remembered >= kFirstDataRow) {
+    // The target row keeps being current where it is now shown.
+    const int target = sheet.findRow(targetId);
+    grid.setRow(target >= kFirstDataRow ? target : remembered);
+  }
   return result;
 }
 

@@ -20,6 +20,7 @@ struct StandardNode {
   QString parentText; // the parent node's text; empty for a root
   bool ticked = false;
   bool hasChildren = false;
+  int parentIndex = -1;  // index of the parent node in the list; -1 for a root
 };
 
 // A node text split into code and name at its first blank, or, without one, at its first ".".
@@ -35,13 +36,14 @@ struct StandardInsert {
 QString nothingInsertedMessage();
 
 // Inserts the ticked items below the target row targetId of the sheet (the sheet's current row,
-// dqid). New rows are shown after the last row of the target's subtree, one after the other, each
-// refreshed from tjb; an item is passed over when the target already has a child of that name, when
-// it is missing from 项目表, or when its class is not deeper than the target. A new row takes the
-// item's class as its depth, its code, name, unit, base formula, variable and flag, the parent row's
-// chapter, and the kind 清单 (bill modes, code with "-"; fs set when the node has no children) or
-// 分项. The rows are written in one transaction. The sheet's current row is the target's row again
-// afterwards.
+// dqid). Each item goes under the row of its nearest ancestor item that the unit has (else under
+// the target) and is shown among that row's children in the order of the item table, each row
+// refreshed from tjb; an item is passed over when the target or that parent already has a child of
+// that name, when it is missing from 项目表, or when its class is not deeper than the target. A new
+// row takes the item's class as its depth, its code, name, unit, base formula, variable and flag,
+// the parent row's chapter, and the kind 清单 (bill modes, code with "-"; fs set when the node has
+// no children) or 分项. The rows are written in one transaction, the sheet's rows numbered in grid
+// order. The target is the sheet's current row again afterwards.
 StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 targetId, const std::vector<StandardNode>& nodes);
 
 }  // namespace ostrel::sheet

@@ -21,7 +21,8 @@ struct UndoEntry {
   int slot = -1;      // document slot
   int grid = 0;       // grid index
   qint64 rowId = 0;   // sheets: the row's tjb.id
-  QString field;      // sheets: the column's expression in the layout (its tjb field)
+  QString field;      // sheets: the column's expression in the layout (its tjb field); other
+                      // grids: what the grid showed (unit, table or fee program)
   int row = -1;       // other grids: the grid row
   int col = -1;       // the grid column when recorded
   QString oldText;    // the text the cell had when it was entered

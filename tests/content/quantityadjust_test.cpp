@@ -27,8 +27,8 @@ TEST(QuantityFactor, ChecksInOrder) {
       {"0", true, V::Refused, "调整系数为0不能还原工程量!"},
       {"1.x", false, V::Refused, "调整系数需为数字!"},
       {"1,05", false, V::Refused, "调整系数需为数字!"},
-      {"-1", false, V::Refused, "调整系数不能为负数!"},
-      {"-0.5", true, V::Refused, "调整系数不能为负数!"},
+      {"-1", false, V::Accepted, ""},  // deductions are negative quantities
+      {"-0.5", true, V::Accepted, ""},
       {"2.01", false, V::Refused, "调整系数可能太大!"},
       {"1.0", false, V::Accepted, ""},
       {"1.05", true, V::Accepted, ""},
@@ -75,6 +75,8 @@ TEST_F(QuantityAdjustTest, FormulasShowTheFactorAndShortNumbers) {
       {"t", 3, "1.0", "3*1.0", 3},                             // "1.0" is no "1": rewritten
       {"m", 7.25, "0", "7.25*0", 0},
       {"个", 0, "1.2", "0*1.2", 0},
+      {"m3", 12.5, "-1", "12.5*-1", -12.5},
+      {"100m3", 12.5, "-1", "(1250*-1)/100", -12.5},
   };
   for (const auto& c : cases) {
     const qint64 id = row("子目", c.unit, c.quantity);

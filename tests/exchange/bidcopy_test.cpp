@@ -59,8 +59,9 @@ TEST_F(BidCopyTest, DefaultOptionsLeaveNoAmountAndNoSubItem) {
   EXPECT_EQ(count(copy, "SELECT COUNT(*) FROM tjb WHERE lb IN ('合计','分部','分项')"), 7);
   for (const char* table : {"hlb", "hsb", "gcf", "gcl", "cjhlb", "材料计算"})
     EXPECT_EQ(count(copy, QStringLiteral("SELECT COUNT(*) FROM ") + table), 0) << table;
-  // The other-item fees and the result rows of every unit are 0 too.
-  EXPECT_EQ(count(copy, "SELECT COUNT(*) FROM qtxmf WHERE je<>0 OR dj<>0 OR clf<>0"), 0);
+  // The other-item fees are sums every bidder carries as given: they keep their amounts.
+  EXPECT_EQ(copy.scalar(QStringLiteral("SELECT je FROM qtxmf WHERE sy=3")).toDouble(), 300);
+  EXPECT_EQ(count(copy, "SELECT COUNT(*) FROM qtxmf"), count(doc.gcdb, "SELECT COUNT(*) FROM qtxmf"));
   EXPECT_EQ(count(copy, "SELECT COUNT(*) FROM gcxx WHERE syid='0107' AND nr<>'0'"), 0);
   EXPECT_EQ(copy.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl='XMMC'")).toString(), QStringLiteral("两段公路"));
   // Fee rates and parameters cleared; market prices are the quota prices.

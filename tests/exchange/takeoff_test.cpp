@@ -175,3 +175,23 @@ TEST_F(TakeoffTest, ATakeoffTotalRowCarriesTheUnitTotal) {
   EXPECT_EQ(calculated.statusText, Compute::statusText(sheetTotal, doc_.xsfmt));
   EXPECT_DOUBLE_EQ(val(doc_.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = 2 AND bl = 'zzj'"))), sheetTotal);
 }
+
+// A related quota chosen below a takeoff sub-item counts from that sub-item's takeoff quantity in
+// its natural unit (12.5 × 1000 m3), not from the item above it nor from 1.
+TEST_F(TakeoffTest, ARelatedQuotaTakesTheTakeoffQuantity) {
+  QTemporaryDir dir;
+  const SubItemStep related = [this](qint64 rowId, const QString&) {
+    if (field(rowId, "deh").toString() != QStringLiteral("1-1-9-5")) return false;
+    doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, dedj, shl) VALUES (?, '含量C25', '含量', 0, 10.2)"), {rowId});
+    return insertRelated(doc_, rowId, QStringLiteral("1-1-11-9")) != 0;
+  };
+  importTakeoff(doc_, writeTakeoff(dir.filePath(QStringLiteral("a.slqd"))), 1, related);
+  const qint64 sub = doc_.gcdb.scalar(QStringLiteral("SELECT id FROM tjb WHERE deh = '1-1-9-5' AND sy = 2")).toLongLong();
+  const qint64 inserted = doc_.gcdb.scalar(QStringLiteral("SELECT id FROM tjb WHERE deh = '1-1-11-9' AND sy = 2")).toLongLong();
+  ASSERT_GT(inserted, 0);
+  EXPECT_EQ(field(inserted, "jsgs").toString(), QStringLiteral("(12500*0.0102)/1000"));
+  EXPECT_DOUBLE_EQ(field(inserted, "gcl").toDouble(), 0.1275);
+  // Right below its sub-item, under the same item.
+  EXPECT_EQ(field(inserted, "sybh"), field(sub, "sybh"));
+  EXPECT_EQ(field(inserted, "syid").toInt(), field(sub, "syid").toInt() + 1);
+}

@@ -106,6 +106,29 @@ TEST_F(BillRulesMaintenance, ANewItemTakesItsKeyAsAnUnusedCode) {
   EXPECT_EQ(rules_.items(Filter::all().equal(QStringLiteral("xmid"), next)).front().bh, QString::number(next) + QStringLiteral("-1"));
 }
 
+TEST_F(BillRulesMaintenance, AnItemCodeIsNeverEmptyNorAnotherItems) {
+  const qint64 a = rules_.addItem(QStringLiteral("0203"), QStringLiteral("203-8"), {}, {});
+  const qint64 b = rules_.addItem(QStringLiteral("0203"), QStringLiteral("203-9"), {}, {});
+  const auto code = [this](qint64 xmid) { return rules_.items(Filter::all().equal(QStringLiteral("xmid"), xmid)).front().bh; };
+  const struct {
+    const char* typed;
+    const char* message;
+  } refused[] = {{"", "清单编号不能为空,没有保存"}, {"  ", "清单编号不能为空,没有保存"}, {"203-9", "清单编号[203-9]已经存在,没有保存"},
+                 {" 203-9 ", "清单编号[203-9]已经存在,没有保存"}};
+  for (const auto& c : refused) {
+    try {
+      rules_.updateItem(a, QStringLiteral("bh"), QString::fromUtf8(c.typed));
+      ADD_FAILURE() << "accepted: " << c.typed;
+    } catch (const store::StoreError& e) {
+      EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.typed;
+    }
+    EXPECT_EQ(code(a), QStringLiteral("203-8"));
+  }
+  rules_.updateItem(a, QStringLiteral("bh"), QStringLiteral("203-8"));  // its own code again
+  rules_.updateItem(b, QStringLiteral("bh"), QStringLiteral(" 203-10 "));
+  EXPECT_EQ(code(b), QStringLiteral("203-10"));
+}
+
 TEST_F(BillRulesMaintenance, TheOutlineListsContentsAndProcessesWithoutQuotas) {
   const qint64 xmid = rules_.addItemWithOwnCode(QStringLiteral("0203"));
   const qint64 bare = rules_.addWorkContent(xmid, QStringLiteral("清理现场"));

@@ -33,6 +33,29 @@ class PriceMaintenanceTest : public ::testing::Test {
   QuotaLibrary lib_;
 };
 
+// A code edited in place: empty and used codes are refused and nothing changes; a new code reaches
+// the quota lines and both sides of the composition lines.
+TEST_F(PriceMaintenanceTest, CodeEditsAreCheckedAndCarryTheirReferences) {
+  const auto count = [this](const char* sql) { return lib_.db().scalar(QString::fromUtf8(sql)).toInt(); };
+  const int quotaLines = count("SELECT count(*) FROM decjb WHERE cjid = '899'");
+  ASSERT_GT(quotaLines, 0);
+  EXPECT_EQ(editMaterialCode(lib_, QStringLiteral("899"), QStringLiteral("  ")), QStringLiteral("材料编号不能为空,没有保存"));
+  EXPECT_EQ(editMaterialCode(lib_, QStringLiteral("899"), QStringLiteral("bcl902")), QStringLiteral("材料编号[bcl902]已经存在,没有保存"));
+  EXPECT_TRUE(hasMaterial(QStringLiteral("899")));
+  EXPECT_EQ(count("SELECT count(*) FROM decjb WHERE cjid = '899'"), quotaLines);
+
+  EXPECT_EQ(editMaterialCode(lib_, QStringLiteral("899"), QStringLiteral("899A")), QString());
+  EXPECT_FALSE(hasMaterial(QStringLiteral("899")));
+  EXPECT_TRUE(hasMaterial(QStringLiteral("899A")));
+  EXPECT_EQ(count("SELECT count(*) FROM decjb WHERE cjid = '899'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM decjb WHERE cjid = '899A'"), quotaLines);
+  EXPECT_EQ(count("SELECT count(*) FROM cjphb WHERE phid = 'BCL901' AND cjid = '899A'"), 1);
+
+  EXPECT_EQ(editMaterialCode(lib_, QStringLiteral("BCL901"), QStringLiteral("BCL903")), QString());
+  EXPECT_EQ(componentLines(QStringLiteral("BCL903")), 2);
+  EXPECT_EQ(componentLines(QStringLiteral("BCL901")), 0);
+}
+
 TEST_F(PriceMaintenanceTest, DeletionsPerModeAndTheirUsageChecks) {
   const QString usedByQuota = QStringLiteral("警告！本材料已被定额使用,不能删除");
   const QString used = QStringLiteral("警告！本材料已被使用,不能删除");

@@ -23,7 +23,7 @@ class StandardItemsTest : public test::TypingFixture {
       const LibraryNode& n = tree[i];
       const bool hasChildren = std::any_of(tree.begin(), tree.end(), [i](const LibraryNode& c) { return c.parent == int(i); });
       out.push_back({n.data.toLongLong(), n.text, n.parent >= 0 ? tree[size_t(n.parent)].text : QString(),
-                     ticked.count(n.data.toLongLong()) > 0, hasChildren});
+                     ticked.count(n.data.toLongLong()) > 0, hasChildren, n.parent});
     }
     return out;
   }
@@ -77,6 +77,34 @@ TEST_F(StandardItemsTest, ItemsGoUnderTheChosenRowAndTheirParents) {
   rebuild();
   EXPECT_EQ(row(section), 6);
   EXPECT_EQ(row(result.added[2]), 8);
+}
+
+// With the top row current, an item goes under the row of its nearest ancestor item in the sheet
+// and among that row's children in the order of the item table, not after the last row shown.
+TEST_F(StandardItemsTest, ItemsGoUnderTheirAncestorInCodeOrder) {
+  // 101 临时工程 and 4 预备费 under the total row, after its chapter 2.
+  const StandardInsert first = insert(1, 1, {3, 108});
+  ASSERT_EQ(first.added.size(), 2u);
+  const qint64 works = first.added[0], reserve = first.added[1];
+  EXPECT_EQ(row(works), 6);
+  EXPECT_EQ(row(reserve), 7);
+  // 10102 临时便桥: under 101, shown right below it and above 预备费.
+  const StandardInsert bridge = insert(1, 1, {7});
+  ASSERT_EQ(bridge.added.size(), 1u);
+  EXPECT_EQ(field(bridge.added[0], "sybh").toLongLong(), works);
+  EXPECT_EQ(row(bridge.added[0]), 7);
+  EXPECT_EQ(row(reserve), 8);
+  // 10101 临时道路, which comes before 10102, and 1010102 under it.
+  const StandardInsert more = insert(1, 1, {4, 6});
+  ASSERT_EQ(more.added.size(), 2u);
+  const qint64 road = more.added[0], upkeep = more.added[1];
+  EXPECT_EQ(field(road, "sybh").toLongLong(), works);
+  EXPECT_EQ(field(upkeep, "sybh").toLongLong(), road);
+  const std::vector<qint64> order = {1, 2, 3, 4, works, road, upkeep, bridge.added[0], reserve};
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(row(order[i]), int(i) + 2) << order[i];
+  EXPECT_EQ(sheet1_.grid().row(), row(1)) << "the target stays current";
+  rebuild();
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(row(order[i]), int(i) + 2) << "rebuilt: " << order[i];
 }
 
 TEST_F(StandardItemsTest, DuplicatesAndTooShallowItemsAreNotAdded) {

@@ -65,6 +65,8 @@ FeeTablePage::FeeTablePage(int slot, bool summary, QWidget* parent)
 
 DocSlot& FeeTablePage::doc() const { return AppState::instance().slot(slot_); }
 
+QString FeeTablePage::shown() const { return QStringLiteral("%1/%2").arg(doc().dqsy).arg(kind()); }
+
 int FeeTablePage::kind() const { return summary_ ? kFeeSummaryKind : std::clamp(doc().fylx, 1, 4); }
 
 void FeeTablePage::becameActive() {

@@ -31,6 +31,8 @@ class FeeTablePage : public QWidget {
   FeeTablePage(int slot, bool summary, QWidget* parent = nullptr);
 
   int gridNumber() const { return summary_ ? 13 : 11; }
+  // What the grid shows: the unit and, on the 其他项目 page, the table.
+  QString shown() const;
   // The fee-table kind shown: 1..4 on the 其他项目 page, kFeeSummaryKind on the summary page.
   int kind() const;
   GridModel& grid() { return grid_; }
@@ -62,6 +64,9 @@ class FeeTablePage : public QWidget {
   // Recalculates the unit after its fee tables changed (set by the document window).
   std::function<void()> recalculate;
 
+  // The grid as shown stored for the unit and every fee table computed again (what an edit does).
+  void storeAndCompute();
+
   // Replaces the unit's table by a grid opened from a fee-sheet file, then computes (true when stored).
   bool applySheet(const GridModel& sheet);
 
@@ -72,7 +77,6 @@ class FeeTablePage : public QWidget {
   bool validate(int row, int col, QString& text);
   void cellEdited(int row, int col, const QString& oldText);
   void cellButton(int row, int col);
-  void storeAndCompute();
   void feesChanged();
 
   int slot_;

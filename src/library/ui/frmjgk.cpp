@@ -388,7 +388,12 @@ void Frmjgk::listEdited(int row, int col, const QString& oldText) {
   try {
     MaterialTable table(lib_);
     if (col == 1) {
-      table.update(oldText, column, text);
+      if (const QString refusal = editMaterialCode(lib_, oldText, text); !refusal.isEmpty()) {
+        list().setText(row, col, oldText);
+        QMessageBox::warning(this, title(), refusal);
+        return;
+      }
+      list().setText(row, col, text.trimmed());
     } else {
       static const QStringList numbers = {QStringLiteral("dedj"), QStringLiteral("scdj"), QStringLiteral("nbdj"),
                                           QStringLiteral("sc"),   QStringLiteral("xs"),   QStringLiteral("cjlb")};

@@ -151,10 +151,14 @@ void Frmnewjg::ok() {
       QMessageBox::question(this, title, nameExistsMessage(), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   const QString library = libraryBox->currentText();
+  // A price file chosen in the list is the template: the new file is its copy even when a library
+  // is chosen too; without a template the library's prices make the file.
+  const QString source = selectedPath();
+  const bool sourceExists = !source.isEmpty() && QFileInfo(source).isFile();
+  const bool fromTemplate = sourceExists && (library.isEmpty() || ListV1->currentItem()->isSelected());
   try {
-    if (library.isEmpty()) {
-      const QString source = selectedPath();
-      if (source.isEmpty() || !QFileInfo(source).isFile()) {
+    if (library.isEmpty() || fromTemplate) {
+      if (!fromTemplate) {
         QMessageBox::information(this, title, noSourceMessage());
         return;
       }

@@ -10,6 +10,7 @@
 #include "grid/ui/gridview.h"
 #include "sheet/feelines.h"
 #include "sheet/sheetgrid.h"
+#include "sheet/ui/cellundo.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane.h"
 #include "shell/appstate.h"
@@ -91,15 +92,25 @@ bool FeeProgramEditing::validate(int, int col, QString& text) {
 
 void FeeProgramEditing::cellEdited(int row, int col, const QString& oldText) {
   if (grid().text(row, col) == oldText) return;
+  if (storeCell(row, col, oldText)) recordCellEdit(slot_, kGrid, fy(), row, col, oldText);
+}
+
+bool FeeProgramEditing::storeCell(int row, int col, const QString& oldText) {
   DocSlot& doc = AppState::instance().slot(slot_);
   try {
     calc::storeFeeProgramCell(doc.gcdb, fy(), lineOf(row), col, grid().text(row, col));
   } catch (const store::StoreError& e) {
     QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("保存取费程序失败：") + e.message());
     grid().setText(row, col, oldText);
-    return;
+    return false;
   }
   if (changesResults(col)) changed(row, col);
+  return true;
+}
+
+void FeeProgramEditing::undo() {
+  undoCellEdit(pane_.view(kGrid), slot_, kGrid, fy(), grid(),
+               [this](int row, int col, const QString& replaced) { storeCell(row, col, replaced); });
 }
 
 // Home: the class-rate list of the current line ("35一类|30二类").

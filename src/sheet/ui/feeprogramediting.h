@@ -52,6 +52,8 @@ class FeeProgramEditing : public QObject {
   // Replaces the program of the current sheet by a grid read from a fee-program file; true when
   // stored.
   bool applySheet(const GridModel& sheet);
+  // miEundo on grid 6: the newest cell edit of the program taken back after asking.
+  void undo();
 
   QPushButton* Command1_4 = nullptr;
   QPushButton* Command1_16 = nullptr;
@@ -64,6 +66,8 @@ class FeeProgramEditing : public QObject {
   int lineOf(int row) const;
   bool validate(int row, int col, QString& text);
   void cellEdited(int row, int col, const QString& oldText);
+  // Stores the cell's text (oldText back in the cell when that fails); true when stored.
+  bool storeCell(int row, int col, const QString& oldText);
   void keyDown(int key);
   void changed(int row, int col);
   void refresh(int row, int col);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -438,10 +439,12 @@ void LibraryPane::insertStandardItems() {
   }
   std::vector<StandardNode> nodes;
   std::vector<QTreeWidgetItem*> items;
+  QHash<const QTreeWidgetItem*, int> indexOf;
   for (QTreeWidgetItemIterator it(Tree1_4); *it; ++it) {
     QTreeWidgetItem* item = *it;
+    indexOf.insert(item, int(nodes.size()));
     nodes.push_back({item->data(0, kDataRole).toLongLong(), item->text(0), item->parent() ? item->parent()->text(0) : QString(),
-                     item->checkState(0) == Qt::Checked, item->childCount() > 0});
+                     item->checkState(0) == Qt::Checked, item->childCount() > 0, indexOf.value(item->parent(), -1)});
     items.push_back(item);
   }
   StandardInsert result;

@@ -214,10 +214,20 @@ void PaneEditing::adjustmentLineEdited(int row, int col) {
     refresh();  // an entry the library does not know for the chapter changes nothing
     return;
   }
-  if (chosen || !g.rowData(row).isValid()) {
-    storeItems(doc, g, selectedRows(true));
-  } else {
+  // A choice (or the first edit of the library's offer) changes the current sub-item; its lines
+  // reach the other selected sub-items (replacing their own items) only when the user says so.
+  const bool offered = chosen || !g.rowData(row).isValid();
+  const std::vector<qint64> selected = offered ? selectedRows(true) : std::vector<qint64>{};
+  const bool toSelection =
+      selected.size() > 1 && ask(owner(kAdjustment), QStringLiteral("是否把当前子目的工程费调整项目设置到选择的全部%1条子目?\n"
+                                                                    "(选择的子目原有的调整项目将被替换)")
+                                                         .arg(selected.size()));
+  if (toSelection) {
+    storeItems(doc, g, selected);
+  } else if (g.rowData(row).isValid()) {
     adjustmentEdited(doc, g, id, row);
+  } else {
+    storeItems(doc, g, {id});
   }
   refresh();
   if (g.rows() > g.fixedRows()) g.setCurrent(std::min(row, g.rows() - 1), col);

@@ -23,6 +23,7 @@
 #include "progress/ui/frmjdgl.h"
 #include "report/ui/reporttab.h"
 #include "sheet/sheetrecalc.h"
+#include "sheet/ui/cellundo.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/forgs.h"
@@ -219,7 +220,16 @@ void registerCommands(MDIForm1& w) {
 
   // Edit menu: undo of cell edits and deletion, on the grid in use.
   w.registerCommand(QStringLiteral("miEundo"), [document] {
-    if (Fortb* doc = document(); doc && doc->editing()) doc->editing()->undo();
+    Fortb* doc = document();
+    if (!doc) return;
+    const int grid = AppState::instance().dqgrid;
+    if (calc::FeeTablePage* fees = doc->feePage(grid)) {
+      sheet::undoCellEdit(fees, doc->slot(), grid, fees->shown(), fees->grid(), [fees](int, int, const QString&) { fees->storeAndCompute(); });
+    } else if (grid == 6 && doc->feeProgram()) {
+      doc->feeProgram()->undo();
+    } else if (doc->editing()) {
+      doc->editing()->undo();
+    }
   });
   // 还原定额: the current sub-item back to its library quota.
   w.registerCommand(QStringLiteral("miEqx"), [document] {
@@ -361,6 +371,8 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miFdc"), [&w, document, bidCopy] {
     Fortb* window = document();
     if (!window || bidCopy->exec() != QDialog::Accepted) return;
+    // The bid copy is named after the project: an untitled one is given its file first.
+    if (!window->saveNamed()) return;
     const DocSlot& doc = AppState::instance().slot(window->slot());
     const QString target = exchange::bidCopyPath(doc.gcfile, ProgramFolder::path(QStringLiteral("我的工程文件")));
     const QString name = QFileInfo(target).fileName();

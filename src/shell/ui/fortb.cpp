@@ -22,6 +22,7 @@
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
 #include "sheet/ui/typingcontroller.h"
+#include "sheet/ui/cellundo.h"
 #include "sheet/undo.h"
 #include "grid/ui/gridview.h"
 #include "library/documentlibrary.h"
@@ -140,6 +141,14 @@ void Fortb::load() {
       });
       connect(this, &Fortb::unitOpened, page, &calc::FeeTablePage::load);
       page->recalculate = [this] { recalculateStale(); };
+      // A cell edit of the page can be undone; entering the page shows whether it has one.
+      connect(page->view(), &GridView::cellEdited, this, [this, page](int row, int col, const QString& oldText) {
+        if (row < page->grid().rows() && col < page->grid().cols() && page->grid().text(row, col) != oldText)
+          sheet::recordCellEdit(slot(), page->gridNumber(), page->shown(), row, col, oldText);
+      });
+      connect(&page->grid(), &GridModel::currentCellChanged, this, [page] {
+        if (AppState::instance().dqgrid == page->gridNumber()) sheet::SheetEditing::setUndoTool(page->gridNumber());
+      });
       // The right-click menu of a fee table: the edit menu with only its 插入 of rows.
       connect(page->view(), &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& globalPos) {
         QMenu* menu = main_ ? main_->menuBand(QStringLiteral("popEdit")) : nullptr;
@@ -196,16 +205,7 @@ void Fortb::load() {
         infoStack_->setCurrentWidget(infoPage_);
       }
     });
-    connect(Text4, &QLineEdit::editingFinished, this, [this] {
-      DocSlot& doc = AppState::instance().slot(slot());
-      if (Text4->text() == doc.bzyj || !doc.gcdb.isOpen()) return;
-      try {
-        report::storeSetting(doc.gcdb, QStringLiteral("编制依据"), Text4->text());
-        doc.bzyj = Text4->text();
-      } catch (const store::StoreError& e) {
-        QMessageBox::warning(main_, caption(), QStringLiteral("编制依据未能保存：") + e.message());
-      }
-    });
+    connect(Text4, &QLineEdit::editingFinished, this, &Fortb::storeBasis);
     connect(this, &Fortb::unitOpened, infoPage_, &sheet::InfoPage::reload);
     // The summary page: rebuilt when shown, listing the category chosen in the category tree; a
     // price typed there recalculates the estimate once.
@@ -675,9 +675,23 @@ bool Fortb::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Saving and closing -----------------------------------------------------------------------
 
-// What every save does first: a rate still being typed is stored, the recalculation that rates or
+// What every save does first: a value or rate still being typed is stored, the recalculation that rates or
 // fee data changed since the last one is run, and the estimate rows keep their order.
+void Fortb::storeBasis() {
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!Text4 || Text4->text() == doc.bzyj || !doc.gcdb.isOpen()) return;
+  try {
+    report::storeSetting(doc.gcdb, QStringLiteral("编制依据"), Text4->text());
+    doc.bzyj = Text4->text();
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(main_, caption(), QStringLiteral("编制依据未能保存：") + e.message());
+  }
+}
+
 void Fortb::storePending() {
+  // The fields of the information page still being typed in (the focus never left them).
+  if (infoPage_ && infoPage_->mstj0()->isEditing()) infoPage_->mstj0()->commitEdit();
+  storeBasis();
   if (ratePage_) ratePage_->commitEdits();
   recalculateStale();
   DocSlot& doc = AppState::instance().slot(slot());
@@ -691,17 +705,17 @@ void Fortb::storePending() {
 
 // An untitled project is given a name before it is saved; when the user gives none it is saved
 // under the untitled name.
-void Fortb::nameUntitled() {
+bool Fortb::nameUntitled() {
   DocSlot& doc = AppState::instance().slot(slot());
-  if (!document::isUntitled(doc.gcfile)) return;
+  if (!document::isUntitled(doc.gcfile) && !doc.gcfile.isEmpty()) return true;
   const QString path = Compute::xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("我的工程文件")),
                                      QStringLiteral("另存工程文件"), QStringLiteral("造价文件|*.qzgl|"),
                                      QStringLiteral("qzgl"), {});
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   for (int s = 0; s < kSlotCount; ++s) {
     if (s != slot() && document::sameFile(AppState::instance().slot(s).gcfile, path)) {
       QMessageBox::warning(main_, caption(), document::inUseMessage(Compute::getfname(path)));
-      return;
+      return false;
     }
   }
   doc.gcfile = path;
@@ -711,6 +725,14 @@ void Fortb::nameUntitled() {
   } catch (const store::StoreError& e) {
     qWarning().noquote() << "working copy origin not recorded:" << e.message();
   }
+  return true;
+}
+
+bool Fortb::saveNamed() {
+  const QString& gcfile = AppState::instance().slot(slot()).gcfile;
+  if (!document::isUntitled(gcfile) && !gcfile.isEmpty()) return true;
+  storePending();
+  return nameUntitled() && save(2);
 }
 
 bool Fortb::save(int mode) {

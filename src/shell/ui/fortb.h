@@ -161,6 +161,9 @@ class Fortb : public QWidget {
   // Fortb.save with mode 1 (message on success) or 2 (silent): an untitled project is first given a
   // name. Failures are reported. Answers true when the project file was written.
   bool save(int mode);
+  // A command that needs the project under its own name: an untitled project is given one and saved
+  // silently first. False when the user gave no name or the save failed (reported).
+  bool saveNamed();
   // Saves the document under a new path (the save-as command after the path was chosen).
   bool saveAs(const QString& path);
 
@@ -285,7 +288,10 @@ class Fortb : public QWidget {
   // The lower pane shown for a sheet (1 or 10) at the height kept for it, or hidden (0).
   void setLowerPaneShown(int sheet);
   void storePending();
-  void nameUntitled();
+  // The basis of compilation (编制依据) of Text4 stored when it changed.
+  void storeBasis();
+  // True when the project has a name of its own afterwards.
+  bool nameUntitled();
   bool queryUnload();
 
   MDIForm1* main_;

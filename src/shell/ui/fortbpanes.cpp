@@ -4,6 +4,7 @@
 #include "calc/ui/feeratepage.h"
 #include "calc/ui/feetablepage.h"
 #include "report/ui/reporttab.h"
+#include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/lowersplit.h"
@@ -236,7 +237,10 @@ void Fortb::mainTabClicked(int page) {
   Tree1_5->setVisible(page == kResourcePage);
 
   const bool current = app.dqgc == slot();
-  if (current && kPageGrid[page] >= 0) app.dqgrid = kPageGrid[page];
+  if (current && kPageGrid[page] >= 0) {
+    app.dqgrid = kPageGrid[page];
+    sheet::SheetEditing::setUndoTool(app.dqgrid);
+  }
   // The summary is rebuilt whenever it is shown, in its place among the pending recalculations.
   if (page == kResourcePage) app.slot(slot()).gxbz[0] = true;
   recalculateStale();

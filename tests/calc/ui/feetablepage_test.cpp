@@ -59,6 +59,7 @@ class FeeTablePageTest : public QObject {
   void otherFeesShowTheMeasureTableComputed();
   void aFeeSheetFromTheBrowserFillsTheDayWork();
   void aRateTypedIntoTheSummaryChangesTheTotal();
+  void aRateEditIsUndone();
   void aTextInANumberColumnIsRefused();
   void aFeeSheetOfAnotherKindIsRefused();
   void onTheLastRowARowIsAppendedOrInsertedAsChosen();
@@ -214,6 +215,29 @@ void FeeTablePageTest::aRateTypedIntoTheSummaryChangesTheTotal() {
   QCOMPARE(statusText(), Compute::statusText(zzj, state().slot(slot).xsfmt));
   QVERIFY(!state().slot(slot).fygx);
   QCOMPARE(db().scalar(QStringLiteral("SELECT fl FROM hzb WHERE sy=? AND id=?"), {unit, row}).toDouble(), 10.0);
+  QCOMPARE(secondUnitTables(), secondBefore);
+}
+
+// 撤消 after a rate typed into the summary: asked, the rate and the total are back, also stored.
+void FeeTablePageTest::aRateEditIsUndone() {
+  showPage(Fortb::kSummaryPage);
+  const GridModel& g = page(13)->grid();
+  const calc::FeeGridLayout& l = calc::summaryLayout();
+  const int last = g.rows() - 1;
+  const int row = g.findRow(QStringLiteral("lxf"), 1, l.base);
+  QVERIFY(row > 0);
+  const QString rate = g.text(row, l.rate);
+  const double total = val(g.text(last, l.amount));
+  typeInto(page(13)->view(), row, l.rate, QStringLiteral("20"));
+  QVERIFY(val(g.text(last, l.amount)) != total);
+  QVERIFY(main->tool(QStringLiteral("miEundo"))->isEnabled());
+  QString question;
+  test::answerMessage(this, QMessageBox::Yes, &question);
+  main->dispatch(QStringLiteral("miEundo"));
+  QCOMPARE(question, QStringLiteral("是否把[20]还原为[%1]?").arg(rate));
+  QCOMPARE(g.text(row, l.rate), rate);
+  QCOMPARE(val(g.text(last, l.amount)), total);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT fl FROM hzb WHERE sy=? AND id=?"), {unit, row}).toString(), rate);
   QCOMPARE(secondUnitTables(), secondBefore);
 }
 

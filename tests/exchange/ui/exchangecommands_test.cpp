@@ -15,6 +15,7 @@
 #include "shell/slottable.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
+#include "support/filenametyping.h"
 #include "support/modal.h"
 
 #include <QAction>
@@ -131,6 +132,26 @@ class ExchangeCommandsTest : public QObject {
     const store::Database tender = store::Database::open(project, Keys::current().project, store::OpenMode::ReadOnly);
     QCOMPARE(tender.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble(), 10000.0);
     delete watch;
+  }
+
+  void untitledProjectIsNamedBeforeItsBidCopy() {
+    const QString untitled = home->file(QStringLiteral("我的工程文件/未命名工程.qzgl"));
+    QVERIFY(QFile::copy(project, untitled));
+    main->openProjectFile(untitled);
+    QTRY_COMPARE(AppState::instance().current()->gcfile, untitled);
+    auto* watch = new QObject(this);
+    QString notice;
+    test::whenModal<exchange::Frmdcbs>(watch, [watch, &notice](exchange::Frmdcbs* dialog) {
+      test::typeFileName(watch, QStringLiteral("东段"));
+      test::answerMessage(watch, QMessageBox::Ok, &notice, dialog);
+      QTest::mouseClick(dialog->cmdqd_0, Qt::LeftButton);
+    });
+    main->tool(QStringLiteral("miFdc"))->trigger();
+    delete watch;
+    QVERIFY(QFileInfo::exists(home->file(QStringLiteral("我的工程文件/东段.qzgl"))));
+    QVERIFY(QFileInfo::exists(home->file(QStringLiteral("我的工程文件/东段(投标文件).qzgl"))));
+    QVERIFY(!QFileInfo::exists(home->file(QStringLiteral("我的工程文件/未命名工程(投标文件).qzgl"))));
+    QCOMPARE(notice, QStringLiteral("已生成投标文件[东段(投标文件).qzgl]!"));
   }
 
   void cleanupTestCase() {

@@ -9,6 +9,7 @@
 #include "library/ui/frmjjg.h"
 #include "library/ui/frmnewjg.h"
 #include "library/ui/frmzdj.h"
+#include "library/pricefiles.h"
 
 #include "../../sheet/ui/sheetwindow.h"
 #include "base/keys.h"
@@ -42,6 +43,7 @@ class PriceFileWindowsTest : public QObject, test::SheetWindow {
   void initTestCase() { start(QSize(1280, 900)); }
   void cleanupTestCase() { stop(); }
   void wizardMakesAFileWhosePricesAreEditedAndExported();
+  void aTemplateChosenWithALibraryIsCopied();
   void aWeightedFileIsAppliedToTheProjectAndCementIsLookedUp();
 
  private:
@@ -100,6 +102,26 @@ void PriceFileWindowsTest::wizardMakesAFileWhosePricesAreEditedAndExported() {
   const auto equalCodes = store::Database::open(exported, Keys::current().price, store::OpenMode::ReadOnly)
                               .scalar(QStringLiteral("SELECT count(*) FROM jgk WHERE cjid = '996'"));
   QCOMPARE(equalCodes.toInt(), 0);  // 996 其他材料费 keeps its quota price: not exported
+}
+
+// The file of the first quarter chosen in the list as the template, a library chosen as well: the
+// new file is its copy, with its cement price, not the library's prices.
+void PriceFileWindowsTest::aTemplateChosenWithALibraryIsCopied() {
+  whenModal<Frmnewjg>(this, [](Frmnewjg* w) {
+    w->TabStrip1->setCurrentIndex(0);
+    w->nameBox->setText(QStringLiteral("2017年2季度信息价"));
+    w->libraryBox->setCurrentText(QStringLiteral("公路工程预算定额2007"));
+    const QList<QListWidgetItem*> found = w->ListV1->findItems(QStringLiteral("2017年1季度信息价"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QTest::mouseClick(w->ListV1->viewport(), Qt::LeftButton, Qt::NoModifier, w->ListV1->visualItemRect(found[0]).center());
+    QVERIFY(found[0]->isSelected());
+    QTest::mouseClick(w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("midjgwj"));
+  const QString copy = priceFile(QStringLiteral("2017年2季度信息价"));
+  QVERIFY(QFileInfo::exists(copy));
+  QCOMPARE(filePrice(copy, QStringLiteral("833")), 455.0);
+  QCOMPARE(readPriceFileInfo(copy).mc, QStringLiteral("2017年1季度信息价"));
 }
 
 void PriceFileWindowsTest::aWeightedFileIsAppliedToTheProjectAndCementIsLookedUp() {

@@ -37,6 +37,7 @@ class FeeProgramTest : public QObject, test::SheetWindow {
   void cleanupTestCase() { stop(); }
   void aTypedRateRecalculatesTheUnit();
   void aRateThatIsNoNumberIsRefused();
+  void aTypedRateIsUndone();
   void homeSetsTheClassRates();
   void linesAreInsertedAndDeleted();
   void theProgramIsSavedAndOpenedAgain();
@@ -90,6 +91,24 @@ void FeeProgramTest::aTypedRateRecalculatesTheUnit() {
   // A name is stored without recalculation.
   typeInto(kFeeProgramHeaderRows, calc::kFpName, QStringLiteral("直接费"));
   QCOMPARE(db().scalar(QStringLiteral("SELECT mc FROM zjb WHERE fy='2' AND \"row\"=1")).toString(), QStringLiteral("直接费"));
+}
+
+// 撤消 on the program after a rate was typed: asked, the rate is stored back and the unit
+// recalculated to its former total.
+void FeeProgramTest::aTypedRateIsUndone() {
+  const double before = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
+  const QString rate = program().text(kFeeProgramHeaderRows, calc::kFpRate);
+  typeInto(kFeeProgramHeaderRows, calc::kFpRate, QStringLiteral("50"));
+  QVERIFY(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1")) < before);
+  QTRY_COMPARE(AppState::instance().dqgrid, 6);
+  QVERIFY(main->tool(QStringLiteral("miEundo"))->isEnabled());
+  QString question;
+  test::answerMessage(this, QMessageBox::Yes, &question);
+  main->dispatch(QStringLiteral("miEundo"));
+  QCOMPARE(question, QStringLiteral("是否把[50]还原为[%1]?").arg(rate));
+  QCOMPARE(program().text(kFeeProgramHeaderRows, calc::kFpRate), rate);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT fl FROM zjb WHERE fy='2' AND \"row\"=1")).toString(), rate);
+  QCOMPARE(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1")), before);
 }
 
 void FeeProgramTest::aRateThatIsNoNumberIsRefused() {

@@ -10,6 +10,7 @@
 #include "panewindow.h"
 #include "calc/engine.h"
 #include "store/values.h"
+#include "base/keys.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 #include "support/sampleproject.h"
@@ -38,6 +39,7 @@ class ProjectFeeTest : public QObject, test::PaneWindow {
 
   void winterAdjustmentRaisesTheTotal();
   void runWithoutItemsIsRefused();
+  void aChoiceSpreadsOverTheSelectionOnlyWhenAsked();
   void priceAdjustmentIsRestored();
 
  private:
@@ -101,6 +103,48 @@ void ProjectFeeTest::winterAdjustmentRaisesTheTotal() {
   click(pane()->cmdqd[2]);
   QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '费用'")).toInt(), 0);
   QCOMPARE(number("hj", 1), total);
+}
+
+// Sub-items 4 and 5 selected, 5 with an item of its own: a choice made for the current row 4 leaves
+// 5 alone unless the user answers that the selection takes it.
+void ProjectFeeTest::aChoiceSpreadsOverTheSelectionOnlyWhenAsked() {
+  close();
+  const QString copy = test::makeSubItemCopy(*home);
+  {
+    store::Database d = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
+    d.execute(QStringLiteral("UPDATE tjb SET syid = syid + 1 WHERE sy = 2 AND bg = 1 AND syid > (SELECT syid FROM tjb WHERE id = 4)"));
+    d.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, debh, mc, dw, gcl, fy) "
+                             "SELECT 5, sy, bg, sybh, syid + 1, lbid, lb, deh, debh, mc, dw, gcl, fy FROM tjb WHERE id = 4"));
+    d.execute(QStringLiteral("INSERT INTO gcf (id, lb, mc, xs) VALUES (5, '子目费用', '夜间施工增加费', 2)"));
+  }
+  open(copy, 150);
+  grid().outline(-1);
+  clickCell(4, kNameCol);
+  const auto choose = [this](const QString& answerText, QMessageBox::StandardButton answer, QString* asked) {
+    grid().setSelection(rowOf(5), kNameCol);
+    showTab(kAdjustmentTab);
+    GridModel& g = paneGrid(8);
+    const int line = g.findRow(QStringLiteral("冬季施工增加费"), 1, 1);
+    QVERIFY(line >= 1);
+    clickPaneCell(8, line, 2);
+    QTest::keyClick(paneView(8), Qt::Key_F2);
+    QComboBox* combo = nullptr;
+    QTRY_VERIFY((combo = paneView(8)->viewport()->findChild<QComboBox*>()) != nullptr);
+    const int entry = combo->findText(answerText);
+    QVERIFY(entry >= 0);
+    answerMessage(this, answer, asked);
+    combo->setCurrentIndex(entry);
+    emit combo->activated(entry);
+    QTRY_COMPARE(db().scalar(QStringLiteral("SELECT tz FROM gcf WHERE id = 4 AND mc = '冬季施工增加费'")).toString(), answerText);
+  };
+  QString asked;
+  choose(QStringLiteral("冬一区I"), QMessageBox::No, &asked);
+  QVERIFY(asked.contains(QStringLiteral("选择的全部2条子目")));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM gcf WHERE id = 5")).toInt(), 1);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT xs FROM gcf WHERE id = 5 AND mc = '夜间施工增加费'")).toDouble(), 2.0);
+  choose(QStringLiteral("冬一区II"), QMessageBox::Yes, &asked);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM gcf WHERE id = 5 AND mc = '夜间施工增加费'")).toInt(), 0);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT tz FROM gcf WHERE id = 5 AND mc = '冬季施工增加费'")).toString(), QStringLiteral("冬一区II"));
 }
 
 void ProjectFeeTest::runWithoutItemsIsRefused() {

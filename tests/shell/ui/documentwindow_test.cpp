@@ -145,6 +145,7 @@ class DocumentWindowTest : public QObject {
   void nodeNamesAreEditedInPlace();
   void popupOffersTheProjectCommands();
   void saveWritesTheProjectFile();
+  void saveStoresTheBasisBeingTyped();
   void saveAsMovesTheDocument();
   void closeCancelKeepsTheDocument();
   void closeNoKeepsABackup();
@@ -456,6 +457,21 @@ void DocumentWindowTest::saveWritesTheProjectFile() {
   // The document stays open on its working copy.
   QVERIFY(state().slot(0).gcdb.isOpen());
   QVERIFY(QFile::exists(state().slot(0).workfile));
+}
+
+void DocumentWindowTest::saveStoresTheBasisBeingTyped() {
+  Fortb* w = window(0);
+  w->SSTab1_0->setCurrentIndex(Fortb::kInfoPage);
+  QLineEdit* basis = w->basisLine();
+  QTRY_VERIFY(basis->isVisible());
+  basis->setFocus();
+  basis->selectAll();
+  test::typeText(basis, QStringLiteral("新的编制依据"));
+  // Saved while the line still has the focus (Ctrl+S): the text reaches the file.
+  answerMessage(watchers, QMessageBox::Ok);
+  main->dispatch(QStringLiteral("miFSave"));
+  store::Database db = test::openKeyed(project);
+  QCOMPARE(db.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc='编制依据'")).toString(), QStringLiteral("新的编制依据"));
 }
 
 void DocumentWindowTest::saveAsMovesTheDocument() {
