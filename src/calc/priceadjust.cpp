@@ -52,7 +52,9 @@ int adjustPrices(DocSlot& doc, qint64 id, const PriceAdjustment& p) {
     const QString where = linesBelow() + QStringLiteral(" AND xs IS NOT NULL AND ") + QLatin1String(category);
     db.execute(QStringLiteral("INSERT OR IGNORE INTO tjhlb (stid, xs) SELECT stid, xs FROM hlb WHERE ") + where, {id, unit, unit});
     for (const store::Row& r : db.query(QStringLiteral("SELECT stid, xs FROM hlb WHERE ") + where, {id, unit, unit})) {
-      db.execute(QStringLiteral("UPDATE hlb SET xs=? WHERE stid=?"), {roundHalfAway(val(r[1]) * factor, 2), r[0]});
+      // Not rounded: a rounded coefficient would change the amount by another percentage than the
+      // one typed (or by none at all for small ones).
+      db.execute(QStringLiteral("UPDATE hlb SET xs=? WHERE stid=?"), {val(r[1]) * factor, r[0]});
       ++changed;
     }
   }

@@ -27,8 +27,9 @@ struct PriceAdjustment {
 };
 
 // Fortb.getzid with the statements of "进行价格调整": every line of the categories below row id is
-// given the coefficient xs × (p + 100) / 100 rounded to two decimals. The row's total before its
-// first adjustment is kept in its gcl1 (1 while it was never adjusted). Answers the lines changed.
+// given the coefficient xs × (p + 100) / 100, unrounded, so that the amounts of those categories
+// change by exactly the percentage typed. The row's total before its first adjustment is kept in
+// its gcl1 (1 while it was never adjusted). Answers the lines changed.
 int adjustPrices(DocSlot& doc, qint64 id, const PriceAdjustment& p);
 
 // "还原调价": every line below row id that was adjusted gets back the coefficient it had before its

@@ -26,18 +26,25 @@ AddedResource addrcj(ostrel::DocSlot& doc, int mode, qint64 rowId, const QString
     return result;
   }
 
+  // A code the project prices already keeps its market price: the picker's price is the library's,
+  // and the project holds one market price per code.
+  QVariant scdj = picked.scdj;
+  if (const auto priced = gc.queryOne(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ? COLLATE NOCASE AND scdj IS NOT NULL LIMIT 1"),
+                                      {picked.cjid}))
+    scdj = (*priced)[0];
+
   ostrel::store::Transaction tx(gc);
   if (picked.cjlb == 4) zkphb(doc, rowId, 0);
   bool written = false;
   if (add) {
     gc.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, cjlb, shl, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-               {rowId, doc.dqsy, picked.cjid, picked.mc, picked.xhgg, picked.dw, picked.dedj, picked.scdj, picked.cjlb, note});
+               {rowId, doc.dqsy, picked.cjid, picked.mc, picked.xhgg, picked.dw, picked.dedj, scdj, picked.cjlb, note});
     written = true;
   } else {
     written = gc.execute(QStringLiteral("UPDATE hlb SET lb = ?, cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, "
                                         "note = CASE WHEN note IS NULL OR note = '' THEN ? ELSE note END "
                                         "WHERE stid = (SELECT stid FROM hlb WHERE id = ? AND cjid = ? COLLATE NOCASE ORDER BY stid LIMIT 1)"),
-                         {doc.dqsy, picked.cjid, picked.mc, picked.xhgg, picked.dw, picked.dedj, picked.scdj, picked.cjlb, note, rowId,
+                         {doc.dqsy, picked.cjid, picked.mc, picked.xhgg, picked.dw, picked.dedj, scdj, picked.cjlb, note, rowId,
                           currentCode}) > 0;
   }
   if (written) addphb(doc, picked.cjid, rowId);

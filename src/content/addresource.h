@@ -25,6 +25,7 @@ namespace Compute {
 
 // Compute.addrcj: mode 1 adds the picked resource to the content of sub-item rowId as a new line
 // (consumption 1, note "增加"); any other mode overwrites the content line whose code is currentCode
+// (a code the project prices already (cjb) takes the project's market price, not the picked one)
 // (the content grid's current line) and keeps its consumption and coefficient (note "替换:" + that
 // code). A note already filled stays. A code the sub-item has already is refused with
 // duplicateResourceMessage unless it replaces its own line. A mix first zeroes the components of

@@ -132,15 +132,20 @@ ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOption
         refuse(r, QStringLiteral("没有合计行"));
         continue;
       }
-      c += bill ? 100 : 1;
+      // A chapter keeps the code its source gives it (200 stays 200); one without a code is
+      // numbered on from the chapter before it.
+      const QString own = code == QLatin1String("0") ? QString() : code;
+      bool numeric = false;
+      const int ownNumber = own.toInt(&numeric);
+      c = bill && numeric && ownNumber > 0 ? ownNumber : c + (bill ? 100 : 1);
       ++k;
       n2 = n3 = 0;
       node.lb = kChapterKind;
-      deh = QString::number(c);
+      deh = own.isEmpty() ? QString::number(c) : own;
       zj = chapterCode = c;
       bl = QStringLiteral("A%1").arg(k);
-      wbs = c;
-      runningNumber = QString::number(c);
+      wbs = deh;
+      runningNumber = deh;
     } else {
       const int level = std::clamp(row.level, 2, int(levelRows.size()) - 1);
       parent = level == 2 ? (levelRows[1] ? levelRows[1] : p0) : levelRows[size_t(level) - 1];

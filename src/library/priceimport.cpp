@@ -2,32 +2,63 @@
 
 #include "store/values.h"
 
+#include <algorithm>
+
 namespace ostrel::library {
+
+namespace {
+
+bool namesCode(const QString& text) {
+  if (text.contains(QStringLiteral("序号"))) return false;
+  for (const char* word : {"编码", "编号", "代号", "代码", "材机"})
+    if (text.contains(QString::fromUtf8(word))) return true;
+  return false;
+}
+
+QString columnLetter(int c) {
+  QString letters;
+  for (int n = c + 1; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+  return letters;
+}
+
+}  // namespace
 
 PriceColumns detectPriceColumns(const WorkbookTable& rows) {
   PriceColumns found;
   bool code = false, price = false;
   const size_t n = rows.size() <= 10 ? rows.size() : 6;
-  for (size_t r = 0; r < n; ++r) {
+  for (size_t r = 0; r < n && !(code && price); ++r) {
     const QStringList& fields = rows[r];
     for (int c = 0; c < fields.size(); ++c) {
       const QString text = fields[c].trimmed();
       if (text.isEmpty()) continue;
-      if (!code && (text.contains(QStringLiteral("编")) || text.contains(QStringLiteral("号")) || text.contains(QStringLiteral("材机")))) {
+      if (!code && namesCode(text)) {
         found.code = c;
         code = true;
+        if (found.headerRow < 0) found.headerRow = int(r);
       } else if (!price && text.contains(QStringLiteral("市场"))) {
         found.price = c;
         price = true;
-        break;
+        if (found.headerRow < 0) found.headerRow = int(r);
       }
     }
   }
   return found;
 }
 
-PriceImport importPrices(PriceFileSession& file, const WorkbookTable& rows) {
-  const PriceColumns cols = detectPriceColumns(rows);
+QStringList columnCaptions(const WorkbookTable& rows, int headerRow) {
+  int columns = 0;
+  for (const QStringList& fields : rows) columns = std::max(columns, int(fields.size()));
+  const size_t shown = headerRow >= 0 ? size_t(headerRow) : 0;
+  QStringList captions;
+  for (int c = 0; c < columns; ++c) {
+    const QString text = shown < rows.size() && c < rows[shown].size() ? rows[shown][c].trimmed() : QString();
+    captions << (text.isEmpty() ? columnLetter(c) : columnLetter(c) + QLatin1Char(' ') + text);
+  }
+  return captions;
+}
+
+PriceImport importPrices(PriceFileSession& file, const WorkbookTable& rows, const PriceColumns& cols) {
   PriceImport result;
   for (const QStringList& fields : rows) {
     if (cols.price >= fields.size() || cols.code >= fields.size()) continue;

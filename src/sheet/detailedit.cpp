@@ -302,7 +302,8 @@ void priceAdjustmentEdited(GridModel& grid, int row, int col) {
         grid.setText(r, 3, percent);
       }
     }
-  } else if (col == 3 && (row == 1 || row == 2)) {
+  } else if (col == 3 && row == 1) {
+    // A percentage for the total is one for every category; one typed for a category is its own.
     for (int r = row; r < grid.rows(); ++r) grid.setText(r, 3, typed);
   }
 }

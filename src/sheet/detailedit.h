@@ -91,8 +91,8 @@ bool adjustmentEdited(DocSlot& doc, const GridModel& grid, qint64 id, int row);
 DetailOffer priceAdjustmentOffer(bool byAmount, int col);
 
 // After an edit of (row, col): an adjusted amount gives its row's percentage, and on the total row
-// every row's percentage and adjusted amount; a percentage of the total or the labour row is copied
-// to the rows below it. A text that is no number changes nothing.
+// every row's percentage and adjusted amount; a percentage of the total is copied to every
+// category, one of a category stays its own. A text that is no number changes nothing.
 void priceAdjustmentEdited(GridModel& grid, int row, int col);
 
 }  // namespace ostrel::sheet

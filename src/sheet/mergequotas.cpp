@@ -5,6 +5,7 @@
 #include "sheet/delrow.h"
 #include "sheet/quantitylines.h"
 #include "sheet/sheetgrid.h"
+#include "sheet/singleunits.h"
 #include "store/database.h"
 #include "store/values.h"
 
@@ -36,13 +37,9 @@ struct Candidate {
 QString mergeQuestion() { return QStringLiteral("是否对相同的定额号及名称进行合并？"); }
 
 QString bareFormula(const QString& formula, double factor) {
-  const QString f = numberText(factor);
   const QString s = formula.trimmed();
-  const QString closed = QStringLiteral(")/") + f;
-  if (s.startsWith(QLatin1Char('(')) && s.endsWith(closed)) return s.mid(1, s.size() - 1 - closed.size());
-  const QString open = QStringLiteral("/") + f;
-  if (s.endsWith(open) && s.size() > open.size()) return s.left(s.size() - open.size());
-  return s;
+  if (factor == 1 || s.isEmpty()) return s;
+  return singleUnitFormula(s, factor);
 }
 
 MergeResult hbde(const DocSlot& doc, SheetGrid& sheet, const std::function<void(int, int)>& progress) {

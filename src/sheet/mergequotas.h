@@ -22,8 +22,10 @@ class SheetGrid;
 // The question asked before merging.
 QString mergeQuestion();
 
-// A quantity formula without its unit factor: "(12)/100" and "12/100" give "12" for the factor
-// 100; a formula without that ending is taken whole.
+// A quantity formula in single units, so that formulas can be summed: "(12)/100" and "12/100"
+// give "12" for the factor 100, "(12)*(3)/100" gives "(12)*(3)"; a formula whose ending does not
+// divide the whole of it ("12+3/100") or that has no such ending is multiplied by the factor
+// (singleUnitFormula). With the factor 1 the formula is taken whole.
 QString bareFormula(const QString& formula, double factor);
 
 struct MergeResult {

@@ -2,6 +2,7 @@
 
 #include "content/composites.h"
 #include "sheet/celledit.h"
+#include "sheet/rowclipboard.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetlayout.h"
@@ -14,11 +15,40 @@ QString restoreQuotaQuestion() { return QStringLiteral("是否取消当前子目
 
 QString missingQuotaMessage() { return QStringLiteral("要取消的定额不存在！请选择正确的定额"); }
 
+namespace {
+
+// The library quota applied to a row again in replace mode; the row keeps the quantity (and its
+// formula) it had, which the fill would otherwise take from the row's parent.
+bool refill(DocSlot& doc, int bg, qint64 id, const QString& debh, const content::FillHooks& hooks) {
+  const store::Database& db = doc.gcdb;
+  store::Transaction tx(db);
+  const auto kept = db.queryOne(QStringLiteral("SELECT gcl, jsgs FROM tjb WHERE id = ?"), {id});
+  if (!kept || !Compute::setxm(doc, 5, bg, id, debh, true, hooks).filled) return false;
+  db.execute(QStringLiteral("UPDATE tjb SET gcl = ?, jsgs = ? WHERE id = ?"), {(*kept)[0], (*kept)[1], id});
+  tx.commit();
+  return true;
+}
+
+}  // namespace
+
 bool restoreQuota(DocSlot& doc, int bg, qint64 id, const content::FillHooks& hooks) {
   const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {id});
   if (!r || (*r)[0].toString().isEmpty()) return false;
   // Kind 5: a quota of the document's library, by the library number the row was made from.
-  return Compute::setxm(doc, 5, bg, id, (*r)[0].toString(), true, hooks).filled;
+  return refill(doc, bg, id, (*r)[0].toString(), hooks);
+}
+
+void putRowsBack(const store::Database& db, const RowSnapshot& before) {
+  store::Transaction tx(db);
+  const int idCol = int(before.tjb.columns.indexOf(QStringLiteral("id")));
+  for (const auto& r : before.tjb.rows) {
+    const QVariant id = r[size_t(idCol)];
+    db.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {id});
+    for (const QString& table : detailTables())
+      if (db.hasTable(table)) db.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
+  }
+  restoreRows(db, before);
+  tx.commit();
 }
 
 std::vector<qint64> restoreReviewed(DocSlot& doc, const std::vector<ReviewRow>& rows, const content::FillHooks& hooks) {
@@ -27,7 +57,7 @@ std::vector<qint64> restoreReviewed(DocSlot& doc, const std::vector<ReviewRow>& 
     if (!it->marked) continue;
     const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT bg FROM tjb WHERE id = ?"), {it->id});
     if (!r) continue;
-    if (Compute::setxm(doc, 5, (*r)[0].toInt(), it->id, it->debh, true, hooks).filled) restored.push_back(it->id);
+    if (refill(doc, (*r)[0].toInt(), it->id, it->debh, hooks)) restored.push_back(it->id);
   }
   return restored;
 }

@@ -6,6 +6,7 @@
 #include "content/rowfill.h"
 #include "document/docslot.h"
 #include "sheet/review.h"
+#include "sheet/rowclipboard.h"
 
 #include <QString>
 
@@ -20,12 +21,17 @@ QString restoreQuotaQuestion();
 QString missingQuotaMessage();
 
 // Rebuilds row id of sheet bg from the library quota stored with it (its library number debh), in
-// replace mode: its conversions and content changes are dropped. Answers false, changing nothing,
-// when the row has no record or no library number (missingQuotaMessage()).
+// replace mode: its conversions and content changes are dropped; its quantity and quantity formula
+// stay. Answers false, changing nothing, when the row has no record or no library number
+// (missingQuotaMessage()). One transaction.
 bool restoreQuota(DocSlot& doc, int bg, qint64 id, const content::FillHooks& hooks = {});
 
-// Rebuilds every marked review row from its quota, from the last to the first; answers the ids of
-// the rows restored (those still in the project).
+// The undo of a restore: the rows of the snapshot (read before with readRows) put back as they
+// were, their records and detail lines replaced, in one transaction.
+void putRowsBack(const store::Database& db, const RowSnapshot& before);
+
+// Rebuilds every marked review row from its quota as restoreQuota does, from the last to the
+// first; answers the ids of the rows restored (those still in the project).
 std::vector<qint64> restoreReviewed(DocSlot& doc, const std::vector<ReviewRow>& rows, const content::FillHooks& hooks = {});
 
 // The question before a content line of the given code is deleted.

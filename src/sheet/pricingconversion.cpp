@@ -22,17 +22,19 @@ const QString kModeKey = QStringLiteral("计价方式");
 const QString kSwitchesKey = QStringLiteral("报表设置");
 
 // The bill items of every unit's estimate sheet go; what stood below each one takes its place,
-// one level higher.
+// one level higher. Bill items nest (203 > 203-1 > 203-1-a): the parent of each is read when its
+// turn comes, after the bill items above it have already handed their rows on.
 void dissolveBillItems(const store::Database& db) {
   std::map<int, std::vector<qint64>> billsByUnit;
-  for (const store::Row& bill : db.query(QStringLiteral("SELECT id, sybh, sy FROM tjb WHERE bg = 1 AND lb = '清单' ORDER BY syid, id"))) {
+  for (const store::Row& bill : db.query(QStringLiteral("SELECT id, sy FROM tjb WHERE bg = 1 AND lb = '清单' ORDER BY syid, id"))) {
     const qint64 id = bill[0].toLongLong();
+    const QVariant parent = db.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {id});
     db.execute(QStringLiteral("WITH RECURSIVE below(id) AS (SELECT id FROM tjb WHERE sybh = ?1 AND id <> ?1 "
                               "UNION SELECT t.id FROM tjb t JOIN below b ON t.sybh = b.id) "
                               "UPDATE tjb SET lbid = lbid - 1 WHERE id IN (SELECT id FROM below)"),
                {id});
-    db.execute(QStringLiteral("UPDATE tjb SET sybh = ? WHERE sybh = ? AND id <> ?"), {bill[1], id, id});
-    billsByUnit[bill[2].toInt()].push_back(id);
+    db.execute(QStringLiteral("UPDATE tjb SET sybh = ? WHERE sybh = ? AND id <> ?"), {parent, id, id});
+    billsByUnit[bill[1].toInt()].push_back(id);
   }
   for (const auto& [sy, ids] : billsByUnit) deleteRowRecords(db, ids, sy);
 }

@@ -386,11 +386,12 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
     return result;
   }
 
-  // Siblings of a current row of the same kind, else its children.
+  // Siblings of a current row of the same kind, else its children. A sub-item (or a resource row)
+  // takes no rows below it: rows pasted onto it go after it.
   qint64 parent = 0;
   int level = 0;
   int position = 0;
-  if (firstKind == currentKind) {
+  if (firstKind == currentKind || isContentKind(currentKind)) {
     parent = (*c)[1].toLongLong();
     level = grid.outlineLevel(current);
     position = grid.lastDescendant(current) + 1;

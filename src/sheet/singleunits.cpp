@@ -7,7 +7,9 @@
 #include "store/database.h"
 #include "store/values.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace ostrel::sheet {
 
@@ -43,6 +45,30 @@ std::optional<QString> withoutDivisor(const QString& formula, double factor) {
   return rest;
 }
 
+// Whether the row's costs stay what they are when its lines' coefficients are divided by the
+// factor. A row is costed from its per-unit sums of each resource category (quota and market
+// prices, the owner-supplied lines apart), each rounded to the amount format; in the smaller unit
+// that rounding is finer by the factor, so the amount changes unless every rounded sum scales.
+bool keepsAmount(const store::Database& db, qint64 id, double factor, int decimals) {
+  std::map<std::pair<int, int>, double> sums;  // (what, category): 0 quota, 1 market, 2 owner market
+  for (const store::Row& l : db.query(QStringLiteral("SELECT cjlb, dedj, scdj, shl, xs, note FROM hlb WHERE id = ?"), {id})) {
+    const int category = int(val(l[0]));
+    const double amount = val(l[3]) * (l[4].isNull() ? 1.0 : val(l[4]));
+    sums[{0, category}] += val(l[1]) * amount;
+    sums[{1, category}] += val(l[2]) * amount;
+    if (l[5].toString() == QStringLiteral("甲供材")) sums[{2, category}] += val(l[2]) * amount;
+  }
+  const auto scales = [factor](double whole, double part) { return std::abs(part * factor - whole) <= 1e-9 * std::max(1.0, std::abs(whole)); };
+  double direct = 0;
+  for (const auto& [key, sum] : sums) {
+    if (!scales(roundHalfAway(sum, decimals), roundHalfAway(sum / factor, decimals))) return false;
+    if (key.first == 0 && key.second >= 1 && key.second <= 3) direct += sum;
+  }
+  // Lines of category 0 carry the quota direct cost per unit as a whole number.
+  if (sums.count({0, 0}) && !scales(roundHalfEven(direct, 0), roundHalfEven(direct / factor, 0))) return false;
+  return true;
+}
+
 }  // namespace
 
 QString singleUnitsQuestion() { return QStringLiteral("你是否把所有子目的定额单位全部转换为1个单位？"); }
@@ -54,11 +80,20 @@ QString singleUnitFormula(const QString& formula, double factor) {
   return QLatin1Char('(') + f + QStringLiteral(")*") + factorText(factor);
 }
 
+QString keptUnitsMessage(const QStringList& kept) {
+  if (kept.isEmpty()) return {};
+  QString text = QStringLiteral("以下%1条子目转换为1个单位后金额会因单价取整而改变，保留原定额单位：\n").arg(kept.size());
+  text += kept.mid(0, 20).join(QLatin1Char('\n'));
+  if (kept.size() > 20) text += QStringLiteral("\n……");
+  return text;
+}
+
 SingleUnitsUndo convertToSingleUnits(const DocSlot& doc, SheetGrid& sheet) {
   SingleUnitsUndo undo;
   const store::Database& db = doc.gcdb;
   GridModel& grid = sheet.grid();
   std::vector<int> converted;
+  const int decimals = decimalsOf(doc.xsfmt);
   store::Transaction tx(db);
   for (int r = kFirstDataRow; r < grid.rows(); ++r) {
     if (sheet.kind(r) != QStringLiteral("子目")) continue;
@@ -69,6 +104,10 @@ SingleUnitsUndo convertToSingleUnits(const DocSlot& doc, SheetGrid& sheet) {
     const QString dw = (*row)[0].toString();
     const double factor = Compute::dwxs(dw, &unit);
     if (unit.isEmpty() || unit == dw || factor <= 0) continue;
+    if (!keepsAmount(db, id, factor, decimals)) {
+      undo.kept << (grid.text(r, kCodeCol).trimmed() + QLatin1Char(' ') + grid.text(r, kNameCol).trimmed()).trimmed();
+      continue;
+    }
     const QString formula = (*row)[1].toString();
     const QString single = singleUnitFormula(formula, factor);
     double quantity = val((*row)[2]) * factor;

@@ -7,10 +7,15 @@
 // The formula loses its divisor when it ends with exactly that divisor ("(1200+300)/100" gives
 // "1200+300"; "/1000" is no divisor 100); any other formula is multiplied ("(15)*100"), and a row
 // without a formula has its quantity multiplied. The change is one transaction and can be undone.
+//
+// A row is costed from per-unit sums rounded to the amount format, so in the smaller unit its
+// amount would change by that rounding unless every rounded sum scales with the factor: such a row
+// keeps its quota unit and is named to the user, so that no amount changes.
 
 #include "document/docslot.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -39,8 +44,12 @@ struct SingleUnitsUndo {
   };
   std::vector<Row> rows;
   std::vector<Line> lines;
+  QStringList kept;  // rows left in their quota unit because their amount would change: code and name
   bool empty() const { return rows.empty(); }
 };
+
+// The report of rows left in their quota unit; empty when none was.
+QString keptUnitsMessage(const QStringList& kept);
 
 // Converts the 子目 rows the sheet shows (from the first data row on) and refreshes their grid
 // rows; rows whose unit has no factor, or nothing after it, are left as they are. Answers what

@@ -3,6 +3,8 @@
 
 #include "calc/priceadjust.h"
 
+#include "calc/engine.h"
+
 #include "calc/projectfixture.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +67,7 @@ TEST(PriceAdjust, CoefficientsOfTheCategoriesBelowTheRow) {
   a.machinery = -5;
   EXPECT_EQ(ostrel::calc::adjustPrices(t.p.doc, t.chapter, a), 14);
   for (const qint64 id : t.rows) {
-    EXPECT_DOUBLE_EQ(t.xs(id, 1), 1.07);  // 0.97 × 1.1 = 1.067
+    EXPECT_DOUBLE_EQ(t.xs(id, 1), 0.97 * 1.1);  // not rounded
     EXPECT_DOUBLE_EQ(t.xs(id, 3), 0.95);
     EXPECT_DOUBLE_EQ(t.xs(id, 2), 1);     // material not asked for
   }
@@ -75,6 +77,38 @@ TEST(PriceAdjust, CoefficientsOfTheCategoriesBelowTheRow) {
   EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("gcl1")), 900);  // the total before
   // One market price per code: prices are not touched.
   EXPECT_EQ(t.p.doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE cjlb=1 AND cjid IS NULL AND scdj<>50 AND id<>?"), {t.chapter}).toInt(), 0);
+}
+
+// A chapter with one sub-item (labour 100, material 1000, machinery 400): an adjustment changes
+// the amounts of exactly the categories typed, by exactly the percentage, to the cent.
+TEST(PriceAdjust, AmountsChangeByExactlyThePercentageTyped) {
+  const struct {
+    double labour, material, machinery, total;
+  } cases[] = {
+      {0.4, 0, 0, 1500.40},    // a small percentage is not lost
+      {1.5, 1.5, 1.5, 1522.50},  // and is not made 2 %
+      {10, 0, 0, 1510.00},     // labour alone
+  };
+  for (const auto& c : cases) {
+    ProjectFixture p;
+    p.feeLine(p.doc.dqsy, 1, QStringLiteral("(scrgf+scclf+scjxf)*gcl"), QStringLiteral("hj"));
+    const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"sybh", 0}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+    const qint64 chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}}));
+    const qint64 sub = p.row(M({{"lb", QStringLiteral("子目")}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}}));
+    p.resource(sub, 1, 100, 100, 1);
+    p.resource(sub, 2, 1000, 1000, 1);
+    p.resource(sub, 3, 400, 400, 1);
+    ostrel::calc::recalculateUnit(p.doc, 1);
+    ASSERT_DOUBLE_EQ(p.number(chapter, QStringLiteral("hj")), 1500);
+    ostrel::calc::PriceAdjustment a;
+    if (c.labour != 0) a.labour = c.labour;
+    if (c.material != 0) a.material = c.material;
+    if (c.machinery != 0) a.machinery = c.machinery;
+    ostrel::calc::adjustPrices(p.doc, chapter, a);
+    ostrel::calc::recalculateUnit(p.doc, 1);
+    EXPECT_NEAR(p.number(chapter, QStringLiteral("hj")), c.total, 0.001) << c.labour;
+    EXPECT_NEAR(p.number(sub, QStringLiteral("scclf")), 1000 * (100 + c.material) / 100, 0.001) << c.labour;
+  }
 }
 
 TEST(PriceAdjust, RestoreGivesBackExactlyTheCoefficientsBeforeTheFirstAdjustment) {

@@ -41,6 +41,22 @@ TEST_F(AddResourceTest, AddingGivesANewLineOfConsumptionOneAndRecalculates) {
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT lb FROM hlb WHERE cjid = 'BCL001'")).toInt(), 2) << "the unit project in use";
 }
 
+// The picker carries the library's price; a code the project prices already keeps its market price.
+TEST_F(AddResourceTest, AResourceTheProjectPricesKeepsItsMarketPrice) {
+  doc_.gcdb.execute(QStringLiteral("DELETE FROM cjb WHERE cjid IN ('832', 'BCL001')"));
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb) VALUES ('832', '32.5级水泥', 320, 410, 2)"));
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    doc_.gcdb.execute(QStringLiteral("DELETE FROM hlb WHERE id = 4"));
+    doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 12.5, 1.1, 1)"));
+    EXPECT_TRUE(Compute::addrcj(doc_, mode, 4, QStringLiteral("1"), picked("832", 2, 380)).changed);
+    ASSERT_TRUE(line(4, QStringLiteral("832")));
+    EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->scdj, 410);
+    EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->dedj, 380);
+    EXPECT_DOUBLE_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '832'")).toDouble(), 410);
+  }
+}
+
 TEST_F(AddResourceTest, ACodeTheSubItemHasIsRefusedAndNothingChanges) {
   Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
   calls_.clear();

@@ -205,14 +205,14 @@ TEST_F(ImportRowsTest, ABillBecomesChaptersItemsAndPricedSubItems) {
   EXPECT_TRUE(result.notImported.isEmpty()) << result.notImported.join('\n').toStdString();
   EXPECT_EQ(tree(), test::utf8({
                         "1 合计  第一部分 建筑安装工程费",
-                        "2 分部 1 路基",
+                        "2 分部 200 路基",
                         "3 分项 203-1 路基挖方",
                         "4 分项 203-1-a 挖土方",
                         "5 子目 1-1-9-5 1.0m3以内挖掘机挖装普通土",
                         "5 子目 1-1-11-9 8t以内自卸汽车运土 运距1km",
                         "4 分项 203-1-b 挖石方",
                         "5 子目 1-1-15-24 机械打眼开炸次坚石",
-                        "2 分部 2 路面",
+                        "2 分部 300 路面",
                         "3 分项 304-1 水泥稳定碎石基层",
                     }));
   // Each sub-item carries its quota's content and price, and the bill's quantity.
@@ -221,7 +221,7 @@ TEST_F(ImportRowsTest, ABillBecomesChaptersItemsAndPricedSubItems) {
   EXPECT_NEAR(field(dig, "gcl").toDouble(), 12.5, 1e-9);
   EXPECT_GT(field(dig, "dj").toDouble(), 0);
   EXPECT_EQ(field(idOf(QStringLiteral("203-1-a")), "gcl").toDouble(), 12500);
-  EXPECT_EQ(field(idOf(QStringLiteral("1")), "bl").toString(), QStringLiteral("A1"));
+  EXPECT_EQ(field(idOf(QStringLiteral("200")), "bl").toString(), QStringLiteral("A1"));
 
   calc::recalculateUnit(doc_, 1);
   // The unit totals the sub-items: each row's total is its quantity times its unit price, and each
@@ -235,7 +235,7 @@ TEST_F(ImportRowsTest, ABillBecomesChaptersItemsAndPricedSubItems) {
   const double digging = field(idOf(QStringLiteral("203-1-a")), "hj").toDouble() + field(idOf(QStringLiteral("203-1-b")), "hj").toDouble();
   EXPECT_NEAR(field(idOf(QStringLiteral("203-1")), "hj").toDouble(), digging, 0.01);
   EXPECT_NEAR(digging, subItems, 0.05);
-  EXPECT_NEAR(field(idOf(QStringLiteral("1")), "hj").toDouble(), subItems, 0.05);  // the chapter 路基
+  EXPECT_NEAR(field(idOf(QStringLiteral("200")), "hj").toDouble(), subItems, 0.05);  // the chapter 路基
   EXPECT_GE(field(1, "hj").toDouble(), subItems - 0.05);                            // the unit's total holds it
 }
 
@@ -256,6 +256,16 @@ TEST_F(ImportRowsTest, BillModeNumbersChaptersByHundredsAndTakesStandardItems) {
   EXPECT_EQ(field(item, "Parent").toString(), QStringLiteral("010101"));
   EXPECT_EQ(field(item, "fs").toInt(), -1);  // a bill item with a quantity
   EXPECT_EQ(field(idOf(QStringLiteral("300")), "bl").toString(), QStringLiteral("A3"));
+}
+
+TEST_F(ImportRowsTest, ChaptersKeepTheirCodes) {
+  doc_.zblx = 1;
+  ImportData data = classified({test::utf8({"200", "路基", "", ""}), test::utf8({"203-1", "挖方", "m3", "1"}),
+                                test::utf8({"300", "路面", "", ""}), test::utf8({"", "桥梁", "", ""})});
+  EXPECT_EQ(importRows(doc_, data, {}).imported, 4);
+  EXPECT_EQ(tree(), test::utf8({"1 合计  第一部分 建筑安装工程费", "2 分部 200 路基", "3 清单 203-1 挖方", "2 分部 300 路面", "2 分部 400 桥梁"}));
+  EXPECT_EQ(field(idOf(QStringLiteral("300")), "zj").toInt(), 300);
+  EXPECT_EQ(field(idOf(QStringLiteral("400")), "bl").toString(), QStringLiteral("A3"));
 }
 
 TEST_F(ImportRowsTest, QuotesInCodesAndNamesAreData) {
@@ -286,13 +296,13 @@ TEST_F(ImportRowsTest, OnlyTheUnitInUseIsReplacedAndSelectedRowsAreAdded) {
   ImportOptions options;
   options.selectedOnly = true;
   options.first = options.last = 1;
-  options.currentId = idOf(QStringLiteral("2"));
+  options.currentId = idOf(QStringLiteral("300"));
   EXPECT_FALSE(importReplaces(items, options));
   const ImportResult added = importRows(doc_, items, options);
   EXPECT_EQ(added.imported, 1);
   EXPECT_EQ(added.removed, 0);
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt(), before + 1);
-  EXPECT_EQ(field(idOf(QStringLiteral("305-1")), "sybh").toLongLong(), idOf(QStringLiteral("2")));
+  EXPECT_EQ(field(idOf(QStringLiteral("305-1")), "sybh").toLongLong(), idOf(QStringLiteral("300")));
 }
 
 TEST_F(ImportRowsTest, RefusalsAndRowsLeftOut) {

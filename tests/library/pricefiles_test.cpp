@@ -203,14 +203,22 @@ TEST_F(PriceFilesTest, HeaderTextsChooseTheCodeAndPriceColumns) {
   } cases[] = {
       {{row({"2017年1季度材料信息价"}), row({"序", "材机编号", "名称", "单位", "市场价"}), row({"1", "833", "水泥", "t", "455"})}, 1, 4, "recognised"},
       {{row({"", "", "材机", "", "", "", "", "市场价格"})}, 2, 7, "empty fields passed over"},
-      {{row({"代码", "名称", "单位", "价格"}), row({"833", "水泥", "t", "455"})}, 0, 6, "unrecognised: first and seventh columns"},
-      {{row({"市场价", "编号"})}, 0, 0, "the rest of the row after 市场 is not examined"},
+      {{row({"名称", "单位", "价格"}), row({"水泥", "t", "455"})}, 0, 6, "unrecognised: first and seventh columns"},
+      {{row({"市场价", "编号"})}, 1, 0, "both found in one row, in any order"},
+      {{row({"序号", "材料编号", "名称", "规格型号", "单位", "市场价"})}, 1, 5, "序号 is no code"},
+      {{row({"序号", "名称", "代号", "单位", "市场单价"})}, 2, 4, "代号"},
+      {{row({"名称", "编码", "市场价"})}, 1, 2, "编码"},
   };
   for (const auto& c : cases) {
     const PriceColumns found = detectPriceColumns(c.rows);
     EXPECT_EQ(found.code, c.code) << c.why;
     EXPECT_EQ(found.price, c.price) << c.why;
   }
+  // The user sees each column by its letter and header text.
+  EXPECT_EQ(columnCaptions(cases[0].rows, detectPriceColumns(cases[0].rows).headerRow),
+            (QStringList{QStringLiteral("A 序"), QStringLiteral("B 材机编号"), QStringLiteral("C 名称"), QStringLiteral("D 单位"),
+                         QStringLiteral("E 市场价")}));
+  EXPECT_EQ(columnCaptions(cases[2].rows, -1), (QStringList{QStringLiteral("A 名称"), QStringLiteral("B 单位"), QStringLiteral("C 价格")}));
   // Only the first six rows of a longer sheet are headers.
   WorkbookTable tall(12, row({"", ""}));
   tall[7] = row({"编号", "市场价"});
@@ -242,7 +250,7 @@ TEST_F(PriceFilesTest, AWorkbookImportStoresKnownCodesAndAddsTheirMissingRows) {
   const auto table = exchange::readXlsxTable(workbook, &error);
   ASSERT_TRUE(table) << error.toStdString();
   PriceFileSession file = PriceFileSession::open(p);
-  const PriceImport imported = importPrices(file, *table);
+  const PriceImport imported = importPrices(file, *table, detectPriceColumns(*table));
   ASSERT_EQ(imported.applied.size(), 2u);
   EXPECT_EQ(imported.unknown, QStringList{QStringLiteral("X999")});
   EXPECT_EQ(val(price(p, QStringLiteral("833"))), 455.5);
@@ -254,6 +262,20 @@ TEST_F(PriceFilesTest, AWorkbookImportStoresKnownCodesAndAddsTheirMissingRows) {
   file.restoreQuotaPrices();
   EXPECT_EQ(val(price(p, QStringLiteral("833"))), 350) << "back to the quota price";
   EXPECT_EQ(val(openFile(p).scalar(QStringLiteral("SELECT scdj FROM jgsy WHERE cjid1 = '833'"))), 350);
+}
+
+// A sheet numbering its rows in 序号: the code is the 编号 column, and 人工 (code 1) keeps its price.
+TEST_F(PriceFilesTest, ARunningNumberIsNoCode) {
+  const QString p = make(QStringLiteral("2017年2季度信息价"));
+  const QVariant labour = price(p, QStringLiteral("1"));
+  const WorkbookTable rows{{QStringLiteral("序号"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("市场价")},
+                           {QStringLiteral("1"), QStringLiteral("832"), QStringLiteral("32.5级水泥"), QStringLiteral("t"), QStringLiteral("410")}};
+  PriceFileSession file = PriceFileSession::open(p);
+  const PriceImport imported = importPrices(file, rows, detectPriceColumns(rows));
+  ASSERT_EQ(imported.applied.size(), 1u);
+  EXPECT_EQ(imported.applied[0].first, QStringLiteral("832"));
+  EXPECT_EQ(val(price(p, QStringLiteral("832"))), 410);
+  EXPECT_EQ(price(p, QStringLiteral("1")), labour);
 }
 
 TEST_F(PriceFilesTest, WeightingDividesEachCodeByTheFilesThatHoldIt) {

@@ -265,13 +265,15 @@ TEST_F(DetailEditTest, AnAdjustedTotalScalesEveryPart) {
   EXPECT_EQ(g.text(2, 2), QStringLiteral("330.00"));
   EXPECT_EQ(g.text(3, 2), QStringLiteral("550.00"));
   EXPECT_EQ(g.text(4, 2), QStringLiteral("220.00"));
-  // A percentage of the labour row goes to the rows below; one of the material row stays its own.
+  // A percentage of a category stays its own: labour typed, material and machinery keep theirs.
   g.setText(2, 3, QStringLiteral("5"));
   priceAdjustmentEdited(g, 2, 3);
-  EXPECT_EQ(g.text(4, 3), QStringLiteral("5"));
+  EXPECT_EQ(g.text(3, 3), QStringLiteral("10.000"));
+  EXPECT_EQ(g.text(4, 3), QStringLiteral("10.000"));
   g.setText(3, 3, QStringLiteral("-2"));
   priceAdjustmentEdited(g, 3, 3);
-  EXPECT_EQ(g.text(4, 3), QStringLiteral("5"));
+  EXPECT_EQ(g.text(2, 3), QStringLiteral("5"));
+  EXPECT_EQ(g.text(4, 3), QStringLiteral("10.000"));
   // Not a number: nothing happens.
   g.setText(1, 2, QStringLiteral("abc"));
   priceAdjustmentEdited(g, 1, 2);

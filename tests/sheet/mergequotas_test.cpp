@@ -84,6 +84,15 @@ TEST_F(MergeQuotasTest, TheFirstOfThirteenAbsorbsElevenAndTheThirteenthStays) {
   EXPECT_NE(p.at(212), -1);
 }
 
+TEST_F(MergeQuotasTest, AProductFormulaKeepsItsValue) {
+  quota(111, 11, QStringLiteral("(12)*(3)/100"));
+  quota(112, 11, QStringLiteral("(8)/100"));
+  p.build();
+  merge();
+  EXPECT_EQ(p.value(111, "jsgs").toString(), QStringLiteral("((12)*(3)+8)/100"));
+  EXPECT_DOUBLE_EQ(p.number(111, "gcl"), 0.44);
+}
+
 TEST_F(MergeQuotasTest, ADifferentQuotaNextInLineMergesNothing) {
   quota(111, 11, QStringLiteral("(12)/100"));
   quota(112, 11, QStringLiteral("(8)/100"), QStringLiteral("1-1-10"));
@@ -103,6 +112,8 @@ TEST(MergeQuotas, BareFormulas) {
   } cases[] = {
       {"(12)/100", 100, "12"},   {"12/100", 100, "12"},        {"(3+4)/10", 10, "3+4"}, {"12", 1, "12"},
       {"(12)/100", 1, "(12)/100"}, {"2*(3)/1000", 1000, "2*(3)"}, {"", 100, ""},
+      // Brackets that do not enclose the whole, a divisor of the last term only, no divisor.
+      {"(12)*(3)/100", 100, "(12)*(3)"}, {"12+3/100", 100, "(12+3/100)*100"}, {"5", 100, "(5)*100"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(sheet::bareFormula(QString::fromUtf8(c.formula), c.factor), QString::fromUtf8(c.bare)) << c.formula;

@@ -100,6 +100,35 @@ TEST_F(PricingConversionTest, BillItemsGoAndTheirRowsTakeTheirPlace) {
   EXPECT_EQ(document::readSetting(old, QStringLiteral("计价方式")), QStringLiteral("0"));
 }
 
+// Bill items nested as an import writes them (chapter > 204 > 204-1 > 204-1-a > sub-items): the
+// sub-items end under the chapter, with their figures.
+TEST_F(PricingConversionTest, NestedBillItemsHandTheirRowsToTheChapter) {
+  doc_.gcdb.executeScript(QStringLiteral(
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, debh, mc, gcl, dj, hj) VALUES "
+      " (20, 3, 1, 6, 10, 2, '分部', '300', NULL, '第300章 路面', 0, 0, 500),"
+      " (21, 3, 1, 20, 11, 3, '清单', '304', NULL, '基层', 0, 0, 500),"
+      " (22, 3, 1, 21, 12, 4, '清单', '304-1', NULL, '水泥稳定', 0, 0, 500),"
+      " (23, 3, 1, 22, 13, 5, '清单', '304-1-a', NULL, '厚20cm', 0, 0, 500),"
+      " (24, 3, 1, 23, 14, 6, '子目', '2-1-7-5', '2-1-7-5', '稳定土拌和', 2, 150, 300),"
+      " (25, 3, 1, 23, 15, 6, '子目', '2-1-8-1', '2-1-8-1', '稳定土运输', 1, 200, 200);"));
+  convertToQuotaPricing(doc_, *conversionTemplate(doc_.dekmc), conversionBackupPath(doc_.gcfile));
+
+  const auto rows = doc_.gcdb.query(QStringLiteral("SELECT id, lbid, gcl, dj, hj FROM tjb WHERE sybh = 20 ORDER BY syid"));
+  ASSERT_EQ(rows.size(), 2) << "the sub-items stand under the chapter";
+  const struct {
+    int id, lbid;
+    double gcl, dj, hj;
+  } kept[] = {{24, 3, 2, 150, 300}, {25, 3, 1, 200, 200}};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(rows[i][0].toInt(), kept[i].id);
+    EXPECT_EQ(rows[i][1].toInt(), kept[i].lbid);
+    EXPECT_DOUBLE_EQ(rows[i][2].toDouble(), kept[i].gcl);
+    EXPECT_DOUBLE_EQ(rows[i][3].toDouble(), kept[i].dj);
+    EXPECT_DOUBLE_EQ(rows[i][4].toDouble(), kept[i].hj);
+  }
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tjb t WHERE sybh <> 0 AND NOT EXISTS (SELECT 1 FROM tjb p WHERE p.id = t.sybh)")), 0);
+}
+
 TEST_F(PricingConversionTest, ASecondConversionReplacesTheBackup) {
   const QString backup = conversionBackupPath(doc_.gcfile);
   convertToQuotaPricing(doc_, *conversionTemplate(doc_.dekmc), backup);

@@ -194,6 +194,23 @@ TEST_F(RowClipboardTest, SubItemsPastedOnAChapterBecomeItsChildren) {
   EXPECT_EQ(pasted.firstRow + 2, b.at(3));
 }
 
+// A sub-item takes no rows below it: a row of another kind pasted onto it goes after it, beside it.
+TEST_F(RowClipboardTest, ARowPastedOnASubItemGoesAfterIt) {
+  a.row(M({{"id", 40}, {"sybh", 10}, {"lbid", 3}, {"lb", "估价"}, {"mc", "暂估项"}, {"gcl", 1}}));
+  a.build();
+  a.select(40, 40);
+  const sheet::RowClipboard clip = sheet::copyRows(a.doc, a.s1, false);
+  ASSERT_EQ(clip.ids, (std::vector<qint64>{40}));
+  b.s1.grid().setRow(b.at(3));
+  const sheet::PasteResult pasted = sheet::drzm(b.doc, b.s1, clip, nullptr);
+  ASSERT_TRUE(pasted.message.isEmpty()) << pasted.message.toStdString();
+  ASSERT_EQ(pasted.newIds.size(), 1u);
+  EXPECT_EQ(b.value(pasted.newIds[0], "sybh").toLongLong(), 2);
+  EXPECT_EQ(b.value(pasted.newIds[0], "lbid").toInt(), 3);
+  EXPECT_EQ(b.at(pasted.newIds[0]), b.at(3) + 1);
+  EXPECT_FALSE(b.s1.grid().hasChildren(b.at(3)));
+}
+
 }  // namespace
 }  // namespace ostrel::test
 

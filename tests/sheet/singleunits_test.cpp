@@ -3,6 +3,7 @@
 
 #include "sheet/singleunits.h"
 
+#include "calc/engine.h"
 #include "calc/projectfixture.h"
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
@@ -95,6 +96,31 @@ TEST_F(SingleUnitsTest, SubItemsTakeSingleUnitsWithTheirConsumptionsAndTheWayBac
     EXPECT_DOUBLE_EQ(xs(r.id), 1) << r.id;
     EXPECT_EQ(s1.grid().text(s1.findRow(r.id), sheet::kUnitCol), QString::fromUtf8(r.unit)) << r.id;
   }
+}
+
+// Priced rows: one whose per-unit costs scale with the factor is converted with its amount; one whose
+// amount the finer rounding would change keeps its quota unit and is named. The unit total stays.
+TEST_F(SingleUnitsTest, AmountsStay) {
+  p.feeLine(p.doc.dqsy, 1, QStringLiteral("(scrgf+scclf+scjxf)*gcl"), QStringLiteral("hj"));
+  p.row(M({{"id", 20}, {"sybh", 2}, {"lbid", 3}, {"lb", "子目"}, {"deh", "4-1-1"}, {"mc", "钢便桥"}, {"dw", "1000m3"}, {"jsgs", "(1250)/1000"}, {"gcl", 1.25}}));
+  p.resource(20, 2, 16806.08, 16806.08, 1);
+  p.row(M({{"id", 21}, {"sybh", 2}, {"lbid", 3}, {"lb", "子目"}, {"deh", "1-1-1"}, {"mc", "挖土"}, {"dw", "100m3"}, {"jsgs", "(350)/100"}, {"gcl", 3.5}}));
+  p.resource(21, 1, 200, 200, 2);
+  sheet::settjb(p.doc, s1, s10);
+  calc::recalculateUnit(p.doc, 1);
+  const double bridge = p.number(20, QStringLiteral("hj")), digging = p.number(21, QStringLiteral("hj")), total = p.number(1, QStringLiteral("hj"));
+  ASSERT_NEAR(bridge, 21007.60, 0.001);
+  ASSERT_NEAR(digging, 1400, 0.001);
+
+  const sheet::SingleUnitsUndo undo = sheet::convertToSingleUnits(p.doc, s1);
+  EXPECT_EQ(undo.kept, QStringList{QStringLiteral("4-1-1 钢便桥")});
+  EXPECT_EQ(p.value(20, QStringLiteral("dw")).toString(), QStringLiteral("1000m3"));
+  EXPECT_EQ(p.value(21, QStringLiteral("dw")).toString(), QStringLiteral("m3"));
+  EXPECT_TRUE(sheet::keptUnitsMessage(undo.kept).contains(QStringLiteral("4-1-1 钢便桥")));
+  calc::recalculateUnit(p.doc, 1);
+  EXPECT_NEAR(p.number(20, QStringLiteral("hj")), bridge, 0.001);
+  EXPECT_NEAR(p.number(21, QStringLiteral("hj")), digging, 0.001);
+  EXPECT_NEAR(p.number(1, QStringLiteral("hj")), total, 0.001);
 }
 
 }  // namespace

@@ -483,6 +483,7 @@ void GridView::pasteIntoCell() {
   text = text.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
   if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
   if (model_->hasCheckBox(row, col)) return;
+  if (cellPaste_ && cellPaste_(row, col, text)) return;
   // A cell with a fixed list takes only one of its items.
   bool typed = true;
   const QString list = model_->cellComboList(row, col);

@@ -55,6 +55,9 @@ class GridView : public QAbstractScrollArea {
   // as if the user had typed it (the validator and cellEdited run). Without a predicate neither is
   // taken.
   void setCellClipboard(std::function<bool(int key)> takes) { cellClipboard_ = std::move(takes); }
+  // Takes over Ctrl+V into a cell: called with the cell and the text to paste; answering true means
+  // the owner handled it, false lets the view type and commit it as above.
+  void setCellPaste(std::function<bool(int row, int col, const QString& text)> paste) { cellPaste_ = std::move(paste); }
   // Shows the outline tree (indent and +/- buttons) in the model's outline column.
   void setOutlineBar(bool shown);
   bool outlineBar() const { return outlineBar_; }
@@ -168,6 +171,7 @@ class GridView : public QAbstractScrollArea {
   bool rowDragging_ = false;
   std::function<void(int, int)> rowDrop_;
   std::function<bool(int)> cellClipboard_;
+  std::function<bool(int, int, const QString&)> cellPaste_;
   bool selecting_ = false;    // the left button is down over data cells: dragging extends
   int dragRow_ = -1;          // row pressed by its fixed cell, a drag candidate
   int dragStartY_ = 0;

@@ -8,7 +8,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -268,6 +271,46 @@ void Frmjgwj::exportTo(const QString& target) {
   if (!failure.isEmpty()) warn(failure);
 }
 
+namespace {
+
+// The code and price columns of a workbook as the headers name them, shown to the user, who may
+// change them; none when the user cancels.
+std::optional<PriceColumns> choosePriceColumns(QWidget* parent, const WorkbookTable& rows) {
+  PriceColumns cols = detectPriceColumns(rows);
+  const QStringList captions = columnCaptions(rows, cols.headerRow);
+  if (captions.isEmpty()) return std::nullopt;
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("priceColumns"));
+  dialog.setWindowTitle(QStringLiteral("导入Excel价格文件"));
+  auto* layout = new QFormLayout(&dialog);
+  layout->addRow(new QLabel(QStringLiteral("请确认编码列和市场价列，导入前可以更改：")));
+  auto* codeBox = new QComboBox(&dialog);
+  codeBox->setObjectName(QStringLiteral("codeColumn"));
+  auto* priceBox = new QComboBox(&dialog);
+  priceBox->setObjectName(QStringLiteral("priceColumn"));
+  for (QComboBox* box : {codeBox, priceBox}) box->addItems(captions);
+  codeBox->setCurrentIndex(std::min(cols.code, int(captions.size()) - 1));
+  priceBox->setCurrentIndex(std::min(cols.price, int(captions.size()) - 1));
+  layout->addRow(QStringLiteral("编码列"), codeBox);
+  layout->addRow(QStringLiteral("市场价列"), priceBox);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, codeBox, priceBox] {
+    if (codeBox->currentIndex() == priceBox->currentIndex()) {
+      QMessageBox::information(&dialog, dialog.windowTitle(), QStringLiteral("编码列和市场价列不能是同一列！"));
+      return;
+    }
+    dialog.accept();
+  });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  cols.code = codeBox->currentIndex();
+  cols.price = priceBox->currentIndex();
+  return cols;
+}
+
+}  // namespace
+
 void Frmjgwj::importPrices() {
   if (!file_.isOpen()) return;
   const QString path = Compute::xzwj({}, QStringLiteral("1"), QString(), QStringLiteral("导入Excel价格文件"),
@@ -288,11 +331,13 @@ void Frmjgwj::importFrom(const QString& path) {
     return;
   }
   if (table->empty()) return;
+  const std::optional<PriceColumns> columns = choosePriceColumns(this, *table);
+  if (!columns) return;
   const bool restore = QMessageBox::question(this, windowTitle(), restoreQuestion(), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   PriceImport imported;
   try {
     if (restore) file_.restoreQuotaPrices();
-    imported = library::importPrices(file_, *table);
+    imported = library::importPrices(file_, *table, *columns);
   } catch (const store::StoreError& e) {
     warn(QStringLiteral("导入价格失败：") + e.message());
   }

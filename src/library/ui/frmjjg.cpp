@@ -79,7 +79,7 @@ void Frmjjg::compute() {
     return;
   }
   result_ = target;
-  if (apply) {
+  if (apply && (!confirmApply || confirmApply(target))) {
     accept();
     apply(target);
     return;

@@ -24,6 +24,9 @@ class Frmjjg : public QDialog {
 
   // Applies the result to the current project; unset when no project is open.
   std::function<void(const QString& path)> apply;
+  // Asked before apply when set (the project is not the window the user works in); false: the
+  // result is not applied and is offered for opening instead.
+  std::function<bool(const QString& path)> confirmApply;
   // Opens the result in the price-file window.
   std::function<void(const QString& path)> open;
 

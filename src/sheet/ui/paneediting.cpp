@@ -12,6 +12,7 @@
 #include "sheet/paneactions.h"
 #include "sheet/quantity.h"
 #include "sheet/quantitylines.h"
+#include "sheet/rowclipboard.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -611,7 +613,9 @@ void PaneEditing::restoreQuota() {
   const qint64 id = sheet.rowId(sheet.grid().row());
   if (!ask(view, restoreQuotaQuestion())) return;
   bool restored = false;
+  RowSnapshot before;
   try {
+    before = readRows(view->doc().gcdb, {id});
     restored = sheet::restoreQuota(view->doc(), sheet.bg(), id);
   } catch (const std::exception& e) {
     failed(view, e);
@@ -622,6 +626,25 @@ void PaneEditing::restoreQuota() {
     return;
   }
   settleRestored(*view, {id});
+  // One undo step puts the row back with its conversions and content.
+  UndoEntry entry;
+  entry.slot = view->slot();
+  entry.grid = sheet.bg();
+  entry.question = QStringLiteral("是否撤消还原定额?");
+  entry.revert = [e = QPointer<SheetEditing>(&editing_), bg = sheet.bg(), id, before = std::move(before)] {
+    EstimateSheetView* v = e ? e->sheet(bg) : nullptr;
+    if (!v) return;
+    DocSlot& doc = v->doc();
+    store::Transaction tx(doc.gcdb);
+    putRowsBack(doc.gcdb, before);
+    Compute::rerow(doc.gcdb, v->sheet(), -1, id);
+    SheetRecalc recalc(doc, v->sheet(), MainWindowAccess::showTotal);
+    recalc.row(id, 1);
+    recalc.fromRow(id, 4);
+    tx.commit();
+  };
+  undoLists().record(entry);
+  SheetEditing::setUndoTool(sheet.bg());
 }
 
 void PaneEditing::settleRestored(EstimateSheetView& view, const std::vector<qint64>& ids) {

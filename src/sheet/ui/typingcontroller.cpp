@@ -34,6 +34,12 @@ TypingController::TypingController(EstimateSheetView& view, LibraryPane* pane, Q
   connect(grid, &GridView::editKeyPress, this, [this](int, int col, const QString&) {
     if (col == kCodeCol) listTypedAhead();
   });
+  // A code pasted into the code cell is taken as if it were typed and Enter pressed.
+  grid->setCellPaste([this](int row, int col, const QString& text) {
+    if (col != kCodeCol) return false;
+    if (view_.view()->startEdit(row, col, &text)) enterInCode(row);
+    return true;
+  });
   connect(&view.sheet().grid(), &GridModel::currentCellChanged, this, [this](int row, int, int oldRow, int) {
     marker_ = 0;
     // Checked once the move has finished: the row goes from under the click or key that left it.

@@ -4,7 +4,8 @@
 // into the first sheet, the library pane lists the quotas that begin with it; Enter after the
 // quantity moves on and, after a row filled from a typed code with "增加子目" chosen, opens a new
 // sub-item row for the next number; a row so opened that the cursor leaves empty goes again. A
-// replace question guards a row that has content already.
+// replace question guards a row that has content already. A code pasted into the code cell
+// (Ctrl+V) is taken the same way as one typed and entered.
 //
 // The typed-row marker (the row last filled from a typed code without replacing anything) lives
 // until the current cell changes or the next Enter in its quantity.

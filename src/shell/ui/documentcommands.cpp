@@ -174,6 +174,7 @@ void singleUnitsCommand(MDIForm1& w) {
   if (QMessageBox::question(view, title(), sheet::singleUnitsQuestion(), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   const sheet::SingleUnitsUndo undo = sheet::convertToSingleUnits(view->doc(), view->sheet());
+  if (!undo.kept.isEmpty()) QMessageBox::information(view, title(), sheet::keptUnitsMessage(undo.kept));
   if (undo.empty()) return;
   Fortb* window = currentWindow(w);
   const int bg = view->sheet().bg();

@@ -30,6 +30,7 @@
 #include "shell/appstate.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
+#include "store/values.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -474,10 +475,28 @@ void Fortb::referenceCommand() {
   }
 }
 
+namespace {
+
+// The total of every unit of the project (their 总造价 rows), for the report of a change.
+double projectTotal(const DocSlot& doc) {
+  double total = 0;
+  for (const store::Row& r : doc.gcdb.query(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'zzj'"))) total += val(r[0]);
+  return total;
+}
+
+}  // namespace
+
 void Fortb::openmbfile(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  const QString name = QFileInfo(path).completeBaseName();
+  if (QMessageBox::question(main_, caption(),
+                            QStringLiteral("是否用模板[%1]更换本工程的取费程序、费率、费用表和报表？更换后所有单位工程将重新计算。").arg(name),
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return;
+  double before = 0;
   try {
+    before = projectTotal(doc);
     const QString stored = calc::templatePassword(path);
     if (!stored.isEmpty() &&
         !Frmmm::ask(main_, [&stored](const QString& typed) { return document::verifyPassword(stored, typed); })) {
@@ -489,6 +508,15 @@ void Fortb::openmbfile(const QString& path) {
     return;
   }
   afterFeeSide();
+  double after = before;
+  try {
+    after = projectTotal(doc);
+  } catch (const store::StoreError&) {
+    // The report then names no change of the total.
+  }
+  QMessageBox::information(main_, caption(),
+                           QStringLiteral("已用模板[%1]更换工程模板，工程总造价由%2元变为%3元。")
+                               .arg(name, formatNumber(before, doc.xsfmt), formatNumber(after, doc.xsfmt)));
 }
 
 // After the fee side was replaced: the window takes the settings, the pages reload and every unit

@@ -196,5 +196,8 @@ void registerSheetCommands(MDIForm1& window);
 // The price-file commands 管理价格文件, 加权价格文件, 合并价格文件 and the guide-price lookups
 // 在线材料询价 and 网上材料询价 (pricecommands.cpp), registered by registerCommands.
 void registerPriceCommands(MDIForm1& window);
+// The question before a weighted or merged price file changes the prices of a project whose window
+// the command was not started from.
+QString weightedPricesQuestion(const QString& file, const QString& project);
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 // The price-file commands of the main window: 管理价格文件 (the wizard), 加权价格文件 and 合并价格文件
-// (the weighting dialog; the result applied to the current project, else offered for opening), and
+// (the weighting dialog; the result applied to the current project, asking first when the command
+// was started from another window than that project's, else offered for opening), and
 // the guide-price lookups 在线材料询价 and 网上材料询价 for the material under the cursor.
 
 #include "shell/ui/mdiform1.h"
@@ -17,8 +18,10 @@
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 
 namespace ostrel {
 
@@ -83,6 +86,10 @@ void lookUpCurrent(Fortb& doc, library::Frmzdj& guide) {
 
 }  // namespace
 
+QString weightedPricesQuestion(const QString& file, const QString& project) {
+  return QStringLiteral("是否把价格文件[%1]的市场价格应用到工程[%2]？").arg(file, project);
+}
+
 void registerPriceCommands(MDIForm1& w) {
   const auto document = [&w]() -> Fortb* {
     const AppState& state = AppState::instance();
@@ -100,6 +107,16 @@ void registerPriceCommands(MDIForm1& w) {
     library::Frmjjg dialog(caption, &w);
     if (Fortb* doc = document()) {
       dialog.apply = [doc](const QString& path) { doc->applyWeightedPrices(path); };
+      // Started from another window (the price-file window, say): the open project is not the one
+      // the user works in, so its prices change only when the user agrees.
+      const QMdiSubWindow* active = w.mdiArea->activeSubWindow();
+      if (!active || active->widget() != doc) {
+        const QString project = QFileInfo(AppState::instance().slot(doc->slot()).gcfile).completeBaseName();
+        dialog.confirmApply = [&w, caption, project](const QString& path) {
+          return QMessageBox::question(&w, caption, weightedPricesQuestion(QFileInfo(path).completeBaseName(), project),
+                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        };
+      }
     }
     dialog.open = [&w](const QString& path) { openPriceFileWindow(w, path); };
     dialog.exec();

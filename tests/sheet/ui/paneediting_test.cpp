@@ -165,16 +165,33 @@ void PaneEditingTest::reviewFindsTheChangedSubItemAndRestoresIt() {
   QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
 }
 
+// 还原定额 drops the changes but keeps the row's quantity (not its parent's), and 撤消 takes the
+// whole restore back in one step.
 void PaneEditingTest::restoreQuotaUndoesTheChanges() {
   db().execute(QStringLiteral("UPDATE hlb SET shl = 150, note = '原消耗量:181.1' WHERE id = 4 AND cjid = '1'"));
   db().execute(QStringLiteral("UPDATE tjb SET deh = '1-1-6-1改' WHERE id = 4"));
+  db().execute(QStringLiteral("UPDATE tjb SET dw = 'm3', gcl = 5000 WHERE id = (SELECT sybh FROM tjb WHERE id = 4)"));
+  main->dispatch(QStringLiteral("miEzjs"));
+  const double total = number("hj", 1);
   QString question;
   answerMessage(this, QMessageBox::Yes, &question);
   main->dispatch(QStringLiteral("miEqx"));
   QTRY_COMPARE(question, QStringLiteral("是否取消当前子目的全部换算项目？"));
   QCOMPARE(val(line("shl")), 181.1);
   QCOMPARE(grid().text(rowOf(4), kCodeCol), QStringLiteral("1-1-6-1"));
+  QCOMPARE(number("gcl", 4), 1.25);
+  QVERIFY(field("jsgs", 4).isEmpty());
   QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+
+  answerMessage(this, QMessageBox::Yes, &question);
+  main->dispatch(QStringLiteral("miEundo"));
+  QTRY_COMPARE(question, QStringLiteral("是否撤消还原定额?"));
+  QCOMPARE(val(line("shl")), 150.0);
+  QCOMPARE(line("note").toString(), QStringLiteral("原消耗量:181.1"));
+  QCOMPARE(field("deh", 4), QStringLiteral("1-1-6-1改"));
+  QCOMPARE(grid().text(rowOf(4), kCodeCol), QStringLiteral("1-1-6-1改"));
+  QCOMPARE(number("gcl", 4), 1.25);
+  QVERIFY(qAbs(number("hj", 1) - total) < 0.005);
 }
 
 QTEST_MAIN(PaneEditingTest)

@@ -27,6 +27,7 @@ class RowKeysTest : public QObject, test::SheetWindow {
   void cleanup() { close(); }
   void cleanupTestCase() { stop(); }
   void ctrlCAndCtrlVCopyANameAndUndoTakesItBack();
+  void aQuotaNumberPastedIntoTheCodeCellIsTakenAsTyped();
   void selectedRowsGoWithCtrlCAndCtrlV();
   void aRowMovesDownWithItsTool();
   void repeatedQuotasMergeAndTheTotalStays();
@@ -87,6 +88,28 @@ void RowKeysTest::ctrlCAndCtrlVCopyANameAndUndoTakesItBack() {
   QVERIFY(view()->isEditing());
   view()->cancelEdit();
   QCOMPARE(field("mc", 6), QStringLiteral("填方"));
+}
+
+// A quota number pasted into the code cell of a sub-item asks before replacing, fills the row from
+// the library and costs it, as typing the number and Enter does.
+void RowKeysTest::aQuotaNumberPastedIntoTheCodeCellIsTakenAsTyped() {
+  const double before = number("dj", 7);
+  QGuiApplication::clipboard()->setText(QStringLiteral("1-1-9-5"));
+  clickCell(7, sheet::kCodeCol);
+  QString question;
+  test::whenModal<QMessageBox>(this, [&question](QMessageBox* box) {
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  key(view(), Qt::Key_V);
+  QCOMPARE(question, QStringLiteral("当前[1-1-6-1子目]已存在,是否替换"));
+  QCOMPARE(field("deh", 7), QStringLiteral("1-1-9-5"));
+  QCOMPARE(field("mc", 7), QStringLiteral("1.0m3以内挖掘机挖装普通土"));
+  QVERIFY(number("dj", 7) > 0 && number("dj", 7) != before);
+  QVERIFY(db().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = 7 AND cjid <> '1'")).toInt() > 0);
+  QCOMPARE(rows(), 7);
+  // The item and the total follow the new price.
+  QVERIFY(qAbs(number("hj", 6) - number("hj", 7)) < 0.01);
 }
 
 void RowKeysTest::selectedRowsGoWithCtrlCAndCtrlV() {

@@ -146,10 +146,19 @@ void PriceFilesTest::changingTheTemplateKeepsEveryUnitsProgram() {
     edit->setText(tpl);
     QTest::keyClick(edit, Qt::Key_Return);
   });
+  // Asked first, reported after.
+  QString question, report;
+  test::whenModal<QMessageBox>(main_.get(), [this, &question, &report](QMessageBox* box) {
+    question = box->text();
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    test::answerMessage(main_.get(), QMessageBox::Ok, &report);
+  });
   QAction* command = main_->findChild<QAction*>(QStringLiteral("miFmb"));
   QVERIFY(command);
   QVERIFY(command->isEnabled());
   command->trigger();
+  QCOMPARE(question, QStringLiteral("是否用模板[公路工程概预算2016营改增]更换本工程的取费程序、费率、费用表和报表？更换后所有单位工程将重新计算。"));
+  QTRY_VERIFY(report.startsWith(QStringLiteral("已用模板[公路工程概预算2016营改增]更换工程模板，工程总造价由")));
   const int units = int(number(QStringLiteral("SELECT count(*) FROM xmb WHERE lb=2")));
   QCOMPARE(units, 2);
   for (const auto& unit : db().query(QStringLiteral("SELECT id FROM xmb WHERE lb=2"))) {
