@@ -258,6 +258,34 @@ TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
   }
 }
 
+// 02表 counts the resources of the estimate's chapters (machine shifts broken into their labour and
+// fuel); 总工料机 and 工料机分析 count every line of the unit, the self-procured material sheet
+// included. Their labour and diesel differ by exactly that sheet, and each form says what it counts.
+TEST(SampleProject, TheResourceFormsDifferByTheSelfProcuredSheetAndSaySo) {
+  const Database db = ostrel::test::openBuilt(kSample, ostrel::test::builtKeys().project);
+  const int unit = units(db).at(0);
+  const QString bySheet = QStringLiteral(
+      "WITH direct AS (SELECT h.cjid, sum(t.gcl * h.shl * h.xs) AS q FROM hlb h JOIN tjb t ON t.id = h.id "
+      "                WHERE t.sy = ?1 AND t.bg = ?2 AND h.cjlb <> 4 GROUP BY h.cjid) "
+      "SELECT coalesce((SELECT q FROM direct WHERE cjid = ?3), 0) + "
+      "       coalesce((SELECT sum(d.q * p.sl) FROM direct d JOIN cjphb p ON p.phid = d.cjid JOIN cjb c ON c.cjid = d.cjid "
+      "                 WHERE c.cjlb = 3 AND p.cjid = ?3), 0)");
+  for (const char* code : {"1", "1052"}) {  // 人工, 柴油
+    const double estimate = val(db.scalar(bySheet, {unit, 1, QString::fromLatin1(code)}));
+    const double selfProcured = val(db.scalar(bySheet, {unit, 10, QString::fromLatin1(code)}));
+    const double summary = val(db.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = ? AND cjid = ?"), {unit, QString::fromLatin1(code)}));
+    EXPECT_GT(selfProcured, 0) << code;
+    EXPECT_NEAR(summary, estimate + selfProcured, 1e-6) << code;
+  }
+  const auto footer = [](const char* form) {
+    QFile f(ostrel::test::builtPath(QStringLiteral("报表文件/") + QString::fromUtf8(form)));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  EXPECT_TRUE(footer("公路概预算/人工主要材料机械台班数量汇总表.glbb").contains(QStringLiteral("不含自采材料计算表的辅助生产数量")));
+  EXPECT_TRUE(footer("公路清单/人工主要材料机械台班数量汇总表.glbb").contains(QStringLiteral("不含自采材料计算表的辅助生产数量")));
+  EXPECT_TRUE(footer("公路概预算/总工料机.glbb").contains(QStringLiteral("含自采材料计算表的辅助生产数量")));
+}
+
 // The bid sample: bill items of every chapter from 100 to 700, priced by quota sub-items (some of
 // them converted) or, for the general items, by a base formula; day work and the provisional sum
 // of the bill; every bill item's total its rounded unit price times its quantity.
