@@ -81,7 +81,9 @@ class UnitRows {
     if (!entry) fail(QStringLiteral("sample project: no standard item ") + code);
     const QString parentCode = (*entry)[10].toString();
     if (parentCode.isEmpty()) fail(QStringLiteral("sample project: no chapter for ") + code);
-    const qint64 parent = item(parentCode);
+    // A bill item ticked in the standard tree goes under the nearest item above it that the unit
+    // has (its chapter at least), as the sheet inserts it; a budget item brings its ancestors.
+    const qint64 parent = bill_ ? nearest(parentCode) : item(parentCode);
     const qint64 id = nextId();
     const bool billItem = bill_ && code.contains(QLatin1Char('-'));
     db_.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, syid, st, lbid, bg, WBS, Parent, strMe, intMe, deh, mc, dw, js, bl, gf, "
@@ -92,6 +94,17 @@ class UnitRows {
                  billItem ? QStringLiteral("清单") : QStringLiteral("分项"), billItem ? QVariant(!(*entry)[11].toBool() ? -1 : 0) : QVariant(), parent});
     rows_.insert(code, id);
     return id;
+  }
+
+  // The row of the nearest item at or above code that the unit has.
+  qint64 nearest(QString code) const {
+    while (!rows_.contains(code)) {
+      code = xtdb_.scalar(QStringLiteral("SELECT p.strMe FROM 项目表 i JOIN 项目表 p ON p.PType = i.PType AND p.FType = i.FType AND p.WBS = i.Parent "
+                                         "WHERE i.PType = ? AND i.FType = 1 AND i.strMe = ?"),
+                          {kind_, code}).toString();
+      if (code.isEmpty()) fail(QStringLiteral("sample project: no chapter above a bill item"));
+    }
+    return rows_.value(code);
   }
 
   // A base formula of its own (计算基数): the row's total is the formula's value.
