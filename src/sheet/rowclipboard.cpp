@@ -132,6 +132,16 @@ QHash<QString, QVariant> bringResources(DocSlot& target, const RowSnapshot& rows
   const QSet<QString> listed = targetCodes(db, QStringLiteral("SELECT cjid FROM cjb"));
   for (const store::Row& r : db.query(QStringLiteral("SELECT cjid, scdj FROM cjb")))
     if (used.contains(r[0].toString().toLower())) prices.insert(r[0].toString().toLower(), r[1]);
+  // A resource the target's own lines use before its summary listed it (a quota typed since the
+  // last rebuild) is priced as those lines are: one price per code in the project.
+  QSet<QString> pricedByLines;
+  for (const QString& code : used) {
+    if (prices.contains(code)) continue;
+    if (const auto line = db.queryOne(QStringLiteral("SELECT scdj FROM hlb WHERE cjid = ? LIMIT 1"), {code})) {
+      prices.insert(code, (*line)[0]);
+      pricedByLines.insert(code);
+    }
+  }
 
   const QSet<QString> broken = targetCodes(db, QStringLiteral("SELECT DISTINCT phid FROM cjphb"));
   if (!rows.cjphb.rows.empty()) {
@@ -153,6 +163,7 @@ QHash<QString, QVariant> bringResources(DocSlot& target, const RowSnapshot& rows
     for (const auto& r : rows.cjb.rows)
       if (cjid >= 0 && !listed.contains(r[size_t(cjid)].toString().toLower())) resources.write(r, {});
   }
+  for (const QString& code : pricedByLines) db.execute(QStringLiteral("UPDATE cjb SET scdj = ? WHERE cjid = ?"), {prices.value(code), code});
   return prices;
 }
 

@@ -1,5 +1,6 @@
 // The template of current practice (value-added tax 9 %, profit 7.42 %): a small estimate on it
-// charges those rates, and its fee summary carries the parts two and three and the contingency.
+// charges those rates, and its fee summary shows the estimate's parts two and three and its
+// contingency.
 
 #include "calc/engine.h"
 #include "calc/feetablecalc.h"
@@ -65,31 +66,41 @@ TEST(VatTemplate, RatesAreThoseOfCurrentPractice) {
   EXPECT_DOUBLE_EQ(*result.total, t.p.number(t.top, QStringLiteral("hj")));
 }
 
-TEST(VatTemplate, FeeSummaryAddsTheOtherPartsAndTheContingency) {
+// The summary's part one is the estimate's construction and installation cost with the other-fee
+// tables; parts two and three and the contingency are the estimate's rows named B, C and D, so the
+// summary ends on the estimate's total.
+TEST(VatTemplate, FeeSummaryShowsTheEstimatesPartsAndTotal) {
   VatProject t;
-  ostrel::calc::recalculateUnit(t.p.doc, 1);
-  ostrel::GridModel grid(0, 0, 0, 0);
-  ostrel::calc::readFeeTable(t.p.doc.gcdb, ostrel::calc::kFeeSummaryKind, 2, grid);
-  ASSERT_EQ(grid.rows(), 14);
-  EXPECT_EQ(grid.text(8, 2), QStringLiteral("第三部分 工程建设其他费用"));
-  EXPECT_EQ(grid.text(9, 2), QStringLiteral("建设单位(业主)管理费"));
-  const ostrel::calc::FeeTableResult r = ostrel::calc::jfjs(t.p.doc, 2, ostrel::calc::kFeeSummaryKind, grid);
+  const ostrel::store::Database& db = t.p.doc.gcdb;
+  db.execute(QStringLiteral("UPDATE tjb SET bl='A', mc='第一部分 建筑安装工程费' WHERE id=?"), {t.chapter});
+  const auto part = [&](const char* name, const char* js) {
+    return t.p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", t.top}, {"gcl", 1.0}, {"bl", QString::fromUtf8(name)},
+                      {"js", QString::fromUtf8(js)}}));
+  };
+  const qint64 b = part("B", "1000"), c = part("C", "A*0.02+2000"), d = part("D", "(A+B+C)*0.03");
+  const auto result = ostrel::calc::recalculateUnit(t.p.doc, 1);
+  ASSERT_TRUE(result.total.has_value());
+  const ostrel::calc::FeeTableResult r = ostrel::calc::loadqtfy(t.p.doc, 2);
   EXPECT_TRUE(r.cycle.isEmpty());
-  const int amount = ostrel::calc::summaryLayout().amount;
-  const auto f = [&](int row) { return ostrel::val(grid.text(row, amount)); };
-  const double partOne = f(6);
-  ASSERT_GT(partOne, 0);
-  EXPECT_DOUBLE_EQ(partOne, f(1) + f(2) + f(3) + f(4) + f(5));
-  EXPECT_NEAR(f(10), partOne * 0.02, 0.01);     // 工程监理费
-  EXPECT_NEAR(f(11), partOne * 0.001, 0.01);    // 设计文件审查费
-  EXPECT_NEAR(f(8), f(9) + f(10) + f(11), 0.01);
-  EXPECT_NEAR(f(12), (f(6) + f(7) + f(8)) * 0.03, 0.01);  // 预备费
-  EXPECT_NEAR(r.total, f(6) + f(7) + f(8) + f(12), 0.01);
+  ostrel::GridModel grid(0, 0, 0, 0);
+  ostrel::calc::readFeeTable(db, ostrel::calc::kFeeSummaryKind, 2, grid);
+  ASSERT_EQ(grid.rows(), 11);
+  EXPECT_EQ(grid.text(8, 2), QStringLiteral("第三部分 工程建设其他费用"));
+  const auto stored = [&](int id) { return ostrel::val(db.scalar(QStringLiteral("SELECT je FROM hzb WHERE sy=2 AND id=?"), {id})); };
+  const double a = t.p.number(t.chapter, QStringLiteral("hj"));
+  ASSERT_GT(a, 0);
+  EXPECT_NEAR(stored(6), a, 0.011);
+  EXPECT_NEAR(stored(7), t.p.number(b, QStringLiteral("hj")), 0.011);
+  EXPECT_NEAR(stored(8), t.p.number(c, QStringLiteral("hj")), 0.011);
+  EXPECT_NEAR(stored(9), t.p.number(d, QStringLiteral("hj")), 0.011);
+  EXPECT_NEAR(stored(9), (a + 1000 + a * 0.02 + 2000) * 0.03, 0.011);
+  EXPECT_NEAR(r.total, *result.total, 0.011);
+  EXPECT_NEAR(stored(10), *result.total, 0.011);
 }
 
-// The owner's management fee of the summary: the tiers of the unit's standard over part one of the
-// estimate (its row named A), loaded again for the fee tables after their variables were cleared.
-TEST(VatTemplate, SummaryChargesTheOwnersManagementFeeOnItsProgressiveScale) {
+// The owner's management fee of part three: the tiers of the unit's standard over part one of the
+// estimate (its row named A); the summary's part three is the estimate's.
+TEST(VatTemplate, PartThreeChargesTheOwnersManagementFeeOnItsProgressiveScale) {
   struct Case {
     double quantity;  // of the lining, 10 m3
     int bands;        // bands of the scale the base reaches
@@ -105,6 +116,9 @@ TEST(VatTemplate, SummaryChargesTheOwnersManagementFeeOnItsProgressiveScale) {
     db.execute(QStringLiteral("UPDATE tjb SET gcl=? WHERE id=?"), {c.quantity, t.s1});
     db.execute(QStringLiteral("DELETE FROM gcxx WHERE sy=2 AND bl='ljbf'"));
     t.p.info(2, QStringLiteral("ljbf"), QStringLiteral("1)建设单位(业主)管理费(JTG B06-2007)"), QStringLiteral("0103"));
+    const qint64 partThree = t.p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"sybh", t.top}, {"gcl", 1.0}, {"bl", QStringLiteral("C")}}));
+    const qint64 owner = t.p.row(M({{"lb", QStringLiteral("分项")}, {"lbid", 3}, {"sybh", partThree}, {"gcl", 1.0}, {"js", QStringLiteral("jgf")},
+                                   {"mc", QStringLiteral("建设单位(业主)管理费")}}));
     ostrel::calc::recalculateUnit(t.p.doc, 1);
     const double a = t.p.number(t.chapter, QStringLiteral("hj"));
     ASSERT_GT(a, 0);
@@ -120,9 +134,9 @@ TEST(VatTemplate, SummaryChargesTheOwnersManagementFeeOnItsProgressiveScale) {
     if (w > 1000) fee += (w - 1000) * 2.18;
     fee = round2(fee * 100);  // 10,000 yuan × percent
     EXPECT_EQ(c.bands, w > 1000 ? 3 : w > 500 ? 2 : 1) << w;
-    EXPECT_NEAR(stored(9), fee, 0.011) << c.quantity;
-    EXPECT_NEAR(stored(8), stored(9) + stored(10) + stored(11), 0.011);
-    EXPECT_NEAR(stored(13), stored(6) + stored(7) + stored(8) + stored(12), 0.011);
+    EXPECT_NEAR(t.p.number(owner, QStringLiteral("hj")), fee, 0.011) << c.quantity;
+    EXPECT_NEAR(stored(8), fee, 0.011) << c.quantity;
+    EXPECT_NEAR(stored(10), stored(6) + stored(7) + stored(8) + stored(9), 0.011);
   }
   app.xtdb = previous;
 }

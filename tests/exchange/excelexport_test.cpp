@@ -218,7 +218,11 @@ TEST_F(ExcelExportTest, formatOneCarriesTheBillItemToItsContentRows) {
   EXPECT_EQ(s.cell(5, 1).toString(), QStringLiteral("挖土方"));
   EXPECT_DOUBLE_EQ(number(s, 5, 10), 4.8);
   EXPECT_DOUBLE_EQ(number(s, 5, 11), 6000);
-  EXPECT_EQ(s.cell(5, 3).toString(), QStringLiteral("1000m3"));
+  // Listed in the bill's unit and quantity, its costs per unit of the bill (110 per 1000 m3 over
+  // 1.25 of them for the bill's 1250 m3).
+  EXPECT_EQ(s.cell(5, 3).toString(), QStringLiteral("m3"));
+  EXPECT_DOUBLE_EQ(number(s, 5, 4), 1250);
+  EXPECT_NEAR(number(s, 5, 5), 110 * 1.25 / 1250, 1e-9);
 }
 
 TEST_F(ExcelExportTest, costPerAreaDividesByTheBuildingArea) {

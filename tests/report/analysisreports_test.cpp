@@ -356,7 +356,25 @@ TEST(AnalysisReports, ComprehensiveAnalysisInFormatOneAndByCategory) {
   EXPECT_EQ(one.text(0, "名称"), QStringLiteral("挖土方"));
   EXPECT_EQ(one.text(0, "工作内容"), sample.db().scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = 4")).toString().section(QLatin1Char('\n'), 0, 0));
   EXPECT_NEAR(one.number(1, "小计"), sample.hj(ReportSample::kCut), 0.005) << "each quota row carries the bill's subtotal";
-  EXPECT_NEAR(one.number(1, "人工费"), sample.scalar(QStringLiteral("SELECT scrgf FROM tjb WHERE id = 5")), 1e-9);
+  // Each quota row is listed in the bill's unit, its costs per unit of the bill, as the bill's
+  // comprehensive unit price is: the fee program's management fee and profit are the row's totals.
+  const double billQuantity = sample.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = 3"));
+  EXPECT_EQ(one.text(1, "单位"), sample.db().scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = 3")).toString());
+  EXPECT_DOUBLE_EQ(one.number(1, "工程量"), billQuantity);
+  EXPECT_NEAR(one.number(1, "人工费"), sample.scalar(QStringLiteral("SELECT scrgf * gcl FROM tjb WHERE id = 5")) / billQuantity, 1e-9);
+  EXPECT_NEAR(one.number(1, "机械费"), sample.scalar(QStringLiteral("SELECT scjxf * gcl FROM tjb WHERE id = 5")) / billQuantity, 1e-9);
+  EXPECT_NEAR(one.number(1, "管理费"), sample.scalar(QStringLiteral("SELECT glf FROM tjb WHERE id = 5")) / billQuantity, 1e-9);
+  EXPECT_NEAR(one.number(1, "利润"), sample.scalar(QStringLiteral("SELECT lr FROM tjb WHERE id = 5")) / billQuantity, 1e-9);
+  ASSERT_GT(one.number(1, "管理费"), 0);
+
+  // The analysis lists every row in its own unit: the management fee and profit per unit too.
+  Shown each = show(sample, {}, QStringLiteral("公路清单/综合单价分析表.glbb"));
+  const int quota = each.find("编码", sample.db().scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = 5")).toString());
+  ASSERT_GE(quota, 0);
+  const double quotaQuantity = sample.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = 5"));
+  EXPECT_NEAR(each.number(quota, "人工费"), sample.scalar(QStringLiteral("SELECT scrgf FROM tjb WHERE id = 5")), 1e-9);
+  EXPECT_NEAR(each.number(quota, "管理费"), sample.scalar(QStringLiteral("SELECT glf FROM tjb WHERE id = 5")) / quotaQuantity, 1e-9);
+  EXPECT_NEAR(each.number(quota, "利润"), sample.scalar(QStringLiteral("SELECT lr FROM tjb WHERE id = 5")) / quotaQuantity, 1e-9);
 
   Shown byKind = show(sample, {}, QStringLiteral("公路清单/综合单价分析表分类显示.glbb"));
   // Codes print as the library lists them, as in the other forms on the price list.

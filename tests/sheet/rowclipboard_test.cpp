@@ -183,6 +183,26 @@ TEST_F(RowClipboardTest, ResourcesAndCompositesComeWithTheLinesAndTheTargetKeeps
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT lb FROM hlb WHERE id = ? AND cjid = 'M1'"), {pasted.newIds[0]}).toInt(), b.doc.dqsy);
 }
 
+// The target's quota typed before its summary was rebuilt prices Z3 on its line only (cjb does not
+// list it yet): an identical quota pasted from another project, whose file prices Z3 otherwise,
+// takes the target's price, and the target's resource record gets it too.
+TEST_F(RowClipboardTest, APastedLineTakesThePriceOfTheTargetsOwnLinesOfThatResource) {
+  a.row(M({{"id", 40}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第40章"}}));
+  a.subItem(41, 40, 3, 1, QStringLiteral("Z3"), 77, 1);
+  a.insert(QStringLiteral("cjb"), M({{"cjid", "Z3"}, {"mc", "Z3"}, {"scdj", 77}, {"cjlb", 2}}));
+  a.build();
+  a.select(41, 41);
+  const sheet::RowClipboard clip = sheet::copyRows(a.doc, a.s1, false);
+  b.s1.grid().setRow(b.at(3));
+  const sheet::PasteResult pasted = sheet::drzm(b.doc, b.s1, clip, nullptr);
+  ASSERT_EQ(pasted.newIds.size(), 1u);
+  const store::Database& db = b.doc.gcdb;
+  EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = ? AND cjid = 'Z3'"), {pasted.newIds[0]}).toDouble(), 100);
+  EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'Z3'")).toDouble(), 100);
+  b.recalculate();
+  EXPECT_DOUBLE_EQ(b.hj(pasted.newIds[0]), b.hj(3)) << "the same quota, quantity and line: the same amount";
+}
+
 TEST_F(RowClipboardTest, SubItemsPastedOnAChapterBecomeItsChildren) {
   a.select(11, 12);
   const sheet::RowClipboard clip = sheet::copyRows(a.doc, a.s1, false);

@@ -1,7 +1,9 @@
-// The sample project the data builder leaves in 我的工程文件: two priced unit projects whose stored
-// figures add up row by row, whose owner's management fee follows its progressive scale, whose fee
-// summary, estimate total and status bar show one figure, whose material prices are worked out on
-// their own sheet, and which a fresh recalculation leaves exactly as shipped.
+// The sample projects the data builder leaves in 我的工程文件. The budget: two priced unit projects
+// whose stored figures add up row by row, whose owner's management fee follows its progressive
+// scale, whose fee summary, estimate total and status bar show one figure, whose material prices
+// are worked out on their own sheet, whose road is 5 km long, and which a fresh recalculation leaves
+// exactly as shipped. The bid: bill items of chapters 100 to 700 with their sub-items, day work and
+// the provisional sum, its 投标报价汇总 the estimate's total, and a recalculation leaving it as shipped.
 
 #include "calc/engine.h"
 #include "calc/feetablecalc.h"
@@ -33,6 +35,7 @@ using ostrel::val;
 using ostrel::store::Database;
 
 const QString kSample = QStringLiteral("我的工程文件/示例公路工程.qzgl");
+const QString kBidSample = QStringLiteral("我的工程文件/示例公路工程投标文件.qzgl");
 
 double cents(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -178,8 +181,9 @@ TEST(SampleProject, EveryTotalIsTheSumOfItsRows) {
     EXPECT_NEAR(c, jgf + cents(a * 0.02) + cents(a * 0.001), 0.02);
     EXPECT_NEAR(d, (a + part("2") + c) * 0.03, 0.01);
     EXPECT_NEAR(f.zzj, a + part("2") + c + d, 0.01);
-    // The fee summary charges the same management fee on the same part one.
-    EXPECT_NEAR(val(db.scalar(QStringLiteral("SELECT je FROM hzb WHERE sy = ? AND mc = '建设单位(业主)管理费'"), {unit})), jgf, 0.01);
+    // The fee summary's part three and contingency are the estimate's.
+    EXPECT_NEAR(val(db.scalar(QStringLiteral("SELECT je FROM hzb WHERE sy = ? AND mc = '第三部分 工程建设其他费用'"), {unit})), c, 0.01);
+    EXPECT_NEAR(val(db.scalar(QStringLiteral("SELECT je FROM hzb WHERE sy = ? AND mc = '预备费'"), {unit})), d, 0.01);
     // The fee summary's part one is the estimate's part one, and its total the unit total: the
     // summary works each line to the cent, the estimate's formula rows keep three decimals.
     EXPECT_NEAR(val(db.scalar(QStringLiteral("SELECT je FROM hzb WHERE sy = ? AND mc = '第一部分 建筑安装工程费'"), {unit})), a, 0.005);
@@ -187,47 +191,155 @@ TEST(SampleProject, EveryTotalIsTheSumOfItsRows) {
   }
 }
 
+// The road of the sample is 5 km long, as its items are: the unit's top rows in road kilometres
+// have that quantity, and the figure per kilometre is the unit total over it.
+TEST(SampleProject, TheRoadIsFiveKilometres) {
+  const Database db = ostrel::test::openBuilt(kSample, ostrel::test::builtKeys().project);
+  const QList<int> all = units(db);
+  const double lengths[] = {5, 0.26};
+  for (int k = 0; k < all.size(); ++k) {
+    const int unit = all[k];
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'sl'"), {unit}).toDouble(), lengths[k]);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = ? AND lbid <= 2 AND dw = '公路公里' AND gcl <> ?"),
+                        {unit, lengths[k]}).toInt(), 0);
+    const double zzj = val(db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {unit}));
+    const double top = val(db.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE sy = ? AND bg = 1 AND lbid = 1"), {unit}));
+    EXPECT_DOUBLE_EQ(top, lengths[k]);
+    EXPECT_NEAR(val(db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'jjzb'"), {unit})), zzj / lengths[k], 0.01);
+  }
+  const double perKm = val(db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'jjzb'"), {all[0]}));
+  EXPECT_GT(perKm, 5e6);
+  EXPECT_LT(perKm, 2e7) << "a first-class road costs some ten million yuan per kilometre";
+}
+
 TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
-  ostrel::test::TestHome home;
-  ASSERT_TRUE(QFile::copy(ostrel::test::builtPath(kSample), home.file(kSample)));
-  QFile::setPermissions(home.file(kSample), QFile::permissions(home.file(kSample)) | QFile::WriteOwner);
-  ostrel::Documents docs;
-  docs.bindLibrary = [](ostrel::DocSlot& doc) { return ostrel::library::bindDocumentLibrary(doc, ostrel::library::libraryPath(doc.dekmc)); };
-  docs.xtdb = Database::open(home.file(QStringLiteral("定额文件/st.stk")), QString(), ostrel::store::OpenMode::ReadOnly);
-  docs.setdb = Database::open(home.file(QStringLiteral("glzj.sys")), QString(), ostrel::store::OpenMode::ReadOnly);
-  const auto opened = ostrel::document::openfile(docs, 0, home.file(kSample), [](auto&) { return false; });
-  ASSERT_EQ(opened.status, ostrel::document::OpenStatus::Opened);
-  ostrel::DocSlot& doc = docs.slot(0);
-  for (const int unit : units(doc.gcdb)) {
-    const Figures shipped = figures(doc.gcdb, unit);
-    ASSERT_TRUE(ostrel::document::opendb(docs, 0, unit).has_value());
-    // What the program runs before it shows results: the self-procured material sheet, the
-    // material prices taken from it, the labour-material-machine summary, then the estimate.
-    const auto sheet10 = doc.gcdb.query(QStringLiteral("SELECT debh FROM tjb WHERE sy = ? AND bg = 10 AND lbid = 1"), {unit});
-    if (!sheet10.empty()) {
-      ostrel::calc::recalculateUnit(doc, 10);
-      for (const auto& r : sheet10) {
-        const QString code = r[0].toString();
-        const double dj = val(doc.gcdb.scalar(QStringLiteral("SELECT dj FROM tjb WHERE sy = ? AND bg = 10 AND debh = ?"), {unit, code}));
-        ASSERT_TRUE(ostrel::calc::jsclj(doc, unit, ostrel::calc::kDedj, dj, code).done);
+  for (const QString& sample : {kSample, kBidSample}) {
+    SCOPED_TRACE(sample.toStdString());
+    ostrel::test::TestHome home;
+    ASSERT_TRUE(QFile::copy(ostrel::test::builtPath(sample), home.file(sample)));
+    QFile::setPermissions(home.file(sample), QFile::permissions(home.file(sample)) | QFile::WriteOwner);
+    ostrel::Documents docs;
+    docs.bindLibrary = [](ostrel::DocSlot& doc) { return ostrel::library::bindDocumentLibrary(doc, ostrel::library::libraryPath(doc.dekmc)); };
+    docs.xtdb = Database::open(home.file(QStringLiteral("定额文件/st.stk")), QString(), ostrel::store::OpenMode::ReadOnly);
+    docs.setdb = Database::open(home.file(QStringLiteral("glzj.sys")), QString(), ostrel::store::OpenMode::ReadOnly);
+    const auto opened = ostrel::document::openfile(docs, 0, home.file(sample), [](auto&) { return false; });
+    ASSERT_EQ(opened.status, ostrel::document::OpenStatus::Opened);
+    ostrel::DocSlot& doc = docs.slot(0);
+    for (const int unit : units(doc.gcdb)) {
+      const Figures shipped = figures(doc.gcdb, unit);
+      ASSERT_TRUE(ostrel::document::opendb(docs, 0, unit).has_value());
+      // What the program runs before it shows results: the self-procured material sheet, the
+      // material prices taken from it, the labour-material-machine summary, then the estimate.
+      const auto sheet10 = doc.gcdb.query(QStringLiteral("SELECT debh FROM tjb WHERE sy = ? AND bg = 10 AND lbid = 1"), {unit});
+      if (!sheet10.empty()) {
+        ostrel::calc::recalculateUnit(doc, 10);
+        for (const auto& r : sheet10) {
+          const QString code = r[0].toString();
+          const double dj = val(doc.gcdb.scalar(QStringLiteral("SELECT dj FROM tjb WHERE sy = ? AND bg = 10 AND debh = ?"), {unit, code}));
+          ASSERT_TRUE(ostrel::calc::jsclj(doc, unit, ostrel::calc::kDedj, dj, code).done);
+        }
+      }
+      ostrel::calc::rcj(doc, unit, 0);
+      ostrel::calc::jsrcjhj(doc, unit);
+      const auto result = ostrel::calc::recalculateUnit(doc, 1);
+      ostrel::calc::loadqtfy(doc, unit);
+      ASSERT_TRUE(result.total.has_value());
+      const Figures again = figures(doc.gcdb, unit);
+      EXPECT_DOUBLE_EQ(*result.total, shipped.zzj);
+      EXPECT_DOUBLE_EQ(again.zzj, shipped.zzj);
+      EXPECT_DOUBLE_EQ(again.summary, shipped.summary);
+      // The status bar shows the estimate's total; the fee summary's total is the same to the cent.
+      EXPECT_EQ(result.statusText, Compute::statusText(again.zzj));
+      EXPECT_NEAR(again.summary, again.zzj, kOneCent);
+      for (auto it = shipped.hj.constBegin(); it != shipped.hj.constEnd(); ++it) {
+        EXPECT_DOUBLE_EQ(again.hj.value(it.key()), it.value()) << "row " << it.key();
       }
     }
-    ostrel::calc::rcj(doc, unit, 0);
-    ostrel::calc::jsrcjhj(doc, unit);
-    const auto result = ostrel::calc::recalculateUnit(doc, 1);
-    ostrel::calc::loadqtfy(doc, unit);
-    ASSERT_TRUE(result.total.has_value());
-    const Figures again = figures(doc.gcdb, unit);
-    EXPECT_DOUBLE_EQ(*result.total, shipped.zzj);
-    EXPECT_DOUBLE_EQ(again.zzj, shipped.zzj);
-    EXPECT_DOUBLE_EQ(again.summary, shipped.summary);
-    // The status bar shows the estimate's total; the fee summary's total is the same to the cent.
-    EXPECT_EQ(result.statusText, Compute::statusText(again.zzj));
-    EXPECT_NEAR(again.summary, again.zzj, kOneCent);
-    for (auto it = shipped.hj.constBegin(); it != shipped.hj.constEnd(); ++it) {
-      EXPECT_DOUBLE_EQ(again.hj.value(it.key()), it.value()) << "row " << it.key();
+  }
+}
+
+// 02表 counts the resources of the estimate's chapters (machine shifts broken into their labour and
+// fuel); 总工料机 and 工料机分析 count every line of the unit, the self-procured material sheet
+// included. Their labour and diesel differ by exactly that sheet, and each form says what it counts.
+TEST(SampleProject, TheResourceFormsDifferByTheSelfProcuredSheetAndSaySo) {
+  const Database db = ostrel::test::openBuilt(kSample, ostrel::test::builtKeys().project);
+  const int unit = units(db).at(0);
+  const QString bySheet = QStringLiteral(
+      "WITH direct AS (SELECT h.cjid, sum(t.gcl * h.shl * h.xs) AS q FROM hlb h JOIN tjb t ON t.id = h.id "
+      "                WHERE t.sy = ?1 AND t.bg = ?2 AND h.cjlb <> 4 GROUP BY h.cjid) "
+      "SELECT coalesce((SELECT q FROM direct WHERE cjid = ?3), 0) + "
+      "       coalesce((SELECT sum(d.q * p.sl) FROM direct d JOIN cjphb p ON p.phid = d.cjid JOIN cjb c ON c.cjid = d.cjid "
+      "                 WHERE c.cjlb = 3 AND p.cjid = ?3), 0)");
+  for (const char* code : {"1", "1052"}) {  // 人工, 柴油
+    const double estimate = val(db.scalar(bySheet, {unit, 1, QString::fromLatin1(code)}));
+    const double selfProcured = val(db.scalar(bySheet, {unit, 10, QString::fromLatin1(code)}));
+    const double summary = val(db.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = ? AND cjid = ?"), {unit, QString::fromLatin1(code)}));
+    EXPECT_GT(selfProcured, 0) << code;
+    EXPECT_NEAR(summary, estimate + selfProcured, 1e-6) << code;
+  }
+  const auto footer = [](const char* form) {
+    QFile f(ostrel::test::builtPath(QStringLiteral("报表文件/") + QString::fromUtf8(form)));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  EXPECT_TRUE(footer("公路概预算/人工主要材料机械台班数量汇总表.glbb").contains(QStringLiteral("不含自采材料计算表的辅助生产数量")));
+  EXPECT_TRUE(footer("公路清单/人工主要材料机械台班数量汇总表.glbb").contains(QStringLiteral("不含自采材料计算表的辅助生产数量")));
+  EXPECT_TRUE(footer("公路概预算/总工料机.glbb").contains(QStringLiteral("含自采材料计算表的辅助生产数量")));
+}
+
+// The bid sample: bill items of every chapter from 100 to 700, priced by quota sub-items (some of
+// them converted) or, for the general items, by a base formula; day work and the provisional sum
+// of the bill; every bill item's total its rounded unit price times its quantity.
+TEST(BidSampleProject, BillItemsOfEveryChapterWithTheirSubItems) {
+  const Database db = ostrel::test::openBuilt(kBidSample, ostrel::test::builtKeys().project);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '计价方式'")).toString(), QStringLiteral("1"));
+  const QList<int> all = units(db);
+  ASSERT_EQ(all.size(), 1);
+  const int unit = all[0];
+  for (const char* chapter : {"100", "200", "300", "400", "500", "600", "700"}) {
+    EXPECT_GT(val(db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE sy = ? AND lbid = 2 AND strMe = ?"), {unit, QString::fromLatin1(chapter)})), 0)
+        << chapter;
+  }
+  EXPECT_GE(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '清单' AND fs <> 0")).toInt(), 20);
+  EXPECT_GE(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '子目' AND deh LIKE '%换%'")).toInt(), 5);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tjb t WHERE lb = '子目' AND (hj IS NULL OR hj <= 0 OR "
+                                     "NOT EXISTS (SELECT 1 FROM hlb h WHERE h.id = t.id))")).toInt(), 0);
+  const auto bills = db.query(QStringLiteral("SELECT id, dj, gcl, hj, js FROM tjb p WHERE sy = ? AND lb = '清单' AND fs <> 0"), {unit});
+  for (const auto& b : bills) {
+    EXPECT_GT(val(b[3]), 0) << "bill " << b[0].toLongLong();
+    if (b[4].toString().isEmpty()) {
+      EXPECT_DOUBLE_EQ(val(b[3]), cents(val(b[1]) * val(b[2]))) << "bill " << b[0].toLongLong();
     }
   }
+}
+
+TEST(BidSampleProject, EveryTotalIsTheSumOfItsRows) {
+  const Database db = ostrel::test::openBuilt(kBidSample, ostrel::test::builtKeys().project);
+  const int unit = units(db).at(0);
+  const Figures f = figures(db, unit);
+  // Rows without a formula carry the sum of their children, but for the bill items priced by their
+  // sub-items, which carry their unit price times their quantity.
+  for (const auto& parent : db.query(QStringLiteral("SELECT id, hj FROM tjb p WHERE sy = ? AND bg = 1 AND (js IS NULL OR js = '') "
+                                                    "AND lb <> '清单' AND EXISTS (SELECT 1 FROM tjb c WHERE c.sybh = p.id)"), {unit})) {
+    double sum = 0;
+    for (const auto& c : db.query(QStringLiteral("SELECT hj FROM tjb WHERE sybh = ?"), {parent[0]})) sum += val(c[0]);
+    EXPECT_NEAR(val(parent[1]), sum, 0.005) << "row " << parent[0].toLongLong();
+  }
+  const auto chapter = [&](const char* code) {
+    return val(db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE sy = ? AND bg = 1 AND lbid = 2 AND strMe = ?"), {unit, QString::fromLatin1(code)}));
+  };
+  double bill = 0;
+  for (const char* c : {"100", "200", "300", "400", "500", "600", "700"}) bill += chapter(c);
+  const double dayWork = val(db.scalar(QStringLiteral("SELECT je FROM qtgzf WHERE sy = ? AND hj <> 0"), {unit}));
+  EXPECT_GT(dayWork, 0);
+  EXPECT_NEAR(chapter("800"), dayWork, 0.005);
+  EXPECT_NEAR(chapter("900"), bill * 0.05, 0.005);
+  EXPECT_NEAR(f.zzj, bill + chapter("800") + chapter("900"), 0.01);
+  EXPECT_NEAR(val(db.scalar(QStringLiteral("SELECT je FROM hzb WHERE sy = ? AND mc = '第100章至第700章清单合计'"), {unit})), bill, 0.01);
+  EXPECT_NEAR(f.summary, f.zzj, kOneCent);
+  // The general items priced on the bill: 0.3 % and 1.5 % of chapters 200 to 700.
+  double works = bill - chapter("100");
+  EXPECT_NEAR(val(db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE sy = ? AND strMe = '101-1-a'"), {unit})), works * 0.003, 0.01);
+  EXPECT_NEAR(val(db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE sy = ? AND strMe = '102-3'"), {unit})), works * 0.015, 0.01);
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ QString TestHome::builtHome() { return QStringLiteral(OSTREL_BUILD_HOME); }
 TestHome::TestHome() {
   if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
   copyTree(builtHome(), dir_.path());
-  // A test's 我的工程文件 starts empty: the shipped sample project is read from the built folder.
-  QFile::remove(dir_.path() + QStringLiteral("/我的工程文件/示例公路工程.qzgl"));
+  // A test's 我的工程文件 starts empty: the shipped sample projects are read from the built folder.
+  const QDir projects(dir_.path() + QStringLiteral("/我的工程文件"));
+  for (const QString& f : projects.entryList({QStringLiteral("*.qzgl")}, QDir::Files)) QFile::remove(projects.filePath(f));
   previousHome_ = ProgramFolder::home();
   ProgramFolder::setHome(dir_.path());
   Keys::reload();

@@ -55,38 +55,60 @@ QString text(const QJsonObject& o, const char* key) {
   return v;
 }
 
-// The estimate rows of one unit below part one of its skeleton: standard items by their code in
-// the item table (with the items above them that the unit lacks) and quota sub-items under them.
+// The estimate rows of one unit below the chapters of its skeleton: standard items by their code in
+// the unit's item table (with the items above them that the unit lacks) and quota sub-items under
+// them. In a bill project an item whose code holds "-" is a bill item (清单), counted in the bill
+// when it has no items below it, as the sheet inserts it.
 class UnitRows {
  public:
-  UnitRows(DocSlot& doc, const store::Database& xtdb) : doc_(doc), db_(doc.gcdb), xtdb_(xtdb) {
-    // The parts of the skeleton by their codes (1 part one, 2, 3, 4).
+  UnitRows(DocSlot& doc, const store::Database& xtdb, int itemKind, bool bill) : doc_(doc), db_(doc.gcdb), xtdb_(xtdb), kind_(itemKind), bill_(bill) {
+    // The chapters of the skeleton by their codes (1 part one, 2, 3, 4; 100 … 700 of a bill).
     for (const store::Row& r : db_.query(QStringLiteral("SELECT strMe, id FROM tjb WHERE sy = ? AND bg = 1 AND lbid = 2 AND strMe IS NOT NULL"),
                                          {doc.dqsy})) {
       rows_.insert(r[0].toString(), r[1].toLongLong());
     }
-    if (!rows_.contains(QStringLiteral("1"))) fail(QStringLiteral("sample project: the unit has no part one"));
+    if (rows_.isEmpty()) fail(QStringLiteral("sample project: the unit has no chapters"));
   }
 
   // The row of a standard item, made (with its missing ancestors) when the unit lacks it.
   qint64 item(const QString& code) {
     if (const auto found = rows_.constFind(code); found != rows_.constEnd()) return *found;
-    const auto entry = xtdb_.queryOne(QStringLiteral("SELECT WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz, Class FROM 项目表 "
-                                                     "WHERE PType = 1 AND FType = 1 AND strMe = ? ORDER BY id"),
-                                      {code});
+    const auto entry = xtdb_.queryOne(QStringLiteral("SELECT WBS, Parent, strMe, intMe, Name, Unit, gs, bl, sz, Class, "
+                                                     "(SELECT p.strMe FROM 项目表 p WHERE p.PType = i.PType AND p.FType = i.FType AND p.WBS = i.Parent), "
+                                                     "EXISTS (SELECT 1 FROM 项目表 c WHERE c.PType = i.PType AND c.FType = i.FType AND c.Parent = i.WBS) "
+                                                     "FROM 项目表 i WHERE PType = ? AND FType = 1 AND strMe = ? ORDER BY id"),
+                                      {kind_, code});
     if (!entry) fail(QStringLiteral("sample project: no standard item ") + code);
-    const QString parentCode = (*entry)[2].toString().left((*entry)[2].toString().size() - 2);
-    if (parentCode.isEmpty()) fail(QStringLiteral("sample project: no part for ") + code);
-    const qint64 parent = item(parentCode);
+    const QString parentCode = (*entry)[10].toString();
+    if (parentCode.isEmpty()) fail(QStringLiteral("sample project: no chapter for ") + code);
+    // A bill item ticked in the standard tree goes under the nearest item above it that the unit
+    // has (its chapter at least), as the sheet inserts it; a budget item brings its ancestors.
+    const qint64 parent = bill_ ? nearest(parentCode) : item(parentCode);
     const qint64 id = nextId();
+    const bool billItem = bill_ && code.contains(QLatin1Char('-'));
     db_.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, syid, st, lbid, bg, WBS, Parent, strMe, intMe, deh, mc, dw, js, bl, gf, "
-                               "lb, gcl, zj) VALUES (?, ?, ?, ?, -1, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '分项', 0, "
+                               "lb, fs, gcl, zj) VALUES (?, ?, ?, ?, -1, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, "
                                "(SELECT zj FROM tjb WHERE id = ?))"),
                 {id, parent, doc_.dqsy, id, (*entry)[9], (*entry)[0], (*entry)[1], (*entry)[2], (*entry)[3], (*entry)[2],
-                 (*entry)[4], (*entry)[5], (*entry)[6], (*entry)[7], val((*entry)[8]) != 0 ? -1 : 0, parent});
+                 (*entry)[4], (*entry)[5], (*entry)[6], (*entry)[7], val((*entry)[8]) != 0 ? -1 : 0,
+                 billItem ? QStringLiteral("清单") : QStringLiteral("分项"), billItem ? QVariant(!(*entry)[11].toBool() ? -1 : 0) : QVariant(), parent});
     rows_.insert(code, id);
     return id;
   }
+
+  // The row of the nearest item at or above code that the unit has.
+  qint64 nearest(QString code) const {
+    while (!rows_.contains(code)) {
+      code = xtdb_.scalar(QStringLiteral("SELECT p.strMe FROM 项目表 i JOIN 项目表 p ON p.PType = i.PType AND p.FType = i.FType AND p.WBS = i.Parent "
+                                         "WHERE i.PType = ? AND i.FType = 1 AND i.strMe = ?"),
+                          {kind_, code}).toString();
+      if (code.isEmpty()) fail(QStringLiteral("sample project: no chapter above a bill item"));
+    }
+    return rows_.value(code);
+  }
+
+  // A base formula of its own (计算基数): the row's total is the formula's value.
+  void formula(qint64 id, const QString& js) { db_.execute(QStringLiteral("UPDATE tjb SET js = ? WHERE id = ?"), {js, id}); }
 
   void quantity(qint64 id, double q) { db_.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {q, id}); }
 
@@ -148,22 +170,37 @@ class UnitRows {
   DocSlot& doc_;
   const store::Database& db_;
   const store::Database& xtdb_;
+  int kind_;   // PType of the unit's item table
+  bool bill_;  // a bill-of-quantities project (招标文件, 投标文件)
   QHash<QString, qint64> rows_;  // standard-item code → row
 };
 
-void fillUnit(DocSlot& doc, const store::Database& xtdb, const QJsonObject& unit) {
+// The item table of the sample's kind: PType of 项目表 and whether it is a bill of quantities.
+struct ItemKind {
+  int table = 1;
+  bool bill = false;
+};
+
+void fillUnit(DocSlot& doc, const store::Database& xtdb, ItemKind kind, const QJsonObject& unit) {
   store::Transaction tx(doc.gcdb);
-  UnitRows rows(doc, xtdb);
+  UnitRows rows(doc, xtdb, kind.table, kind.bill);
   for (const QJsonValue& v : unit.value(QStringLiteral("items")).toArray()) {
     const QJsonObject item = v.toObject();
     const qint64 id = rows.item(text(item, "code"));
     rows.quantity(id, item.value(QStringLiteral("quantity")).toDouble());
+    if (const QString js = item.value(QStringLiteral("formula")).toString(); !js.isEmpty()) rows.formula(id, js);
     rows.subItems(id, item.value(QStringLiteral("quotas")).toArray());
   }
   rows.renumber(1);
   for (const QJsonValue& v : unit.value(QStringLiteral("information")).toArray()) {
     doc.gcdb.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE sy = ? AND bl = ?"),
                      {v.toArray().at(1).toString(), doc.dqsy, v.toArray().at(0).toString()});
+  }
+  // The route length, as typed on the file-attributes page: the top rows measured in road
+  // kilometres take it as their quantity.
+  if (const double length = unit.value(QStringLiteral("length")).toDouble(); length > 0) {
+    doc.gcdb.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE sy = ? AND bl = 'sl'"), {QString::number(length), doc.dqsy});
+    doc.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE dw IN ('公路公里', 'km') AND lbid <= 2 AND sy = ?"), {length, doc.dqsy});
   }
   tx.commit();
 }
@@ -184,7 +221,7 @@ void check(const calc::MaterialResult& r, const QString& code) {
 // The unit-price calculations of the unit's materials (材料计算): the card's fields, its freight lines
 // and, for a self-procured material, its row of sheet 10 with the quota sub-items of quarrying,
 // loading and haul, whose unit price becomes the material's source price.
-void materialPrices(DocSlot& doc, const store::Database& xtdb, const QJsonArray& materials) {
+void materialPrices(DocSlot& doc, const store::Database& xtdb, ItemKind kind, const QJsonArray& materials) {
   const int unit = doc.dqsy;
   // The numeric fields a description may give, as the calculation grid takes them.
   const std::pair<const char*, int> numbers[] = {{"ycshl", calc::kYcshl}, {"ywshl", calc::kYwshl}, {"cgbgfl", calc::kCgbgfl},
@@ -210,7 +247,7 @@ void materialPrices(DocSlot& doc, const store::Database& xtdb, const QJsonArray&
     }
     if (own.isEmpty()) continue;
     store::Transaction tx(doc.gcdb);
-    UnitRows rows(doc, xtdb);
+    UnitRows rows(doc, xtdb, kind.table, kind.bill);
     const qint64 row = doc.gcdb.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = 10 AND debh = ?"), {unit, code}).toLongLong();
     if (row == 0) fail(QStringLiteral("sample project: no self-procured row for ") + code);
     rows.quantity(row, own.value(QStringLiteral("quantity")).toDouble());
@@ -231,13 +268,15 @@ void materialPrices(DocSlot& doc, const store::Database& xtdb, const QJsonArray&
 }
 
 // The machine shifts and mixes priced again from their breakdowns by the resource summary, the
-// estimate recalculated, the fee tables computed and the estimate recalculated with their totals.
+// estimate recalculated, the fee tables computed, the estimate recalculated with their totals (a
+// bill's day work is the 计日工 table's) and the fee tables computed again from its rows.
 void compute(DocSlot& doc) {
   calc::rcj(doc, doc.dqsy, 0);
   calc::jsrcjhj(doc, doc.dqsy);
   calc::recalculateUnit(doc, 1);
   calc::loadqtfy(doc, doc.dqsy);
   calc::recalculateUnit(doc, 1);
+  calc::loadqtfy(doc, doc.dqsy);
 }
 
 // The project's rich-text pages (封面, 总说明): HTML files beside the description, stored as the
@@ -286,6 +325,12 @@ void buildSampleProject(const QString& descriptionPath, const QString& distDir) 
   request.sgdw = description.value(QStringLiteral("sgdw")).toString();
   request.bzr = description.value(QStringLiteral("bzr")).toString();
   request.unitName = text(units.first().toObject(), "name");
+  ItemKind kind;
+  const auto table = docs.xtdb.queryOne(QStringLiteral("SELECT wjlb FROM 项目表类别 WHERE jjlb = ? AND mc = ? AND note = ? ORDER BY rowid"),
+                                        {request.jjlb, request.category, request.itemTable});
+  if (!table) fail(QStringLiteral("sample project: no item table ") + request.itemTable);
+  kind.table = (*table)[0].toInt();
+  kind.bill = request.jjlb <= 1;
   const QString folder = ProgramFolder::path(QStringLiteral("我的工程文件"));
   const manager::WizardOutcome made = manager::createProject(folder, request.templateName, request, sources);
   if (!made.ok) fail(QStringLiteral("sample project: ") + made.message);
@@ -307,7 +352,7 @@ void buildSampleProject(const QString& descriptionPath, const QString& distDir) 
   };
   for (int k = 0; k < units.size(); ++k) {
     use(k);
-    fillUnit(doc, docs.xtdb, units.at(k).toObject());
+    fillUnit(doc, docs.xtdb, kind, units.at(k).toObject());
     applyPrices(doc, priceFile);
   }
   // Material prices are the project's own: worked out once, on the sheet 10 of the unit that lists them.
@@ -315,7 +360,7 @@ void buildSampleProject(const QString& descriptionPath, const QString& distDir) 
     const QJsonArray materials = units.at(k).toObject().value(QStringLiteral("materials")).toArray();
     if (materials.isEmpty()) continue;
     use(k);
-    materialPrices(doc, docs.xtdb, materials);
+    materialPrices(doc, docs.xtdb, kind, materials);
   }
   for (int k = 0; k < units.size(); ++k) {
     use(k);
