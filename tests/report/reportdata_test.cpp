@@ -313,7 +313,10 @@ TEST(ReportData, FormsOfTheResourceSummaryWaitForIt) {
     Shown s = show(sample, {}, QStringLiteral("公路概预算/%1.glbb").arg(QString::fromUtf8(name)));
     EXPECT_EQ(s.records().count(), 0) << name;
     EXPECT_EQ(sample.doc().bbys, 0) << name;
-    const Box* notice = s.session->report().tmpl().reportHeaders.value(0).box(QStringLiteral("hzts"));
+    // The header is read where the report keeps it: a copy of it would take the box with it.
+    const QList<Section>& headers = s.session->report().tmpl().reportHeaders;
+    ASSERT_FALSE(headers.isEmpty()) << name;
+    const Box* notice = headers.first().box(QStringLiteral("hzts"));
     ASSERT_TRUE(notice) << name;
     EXPECT_EQ(notice->text, kAwaitsSummaryNotice);
     EXPECT_TRUE(pdfText(s.out).remove(QLatin1Char(' ')).contains(QStringLiteral("尚未生成"))) << name;
