@@ -85,7 +85,7 @@ SourceTable readXlsxTable(const QString& path, const QString& name) {
   for (auto it = sheet->cells.begin(); it != sheet->cells.end(); ++it) {
     if (it.key().first != lastRow) {
       grid.emplace_back();
-      for (int c = 0; c < sheet->columnCount; ++c) grid.back() << QString();
+      grid.back().resize(sheet->columnCount);
       lastRow = it.key().first;
     }
     grid.back()[it.key().second] = cellText(it.value());

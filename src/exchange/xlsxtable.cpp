@@ -24,13 +24,13 @@ std::optional<library::WorkbookTable> readXlsxTable(const QString& path, QString
     return std::nullopt;
   }
   table.resize(size_t(sheet.rowCount));
-  for (const auto& [r, width] : widths) {
-    QStringList& row = table[size_t(r)];
-    for (int c = 0; c < width; ++c) {
-      const QVariant v = sheet.cell(r, c);
-      if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) row << numberText(v.toDouble());
-      else row << v.toString();
-    }
+  // The cells in their order, each row padded up to its next cell.
+  for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) {
+    QStringList& row = table[size_t(it.key().first)];
+    if (row.size() < it.key().second) row.resize(it.key().second);
+    const QVariant& v = it.value();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) row << numberText(v.toDouble());
+    else row << v.toString();
   }
   return table;
 }

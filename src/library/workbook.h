@@ -15,8 +15,8 @@ namespace ostrel::library {
 using WorkbookTable = std::vector<QStringList>;
 
 // The most cells a sheet read as a table may hold, counted over the rows that hold cells, each as
-// wide as the table (some 100 MB of empty texts): the windows that show a larger table would stall.
-inline constexpr qint64 kMaxTableCells = 4'000'000;
+// wide as the table (some 50 MB of empty texts): the windows that show a larger table would stall.
+inline constexpr qint64 kMaxTableCells = 2'000'000;
 // Why a sheet of rows × columns is not read (the text for the user).
 QString tableTooLarge(qint64 rows, qint64 columns);
 
