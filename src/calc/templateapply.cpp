@@ -5,6 +5,7 @@
 #include "calc/unitmap.h"
 #include "document/documentsettings.h"
 #include "document/projectfile.h"
+#include "store/fileerrors.h"
 
 #include <QStringList>
 
@@ -63,7 +64,7 @@ QString templatePassword(const QString& path) {
 void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(const store::Database&)>& alsoInTransaction) {
   if (!document::isProjectFile(path)) throw store::StoreError(document::formatMessage());
   const store::Database& db = doc.gcdb;
-  {
+  try {
     AttachedFile source(db, path, Keys::current().project, kAlias);
     QStringList needed = unitTables();
     needed << QStringLiteral("bb") << QStringLiteral("zjb") << QStringLiteral("xtxx");
@@ -87,6 +88,11 @@ void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(c
     }
     if (alsoInTransaction) alsoInTransaction(db);
     tx.commit();
+  } catch (const store::StoreError& e) {
+    // A template damaged past its first pages fails only while it is copied: it is named as a file
+    // in the wrong format, not in the engine's words.
+    if (store::isDamagedFile(e)) throw store::StoreError(document::formatMessage(), e.code());
+    throw;
   }
   document::applySettings(db, doc);
   doc.fygx = true;

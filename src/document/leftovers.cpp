@@ -19,6 +19,7 @@ int removeLeftoverTemporaryFiles() {
   int removed = store::removeLeftoverTemporaryFiles(home);
   QDirIterator folders(home, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
   while (folders.hasNext()) removed += store::removeLeftoverTemporaryFiles(folders.next());
+  store::removeStaleLocks();
   return removed;
 }
 

@@ -33,7 +33,9 @@ store::Database openProjectFile(const QString& path, store::OpenMode mode) {
 }
 
 void checkProjectTables(const store::Database& db) {
-  if (!db.hasTable(QStringLiteral("tjb")) || !db.hasTable(QStringLiteral("zjb")) || !db.hasTable(QStringLiteral("hlb"))) {
+  // Without xmb (its projects and unit projects) a file would open as an empty project.
+  if (!db.hasTable(QStringLiteral("tjb")) || !db.hasTable(QStringLiteral("zjb")) || !db.hasTable(QStringLiteral("hlb")) ||
+      !db.hasTable(QStringLiteral("xmb"))) {
     throw store::StoreError(formatMessage());
   }
 }

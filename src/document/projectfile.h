@@ -16,7 +16,7 @@ QString missingFileMessage();    // "当前要打开的工程文件不存在!"
 QString inUseMessage(const QString& name);  // "对不起![name]的文件不能直接打开,可能此文件已打开"
 
 // Opens a project file (or a working copy) with the project-file key. The file is accepted when it
-// opens and holds the user tables tjb, zjb and hlb (the engine's own tables are not looked at); anything
+// opens and holds the user tables tjb, zjb, hlb and xmb (the engine's own tables are not looked at); anything
 // else raises store::StoreError with formatMessage() as its message. The file is not changed.
 store::Database openProjectFile(const QString& path, store::OpenMode mode);
 // Raises StoreError (formatMessage) unless db has the tables of a project file.

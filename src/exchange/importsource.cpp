@@ -68,11 +68,28 @@ SourceTable readXlsxTable(const QString& path, const QString& name) {
   if (!book) throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
   const XlsxSheet* sheet = name.isEmpty() && !book->sheets.isEmpty() ? &book->sheets.front() : book->sheet(name);
   if (!sheet) throw SourceError(QStringLiteral("工作表[%1]不存在！").arg(name));
-  std::vector<QStringList> grid(size_t(sheet->rowCount));
-  for (auto& row : grid) {
-    for (int c = 0; c < sheet->columnCount; ++c) row << QString();
+  // Only the rows that hold cells are made (empty rows are left out in any case): a sheet with one
+  // cell far down and to the right is one row, not a million.
+  qint64 rows = 0;
+  int lastRow = -1;
+  for (auto it = sheet->cells.keyBegin(); it != sheet->cells.keyEnd(); ++it) {
+    if (it->first != lastRow) ++rows;
+    lastRow = it->first;
   }
-  for (auto it = sheet->cells.begin(); it != sheet->cells.end(); ++it) grid[size_t(it.key().first)][it.key().second] = cellText(it.value());
+  if (rows * sheet->columnCount > library::kMaxTableCells) {
+    throw SourceError(QStringLiteral("文件[%1]的").arg(QFileInfo(path).fileName()) + library::tableTooLarge(rows, sheet->columnCount));
+  }
+  std::vector<QStringList> grid;
+  grid.reserve(size_t(rows));
+  lastRow = -1;
+  for (auto it = sheet->cells.begin(); it != sheet->cells.end(); ++it) {
+    if (it.key().first != lastRow) {
+      grid.emplace_back();
+      grid.back().resize(sheet->columnCount);
+      lastRow = it.key().first;
+    }
+    grid.back()[it.key().second] = cellText(it.value());
+  }
   return tableOfRows(std::move(grid));
 }
 
@@ -102,7 +119,29 @@ SourceTable readTextTable(const QString& path) {
   return tableOfRows(splitDelimited(text, separator));
 }
 
+// The record count a dBASE header claims, checked against the records the file can hold: a header
+// that claims more would have the reader walk them all.
+void checkDbfSize(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;  // the reader says that it cannot open the file
+  const QByteArray head = file.read(12);
+  if (head.size() < 12) throw SourceError(QStringLiteral("dBASE文件[%1]已损坏：文件头不完整！").arg(QFileInfo(path).fileName()));
+  const auto byte = [&head](int i) { return quint64(quint8(head[i])); };
+  const quint64 claimed = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+  const quint64 headerLength = byte(8) | byte(9) << 8;
+  const quint64 recordLength = byte(10) | byte(11) << 8;
+  const quint64 size = quint64(file.size());
+  const quint64 held = recordLength == 0 || size < headerLength ? 0 : (size - headerLength) / recordLength;
+  if (claimed > held) {
+    throw SourceError(QStringLiteral("dBASE文件[%1]已损坏：文件头记载有%2条记录，文件中只有%3条，不能导入！")
+                          .arg(QFileInfo(path).fileName())
+                          .arg(claimed)
+                          .arg(held));
+  }
+}
+
 SourceTable readDbfTable(const QString& path) {
+  checkDbfSize(path);
   DBFHandle dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
   if (!dbf) throw SourceError(QStringLiteral("无法打开dBASE文件[%1]！").arg(QFileInfo(path).fileName()));
   const std::unique_ptr<std::remove_pointer_t<DBFHandle>, void (*)(DBFHandle)> closer(dbf, DBFClose);
@@ -218,6 +257,17 @@ QStringList sqliteTables(const store::Database& db) {
   return names;
 }
 
+// A file that cannot be a database of any kind read here: a folder, an empty file, or one not made
+// of whole pages (every SQLite, SQLCipher and Access file is; their pages are multiples of 512
+// bytes). Asking such a file for its password would only ask again and again.
+void checkDatabaseFile(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) throw SourceError(QStringLiteral("[%1]是文件夹，不是数据库文件！").arg(info.fileName()));
+  if (!info.exists()) throw SourceError(QStringLiteral("数据库[%1]不存在！").arg(info.fileName()));
+  if (info.size() == 0) throw SourceError(QStringLiteral("文件[%1]是空的，不是数据库文件！").arg(info.fileName()));
+  if (info.size() % 512 != 0) throw SourceError(QStringLiteral("文件[%1]不是数据库文件，或已损坏！").arg(info.fileName()));
+}
+
 // A database that is neither plain SQLite nor Access is taken for a keyed file of ours.
 store::Database openKeyed(const QString& path, const QString& password) {
   if (password.isEmpty()) throw SourceError(QStringLiteral("数据库[%1]需要密码！").arg(QFileInfo(path).fileName()), true);
@@ -225,12 +275,14 @@ store::Database openKeyed(const QString& path, const QString& password) {
 }
 
 SourceTable readDatabaseTable(const QString& path, const QString& name, const QString& password) {
+  checkDatabaseFile(path);
   if (isSqliteFile(path)) return readSqliteTable(openSqlite(path, {}), name);
   if (isAccessFile(path)) return readMdbTable(path, name);
   return readSqliteTable(openKeyed(path, password), name);
 }
 
 QStringList databaseTables(const QString& path, const QString& password) {
+  checkDatabaseFile(path);
   QStringList names = isSqliteFile(path)   ? sqliteTables(openSqlite(path, {}))
                       : isAccessFile(path) ? MdbFile(path).tables()
                                            : sqliteTables(openKeyed(path, password));

@@ -7,41 +7,20 @@
 //  - rebar databases (.ggj): sums of configured fields, per `<library>.sys`;
 //  - takeoff databases (.slqd, .slbj, .slys, MDIForm1.zhwj): a whole estimate of chapters, items,
 //    sub-items and materials replacing the unit's estimate.
-// Every import writes its rows in one transaction, fills sub-items from the library with their
+// The files are read by takeofffiles.h. Every import writes its rows in one transaction, fills sub-items from the library with their
 // content and prices, and leaves the recalculation of the unit to its caller.
 
 #include "document/docslot.h"
+#include "exchange/takeofffiles.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
 namespace ostrel::exchange {
-
-// The takeoff kind of a path by the text it contains: "taj" 0, "slqd" 1, "slbj" 2, "slys" 3, the
-// last match winning; none gives 0.
-int takeoffKind(const QString& path);
-
-// Items of the system's sequential text input: separated by line ends or commas, a double-quoted
-// item may hold commas.
-QStringList sequentialItems(const QString& text);
-
-// One sub-item to add: a quota number and its quantity. naturalUnit: the quantity is in the
-// natural unit (m3 where the quota counts 100m3) and is divided by the quota's unit factor, with
-// the formula "(q*1)/f" kept.
-struct TakeoffLine {
-  QString quota;
-  double quantity = 0;
-  bool naturalUnit = false;
-};
-
-// The items of a takeoff text: "1-1-1|250|" gives 1-1-1 with 250 in the natural unit; items
-// without "|" are passed over. Every item is read (no cap).
-std::vector<TakeoffLine> tajLines(const QString& text);
 
 // Called after each sub-item was filled (inside the import's transaction): the related-quota
 // step of a concrete work; caption: the text the step shows. Answers true when it added rows.
@@ -63,36 +42,6 @@ struct TakeoffResult {
 // The lines as sub-items at the end of the unit's estimate (beside its last row when that is a
 // sub-item, below it when it is an item; refused below a chapter or total row).
 TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, const SubItemStep& step = {});
-
-// A rebar text ("code\quantity" items) mapped through 钢筋配置.gj for the document's library: the
-// table that `list` names for the library (a name the mapping database does not hold is refused)
-// and its rows code deh → quota deh1. Empty with a message when the library has no mapping.
-struct RebarMapping {
-  std::map<QString, QString> quotaOf;  // rebar code → quota number
-  QString message;
-};
-RebarMapping rebarMapping(const QString& mappingDatabase, const QString& library);
-std::vector<TakeoffLine> rebarLines(const QString& text, const RebarMapping& mapping);
-
-// The rules of `<library>.sys` that apply to a rebar database file, and the lines they give.
-struct RebarRule {
-  QString quota;
-  QString table;
-  QString condition;  // a whole query (contains "select") or the tail of one
-  int field = 0;      // the summed field's position from 0
-};
-struct RebarConfig {
-  QString filter;     // the file dialog's filter (first item)
-  QString keyName;    // the section's password item: a key of keys.ini, never the password itself
-  std::vector<RebarRule> rules;
-};
-RebarConfig rebarConfig(const QString& text, const QString& rebarPath);
-// Sums of the rules over the rebar database (read with the password), each rule whose sum is not
-// 0 a line. A rule whose query fails gives nothing.
-std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QString& password, const RebarConfig& config);
-
-// The takeoff database's libraries by index (table 定额信息); the first is its main library.
-QStringList takeoffLibraries(const QString& path);
 
 struct TakeoffImport {
   int rows = 0;              // rows written (both sheets)

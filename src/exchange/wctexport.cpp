@@ -36,17 +36,25 @@ Database copyTemplate(const QString& templ, const QString& target) {
   QFile::remove(target);
   if (!Compute::copyfile(templ, target))
     throw StoreError(S("不能生成文件[%1]!").arg(QFileInfo(target).fileName()));
-  return Database::open(target, QString(), store::OpenMode::ReadWrite);
+  try {
+    return Database::open(target, QString(), store::OpenMode::ReadWrite);
+  } catch (const StoreError& e) {
+    throw StoreError(S("数据接口文件[%1]已损坏或格式不对，不能导出！").arg(QFileInfo(templ).fileName()), e.code());
+  }
 }
 
 // Writes one file of the package in one transaction and closes it.
+// A template that is damaged, or not of the form the writer fills, is named in the message.
 template <typename Fill>
 void writeFile(const QString& templ, const QString& target, Fill fill) {
   Database out = copyTemplate(templ, target);
-  {
+  try {
     store::Transaction tx(out);
     fill(out);
     tx.commit();
+  } catch (const StoreError& e) {
+    out.close();
+    throw StoreError(S("数据接口文件[%1]已损坏或格式不对，不能导出！").arg(QFileInfo(templ).fileName()), e.code());
   }
   out.close();
 }

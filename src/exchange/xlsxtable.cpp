@@ -3,6 +3,8 @@
 #include "exchange/xlsxreader.h"
 #include "store/values.h"
 
+#include <map>
+
 namespace ostrel::exchange {
 
 std::optional<library::WorkbookTable> readXlsxTable(const QString& path, QString* error) {
@@ -11,15 +13,24 @@ std::optional<library::WorkbookTable> readXlsxTable(const QString& path, QString
   library::WorkbookTable table;
   if (book->sheets.isEmpty()) return table;
   const XlsxSheet& sheet = book->sheets.front();
-  table.reserve(size_t(sheet.rowCount));
-  for (int r = 0; r < sheet.rowCount; ++r) {
-    QStringList row;
-    for (int c = 0; c < sheet.columnCount; ++c) {
-      const QVariant v = sheet.cell(r, c);
-      if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) row << numberText(v.toDouble());
-      else row << v.toString();
-    }
-    table.push_back(std::move(row));
+  // Rows keep their places, but each is only as wide as its own last cell and rows without cells
+  // stay empty: the cells are few even where the sheet's extent is the whole worksheet.
+  std::map<int, int> widths;  // row → one past its last cell
+  for (auto it = sheet.cells.keyBegin(); it != sheet.cells.keyEnd(); ++it) widths[it->first] = it->second + 1;
+  qint64 cells = 0;
+  for (const auto& [row, width] : widths) cells += width;
+  if (cells > library::kMaxTableCells) {
+    if (error) *error = library::tableTooLarge(qint64(widths.size()), sheet.columnCount);
+    return std::nullopt;
+  }
+  table.resize(size_t(sheet.rowCount));
+  // The cells in their order, each row padded up to its next cell.
+  for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) {
+    QStringList& row = table[size_t(it.key().first)];
+    if (row.size() < it.key().second) row.resize(it.key().second);
+    const QVariant& v = it.value();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) row << numberText(v.toDouble());
+    else row << v.toString();
   }
   return table;
 }

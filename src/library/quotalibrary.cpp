@@ -2,6 +2,8 @@
 
 #include "base/keys.h"
 
+#include <QDir>
+
 namespace ostrel::library {
 
 namespace {
@@ -20,6 +22,19 @@ QString materialTableName(int n) { return n == 0 ? QStringLiteral("cjb") : QStri
 
 QuotaLibrary QuotaLibrary::open(const QString& path) {
   return QuotaLibrary(store::Database::open(path, Keys::current().library, store::OpenMode::ReadWrite));
+}
+
+QuotaLibrary QuotaLibrary::openUsable(const QString& path) {
+  const QString refused = badLibraryMessage() + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+  QuotaLibrary lib;
+  try {
+    lib = open(path);
+    if (lib.isUsable()) return lib;
+  } catch (const store::StoreError& e) {
+    throw store::StoreError(refused, e.code());
+  }
+  store::Database(lib.db()).close();
+  throw store::StoreError(refused);
 }
 
 bool QuotaLibrary::isUsable() const {

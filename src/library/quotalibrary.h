@@ -46,6 +46,10 @@ class QuotaLibrary {
   // Opens a library file shared and writable with the library key of the program folder.
   // A missing file, a wrong key or a damaged file raises store::StoreError.
   static QuotaLibrary open(const QString& path);
+  // Opens a library file that must be a library: one that cannot be opened with the library key
+  // (damaged, or of another kind) or lacks CJB or DEB (an empty file, say) raises store::StoreError
+  // with badLibraryMessage() and the file's path.
+  static QuotaLibrary openUsable(const QString& path);
 
   const store::Database& db() const { return db_; }
 

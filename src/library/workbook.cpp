@@ -27,6 +27,10 @@ struct XlsFile {
 
 }  // namespace
 
+QString tableTooLarge(qint64 rows, qint64 columns) {
+  return QStringLiteral("工作表太大（%1行×%2列），超出了可以读入的范围！请只把要导入的数据复制到新的文件中再导入。").arg(rows).arg(columns);
+}
+
 std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error) { return readXlsSheet(path, 0, error); }
 
 std::optional<QStringList> xlsSheetNames(const QString& path) {
@@ -54,6 +58,7 @@ std::optional<WorkbookTable> readXlsSheet(const QString& path, int sheet, QStrin
   unsigned short cols = 0;
   if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(sheet)) != FREEXL_OK || freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
     return fail(QStringLiteral("Excel文件中没有工作表"));
+  if (qint64(rows) * cols > kMaxTableCells) return fail(tableTooLarge(rows, cols));
   WorkbookTable table;
   table.reserve(rows);
   for (unsigned int r = 0; r < rows; ++r) {

@@ -14,6 +14,12 @@ namespace ostrel::library {
 
 using WorkbookTable = std::vector<QStringList>;
 
+// The most cells a sheet read as a table may hold, counted over the rows that hold cells, each as
+// wide as the table (some 50 MB of empty texts): the windows that show a larger table would stall.
+inline constexpr qint64 kMaxTableCells = 2'000'000;
+// Why a sheet of rows × columns is not read (the text for the user).
+QString tableTooLarge(qint64 rows, qint64 columns);
+
 // Reads the first sheet of a workbook; nothing, with the reason in error, when it cannot be read.
 using WorkbookReader = std::function<std::optional<WorkbookTable>(const QString& path, QString* error)>;
 

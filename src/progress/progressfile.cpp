@@ -75,10 +75,16 @@ ProgressFile::Creation ProgressFile::create(const QString& templatePath, const Q
 }
 
 ProgressFile ProgressFile::open(const QString& path, const QString& key) {
-  store::Database db = store::Database::open(path, key, store::OpenMode::ReadWrite);
-  for (const char* table : {"xtb", "gcxx", "xmb", "tjb", "jdsl"}) {
-    if (!db.hasTable(QString::fromLatin1(table)))
-      throw store::StoreError(QStringLiteral("不是进度文件：") + QDir::toNativeSeparators(path));
+  const QString refused = QStringLiteral("不是进度文件，或文件已损坏：") + QDir::toNativeSeparators(path);
+  store::Database db;
+  try {
+    db = store::Database::open(path, key, store::OpenMode::ReadWrite);
+    for (const char* table : {"xtb", "gcxx", "xmb", "tjb", "jdsl"}) {
+      if (!db.hasTable(QString::fromLatin1(table))) throw store::StoreError(refused);
+    }
+  } catch (const store::StoreError& e) {
+    db.close();
+    throw store::StoreError(refused, e.code());
   }
   return ProgressFile(std::move(db));
 }

@@ -222,8 +222,8 @@ QString unitQuery(const QString& query, const QString& title, int dqsy) {
   return q;
 }
 
-void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
-            int rcjbz, const FeedHooks& hooks) {
+QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
+              int rcjbz, const FeedHooks& hooks) {
   FeedState s(doc, app, report, hooks);
   s.title = report.title();
   s.rcjbz = rcjbz;
@@ -231,18 +231,26 @@ void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& r
   QString audited;
   if (s.title == QStringLiteral("总预算书审核表")) {
     audited = hooks.chooseAuditFile ? hooks.chooseAuditFile() : QString();
-    if (audited.isEmpty()) return;
+    if (audited.isEmpty()) return {};
     report.addParameter(QStringLiteral("ssysmc")).setText(Compute::getfname(audited));
   }
 
   query = unitQuery(query, s.title, doc.dqsy);
   s.sql = query;
-  s.table.load(doc.gcdb, query, params);
+  QueryLimit limit;
+  if (hooks.watchQuery) limit.keepRunning = hooks.watchQuery();
+  s.table.load(doc.gcdb, query, params, nullptr, limit);
+  limit.keepRunning = {};  // the window's watch ends with the query
+  switch (s.table.stopped()) {
+    case store::QueryWatch::Stop::Cancelled: return kQueryCancelledNotice;
+    case store::QueryWatch::Stop::TimedOut: return kQueryTimedOutNotice;
+    case store::QueryWatch::Stop::None: break;
+  }
   if (query.contains(QStringLiteral("gcxxtree"))) {
     fillRichPage(s);
-    return;
+    return {};
   }
-  if (s.table.lastRow() < 1) return;
+  if (s.table.lastRow() < 1) return {};
 
   if (s.title == QStringLiteral("总工料机")) unitSummary(s);
   if (s.title == QStringLiteral("建筑安装工程费计算数据表")) installationDataTable(s);
@@ -282,6 +290,7 @@ void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& r
   }
   if (s.title == QStringLiteral("综合单价分析表[分类显示]")) classifiedRows(s);
   finalCopy(s, records, byQuantity);
+  return {};
 }
 
 }  // namespace ostrel::report

@@ -17,10 +17,15 @@
 
 namespace ostrel::report {
 
+// Notices of a report whose query was stopped: it then shows no records.
+inline const QString kQueryCancelledNotice = QStringLiteral("报表数据的查询已被取消，本表没有输出数据。");
+inline const QString kQueryTimedOutNotice = QStringLiteral("报表数据的查询超过了规定的时间，已停止，本表没有输出数据。");
+
 // Feeds the records of the current part. query receives the text that ran; params are the values
 // of its "?" placeholders; rcjbz (non-zero when the caller prepared a per-part resource list)
-// chooses the field vocabulary.
-void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
+// chooses the field vocabulary. The query runs under the watch of the hooks and its time limit;
+// answers the notice of a query that was stopped (then no record is fed), empty otherwise.
+QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
             int rcjbz, const FeedHooks& hooks = {});
 
 // Work content of the content rows under options 14 and 15: the name, or "[code] name".

@@ -21,6 +21,10 @@ namespace ostrel::report {
 struct FeedHooks {
   std::function<QString()> chooseAuditFile;
   std::function<QString(const QStringList& entries)> chooseSupplementarySubItem;
+  // A watch for one run of the report's query: the function it gives is asked now and then with the
+  // milliseconds the query has run and answers false to cancel it (the window shows a progress
+  // dialog with 取消). Without it the query is only held to its time limit.
+  std::function<std::function<bool(qint64 elapsedMs)>()> watchQuery;
 };
 
 struct FeedState {

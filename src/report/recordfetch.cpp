@@ -32,12 +32,15 @@ QString partKey(const DocSlot& doc, int part) { return doc.hzmc.value(part - 1);
 // The box of the report header that says why a form shows no figures.
 const QString kNoticeBox = QStringLiteral("hzts");
 
-// Puts the notice at the foot of the form's first report header (once per report).
+// Puts the notice at the foot of the form's first report header (one notice per report).
 void showNotice(Report& report, const QString& text) {
   QList<Section>& headers = report.tmpl().reportHeaders;
   if (headers.isEmpty()) headers.append(Section{});
   Section& header = headers.first();
-  if (header.box(kNoticeBox)) return;
+  if (Box* shown = header.box(kNoticeBox)) {
+    shown->text = text;
+    return;
+  }
   Box& box = header.addBox(BoxKind::StaticText, kNoticeBox);
   box.text = text;
   box.top = header.height;
@@ -228,7 +231,10 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
   }
 
   if (q.isEmpty()) return;
-  fillbb(doc, doc.shared(), report, records, q, params, rcjbz, hooks);
+  if (const QString stopped = fillbb(doc, doc.shared(), report, records, q, params, rcjbz, hooks); !stopped.isEmpty()) {
+    doc.bbys = 0;
+    showNotice(report, stopped);
+  }
 }
 
 void installReportData(ReportSession& session, FeedHooks hooks) {

@@ -74,34 +74,47 @@ QString cellText(const QVariant& value) {
   }
 }
 
-bool WorkTable::load(const store::Database& db, const QString& sql, const QVariantList& params, QString* error) {
+bool WorkTable::load(const store::Database& db, const QString& sql, const QVariantList& params, QString* error, const QueryLimit& limit) {
   clear();
+  stopped_ = store::QueryWatch::Stop::None;
   if (!isReportQuery(sql)) {
     if (error) *error = QStringLiteral("报表查询只能读取数据：") + sql;
     return false;
   }
   try {
     const ReadOnlyConnection readOnly(db);
-    store::Statement st = db.prepare(sql);
-    st.bindAll(params);
-    const int n = st.columnCount();
-    cols_ = n + 1;
-    Row header;
-    header.cells.reserve(cols_);
-    header.cells << QString();
-    for (int i = 0; i < n; ++i) header.cells << st.columnName(i);
-    cells_.append(std::move(header));
-    while (st.next()) {
-      Row row;
-      row.cells.reserve(cols_);
-      row.cells << QString();
-      for (int i = 0; i < n; ++i) row.cells << cellText(st.value(i));
-      cells_.append(std::move(row));
+    // The watch ends before the connection may change again.
+    const store::QueryWatch watch(db, limit.limitMs, limit.keepRunning);
+    try {
+      store::Statement st = db.prepare(sql);
+      st.bindAll(params);
+      const int n = st.columnCount();
+      cols_ = n + 1;
+      Row header;
+      header.cells.reserve(cols_);
+      header.cells << QString();
+      for (int i = 0; i < n; ++i) header.cells << st.columnName(i);
+      cells_.append(std::move(header));
+      while (st.next()) {
+        Row row;
+        row.cells.reserve(cols_);
+        row.cells << QString();
+        for (int i = 0; i < n; ++i) row.cells << cellText(st.value(i));
+        cells_.append(std::move(row));
+      }
+    } catch (const store::StoreError&) {
+      stopped_ = watch.stop();
+      throw;
     }
     return true;
   } catch (const store::StoreError& e) {
+    // A stopped query keeps none of its rows: part of a report is never shown as the whole.
     clear();
-    if (error) *error = e.message();
+    if (error) {
+      if (stopped_ == store::QueryWatch::Stop::Cancelled) *error = QStringLiteral("报表数据的查询已取消。");
+      else if (stopped_ == store::QueryWatch::Stop::TimedOut) *error = QStringLiteral("报表数据的查询超过了%1秒，已停止。").arg(limit.limitMs / 1000);
+      else *error = e.message();
+    }
     return false;
   }
 }

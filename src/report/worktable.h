@@ -6,6 +6,9 @@
 // ignored, so a rule whose column is missing has no effect.
 
 #include "store/database.h"
+#include "store/queryguard.h"
+
+#include <functional>
 
 #include <QList>
 #include <QString>
@@ -13,12 +16,25 @@
 
 namespace ostrel::report {
 
+// The time a report query may run before it is stopped.
+inline constexpr qint64 kReportQueryLimitMs = 120000;
+
+// How long a report query may run: it is stopped after limitMs, or as soon as keepRunning (asked
+// now and then with the milliseconds the query has run) answers false.
+struct QueryLimit {
+  qint64 limitMs = kReportQueryLimitMs;
+  std::function<bool(qint64 elapsedMs)> keepRunning;
+};
+
 class WorkTable {
  public:
-  // Runs the query with its parameters bound and keeps its result; a query that fails leaves the
-  // table empty (the error is given back when asked for). Only a query (SELECT or WITH) runs, and
-  // it cannot change the database: a statement that would write fails.
-  bool load(const store::Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+  // Runs the query with its parameters bound and keeps its result; a query that fails or is
+  // stopped leaves the table empty (the error is given back when asked for). Only a query (SELECT
+  // or WITH) runs, and it cannot change the database: a statement that would write fails.
+  bool load(const store::Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr,
+            const QueryLimit& limit = {});
+  // Why the last query was stopped (None when it ran to its end or failed by itself).
+  store::QueryWatch::Stop stopped() const { return stopped_; }
   void clear();
 
   // Rows including the header row 0, columns including the fixed column 0.
@@ -55,6 +71,7 @@ class WorkTable {
   };
   QList<Row> cells_;
   int cols_ = 0;
+  store::QueryWatch::Stop stopped_ = store::QueryWatch::Stop::None;
 };
 
 // True for a text that is a query (SELECT, or WITH … SELECT): the only statements a report runs.

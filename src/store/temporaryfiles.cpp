@@ -77,4 +77,17 @@ int removeLeftoverTemporaryFiles(const QString& folder) {
   return removed;
 }
 
+int removeStaleLocks() {
+  static const QRegularExpression lockName(QStringLiteral(R"(^ostrel-([0-9a-f]{16})\.lock$)"));
+  int removed = 0;
+  const QDir dir(QDir::tempPath());
+  for (const QString& name : dir.entryList({QStringLiteral("ostrel-*.lock")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    const QRegularExpressionMatch m = lockName.match(name);
+    if (!m.hasMatch()) continue;
+    // isHeld takes a lock whose program is gone, which removes it.
+    if (!isHeld(m.captured(1)) && !QFileInfo::exists(dir.filePath(name))) ++removed;
+  }
+  return removed;
+}
+
 }  // namespace ostrel::store

@@ -18,4 +18,8 @@ bool isTemporaryName(const QString& fileName);
 // database journals. Answers how many files were removed.
 int removeLeftoverTemporaryFiles(const QString& folder);
 
+// Removes the locks in the system's temporary folder ("ostrel-" + tag + ".lock") that no running
+// program holds: programs that were killed leave theirs. Answers how many were removed.
+int removeStaleLocks();
+
 }  // namespace ostrel::store

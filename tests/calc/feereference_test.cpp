@@ -236,6 +236,37 @@ TEST(Template, ATemplateLackingATableIsRefusedBeforeAnyChange) {
   EXPECT_EQ(feeSide(t.project.doc.gcdb), before);
 }
 
+// A template whose first pages are whole but whose rows are damaged is refused in the program's
+// words once the copy meets the damage, and the project stays as it was.
+TEST(Template, ADamagedTemplateIsRefusedAsAFileOfTheWrongFormat) {
+  TemplateCase t;
+  const QString copy = t.project.folder() + QStringLiteral("/损坏.qzgl");
+  ASSERT_TRUE(QFile::copy(t.templatePath, copy));
+  QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+  qint64 offset = 0;
+  {
+    const store::Database tpl = ostrel::document::openProjectFile(copy, store::OpenMode::ReadOnly);
+    const qint64 root = tpl.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'bb'")).toLongLong();
+    ASSERT_GT(root, 1);
+    offset = (root - 1) * tpl.pageSize();
+  }
+  {
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset + 100));
+    f.write(QByteArray(64, '\x5a'));
+  }
+  ASSERT_TRUE(ostrel::document::isProjectFile(copy)) << "the damage lies past the tables' list";
+  const QString before = feeSide(t.project.doc.gcdb);
+  try {
+    calc::applyTemplate(t.project.doc, copy);
+    FAIL() << "applied";
+  } catch (const store::StoreError& e) {
+    EXPECT_EQ(e.message(), ostrel::document::formatMessage());
+  }
+  EXPECT_EQ(feeSide(t.project.doc.gcdb), before);
+}
+
 // A template protected by a project password hands its stored hash to the prompt's check.
 TEST(Template, ItsPasswordIsAskedFor) {
   TemplateCase t;

@@ -109,6 +109,32 @@ TEST_F(TakeoffTest, RebarDatabaseRulesOfTheApplyingSection) {
   EXPECT_TRUE(rebarDatabaseLines(rebar, QStringLiteral("wrong"), c).empty());
 }
 
+// Rules are data of a configuration file: they only read the rebar tables, and a field position
+// beyond any table is no rule.
+TEST(RebarRules, ReadTheirTablesAndNothingElse) {
+  QTemporaryDir dir;
+  const QString rebar = dir.filePath(QStringLiteral("b.ggj"));
+  store::Database::open(rebar, {}, store::OpenMode::Create)
+      .executeScript(QStringLiteral("CREATE TABLE 钢筋 (编号 TEXT, 级别 TEXT, 直径 REAL, 重量 REAL);"
+                                    "INSERT INTO 钢筋 VALUES ('1', 'HRB400', 12, 1.5), ('2', 'HRB400', 16, 2.25);"));
+  const QString attached = dir.filePath(QStringLiteral("written.db"));
+  const QString config = QStringLiteral(
+                             "钢筋算量文件|*.ggj\n#.ggj\n\n@钢筋\n1-1-9-5\\where 直径>=12\\3\n"
+                             "9-1\\ATTACH DATABASE (select '%1') AS e\\0\n"
+                             "9-2\\select sum(rootpage) from sqlite_master\\0\n"
+                             "9-3\\with recursive c(x) as (select 1 union all select x+1 from c) select count(*) from c\\0\n"
+                             "9-4\\where 1\\1e30\n9-5\\where 1\\-1\n9-6\\where 1\\4294967299\n")
+                             .arg(attached);
+  const RebarConfig c = rebarConfig(config, rebar);
+  ASSERT_EQ(c.rules.size(), 4u) << "the field positions 1e30, -1 and 2^32+3 give no rule";
+  for (const RebarRule& rule : c.rules) EXPECT_TRUE(rule.field >= 0 && rule.field <= 3) << rule.quota.toStdString();
+  const auto lines = rebarDatabaseLines(rebar, {}, c);
+  ASSERT_EQ(lines.size(), 1u) << "attaching, reading the schema and an endless recursion are refused";
+  EXPECT_EQ(lines[0].quota, QStringLiteral("1-1-9-5"));
+  EXPECT_DOUBLE_EQ(lines[0].quantity, 3.75);
+  EXPECT_FALSE(QFileInfo::exists(attached));
+}
+
 namespace {
 
 // A takeoff database of the budget library: a total row, a chapter with a 12-character code, an

@@ -202,6 +202,24 @@ TEST_F(WctExportTest, MissingTemplateIsAnErrorAndLeavesTheOldPackage) {
   EXPECT_TRUE(templates().hasIndex());
 }
 
+// A damaged template, or one without the tables the export fills, is named in the program's words.
+TEST_F(WctExportTest, DamagedTemplatesAreNamed) {
+  const QString section = templates().section();
+  for (const QByteArray& bytes : {QByteArray(4096, 'z'), QByteArray()}) {
+    {
+      QFile f(section);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+    try {
+      run();
+      ADD_FAILURE() << "the export reported success";
+    } catch (const store::StoreError& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("数据接口文件[lxb.mdb]已损坏或格式不对，不能导出！"));
+    }
+  }
+}
+
 TEST_F(WctExportTest, SecondRunReplacesItsFilesAndKeepsOthers) {
   const QString package = run();
   QFile stray(package + QStringLiteral("/旧标段.lxb"));

@@ -1,4 +1,5 @@
 #include "library/documentlibrary.h"
+#include "library/quotalibrary.h"
 
 #include "shell/appstate.h"
 #include "support/sampleproject.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace ostrel;
 using namespace ostrel::library;
@@ -100,6 +102,31 @@ TEST_F(DocumentLibraryTest, FilesThatAreNoUsableLibraryAreRefusedAndTheDocumentK
     EXPECT_TRUE(doc.dedb.isOpen());
     EXPECT_EQ(doc.dekmc, QStringLiteral("公路工程预算定额2007"));
   }
+}
+
+// The library window takes a file only when it is a library: an empty file (which the engine would
+// open as an empty database), text or a damaged file is refused with the system's message and the
+// file's path, never with the engine's own words.
+TEST_F(DocumentLibraryTest, TheLibraryWindowRefusesFilesThatAreNoLibrary) {
+  const QString empty = libraryPath(QStringLiteral("空"));
+  QFile(empty).open(QIODevice::WriteOnly);
+  const QString text = libraryPath(QStringLiteral("文本"));
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+  }
+  const QString noCjb = makeFile(QStringLiteral("缺材料表"), QStringLiteral("CREATE TABLE DEB (deh TEXT);"), Keys::current().library);
+  for (const QString& path : {empty, text, noCjb}) {
+    try {
+      QuotaLibrary::openUsable(path);
+      ADD_FAILURE() << path.toStdString();
+    } catch (const store::StoreError& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("定额文件格式不对，请与当地代理商联系！\n") + QDir::toNativeSeparators(path));
+    }
+  }
+  EXPECT_EQ(QFileInfo(empty).size(), 0) << "the refused file is left as it was";
+  EXPECT_TRUE(QuotaLibrary::openUsable(libraryPath(QStringLiteral("公路工程预算定额2007"))).isUsable());
 }
 
 TEST_F(DocumentLibraryTest, TheFirstSystemNameIsKeptWhenAnotherLibraryIsOpened) {

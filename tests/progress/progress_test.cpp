@@ -10,6 +10,7 @@
 #include "progress/progressfixture.h"
 #include "store/values.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -61,6 +62,27 @@ TEST(ProgressFileCreation, AnExistingProgressFileIsNeverReplaced) {
             ProgressFile::Creation::NoTemplate);
   // The progress file is keyed: it does not open without its key.
   EXPECT_THROW(ProgressFile::open(target, QString()), store::StoreError);
+}
+
+// An empty, damaged or foreign file is refused in the program's words, naming the file.
+TEST(ProgressFileCreation, FilesThatAreNoProgressFileAreRefusedByName) {
+  QTemporaryDir dir;
+  const QString empty = dir.filePath(QStringLiteral("空.qzjd"));
+  QFile(empty).open(QIODevice::WriteOnly);
+  const QString random = dir.filePath(QStringLiteral("乱码.qzjd"));
+  {
+    QFile f(random);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\x5a'));
+  }
+  for (const QString& path : {empty, random}) {
+    try {
+      ProgressFile::open(path, test::builtKeys().progress);
+      ADD_FAILURE() << path.toStdString();
+    } catch (const store::StoreError& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("不是进度文件，或文件已损坏：") + QDir::toNativeSeparators(path));
+    }
+  }
 }
 
 TEST(ProgressFileCreation, AnEmptyXtbGetsTheGcmcRowOnce) {

@@ -6,11 +6,13 @@
 #include "report/recordfetch.h"
 #include "report/render.h"
 #include "report/reportoutput.h"
+#include "report/feeder.h"
 #include "report/pdftext.h"
 #include "report/reportsample.h"
 #include "report/shownreport.h"
 #include "report/reportsession.h"
 #include "report/templatejson.h"
+#include "report/worktable.h"
 #include "report/xlsxexport.h"
 #include "store/values.h"
 
@@ -313,7 +315,10 @@ TEST(ReportData, FormsOfTheResourceSummaryWaitForIt) {
     Shown s = show(sample, {}, QStringLiteral("公路概预算/%1.glbb").arg(QString::fromUtf8(name)));
     EXPECT_EQ(s.records().count(), 0) << name;
     EXPECT_EQ(sample.doc().bbys, 0) << name;
-    const Box* notice = s.session->report().tmpl().reportHeaders.value(0).box(QStringLiteral("hzts"));
+    // The header is read where the report keeps it: a copy of it would take the box with it.
+    const QList<Section>& headers = s.session->report().tmpl().reportHeaders;
+    ASSERT_FALSE(headers.isEmpty()) << name;
+    const Box* notice = headers.first().box(QStringLiteral("hzts"));
     ASSERT_TRUE(notice) << name;
     EXPECT_EQ(notice->text, kAwaitsSummaryNotice);
     EXPECT_TRUE(pdfText(s.out).remove(QLatin1Char(' ')).contains(QStringLiteral("尚未生成"))) << name;
@@ -328,6 +333,42 @@ TEST(ReportData, FormsOfTheResourceSummaryWaitForIt) {
   a.out = a.session->generate();
   EXPECT_GT(a.records().count(), 0);
   EXPECT_FALSE(a.session->report().tmpl().reportHeaders.value(0).box(QStringLiteral("hzts")));
+}
+
+// A query from a template that would never end is stopped, cancelled through the window's watch or
+// at its time limit; the report then says so and shows none of its rows.
+TEST(ReportData, AnEndlessQueryIsStoppedAndTheReportSaysSo) {
+  const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) AS 合价 FROM c");
+  ReportSample sample;
+  int asked = 0;
+  FeedHooks hooks;
+  hooks.watchQuery = [&asked] { return [&asked](qint64) { return ++asked < 3; }; };
+  Shown s = show(sample, QStringLiteral("总预算书"), {}, hooks);
+  ASSERT_GT(s.records().count(), 0);
+  asked = 0;
+  s.session->report().setQuerySql(endless);
+  sample.doc().bbreload = 1;
+  s.out = s.session->generate();
+  EXPECT_EQ(asked, 3) << "the query ran until the watch said no";
+  EXPECT_EQ(s.records().count(), 0);
+  const QList<Section>& headers = s.session->report().tmpl().reportHeaders;
+  ASSERT_FALSE(headers.isEmpty());
+  const Box* notice = headers.first().box(QStringLiteral("hzts"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->text, kQueryCancelledNotice);
+  EXPECT_TRUE(pdfText(s.out).remove(QLatin1Char(' ')).contains(QStringLiteral("已被取消")));
+
+  // Without a watch the time limit stops it (here a limit of none at all).
+  WorkTable table;
+  QString error;
+  EXPECT_FALSE(table.load(sample.db(), endless, {}, &error, QueryLimit{0, {}}));
+  EXPECT_EQ(table.stopped(), store::QueryWatch::Stop::TimedOut);
+  EXPECT_EQ(table.rows(), 0);
+  EXPECT_TRUE(error.contains(QStringLiteral("已停止"))) << error.toStdString();
+  // A query that ends keeps its rows.
+  EXPECT_TRUE(table.load(sample.db(), QStringLiteral("SELECT 1 AS a"), {}, &error, QueryLimit{0, {}}));
+  EXPECT_EQ(table.stopped(), store::QueryWatch::Stop::None);
+  EXPECT_EQ(table.lastRow(), 1);
 }
 
 TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {

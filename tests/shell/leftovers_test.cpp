@@ -70,6 +70,35 @@ TEST(Leftovers, TemporaryFilesGoOnceNoRunningProgramHoldsThem) {
   QFile::remove(ours);
 }
 
+// The lock of a program that was killed is removed at the next start; a running program keeps its own.
+TEST(Leftovers, LocksOfKilledProgramsGoAtStartUp) {
+  TestHome home;
+  const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/锁.qzgl")));
+  auto child = test::startChild(QStringLiteral("DocumentChild.*"), QStringLiteral("hold-temporary"), {path, path});
+  QString line;
+  ASSERT_TRUE(test::waitForLine(*child, QStringLiteral("OSTREL-TEMP "), &line));
+  // The temporary file's name carries the program's tag: "." + target + "." + tag + "-" + random + ".tmp".
+  const QString tag = QFileInfo(line.section(QLatin1Char(' '), 1)).fileName().section(QLatin1Char('.'), -2, -2).section(QLatin1Char('-'), 0, 0);
+  ASSERT_EQ(tag.size(), 16);
+  const QString theirs = QDir::tempPath() + QStringLiteral("/ostrel-") + tag + QStringLiteral(".lock");
+  const QString ours = QDir::tempPath() + QStringLiteral("/ostrel-") +
+                       QFileInfo(store::temporaryPathFor(path)).fileName().section(QLatin1Char('.'), -2, -2).section(QLatin1Char('-'), 0, 0) +
+                       QStringLiteral(".lock");
+  ASSERT_TRUE(QFileInfo::exists(theirs));
+  ASSERT_TRUE(QFileInfo::exists(ours));
+
+  removeLeftoverTemporaryFiles();
+  EXPECT_TRUE(QFileInfo::exists(theirs)) << "the other program still runs";
+  child->kill();
+  child->waitForFinished(10000);
+  ASSERT_TRUE(QFileInfo::exists(theirs)) << "a killed program leaves its lock";
+  // Most killed programs leave no temporary file that would lead to their lock.
+  ASSERT_TRUE(QFile::remove(line.section(QLatin1Char(' '), 1)));
+  removeLeftoverTemporaryFiles();
+  EXPECT_FALSE(QFileInfo::exists(theirs));
+  EXPECT_TRUE(QFileInfo::exists(ours));
+}
+
 // Start-up sweeps the program folder and every folder below it; a save sweeps the project's folder.
 TEST(Leftovers, StartUpAndSavingSweepTheirFolders) {
   TestHome home;

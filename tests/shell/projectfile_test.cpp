@@ -33,9 +33,11 @@ void withTables(const QString& path, const QString& sql, const QString& key) {
 const AcceptanceCase kCases[] = {
     {"template project", [](const QString& p) { test::makeProject(p); }, true, true},
     {"table names in another case",
-     [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE TJB (id INTEGER); CREATE TABLE Zjb (fy TEXT); CREATE TABLE HLB (id INTEGER); CREATE TABLE XTXX (mc TEXT, nr TEXT);"),
+     [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE TJB (id INTEGER); CREATE TABLE Zjb (fy TEXT); CREATE TABLE HLB (id INTEGER); CREATE TABLE Xmb (id INTEGER); CREATE TABLE XTXX (mc TEXT, nr TEXT);"),
                                    Keys::current().project); }, true, true},
-    {"no settings table", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE zjb (fy TEXT); CREATE TABLE hlb (id INTEGER);"), Keys::current().project); }, true, false},
+    {"no settings table", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE zjb (fy TEXT); CREATE TABLE hlb (id INTEGER); CREATE TABLE xmb (id INTEGER);"), Keys::current().project); }, true, false},
+    {"no xmb (it would open as an empty project)",
+     [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE zjb (fy TEXT); CREATE TABLE hlb (id INTEGER); CREATE TABLE xtxx (mc TEXT, nr TEXT);"), Keys::current().project); }, false, false},
     {"no hlb (refused at opening, not at the first recalculation)",
      [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE tjb (id INTEGER); CREATE TABLE zjb (fy TEXT); CREATE TABLE xtxx (mc TEXT, nr TEXT);"), Keys::current().project); }, false, false},
     {"no tjb", [](const QString& p) { withTables(p, QStringLiteral("CREATE TABLE zjb (fy TEXT); CREATE TABLE xtxx (mc TEXT, nr TEXT);"), Keys::current().project); }, false, false},

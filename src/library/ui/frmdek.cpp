@@ -164,7 +164,7 @@ void Frmdek::resizeEvent(QResizeEvent* event) {
 void Frmdek::dkdek(const QString& path) {
   AppState::instance().dqk = 1;
   try {
-    lib_ = QuotaLibrary::open(path);
+    lib_ = QuotaLibrary::openUsable(path);
   } catch (const store::StoreError& e) {
     warn(e.message());
     return;

@@ -13,6 +13,7 @@
 #include "report/templatelookup.h"
 #include "report/xlsxexport.h"
 #include "report/ui/frmdy.h"
+#include "report/ui/queryprogress.h"
 #include "report/ui/reportviewer.h"
 #include "base/compute.h"
 #include "base/programfolder.h"
@@ -131,6 +132,7 @@ ReportTab::ReportTab(int slot, QWidget* parent)
                          QStringLiteral("qzgl"));
   };
   hooks.chooseSupplementarySubItem = [this](const QStringList& entries) { return Frmbcde::pick(window(), entries); };
+  hooks.watchQuery = [this] { return queryProgress(window()); };
   installReportData(session_, std::move(hooks));
   openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }

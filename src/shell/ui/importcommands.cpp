@@ -32,6 +32,8 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include <optional>
+
 namespace ostrel {
 
 namespace {
@@ -98,17 +100,21 @@ void loadtaj(MDIForm1& w, const QString& path) {
   if (Fortb* window = currentWindow(w)) addLines(w, *window, exchange::tajLines(readText(path)), true);
 }
 
-// A key of keys.ini named by a rebar configuration; the user is asked when keys.ini has none.
-QString rebarPassword(MDIForm1& w, const QString& keyName, const QString& path) {
+// A key of keys.ini named by a rebar configuration; the user is asked when keys.ini has none. A
+// file that is no database is named in a message, and nothing is answered.
+std::optional<QString> rebarPassword(MDIForm1& w, const QString& keyName, const QString& path) {
   if (!keyName.isEmpty()) {
     const QString stored = QSettings(ProgramFolder::path(QStringLiteral("keys.ini")), QSettings::IniFormat).value(QStringLiteral("keys/") + keyName).toString();
     if (!stored.isEmpty()) return stored;
   }
   try {
     exchange::sourceTables(path);
-    return {};
+    return QString();
   } catch (const exchange::SourceError& e) {
-    if (!e.needsPassword) return {};
+    if (!e.needsPassword) {
+      QMessageBox::warning(&w, title(), e.message);
+      return std::nullopt;
+    }
   }
   return QInputDialog::getText(&w, title(), QStringLiteral("请输入数据库密码！"), QLineEdit::Password);
 }
@@ -137,7 +143,9 @@ void drgj(MDIForm1& w, const QString& path) {
   }
   const exchange::RebarConfig config = exchange::rebarConfig(rebarConfigText(doc), path);
   if (config.rules.empty()) return;
-  addLines(w, *window, exchange::rebarDatabaseLines(path, rebarPassword(w, config.keyName, path), config), false);
+  if (const std::optional<QString> password = rebarPassword(w, config.keyName, path)) {
+    addLines(w, *window, exchange::rebarDatabaseLines(path, *password, config), false);
+  }
 }
 
 // MDIForm1.zhwj: a takeoff database into the current project (after the question) or into a new

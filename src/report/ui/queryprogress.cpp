@@ -1,0 +1,49 @@
+#include "report/ui/queryprogress.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <memory>
+
+namespace ostrel::report {
+
+namespace {
+
+// A query shorter than this shows no dialog.
+constexpr qint64 kShowAfterMs = 700;
+// Events are looked at this often while the dialog shows.
+constexpr qint64 kEventsEveryMs = 50;
+
+struct Progress {
+  QPointer<QWidget> parent;
+  QPointer<QProgressDialog> dialog;
+  qint64 lastEvents = 0;
+  ~Progress() { delete dialog.data(); }
+};
+
+}  // namespace
+
+std::function<bool(qint64)> queryProgress(QWidget* parent) {
+  auto state = std::make_shared<Progress>();
+  state->parent = parent;
+  return [state](qint64 elapsedMs) {
+    if (elapsedMs < kShowAfterMs) return true;
+    if (!state->dialog) {
+      state->dialog = new QProgressDialog(QStringLiteral("正在读取报表数据……"), QStringLiteral("取消"), 0, 0, state->parent);
+      state->dialog->setObjectName(QStringLiteral("queryProgress"));
+      state->dialog->setWindowTitle(QStringLiteral("报表"));
+      state->dialog->setWindowModality(Qt::ApplicationModal);
+      state->dialog->setMinimumDuration(0);
+      state->dialog->show();
+      state->lastEvents = -kEventsEveryMs;
+    }
+    if (elapsedMs - state->lastEvents >= kEventsEveryMs) {
+      state->lastEvents = elapsedMs;
+      QApplication::processEvents();
+    }
+    return !state->dialog->wasCanceled();
+  };
+}
+
+}  // namespace ostrel::report

@@ -1,0 +1,98 @@
+// Files made to harm the import: each is read in moments with little memory, or refused with a
+// message that names what is wrong. The files are in fixtures/hostile (made by make-hostile.py).
+
+#include "exchange/importsource.h"
+#include "exchange/importsources.h"
+#include "exchange/xlsxtable.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace ostrel;
+using namespace ostrel::exchange;
+
+namespace {
+
+QString hostile(const char* name) { return QStringLiteral(OSTREL_TEST_SOURCE_DIR "/exchange/fixtures/hostile/") + QString::fromUtf8(name); }
+
+}  // namespace
+
+// One cell at XFD1048576 makes the sheet's extent the whole worksheet; the table holds only the rows
+// with cells, and the price reader's rows are as wide as their own cells.
+TEST(HostileFiles, ACellAtTheLastPlaceOfASheetIsOneRow) {
+  const QString path = hostile("far-cell.xlsx");
+  const SourceTable t = readSourceTable(path, {});
+  EXPECT_EQ(t.fields.mid(0, 3), (QStringList{"编号", "项目名称", "工程数量"}));
+  EXPECT_EQ(t.fields.size(), 16384);
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[0].mid(0, 3), (QStringList{"203-1-a", "挖土方", "12500"}));
+  EXPECT_EQ(t.rows[1].last(), QStringLiteral("1"));
+
+  const auto rows = readXlsxTable(path);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 1048576u) << "rows keep their places";
+  qint64 cells = 0;
+  for (const QStringList& row : *rows) cells += row.size();
+  EXPECT_EQ(cells, 3 + 3 + 16384);
+  EXPECT_EQ(rows->back().last(), QStringLiteral("1"));
+}
+
+// Sheets too large to show, and a dBASE header that claims more records than its file holds, are
+// refused with a message naming the file.
+TEST(HostileFiles, FilesThatCannotBeShownAreRefused) {
+  struct Case {
+    const char* file;
+    const char* says;
+  };
+  for (const Case& c : {Case{"wide.xlsx", "太大（300行×16384列）"}, Case{"lying.dbf", "文件头记载有100000000条记录，文件中只有1条"}}) {
+    SCOPED_TRACE(c.file);
+    try {
+      readSourceTable(hostile(c.file), {});
+      ADD_FAILURE() << "read";
+    } catch (const SourceError& e) {
+      EXPECT_TRUE(e.message.contains(QString::fromUtf8(c.says))) << e.message.toStdString();
+      EXPECT_TRUE(e.message.contains(QString::fromUtf8(c.file))) << e.message.toStdString();
+      EXPECT_FALSE(e.needsPassword);
+    }
+  }
+  QString error;
+  EXPECT_FALSE(readXlsxTable(hostile("wide.xlsx"), &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("太大"))) << error.toStdString();
+}
+
+// An empty file, a folder or bytes of no database chosen as a database is refused for what it is;
+// only a file that may be a keyed database asks for a password.
+TEST(HostileFiles, FilesThatAreNoDatabaseDoNotAskForAPassword) {
+  QTemporaryDir dir;
+  const QString empty = dir.filePath(QStringLiteral("空.slqd"));
+  test::writeFile(empty, {});
+  const QString folder = dir.filePath(QStringLiteral("文件夹.mdb"));
+  QDir().mkpath(folder);
+  const QString random = dir.filePath(QStringLiteral("乱码.ggj"));
+  test::writeFile(random, QByteArray(1500, '\x5a'));
+  for (const QString& path : {empty, folder, random}) {
+    SCOPED_TRACE(path.toStdString());
+    for (const QString& password : {QString(), QStringLiteral("secret")}) {
+      try {
+        sourceTables(path, password);
+        ADD_FAILURE() << "listed";
+      } catch (const SourceError& e) {
+        EXPECT_FALSE(e.needsPassword) << e.message.toStdString();
+        EXPECT_TRUE(e.message.contains(QFileInfo(path).fileName())) << e.message.toStdString();
+      }
+      EXPECT_THROW(readSourceTable(path, QStringLiteral("list"), password), SourceError);
+    }
+  }
+  // Bytes that may be a keyed file still ask.
+  const QString keyed = dir.filePath(QStringLiteral("加密.ggj"));
+  test::writeFile(keyed, QByteArray(4096, '\x5a'));
+  try {
+    sourceTables(keyed);
+    ADD_FAILURE() << "listed";
+  } catch (const SourceError& e) {
+    EXPECT_TRUE(e.needsPassword);
+  }
+}
