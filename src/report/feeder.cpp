@@ -238,7 +238,7 @@ void fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& r
   query = unitQuery(query, s.title, doc.dqsy);
   s.sql = query;
   s.table.load(doc.gcdb, query, params);
-  if (query.contains(QStringLiteral("gcxxtree"))) {
+  if (showsRichPage(query)) {
     fillRichPage(s);
     return;
   }
