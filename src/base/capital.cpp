@@ -1,10 +1,12 @@
-// Money amounts in Chinese capital numerals (大写金额).
+// Money amounts in Chinese capital numerals (大写金额), written as bills and settlement vouchers
+// require: a 零 for each run of zeros inside the number, none before a group name (万, 亿), and 整
+// after an amount that ends at 元 or 角.
 
 #include "base/compute.h"
 #include "store/values.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Compute {
 
@@ -12,18 +14,46 @@ namespace {
 
 const QString kZero = QStringLiteral("零");
 
-// Puts one non-units position in front of a group's text: the numeral and its unit when the digit
-// is not 0; for 0 a single "零" unless the text already begins with one.
-void putPosition(QString& group, int digit, const QString& unit) {
-  if (digit != 0) {
-    group.prepend(dxsz(digit) + unit);
-  } else if (!group.startsWith(kZero)) {
-    group.prepend(kZero);
+// 1 to 9999: each non-zero digit with its unit, one 零 for a run of zeros between two of them.
+QString fourDigits(int n) {
+  static const char16_t* const units[] = {u"仟", u"佰", u"拾", u""};
+  QString text;
+  bool zeroRun = false;
+  int divisor = 1000;
+  for (int i = 0; i < 4; ++i, divisor /= 10) {
+    const int digit = n / divisor % 10;
+    if (digit == 0) {
+      zeroRun = !text.isEmpty();
+      continue;
+    }
+    if (zeroRun) text += kZero;
+    zeroRun = false;
+    text += dxsz(digit) + QString::fromUtf16(units[i]);
   }
+  return text;
 }
 
-void dropTrailingZero(QString& group) {
-  if (group.endsWith(kZero)) group.chop(kZero.size());
+// A whole number above 0 in groups of 亿 and 万: the lower part gets a 零 in front when it does
+// not fill its group's first position (100050000 gives 壹亿零伍万, 10000000000 壹佰亿).
+QString wholeNumber(std::int64_t n) {
+  constexpr std::int64_t kYi = 100000000;
+  constexpr std::int64_t kWan = 10000;
+  const auto split = [](std::int64_t value, std::int64_t groupSize, const QString& groupName,
+                        const auto& writeHigh, const auto& writeLow) {
+    const std::int64_t high = value / groupSize;
+    const std::int64_t low = value % groupSize;
+    QString text = writeHigh(high) + groupName;
+    if (low != 0) text += (low < groupSize / 10 ? kZero : QString()) + writeLow(low);
+    return text;
+  };
+  const auto belowYi = [&](std::int64_t value) {
+    if (value < kWan) return fourDigits(static_cast<int>(value));
+    return split(value, kWan, QStringLiteral("万"), [](std::int64_t h) { return fourDigits(static_cast<int>(h)); },
+                 [](std::int64_t l) { return fourDigits(static_cast<int>(l)); });
+  };
+  if (n < kYi) return belowYi(n);
+  // The part above 亿 is itself written with 万 (壹万亿 for 10^12).
+  return split(n, kYi, QStringLiteral("亿"), belowYi, belowYi);
 }
 
 }  // namespace
@@ -36,53 +66,26 @@ QString dxsz(int digit) {
 }
 
 QString dxje(double amount) {
-  if (!std::isfinite(amount)) return {};
-  if (amount == 0) return kZero;
+  if (!std::isfinite(amount) || std::fabs(amount) >= kDxjeLimit) return dxjeRefusal();
   if (amount < 0) return QStringLiteral("负") + dxje(-amount);
 
+  // Below kDxjeLimit the 15-significant-digit text holds the amount exactly to the fen; digits
+  // after the fen are dropped, not rounded.
   const QString text = ostrel::numberText(amount);
   const qsizetype dot = text.indexOf(QLatin1Char('.'));
-  const QString whole = dot < 0 ? text : text.left(dot);
+  const std::int64_t whole = (dot < 0 ? text : text.left(dot)).toLongLong();
   const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
-
-  // As financial writing has it: a zero 角 before a non-zero 分 is written 零 after the yuan, and a
-  // zero 分 is not written.
   const int jiao = fraction.isEmpty() ? 0 : fraction[0].digitValue();
   const int fen = fraction.size() >= 2 ? fraction[1].digitValue() : 0;
-  QString fractionText;
-  if (jiao != 0) fractionText += dxsz(jiao) + QStringLiteral("角");
-  if (fen != 0) fractionText += (jiao == 0 && !whole.isEmpty() && whole != QLatin1String("0") ? kZero : QString()) + dxsz(fen) + QStringLiteral("分");
 
-  QString low;   // positions 1 to 4
-  QString high;  // positions 5 to 11
-  bool tenThousands = false;  // a digit of positions 5 to 8 is not 0
-  const qsizetype count = std::min<qsizetype>(whole.size(), 11);
-  for (int position = 1; position <= count; ++position) {
-    const int digit = whole[whole.size() - position].digitValue();
-    if (position >= 5 && position <= 8 && digit != 0) tenThousands = true;
-    switch (position) {
-      case 1: low.prepend(dxsz(digit)); break;
-      case 2: putPosition(low, digit, QStringLiteral("拾")); break;
-      case 3: putPosition(low, digit, QStringLiteral("佰")); break;
-      case 4: putPosition(low, digit, QStringLiteral("仟")); break;
-      case 5: high.prepend(dxsz(digit)); break;
-      case 6: putPosition(high, digit, QStringLiteral("拾")); break;
-      case 7: putPosition(high, digit, QStringLiteral("佰")); break;
-      case 8:
-        if (digit != 0) high.prepend(dxsz(digit) + QStringLiteral("仟"));
-        break;
-      case 9: high.prepend((digit != 0 ? dxsz(digit) : QString()) + QStringLiteral("亿")); break;
-      case 10: putPosition(high, digit, QStringLiteral("拾")); break;
-      case 11: putPosition(high, digit, QStringLiteral("佰")); break;
-    }
-  }
-  dropTrailingZero(low);
-  if (!high.isEmpty()) {
-    dropTrailingZero(high);
-    if (tenThousands) high += QStringLiteral("万");
-  }
-  if (high.isEmpty() && low.isEmpty()) return fractionText;
-  return high + low + QStringLiteral("元") + fractionText;
+  QString words = whole != 0 ? wholeNumber(whole) + QStringLiteral("元") : QString();
+  if (jiao != 0) words += dxsz(jiao) + QStringLiteral("角");
+  if (fen == 0) return (words.isEmpty() ? QStringLiteral("零元") : words) + QStringLiteral("整");
+  // A zero 角 between 元 and 分 is written 零.
+  if (jiao == 0 && whole != 0) words += kZero;
+  return words + dxsz(fen) + QStringLiteral("分");
 }
+
+QString dxjeRefusal() { return QStringLiteral("金额过大，不能写成大写金额"); }
 
 }  // namespace Compute

@@ -19,11 +19,15 @@ bool copyfile(const QString& source, const QString& target);
 // One capital numeral for 0..9 ("零", "壹", ... "玖"), empty text otherwise.
 QString dxsz(int digit);
 
-// A money amount in Chinese capital numerals (元, 角, 分): 12.05 gives "壹拾贰元零伍分", 25960.10
-// "贰万伍仟玖佰陆拾元壹角" (no 零分), 0 gives "零",
-// a negative amount "负" and its words. Amounts must stay below 10^11 yuan; a third decimal and
-// further are dropped, not rounded.
+// A money amount in Chinese capital numerals (元, 角, 分) as bills are written: 100 gives
+// "壹佰元整", 0 "零元整", 12.05 "壹拾贰元零伍分", 10.5 "壹拾元伍角整", 805803500
+// "捌亿零伍佰捌拾万叁仟伍佰元整"; a negative amount "负" and its words. Digits after the fen are
+// dropped, not rounded. An amount of kDxjeLimit or more (or not a number) gives dxjeRefusal(): a
+// double holds 15 significant digits exactly, so beyond that the fen is no longer known.
+inline constexpr double kDxjeLimit = 1e13;
 QString dxje(double amount);
+// The words given in place of an amount too large to write.
+QString dxjeRefusal();
 
 // Numeric factor of a unit text: the run of decimal digits at its start ("100m3" gives 100, "2.5t"
 // gives 2, "0m3" gives 0); 1 when there is none or the run cannot be read. rest receives the unit

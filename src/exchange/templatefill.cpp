@@ -39,6 +39,13 @@ QVariant recordValue(const QString& text, const QString& column) {
   return val(text);
 }
 
+// A number is stored as its cell's format shows it, so that the workbook's sums agree with the
+// figures it shows.
+QVariant shownValue(const QVariant& value, const QString& format) {
+  if (value.typeId() != QMetaType::Double || format.isEmpty()) return value;
+  return roundHalfAway(value.toDouble(), decimalsOf(format));
+}
+
 class Canvas {
  public:
   explicit Canvas(const XlsxSheet& sheet) : sheet_(sheet) {
@@ -194,7 +201,7 @@ report::ReportSheet fillTemplate(const XlsxSheet& sheet, const QString& name, co
     for (int i = 0; i < count; ++i) {
       report::SheetCell& cell = canvas.at(fieldRow + i, c);
       cell = look;
-      cell.value = j > 0 && i < shown.size() ? recordValue(records.cell(shown[i], j), column) : QVariant();
+      cell.value = j > 0 && i < shown.size() ? shownValue(recordValue(records.cell(shown[i], j), column), look.format) : QVariant();
     }
   }
   // Merged ranges of the field row would swallow records: each record row takes them along.
@@ -213,7 +220,7 @@ report::ReportSheet fillTemplate(const XlsxSheet& sheet, const QString& name, co
       report::SheetCell& cell = canvas.at(row, c);
       cell = footerLook[k].value(c);
       const QString t = c < n ? footers[k].value(c) : QString();
-      cell.value = recordValue(t, QString());
+      cell.value = shownValue(recordValue(t, QString()), cell.format);
       cell.fontSize = 9;
       cell.wrap = false;
     }

@@ -12,7 +12,7 @@
 // there are none); the block is framed on every cell edge in font size 9, without regard to how
 // far right it reaches. Footer rows keep their merged ranges and look and follow the records, and
 // the rows below them move down with them. Numbers become numbers in the number format of their
-// field cell; codes and texts with leading zeros stay texts. Everything else of the sheet (other
+// field cell, stored rounded to its decimals as the cell shows them; codes and texts with leading zeros stay texts. Everything else of the sheet (other
 // rows, merged ranges, column widths, the rows repeated on printed pages) is kept as the template
 // has it.
 

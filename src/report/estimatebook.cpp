@@ -348,9 +348,11 @@ void auditComparison(FeedState& s, const QString& auditedFile) {
 void costPerArea(FeedState& s) {
   const QVariant area = s.doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' ORDER BY rowid"));
   const double a = val(area);
-  if (a == 0) return;
+  // Without a building area there is no cost per area: the column stays empty rather than
+  // showing the amounts under its heading.
   for (int row = 1; row <= s.table.lastRow(); ++row) {
-    if (!s.table.cell(row, 4).isEmpty()) s.table.setCell(row, 4, numberText(s.table.number(row, 4) / a));
+    if (s.table.cell(row, 4).isEmpty()) continue;
+    s.table.setCell(row, 4, a == 0 ? QString() : numberText(s.table.number(row, 4) / a));
   }
 }
 

@@ -39,6 +39,8 @@ inline constexpr int kUnitColumns = 5;
 void summaryOverUnits(FeedState& s);
 // Submitted amounts and differences against the rows of the compared project file (read-only).
 void auditComparison(FeedState& s, const QString& auditedFile);
+// "单方造价表": column 4 divided by the building area (the first jzmj of the project), empty
+// when the project has none.
 void costPerArea(FeedState& s);
 void quantityTable(FeedState& s);
 

@@ -246,7 +246,7 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
     case store::QueryWatch::Stop::TimedOut: return kQueryTimedOutNotice;
     case store::QueryWatch::Stop::None: break;
   }
-  if (query.contains(QStringLiteral("gcxxtree"))) {
+  if (showsRichPage(query)) {
     fillRichPage(s);
     return {};
   }

@@ -35,6 +35,8 @@ QString pageKind(const QString& path, const QString& pageName) {
 
 }  // namespace
 
+bool showsRichPage(const QString& querySql) { return querySql.contains(QStringLiteral("gcxxtree")); }
+
 QString richPageFolder() { return ProgramFolder::path(QStringLiteral("用户报表")); }
 
 QString richPageTemplate(const QString& path, const QString& pageName) {

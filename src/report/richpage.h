@@ -15,6 +15,10 @@
 
 namespace ostrel::report {
 
+// True for the query of a report that prints a page of gcxxtree: its text comes from the page,
+// which the project-information tab edits, not from the report's design.
+bool showsRichPage(const QString& querySql);
+
 // The folder of the page templates (用户报表 of the program folder).
 QString richPageFolder();
 

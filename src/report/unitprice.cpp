@@ -385,14 +385,17 @@ void analyseUnitPrice(FeedState& s) {
 void compositionTable(FeedState& s) {
   const int price = s.pos(QStringLiteral("单价"));
   const int process = s.pos(QStringLiteral("工序1"));
+  const int quantityAt = s.pos(QStringLiteral("工程量"));
   int most = 0;
   for (int r = s.table.rows(); r >= 2; --r) {
     const int item = r - 1;
     s.table.insertRow(item + 1);
     for (int c = 1; c < s.table.cols(); ++c) {
       if (s.table.cell(item, c) == QLatin1String("0")) s.table.setCell(item, c, QString());
-      s.table.setCell(item + 1, c, s.table.cell(item, c));
     }
+    // The row below an item holds its unit price and the amounts of its processes only: the
+    // item's code, quantity and total stand once, on the item's own row.
+    s.table.setCell(item + 1, 1, s.table.cell(item, 1));
     s.put(item + 1, kName, price > 0 ? amount(s.table.number(item, price)) : QString());
     if (process <= 0) continue;
     std::vector<store::Row> children;
@@ -401,10 +404,13 @@ void compositionTable(FeedState& s) {
                                   {s.table.cell(item, 1).toLongLong(), s.doc.dqsy});
     } catch (const store::StoreError&) {
     }
+    // A child's amount per unit of the item: its xs holds the item's quantity when it was given
+    // one; otherwise the item's own quantity divides.
+    const double quantity = quantityAt > 0 ? s.table.number(item, quantityAt) : 0;
     for (size_t k = 0; k < children.size(); ++k) {
       const int col = process + static_cast<int>(k);
       s.table.setCell(item, col, children[k][0].toString());
-      const double xs = val(children[k][2]);
+      const double xs = val(children[k][2]) != 0 ? val(children[k][2]) : quantity;
       if (xs != 0) s.table.setCell(item + 1, col, amount(val(children[k][1]) / xs));
     }
     most = std::max(most, static_cast<int>(children.size()));

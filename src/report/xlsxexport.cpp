@@ -1,6 +1,7 @@
 #include "report/xlsxexport.h"
 
 #include "report/layout.h"
+#include "store/excelformat.h"
 #include "store/values.h"
 #include "store/database.h"
 #include "store/files.h"
@@ -11,6 +12,8 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +24,10 @@ namespace {
 
 // Excel measures a column in widths of "0" in its default font: about 7 pixels, 96 to the inch.
 constexpr double kCharsPerCm = 96.0 / 2.54 / 7.0;
+// A row as high as one line of its type with some room (Excel's own rows are 13.5 for 10 points).
+constexpr double kRowPointsPerFontPoint = 1.5;
+// A Chinese character of one point takes about this many widths of "0" (96 / 72 pixels by 7).
+constexpr double kCharsPerPoint = 96.0 / 72.0 / 7.0;
 
 int depthOf(const QList<TitleCell>& cells) {
   int depth = 0;
@@ -92,10 +99,43 @@ struct Builder {
     return std::max(0, width() - 1);
   }
 
+  // A rich-text page (封面, 总说明) as rows of text: one row per paragraph across the sheet, in
+  // the paragraph's alignment and its largest, boldest type.
+  void richText(const Box& box) {
+    QTextDocument doc;
+    if (Qt::mightBeRichText(box.richText)) {
+      doc.setHtml(box.richText);
+    } else {
+      doc.setPlainText(box.richText);
+    }
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+      const int row = static_cast<int>(sheet.rows.size());
+      SheetCell& cell = newRow()[0];
+      cell.value = block.text();
+      const Qt::Alignment a = block.blockFormat().alignment();
+      cell.align = Align::Middle | (a & Qt::AlignHCenter ? Align::Center : a & Qt::AlignRight ? Align::Right : Align::Left);
+      for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        if (f.fontPointSize() > 0) cell.fontSize = std::max(cell.fontSize, f.fontPointSize());
+        cell.bold = cell.bold || f.fontWeight() >= QFont::Bold;
+      }
+      // A long paragraph wraps: the row takes as many lines as it needs across the sheet.
+      double sheetChars = 0;
+      for (double w : sheet.widths) sheetChars += w;
+      const double textChars = static_cast<double>(block.text().size()) * cell.fontSize * kCharsPerPoint;
+      const double lines = std::max(1.0, std::ceil(textChars / std::max(1.0, sheetChars)));
+      sheet.rowHeights.insert(row, lines * cell.fontSize * kRowPointsPerFontPoint);
+      if (width() > 1) sheet.merges.append({row, 0, row, width() - 1});
+    }
+  }
+
   void sections(const QList<Section>& list) {
     const double pageWidth = report.tmpl().page.pageWidth();
     for (const Section& section : list) {
       if (!section.visible) continue;
+      for (const Box& b : section.boxes) {
+        if (b.kind == BoxKind::RichText) richText(b);
+      }
       QMap<int, QList<std::pair<double, QString>>> lines;  // by top in millimetres: (x, text)
       QMap<int, int> alignOf;
       double dockedLeft = 0, dockedRight = 0;
@@ -203,7 +243,7 @@ class Formats {
     if (c.wrap) format_set_text_wrap(f);
     if (c.bold) format_set_bold(f);
     if (c.border) format_set_border(f, LXW_BORDER_THIN);
-    if (!c.format.isEmpty()) format_set_num_format(f, c.format.toUtf8().constData());
+    if (!c.format.isEmpty()) format_set_num_format(f, excelNumberFormat(c.format).toUtf8().constData());
     cache_.insert(key, f);
     return f;
   }
@@ -223,7 +263,8 @@ ReportSheet reportSheet(Report& report, const QString& sheetName) {
   }
   b.sheet.name = sheetName;
   for (int i : b.shown) b.sheet.widths.append(std::round(grid.columns[i].width * kCharsPerCm * 100) / 100);
-  if (b.sheet.widths.isEmpty()) b.sheet.widths.append(10);
+  // A report without columns (a rich-text page) is as wide as its page.
+  if (b.sheet.widths.isEmpty()) b.sheet.widths.append(std::round(report.tmpl().page.pageWidth() * kCharsPerCm * 100) / 100);
 
   b.sections(report.tmpl().reportHeaders);
   if (grid.title.visible) {
@@ -254,6 +295,9 @@ bool writeWorkbook(const QList<ReportSheet>& sheets, const QString& path, QStrin
     worksheet_set_paper(ws, 9);
     for (int c = 0; c < sheet.widths.size(); ++c) {
       worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), sheet.widths[c], nullptr);
+    }
+    for (auto it = sheet.rowHeights.begin(); it != sheet.rowHeights.end(); ++it) {
+      worksheet_set_row(ws, static_cast<lxw_row_t>(it.key()), it.value(), nullptr);
     }
     if (sheet.titleRows > 0) {
       worksheet_repeat_rows(ws, static_cast<lxw_row_t>(sheet.titleRow), static_cast<lxw_row_t>(sheet.titleRow + sheet.titleRows - 1));

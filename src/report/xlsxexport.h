@@ -1,12 +1,14 @@
 #pragma once
 // A generated report as a worksheet, and workbooks written through libxlsxwriter: the report
-// headers as text rows, the column titles with their group cells merged, one row per detail record
-// (numbers as numbers in the column's display format, texts as texts), the report footers, and
-// column widths from the report's columns.
+// headers as text rows (a rich-text page one row per paragraph), the column titles with their
+// group cells merged, one row per detail record (numbers as numbers, rounded as the column shows
+// them, in the column's display format; texts as texts), the report footers, and column widths
+// from the report's columns.
 
 #include "report/report.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -14,7 +16,7 @@ namespace ostrel::report {
 
 struct SheetCell {
   QVariant value;      // a double, a text or null (empty cell)
-  QString format;      // number format of a number
+  QString format;      // display pattern of a number (formatNumber); written as excelNumberFormat
   int align = Align::MiddleLeft;
   bool bold = false;
   bool border = false;
@@ -31,6 +33,7 @@ struct ReportSheet {
   QList<double> widths;           // per column, in widths of the character "0"
   QList<QList<SheetCell>> rows;   // each row as wide as widths
   QList<SheetMerge> merges;
+  QMap<int, double> rowHeights;   // rows of a height of their own, in points
   int titleRow = 0;               // first row of the column titles
   int titleRows = 0;              // rows of column titles (repeated on printed pages)
 };

@@ -19,9 +19,11 @@
 // 0 and 0.0001 as "" and -1.5 as "-1.500".
 
 #include "store/decimal.h"
+#include "store/excelformat.h"
 #include "store/values.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <cmath>
 
@@ -188,6 +190,32 @@ QString formatValue(const QVariant& value, const QString& pattern) {
   if (!value.isValid() || value.isNull()) return {};
   if (!isNumeric(value)) return value.toString();
   return formatNumber(val(value), pattern);
+}
+
+QString excelNumberFormat(const QString& pattern) {
+  // The sections as written, split at ";" outside quotes and escapes.
+  QStringList sections(QString{});
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c == QLatin1Char(';')) {
+      sections.append(QString());
+      continue;
+    }
+    sections.last() += c;
+    if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+      sections.last() += pattern[++i];
+    } else if (c == QLatin1Char('"')) {
+      const qsizetype close = pattern.indexOf(QLatin1Char('"'), i + 1);
+      const qsizetype stop = close < 0 ? pattern.size() - 1 : close;
+      sections.last() += pattern.mid(i + 1, stop - i);
+      i = stop;
+    }
+  }
+  if (sections.size() < 2) return pattern;
+  const QString& positive = sections[0];
+  QString out = positive + QLatin1Char(';') + (sections[1].isEmpty() ? QLatin1Char('-') + positive : sections[1]);
+  if (sections.size() >= 3 && !sections[2].isEmpty()) out += QLatin1Char(';') + sections[2];
+  return out;
 }
 
 int decimalsOf(const QString& pattern) {

@@ -411,7 +411,7 @@ TEST(Totals, CapitalWordsNameTheTotalInTheAmountFormat) {
   TotalsProject t;
   t.p.doc.xsfmt = QStringLiteral("0");
   Compute::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
-  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), QStringLiteral("壹仟零伍拾贰元"));
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), QStringLiteral("壹仟零伍拾贰元整"));
 }
 
 TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {

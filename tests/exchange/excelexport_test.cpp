@@ -10,6 +10,7 @@
 #include "report/xlsxexport.h"
 #include "store/values.h"
 #include "exchange/tenderfixture.h"
+#include "report/builtsample.h"
 
 #include <gtest/gtest.h>
 
@@ -445,3 +446,44 @@ TEST_F(TemplateFillTest, onlyRowsUpTo20AreScannedAndRowsBelowMoveWithTheRecords)
 }
 
 }  // namespace
+
+// The sample project as shipped: every amount of the fee calculation is stored as the sheet shows
+// it, so the total under the lines is the printed total and the lines add up to it as printed.
+TEST(SampleWorkbook, AmountsAreStoredAsTheSheetShowsThem) {
+  test::BuiltSample sample;
+  sample.useUnit(sample.units().first());
+  const QString target = sample.home().file(QStringLiteral("导出格式/示例公路工程.xlsx"));
+  ExcelTemplate fees;
+  for (const ExcelTemplate& t : excelTemplates(sample.home().file(QStringLiteral("导出格式/清单计价")))) {
+    if (t.name == QStringLiteral("工程费用计算表")) fees = t;
+  }
+  ASSERT_FALSE(fees.path.isEmpty());
+  QString error;
+  ASSERT_TRUE(exportEstimate(sample.doc(), AppState::instance(), {fees}, target, {}, &error)) << error.toStdString();
+  const auto book = readXlsx(target);
+  ASSERT_TRUE(book && book->sheets.size() == 1);
+  const XlsxSheet& s = book->sheets.first();
+  int numbers = 0;
+  for (auto it = s.cells.begin(); it != s.cells.end(); ++it) {
+    if (it.value().typeId() != QMetaType::Double) continue;
+    const QString format = s.styles.value(it.key()).numberFormat;
+    if (format.isEmpty()) continue;
+    ++numbers;
+    EXPECT_EQ(it.value().toDouble(), roundHalfAway(it.value().toDouble(), decimalsOf(format)))
+        << it.key().first << "," << it.key().second << " " << it.value().toDouble();
+  }
+  EXPECT_GT(numbers, 10);
+  // The fee summary's own total line and the total written under the lines: one figure.
+  int line = -1, total = -1;
+  for (int r = 0; r < s.rowCount; ++r) {
+    if (s.cell(r, 1).toString() == QStringLiteral("工程总造价")) total = r;
+    if (s.cell(r, 1).toString().contains(QStringLiteral("总价")) || s.cell(r, 1).toString().contains(QStringLiteral("总造价"))) {
+      if (r != total && line < 0) line = r;
+    }
+  }
+  ASSERT_GE(total, 0);
+  ASSERT_GE(line, 0);
+  EXPECT_EQ(s.cell(total, 4).toDouble(), s.cell(line, 4).toDouble());
+  const double zzj = val(sample.db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {sample.units().first()}));
+  EXPECT_EQ(s.cell(total, 4).toDouble(), roundHalfAway(zzj, 2));
+}

@@ -300,7 +300,10 @@ TEST(ReportData, TheUnitCostTableDividesByTheBuildingArea) {
   ReportSample sample;
   Shown plain = show(sample, QStringLiteral("单方造价表"));
   ASSERT_EQ(plain.records().count(), 3) << "the total row and the two chapters";
-  EXPECT_DOUBLE_EQ(plain.number(1, "单方造价"), sample.hj(ReportSample::kRoadbed)) << "no building area: amounts unchanged";
+  for (int r = 0; r < plain.records().count(); ++r) {
+    EXPECT_TRUE(plain.value(r, "单方造价").isNull()) << "no building area: no cost per area, row " << r;
+  }
+  EXPECT_DOUBLE_EQ(plain.number(1, "合价"), sample.hj(ReportSample::kRoadbed));
   EXPECT_EQ(plain.text(1, "编码"), QStringLiteral("1")) << "without the level fields the codes stay";
 
   sample.db().execute(QStringLiteral("INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES (2, '0103', 9, 'jzmj', '建筑面积', '2500')"));

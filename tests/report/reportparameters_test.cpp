@@ -65,7 +65,7 @@ TEST(ReportParameters, ProjectInformationAmountsAndCapitalWords) {
   EXPECT_EQ(t.parameter(QStringLiteral("zzj"))->asFloat(), 1234567.89);
   EXPECT_EQ(t.parameter(QStringLiteral("xzzj"))->asFloat(), 1234567.89);
   EXPECT_EQ(text(t, "xzzjdx"), QStringLiteral("壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分"));
-  EXPECT_EQ(text(t, "zjfdx"), QStringLiteral("壹拾贰元伍角"));
+  EXPECT_EQ(text(t, "zjfdx"), QStringLiteral("壹拾贰元伍角整"));
   EXPECT_TRUE(has(t, "编页"));
   EXPECT_EQ(text(t, "编制依据"), QStringLiteral("依据"));
 }

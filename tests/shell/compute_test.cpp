@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& content) {
@@ -21,42 +23,72 @@ QByteArray readFile(const QString& path) {
   return f.readAll();
 }
 
-TEST(Dxje, WritesAmountsInCapitalNumerals) {
+TEST(Dxje, WritesAmountsAsBillsAreWritten) {
   const struct {
     double amount;
     const char16_t* words;
   } cases[] = {
-      {0, u"零"},
-      {10, u"壹拾元"},
-      {105, u"壹佰零伍元"},
-      {1000, u"壹仟元"},
-      {10001, u"壹万零壹元"},
-      {100000, u"壹拾万元"},
-      {1000005, u"壹佰万零伍元"},
-      {987654321, u"玖亿捌仟柒佰陆拾伍万肆仟叁佰贰拾壹元"},
-      {100000000, u"壹亿元"},
-      {150000000, u"壹亿伍仟万元"},
-      {12.5, u"壹拾贰元伍角"},
-      {12.05, u"壹拾贰元零伍分"},
-      {0.5, u"伍角"},
-      {-12.5, u"负壹拾贰元伍角"},
-      {1.234, u"壹元贰角叁分"},
-      // Further amounts the same rules give.
-      {1, u"壹元"},
+      // 整 after an amount ending at 元 or 角, none after 分.
+      {0, u"零元整"},
+      {1, u"壹元整"},
+      {10, u"壹拾元整"},
+      {100, u"壹佰元整"},
+      {1000, u"壹仟元整"},
+      {0.5, u"伍角整"},
       {0.05, u"伍分"},
-      {1.205, u"壹元贰角"},
-      {520991.09, u"伍拾贰万零玖佰玖拾壹元零玖分"},
-      {25960.10, u"贰万伍仟玖佰陆拾元壹角"},
       {0.09, u"玖分"},
-      {0.1 + 0.2, u"叁角"},
+      {0.1 + 0.2, u"叁角整"},
+      {12.5, u"壹拾贰元伍角整"},
+      {10.50, u"壹拾元伍角整"},
+      {25960.10, u"贰万伍仟玖佰陆拾元壹角整"},
       {1234.56, u"壹仟贰佰叁拾肆元伍角陆分"},
-      {20000, u"贰万元"},
-      {1000000000, u"壹拾亿元"},
-      {12345678901.0, u"壹佰贰拾叁亿肆仟伍佰陆拾柒万捌仟玖佰零壹元"},
+      // A zero 角 before a 分 is written 零.
+      {1.05, u"壹元零伍分"},
+      {12.05, u"壹拾贰元零伍分"},
+      {1004.01, u"壹仟零肆元零壹分"},
+      {520991.09, u"伍拾贰万零玖佰玖拾壹元零玖分"},
+      // One 零 for each run of zeros inside the number, none before 万 or 亿.
+      {105, u"壹佰零伍元整"},
+      {1001, u"壹仟零壹元整"},
+      {10001, u"壹万零壹元整"},
+      {80050, u"捌万零伍拾元整"},
+      {100000, u"壹拾万元整"},
+      {1000000.00, u"壹佰万元整"},
+      {1000005, u"壹佰万零伍元整"},
+      {1010000, u"壹佰零壹万元整"},
+      {20000, u"贰万元整"},
+      {100000000, u"壹亿元整"},
+      {100050000, u"壹亿零伍万元整"},
+      {100000005, u"壹亿零伍元整"},
+      {150000000, u"壹亿伍仟万元整"},
+      {805803500, u"捌亿零伍佰捌拾万叁仟伍佰元整"},
+      {987654321, u"玖亿捌仟柒佰陆拾伍万肆仟叁佰贰拾壹元整"},
+      {1000000000, u"壹拾亿元整"},
+      {10000000000.0, u"壹佰亿元整"},
+      {12345678901.0, u"壹佰贰拾叁亿肆仟伍佰陆拾柒万捌仟玖佰零壹元整"},
+      // Beyond 10^11: nothing is cut off.
+      {123456789012.0, u"壹仟贰佰叁拾肆亿伍仟陆佰柒拾捌万玖仟零壹拾贰元整"},
+      {1000000000000.0, u"壹万亿元整"},
+      {1000500000000.0, u"壹万零伍亿元整"},
+      {9999999999999.99, u"玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+      // Digits after the fen are dropped.
+      {1.234, u"壹元贰角叁分"},
+      {1.205, u"壹元贰角整"},
+      // Negative amounts: 负 and the words of the amount.
+      {-12.5, u"负壹拾贰元伍角整"},
+      {-0.05, u"负伍分"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Compute::dxje(c.amount), QString::fromUtf16(c.words)) << c.amount;
   }
+}
+
+TEST(Dxje, RefusesAmountsADoubleDoesNotHoldToTheFen) {
+  for (double amount : {1e13, 123456789012345.0, -1e14, std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(Compute::dxje(amount), Compute::dxjeRefusal()) << amount;
+  }
+  EXPECT_FALSE(Compute::dxjeRefusal().contains(QStringLiteral("元")));
 }
 
 TEST(Dxsz, GivesOneNumeralPerDigit) {

@@ -1,3 +1,4 @@
+#include "store/excelformat.h"
 #include "store/values.h"
 
 #include "store/decimal.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using ostrel::decimalsOf;
+using ostrel::excelNumberFormat;
 using ostrel::formatNumber;
 using ostrel::formatValue;
 using ostrel::isNumeric;
@@ -268,6 +270,34 @@ TEST(DecimalsOf, CountsThePositiveSectionsDecimalPlaces) {
       {"0.00;;#", 2},  {"", 0},         {"0.0#", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(decimalsOf(QString::fromLatin1(c.pattern)), c.expected) << c.pattern;
+}
+
+TEST(ExcelNumberFormat, ShowsWhatTheProgramShows) {
+  const struct {
+    const char16_t* pattern;
+    const char16_t* excel;
+  } cases[] = {
+      // An empty negative section: a spreadsheet would show nothing, the program "-" and the number.
+      {u"0.00;;#", u"0.00;-0.00;#"},
+      {u"0.000;;#", u"0.000;-0.000;#"},
+      {u"0.0000;;#", u"0.0000;-0.0000;#"},
+      // An empty zero section: the program shows the positive section.
+      {u"0.00;;", u"0.00;-0.00"},
+      {u"0.00;(0.00);", u"0.00;(0.00)"},
+      // A spreadsheet reads these as the program does.
+      {u"0.00", u"0.00"},
+      {u"#,##0.00", u"#,##0.00"},
+      {u"0.00%", u"0.00%"},
+      {u"0.00;(0.00)", u"0.00;(0.00)"},
+      {u"0.00;(0.00);\"-\"", u"0.00;(0.00);\"-\""},
+      {u"", u""},
+      // A ";" inside quotes or after "\\" belongs to its section.
+      {u"0\";\"0;;#", u"0\";\"0;-0\";\"0;#"},
+      {u"0\\;0;;#", u"0\\;0;-0\\;0;#"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(excelNumberFormat(QString::fromUtf16(c.pattern)), QString::fromUtf16(c.excel)) << QString::fromUtf16(c.pattern).toStdString();
+  }
 }
 
 TEST(NumberText, WritesTheCanonicalText) {

@@ -366,6 +366,10 @@ void buildSampleProject(const QString& descriptionPath, const QString& distDir) 
     use(k);
     compute(doc);
   }
+  // The main resources ticked in the resource summary, as a user does for the usage analysis.
+  for (const QJsonValue& code : description.value(QStringLiteral("mainResources")).toArray()) {
+    if (!calc::setAttribute(doc, code.toString(), QStringLiteral("zc"), QStringLiteral("-1"))) fail(QStringLiteral("sample project: main resource ") + code.toString());
+  }
   richPages(doc, descriptionPath, description.value(QStringLiteral("pages")).toObject());
   doc.gcdb.executeScript(QStringLiteral("VACUUM"));
   doc.gcdb.close();

@@ -8,6 +8,7 @@
 #include "report/recordfetch.h"
 #include "report/render.h"
 #include "report/reportoutput.h"
+#include "report/richpage.h"
 #include "report/reporttree.h"
 #include "report/templatejson.h"
 #include "report/templatelookup.h"
@@ -495,6 +496,11 @@ Frmbbsj* ReportTab::openDesigner() {
     }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), e.message());
+    return nullptr;
+  }
+  if (showsRichPage(tpl.grid.querySql)) {
+    // The page's text is the project's own; a design would only show an empty box.
+    QMessageBox::information(this, caption(), QStringLiteral("[") + name + QStringLiteral("]是基本信息中的文字页面，请在“基本信息”中选中该页编辑。"));
     return nullptr;
   }
   auto* designer = new Frmbbsj(doc().gcdb, name, std::move(tpl), window());

@@ -120,6 +120,7 @@ class DesignerTest : public QObject {
   }
 
   void aReviewerBoxIsAddedAndSavedIntoTheReport();
+  void theCoverIsEditedInTheProjectInformation();
   void closingAsksToSave();
   void headerAndFooterAreStoredEvenWhenEmptied();
   void sectionSettingsComposeTheQuery();
@@ -131,6 +132,19 @@ class DesignerTest : public QObject {
   void aPageHeaderBoxShowsInThePreview();
   void rtfTemplatesAreOpenedAndSaved();
 };
+
+void DesignerTest::theCoverIsEditedInTheProjectInformation() {
+  // The cover's text is a page of the project: the designer would show an empty box.
+  ReportProject project;
+  ReportTab tab(ReportProject::kSlot);
+  tab.show();
+  tab.openDocument();
+  selectReport(tab, QStringLiteral("封面"));
+  QString message;
+  answerMessage(&tab, QMessageBox::Ok, &message);
+  QVERIFY(!tab.openDesigner());
+  QCOMPARE(message, QStringLiteral("[封面]是基本信息中的文字页面，请在“基本信息”中选中该页编辑。"));
+}
 
 void DesignerTest::aReviewerBoxIsAddedAndSavedIntoTheReport() {
   ReportProject project;

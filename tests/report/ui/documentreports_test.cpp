@@ -38,7 +38,7 @@ void DocumentReportsTest::theOpenedProjectShowsItsReports() {
     window.showReports(true);
     report::ReportTab* tab = window.reportTab();
     QVERIFY(tab);
-    QCOMPARE(tab->session().doc().ymset[3], QStringLiteral("编制："));
+    QCOMPARE(tab->session().doc().ymset[3], QStringLiteral("编制：[#bjy#]"));
     QVERIFY(!tab->tool(QStringLiteral("butline"))->isChecked());
 
     QTreeWidget* tree = tab->tree();
@@ -51,7 +51,7 @@ void DocumentReportsTest::theOpenedProjectShowsItsReports() {
     const report::Template& shown = tab->session().report().tmpl();
     QCOMPARE(shown.title, QStringLiteral("总预算书"));
     QVERIFY(shown.pageFooter.box(QStringLiteral("bh1")));
-    QCOMPARE(shown.pageFooter.box(QStringLiteral("bh1"))->text, QStringLiteral("编制："));
+    QCOMPARE(shown.pageFooter.box(QStringLiteral("bh1"))->text, QStringLiteral("编制：[#bjy#]"));
     QVERIFY(shown.pageFooter.box(QStringLiteral("line2")));
     QCOMPARE(tab->session().report().parameter(QStringLiteral("编制依据"))->asText().left(4), QStringLiteral("《公路工"));
   }

@@ -1,0 +1,191 @@
+// Forms of the sample project as the build leaves it, read back from the printed report and from
+// its workbook: the page footer names the compiler and the checker, a negative price difference
+// shows in the workbook as in the report, and a rich-text page exports its text.
+
+#include "exchange/xlsxreader.h"
+#include "report/builtsample.h"
+#include "report/pdftext.h"
+#include "report/xlsxexport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+// What a spreadsheet shows for a number in a format of sections "positive;negative;zero": the
+// section is chosen by the value; a missing negative section writes the positive one with a minus.
+QString spreadsheetShows(double value, const QString& format) {
+  const QStringList sections = format.split(QLatin1Char(';'));
+  if (value < 0 && sections.size() >= 2) return sections[1].isEmpty() ? QString() : formatNumber(-value, sections[1]);
+  if (value == 0 && sections.size() >= 3) return sections[2].isEmpty() ? QString() : formatNumber(0, sections[2]);
+  const QString text = formatNumber(std::abs(value), sections[0]);
+  return value < 0 ? QLatin1Char('-') + text : text;
+}
+
+exchange::XlsxSheet workbookOf(report::Report& report, const QString& name) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("report.xlsx"));
+  QString error;
+  EXPECT_TRUE(report::writeWorkbook({report::reportSheet(report, name)}, path, &error)) << error.toStdString();
+  const auto book = exchange::readXlsx(path, &error);
+  EXPECT_TRUE(book && !book->sheets.isEmpty()) << error.toStdString();
+  return book && !book->sheets.isEmpty() ? book->sheets.first() : exchange::XlsxSheet{};
+}
+
+}  // namespace
+
+TEST(SampleReports, EveryPageFooterNamesTheCompilerAndTheChecker) {
+  BuiltSample sample;
+  for (qint64 unit : sample.units()) {
+    sample.useUnit(unit);
+    ShownSample s = showSample(sample, QStringLiteral("总预算书"));
+    ASSERT_GE(s.out.pages.size(), 1);
+    const QStringList pages = pdfText(s.out).split(QLatin1Char('\f'));
+    for (int i = 0; i < s.out.pages.size(); ++i) {
+      EXPECT_TRUE(pages.value(i).contains(QStringLiteral("编制：王工"))) << "unit " << unit << " page " << i + 1;
+      EXPECT_TRUE(pages.value(i).contains(QStringLiteral("复核：李工"))) << "unit " << unit << " page " << i + 1;
+    }
+  }
+}
+
+TEST(SampleReports, ANegativePriceDifferenceShowsInTheWorkbookAsInTheReport) {
+  BuiltSample sample;
+  const qint64 unit = sample.units().first();
+  sample.useUnit(unit);
+  // A material bought below its quota price.
+  const QString code = sample.db().scalar(QStringLiteral("SELECT cjid FROM rcj WHERE lb = ? AND cjlb = 2 AND shl > 0 AND dedj > 0 ORDER BY cjid"), {unit}).toString();
+  ASSERT_FALSE(code.isEmpty());
+  sample.db().execute(QStringLiteral("UPDATE rcj SET scdj = dedj * 0.8, xs = 1, sc = -1 WHERE lb = ? AND cjid = ?"), {unit, code});
+  ShownSample s = showSample(sample, QStringLiteral("材料价差表"), QStringLiteral("公路清单/材料价差表.glbb"));
+  int record = -1;
+  for (int r = 0; r < s.records().count(); ++r) {
+    if (s.text(r, "编码") == code) record = r;
+  }
+  ASSERT_GE(record, 0);
+  const report::Column* column = s.session->report().grid().column(QStringLiteral("价差合计"));
+  ASSERT_TRUE(column);
+  const QString shown = formatNumber(s.number(record, "价差合计"), column->format);
+  ASSERT_TRUE(shown.startsWith(QLatin1Char('-'))) << shown.toStdString();
+  EXPECT_TRUE(pdfText(s.out).contains(shown)) << "the report prints " << shown.toStdString();
+
+  const exchange::XlsxSheet sheet = workbookOf(s.session->report(), QStringLiteral("材料价差表"));
+  int row = -1, col = -1;
+  for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) {
+    if (it.value().toString() == code) row = it.key().first;
+    if (it.value().toString() == QStringLiteral("价差合计")) col = it.key().second;
+  }
+  ASSERT_GE(row, 0);
+  ASSERT_GE(col, 0);
+  const QVariant value = sheet.cell(row, col);
+  ASSERT_EQ(value.typeId(), QMetaType::Double);
+  EXPECT_EQ(spreadsheetShows(value.toDouble(), sheet.styles.value({row, col}).numberFormat), shown);
+  // No number of the sheet but 0 disappears.
+  for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) {
+    if (it.value().typeId() != QMetaType::Double || it.value().toDouble() == 0) continue;
+    EXPECT_FALSE(spreadsheetShows(it.value().toDouble(), sheet.styles.value(it.key()).numberFormat).isEmpty())
+        << it.key().first << "," << it.key().second;
+  }
+}
+
+TEST(SampleReports, TheCoverExportsItsTextToTheWorkbook) {
+  BuiltSample sample;
+  sample.useUnit(sample.units().first());
+  ShownSample s = showSample(sample, QStringLiteral("封面"));
+  const exchange::XlsxSheet sheet = workbookOf(s.session->report(), QStringLiteral("封面"));
+  QStringList lines;
+  for (int r = 0; r < sheet.rowCount; ++r) lines << sheet.cell(r, 0).toString();
+  // pdftotext gives the wide spaces of the page as it likes: the printed text is compared without them.
+  const auto bare = [](QString t) { return t.remove(QChar(0x3000)).remove(QLatin1Char(' ')); };
+  const QString printed = bare(pdfText(s.out));
+  for (const char* line : {"示例公路工程", "施工图预算", "建设单位：示例公路建设指挥部", "编　　制：王工", "复　　核：李工", "编制日期：2026年12月"}) {
+    const QString text = QString::fromUtf8(line);
+    EXPECT_TRUE(lines.contains(text)) << line << " in " << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(printed.contains(bare(text))) << line;
+  }
+  // The title stands out as on the page.
+  const int title = static_cast<int>(lines.indexOf(QStringLiteral("示例公路工程")));
+  EXPECT_TRUE(sheet.styles.value({title, 0}).bold);
+  EXPECT_TRUE(sheet.styles.value({title, 0}).centered);
+}
+
+TEST(SampleReports, TheUsageOfTheMainResourcesListsEveryTickedResource) {
+  BuiltSample sample;
+  const qint64 unit = sample.units().first();
+  sample.useUnit(unit);
+  ShownSample s = showSample(sample, QStringLiteral("主要工料机用量分析表"));
+  ASSERT_GT(s.records().count(), 0);
+  const auto main = sample.db().query(QStringLiteral("SELECT mc, shl FROM rcj WHERE lb = ? AND zc <> 0 AND shl <> 0 ORDER BY cjid"), {unit});
+  ASSERT_GE(main.size(), 5u) << "the sample ticks its main resources";
+  for (const auto& m : main) {
+    int found = -1;
+    for (int r = 0; r < s.records().count() && found < 0; ++r) {
+      if (s.text(r, "材料名称") == m[0].toString()) found = r;
+    }
+    ASSERT_GE(found, 0) << m[0].toString().toStdString();
+    EXPECT_NEAR(s.number(found, "材料数量"), val(m[1]), 1e-6);
+  }
+  // Each usage row names its sub-item with quantity, use per unit and use.
+  for (int r = 0; r < s.records().count(); ++r) {
+    EXPECT_FALSE(s.text(r, "编码").isEmpty()) << r;
+    EXPECT_NEAR(s.number(r, "合价"), s.number(r, "工程量") * s.number(r, "消耗量"), 0.0005 * s.number(r, "工程量") + 1e-9) << r;
+  }
+}
+
+TEST(SampleReports, TheAuxiliaryProductionTableHasAColumnPerResource) {
+  BuiltSample sample;
+  sample.useUnit(sample.units().first());
+  ShownSample s = showSample(sample, QStringLiteral("辅助生产工、料、机械台班单位数量表"));
+  ASSERT_EQ(s.records().count(), 3) << "片石, 中(粗)砂, 砂砾";
+  const report::TitleCell* first = s.session->report().grid().title.cell(QStringLiteral("定额1"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->text, QStringLiteral("人工\r(工日)"));
+  for (int r = 0; r < 3; ++r) EXPECT_GT(s.number(r, "dj1"), 0) << "labour of row " << r;
+  const QString printed = pdfText(s.out);
+  EXPECT_TRUE(printed.contains(QStringLiteral("45.800"))) << "片石's labour per 100 m3";
+}
+
+TEST(SampleReports, TheCompositionTableShowsEachItemOnceWithItsProcesses) {
+  BuiltSample sample;
+  sample.useUnit(sample.units().first());
+  ShownSample s = showSample(sample, QStringLiteral("工程项目单价构成表"));
+  ASSERT_GT(s.records().count(), 0);
+  ASSERT_EQ(s.records().count() % 2, 0);
+  for (int r = 0; r < s.records().count(); r += 2) {
+    // The item's row, then a row of its unit price and the amounts per unit of its processes.
+    EXPECT_FALSE(s.text(r, "编码").isEmpty()) << r;
+    EXPECT_TRUE(s.text(r + 1, "编码").isEmpty()) << r + 1;
+    EXPECT_TRUE(s.text(r + 1, "合价").isEmpty()) << r + 1;
+    EXPECT_TRUE(s.text(r + 1, "工程量").isEmpty()) << r + 1;
+    EXPECT_EQ(s.text(r + 1, "名称"), formatNumber(s.number(r, "单价"), QStringLiteral("0.00"))) << r + 1;
+    double sum = 0;
+    int processes = 0;
+    for (int k = 1; k <= 8; ++k) {
+      const QByteArray field = QStringLiteral("工序%1").arg(k).toUtf8();
+      if (s.text(r, field.constData()).isEmpty()) continue;
+      ++processes;
+      EXPECT_FALSE(s.text(r + 1, field.constData()).isEmpty()) << "amount of process " << k << " of row " << r;
+      sum += s.number(r + 1, field.constData());
+    }
+    if (processes > 0 && processes < 8) EXPECT_NEAR(sum, s.number(r, "单价"), 0.01 * processes) << r;
+  }
+  // The form fits its page.
+  double width = 0;
+  for (const report::Column& c : s.session->report().grid().columns) width += c.visible ? c.width : 0;
+  EXPECT_LE(width, s.session->report().tmpl().page.pageWidth() + 1e-9);
+}
+
+TEST(SampleReports, TheCostPerAreaStaysEmptyWithoutABuildingArea) {
+  BuiltSample sample;
+  sample.useUnit(sample.units().first());
+  ASSERT_EQ(val(sample.db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj'"))), 0);
+  ShownSample s = showSample(sample, QStringLiteral("单方造价表"));
+  ASSERT_GT(s.records().count(), 0);
+  for (int r = 0; r < s.records().count(); ++r) {
+    EXPECT_TRUE(s.records().value(r, s.records().fieldIndex(QStringLiteral("单方造价"))).isNull()) << r;
+    EXPECT_FALSE(s.text(r, "名称").isEmpty());
+  }
+}
