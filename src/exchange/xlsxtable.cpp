@@ -1,7 +1,6 @@
 #include "exchange/xlsxtable.h"
 
 #include "exchange/xlsxreader.h"
-#include "store/values.h"
 
 namespace ostrel::exchange {
 
@@ -10,15 +9,11 @@ std::optional<library::WorkbookTable> readXlsxTable(const QString& path, QString
   if (!book) return std::nullopt;
   library::WorkbookTable table;
   if (book->sheets.isEmpty()) return table;
-  const XlsxSheet& sheet = book->sheets.front();
+  const XlsxSheet& sheet = *book->shownSheet();
   table.reserve(size_t(sheet.rowCount));
   for (int r = 0; r < sheet.rowCount; ++r) {
     QStringList row;
-    for (int c = 0; c < sheet.columnCount; ++c) {
-      const QVariant v = sheet.cell(r, c);
-      if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) row << numberText(v.toDouble());
-      else row << v.toString();
-    }
+    for (int c = 0; c < sheet.columnCount; ++c) row << sheet.text(r, c);
     table.push_back(std::move(row));
   }
   return table;

@@ -2,7 +2,28 @@
 
 #include "store/values.h"
 
+#include <QRegularExpression>
+
 namespace ostrel::library {
+
+namespace {
+
+// 市场价, or a price without tax (除税信息价, 除税价); the title of a price list ("…材料信息价") and
+// the price with tax (含税信息价) are no price heading.
+bool priceHeading(const QString& text) {
+  return text.contains(QStringLiteral("市场")) || (text.contains(QStringLiteral("除税")) && text.contains(QStringLiteral("价")));
+}
+
+}  // namespace
+
+std::optional<double> priceValue(const QString& text) {
+  const QString t = text.trimmed();
+  if (isNumeric(t)) return val(t);
+  // A number kept as text with grouping commas ("4,150.00").
+  static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+  if (grouped.match(t).hasMatch()) return val(QString(t).remove(QLatin1Char(',')));
+  return std::nullopt;
+}
 
 PriceColumns detectPriceColumns(const WorkbookTable& rows) {
   PriceColumns found;
@@ -16,7 +37,7 @@ PriceColumns detectPriceColumns(const WorkbookTable& rows) {
       if (!code && (text.contains(QStringLiteral("编")) || text.contains(QStringLiteral("号")) || text.contains(QStringLiteral("材机")))) {
         found.code = c;
         code = true;
-      } else if (!price && text.contains(QStringLiteral("市场"))) {
+      } else if (!price && priceHeading(text)) {
         found.price = c;
         price = true;
         break;
@@ -26,21 +47,26 @@ PriceColumns detectPriceColumns(const WorkbookTable& rows) {
   return found;
 }
 
-PriceImport importPrices(PriceFileSession& file, const WorkbookTable& rows) {
+PriceImport sheetPrices(const PriceFileSession& file, const WorkbookTable& rows) {
   const PriceColumns cols = detectPriceColumns(rows);
   PriceImport result;
   for (const QStringList& fields : rows) {
     if (cols.price >= fields.size() || cols.code >= fields.size()) continue;
-    const QString price = fields[cols.price].trimmed();
-    if (!isNumeric(price)) continue;
+    const std::optional<double> price = priceValue(fields[cols.price]);
+    if (!price) continue;
     const QString code = fields[cols.code].trimmed();
     if (code.isEmpty()) continue;
     if (!file.hasMaterial(code)) {
       result.unknown << code;
       continue;
     }
-    result.applied.emplace_back(code, val(price));
+    result.applied.emplace_back(code, *price);
   }
+  return result;
+}
+
+PriceImport importPrices(PriceFileSession& file, const WorkbookTable& rows) {
+  PriceImport result = sheetPrices(file, rows);
   file.storePrices(result.applied);
   return result;
 }

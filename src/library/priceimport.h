@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,8 @@ struct PriceColumns {
 };
 
 // The header rows (all rows up to 10, else the first 6): the first field containing "编", "号" or
-// "材机" names the code column, the first field containing "市场" the price column (the rest of
-// that row is then not examined); empty fields are passed over.
+// "材机" names the code column, the first field containing "市场", or "除税" and "价" (除税信息价),
+// the price column (the rest of that row is then not examined); empty fields are passed over.
 PriceColumns detectPriceColumns(const WorkbookTable& rows);
 
 struct PriceImport {
@@ -30,8 +31,13 @@ struct PriceImport {
   QStringList unknown;                              // codes with a price that the library lacks
 };
 
-// The prices of the sheet's rows whose price field is a number, matched to the library's
-// materials; stored in one transaction. Rows whose price is no number (headers, blanks) are skipped.
+// A price field's number: a number, or one kept as text with grouping commas ("4,150.00").
+std::optional<double> priceValue(const QString& text);
+
+// The prices of the sheet's rows whose price field is a number (priceValue), matched to the
+// library's materials. Rows whose price is no number (headers, blanks) are skipped.
+PriceImport sheetPrices(const PriceFileSession& file, const WorkbookTable& rows);
+// sheetPrices stored in one transaction.
 PriceImport importPrices(PriceFileSession& file, const WorkbookTable& rows);
 
 QString restoreQuestion();  // "导入Excel前是否把现在的市场价格还原为定额价格?"

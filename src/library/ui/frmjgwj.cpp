@@ -288,6 +288,13 @@ void Frmjgwj::importFrom(const QString& path) {
     return;
   }
   if (table->empty()) return;
+  // Nothing to take: said before the question, so that no price is restored for nothing.
+  if (library::sheetPrices(file_, *table).applied.empty()) {
+    QMessageBox::information(this, windowTitle(),
+                             QStringLiteral("在Excel文件[%1]中没有找到可导入的价格：表头应有编号列和市场价（或除税信息价）列，编号应是定额库中的材料。")
+                                 .arg(QFileInfo(path).fileName()));
+    return;
+  }
   const bool restore = QMessageBox::question(this, windowTitle(), restoreQuestion(), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   PriceImport imported;
   try {

@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <xlsxwriter.h>
+
 using namespace ostrel;
 using namespace ostrel::library;
 using test::answerMessage;
@@ -93,6 +95,31 @@ void PriceFileWindowsTest::wizardMakesAFileWhosePricesAreEditedAndExported() {
   QTRY_COMPARE(message, QStringLiteral("输入有误,请输入数字!"));
   QCOMPARE(grid.text(cement, Frmjgwj::kMarketPrice), QStringLiteral("455"));
   QCOMPARE(filePrice(path, QStringLiteral("833")), 455.0);
+
+  // A workbook without a price the file can take is said so before the question whether to restore
+  // the quota prices, so that none is restored for nothing.
+  const QString taxed = home->file(QStringLiteral("含税价.xlsx"));
+  {
+    lxw_workbook* book = workbook_new(QFile::encodeName(taxed).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(sheet, 0, 0, "编号", nullptr);
+    worksheet_write_string(sheet, 0, 1, "含税信息价", nullptr);
+    worksheet_write_string(sheet, 1, 0, "833", nullptr);
+    worksheet_write_number(sheet, 1, 1, 514.7, nullptr);
+    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+  }
+  message.clear();
+  answerMessage(this, QMessageBox::Ok, &message);
+  prices->importFrom(taxed);
+  QVERIFY2(message.contains(QStringLiteral("没有找到")), qPrintable(message));
+  QCOMPARE(filePrice(path, QStringLiteral("833")), 455.0);
+  // A price list as openpyxl writes it (tests/exchange/fixtures/sheets.py): its hidden first sheet
+  // passed over for the active 信息价 sheet, 除税信息价 taken, "4,150.00" kept as text a number.
+  answerMessage(this, QMessageBox::No);
+  prices->importFrom(QStringLiteral(OSTREL_TEST_SOURCE_DIR "/exchange/fixtures/信息价-openpyxl.xlsx"));
+  QCOMPARE(filePrice(path, QStringLiteral("833")), 455.5);
+  QCOMPARE(filePrice(path, QStringLiteral("899")), 4150.0);
+  typeIntoCell(prices->msjg[0], cement, Frmjgwj::kMarketPrice, QStringLiteral("455"));
 
   const QString exported = priceFile(QStringLiteral("2017年1季度调价"));
   prices->exportTo(exported);
