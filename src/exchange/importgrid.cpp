@@ -1,5 +1,9 @@
 #include "exchange/importgrid.h"
 
+#include "store/values.h"
+
+#include <QHash>
+
 #include <algorithm>
 
 namespace ostrel::exchange {
@@ -31,18 +35,58 @@ bool ImportData::hasChapters() const {
   return std::any_of(rows.begin(), rows.end(), [](const ImportRow& r) { return r.kind == kChapterKind; });
 }
 
+namespace {
+
+// The lines under a printed sheet that hold no item: its total (合计 with the amount) and its
+// signatures (编制：… 复核：…), as the program's own exports end.
+bool closingLine(const QStringList& cells) {
+  static const QStringList totals = {QStringLiteral("合计"), QStringLiteral("总计"), QStringLiteral("∑")};
+  static const QStringList signatures = {QStringLiteral("编制"), QStringLiteral("复核"), QStringLiteral("审核"), QStringLiteral("校对")};
+  bool total = false, signature = false, other = false;
+  for (const QString& cell : cells) {
+    const QString text = cell.trimmed();
+    if (text.isEmpty() || isNumeric(text)) continue;
+    if (totals.contains(text)) {
+      total = true;
+    } else if (std::any_of(signatures.begin(), signatures.end(), [&](const QString& s) {
+                 return text.startsWith(s + QStringLiteral("：")) || text.startsWith(s + QLatin1Char(':'));
+               })) {
+      signature = true;
+    } else {
+      other = true;
+    }
+  }
+  return (total || signature) && !other;
+}
+
+}  // namespace
+
 ImportData importData(const SourceTable& table) {
   ImportData data;
   data.fields = table.fields;
   for (qsizetype i = 0; i < table.fields.size(); ++i) data.roles << Role::None;
   data.rows.reserve(table.rows.size());
-  for (const QStringList& cells : table.rows) data.rows.push_back({QString(), kItemLevel, cells});
+  for (const QStringList& cells : table.rows) {
+    if (!closingLine(cells)) data.rows.push_back({QString(), kItemLevel, cells});
+  }
   return data;
 }
 
 namespace {
 
+// Field names of dBASE tables are often pinyin initials: BM (bianma), MC (mingcheng), DW (danwei),
+// GCL (gongchengliang) or SL (shuliang).
+Role roleOfPinyin(const QString& text) {
+  static const QHash<QString, Role> names = {{QStringLiteral("BM"), Role::Code},      {QStringLiteral("MC"), Role::Name},
+                                             {QStringLiteral("DW"), Role::Unit},      {QStringLiteral("GCL"), Role::Quantity},
+                                             {QStringLiteral("SL"), Role::Quantity}};
+  return names.value(text.trimmed().toUpper(), Role::None);
+}
+
 Role roleOfHeading(const QString& text) {
+  // 序号 is the running number of a bill's rows, not its code (子目号).
+  if (text.trimmed() == QStringLiteral("序号")) return Role::None;
+  if (const Role pinyin = roleOfPinyin(text); pinyin != Role::None) return pinyin;
   if (text.contains(QStringLiteral("编码")) || text.contains(QStringLiteral("编号")) || text.contains(QStringLiteral("号"))) return Role::Code;
   if (text.contains(QStringLiteral("称"))) return Role::Name;
   if (text.contains(QStringLiteral("位"))) return Role::Unit;

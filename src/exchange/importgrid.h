@@ -47,12 +47,16 @@ struct ImportData {
   bool hasChapters() const;
 };
 
-// The table's rows as import rows, every role empty and every row an item of level 2.
+// The table's rows as import rows, every role empty and every row an item of level 2. A sheet's
+// closing lines are left out: the total (texts only 合计, 总计 or ∑, with numbers) and the
+// signatures (texts only beginning 编制：, 复核：, 审核：, 校对：).
 ImportData importData(const SourceTable& table);
 
 // Frmex.setcol: per column the first of its field name and its first nine cells that reads as a
 // role: "编码", "编号" or "号" a code; "称" a name; "位" a unit; "量" a quantity (tested in this
-// order, so 计量单位 is a unit). A column without such a text has no role; 备注 is never guessed.
+// order, so 计量单位 is a unit); the pinyin field names of dBASE tables BM, MC, DW, GCL and SL (in
+// any case) a code, name, unit and quantity. 序号 (a running number) is no code. A column without
+// such a text has no role; 备注 is never guessed.
 QList<Role> guessRoles(const ImportData& data);
 
 // A code as a quota number: cut before the first "换" and before the first "改".

@@ -1,5 +1,6 @@
 #include "exchange/importsource.h"
 
+#include "exchange/dbftable.h"
 #include "exchange/xlsxreader.h"
 #include "library/workbook.h"
 #include "store/database.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <shapefil.h>
 #include <glib.h>
 #include <mdbtools.h>
 
@@ -88,9 +88,11 @@ SourceTable readXlsxTable(const QString& path, const QString& name) {
       grid.back().resize(sheet->columnCount);
       lastRow = it.key().first;
     }
-    grid.back()[it.key().second] = cellText(it.value());
+    grid.back()[it.key().second] = sheet->text(it.key().first, it.key().second);
   }
-  return tableOfRows(std::move(grid));
+  SourceTable table = tableOfRows(std::move(grid));
+  table.unreadable = sheet->unreadable;
+  return table;
 }
 
 QStringList xlsSheets(const QString& path) {
@@ -103,9 +105,12 @@ SourceTable readXlsTable(const QString& path, const QString& name) {
   const QStringList names = xlsSheets(path);
   const qsizetype index = name.isEmpty() ? 0 : names.indexOf(name);
   if (index < 0 || index >= names.size()) throw SourceError(QStringLiteral("工作表[%1]不存在！").arg(name));
-  auto grid = library::readXlsSheet(path, int(index));
+  QStringList unreadable;
+  auto grid = library::readXlsSheet(path, int(index), nullptr, &unreadable);
   if (!grid) throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
-  return tableOfRows(std::move(*grid));
+  SourceTable table = tableOfRows(std::move(*grid));
+  table.unreadable = unreadable;
+  return table;
 }
 
 SourceTable readTextTable(const QString& path) {
@@ -138,34 +143,6 @@ void checkDbfSize(const QString& path) {
                           .arg(claimed)
                           .arg(held));
   }
-}
-
-SourceTable readDbfTable(const QString& path) {
-  checkDbfSize(path);
-  DBFHandle dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
-  if (!dbf) throw SourceError(QStringLiteral("无法打开dBASE文件[%1]！").arg(QFileInfo(path).fileName()));
-  const std::unique_ptr<std::remove_pointer_t<DBFHandle>, void (*)(DBFHandle)> closer(dbf, DBFClose);
-  SourceTable table;
-  const int fields = DBFGetFieldCount(dbf);
-  for (int f = 0; f < fields; ++f) {
-    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-    DBFGetFieldInfo(dbf, f, name, nullptr, nullptr);
-    table.fields << decodeText(QByteArray(name)).trimmed();
-  }
-  const int records = DBFGetRecordCount(dbf);
-  for (int r = 0; r < records; ++r) {
-    if (DBFIsRecordDeleted(dbf, r)) continue;
-    QStringList row;
-    bool any = false;
-    for (int f = 0; f < fields; ++f) {
-      // The attribute buffer is shared between reads: copied at once.
-      const QString text = DBFIsAttributeNULL(dbf, r, f) ? QString() : decodeText(QByteArray(DBFReadStringAttribute(dbf, r, f))).trimmed();
-      any = any || !text.isEmpty();
-      row << text;
-    }
-    if (any) table.rows.push_back(std::move(row));
-  }
-  return table;
 }
 
 bool isSqliteFile(const QString& path) {
@@ -332,21 +309,52 @@ SourceTable readSourceTable(const QString& path, const QString& table, const QSt
     case SourceKind::Excel: return readXlsxTable(path, table);
     case SourceKind::OldExcel: return readXlsTable(path, table);
     case SourceKind::Text: return readTextTable(path);
-    case SourceKind::Dbase: return readDbfTable(path);
+    case SourceKind::Dbase:
+      checkDbfSize(path);
+      return readDbf(path);
     case SourceKind::Database: return readDatabaseTable(path, table, password);
     case SourceKind::Unknown: break;
   }
   throw SourceError(QStringLiteral("不支持的数据文件[%1]！").arg(QFileInfo(path).fileName()));
 }
 
+QString unreadableQuestion(const QStringList& cells) {
+  QString list = cells.mid(0, 20).join(QStringLiteral("、"));
+  if (cells.size() > 20) list += QStringLiteral(" 等");
+  return QStringLiteral("文件中有%1个单元格的值无法读取（公式没有保存计算结果、错误值或缺少备注文件）：\n%2\n\n"
+                        "这些单元格的值将不导入。是否继续？")
+      .arg(cells.size())
+      .arg(list);
+}
+
 QString decodeText(const QByteArray& bytes) {
   QByteArrayView view(bytes);
-  if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(view);
-  if (!utf8.hasError()) return text;
+  // UTF-16 is known only by its byte-order mark (the "Unicode text" of spreadsheet programs).
+  if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF")) {
+    QStringDecoder utf16(view.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    return utf16.decode(view.sliced(2));
+  }
+  if (view.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(view.sliced(3));
+  if (likelyUtf8(view)) return QString::fromUtf8(view);
   QStringDecoder gb("GB18030");
   return gb.isValid() ? QString(gb.decode(view)) : QString::fromLocal8Bit(view);
+}
+
+bool likelyUtf8(QByteArrayView bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(bytes);
+  if (utf8.hasError()) return false;
+  // Two GBK bytes are often a valid two-byte UTF-8 sequence too ("片石" reads as "Ƭʯ"), but Chinese
+  // in UTF-8 takes three bytes: text that has more characters of two bytes than of three is GBK.
+  qsizetype twoBytes = 0, threeBytes = 0;
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80 && c.unicode() < 0x800) ++twoBytes;
+    else if (c.unicode() >= 0x800) ++threeBytes;
+  }
+  if (twoBytes <= threeBytes) return true;
+  QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
+  (void)gb.decode(bytes);
+  return !gb.isValid() || gb.hasError();
 }
 
 std::vector<QStringList> splitDelimited(const QString& text, QChar separator) {

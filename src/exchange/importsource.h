@@ -7,6 +7,7 @@
 // first row that holds two texts or more (a merged title row above it is passed over). Wholly
 // empty rows are left out everywhere. Databases give their tables' column names.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ namespace ostrel::exchange {
 struct SourceTable {
   QStringList fields;
   std::vector<QStringList> rows;  // one text per field
+  // Cells whose value the file holds in a form that cannot be read (a formula without its result, a
+  // memo without its memo file), named for the user ("D7", "BZ(第3条记录)"); they are empty in rows.
+  QStringList unreadable;
   QString cell(size_t row, int col) const { return col >= 0 && col < rows[row].size() ? rows[row][col] : QString(); }
 };
 
@@ -42,9 +46,18 @@ QStringList sourceTables(const QString& path, const QString& password = {});
 // One sheet or table of a source.
 SourceTable readSourceTable(const QString& path, const QString& table, const QString& password = {});
 
-// Text bytes decoded: UTF-8 with or without its byte-order mark when they are valid UTF-8, else
-// GB18030 (which covers GBK and GB2312).
+// The question put before a table with unreadable cells is used: which cells (the first 20) and
+// whether to go on without their values.
+QString unreadableQuestion(const QStringList& cells);
+
+// Text bytes decoded: UTF-16 (little- or big-endian) after its byte-order mark; UTF-8 after its
+// byte-order mark or when likelyUtf8; else GB18030 (which covers GBK and GB2312).
 QString decodeText(const QByteArray& bytes);
+
+// Whether bytes without a byte-order mark are UTF-8: they must be valid UTF-8, and when they hold
+// more characters of two bytes (Latin, Greek, Cyrillic …) than of three (Chinese) they must not
+// read as GB18030 as well.
+bool likelyUtf8(QByteArrayView bytes);
 
 // Comma- (or, for tab-separated text, tab-) separated lines split into fields; a double-quoted
 // field may hold separators, line breaks and doubled quotes.

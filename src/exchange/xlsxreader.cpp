@@ -1,5 +1,9 @@
 #include "exchange/xlsxreader.h"
 
+#include "library/xlsbook.h"
+#include "library/workbook.h"
+#include "store/values.h"
+
 #include <zip.h>
 
 #include <QFile>
@@ -134,7 +138,8 @@ QList<CellStyle> cellStyles(const QByteArray& data) {
       style.fontSize = font.first;
       style.bold = font.second;
       style.border = borders.value(a.value(QLatin1String("borderId")).toInt());
-      style.numberFormat = formats.value(a.value(QLatin1String("numFmtId")).toInt());
+      style.numberFormatId = a.value(QLatin1String("numFmtId")).toInt();
+      style.numberFormat = formats.value(style.numberFormatId);
       styles.append(style);
     } else if (section == QLatin1String("cellXfs") && !styles.isEmpty() && name == QLatin1String("alignment")) {
       const auto h = a.value(QLatin1String("horizontal"));
@@ -179,25 +184,33 @@ void readSheet(const QByteArray& data, const QStringList& strings, const QList<C
       QVariant value;
       QString v;
       bool hasV = false;
+      bool formula = false;
       while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("v")) {
           v = xml.readElementText();
           hasV = true;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("f")) {
+          formula = true;
         } else if (xml.isStartElement() && xml.name() == QLatin1String("is")) {
           value = textOf(xml);
         } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
           break;
         }
       }
+      const bool text = type == QLatin1String("str") || type == QLatin1String("inlineStr");
+      if (type == QLatin1String("e") || (formula && !text && v.trimmed().isEmpty())) {
+        sheet.unreadable << library::cellName(row, col);
+        continue;
+      }
       if (hasV) {
         if (type == QLatin1String("s")) {
           value = strings.value(v.toInt());
-        } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+        } else if (type == QLatin1String("str")) {
           value = v;
         } else if (type == QLatin1String("b")) {
           value = v == QLatin1String("1");
-        } else if (type != QLatin1String("inlineStr")) {
+        } else if (type != QLatin1String("inlineStr") && !v.trimmed().isEmpty()) {
           value = v.toDouble();
         }
       }
@@ -213,6 +226,21 @@ void readSheet(const QByteArray& data, const QStringList& strings, const QList<C
 }
 
 }  // namespace
+
+QString XlsxSheet::text(int row, int col) const {
+  const QVariant v = cell(row, col);
+  if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  if (v.typeId() != QMetaType::Double) return v.toString();
+  const CellStyle style = styles.value({row, col});
+  const QString code = style.numberFormat.isEmpty() ? library::builtinDateFormat(style.numberFormatId) : style.numberFormat;
+  const QString date = code.isEmpty() ? QString() : library::serialDateText(v.toDouble(), code, date1904);
+  return date.isEmpty() ? numberText(v.toDouble()) : date;
+}
+
+const XlsxSheet* XlsxBook::shownSheet() const {
+  if (sheets.isEmpty()) return nullptr;
+  return &sheets[library::shownSheet(activeSheet, [this](int i) { return sheets[i].hidden; }, int(sheets.size()))];
+}
 
 const XlsxSheet* XlsxBook::sheet(const QString& name) const {
   for (const XlsxSheet& s : sheets) {
@@ -264,9 +292,15 @@ std::optional<XlsxBook> readXlsx(const QString& path, QString* error) {
 
   XlsxBook book;
   QList<std::pair<int, QString>> printTitles;  // (sheet index, "Sheet!$3:$4")
+  bool date1904 = false;
   QXmlStreamReader xml(*workbook);
   while (!xml.atEnd()) {
     xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("workbookPr")) {
+      const auto flag = xml.attributes().value(QLatin1String("date1904"));
+      date1904 = flag == QLatin1String("1") || flag == QLatin1String("true");
+      continue;
+    }
     if (xml.isStartElement() && xml.name() == QLatin1String("workbookView")) {
       book.activeSheet = xml.attributes().value(QLatin1String("activeTab")).toInt();
       continue;
@@ -281,6 +315,8 @@ std::optional<XlsxBook> readXlsx(const QString& path, QString* error) {
     const auto a = xml.attributes();
     XlsxSheet sheet;
     sheet.name = a.value(QLatin1String("name")).toString();
+    sheet.hidden = !a.value(QLatin1String("state")).isEmpty() && a.value(QLatin1String("state")) != QLatin1String("visible");
+    sheet.date1904 = date1904;
     QString id;
     for (const QXmlStreamAttribute& attr : a) {
       if (attr.name() == QLatin1String("id")) id = attr.value().toString();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -23,7 +24,8 @@ struct CellStyle {
   bool bold = false;
   bool border = false;  // some edge of the cell is drawn
   bool centered = false;
-  QString numberFormat;  // the format code of a number ("" for General)
+  QString numberFormat;  // the format code of a number ("" for General and built-in formats)
+  int numberFormatId = 0;  // the format's number (built-in ones below 164)
   bool operator==(const CellStyle&) const = default;
 };
 
@@ -36,13 +38,23 @@ struct XlsxSheet {
   int printTitleFirst = -1, printTitleLast = -1;  // rows from 0 repeated on every printed page
   int rowCount = 0;                           // one past the last row with a cell
   int columnCount = 0;
+  bool hidden = false;
+  bool date1904 = false;  // serial dates count from 1904-01-01
+  // Cells whose value the file does not hold: a formula without its result (as some libraries
+  // write them) or an error value; named "D7".
+  QStringList unreadable;
 
   QVariant cell(int row, int col) const { return cells.value({row, col}); }
+  // The cell as a text: numbers as the program writes them, numbers in a date format as
+  // "2026-12-15" (with the time of day when the format shows it), booleans as 1 or 0.
+  QString text(int row, int col) const;
 };
 
 struct XlsxBook {
   QList<XlsxSheet> sheets;
   int activeSheet = 0;  // index of the sheet active when the workbook was saved
+  // The sheet an import reads: the active one unless it is hidden, else the first shown one.
+  const XlsxSheet* shownSheet() const;
   const XlsxSheet* sheet(const QString& name) const;
 };
 

@@ -1,7 +1,6 @@
 #include "exchange/xlsxtable.h"
 
 #include "exchange/xlsxreader.h"
-#include "store/values.h"
 
 #include <map>
 
@@ -12,7 +11,7 @@ std::optional<library::WorkbookTable> readXlsxTable(const QString& path, QString
   if (!book) return std::nullopt;
   library::WorkbookTable table;
   if (book->sheets.isEmpty()) return table;
-  const XlsxSheet& sheet = book->sheets.front();
+  const XlsxSheet& sheet = *book->shownSheet();
   // Rows keep their places, but each is only as wide as its own last cell and rows without cells
   // stay empty: the cells are few even where the sheet's extent is the whole worksheet.
   std::map<int, int> widths;  // row → one past its last cell
@@ -28,9 +27,7 @@ std::optional<library::WorkbookTable> readXlsxTable(const QString& path, QString
   for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) {
     QStringList& row = table[size_t(it.key().first)];
     if (row.size() < it.key().second) row.resize(it.key().second);
-    const QVariant& v = it.value();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) row << numberText(v.toDouble());
-    else row << v.toString();
+    row << sheet.text(it.key().first, it.key().second);
   }
   return table;
 }

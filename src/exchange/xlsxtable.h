@@ -1,6 +1,6 @@
 #pragma once
-// The first sheet of an .xlsx workbook as a table of texts (numbers as the program writes them),
-// for readers that take a workbook row by row (the price file's import).
+// The sheet of an .xlsx workbook that an import reads (the active one unless hidden) as a table of
+// texts (XlsxSheet::text), for readers that take a workbook row by row (the price file's import).
 
 #include "library/workbook.h"
 

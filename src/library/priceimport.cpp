@@ -2,6 +2,8 @@
 
 #include "store/values.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace ostrel::library {
@@ -13,6 +15,12 @@ bool namesCode(const QString& text) {
   for (const char* word : {"编码", "编号", "代号", "代码", "材机"})
     if (text.contains(QString::fromUtf8(word))) return true;
   return false;
+}
+
+// 市场价, or a price without tax (除税信息价, 除税价); the title of a price list ("…材料信息价") and
+// the price with tax (含税信息价) are no price heading.
+bool priceHeading(const QString& text) {
+  return text.contains(QStringLiteral("市场")) || (text.contains(QStringLiteral("除税")) && text.contains(QStringLiteral("价")));
 }
 
 QString columnLetter(int c) {
@@ -36,7 +44,7 @@ PriceColumns detectPriceColumns(const WorkbookTable& rows) {
         found.code = c;
         code = true;
         if (found.headerRow < 0) found.headerRow = int(r);
-      } else if (!price && text.contains(QStringLiteral("市场"))) {
+      } else if (!price && priceHeading(text)) {
         found.price = c;
         price = true;
         if (found.headerRow < 0) found.headerRow = int(r);
@@ -58,19 +66,28 @@ QStringList columnCaptions(const WorkbookTable& rows, int headerRow) {
   return captions;
 }
 
+std::optional<double> priceValue(const QString& text) {
+  const QString t = text.trimmed();
+  if (isNumeric(t)) return val(t);
+  // A number kept as text with grouping commas ("4,150.00").
+  static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+  if (grouped.match(t).hasMatch()) return val(QString(t).remove(QLatin1Char(',')));
+  return std::nullopt;
+}
+
 PriceImport importPrices(PriceFileSession& file, const WorkbookTable& rows, const PriceColumns& cols) {
   PriceImport result;
   for (const QStringList& fields : rows) {
     if (cols.price >= fields.size() || cols.code >= fields.size()) continue;
-    const QString price = fields[cols.price].trimmed();
-    if (!isNumeric(price)) continue;
+    const std::optional<double> price = priceValue(fields[cols.price]);
+    if (!price) continue;
     const QString code = fields[cols.code].trimmed();
     if (code.isEmpty()) continue;
     if (!file.hasMaterial(code)) {
       result.unknown << code;
       continue;
     }
-    result.applied.emplace_back(code, val(price));
+    result.applied.emplace_back(code, *price);
   }
   file.storePrices(result.applied);
   return result;

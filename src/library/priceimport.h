@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct PriceColumns {
 
 // The header rows (all rows up to 10, else the first 6): the first field naming a code (编码, 编号,
 // 代号, 代码 or 材机 in it; 序号 is a running number, not a code) gives the code column, the first
-// field containing "市场" the price column; empty fields are passed over. The user sees the
+// field containing "市场", or "除税" and "价" (除税信息价), the price column; empty fields are passed over. The user sees the
 // columns (columnCaptions) and may change them before anything is imported.
 PriceColumns detectPriceColumns(const WorkbookTable& rows);
 
@@ -36,7 +37,10 @@ struct PriceImport {
   QStringList unknown;                              // codes with a price that the library lacks
 };
 
-// The prices of the sheet's rows whose price field (column cols.price) is a number, matched by the
+// A price field's number: a number, or one kept as text with grouping commas ("4,150.00").
+std::optional<double> priceValue(const QString& text);
+
+// The prices of the sheet's rows whose price field (column cols.price) is a number (priceValue), matched by the
 // code in column cols.code to the library's materials; stored in one transaction. Rows whose price
 // is no number (headers, blanks) are skipped; codes the library lacks are listed in unknown.
 PriceImport importPrices(PriceFileSession& file, const WorkbookTable& rows, const PriceColumns& cols);

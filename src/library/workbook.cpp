@@ -1,8 +1,6 @@
 #include "library/workbook.h"
 
-#include "store/values.h"
-
-#include <freexl.h>
+#include "library/xlsbook.h"
 
 #include <QFile>
 
@@ -10,20 +8,26 @@ namespace ostrel::library {
 
 namespace {
 
-// An open .xls workbook, closed when it goes.
-struct XlsFile {
-  const void* handle = nullptr;
-  bool open = false;
-  explicit XlsFile(const QString& path) {
-    open = freexl_open(QFile::encodeName(path).constData(), &handle) == FREEXL_OK;
-    if (!open && handle) freexl_close(handle);
+std::optional<XlsBook> openXls(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("不能打开文件");
+    return std::nullopt;
   }
-  ~XlsFile() {
-    if (open) freexl_close(handle);
+  return readXlsBook(file.readAll(), error);
+}
+
+// The sheet as a table of rows × columns; nothing, with the reason in error, for a sheet too large
+// to show (a BIFF sheet may claim up to 65,536 × 256 cells).
+std::optional<WorkbookTable> tableOf(const XlsSheet& sheet, QString* error) {
+  if (qint64(sheet.rowCount) * sheet.columnCount > kMaxTableCells) {
+    if (error) *error = tableTooLarge(sheet.rowCount, sheet.columnCount);
+    return std::nullopt;
   }
-  XlsFile(const XlsFile&) = delete;
-  XlsFile& operator=(const XlsFile&) = delete;
-};
+  WorkbookTable table(size_t(sheet.rowCount), QStringList(sheet.columnCount, QString()));
+  for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) table[size_t(it.key().first)][it.key().second] = it.value();
+  return table;
+}
 
 }  // namespace
 
@@ -31,65 +35,43 @@ QString tableTooLarge(qint64 rows, qint64 columns) {
   return QStringLiteral("工作表太大（%1行×%2列），超出了可以读入的范围！请只把要导入的数据复制到新的文件中再导入。").arg(rows).arg(columns);
 }
 
-std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error) { return readXlsSheet(path, 0, error); }
+std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error, QStringList* unreadable) {
+  const auto book = openXls(path, error);
+  if (!book) return std::nullopt;
+  if (book->sheets.isEmpty()) {
+    if (error) *error = QStringLiteral("Excel文件中没有工作表");
+    return std::nullopt;
+  }
+  const XlsSheet& sheet = book->sheets[shownSheet(book->activeSheet, [&](int i) { return book->sheets[i].hidden; }, int(book->sheets.size()))];
+  if (unreadable) *unreadable = sheet.unreadable;
+  return tableOf(sheet, error);
+}
 
 std::optional<QStringList> xlsSheetNames(const QString& path) {
-  const XlsFile file(path);
-  if (!file.open) return std::nullopt;
-  unsigned count = 0;
-  freexl_get_info(file.handle, FREEXL_BIFF_SHEET_COUNT, &count);
+  const auto book = openXls(path, nullptr);
+  if (!book) return std::nullopt;
   QStringList names;
-  for (unsigned i = 0; i < count; ++i) {
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(file.handle, static_cast<unsigned short>(i), &name) == FREEXL_OK && name) names << QString::fromUtf8(name);
-  }
+  for (const XlsSheet& s : book->sheets) names << s.name;
   return names;
 }
 
-std::optional<WorkbookTable> readXlsSheet(const QString& path, int sheet, QString* error) {
-  const auto fail = [error](const QString& why) -> std::optional<WorkbookTable> {
-    if (error) *error = why;
+std::optional<WorkbookTable> readXlsSheet(const QString& path, int sheet, QString* error, QStringList* unreadable) {
+  const auto book = openXls(path, error);
+  if (!book) return std::nullopt;
+  if (sheet < 0 || sheet >= book->sheets.size()) {
+    if (error) *error = QStringLiteral("Excel文件中没有工作表");
     return std::nullopt;
-  };
-  const XlsFile file(path);
-  if (!file.open) return fail(QStringLiteral("不是可以读取的Excel(.xls)文件"));
-  const void* handle = file.handle;
-  unsigned int rows = 0;
-  unsigned short cols = 0;
-  if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(sheet)) != FREEXL_OK || freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
-    return fail(QStringLiteral("Excel文件中没有工作表"));
-  if (qint64(rows) * cols > kMaxTableCells) return fail(tableTooLarge(rows, cols));
-  WorkbookTable table;
-  table.reserve(rows);
-  for (unsigned int r = 0; r < rows; ++r) {
-    QStringList row;
-    for (unsigned short c = 0; c < cols; ++c) {
-      FreeXL_CellValue cell;
-      QString text;
-      if (freexl_get_cell_value(handle, r, c, &cell) == FREEXL_OK) {
-        switch (cell.type) {
-          case FREEXL_CELL_INT:
-            text = QString::number(cell.value.int_value);
-            break;
-          case FREEXL_CELL_DOUBLE:
-            text = numberText(cell.value.double_value);
-            break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT:
-          case FREEXL_CELL_DATE:
-          case FREEXL_CELL_DATETIME:
-          case FREEXL_CELL_TIME:
-            text = QString::fromUtf8(cell.value.text_value);
-            break;
-          default:
-            break;
-        }
-      }
-      row << text;
-    }
-    table.push_back(std::move(row));
   }
-  return table;
+  if (unreadable) *unreadable = book->sheets[sheet].unreadable;
+  return tableOf(book->sheets[sheet], error);
+}
+
+int shownSheet(int active, const std::function<bool(int)>& hidden, int count) {
+  if (active >= 0 && active < count && !hidden(active)) return active;
+  for (int i = 0; i < count; ++i) {
+    if (!hidden(i)) return i;
+  }
+  return 0;
 }
 
 }  // namespace ostrel::library

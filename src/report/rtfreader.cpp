@@ -105,6 +105,16 @@ const QSet<QByteArray>& skippedDestinations() {
 
 enum class Destination { Text, FontTable, ColorTable, Skip };
 
+// Word processors give East Asian characters a font, size, bold and italic of their own: after
+// \dbch the associated words \af, \afs, \ab and \ai set them (LibreOffice writes
+// "\dbch\afs52\ab\af7"); -1 stands for "as the other characters".
+struct EastState {
+  int font = -1;
+  int halfPoints = -1;
+  int bold = -1;
+  int italic = -1;
+};
+
 struct CharState {
   int font = -1;  // index in the font table; -1: the document's default font
   int halfPoints = kDefaultHalfPoints;
@@ -112,13 +122,24 @@ struct CharState {
   bool italic = false;
   bool underline = false;
   int color = 0;  // index in the colour table; 0: automatic
+  EastState east;
+  bool eastWords = false;  // the associated words go to the East Asian characters (after \dbch)
 };
+
+// Characters that take the East Asian properties: CJK scripts, their punctuation and full-width
+// forms.
+bool isEastAsian(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) ||
+         (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate();
+}
 
 struct GroupState {
   CharState chars;
   Qt::Alignment align = Qt::AlignLeft;
   int spaceBefore = 0;  // twips
   int spaceAfter = 0;   // twips
+  bool pageBreakBefore = false;  // \pagebb
   int uc = 1;  // fallback characters after \uN
   Destination destination = Destination::Text;
 };
@@ -287,6 +308,18 @@ class Reader {
       state_.align = Qt::AlignLeft;
       state_.spaceBefore = 0;
       state_.spaceAfter = 0;
+      state_.pageBreakBefore = false;
+    } else if (word == "pagebb") {
+      state_.pageBreakBefore = !hasParam || param != 0;
+    } else if (word == "dbch" || word == "loch" || word == "hich" || word == "rtlch" || word == "ltrch") {
+      state_.chars.eastWords = word == "dbch";
+    } else if (word == "af" || word == "afs" || word == "ab" || word == "ai") {
+      if (!state_.chars.eastWords) return;  // the associated font of right-to-left or high-ANSI text
+      EastState& east = state_.chars.east;
+      if (word == "af") east.font = param;
+      if (word == "afs" && param > 0) east.halfPoints = param;
+      if (word == "ab") east.bold = !hasParam || param != 0;
+      if (word == "ai") east.italic = !hasParam || param != 0;
     } else if (word == "sb") {
       state_.spaceBefore = qMax(0, param);
     } else if (word == "sa") {
@@ -406,10 +439,11 @@ class Reader {
     fontName_.clear();
   }
 
-  const FontEntry* currentFont() const {
-    const auto it = fonts_.constFind(state_.chars.font >= 0 ? state_.chars.font : defaultFont_);
+  const FontEntry* fontEntry(int index) const {
+    const auto it = fonts_.constFind(index >= 0 ? index : defaultFont_);
     return it == fonts_.constEnd() ? nullptr : &it.value();
   }
+  const FontEntry* currentFont() const { return fontEntry(state_.chars.font); }
 
   void decodeBytes() {
     if (bytes_.isEmpty()) return;
@@ -418,12 +452,16 @@ class Reader {
     bytes_.clear();
   }
 
-  QTextCharFormat charFormat() const {
+  // The format of the run's characters; east: of its East Asian ones.
+  QTextCharFormat charFormat(bool east = false) const {
+    const CharState& c = state_.chars;
+    const EastState none;
+    const EastState& e = east ? c.east : none;
     QTextCharFormat f;
-    if (const FontEntry* font = currentFont(); font && !font->name.isEmpty()) f.setFontFamilies({font->name});
-    f.setFontPointSize(state_.chars.halfPoints / 2.0);
-    f.setFontWeight(state_.chars.bold ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(state_.chars.italic);
+    if (const FontEntry* font = fontEntry(e.font >= 0 ? e.font : c.font); font && !font->name.isEmpty()) f.setFontFamilies({font->name});
+    f.setFontPointSize((e.halfPoints > 0 ? e.halfPoints : c.halfPoints) / 2.0);
+    f.setFontWeight((e.bold >= 0 ? e.bold != 0 : c.bold) ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(e.italic >= 0 ? e.italic != 0 : c.italic);
     f.setFontUnderline(state_.chars.underline);
     const int colour = state_.chars.color;
     if (colour > 0 && colour < colours_.size() && colours_[colour].isValid()) f.setForeground(colours_[colour]);
@@ -438,7 +476,13 @@ class Reader {
     }
     decodeBytes();
     if (text_.isEmpty()) return;
-    cursor_.insertText(text_, charFormat());
+    // Pieces of East Asian and of other characters, each in its format.
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= text_.size(); ++i) {
+      if (i < text_.size() && isEastAsian(text_[i]) == isEastAsian(text_[start])) continue;
+      cursor_.insertText(text_.mid(start, i - start), charFormat(isEastAsian(text_[start])));
+      start = i;
+    }
     text_.clear();
   }
 
@@ -447,10 +491,10 @@ class Reader {
     f.setAlignment(state_.align);
     f.setTopMargin(state_.spaceBefore / kTwipsPerPixel);
     f.setBottomMargin(state_.spaceAfter / kTwipsPerPixel);
-    f.setPageBreakPolicy(breakBefore_ ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
+    f.setPageBreakPolicy(breakBefore_ || state_.pageBreakBefore ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
     cursor_.setBlockFormat(f);
     // An empty paragraph keeps the height of its font.
-    if (cursor_.block().length() <= 1) cursor_.setBlockCharFormat(charFormat());
+    if (cursor_.block().length() <= 1) cursor_.setBlockCharFormat(charFormat(true));
   }
 
   void endParagraph() {

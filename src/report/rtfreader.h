@@ -1,6 +1,8 @@
 #pragma once
 // Reads RTF, as word processors save it, into a text document: paragraphs with their alignment,
-// space before and after, and runs of text with font name, size, bold, italic, underline and colour. Characters come as
+// space before and after, page breaks (\page, \pagebb), and runs of text with font name, size,
+// bold, italic, underline and colour, East Asian characters with their own font, size, bold and
+// italic where the associated words after \dbch give them. Characters come as
 // \uN (with their fallback skipped) or as bytes in the code page of the run's font charset, else
 // of the document (\ansicpg; 936 is read as GB18030). Tables read as one paragraph per cell;
 // pictures, objects, headers, footers, footnotes, document information, style sheets, list

@@ -3,6 +3,8 @@
 // earlier workbook.
 
 #include "exchange/estimateexport.h"
+#include "exchange/importgrid.h"
+#include "exchange/importsource.h"
 #include "exchange/templatefill.h"
 #include "exchange/templatemacros.h"
 #include "exchange/xlsxreader.h"
@@ -139,6 +141,21 @@ TEST_F(ExcelExportTest, billListShowsTheUnitsChaptersAndBillItemsWithTheTotal) {
   EXPECT_EQ(s.styles.value({bill, 6}).numberFormat, QStringLiteral("0.00"));
   EXPECT_EQ(s.printTitleFirst, 4);
   EXPECT_EQ(s.printTitleLast, 4);
+}
+
+// The bill list read back by the import: 子目号 is the code (not 序号), the total and the signature
+// lines are no items.
+TEST_F(ExcelExportTest, anExportedBillListImportsItsChaptersAndItemsOnly) {
+  exportOne(shipped(QStringLiteral("工程量清单")));
+  ImportData data = importData(readSourceTable(target, QStringLiteral("工程量清单")));
+  data.roles = guessRoles(data);
+  EXPECT_EQ(data.column(Role::Code), 1);
+  EXPECT_EQ(data.column(Role::Name), 2);
+  EXPECT_EQ(data.column(Role::Quantity), 4);
+  classify(data, [](const QString&) { return false; });
+  QStringList rows;
+  for (size_t r = 0; r < data.rows.size(); ++r) rows << data.rows[r].kind + QLatin1Char(' ') + data.text(r, Role::Code) + QLatin1Char(' ') + data.text(r, Role::Name);
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("分部 200 路基工程"), QStringLiteral(" 201-1 挖土方"), QStringLiteral("分部 300 路面工程")}));
 }
 
 TEST_F(ExcelExportTest, priceDifferencesEqualTheUnitsResourceSummary) {

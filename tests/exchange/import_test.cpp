@@ -41,6 +41,10 @@ TEST(ImportRoles, HeaderTextsGiveTheRoles) {
       // 计量单位 holds 量 too, but the unit test comes first.
       {test::utf8({"清单编码", "名称", "计量单位", "数量", "备注"}), {Role::Code, Role::Name, Role::Unit, Role::Quantity, Role::None}},
       {test::utf8({"F1", "F2"}), {Role::None, Role::None}},
+      // dBASE field names in pinyin.
+      {test::utf8({"BM", "mc", "Dw", "GCL", "SL", "BZ"}), {Role::Code, Role::Name, Role::Unit, Role::Quantity, Role::Quantity, Role::None}},
+      // 序号 is the running number, 子目号 the code.
+      {test::utf8({"序号", "子目号", "子目名称", "单位", "数量"}), {Role::None, Role::Code, Role::Name, Role::Unit, Role::Quantity}},
   };
   for (const Case& c : cases) EXPECT_EQ(guessRoles(dataOf({}, c.header)), c.roles) << c.header.join(',').toStdString();
 }
@@ -150,6 +154,81 @@ TEST(ImportSource, EveryKindReadsTheSameBill) {
     ASSERT_EQ(t.rows.size(), expected.size()) << path.toStdString();
     for (size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(t.rows[r], expected[r]) << path.toStdString() << " row " << r;
   }
+}
+
+// Files written by other programs (fixtures/sheets.py, dbf-fixtures.py and dbf-shapelib.sh) read as
+// those programs show them; values a file does not hold are named, never read as 0.
+TEST(ImportSource, FilesOfOtherProgramsReadAsTheyShow) {
+  struct Case {
+    const char* file;
+    QStringList fields;
+    Rows rows;
+    QStringList unreadable;
+  };
+  const QStringList bill = test::utf8({"编号", "项目名称", "单位", "工程数量", "日期"});
+  const auto billRows = [](const char* dug, const char* blasted) {
+    return Rows{test::utf8({"200", "路基", "", "", ""}), test::utf8({"203-1-a", "挖土方", "m3", dug, ""}),
+                test::utf8({"203-1-b", "挖石方", "m3", blasted, "2026-12-15"}), test::utf8({"304-1", "水泥稳定碎石基层", "m2", "5000", ""})};
+  };
+  const QStringList pinyin = test::utf8({"BM", "MC", "DW", "SL"});
+  const Case cases[] = {
+      // Formulas with the results LibreOffice keeps; dates in a date format as one form.
+      {"公式-libreoffice.xls", bill, billRows("1500", "6000"), {}},
+      // Formulas without results (xlwt, openpyxl) are unreadable, not 0.
+      {"公式-xlwt.xls", bill, billRows("", ""), {"D3", "D4"}},
+      {"公式-openpyxl.xlsx", bill, billRows("", ""), {"D3", "D4"}},
+      // A workbook stream shorter than 4096 bytes lies in the compound file's mini-stream.
+      {"小文件-gsf.xls", bill, {test::utf8({"203-1-b", "挖石方", "m3", "6000", ""})}, {}},
+      // GBK by the header's code-page byte; short texts whose bytes are valid UTF-8 too.
+      {"材料gbk.dbf", pinyin,
+       {test::utf8({"101", "片石", "m3", "12.5"}), test::utf8({"102", "水", "m3", "3"}), test::utf8({"103", "其他材料费", "元", "150"})}, {}},
+      // No code page in the header (shapelib writes "the system's"): the table's texts together tell.
+      {"材料shp.dbf", pinyin,
+       {test::utf8({"101", "片石", "m3", "12.5"}), test::utf8({"102", "水", "m3", "3"}), test::utf8({"103", "砂", "元", "150"})}, {}},
+      // Visual FoxPro: binary double, integer and currency fields, a memo, a nullable date; the
+      // hidden _NULLFLAGS column left out.
+      {"材料vfp.dbf", test::utf8({"BM", "MC", "JG", "SL", "JE", "BZ", "RQ"}),
+       {test::utf8({"201", "钢筋", "12500.5", "1", "4150.25", "HRB400 Φ12", "2026-12-15"}), test::utf8({"202", "水泥", "380", "2", "0", "", ""})}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = QStringLiteral(OSTREL_TEST_SOURCE_DIR "/exchange/fixtures/") + QString::fromUtf8(c.file);
+    const SourceTable t = readSourceTable(path, sourceTables(path).value(0));
+    EXPECT_EQ(t.fields, c.fields);
+    ASSERT_EQ(t.rows.size(), c.rows.size());
+    for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(t.rows[r], c.rows[r]) << "row " << r;
+    EXPECT_EQ(t.unreadable, c.unreadable);
+  }
+}
+
+TEST(ImportSource, AMemoWithoutItsFileIsNamed) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("材料vfp.dbf"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OSTREL_TEST_SOURCE_DIR "/exchange/fixtures/材料vfp.dbf"), path));
+  const SourceTable t = readSourceTable(path, {});
+  EXPECT_EQ(t.unreadable, (QStringList{QStringLiteral("BZ(第1条记录)"), QStringLiteral("BZ(第2条记录)")}));
+  EXPECT_EQ(t.cell(0, 5), QString());
+  EXPECT_EQ(t.cell(0, 1), QStringLiteral("钢筋"));
+}
+
+TEST(ImportSource, UnicodeTextWithItsByteOrderMark) {
+  const QString text = QStringLiteral("编号\t名称\r\n101\t片石\r\n");
+  QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+  for (const QChar c : text) {
+    le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+  }
+  EXPECT_EQ(decodeText(le), text);
+  EXPECT_EQ(decodeText(be), text);
+  // Short GBK texts that are valid UTF-8 too are GBK; Chinese UTF-8 with a symbol stays UTF-8.
+  EXPECT_EQ(decodeText(test::gb18030(QStringLiteral("片石,水,元"))), QStringLiteral("片石,水,元"));
+  EXPECT_EQ(decodeText(QStringLiteral("Φ12钢筋,m²").toUtf8()), QStringLiteral("Φ12钢筋,m²"));
+  // A spreadsheet program's "Unicode text" (fixtures/unicode-libreoffice.txt): tab-separated UTF-16.
+  const QString path = QStringLiteral(OSTREL_TEST_SOURCE_DIR "/exchange/fixtures/unicode-libreoffice.txt");
+  const SourceTable t = readSourceTable(path, {});
+  EXPECT_EQ(t.fields, test::utf8({"编号", "名称", "单位", "数量"}));
+  ASSERT_EQ(t.rows.size(), 1u);
+  EXPECT_EQ(t.rows[0], test::utf8({"101", "片石", "m3", "12.5"}));
 }
 
 TEST(ImportSource, UnreadableFilesSaySo) {

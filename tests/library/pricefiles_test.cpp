@@ -208,6 +208,8 @@ TEST_F(PriceFilesTest, HeaderTextsChooseTheCodeAndPriceColumns) {
       {{row({"序号", "材料编号", "名称", "规格型号", "单位", "市场价"})}, 1, 5, "序号 is no code"},
       {{row({"序号", "名称", "代号", "单位", "市场单价"})}, 2, 4, "代号"},
       {{row({"名称", "编码", "市场价"})}, 1, 2, "编码"},
+      {{row({"序", "编号", "名称", "单位", "除税信息价", "含税信息价"})}, 1, 4, "a published price without tax"},
+      {{row({"编号", "含税信息价", "除税信息价"})}, 0, 2, "the price with tax is not the market price"},
   };
   for (const auto& c : cases) {
     const PriceColumns found = detectPriceColumns(c.rows);
@@ -223,6 +225,34 @@ TEST_F(PriceFilesTest, HeaderTextsChooseTheCodeAndPriceColumns) {
   WorkbookTable tall(12, row({"", ""}));
   tall[7] = row({"编号", "市场价"});
   EXPECT_EQ(detectPriceColumns(tall).price, 6);
+}
+
+TEST(PriceImport, NumbersKeptAsText) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"455.5", 455.5}, {" 4,150.00 ", 4150}, {"1,234,567.5", 1234567.5}, {"-1,000", -1000},
+               {"面议", std::nullopt}, {"", std::nullopt}, {"4,15", std::nullopt}, {"1,0000", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(priceValue(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+// The sheet a price import reads is the active one, not a hidden first sheet, in .xlsx and .xls
+// alike (tests/exchange/fixtures/sheets.py: openpyxl, and LibreOffice's Excel 97-2003).
+TEST(PriceImport, TheActiveSheetIsRead) {
+  const QString dir = QStringLiteral(OSTREL_TEST_SOURCE_DIR "/exchange/fixtures/");
+  QString error;
+  const auto xlsx = exchange::readXlsxTable(dir + QStringLiteral("信息价-openpyxl.xlsx"), &error);
+  ASSERT_TRUE(xlsx) << error.toStdString();
+  const auto xls = readXlsTable(dir + QStringLiteral("信息价-libreoffice.xls"), &error);
+  ASSERT_TRUE(xls) << error.toStdString();
+  for (const WorkbookTable* table : {&*xlsx, &*xls}) {
+    ASSERT_EQ(table->size(), 4u);
+    EXPECT_EQ((*table)[0].value(0), QStringLiteral("2026年4季度材料信息价"));
+    const PriceColumns cols = detectPriceColumns(*table);
+    EXPECT_EQ(cols.code, 1);
+    EXPECT_EQ(cols.price, 4);
+    EXPECT_EQ((*table)[3].value(4), QStringLiteral("4,150.00"));
+  }
 }
 
 TEST_F(PriceFilesTest, AWorkbookImportStoresKnownCodesAndAddsTheirMissingRows) {

@@ -198,6 +198,47 @@ TEST(Rtf, PageRoundTrip) {
   EXPECT_EQ(writeRtf(third).toStdString(), again.toStdString());
 }
 
+// A cover as LibreOffice writes it (fixtures/封面-libreoffice.rtf, see fixtures/README): Chinese text
+// takes its size, bold and font from the associated words after \dbch, and \pagebb starts a page.
+TEST(Rtf, LibreOfficeCoverKeepsItsSizesAndPages) {
+  QFile f(QStringLiteral(OSTREL_TEST_SOURCE_DIR "/report/fixtures/封面-libreoffice.rtf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(f.readAll(), doc));
+  const struct {
+    const char* text;
+    double points;
+    bool bold;
+    const char* font;
+  } runs[] = {
+      {"某某高速公路", 26, true, "SimHei"},
+      {"施工图预算", 22, true, "SimHei"},
+      {"编制单位", 14, false, "SimSun"},
+      {"编制日期", 10.5, false, "SimSun"},
+      {"2026", 10.5, false, "SimSun"},
+      {"总说明第二页", 12, false, "SimSun"},
+  };
+  for (const auto& r : runs) {
+    const QTextCharFormat f = formatOf(doc, QString::fromUtf8(r.text));
+    EXPECT_EQ(f.fontPointSize(), r.points) << r.text;
+    EXPECT_EQ(f.fontWeight() >= QFont::Bold, r.bold) << r.text;
+    EXPECT_EQ(family(f), QString::fromUtf8(r.font)) << r.text;
+  }
+  EXPECT_TRUE(doc.find(QStringLiteral("总说明第二页")).block().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+  EXPECT_FALSE(doc.find(QStringLiteral("编制日期")).block().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+}
+
+TEST(Rtf, AssociatedWordsOfOtherScriptsAndPagebbEndWithPard) {
+  const char* rtf = R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 SimHei;}}\f0\fs24 {\rtlch\afs40\ab\dbch\af1 \u20013?a}\par\pagebb b\par\pard c})";
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(QByteArray(rtf), doc));
+  EXPECT_EQ(formatOf(doc, QStringLiteral("中")).fontPointSize(), 12.0) << "\\afs after \\rtlch is not the Chinese size";
+  EXPECT_EQ(family(formatOf(doc, QStringLiteral("中"))), QStringLiteral("SimHei"));
+  EXPECT_EQ(family(formatOf(doc, QStringLiteral("a"))), QStringLiteral("Arial"));
+  EXPECT_TRUE(doc.find(QStringLiteral("b")).block().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+  EXPECT_FALSE(doc.find(QStringLiteral("c")).block().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+}
+
 // A page template kept as an RTF file in the user folder is read like one of rich text.
 TEST(Rtf, PageTemplateFileInRtf) {
   ostrel::test::ReportProject project;

@@ -109,6 +109,9 @@ Frmex::Frmex(QWidget* parent) : QDialog(parent), model_(new GridModel(kFirstRow,
     if (!table.isEmpty()) showTable(table);
   });
 
+  confirmUnreadable = [this](const QStringList& cells) {
+    return QMessageBox::question(this, windowTitle(), unreadableQuestion(cells)) == QMessageBox::Yes;
+  };
   confirmReplace = [this] {
     return QMessageBox::question(this, windowTitle(), QStringLiteral("导入将替换合计行以下的全部数据，是否继续？")) == QMessageBox::Yes;
   };
@@ -159,12 +162,16 @@ bool Frmex::openSource(const QString& path) {
 }
 
 void Frmex::showTable(const QString& table) {
+  SourceTable source;
   try {
-    data_ = exchange::importData(readSourceTable(path_, table, password_));
+    source = readSourceTable(path_, table, password_);
   } catch (const SourceError& e) {
     QMessageBox::information(this, windowTitle(), e.message);
     return;
   }
+  // Values the file does not hold readably are never taken for empty or 0 without the user's word.
+  if (!source.unreadable.isEmpty() && !(confirmUnreadable && confirmUnreadable(source.unreadable))) return;
+  data_ = exchange::importData(source);
   setcol();
 }
 

@@ -58,6 +58,9 @@ class Frmex : public QDialog {
 
   // The question before the rows below the total row are replaced; tests may answer it.
   std::function<bool()> confirmReplace;
+  // The question whether to go on without the source's unreadable cells (unreadableQuestion);
+  // no leaves the table unshown. Tests may answer it.
+  std::function<bool(const QStringList& cells)> confirmUnreadable;
 
  private:
   void chooseSource();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -144,7 +145,11 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::FocusOut) {
     auto* focus = static_cast<QFocusEvent*>(event);
     QWidget* now = QApplication::focusWidget();
-    const bool stillInside = now && (now == editor_ || editor_->isAncestorOf(now));
+    // A drop-down list's open popup is a window of its own: the focus that goes into it stays in
+    // the edit.
+    auto* box = qobject_cast<QComboBox*>(editor_.data());
+    const bool inPopup = box && now && box->view() && (now == box->view() || box->view()->window()->isAncestorOf(now));
+    const bool stillInside = now && (now == editor_ || editor_->isAncestorOf(now) || inPopup);
     if (focus->reason() != Qt::PopupFocusReason && !stillInside) commitEdit();
   }
   return QAbstractScrollArea::eventFilter(watched, event);

@@ -1,0 +1,90 @@
+// The import dialog driven by mouse: the drop-down list of a mapping cell opens from its arrow,
+// stays open and takes the choice the pointer is on; a source with cells that cannot be read names them before its table is shown.
+
+#include "exchange/importsources.h"
+#include "exchange/ui/frmex.h"
+#include "grid/gridmodel.h"
+#include "grid/ui/gridview.h"
+
+#include <QAbstractItemView>
+#include <QMouseEvent>
+#include <QComboBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ostrel;
+
+class ImportDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aRoleListOpensFromItsArrowAndTakesAChoice() {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("清单.csv"));
+    test::writeFile(csv, QStringLiteral("甲,乙,丙\r\n101,挖土方,m3\r\n").toUtf8());
+    exchange::Frmex dialog;
+    QVERIFY(dialog.openSource(csv));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    GridModel& grid = dialog.grid();
+    QCOMPARE(grid.text(1, 2), QString());
+    QWidget* cells = dialog.msex->viewport();
+    const QPoint cell = dialog.msex->cellRect(1, 2).center();
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cell);
+    QCOMPARE(grid.row(), 1);
+    QCOMPARE(grid.col(), 2);
+    QTest::mouseDClick(cells, Qt::LeftButton, {}, cell);
+    QPointer<QComboBox> list = cells->findChild<QComboBox*>();
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 4, list->height() / 2));
+    QTRY_VERIFY(!list || list->view()->isVisible());
+    QVERIFY2(list, "the list closed when its arrow was clicked");
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QVERIFY2(list && list->view()->isVisible(), "the open list closed by itself");
+    const int index = list->findText(QStringLiteral("名称"));
+    QVERIFY(index > 0);
+    const QRect item = list->view()->visualRect(list->model()->index(index, 0));
+    // The pointer goes down the open list onto the item, which Enter takes (sent to the list's
+    // viewport: the offscreen platform routes no pointer moves or clicks into a popup).
+    QWidget* items = list->view()->viewport();
+    const auto move = [items](QPoint at) {
+      QMouseEvent event(QEvent::MouseMove, at, items->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(items, &event);
+    };
+    move(list->view()->visualRect(list->model()->index(list->count() - 1, 0)).center());
+    move(item.center());
+    QCOMPARE(list->view()->currentIndex().row(), index);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QTRY_COMPARE(grid.text(1, 2), QStringLiteral("名称"));
+    QCOMPARE(dialog.data().roles.value(1), exchange::Role::Name);
+  }
+
+  void unreadableCellsAreNamedBeforeTheTableIsShown() {
+    // fixtures/sheets.py: xlwt keeps no results of its formulas.
+    const QString book = QStringLiteral(OSTREL_TEST_SOURCE_DIR "/exchange/fixtures/公式-xlwt.xls");
+    exchange::Frmex dialog;
+    QStringList named;
+    dialog.confirmUnreadable = [&named](const QStringList& cells) {
+      named = cells;
+      return false;
+    };
+    QVERIFY(!dialog.openSource(book));
+    QCOMPARE(named, (QStringList{QStringLiteral("D3"), QStringLiteral("D4")}));
+    QVERIFY(dialog.data().rows.empty());
+    QVERIFY(exchange::unreadableQuestion(named).contains(QStringLiteral("D3、D4")));
+    dialog.confirmUnreadable = [](const QStringList&) { return true; };
+    QVERIFY(dialog.openSource(book));
+    bool shown = false;
+    for (const exchange::ImportRow& row : dialog.data().rows) {
+      if (row.cells.value(1) != QStringLiteral("挖石方")) continue;
+      shown = true;
+      QCOMPARE(row.cells.value(3), QString());
+    }
+    QVERIFY(shown);
+  }
+};
+
+QTEST_MAIN(ImportDialogTest)
+#include "importdialog_test.moc"
