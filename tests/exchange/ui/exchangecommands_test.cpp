@@ -142,7 +142,7 @@ class ExchangeCommandsTest : public QObject {
     auto* watch = new QObject(this);
     QString notice;
     test::whenModal<exchange::Frmdcbs>(watch, [watch, &notice](exchange::Frmdcbs* dialog) {
-      test::typeFileName(watch, QStringLiteral("东段"));
+      test::typeFileName(watch, QStringLiteral("东段.qzgl"));
       test::answerMessage(watch, QMessageBox::Ok, &notice, dialog);
       QTest::mouseClick(dialog->cmdqd_0, Qt::LeftButton);
     });
