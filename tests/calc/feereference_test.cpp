@@ -174,6 +174,24 @@ struct TemplateCase {
   ProjectFixture project{2, ProjectFixture::Content::Template};
   QString templatePath = home.file(QStringLiteral("模板文件/公路工程概预算2016营改增.qzgl"));
   TemplateCase() { units(project, 9, {2, 4}); }
+  // A writable copy of the template in the project's folder.
+  QString copy(const QString& name) const {
+    const QString path = project.folder() + QLatin1Char('/') + name;
+    EXPECT_TRUE(QFile::copy(templatePath, path));
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    return path;
+  }
+  // Applying the file is refused in the program's words and the project keeps its fee side.
+  void expectRefused(const QString& file) {
+    const QString before = feeSide(project.doc.gcdb);
+    try {
+      calc::applyTemplate(project.doc, file);
+      ADD_FAILURE() << "applied";
+    } catch (const store::StoreError& e) {
+      EXPECT_EQ(e.message(), ostrel::document::formatMessage());
+    }
+    EXPECT_EQ(feeSide(project.doc.gcdb), before);
+  }
 };
 
 TEST(Template, EveryUnitTakesTheTemplatesFeeSideAndItsSettingsAreStored) {
@@ -222,27 +240,16 @@ TEST(Template, AFailureInTheMiddleLeavesTheProjectAsItWas) {
 
 TEST(Template, ATemplateLackingATableIsRefusedBeforeAnyChange) {
   TemplateCase t;
-  const QString copy = t.project.folder() + QStringLiteral("/缺表.qzgl");
-  ASSERT_TRUE(QFile::copy(t.templatePath, copy));
-  QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+  const QString copy = t.copy(QStringLiteral("缺表.qzgl"));
   ostrel::document::openProjectFile(copy, store::OpenMode::ReadWrite).execute(QStringLiteral("drop table qtgzf"));
-  const QString before = feeSide(t.project.doc.gcdb);
-  try {
-    calc::applyTemplate(t.project.doc, copy);
-    FAIL() << "applied";
-  } catch (const store::StoreError& e) {
-    EXPECT_EQ(e.message(), ostrel::document::formatMessage());
-  }
-  EXPECT_EQ(feeSide(t.project.doc.gcdb), before);
+  t.expectRefused(copy);
 }
 
 // A template whose first pages are whole but whose rows are damaged is refused in the program's
 // words once the copy meets the damage, and the project stays as it was.
 TEST(Template, ADamagedTemplateIsRefusedAsAFileOfTheWrongFormat) {
   TemplateCase t;
-  const QString copy = t.project.folder() + QStringLiteral("/损坏.qzgl");
-  ASSERT_TRUE(QFile::copy(t.templatePath, copy));
-  QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+  const QString copy = t.copy(QStringLiteral("损坏.qzgl"));
   qint64 offset = 0;
   {
     const store::Database tpl = ostrel::document::openProjectFile(copy, store::OpenMode::ReadOnly);
@@ -257,22 +264,13 @@ TEST(Template, ADamagedTemplateIsRefusedAsAFileOfTheWrongFormat) {
     f.write(QByteArray(64, '\x5a'));
   }
   ASSERT_TRUE(ostrel::document::isProjectFile(copy)) << "the damage lies past the tables' list";
-  const QString before = feeSide(t.project.doc.gcdb);
-  try {
-    calc::applyTemplate(t.project.doc, copy);
-    FAIL() << "applied";
-  } catch (const store::StoreError& e) {
-    EXPECT_EQ(e.message(), ostrel::document::formatMessage());
-  }
-  EXPECT_EQ(feeSide(t.project.doc.gcdb), before);
+  t.expectRefused(copy);
 }
 
 // A template protected by a project password hands its stored hash to the prompt's check.
 TEST(Template, ItsPasswordIsAskedFor) {
   TemplateCase t;
-  const QString copy = t.project.folder() + QStringLiteral("/加密.qzgl");
-  ASSERT_TRUE(QFile::copy(t.templatePath, copy));
-  QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+  const QString copy = t.copy(QStringLiteral("加密.qzgl"));
   ASSERT_TRUE(ostrel::document::ProjectPassword::write(ostrel::document::openProjectFile(copy, store::OpenMode::ReadWrite), QStringLiteral("mb123")));
   const QString stored = calc::templatePassword(copy);
   ASSERT_FALSE(stored.isEmpty());
