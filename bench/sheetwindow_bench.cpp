@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -37,14 +38,18 @@ using namespace ostrel;
 using sheet::kCodeCol;
 using sheet::kFirstDataRow;
 
-// The main window with the generated project of a size open in it; one at a time.
-struct OpenSheet {
-  int subItems = 0;
-  test::TestHome home;
-  std::unique_ptr<MDIForm1> main;
-  Fortb* window = nullptr;
+// The program folder of the benchmark, made once.
+test::TestHome& home() {
+  static test::TestHome folder;
+  return folder;
+}
 
-  explicit OpenSheet(int n) : subItems(n) {
+// The generated project of a size as a project file of the program folder, with its construction
+// project and unit project and the unit costed; made once per size.
+QString projectFile(int n) {
+  static std::map<int, QString> files;
+  QString& path = files[n];
+  if (path.isEmpty()) {
     bench::Project& p = bench::project(n);
     const store::Database& db = p.fixture.doc.gcdb;
     db.executeScript(QStringLiteral(
@@ -52,8 +57,20 @@ struct OpenSheet {
         "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1);"));
     p.nameRows();
     calc::recalculateUnit(p.fixture.doc, 1);
-    const QString path = home.file(QStringLiteral("我的工程文件/大型工程.qzgl"));
+    path = home().file(QStringLiteral("我的工程文件/大型工程%1.qzgl").arg(n));
     db.copyFileTo(path);
+  }
+  return path;
+}
+
+// The main window with the generated project of a size open in it; one at a time.
+struct OpenSheet {
+  int subItems = 0;
+  std::unique_ptr<MDIForm1> main;
+  Fortb* window = nullptr;
+
+  explicit OpenSheet(int n) : subItems(n) {
+    const QString path = projectFile(n);
     main = std::make_unique<MDIForm1>(loadBranding());
     main->resize(1400, 900);
     main->show();
