@@ -113,20 +113,24 @@ struct OpenSheet {
   }
 };
 
+// The sheet open now; closed before the application ends.
+std::unique_ptr<OpenSheet>& current() {
+  static std::unique_ptr<OpenSheet> sheet;
+  return sheet;
+}
+
 OpenSheet* open(benchmark::State& state) {
-  static std::unique_ptr<OpenSheet> current;
+  std::unique_ptr<OpenSheet>& sheet = current();
   const int n = int(state.range(0));
-  if (!current || current->subItems != n) {
-    current.reset();
-    current = std::make_unique<OpenSheet>(n);
-    static const int closeAtExit = std::atexit([] { current.reset(); });
-    (void)closeAtExit;
+  if (!sheet || sheet->subItems != n) {
+    sheet.reset();
+    sheet = std::make_unique<OpenSheet>(n);
   }
-  if (!current->view()) {
+  if (!sheet->view()) {
     state.SkipWithError("the project did not open");
     return nullptr;
   }
-  return current.get();
+  return sheet.get();
 }
 
 // Keys as the keyboard delivers them, to whichever widget has the focus.
@@ -266,6 +270,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  current().reset();
   benchmark::Shutdown();
   return 0;
 }
