@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     ostrel::ProgramFolder::setHome(QStringLiteral(OSTREL_BUILD_HOME));
   }
 
-  // The splash window starts the program: branding, then the main window after 1.5 s.
+  // The splash window starts the program: branding, then the main window as soon as the splash shows.
   ostrel::Forgy splash(ostrel::loadBranding());
   QObject::connect(&splash, &ostrel::Forgy::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   splash.start(ostrel::classifyCommandLine(ostrel::commandLineText(args)));

@@ -1,9 +1,9 @@
 #include "sheet/insrow.h"
 
+#include "sheet/roworder.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "document/docslot.h"
-#include "document/saving.h"
 #include "store/values.h"
 #include "store/database.h"
 
@@ -120,6 +120,7 @@ namespace Compute {
 
 using namespace ostrel;
 using sheet::InsertResult;
+using sheet::orderRows;
 
 InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, const sheet::RowFill& fill) {
   GridModel& grid = sheet.grid();
@@ -147,6 +148,7 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
   int level = 0;
   QVariant zj;
   QVariant gf = 0;
+  int follows = -1;  // the grid row of the sibling the new row comes after
   if (currentRecord) {
     const QString currentKind = currentRecord->value(QStringLiteral("lb")).toString().trimmed();
     switch (sheet::placement(currentKind, requested, kind, sheet.bg())) {
@@ -157,6 +159,7 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
         result.message = sheet::refusedLevelMessage();
         return result;
       case sheet::Placement::Sibling:
+        follows = current;
         lbid = int(val(currentRecord->value(QStringLiteral("lbid"))));
         parent = qint64(val(currentRecord->value(QStringLiteral("sybh"))));
         level = grid.outlineLevel(current);
@@ -165,6 +168,7 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
         lbid = int(val(currentRecord->value(QStringLiteral("lbid")))) + 1;
         parent = currentRecord->value(QStringLiteral("id")).toLongLong();
         level = grid.outlineLevel(current) + 1;
+        if (const std::vector<int> children = grid.childRows(current); !children.empty()) follows = children.back();
         break;
     }
     zj = currentRecord->value(QStringLiteral("zj"));
@@ -194,15 +198,14 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {id, parent, doc.dqsy, sheet.bg(), position, kind, zj, lbid, gf, fs, chapter, chapter, chapter});
     if (fill) fill(db, id);
-    // The sheet's rows numbered in grid order with the new row in its place, so that a rebuild
-    // (which orders siblings by syid) keeps it where it was inserted.
-    QList<qint64> order;
-    for (int r = sheet::kFirstDataRow; r <= grid.rows(); ++r) {
-      if (r == position) order << id;
-      if (r == grid.rows()) break;
-      if (const qint64 rowId = sheet.rowId(r); rowId != 0) order << rowId;
-    }
-    document::storeRowOrder(db, order);
+    // The new row takes a number between its neighbours', so that a rebuild (which orders siblings
+    // by syid) keeps it where it was inserted.
+    orderRows(db, grid.rows() - sheet::kFirstDataRow + 1, position - sheet::kFirstDataRow, 1,
+              [&](int i) {
+                const int r = sheet::kFirstDataRow + i;
+                return r < position ? sheet.rowId(r) : r == position ? id : sheet.rowId(r - 1);
+              },
+              follows < 0 ? -1 : follows - sheet::kFirstDataRow);
     tx.commit();
   }
 

@@ -2,6 +2,7 @@
 
 #include "grid/gridmodel.h"
 #include "sheet/insrow.h"
+#include "sheet/roworder.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "store/database.h"
@@ -20,19 +21,6 @@ std::vector<int> siblingsOf(const GridModel& grid, int row) {
   std::vector<int> top;
   for (int r = kFirstDataRow; r < grid.rows(); r = grid.lastDescendant(r) + 1) top.push_back(r);
   return top;
-}
-
-// Stores the sheet order (syid = position among the sheet's data rows) of grid rows first..last.
-void storeOrder(const store::Database& db, const SheetGrid& sheet, int first, int last) {
-  store::Statement st = db.prepare(QStringLiteral("UPDATE tjb SET syid = ? WHERE id = ? AND (syid IS NULL OR syid <> ?)"));
-  for (int r = first; r <= last; ++r) {
-    const qint64 id = sheet.rowId(r);
-    if (id == 0) continue;
-    const qint64 position = r - kFirstDataRow + 1;
-    st.reset();
-    st.bindInteger(1, position).bindInteger(2, id).bindInteger(3, position);
-    st.execute();
-  }
 }
 
 }  // namespace
@@ -61,7 +49,7 @@ bool moverow(const DocSlot& doc, SheetGrid& sheet, bool up) {
   }
   grid.moveDataRows(row, count, to);
   store::Transaction tx(doc.gcdb);
-  storeOrder(doc.gcdb, sheet, first, last);
+  orderGridRows(doc.gcdb, sheet, first, last);
   tx.commit();
   return true;
 }
@@ -122,7 +110,7 @@ DropResult dropRow(const DocSlot& doc, SheetGrid& sheet, int from, int target) {
         st.execute();
       }
     }
-    storeOrder(db, sheet, first, last);
+    orderGridRows(db, sheet, first, last);
     tx.commit();
   } catch (...) {
     if (moves) grid.moveDataRows(start, count, from < start ? from : from + count);

@@ -1,9 +1,9 @@
 #include "sheet/rowclipboard.h"
 
 #include "content/composites.h"
-#include "document/saving.h"
 #include "grid/gridmodel.h"
 #include "sheet/delrow.h"
+#include "sheet/roworder.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
@@ -451,15 +451,12 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
                    {it.value(), newIds.front(), newIds.back(), it.key()});
       }
     }
-    // The sheet's order with the pasted rows in their place, so that a rebuild keeps them there.
-    QList<qint64> order;
-    for (int r = kFirstDataRow; r <= grid.rows(); ++r) {
-      if (r == position)
-        for (const qint64 id : newIds) order << id;
-      if (r == grid.rows()) break;
-      if (const qint64 rowId = sheet.rowId(r)) order << rowId;
-    }
-    document::storeRowOrder(db, order);
+    // The pasted rows take numbers between their neighbours', so that a rebuild keeps them there.
+    const int count = int(n);
+    orderRows(db, grid.rows() - kFirstDataRow + count, position - kFirstDataRow, count, [&](int i) {
+      const int r = kFirstDataRow + i;
+      return r < position ? sheet.rowId(r) : r < position + count ? newIds[size_t(r - position)] : sheet.rowId(r - count);
+    });
     tx.commit();
   }
 

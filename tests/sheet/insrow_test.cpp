@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace ostrel;
 using namespace ostrel::sheet;
@@ -194,7 +195,9 @@ TEST_F(InsertRow, SubItemUnderABillItemIsAChildAfterItsSubtree) {
   EXPECT_EQ(rec.value(QStringLiteral("lb")).toString(), QStringLiteral("子目"));
   EXPECT_EQ(rec.value(QStringLiteral("sy")).toInt(), 2);
   EXPECT_EQ(rec.value(QStringLiteral("bg")).toInt(), 1);
-  EXPECT_EQ(rec.value(QStringLiteral("syid")).toInt(), 6);  // the sixth row of the sheet
+  // Numbered between the rows before and after it.
+  EXPECT_GT(rec.value(QStringLiteral("syid")).toInt(), record(5).value(QStringLiteral("syid")).toInt());
+  EXPECT_LT(rec.value(QStringLiteral("syid")).toInt(), record(6).value(QStringLiteral("syid")).toInt());
   EXPECT_EQ(rec.value(QStringLiteral("zj")).toString(), QStringLiteral("1"));
   EXPECT_EQ(rec.value(QStringLiteral("fs")).toInt(), 0);
   // The rebuilt sheet shows the row in the same place.
@@ -212,7 +215,9 @@ TEST_F(InsertRow, SubItemBesideASubItemIsASibling) {
   EXPECT_EQ(sheet1.grid().outlineLevel(6), 3);
   // Between its two siblings it keeps its place through a full rebuild: the sheet's syid rise
   // strictly in tree order.
-  EXPECT_EQ(syids(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  const std::vector<int> numbers = syids();
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()) &&
+              std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end());
   rebuild();
   EXPECT_EQ(ids(), (std::vector<qint64>{1, 2, 3, 4, 7, 5, 6}));
 }
@@ -229,6 +234,33 @@ TEST_F(InsertRow, RowsInsertedOneAfterAnotherKeepTheirOrder) {
   const qint64 third = insert(5).id;
   const std::vector<qint64> order{1, 2, 3, 4, third, first, second, 5, 6};
   EXPECT_EQ(ids(), order);
+  const std::vector<int> numbers = syids();
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()) &&
+              std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end());
+  rebuild();
+  EXPECT_EQ(ids(), order);
+}
+
+TEST_F(InsertRow, InsertsIntoASheetNumberedWithGapsWriteOnlyTheNewRow) {
+  f.db().execute(QStringLiteral("UPDATE tjb SET syid = id * 1024"));
+  rebuild();
+  const auto stored = [this] {
+    std::map<qint64, int> map;
+    for (const store::Row& r : f.db().query(QStringLiteral("SELECT id, syid FROM tjb WHERE id <= 6"))) map[r[0].toLongLong()] = r[1].toInt();
+    return map;
+  };
+  const std::map<qint64, int> before = stored();
+  struct Case {
+    qint64 current;
+    int code;
+  };
+  // A sub-item between two, one after the last sub-item of an item, a chapter at the end.
+  for (const Case c : {Case{4, 5}, Case{3, 5}, Case{6, 2}}) {
+    current(c.current);
+    ASSERT_GT(insert(c.code).id, 0);
+  }
+  EXPECT_EQ(stored(), before);
+  const std::vector<qint64> order = ids();
   const std::vector<int> numbers = syids();
   EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()) &&
               std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end());

@@ -18,7 +18,9 @@
 namespace ostrel {
 
 namespace {
-constexpr int kStartDelayMs = 1500;
+// The main window is started once the splash has been painted; a platform that never paints it
+// gets the main window after this at the latest.
+constexpr int kLatestStartMs = 1500;
 // Twips (1/1440 inch) in pixels of the widget's screen.
 int twips(const QWidget* w, int value) { return value * w->logicalDpiX() / 1440; }
 }  // namespace
@@ -57,7 +59,7 @@ Forgy::Forgy(const Branding& branding, QWidget* parent)
 
   Timer1 = new QTimer(this);
   Timer1->setSingleShot(true);
-  Timer1->setInterval(kStartDelayMs);
+  Timer1->setInterval(kLatestStartMs);
   connect(Timer1, &QTimer::timeout, this, &Forgy::Timer1_Timer);
 }
 
@@ -101,6 +103,11 @@ void Forgy::showAbout(QWidget* owner) {
 void Forgy::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawPixmap(rect(), background_);
+  // The splash is on the screen: the main window is made now, the splash showing while it loads.
+  if (Timer1->isActive()) {
+    Timer1->stop();
+    QTimer::singleShot(0, this, &Forgy::Timer1_Timer);
+  }
 }
 
 void Forgy::mousePressEvent(QMouseEvent*) {

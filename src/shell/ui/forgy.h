@@ -1,6 +1,6 @@
 #pragma once
-// The splash window: shown at start-up with the program's branding, it starts the main window
-// after 1500 ms. It doubles as the about box.
+// The splash window: shown at start-up with the program's branding, it starts the main window as
+// soon as it has been painted, and shows while the main window loads. It doubles as the about box.
 
 #include "shell/branding.h"
 #include "shell/commandline.h"
@@ -23,7 +23,7 @@ class Forgy : public QDialog {
   // The splash load: branding values, pictures and labels.
   explicit Forgy(const Branding& branding, QWidget* parent = nullptr);
 
-  // Shows the splash and starts the timer that brings up the main window and handles commandLine.
+  // Shows the splash; once it is painted, the main window comes up and handles commandLine.
   void start(const CommandLine& commandLine);
   // The about box: the splash without its picture, modal over owner.
   void showAbout(QWidget* owner);
@@ -33,7 +33,7 @@ class Forgy : public QDialog {
   QLabel* Image1 = nullptr;  // the splash picture
   QLabel* Label1 = nullptr;  // version label
   QLabel* Label2 = nullptr;  // supplier line
-  QTimer* Timer1 = nullptr;  // one-shot start timer
+  QTimer* Timer1 = nullptr;  // one-shot start timer, should the splash never be painted
 
  signals:
   // The program is to end (the main window finished, or the command line named an open file).

@@ -185,6 +185,10 @@ void MainWindowTest::startsWithSplashThenMainWindow() {
   splash->start(CommandLine{});
   QVERIFY(splash->isVisible());
   QVERIFY(!splash->mainWindow());
+  // The main window comes as soon as the splash is on the screen, not after a fixed wait.
+  QVERIFY(QTest::qWaitForWindowExposed(splash.get()));
+  for (int i = 0; i < 3 && !splash->mainWindow(); ++i) QCoreApplication::processEvents();
+  QVERIFY(splash->mainWindow());
   QTRY_VERIFY_WITH_TIMEOUT(splash->mainWindow() && splash->mainWindow()->isVisible(), 5000);
   QVERIFY(!splash->isVisible());
   main = splash->mainWindow();

@@ -1,0 +1,276 @@
+// What the cost engineer waits for in the document window, from the key or command to the painted
+// window with its status bar: a quota number typed into an opened sub-item row and Enter; its
+// quantity typed and Enter, which opens the next sub-item row; 插入 of a sub-item and 删除 of it
+// (the question answered at once); and 粘贴 of 99 copied rows (nine bill items of ten sub-items).
+// The generated projects (bench/generatedproject.h) hold 10,000, 50,000 and 200,000 sub-items, each
+// opened in the real main window (offscreen) as 打开 opens a project file. The target is one frame
+// (16 ms) for typing, inserting and deleting.
+// Counters: milliseconds (median) of each step, the sheet's rows and the peak memory.
+
+#include "calc/engine.h"
+#include "generatedproject.h"
+#include "measure.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/ui/estimatesheetview.h"
+#include "shell/appstate.h"
+#include "shell/branding.h"
+#include "shell/ui/fortb.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/openproject.h"
+#include "grid/ui/gridview.h"
+#include "support/testhome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace ostrel;
+using sheet::kCodeCol;
+using sheet::kFirstDataRow;
+
+// The program folder of the benchmark, made once.
+test::TestHome& home() {
+  static test::TestHome folder;
+  return folder;
+}
+
+// The generated project of a size as a project file of the program folder, with its construction
+// project and unit project and the unit costed; made once per size.
+QString projectFile(int n) {
+  static std::map<int, QString> files;
+  QString& path = files[n];
+  if (path.isEmpty()) {
+    bench::Project& p = bench::project(n);
+    const store::Database& db = p.fixture.doc.gcdb;
+    db.executeScript(QStringLiteral(
+        "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某高速公路', 1, '', '', 1);"
+        "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1);"));
+    p.nameRows();
+    calc::recalculateUnit(p.fixture.doc, 1);
+    path = home().file(QStringLiteral("我的工程文件/大型工程%1.qzgl").arg(n));
+    db.copyFileTo(path);
+  }
+  return path;
+}
+
+// The main window with the generated project of a size open in it; one at a time.
+struct OpenSheet {
+  int subItems = 0;
+  std::unique_ptr<MDIForm1> main;
+  Fortb* window = nullptr;
+
+  explicit OpenSheet(int n) : subItems(n) {
+    const QString path = projectFile(n);
+    main = std::make_unique<MDIForm1>(loadBranding());
+    main->resize(1400, 900);
+    main->show();
+    const OpenedProject opened = opengcfile(*main, path);
+    if (opened.status != OpenedProject::Status::Opened) return;
+    window = main->gcform(opened.slot);
+    // Quotas with conversion rules would open the conversion dialog.
+    AppState::instance().slot(opened.slot).xtcs[3] = true;
+    window->closeQuery = [] { return true; };
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main.get())) window = nullptr;  // keys would reach no widget
+    settle();
+  }
+  ~OpenSheet() {
+    if (window) window->unload();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  sheet::EstimateSheetView* view() const { return window ? window->mstj(1) : nullptr; }
+  sheet::SheetGrid& sheet() const { return view()->sheet(); }
+  GridModel& grid() const { return sheet().grid(); }
+  // The queued work of the step and the paint of the window.
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  // The grid row of the first row of a kind after a chapter row in the middle of the sheet, shown
+  // and current.
+  int middleRow(const QString& kind) {
+    GridModel& g = grid();
+    int row = g.rows() / 2;
+    while (row < g.rows() && sheet().kind(row) != QStringLiteral("分部")) ++row;
+    while (row < g.rows() && sheet().kind(row) != kind) ++row;
+    g.revealRow(row);
+    g.setCurrent(row, kCodeCol);
+    view()->view()->showCell(row, kCodeCol);
+    view()->view()->setFocus();
+    settle();
+    return row;
+  }
+};
+
+// The sheet open now; closed before the application ends.
+std::unique_ptr<OpenSheet>& current() {
+  static std::unique_ptr<OpenSheet> sheet;
+  return sheet;
+}
+
+OpenSheet* open(benchmark::State& state) {
+  std::unique_ptr<OpenSheet>& sheet = current();
+  const int n = int(state.range(0));
+  if (!sheet || sheet->subItems != n) {
+    sheet.reset();
+    sheet = std::make_unique<OpenSheet>(n);
+  }
+  if (!sheet->view()) {
+    state.SkipWithError("the project did not open");
+    return nullptr;
+  }
+  return sheet.get();
+}
+
+// Keys as the keyboard delivers them, to whichever widget has the focus.
+void type(const QString& text) {
+  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+// Answers every message box that shows with Yes while the step runs.
+struct AnswerYes {
+  QTimer timer;
+  AnswerYes() {
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QAbstractButton* yes = box ? box->button(QMessageBox::Yes) : nullptr;
+      if (yes) yes->click();
+      else if (box) box->accept();
+    });
+    timer.start();
+  }
+};
+
+void report(benchmark::State& state, const OpenSheet& s, std::initializer_list<std::pair<const char*, const std::vector<double>*>> steps) {
+  for (const auto& [name, times] : steps) state.counters[name] = bench::median(*times) * 1000;
+  state.counters["rows"] = s.grid().dataRowCount();
+  state.counters["peak_MB"] = bench::peakMegabytes();
+}
+
+void BM_TypeQuotaAndQuantity(benchmark::State& state) {
+  OpenSheet* s = open(state);
+  if (!s) return;
+  // A sub-item row opened below a sub-item in the middle, its code cell in edit.
+  s->middleRow(QStringLiteral("子目"));
+  if (s->view()->insrow(5) <= 0) {
+    state.SkipWithError("no row inserted");
+    return;
+  }
+  s->view()->view()->startEdit(s->grid().row(), kCodeCol);
+  OpenSheet::settle();
+  std::vector<double> quota, quantity;
+  for (auto _ : state) {
+    const int row = s->grid().row();
+    type(QStringLiteral("1-1-9-5"));
+    quota.push_back(bench::seconds([] {
+      press(Qt::Key_Return);
+      OpenSheet::settle();
+    }));
+    type(QStringLiteral("2"));
+    const QString before = s->main->text->text();
+    quantity.push_back(bench::seconds([] {
+      press(Qt::Key_Return);
+      OpenSheet::settle();
+    }));
+    state.SetIterationTime(quota.back() + quantity.back());
+    if (s->main->text->text() == before || s->grid().row() == row || !s->view()->view()->isEditing()) {
+      state.SkipWithError("the quantity did not reach the status bar or no next row opened");
+      break;
+    }
+  }
+  report(state, *s, {{"quota_ms", &quota}, {"quantity_ms", &quantity}});
+}
+BENCHMARK(BM_TypeQuotaAndQuantity)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_InsertAndDelete(benchmark::State& state) {
+  OpenSheet* s = open(state);
+  if (!s) return;
+  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
+  s->middleRow(QStringLiteral("子目"));
+  std::vector<double> inserted, deleted;
+  for (auto _ : state) {
+    const int rows = s->grid().rows();
+    inserted.push_back(bench::seconds([&] {
+      s->main->dispatch(QStringLiteral("miEinsert"));
+      OpenSheet::settle();
+    }));
+    if (s->grid().rows() != rows + 1) {
+      state.SkipWithError("no row inserted");
+      break;
+    }
+    {
+      AnswerYes yes;
+      deleted.push_back(bench::seconds([&] {
+        s->main->dispatch(QStringLiteral("miEDelete"));
+        OpenSheet::settle();
+      }));
+    }
+    state.SetIterationTime(inserted.back() + deleted.back());
+    if (s->grid().rows() != rows) {
+      state.SkipWithError("the row was not deleted");
+      break;
+    }
+  }
+  report(state, *s, {{"insert_ms", &inserted}, {"delete_ms", &deleted}});
+}
+BENCHMARK(BM_InsertAndDelete)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Paste99Rows(benchmark::State& state) {
+  OpenSheet* s = open(state);
+  if (!s) return;
+  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
+  // Nine bill items of a chapter with their sub-items copied, pasted after a bill item elsewhere.
+  GridModel& g = s->grid();
+  const int first = s->middleRow(QStringLiteral("清单"));
+  std::vector<int> bills{first};
+  while (bills.size() < 9) bills.push_back(g.lastDescendant(bills.back()) + 1);
+  g.setSelection(bills.back(), kCodeCol);
+  s->main->dispatch(QStringLiteral("miECopy"));
+  const int copied = g.lastDescendant(bills.back()) - first + 1;
+  std::vector<double> pasted;
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.setCurrent(g.lastDescendant(bills.back()) + 1, kCodeCol);
+    const int rows = g.rows();
+    state.ResumeTiming();
+    pasted.push_back(bench::seconds([&] {
+      AnswerYes yes;
+      s->main->dispatch(QStringLiteral("miEPaste"));
+      OpenSheet::settle();
+    }));
+    state.SetIterationTime(pasted.back());
+    if (g.rows() != rows + copied) {
+      state.SkipWithError("the rows were not pasted");
+      break;
+    }
+  }
+  state.counters["pasted_rows"] = copied;
+  report(state, *s, {{"paste_ms", &pasted}});
+}
+BENCHMARK(BM_Paste99Rows)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  current().reset();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,127 @@
+// The stored order of a sheet's rows: new rows numbered between their neighbours, gaps spread out
+// again only around a gap that ran out.
+
+#include "sheet/roworder.h"
+
+#include "sheetfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+
+namespace {
+
+class SheetRowOrder : public ::testing::Test {
+ protected:
+  // A sheet of rows with the given numbers, in this order; ids from 1.
+  void makeSheet(const std::vector<qint64>& numbers) {
+    store::Transaction tx(f.db());
+    for (const qint64 n : numbers) {
+      const qint64 id = qint64(order.size()) + 1;
+      f.db().execute(QStringLiteral("INSERT INTO tjb (id, sybh, syid, lbid, lb, bg, sy) VALUES (?, 0, ?, 1, '子目', 1, 2)"), {id, n});
+      order.push_back(id);
+    }
+    tx.commit();
+  }
+  // Puts n new rows (without a number) at index at and numbers them; answers how many of the
+  // rows already there were given another number.
+  int insert(int at, int n = 1, int follows = -1) {
+    store::Transaction tx(f.db());
+    const std::map<qint64, qint64> before = numbers();
+    for (int k = 0; k < n; ++k) {
+      const qint64 id = nextId++;
+      f.db().execute(QStringLiteral("INSERT INTO tjb (id, sybh, lbid, lb, bg, sy) VALUES (?, 0, 1, '子目', 1, 2)"), {id});
+      order.insert(order.begin() + at + k, id);
+    }
+    orderRows(f.db(), int(order.size()), at, n, [this](int i) { return order[size_t(i)]; }, follows);
+    int moved = 0;
+    for (const auto& [id, number] : numbers()) moved += before.contains(id) && before.at(id) != number;
+    tx.commit();
+    return moved;
+  }
+  std::map<qint64, qint64> numbers() const {
+    std::map<qint64, qint64> map;
+    for (const store::Row& r : f.db().query(QStringLiteral("SELECT id, syid FROM tjb WHERE sy = 2 AND bg = 1")))
+      map[r[0].toLongLong()] = r[1].toLongLong();
+    return map;
+  }
+  // True when the numbers rise strictly in the sheet's order, as a rebuild reads it back.
+  bool rising() const {
+    const std::map<qint64, qint64> map = numbers();
+    for (size_t i = 1; i < order.size(); ++i)
+      if (map.at(order[i - 1]) >= map.at(order[i])) return false;
+    const auto stored = f.db().query(QStringLiteral("SELECT id FROM tjb WHERE sy = 2 AND bg = 1 ORDER BY syid"));
+    for (size_t i = 0; i < order.size(); ++i)
+      if (stored[i][0].toLongLong() != order[i]) return false;
+    return true;
+  }
+
+  test::SheetFixture f;
+  std::vector<qint64> order;
+  qint64 nextId = 100000;
+};
+
+std::vector<qint64> spread(int rows, qint64 step = kRowOrderStep) {
+  std::vector<qint64> numbers;
+  for (int i = 1; i <= rows; ++i) numbers.push_back(i * step);
+  return numbers;
+}
+
+TEST_F(SheetRowOrder, NewRowsTakeNumbersBetweenTheirNeighbours) {
+  struct Case {
+    const char* name;
+    std::vector<qint64> numbers;
+    int at;
+    int n;
+    int movedAtMost;  // rows already there given another number
+  };
+  const Case cases[] = {
+      {"start of a spread sheet", spread(1000), 0, 1, 0},
+      {"middle of a spread sheet", spread(1000), 500, 1, 0},
+      {"end of a spread sheet", spread(1000), 1000, 1, 0},
+      {"a hundred pasted in the middle", spread(1000), 500, 100, 0},
+      {"one gap run out", {1024, 1025, 2048, 3072, 4096, 5120, 6144}, 1, 1, 4},
+      {"one gap run out in a large sheet", [] { auto v = spread(5000); v[2500] = v[2499] + 1; return v; }(), 2500, 1, 16},
+      {"end of a sheet numbered 1, 2, 3", spread(1000, 1), 1000, 1, 0},
+      {"empty sheet", {}, 0, 3, 0},
+      {"ties of an older file", {10, 10, 40, 41}, 1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.db().execute(QStringLiteral("DELETE FROM tjb"));
+    order.clear();
+    makeSheet(c.numbers);
+    EXPECT_LE(insert(c.at, c.n), c.movedAtMost);
+    EXPECT_TRUE(rising());
+  }
+}
+
+TEST_F(SheetRowOrder, ASheetNumbered123IsSpreadOutOnceThenInsertsWriteOnlyTheirRow) {
+  makeSheet(spread(2000, 1));
+  EXPECT_GT(insert(1000), 0);
+  EXPECT_TRUE(rising());
+  EXPECT_EQ(insert(1001), 0);
+  EXPECT_EQ(insert(10), 0);
+  EXPECT_TRUE(rising());
+}
+
+TEST_F(SheetRowOrder, TypingRowAfterRowAtOnePlaceRewritesLittle) {
+  // Each new row after the last one, before a row that stays: the gap halves until it runs out.
+  makeSheet(spread(3000));
+  int moved = 0;
+  for (int k = 0; k < 300; ++k) moved += insert(1500 + k);
+  EXPECT_TRUE(rising());
+  EXPECT_LT(moved, 3000);  // the rows after the place renumbered each time would be 450,000
+}
+
+TEST_F(SheetRowOrder, ARowAfterASiblingNumberedOutOfOrderIsNumberedFromThatSibling) {
+  // Row 2 (index 1) is the sibling the new row follows, but its number is above its neighbour's.
+  makeSheet({1024, 5000, 3072, 4096});
+  insert(3, 1, 1);
+  EXPECT_TRUE(rising());
+}
+
+}  // namespace
