@@ -4,6 +4,7 @@
 #include "calc/feesheetfile.h"
 #include "calc/feetablecalc.h"
 #include "calc/feetables.h"
+#include "calc/hidecols.h"
 #include "calc/ui/frmfl.h"
 #include "calc/ui/frmgcbl.h"
 #include "grid/ui/gridview.h"
@@ -88,6 +89,8 @@ void FeeTablePage::load() {
   const int col = grid_.col();
   try {
     readFeeTable(doc().gcdb, kind(), doc().dqsy, grid_);
+    // The columns the user hid (列显示/隐藏): layouts 11 to 14 by kind, 18 for the summary.
+    Compute::hidecols(grid_, doc().gcdb, summary_ ? 13 : 11, summary_ ? 6 : kind());
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("读取费用表失败：") + e.message());
     return;

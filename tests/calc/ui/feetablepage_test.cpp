@@ -23,6 +23,7 @@
 #include "store/values.h"
 #include "shell/managerwizard.h"
 #include "support/modal.h"
+#include "sheet/ui/frmsetl.h"
 #include "support/testhome.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,6 +67,7 @@ class FeeTablePageTest : public QObject {
   void onTheLastRowARowIsAppendedOrInsertedAsChosen();
   void aVariableChosenFromTheMainWindowGoesIntoTheBaseCell();
   void aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved();
+  void hiddenColumnsStayHiddenAfterAnEditAndReopening();
 
  private:
   Fortb* window() const { return main->gcform(slot); }
@@ -104,6 +107,7 @@ class FeeTablePageTest : public QObject {
 
   std::unique_ptr<test::TestHome> home;
   std::unique_ptr<MDIForm1> main;
+  QString path;
   int slot = -1;
   int unit = 0;
   qint64 secondUnit = 0;
@@ -132,6 +136,7 @@ void FeeTablePageTest::initTestCase() {
     }
   }
 
+  path = made.path;
   main->openProjectFile(made.path);
   QVERIFY(state().dqgc);
   slot = *state().dqgc;
@@ -368,6 +373,56 @@ void FeeTablePageTest::aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved() {
   main->dispatch(QStringLiteral("miEopen"));
   QTRY_VERIFY(!QApplication::activeModalWidget());
   QCOMPARE(again, folder);
+}
+
+// 列显示/隐藏 ticks the columns to hide: 备注 of 工程总价表 and 型号规格 of the resource summary stay
+// hidden when a rate is edited and when the project is saved and opened again.
+void FeeTablePageTest::hiddenColumnsStayHiddenAfterAnEditAndReopening() {
+  const calc::FeeGridLayout& l = calc::summaryLayout();
+  const int note = int(l.captions.indexOf(QStringLiteral("备注")));
+  const int spec = 3;
+  const auto hide = [this](int col, const QString& caption) {
+    test::whenModal<sheet::Frmsetl>(this, [col, caption](sheet::Frmsetl* dialog) {
+      QListWidgetItem* item = dialog->List1->item(col - 1);
+      QCOMPARE(item->text(), caption);
+      QCOMPARE(item->checkState(), Qt::Unchecked);
+      item->setCheckState(Qt::Checked);
+      QTest::mouseClick(dialog->cmdex_1, Qt::LeftButton);
+    });
+    main->dispatch(QStringLiteral("miEycl"));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+  };
+  const auto resources = [this] { return window()->findChild<GridView*>(QStringLiteral("mstj(12)"))->model(); };
+
+  showPage(Fortb::kResourcePage);
+  QVERIFY(!resources()->isColHidden(spec));
+  hide(spec, QStringLiteral("型号规格"));
+  QVERIFY(resources()->isColHidden(spec));
+
+  showPage(Fortb::kSummaryPage);
+  QVERIFY(!page(13)->grid().isColHidden(note));
+  hide(note, QStringLiteral("备注"));
+  QVERIFY(page(13)->grid().isColHidden(note));
+  const int row = page(13)->grid().findRow(QStringLiteral("lxf"), 1, l.base);
+  QVERIFY(row > 0);
+  typeInto(page(13)->view(), row, l.rate, QStringLiteral("5"));
+  QCOMPARE(page(13)->grid().text(row, l.rate), QStringLiteral("5"));
+  QVERIFY(page(13)->grid().isColHidden(note));
+
+  test::whenModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  QVERIFY(window()->unload());
+  QTRY_VERIFY(!state().slot(slot).isTaken());
+  main->openProjectFile(path);
+  QVERIFY(state().dqgc);
+  slot = *state().dqgc;
+  window()->frame()->showMaximized();
+  showPage(Fortb::kSummaryPage);
+  QTRY_VERIFY(page(13)->isVisible());
+  QVERIFY(page(13)->grid().isColHidden(note));
+  QVERIFY(!page(13)->grid().isColHidden(l.rate));
+  showPage(Fortb::kResourcePage);
+  QTRY_VERIFY(resources()->isColHidden(spec));
+  QVERIFY(!resources()->isColHidden(spec + 1));
 }
 
 QTEST_MAIN(FeeTablePageTest)
