@@ -67,6 +67,7 @@ class FeeTablePageTest : public QObject {
   void onTheLastRowARowIsAppendedOrInsertedAsChosen();
   void aVariableChosenFromTheMainWindowGoesIntoTheBaseCell();
   void aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved();
+  void theWorkingOfAQuantityGivesTheQuantity();
   void hiddenColumnsStayHiddenAfterAnEditAndReopening();
 
  private:
@@ -373,6 +374,24 @@ void FeeTablePageTest::aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved() {
   main->dispatch(QStringLiteral("miEopen"));
   QTRY_VERIFY(!QApplication::activeModalWidget());
   QCOMPARE(again, folder);
+}
+
+// 说明或计算过程 of an other-fee row is evaluated into its quantity, 1 when it gives 0 (a text).
+void FeeTablePageTest::theWorkingOfAQuantityGivesTheQuantity() {
+  showPage(Fortb::kOtherFeePage);
+  page(11)->tools()->findChild<QAction*>(QStringLiteral("butjsf"))->trigger();
+  const calc::FeeGridLayout& l = calc::otherFeeLayout();
+  const GridModel& g = page(11)->grid();
+  const struct {
+    const char* working;
+    const char* quantity;
+  } cases[] = {{"2*3", "6"}, {"按实计列", "1"}};
+  for (const auto& c : cases) {
+    typeInto(page(11)->view(), 1, l.quantity - 2, QString::fromUtf8(c.working));
+    QCOMPARE(g.text(1, l.quantity - 2), QString::fromUtf8(c.working));
+    QCOMPARE(g.text(1, l.quantity), QString::fromUtf8(c.quantity));
+    QCOMPARE(db().scalar(QStringLiteral("SELECT gcl FROM csxmb WHERE sy=? AND id=1"), {unit}).toString(), QString::fromUtf8(c.quantity));
+  }
 }
 
 // 列显示/隐藏 ticks the columns to hide: 备注 of 工程总价表 and 型号规格 of the resource summary stay
