@@ -10,7 +10,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -31,28 +30,27 @@ std::optional<double> number(const GridModel& grid, int row, int col) {
   return val(text);
 }
 
-QString amountText(double v) { return numberText(roundHalfEven(v, 2)); }
-
-// Unresolved rows that lie on a cycle: rows nothing unresolved depends on are pruned repeatedly.
-QList<int> cycleRows(const std::map<int, std::set<int>>& deps, std::set<int> unresolved) {
-  bool pruned = true;
-  while (pruned) {
-    pruned = false;
-    for (auto it = unresolved.begin(); it != unresolved.end();) {
-      const int r = *it;
-      const bool needed = std::any_of(unresolved.begin(), unresolved.end(), [&](int o) {
-        const auto d = deps.find(o);
-        return d != deps.end() && d->second.count(r);
-      });
-      if (!needed) {
-        it = unresolved.erase(it);
-        pruned = true;
-      } else {
-        ++it;
+// Unresolved rows that lie on a cycle: a row is on one when its references lead back to it. Rows
+// that only depend on a cycle stay uncomputed too but are not named.
+QList<int> cycleRows(const std::map<int, std::set<int>>& deps, const std::set<int>& unresolved) {
+  QList<int> rows;
+  for (const int r : unresolved) {
+    std::set<int> seen;
+    std::vector<int> todo{r};
+    bool back = false;
+    while (!todo.empty() && !back) {
+      const int at = todo.back();
+      todo.pop_back();
+      const auto d = deps.find(at);
+      if (d == deps.end()) continue;
+      for (const int k : d->second) {
+        if (k == r) back = true;
+        if (seen.insert(k).second) todo.push_back(k);
       }
     }
+    if (back) rows << r;
   }
-  return QList<int>(unresolved.begin(), unresolved.end());
+  return rows;
 }
 
 }  // namespace
@@ -67,7 +65,8 @@ QString expandRange(const QString& base) {
   const QString suffix = m.captured(4);
   const int a = m.captured(2).toInt();
   const int b = m.captured(3).toInt();
-  const bool prefixFits = prefix.isEmpty() || ((prefix.endsWith(u'+') || prefix.endsWith(u'-')));
+  // A prefix is cut off only when it holds a sign ("a*0+2*f1:f2" is a*0+2* and the range).
+  const bool prefixFits = prefix.isEmpty() || prefix.contains(u'+') || prefix.contains(u'-');
   const bool suffixFits = suffix.isEmpty() || suffix.startsWith(u'+') || suffix.startsWith(u'-');
   if (!prefixFits || !suffixFits || a > b) return f;
   // An earlier range in the prefix is expanded too.
@@ -79,7 +78,7 @@ QString expandRange(const QString& base) {
 
 QString withRate(const QString& formula, const QString& rate) {
   if (formula.isEmpty() || rate.trimmed().isEmpty() || !isNumeric(rate.trimmed())) return formula;
-  return QStringLiteral("(%1)*%2/100").arg(formula, QString::number(val(rate.trimmed()), 'f', 4));
+  return QStringLiteral("(%1)*%2/100").arg(formula, formatNumber(val(rate.trimmed()), QStringLiteral("0.0000")));
 }
 
 QList<int> referencedRows(const QString& formula) {
@@ -156,7 +155,7 @@ FeeTableResult jfjs(DocSlot& doc, int unit, int kind, GridModel& grid) {
 
   const auto quantity = [&](int row) { return number(grid, row, layout.quantity).value_or(1); };
   const auto setRowAmount = [&](int row, double v) {
-    if (other) grid.setText(row, layout.rowAmount, amountText(v));
+    if (other) grid.setText(row, layout.rowAmount, numberText(v));
   };
 
   for (const int r : order) {
@@ -168,7 +167,7 @@ FeeTableResult jfjs(DocSlot& doc, int unit, int kind, GridModel& grid) {
       if (v != 0) {
         grid.setText(row, layout.amount, numberText(v));
         if (other) {
-          v = roundHalfEven(quantity(row) * v, 2);
+          v = quantity(row) * v;
           setRowAmount(row, v);
         }
       } else {
@@ -184,7 +183,7 @@ FeeTableResult jfjs(DocSlot& doc, int unit, int kind, GridModel& grid) {
         }
       }
     } else if (const auto typed = number(grid, row, layout.amount); typed && other) {
-      v = roundHalfEven(quantity(row) * *typed, 2);
+      v = quantity(row) * *typed;
       setRowAmount(row, v);
     } else {
       setRowAmount(row, 0);

@@ -86,13 +86,12 @@ std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<Q
     const double old = stored == prices.constEnd() ? 0 : stored->second;
     const double result = rounded == 0 ? old : rounded;  // a sum of 0 keeps the price
     priced.insert(k, result);
-    if (rounded != 0 && stored != prices.constEnd() && rounded != old) {
-      writeMarketPrice(db, stored->first, rounded);
-      changes.push_back({stored->first, rounded});
-    } else if (rounded != 0 && stored == prices.constEnd()) {
-      // A composite the price list lacks is still priced wherever its lines are.
-      writeMarketPrice(db, k, rounded);
-      changes.push_back({k, rounded});
+    if (rounded != 0) {
+      // Every store of the code takes the price, also lines that held another one than the price
+      // list; a composite the price list lacks is still priced wherever its lines are.
+      const QString code = stored == prices.constEnd() ? k : stored->first;
+      writeMarketPrice(db, code, rounded);
+      changes.push_back({code, rounded});
     }
     return result;
   };

@@ -58,9 +58,10 @@ QString factorRefusal(const QString& factor);
 // scaled code are repriced. A factor refused by factorRefusal changes nothing.
 PriceResult savexs(DocSlot& doc, int mode, const QString& factor, const QString& category, const QStringList& codes = {});
 
-// Prices composites from their components' cjb prices, nested composites first: the composites in
-// `targets` (codes as stored; compared without regard to case) are written where their price
-// changed; a composite whose sum is 0 keeps its price. Runs inside the caller's transaction.
+// Prices composites from their components' cjb prices, nested composites first: the price of each
+// composite in `targets` (codes as stored; compared without regard to case) is written wherever
+// the code is stored and answered; a composite whose sum is 0 keeps its price and is not answered.
+// Runs inside the caller's transaction.
 std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<QString>& targets);
 
 // The composites containing any of the codes, directly or through other composites.

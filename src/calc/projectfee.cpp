@@ -181,7 +181,9 @@ void refreshItems(const store::Database& db, qint64 id, const ItemAmounts& a, co
   db.execute(QStringLiteral("UPDATE gcf SET rgfhj=?, clfhj=?, jxfhj=?, glfhj=? WHERE id=?"), {a.labour, a.material, a.machinery, a.management, id});
   for (const store::Row& r : db.query(QStringLiteral("SELECT stid, js FROM gcf WHERE id=?"), {id})) {
     const std::optional<double> base = adjustmentBase(r[1].toString(), a.labour, a.material, a.machinery, a.management);
-    if (base) db.execute(QStringLiteral("UPDATE gcf SET hj=? WHERE stid=?"), {*base, r[0]});
+    // An item without a base, or whose base cannot be evaluated, keeps its amount and its group.
+    if (!base) continue;
+    db.execute(QStringLiteral("UPDATE gcf SET hj=? WHERE stid=?"), {*base, r[0]});
     if (group) db.execute(QStringLiteral("UPDATE gcf SET id1=? WHERE stid=?"), {*group, r[0]});
   }
 }
@@ -258,7 +260,8 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
     }
   } else if (bills) {
     // Bill form: below the last sub-item of each bill item, one row per adjustment name of the
-    // sub-items of that bill item.
+    // sub-items of that bill item, each put directly below the sub-item, so the last name comes
+    // first.
     for (const store::Row& g : db.query(QStringLiteral("SELECT DISTINCT sybh FROM tjb WHERE sy=? AND bg=1 AND lb='子目' AND id IN "
                                                        "(SELECT id FROM gcf WHERE lb='子目费用')"),
                                         {unit})) {
@@ -269,9 +272,9 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
           QStringLiteral("SELECT syid, lbid, zj, id1 FROM tjb WHERE sy=? AND sybh=? AND lb='子目' ORDER BY syid DESC"), {unit, g[0]});
       Place p{1, g[0].toLongLong(), (*last)[1].toInt(), (*last)[0].toLongLong(), (*last)[2], (*last)[3]};
       writer.makeRoom(1, p.syid, int(sums.size()));
-      for (const NameSums& s : sums) {
+      for (auto s = sums.rbegin(); s != sums.rend(); ++s) {
         ++p.syid;
-        writer.write(p, s, s.name, true, QVariant());
+        writer.write(p, *s, s->name, true, QVariant());
       }
     }
   } else {

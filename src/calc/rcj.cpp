@@ -1,5 +1,6 @@
 #include "calc/rcj.h"
 
+#include "calc/feeratesvehicletax.h"
 #include "calc/marketprice.h"
 #include "calc/variablesload.h"
 #include "library/materialtables.h"
@@ -7,15 +8,14 @@
 
 #include <QHash>
 
-#include <functional>
 
 namespace ostrel::calc {
 
 namespace {
 
 // Row kinds whose resource lines the summary counts: sub-items, estimated sub-items and the rows
-// that stand for one resource.
-const QString kContentRows = QStringLiteral("('子目', '估价', '人工', '材料', '机械', '配合比', '主材', '设备')");
+// that stand for one resource. A 配合比 row shows a mix's make-up, which the mix's own line counts.
+const QString kContentRows = QStringLiteral("('子目', '估价', '人工', '材料', '机械', '主材', '设备')");
 
 constexpr int kMixCategory = 4;
 
@@ -57,7 +57,7 @@ void copyIdentity(Line& line, const QVariant& mc, const QVariant& xhgg, const QV
   line.sc = truth(sc);
 }
 
-// The summed quantities: direct lines (composites broken down through cjphb at every depth) and
+// The summed quantities: direct lines (a composite adds its components of cjphb, one level deep) and
 // mix lines at their own quantity, in first-seen order. Kind 0 sums the lines of the unit's
 // content rows with the rows' current quantities (a row without one: the line's copy), of one sheet
 // when sheet is not 0; kind 1 the lines marked with the unit, with their copied quantities.
@@ -77,15 +77,12 @@ std::vector<Line> quantities(const store::Database& db, int unit, int kind, int 
     }
     lines[*it].shl += q;
   };
-  QSet<QString> path;  // composites being broken down (a breakdown containing itself stops there)
-  std::function<void(const QString&, double)> expand = [&](const QString& code, double q) {
+  // A component that is a composite itself (a mix in a machine) is listed, not broken down.
+  const auto expand = [&](const QString& code, double q) {
     add(code, q);
-    const QString k = key(code);
-    const auto found = parts.constFind(k);
-    if (found == parts.constEnd() || path.contains(k)) return;
-    path.insert(k);
-    for (const auto& [component, sl] : *found) expand(component, q * sl);
-    path.remove(k);
+    const auto found = parts.constFind(key(code));
+    if (found == parts.constEnd()) return;
+    for (const auto& [component, sl] : *found) add(component, q * sl);
   };
   // Lines are read in stored order (a scan, not index look-ups, which would read the table's
   // pages in random order) and summed here by code, without sorting 400,000 lines; kind 0 takes
@@ -232,6 +229,8 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
   };
   doc.gxbz[0] = false;
   store::Transaction tx(db);
+  // The vehicle-tax standard of the price box goes into the machines before they are summed.
+  if (const QString standard = doc.xlmc[3]; !standard.isEmpty()) setccs(doc, standard);
   step(1);
   std::vector<Line> lines = quantities(db, unit, kind);
   step(2);
@@ -245,7 +244,11 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
                                         {unit})) {
       composites.insert(key(r[0].toString()));
     }
-    if (!priceComposites(db, composites).empty()) doc.jsbz = true;
+    // The estimate needs recalculating when a summary price moved.
+    const auto priceSum = [&db] { return val(db.scalar(QStringLiteral("SELECT sum(scdj) FROM rcj"))); };
+    const double before = priceSum();
+    priceComposites(db, composites);
+    if (priceSum() != before) doc.jsbz = true;
   }
   step(4);
   jsrcjhj(doc, unit);

@@ -17,12 +17,14 @@ namespace ostrel::calc {
 // Progress of a long build: value of maximum; value 0 ends it.
 using Progress = std::function<void(int value, int maximum)>;
 
-// Fortb.rcj: rebuilds the summary of unit `unit` in one transaction. Kind 0 sums the lines of
-// every content row of the unit (both sheets) with the row's current quantity; kind 1 sums the
-// lines marked with the unit with the quantities copied into them. The total of a code is Σ gcl × shl × xs over the unit's lines
-// (category-0 lines, whose consumption is the engine's, are not resources); a composite used
-// directly keeps its quantity and adds its components through cjphb at every depth; mix lines
-// count with their own quantity (their components are lines of their own). Names, units and prices
+// Fortb.rcj: rebuilds the summary of unit `unit` in one transaction. The vehicle-tax standard last
+// chosen in the price box (xlmc[3]), when there is one, is first set into the machines (setccs).
+// Kind 0 sums the lines of every content row of the unit (both sheets, 配合比 rows not) with the
+// row's current quantity; kind 1 sums the lines marked with the unit with the quantities copied
+// into them. The total of a code is Σ gcl × shl × xs over the unit's lines (category-0 lines, whose
+// consumption is the engine's, are not resources); a composite used directly keeps its quantity
+// and adds its components of cjphb one level deep (a mix inside a machine is listed, not broken
+// down); mix lines count with their own quantity (their components are lines of their own). Names, units and prices
 // come from a line of the code, else the project's cjb, else the library's resource table; the
 // attributes (coefficient, flags, supply kind, origin ...) from cjb. Codes cjb lacks are added to
 // it; then, unless option 13 (手工修改配合比机械台班单价) is set, every composite in the summary is

@@ -1,6 +1,5 @@
 #include "sheet/pricingconversion.h"
 
-#include "base/itemlist.h"
 #include "base/keys.h"
 #include "base/programfolder.h"
 #include "calc/templateapply.h"
@@ -48,15 +47,9 @@ QString templateMode(const QString& templatePath) {
   return ok ? mode : QStringLiteral("2");
 }
 
-// The option switches the template brought (or the document's own when it brought none), with the
-// market-price switch cleared.
-QString clearedSwitches(const store::Database& db, const DocSlot& doc) {
-  Switches flags = doc.xtcs;
-  const QString stored = document::readSetting(db, kSwitchesKey);
-  if (!stored.isEmpty()) {
-    const QStringList items = itemlist::parseItems(stored);
-    for (int i = 0; i < items.size() && i < int(flags.size()); ++i) flags[size_t(i)] = items.at(i) != QLatin1String("0");
-  }
+// The document's option switches as they were before the conversion, the market-price switch
+// cleared.
+QString clearedSwitches(Switches flags) {
   flags[kMarketPriceSwitch] = false;
   return switchesText(flags);
 }
@@ -86,14 +79,15 @@ QString conversionBackupPath(const QString& projectFile) {
 
 void convertToQuotaPricing(DocSlot& doc, const QString& templatePath, const QString& backupPath) {
   const QString mode = templateMode(templatePath);
+  const Switches kept = doc.xtcs;
   if (!QDir().mkpath(QFileInfo(backupPath).absolutePath())) throw store::StoreError(QStringLiteral("不能建立备份文件夹"));
   doc.gcdb.exportTo(backupPath, Keys::current().project);
-  calc::applyTemplate(doc, templatePath, [&doc, &mode](const store::Database& db) {
+  calc::applyTemplate(doc, templatePath, [&mode, &kept](const store::Database& db) {
     dissolveBillItems(db);
     db.execute(QStringLiteral("DELETE FROM tznr"));
     document::writeSetting(db, kModeKey, mode);
     db.execute(QStringLiteral("UPDATE bb SET jjlb = ? WHERE jjlb = 4"), {mode.toInt()});
-    document::writeSetting(db, kSwitchesKey, clearedSwitches(db, doc));
+    document::writeSetting(db, kSwitchesKey, clearedSwitches(kept));
   });
 }
 

@@ -2,8 +2,9 @@
 // 定额计价: a project priced by bill items (清单计价) turned into one priced by quotas. The bill
 // items of every unit's estimate sheet go (their sub-items and other rows below them move up one
 // level into the bill item's place, so that no row is left without its parent), with all bill
-// characteristics; the fee programs, fee tables, reports and option settings become those of the
-// conversion template of the document's library; the pricing mode becomes the template's. The
+// characteristics; the fee programs, fee tables and reports become those of the conversion
+// template of the document's library; the pricing mode becomes the template's; the option
+// switches keep the document's values but 分部分项单价按市场价计算, which is cleared. The
 // self-procured material sheet holds no bill items and is left as it is. A backup of the project
 // as it was is written first.
 //

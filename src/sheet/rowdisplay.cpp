@@ -28,16 +28,6 @@ void setcolor(GridModel& grid, int row, int firstCol, int lastCol, int kind, con
 
 void setlevel(GridModel& grid, int row, int level) { grid.setOutlineLevel(row, level); }
 
-void hidecols(GridModel& grid, const store::Database& db, int gridIndex, int kind) {
-  const auto rows = db.query(QStringLiteral("SELECT yc FROM bg WHERE bgid = ? ORDER BY col, rowid"),
-                             {gridIndex + kind - 1});
-  for (size_t k = 0; k < rows.size(); ++k) {
-    const int col = int(k) + 1;
-    if (col >= grid.cols()) break;
-    if (val(rows[k][0]) != 0) grid.setColHidden(col, true);
-  }
-}
-
 qint64 newid(const store::Database& db) {
   return qint64(val(db.scalar(QStringLiteral("SELECT max(id) FROM tjb")))) + 1;
 }

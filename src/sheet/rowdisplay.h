@@ -1,6 +1,6 @@
 #pragma once
-// Small display services of the estimate rows: a row's colour by kind, its outline level, hidden
-// columns from a layout, the next row id, and refreshing one sheet row from tjb.
+// Small display services of the estimate rows: a row's colour by kind, its outline level, the next
+// row id, and refreshing one sheet row from tjb.
 //
 // Row colours are the program's four row colours (ProgramValues::rowcolor): entry 0 total rows, 1
 // chapter rows, 2 item rows, 3 sub-item rows.
@@ -27,11 +27,6 @@ void setcolor(ostrel::GridModel& grid, int row, int firstCol, int lastCol, int k
 
 // Makes the row an outline node of that level.
 void setlevel(ostrel::GridModel& grid, int row, int level);
-
-// Hides the grid columns that layout gridIndex + kind - 1 of bg marks hidden (yc): the k-th
-// layout row (from 0, in col order) stands for grid column k + 1. Columns are never shown here;
-// layout rows beyond the grid's columns are passed over.
-void hidecols(ostrel::GridModel& grid, const ostrel::store::Database& db, int gridIndex, int kind);
 
 // The next row id of tjb: the largest id plus 1, or 1 when there is none.
 qint64 newid(const ostrel::store::Database& db);

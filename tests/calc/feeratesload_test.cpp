@@ -1,6 +1,7 @@
 #include "calc/feeratesload.h"
 
 #include "calc/feeratesvehicletax.h"
+#include "calc/rcj.h"
 #include "calc/ratesfixture.h"
 #include "document/setup.h"
 
@@ -116,6 +117,19 @@ TEST_F(RateTables, ParametersAndTheSeasonNotesOfTheRegion) {
   f.doc.dekmc = QStringLiteral("没有的定额库");
   EXPECT_EQ(loadflset(f.doc, 2).seasonTip, QStringLiteral("[雨季施工]:\n甲雨季\n[冬季施工]:\n甲冬季"));
   EXPECT_EQ(seasonTip(f.doc, QStringLiteral("20 OR 1=1")), QString());
+}
+
+// The standard last chosen in the price box is set into the machines by every summary rebuild.
+TEST_F(RateTables, TheSummaryRebuildSetsTheChosenVehicleTaxStandard) {
+  RatesFixture::insert(f.standards, QStringLiteral("车船税地区 (ResRFeeAName, ResRFeeAID, IsUse, IsSys)"), {QStringLiteral("北京标准"), 5, -1, 1});
+  RatesFixture::insert(f.standards, QStringLiteral("车船税 (ResRFeeAID, ResID, QuotaRoadTax)"), {5, QStringLiteral("8001"), 12.5});
+  RatesFixture::insert(f.project, QStringLiteral("cjphb (phid, cjid, sl)"), {QStringLiteral("8001"), QStringLiteral("1021"), 1});
+  const auto sl = [&] { return f.project.scalar(QStringLiteral("SELECT sl FROM cjphb WHERE phid = '8001' AND cjid = '1021'")).toDouble(); };
+  rcj(f.doc, 2, 0);
+  EXPECT_DOUBLE_EQ(sl(), 1);
+  f.doc.xlmc[3] = QStringLiteral("北京标准");
+  rcj(f.doc, 2, 0);
+  EXPECT_DOUBLE_EQ(sl(), 12.5);
 }
 
 TEST_F(RateTables, TheVehicleTaxStandardSetsTheMachinesComponent) {

@@ -70,6 +70,9 @@ TEST(FeeTableRange, WorkingFormulas) {
       {"a+f2:f4", "", "a+F2+F3+F4"},
       {"F1:F5-f7", "", "F1+F2+F3+F4+F5-f7"},
       {"f1:f2+f4:f5", "", "F1+F2+F4+F5"},
+      {"jahj*0+2*f1:f2", "", "jahj*0+2*F1+F2"},  // a prefix holding a sign is cut before the range
+      {"a*f1:f2", "", "a*f1:f2"},                // a prefix without one is not
+      {"f1", "0.00015", "(f1)*0.0002/100"},      // the rate's decimal value is rounded, halves up
       {"f2:f4*2", "", "f2:f4*2"},  // not the range form: evaluated as typed
       {"f4:f2", "", "f4:f2"},      // backwards
       {"JAHJ", "3.5", "(jahj)*3.5000/100"},
@@ -126,6 +129,12 @@ TEST_F(FeeTableCalc, SummaryFixtures) {
       {"cycle", {{"f2"}, {"f1"}, {"100"}, {"f1+f3"}, {"f3", "", "", true}}, 100, true, {1, 2}},
       // The lowest total row is the table's total.
       {"two total rows", {{"10"}, {"f1", "", "", true}, {"f1*3", "", "", true}}, 30, true, {}},
+      // jahj*0 + 2 × 1 + 2.
+      {"prefix with a sign", {{"1"}, {"2"}, {"jahj*0+2*f1:f2", "", "", true}}, 4, true, {}},
+      // 10000 × 0.0002 %.
+      {"rate of a half", {{"10000", "0.00015", "", true}}, 0.02, true, {}},
+      // Row 2 only reads the row on a cycle: it is left uncomputed but not named.
+      {"downstream of cycles", {{"f1"}, {"f1"}, {"f2+f3"}, {"5", "", "", true}}, 5, true, {1, 3}},
   };
   for (const Case& c : cases) {
     const auto gridOwner = feeGrid(kFeeSummaryKind, c.lines);
@@ -150,7 +159,8 @@ TEST_F(FeeTableCalc, CycleIsReportedAndItsRowsStayEmpty) {
 TEST_F(FeeTableCalc, OtherFeeRowsMultiplyByTheirQuantity) {
   const FeeGridLayout& l = otherFeeLayout();
   // 1000 × 5 % = 50 per unit, 3 units: 150; an empty quantity counts 1; a typed unit price 120 × 2.
-  const auto gridOwner = feeGrid(1, {{"1000", "5", "", false, "3"}, {"1000", "5"}, {"", "", "120", false, "2"}, {"f1:f3", "", "", true}});
+  const auto gridOwner = feeGrid(1, {{"1000", "5", "", false, "3"}, {"1000", "5"}, {"", "", "120", false, "2"}, {"f1:f3", "", "", true},
+                                     {"33.33", "", "", false, "0.333"}});
   GridModel& grid = *gridOwner;
   const FeeTableResult r = jfjs(f.doc, 2, 1, grid);
   EXPECT_DOUBLE_EQ(cell(grid, 1, l.amount), 50);
@@ -162,6 +172,8 @@ TEST_F(FeeTableCalc, OtherFeeRowsMultiplyByTheirQuantity) {
   // The total row shows its total in the row-amount column only.
   EXPECT_TRUE(grid.text(4, l.amount).isEmpty());
   EXPECT_DOUBLE_EQ(cell(grid, 4, l.rowAmount), 440);
+  // The row amount is the product itself, not rounded.
+  EXPECT_EQ(grid.text(5, l.rowAmount), QStringLiteral("11.09889"));
 }
 
 TEST_F(FeeTableCalc, RowVariablesOfOneTableAreNotSeenByTheNext) {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 using ostrel::test::M;
@@ -160,6 +163,38 @@ TEST(ProjectFee, BillFormPutsTheRowsBelowTheBillItemsSubItems) {
   EXPECT_EQ(rows[0][7].toLongLong(), qint64(t.p.number(t.b, QStringLiteral("syid"))) + 1);
   EXPECT_DOUBLE_EQ(t.p.number(bill, QStringLiteral("hj")), 3200 + 64);
   EXPECT_DOUBLE_EQ(t.total(), before + 64);
+}
+
+// Two names on one bill item: each row goes directly below the last sub-item, so the rows stand in
+// reverse name order.
+TEST(ProjectFee, BillFormRowsStandInReverseNameOrder) {
+  TwoUnits t(true);
+  const QString night = QStringLiteral("夜间施工增加费");
+  t.item(t.a, night, 1);
+  ostrel::calc::jsgcftz(t.p.doc, true);
+  const auto rows = t.feeRows();
+  ASSERT_EQ(rows.size(), 2u);
+  const QString first = std::max(kWinter, night), second = std::min(kWinter, night);
+  EXPECT_EQ(rows[0][1].toString(), first);
+  EXPECT_EQ(rows[1][1].toString(), second);
+}
+
+// The group number reaches only the items whose base is evaluated: one without a base and one whose
+// base cannot be evaluated keep theirs.
+TEST(ProjectFee, OnlyItemsWithABaseTakeTheGroupNumber) {
+  TwoUnits t(true);
+  for (const auto& [name, js] : {std::pair{"甲", ""}, std::pair{"乙", "rgfhj+"}}) {
+    t.p.insert(QStringLiteral("gcf"), {{QStringLiteral("id"), t.a}, {QStringLiteral("lb"), QStringLiteral("子目费用")},
+                                       {QStringLiteral("mc"), QString::fromUtf8(name)}, {QStringLiteral("js"), QString::fromUtf8(js)},
+                                       {QStringLiteral("xs"), 1}, {QStringLiteral("id1"), 99}});
+  }
+  ostrel::calc::jsgcftz(t.p.doc, true);
+  const auto group = [&](const char* name) {
+    return t.p.doc.gcdb.scalar(QStringLiteral("SELECT id1 FROM gcf WHERE id=? AND mc=?"), {t.a, QString::fromUtf8(name)}).toInt();
+  };
+  EXPECT_EQ(group("甲"), 99);
+  EXPECT_EQ(group("乙"), 99);
+  EXPECT_EQ(t.p.doc.gcdb.scalar(QStringLiteral("SELECT id1 FROM gcf WHERE id=? AND mc=?"), {t.a, kWinter}).toInt(), 1);
 }
 
 TEST(ProjectFee, MeasureFeesWithoutSheetTenGoToTheEstimate) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -25,9 +27,9 @@ namespace calc = ostrel::calc;
 // Mix M1 per unit: cement 832 × 0.3, sand 899 × 0.5 (its components are lines of their own).
 //
 // Worked by hand, unit 2:
-//   1051 = 10 × 0.3 = 3 shifts; 1999 = 3 × 0.5 = 1.5
+//   1051 = 10 × 0.3 = 3 shifts; 1999 = 3 × 0.5 = 1.5 (a component, not broken down further)
 //   labour 1 = 10 × 2 + 4 × 1 + 3 × 2 = 30
-//   fuel 862 = 3 × 10 + 1.5 × 4 = 36
+//   fuel 862 = 3 × 10 = 30
 //   cement 832 = 10 × 0.5 = 5 (unit 3's 200 not counted, the mix not broken down)
 //   M1 = 12; steel 111 = 1; 996 not listed
 // Composite prices: 1999 = 4 × 7 = 28; 1051 = 2 × 100 + 10 × 7 + 0.5 × 28 = 284; M1 = 0.3 × 300 + 0.5 × 60 = 120.
@@ -82,12 +84,40 @@ class Summary : public testing::Test {
   qint64 material = 0;
 };
 
-TEST_F(Summary, SumsDirectLinesCompositesAtEveryDepthAndMixesAtTheirOwnQuantity) {
+TEST_F(Summary, SumsDirectLinesCompositesOneLevelDeepAndMixesAtTheirOwnQuantity) {
   calc::rcj(f.doc, 2, 0);
-  const std::map<QString, double> expected = {{"1", 30}, {"832", 5}, {"1051", 3}, {"1999", 1.5}, {"862", 36}, {"M1", 12}, {"111", 1}};
+  const std::map<QString, double> expected = {{"1", 30}, {"832", 5}, {"1051", 3}, {"1999", 1.5}, {"862", 30}, {"M1", 12}, {"111", 1}};
   const auto got = quantities(2);
   ASSERT_EQ(got.size(), expected.size());
   for (const auto& [code, q] : expected) EXPECT_NEAR(got.at(code), q, 1e-9) << code.toStdString();
+}
+
+// A mix inside a machine is listed with its quantity and not broken into its materials, as a mix
+// used directly is not; the lines of a 配合比 row (a mix's make-up shown in the sheet) do not count.
+TEST_F(Summary, MixesAreNeverBrokenDownAndMixRowsDoNotCount) {
+  struct Case {
+    const char* name;
+    const char* rowKind;
+    const char* code;
+    int cjlb;
+    std::map<QString, double> expected;
+  };
+  const Case cases[] = {
+      {"machine holding a mix", "子目", "8001", 3, {{"8001", 10}, {"4002", 5}}},
+      {"mix used directly", "子目", "4002", 4, {{"4002", 10}}},
+      {"配合比 row", "配合比", "4001", 4, {}},
+  };
+  for (const Case& c : cases) {
+    f.doc.gcdb.executeScript(QStringLiteral("delete from cjphb; delete from rcj; delete from hlb; delete from tjb;"));
+    for (const auto& [phid, cjid, sl] : std::vector<std::tuple<const char*, const char*, double>>{
+             {"8001", "4002", 0.5}, {"4002", "2001", 0.35}, {"4001", "2001", 0.3}}) {
+      f.insert(QStringLiteral("cjphb"), M({{"phid", phid}, {"cjid", cjid}, {"sl", sl}}));
+    }
+    const qint64 row = f.row(M({{"lb", c.rowKind}, {"gcl", 10}}));
+    line(row, c.code, c.cjlb, c.rowKind == std::string("配合比") ? 0.1 : 1, "组合", "m3");
+    calc::rcj(f.doc, 2, 0);
+    EXPECT_EQ(quantities(2), c.expected) << c.name;
+  }
 }
 
 TEST_F(Summary, NamesComeFromTheLinesThenThePriceListAndAttributesFromThePriceList) {
@@ -182,6 +212,14 @@ TEST_F(Summary, APriceReachesAllFourStoresAndTheComposites) {
   calc::savescdj(f.doc, QStringLiteral("862"), QStringLiteral("8"));
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='1999'")), 32);
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from rcj where cjid='1051'")), 296);  // 200 + 80 + 0.5 × 32
+}
+
+// A composite repriced to the price the price list already holds still gives it to every line.
+TEST_F(Summary, ARepricedCompositeReachesLinesThatHeldAnotherPrice) {
+  f.doc.gcdb.execute(QStringLiteral("update cjb set scdj=135 where cjid='M1'"));
+  f.doc.gcdb.execute(QStringLiteral("update hlb set scdj=9 where cjid='M1'"));
+  ASSERT_TRUE(calc::savescdj(f.doc, QStringLiteral("832"), QStringLiteral("350")).ok);  // M1 = 0.3 × 350 + 30
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from hlb where cjid='M1' and scdj<>135")), 0);
 }
 
 TEST_F(Summary, APriceThatIsNoNumberIsRefused) {

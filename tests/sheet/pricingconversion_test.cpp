@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "document/projectfile.h"
 #include "sheet/pricingconversion.h"
+#include "sheet/projectsettings.h"
 #include "support/programdoc.h"
 #include "support/testhome.h"
 
@@ -65,6 +66,10 @@ TEST_F(PricingConversionTest, BillItemsGoAndTheirRowsTakeTheirPlace) {
   const QString backup = conversionBackupPath(doc_.gcfile);
   EXPECT_TRUE(backup.endsWith(QStringLiteral("备份文件/清单工程-旧.qzgl")));
 
+  // The document's switches, unlike the template's at 5 and 25.
+  Switches before{};
+  for (const size_t on : {size_t(3), size_t(12), size_t(29)}) before[on] = true;
+  doc_.xtcs = before;
   convertToQuotaPricing(doc_, *tpl, backup);
 
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tjb WHERE bg = 1 AND lb = '清单'")), 0);
@@ -90,8 +95,10 @@ TEST_F(PricingConversionTest, BillItemsGoAndTheirRowsTakeTheirPlace) {
   const QStringList flags = itemlist::parseItems(document::readSetting(doc_.gcdb, QStringLiteral("报表设置")));
   ASSERT_EQ(flags.size(), 30);
   EXPECT_EQ(flags.at(12), QStringLiteral("0")) << "分部分项单价按市场价计算 cleared";
-  EXPECT_EQ(flags.at(5), QStringLiteral("1")) << "the other switches keep their values";
-  EXPECT_EQ(flags.at(25), QStringLiteral("1"));
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (i == kMarketPriceSwitch) continue;
+    EXPECT_EQ(flags.at(qsizetype(i)), before[i] ? QStringLiteral("1") : QStringLiteral("0")) << i << " keeps its value";
+  }
   EXPECT_FALSE(doc_.xtcs[kMarketPriceSwitch]);
 
   // The backup opens with the project key and holds the project as it was.

@@ -1,5 +1,6 @@
 // Row colours, levels, hidden columns, new ids and refreshing one sheet row.
 
+#include "calc/hidecols.h"
 #include "sheet/estimatetree.h"
 #include "sheet/rowdisplay.h"
 

@@ -4,6 +4,9 @@
 #include "calc/feesheetfile.h"
 #include "calc/feetablecalc.h"
 #include "calc/feetables.h"
+#include "calc/hidecols.h"
+#include "calc/variables.h"
+#include "store/values.h"
 #include "calc/ui/frmfl.h"
 #include "calc/ui/frmgcbl.h"
 #include "grid/ui/gridview.h"
@@ -88,6 +91,8 @@ void FeeTablePage::load() {
   const int col = grid_.col();
   try {
     readFeeTable(doc().gcdb, kind(), doc().dqsy, grid_);
+    // The columns the user hid (列显示/隐藏): layouts 11 to 14 by kind, 18 for the summary.
+    Compute::hidecols(grid_, doc().gcdb, summary_ ? 13 : 11, summary_ ? 6 : kind());
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("读取费用表失败：") + e.message());
     return;
@@ -164,7 +169,17 @@ bool FeeTablePage::validate(int row, int col, QString& text) {
   return true;
 }
 
-void FeeTablePage::cellEdited(int, int, const QString&) { storeAndCompute(); }
+// In the other-fee tables the 说明或计算过程 cell (gs1) is the quantity's working: its value, 1 when
+// it gives 0, becomes the quantity; a base emptied takes the amount computed from it along.
+void FeeTablePage::cellEdited(int row, int col, const QString&) {
+  const FeeGridLayout& layout = layoutOfKind(kind());
+  if (!summary_ && row >= 1 && col == int(layout.fields.indexOf(QStringLiteral("gs1"))) + 1) {
+    const double v = jsbl(doc(), doc().dqsy, grid_.text(row, col), layout.grid);
+    grid_.setText(row, layout.quantity, numberText(v == 0 ? 1 : v));
+  }
+  if (!summary_ && row >= 1 && col == layout.base && grid_.text(row, col).trimmed().isEmpty()) grid_.setText(row, layout.amount, QString());
+  storeAndCompute();
+}
 
 // The grid as shown is stored for the unit and every fee table computed again.
 void FeeTablePage::storeAndCompute() {

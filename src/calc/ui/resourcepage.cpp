@@ -2,6 +2,7 @@
 
 #include "base/ui/mainwindowaccess.h"
 #include "base/wincolor.h"
+#include "calc/hidecols.h"
 #include "calc/marketprice.h"
 #include "calc/rcjusers.h"
 #include "calc/ui/frmxs.h"
@@ -206,7 +207,11 @@ void ResourcePage::listrcj(const QString& category) {
   DocSlot& d = doc();
   std::vector<SummaryLine> lines;
   try {
-    if (d.gcdb.isOpen()) lines = calc::listrcj(d, d.dqsy, category);
+    if (d.gcdb.isOpen()) {
+      lines = calc::listrcj(d, d.dqsy, category);
+      // The columns the user hid (列显示/隐藏), layout 16.
+      Compute::hidecols(grid12_, d.gcdb, 12, 5);
+    }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("读取工料机汇总失败：") + e.message());
   }

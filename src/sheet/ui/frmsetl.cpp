@@ -1,6 +1,7 @@
 #include "sheet/ui/frmsetl.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,6 +29,10 @@ Frmsetl::Frmsetl(const store::Database& db, int bgid, const QStringList& caption
   buttons->addWidget(cmdex_1);
   buttons->addWidget(cmdex_2);
   auto* layout = new QVBoxLayout(this);
+  // The caption names hiding first: a tick hides its column.
+  auto* hint = new QLabel(QStringLiteral("打勾的列隐藏，不打勾的列显示"), this);
+  hint->setObjectName(QStringLiteral("Label1"));
+  layout->addWidget(hint);
   layout->addWidget(List1);
   layout->addLayout(buttons);
   try {

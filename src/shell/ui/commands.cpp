@@ -168,9 +168,10 @@ void registerCommands(MDIForm1& w) {
     if (Fortb* doc = document(); doc && onSheetPage(*doc)) doc->insertMainMaterial();
   });
 
-  // 造价计算: the current unit recalculated whole; the self-procured material sheet when its grid is
-  // in use, else the estimate sheet. On the other-fee (11) and fee-summary (13) pages the fee tables
-  // are computed.
+  // 造价计算, by the grid in use: the other-fee (11) and fee-summary (13) pages compute the fee
+  // tables; the resource summary (12) is rebuilt; the self-procured material sheet (10) is
+  // recalculated whole; anywhere else the resource summary is rebuilt first, so that the estimate
+  // uses its totals, and then the estimate is recalculated whole.
   w.registerCommand(QStringLiteral("miEzjs"), [document] {
     Fortb* window = document();
     if (!window) return;
@@ -179,9 +180,8 @@ void registerCommands(MDIForm1& w) {
       fees->recompute();
       return;
     }
-    // With the summary in use, the summary is rebuilt first so that the estimate uses its totals.
-    if (state.dqgrid == 12 && window->resourcePage()) window->resourcePage()->rebuild();
-    window->recalculateUnit(state.dqgrid == 10 ? 10 : 1);
+    if (state.dqgrid != 10 && window->resourcePage()) window->resourcePage()->rebuild();
+    if (state.dqgrid != 12) window->recalculateUnit(state.dqgrid == 10 ? 10 : 1);
   });
 
   // 设置基数计算: the base formula of the current estimate row, then the row and the unit recomputed.

@@ -11,7 +11,6 @@
 #include "calc/documentboxes.h"
 #include "calc/feereference.h"
 #include "calc/feesheetfile.h"
-#include "calc/feeratesvehicletax.h"
 #include "calc/pricefile.h"
 #include "calc/templateapply.h"
 #include "calc/ui/feeratepage.h"
@@ -25,6 +24,7 @@
 #include "document/setup.h"
 #include "grid/gridmodel.h"
 #include "report/ui/reporttab.h"
+#include "sheet/feelines.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
@@ -241,7 +241,8 @@ void Fortb::imageComboChosen(int index) {
           QMessageBox::warning(main_, caption(), *refusal);
           return;
         }
-        calc::applyFeeProgramSheet(doc, QString::number(doc.dqsy), sheet);
+        // The fee file of the sheet in use, as the lower pane's 打开 writes it.
+        calc::applyFeeProgramSheet(doc, sheet::feeFile(doc.dqsy, AppState::instance().dqbg), sheet);
         doc.flreload = -1;
         if (editing_) editing_->refreshPane();
       }
@@ -264,9 +265,11 @@ void Fortb::imageComboChosen(int index) {
           QMessageBox::Yes) {
         return;
       }
-      calc::setccs(doc, text);
+      // The rebuild sets the standard remembered here into the machines.
+      calc::rememberChoice(doc, index, text);
       resourcePage_->rebuild();
       recalculateUnit(1);
+      return;
     }
     calc::rememberChoice(doc, index, text);
   } catch (const store::StoreError& e) {
@@ -298,12 +301,7 @@ void Fortb::coefficientChosen() {
 void Fortb::drscjg(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
-  // The summary lists every resource of the unit (the category tree's first node).
-  if (QTreeWidgetItem* first = Tree1_5->topLevelItem(0)) {
-    Tree1_5->setCurrentItem(first);
-    resourcePage_->setCategory(first->text(0));
-  }
-  resourcePage_->rebuild();
+  // A file that cannot be read leaves the summary as it is shown.
   calc::PriceFile file;
   try {
     file = calc::readPriceFile(path, Keys::current().price);
@@ -311,6 +309,12 @@ void Fortb::drscjg(const QString& path) {
     QMessageBox::warning(main_, caption(), QStringLiteral("价格文件[%1]不能打开，市场价格未作更改！").arg(QFileInfo(path).completeBaseName()));
     return;
   }
+  // The summary lists every resource of the unit (the category tree's first node).
+  if (QTreeWidgetItem* first = Tree1_5->topLevelItem(0)) {
+    Tree1_5->setCurrentItem(first);
+    resourcePage_->setCategory(first->text(0));
+  }
+  resourcePage_->rebuild();
   {
     QSignalBlocker quiet(Combo1_5);
     const QString kept = Combo1_5->currentText();

@@ -23,6 +23,7 @@
 #include "store/values.h"
 #include "shell/managerwizard.h"
 #include "support/modal.h"
+#include "sheet/ui/frmsetl.h"
 #include "support/testhome.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,6 +67,8 @@ class FeeTablePageTest : public QObject {
   void onTheLastRowARowIsAppendedOrInsertedAsChosen();
   void aVariableChosenFromTheMainWindowGoesIntoTheBaseCell();
   void aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved();
+  void theWorkingOfAQuantityGivesTheQuantity();
+  void hiddenColumnsStayHiddenAfterAnEditAndReopening();
 
  private:
   Fortb* window() const { return main->gcform(slot); }
@@ -104,6 +108,7 @@ class FeeTablePageTest : public QObject {
 
   std::unique_ptr<test::TestHome> home;
   std::unique_ptr<MDIForm1> main;
+  QString path;
   int slot = -1;
   int unit = 0;
   qint64 secondUnit = 0;
@@ -132,6 +137,7 @@ void FeeTablePageTest::initTestCase() {
     }
   }
 
+  path = made.path;
   main->openProjectFile(made.path);
   QVERIFY(state().dqgc);
   slot = *state().dqgc;
@@ -368,6 +374,74 @@ void FeeTablePageTest::aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved() {
   main->dispatch(QStringLiteral("miEopen"));
   QTRY_VERIFY(!QApplication::activeModalWidget());
   QCOMPARE(again, folder);
+}
+
+// 说明或计算过程 of an other-fee row is evaluated into its quantity, 1 when it gives 0 (a text).
+void FeeTablePageTest::theWorkingOfAQuantityGivesTheQuantity() {
+  showPage(Fortb::kOtherFeePage);
+  page(11)->tools()->findChild<QAction*>(QStringLiteral("butjsf"))->trigger();
+  const calc::FeeGridLayout& l = calc::otherFeeLayout();
+  const GridModel& g = page(11)->grid();
+  const struct {
+    const char* working;
+    const char* quantity;
+  } cases[] = {{"2*3", "6"}, {"按实计列", "1"}};
+  for (const auto& c : cases) {
+    typeInto(page(11)->view(), 1, l.quantity - 2, QString::fromUtf8(c.working));
+    QCOMPARE(g.text(1, l.quantity - 2), QString::fromUtf8(c.working));
+    QCOMPARE(g.text(1, l.quantity), QString::fromUtf8(c.quantity));
+    QCOMPARE(db().scalar(QStringLiteral("SELECT gcl FROM csxmb WHERE sy=? AND id=1"), {unit}).toString(), QString::fromUtf8(c.quantity));
+  }
+}
+
+// 列显示/隐藏 ticks the columns to hide: 备注 of 工程总价表 and 型号规格 of the resource summary stay
+// hidden when a rate is edited and when the project is saved and opened again.
+void FeeTablePageTest::hiddenColumnsStayHiddenAfterAnEditAndReopening() {
+  const calc::FeeGridLayout& l = calc::summaryLayout();
+  const int note = int(l.captions.indexOf(QStringLiteral("备注")));
+  const int spec = 3;
+  const auto hide = [this](int col, const QString& caption) {
+    test::whenModal<sheet::Frmsetl>(this, [col, caption](sheet::Frmsetl* dialog) {
+      QListWidgetItem* item = dialog->List1->item(col - 1);
+      QCOMPARE(item->text(), caption);
+      QCOMPARE(item->checkState(), Qt::Unchecked);
+      item->setCheckState(Qt::Checked);
+      QTest::mouseClick(dialog->cmdex_1, Qt::LeftButton);
+    });
+    main->dispatch(QStringLiteral("miEycl"));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+  };
+  const auto resources = [this] { return window()->findChild<GridView*>(QStringLiteral("mstj(12)"))->model(); };
+
+  showPage(Fortb::kResourcePage);
+  QVERIFY(!resources()->isColHidden(spec));
+  hide(spec, QStringLiteral("型号规格"));
+  QVERIFY(resources()->isColHidden(spec));
+
+  showPage(Fortb::kSummaryPage);
+  QVERIFY(!page(13)->grid().isColHidden(note));
+  hide(note, QStringLiteral("备注"));
+  QVERIFY(page(13)->grid().isColHidden(note));
+  const int row = page(13)->grid().findRow(QStringLiteral("lxf"), 1, l.base);
+  QVERIFY(row > 0);
+  typeInto(page(13)->view(), row, l.rate, QStringLiteral("5"));
+  QCOMPARE(page(13)->grid().text(row, l.rate), QStringLiteral("5"));
+  QVERIFY(page(13)->grid().isColHidden(note));
+
+  test::whenModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  QVERIFY(window()->unload());
+  QTRY_VERIFY(!state().slot(slot).isTaken());
+  main->openProjectFile(path);
+  QVERIFY(state().dqgc);
+  slot = *state().dqgc;
+  window()->frame()->showMaximized();
+  showPage(Fortb::kSummaryPage);
+  QTRY_VERIFY(page(13)->isVisible());
+  QVERIFY(page(13)->grid().isColHidden(note));
+  QVERIFY(!page(13)->grid().isColHidden(l.rate));
+  showPage(Fortb::kResourcePage);
+  QTRY_VERIFY(resources()->isColHidden(spec));
+  QVERIFY(!resources()->isColHidden(spec + 1));
 }
 
 QTEST_MAIN(FeeTablePageTest)

@@ -52,6 +52,7 @@ class SheetEditingTest : public QObject, test::SheetWindow {
   void cleanup();
   void cleanupTestCase();
   void typedQuantityRecalculatesAndUndoRestores();
+  void recalculationRebuildsTheResourceSummaryFirst();
   void lowerPaneFollowsTheCurrentRow();
   void deleteAsksAndRemovesTheRow();
   void checkedLookupEntriesBecomeRows();
@@ -100,6 +101,26 @@ void SheetEditingTest::typedQuantityRecalculatesAndUndoRestores() {
   QVERIFY(qAbs(number("hj", 4) - before) < 0.01);
   QCOMPARE(number("hj", 3), number("hj", 4));
   QVERIFY(!main->tool(QStringLiteral("miEundo"))->isEnabled());
+}
+
+// 造价计算 on the estimate rebuilds the resource summary before the recalculation: a machine priced
+// from its components (2 工日 at 92.8) is priced anew, and the sub-item's total takes it at once.
+void SheetEditingTest::recalculationRebuildsTheResourceSummaryFirst() {
+  db().executeScript(QStringLiteral(
+      "DELETE FROM cjb WHERE cjid IN ('1', 'J1'); DELETE FROM cjphb WHERE phid = 'J1';"
+      "INSERT INTO cjb (cjid, mc, dw, cjlb, dedj, scdj) VALUES ('1', '人工', '工日', 1, 49.2, 92.8), ('J1', '小型机具', '台班', 3, 0, 0);"
+      "INSERT INTO cjphb (phid, cjid, sl) VALUES ('J1', '1', 2);"
+      "INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) VALUES (4, 2, 'J1', '小型机具', '台班', 0, 0, 1, 1, 1.25, 3);"));
+  clickCell(4, kNameCol);
+  const auto machine = [this] { return db().scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = 4 AND cjid = 'J1'")).toDouble(); };
+  main->dispatch(QStringLiteral("miEzjs"));
+  QCOMPARE(machine(), 185.6);
+  const double before = number("hj", 4);
+  // The labour of the price list dearer: the machine follows, and the sub-item at once.
+  db().execute(QStringLiteral("UPDATE cjb SET scdj = 100 WHERE cjid = '1'"));
+  main->dispatch(QStringLiteral("miEzjs"));
+  QCOMPARE(machine(), 200.0);
+  QVERIFY2(number("hj", 4) > before, qPrintable(QString::number(number("hj", 4))));
 }
 
 void SheetEditingTest::lowerPaneFollowsTheCurrentRow() {

@@ -37,6 +37,7 @@ class PriceFilesTest : public QObject {
   void thePriceFileFillsMarketPricesAndChangesTheTotal();
   void aCoefficientThatIsNoNumberIsRefused();
   void changingTheTemplateKeepsEveryUnitsProgram();
+  void theFeeProgramBoxWritesTheFeeFileOfTheSheetInUse();
 
  private:
   const store::Database& db() const { return AppState::instance().slot(slot_).gcdb; }
@@ -167,6 +168,34 @@ void PriceFilesTest::changingTheTemplateKeepsEveryUnitsProgram() {
     QVERIFY2(number(QStringLiteral("SELECT count(*) FROM hzb WHERE sy=%1").arg(fy)) > 0, qPrintable(fy));
   }
   QVERIFY(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1")) > 0);
+}
+
+// 子目取费文件 chosen while the self-procured sheet is in use replaces that sheet's fee program
+// (fee file unit + 900); the estimate's stays.
+void PriceFilesTest::theFeeProgramBoxWritesTheFeeFileOfTheSheetInUse() {
+  window_->SSTab1_0->setCurrentIndex(Fortb::kSelfMaterialPage);
+  QTRY_COMPARE(AppState::instance().dqbg, 10);
+  const int unit = AppState::instance().slot(slot_).dqsy;
+  const auto lines = [this](int fy) {
+    QStringList out;
+    for (const auto& r : db().query(QStringLiteral("SELECT \"row\", mc, gs FROM zjb WHERE fy=? ORDER BY \"row\""), {QString::number(fy)})) {
+      out << r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString();
+    }
+    return out;
+  };
+  const QStringList estimate = lines(unit);
+  const QStringList self = lines(unit + 900);
+  QComboBox* box = window_->ImageCombo1[0];
+  const int i = box->findText(QStringLiteral("公路工程概预算2007"));
+  QVERIFY(i >= 0);
+  QString question;
+  test::answerMessage(main_.get(), QMessageBox::Yes, &question);
+  box->setCurrentIndex(i);
+  emit box->activated(i);
+  QTRY_COMPARE(question, QStringLiteral("是否更新当前子目取费程序？"));
+  QCOMPARE(lines(unit), estimate);
+  QVERIFY(!lines(unit + 900).isEmpty());
+  QVERIFY(lines(unit + 900) != self);
 }
 
 QTEST_MAIN(PriceFilesTest)
