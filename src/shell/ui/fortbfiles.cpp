@@ -320,11 +320,18 @@ void Fortb::drscjg(const QString& path) {
   }
   try {
     const calc::PricePlan plan = calc::planPriceFile(doc, doc.dqsy, file);
+    // One material at a time, its summary row current, the picker at the window's right edge; a
+    // material skipped keeps its price and the others go on.
     std::vector<std::optional<int>> chosen;
     if (!plan.choices.empty()) {
-      calc::Frmscdj dialog(plan.choices, main_);
-      if (dialog.exec() != QDialog::Accepted) return;
-      chosen = dialog.chosen();
+      calc::Frmscdj picker(main_);
+      GridModel& summary = resourcePage_->grid12();
+      for (const calc::PriceChoice& c : plan.choices) {
+        const int row = summary.findRow(c.code, calc::ResourcePage::kHeaderRows, calc::ResourcePage::kCode);
+        if (row >= 0) summary.setRow(row);
+        picker.move(mapToGlobal(QPoint(std::max(0, width() - picker.width() - 8), std::max(0, height() - picker.height() - 8))));
+        chosen.push_back(picker.pick(c));
+      }
     }
     const std::vector<calc::PriceEntry> prices = calc::chosenPrices(plan, chosen);
     const calc::PriceResult saved = calc::savescdj(doc, prices);
