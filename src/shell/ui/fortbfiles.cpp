@@ -28,6 +28,7 @@
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
+#include "shell/ui/feesheetbrowser.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "store/values.h"
@@ -138,6 +139,8 @@ void Fortb::buildFileBoxes() {
   fees->addWidget(new QLabel(QStringLiteral("工程取费文件:"), feesParent));
   ImageCombo1[2] = box(feesParent, "ImageCombo1(2)", "选择工程取费文件", 180);
   fees->addWidget(ImageCombo1[2]);
+  QAbstractButton* browseFees = button(feesParent, "Command1(9)", "...", "选择工程取费文件");
+  fees->addWidget(browseFees);
   QAbstractButton* projectFees = button(feesParent, "Command1(10)", "引用取费文件", "引用其他工程中取费文件");
   fees->addWidget(projectFees);
   fees->addSpacing(12);
@@ -167,6 +170,9 @@ void Fortb::buildFileBoxes() {
   });
   connect(projectPrices, &QAbstractButton::clicked, this, &Fortb::referencePrices);
   connect(projectFees, &QAbstractButton::clicked, this, &Fortb::referenceFeeSummary);
+  connect(browseFees, &QAbstractButton::clicked, this, [this] {
+    if (AppState::instance().slot(slot()).gcdb.isOpen()) openFeeSheet(*main_, *feeSummaryPage_);
+  });
   connect(Combo1_3, &QComboBox::activated, this, [this] {
     DocSlot& doc = AppState::instance().slot(slot());
     try {
