@@ -128,7 +128,8 @@ PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices) {
 
 QString factorRefusal(const QString& factor) {
   if (!isNumeric(factor)) return QStringLiteral("请输入调价系数需为数字!");
-  if (val(factor) == 0) return QStringLiteral("调价系数不能为0!");
+  // Only the bare "0" is held back: "0.0" is a factor the user meant and is applied.
+  if (factor.trimmed() == QStringLiteral("0")) return QStringLiteral("调价系数不能为0!");
   return {};
 }
 

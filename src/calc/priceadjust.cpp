@@ -79,24 +79,21 @@ bool restorePrices(DocSlot& doc, qint64 id) {
   return true;
 }
 
-void resetCoefficients(DocSlot& doc, qint64 id) {
+void resetCoefficients(DocSlot& doc) {
   const store::Database& db = doc.gcdb;
-  const int unit = doc.dqsy;
   ensureRecords(db);
   store::Transaction tx(db);
-  db.execute(QStringLiteral("DELETE FROM tjhlb WHERE stid IN (SELECT stid FROM hlb WHERE %1)").arg(linesBelow()), {id, unit, unit});
-  db.execute(QStringLiteral("UPDATE hlb SET xs=1 WHERE ") + linesBelow(), {id, unit, unit});
-  clearTotals(db, unit, id);
+  db.execute(QStringLiteral("DELETE FROM tjhlb"));
+  db.execute(QStringLiteral("UPDATE hlb SET xs=1 WHERE coalesce(cjid,'') NOT LIKE 'gcftz%'"));
+  db.execute(QStringLiteral("UPDATE tjb SET gcl1=1"));
   tx.commit();
 }
 
-void resetToQuotaPrices(DocSlot& doc, qint64 id) {
+void resetToQuotaPrices(DocSlot& doc) {
   std::vector<PriceEntry> prices;
   for (const store::Row& r : doc.gcdb.query(
-           QStringLiteral("SELECT cjid, dedj FROM hlb WHERE %1 AND cjid IS NOT NULL AND coalesce(scdj,0)<>coalesce(dedj,0) "
-                          "GROUP BY cjid")
-               .arg(linesBelow()),
-           {id, doc.dqsy, doc.dqsy})) {
+           QStringLiteral("SELECT cjid, dedj FROM hlb WHERE cjid IS NOT NULL AND cjid NOT LIKE 'gcftz%' "
+                          "AND coalesce(scdj,0)<>coalesce(dedj,0) GROUP BY cjid"))) {
     prices.push_back({r[0].toString(), numberText(val(r[1]))});
   }
   if (!prices.empty()) savescdj(doc, prices);

@@ -37,11 +37,13 @@ int adjustPrices(DocSlot& doc, qint64 id, const PriceAdjustment& p);
 // line below the row was adjusted.
 bool restorePrices(DocSlot& doc, qint64 id);
 
-// "还原为系数1": every line below row id gets the coefficient 1; its records go.
-void resetCoefficients(DocSlot& doc, qint64 id);
+// "还原为系数1": every line of the project file, in every unit, gets the coefficient 1, and every
+// adjustment record goes (no row counts as adjusted any more). The adjustment's pseudo lines keep
+// theirs: their coefficient is the adjustment's own figure, not a price coefficient.
+void resetCoefficients(DocSlot& doc);
 
-// "还原为定额单价": every code used below row id gets its quota price back as its market price,
-// through the one-market-price path (so wherever the project uses the code).
-void resetToQuotaPrices(DocSlot& doc, qint64 id);
+// "还原为定额单价": every code of the project file gets its quota price back as its market price,
+// through the one-market-price path.
+void resetToQuotaPrices(DocSlot& doc);
 
 }  // namespace ostrel::calc

@@ -2,6 +2,7 @@
 
 #include "content/composites.h"
 #include "content/engine.h"
+#include "library/usermaterials.h"
 
 namespace ostrel::content {
 
@@ -48,6 +49,10 @@ AddedResource addrcj(ostrel::DocSlot& doc, int mode, qint64 rowId, const QString
                           currentCode}) > 0;
   }
   if (written) addphb(doc, picked.cjid, rowId);
+  if (written && picked.intoPriceList) {
+    ostrel::library::storeInProject(
+        gc, {0, picked.cjid, picked.mc, picked.xhgg, picked.dw, picked.dedj, picked.scdj, picked.cj, picked.cjlb, QString()});
+  }
   if (recalculate) {
     recalculate(rowId);
   } else {

@@ -31,7 +31,8 @@ namespace Compute {
 // duplicateResourceMessage unless it replaces its own line. A mix first zeroes the components of
 // the present mixes; then the resource's breakdown is brought in and the row's mixes expanded
 // (addphb). Finally the row is recalculated: by `recalculate` when given, else Compute.jsfy mode 1
-// and Compute.jszj mode 4 on sheet 1. All of it is one transaction.
+// and Compute.jszj mode 4 on sheet 1. A material marked intoPriceList is also stored in the project's
+// cjb with the picked values (storeInProject). All of it is one transaction.
 ostrel::content::AddedResource addrcj(ostrel::DocSlot& doc, int mode, qint64 rowId, const QString& currentCode,
                                       const ostrel::library::PickedMaterial& picked,
                                       const std::function<void(qint64 rowId)>& recalculate = {});

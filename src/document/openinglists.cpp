@@ -81,4 +81,10 @@ QStringList priceFileNames(const QString& dekmc) {
   return names;
 }
 
+QStringList downloadedPriceFileNames(const QString& dekmc) {
+  QStringList names = fileNames(QStringLiteral("价格文件"), QStringLiteral("qzjg"));
+  if (dekmc.contains(QStringLiteral("06"))) names = names.filter(QStringLiteral("(06)"));
+  return names;
+}
+
 }  // namespace ostrel::document

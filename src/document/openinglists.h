@@ -32,5 +32,8 @@ QStringList fileNames(const QString& folder, const QString& extension);
 // The price files offered for a quota library: those of 价格文件/<library>, or, when it holds
 // none, those of 价格文件; for a library whose name contains "08" only names containing "(08)".
 QStringList priceFileNames(const QString& dekmc);
+// The price files offered after a download: those of 价格文件 itself; for a library whose name
+// contains "06" only names containing "(06)".
+QStringList downloadedPriceFileNames(const QString& dekmc);
 
 }  // namespace ostrel::document

@@ -15,6 +15,10 @@ struct PickedMaterial {
   QString dw;    // unit
   double dedj = 0, scdj = 0;  // quota and market price
   int cjlb = 0;  // category
+  // From the user supplementary materials window the material also goes into the project's price
+  // list (cjb), manufacturer included, with the content line.
+  bool intoPriceList = false;
+  QString cj;  // manufacturer
 };
 
 // Which window receives a pick.

@@ -132,14 +132,26 @@ TEST(PriceAdjust, RestoreGivesBackExactlyTheCoefficientsBeforeTheFirstAdjustment
   EXPECT_DOUBLE_EQ(t.p.number(t.rows[2], QStringLiteral("gcl1")), 1);
 }
 
-TEST(PriceAdjust, ResetsTouchOnlyTheSubtree) {
+// 还原为系数1 and 还原为定额单价 reach every line of the project file, whichever row they are pressed
+// on: lines above the row and lines of other units too. The adjustment's pseudo line keeps its figure.
+TEST(PriceAdjust, ResetsReachEveryLineOfTheProject) {
   Chain t;
+  for (const auto& [id, unit] : {std::pair{t.rows[0], 2}, std::pair{t.other, 3}}) {
+    t.p.insert(QStringLiteral("hlb"), {{QStringLiteral("id"), id}, {QStringLiteral("lb"), unit}, {QStringLiteral("cjid"), QStringLiteral("2001")},
+                                       {QStringLiteral("cjlb"), 2}, {QStringLiteral("dedj"), 300}, {QStringLiteral("scdj"), 320},
+                                       {QStringLiteral("shl"), 1}, {QStringLiteral("xs"), 1}});
+  }
+  t.p.doc.gcdb.execute(QStringLiteral("UPDATE hlb SET xs=2 WHERE cjid LIKE 'gcftz%'"));
   ostrel::calc::PriceAdjustment a;
   a.labour = 10;
   ostrel::calc::adjustPrices(t.p.doc, t.rows[3], a);
-  ostrel::calc::resetCoefficients(t.p.doc, t.rows[3]);
-  for (size_t i = 0; i < t.rows.size(); ++i) EXPECT_DOUBLE_EQ(t.xs(t.rows[i], 1), i > 3 ? 1 : 0.97) << i;
-  EXPECT_DOUBLE_EQ(t.xs(t.other, 1), 0.97);
+  ostrel::calc::resetToQuotaPrices(t.p.doc);
+  ostrel::calc::resetCoefficients(t.p.doc);
+  for (const qint64 id : t.rows) EXPECT_DOUBLE_EQ(t.xs(id, 1), 1) << id;
+  EXPECT_DOUBLE_EQ(t.xs(t.other, 1), 1);
+  EXPECT_DOUBLE_EQ(t.p.doc.gcdb.scalar(QStringLiteral("SELECT xs FROM hlb WHERE cjid LIKE 'gcftz%'")).toDouble(), 2);
+  EXPECT_EQ(t.p.doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE cjid='2001' AND scdj=300")).toInt(), 2);
+  EXPECT_DOUBLE_EQ(t.p.number(t.rows[3], QStringLiteral("gcl1")), 1);
   EXPECT_FALSE(ostrel::calc::restorePrices(t.p.doc, t.rows[3]));  // the records went with the reset
 }
 

@@ -257,6 +257,14 @@ TEST_F(Summary, FactorsThatAreNoNumberOrZeroAreRefused) {
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='832'")), 300);
 }
 
+// Only the bare "0" is held back: "0.0" scales the prices to 0.
+TEST_F(Summary, AFactorWrittenAsZeroPointZeroIsApplied) {
+  calc::rcj(f.doc, 2, 0);
+  EXPECT_TRUE(calc::savexs(f.doc, 1, QStringLiteral("0.0"), QStringLiteral("2")).ok);
+  EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='832'")), 0);
+  EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='1'")), 100);
+}
+
 TEST_F(Summary, AttributeEdits) {
   calc::rcj(f.doc, 2, 0);
   f.doc.jsbz = false;

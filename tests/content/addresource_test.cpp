@@ -57,6 +57,21 @@ TEST_F(AddResourceTest, AResourceTheProjectPricesKeepsItsMarketPrice) {
   }
 }
 
+// From the user materials window the material enters the project's price list with its line, in
+// one transaction: a price list that cannot take it leaves the content as it was.
+TEST_F(AddResourceTest, AUserMaterialEntersThePriceListWithItsLine) {
+  auto m = picked("B101");
+  m.intoPriceList = true;
+  m.cj = QStringLiteral("厂家");
+  EXPECT_TRUE(Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), m).changed);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT mc || '/' || cj || '/' || scdj FROM cjb WHERE cjid = 'B101'")).toString(),
+            QStringLiteral("材料B101/厂家/9.5"));
+  doc_.gcdb.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cjb BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  m.cjid = QStringLiteral("B102");
+  EXPECT_THROW(Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), m), store::StoreError);
+  EXPECT_FALSE(line(4, QStringLiteral("B102")));
+}
+
 TEST_F(AddResourceTest, ACodeTheSubItemHasIsRefusedAndNothingChanges) {
   Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
   calls_.clear();

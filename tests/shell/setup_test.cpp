@@ -188,6 +188,11 @@ TEST(OpeningLists, OutlinesVariablesAndFiles) {
   EXPECT_EQ(priceFileNames(QStringLiteral("公路预算2007")), (QStringList{QStringLiteral("广东(08)2010"), QStringLiteral("广东2024")}))
       << "no folder of the library: the price files of 价格文件";
   EXPECT_EQ(priceFileNames(QStringLiteral("公路2008")), QStringList{QStringLiteral("广东(08)2010")}) << "08 libraries list only (08) files";
+  // After a download: the files of 价格文件 itself, for a 06 library only the (06) ones.
+  touch(QStringLiteral("价格文件/广东(06)2011.qzjg"));
+  EXPECT_EQ(downloadedPriceFileNames(QStringLiteral("公路预算2018")),
+            (QStringList{QStringLiteral("广东(06)2011"), QStringLiteral("广东(08)2010"), QStringLiteral("广东2024")}));
+  EXPECT_EQ(downloadedPriceFileNames(QStringLiteral("公路2006")), QStringList{QStringLiteral("广东(06)2011")});
   const QStringList feeFiles = fileNames(QStringLiteral("费用文件"), QStringLiteral("qzzj"));
   EXPECT_TRUE(feeFiles.contains(QStringLiteral("公路工程概预算2007"))) << "the shipped fee sheets, named without extension";
   EXPECT_TRUE(feeFiles.contains(QStringLiteral("公路工程概预算2007-自采材料")));

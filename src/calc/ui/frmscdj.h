@@ -1,17 +1,19 @@
 #pragma once
-// The market-price choice of a price file: every code of the unit whose price the file gives as
-// alternatives, one row each (编号, 名称, 当前市场单价, 选用价格) with a choice among the alternatives
-// or "保持原价" (offered first: the alternative in use, else the file's own price of the code). OK
-// takes every row's choice at once; Cancel applies nothing of the price file.
+// The market-price picker (选择市场价格): the alternative prices a price file gives for one material
+// of the summary, one line each (the price padded with blanks to 10 characters, then its remark),
+// under the material's name. A double click or Enter on a line whose first word is a number takes
+// that line; Esc, or a line that is no price, takes none, and the material keeps its price. The
+// picker is shown once for every material with alternatives.
 
 #include "calc/pricefile.h"
 
 #include <QDialog>
 
 #include <optional>
-#include <vector>
 
-class QTableWidget;
+class QGroupBox;
+class QListWidget;
+class QListWidgetItem;
 
 namespace ostrel::calc {
 
@@ -19,14 +21,22 @@ class Frmscdj : public QDialog {
   Q_OBJECT
 
  public:
-  Frmscdj(const std::vector<PriceChoice>& choices, QWidget* parent = nullptr);
+  explicit Frmscdj(QWidget* parent = nullptr);
 
-  // Per choice: the index of the chosen alternative, or none to keep the current price.
-  std::vector<std::optional<int>> chosen() const;
+  // Shows the alternatives of one material modally, the line of the price in use (else of the
+  // file's own price) current; answers the index of the alternative taken, none when skipped.
+  std::optional<int> pick(const PriceChoice& choice);
 
-  QTableWidget* list = nullptr;
+  QGroupBox* Frame2 = nullptr;
+  QListWidget* List2 = nullptr;
 
-  static const QString& keepText();  // "保持原价"
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void take(QListWidgetItem* line);
+
+  std::optional<int> taken_;
 };
 
 }  // namespace ostrel::calc

@@ -1,5 +1,7 @@
 #include "grid/ui/gridview.h"
 
+#include "grid/ui/comboentries.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -487,7 +489,10 @@ void GridView::pasteIntoCell() {
   // A cell with a fixed list takes only one of its items.
   bool typed = true;
   const QString list = model_->cellComboList(row, col);
-  if (!list.isEmpty() && list != QLatin1String("...") && !GridModel::comboItems(list, &typed).contains(text) && !typed) return;
+  if (!list.isEmpty() && list != QLatin1String("...")) {
+    const QStringList items = GridModel::comboItems(list, &typed);
+    if (!typed && std::none_of(items.begin(), items.end(), [&text](const QString& i) { return comboEntryValue(i) == text; })) return;
+  }
   if (!startEdit(row, col, &text)) return;
   commitEdit();
 }

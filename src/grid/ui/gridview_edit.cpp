@@ -2,6 +2,8 @@
 
 #include "grid/ui/gridview.h"
 
+#include "grid/ui/comboentries.h"
+
 #include <algorithm>
 
 #include <QAbstractItemView>
@@ -35,9 +37,11 @@ bool GridView::startEdit(int row, int col, const QString* initial) {
   if (!list.isEmpty() && list != QLatin1String("...")) {
     bool typed = false;
     auto* combo = new QComboBox(viewport());
-    combo->addItems(GridModel::comboItems(list, &typed));
+    for (const QString& item : GridModel::comboItems(list, &typed)) {
+      combo->addItem(comboEntryCaption(item), comboEntryValue(item));
+    }
     combo->setEditable(typed);
-    const int found = combo->findText(text);
+    const int found = combo->findData(text);
     if (found >= 0) combo->setCurrentIndex(found);
     else if (typed) combo->setEditText(text);
     else combo->setCurrentIndex(-1);
@@ -72,7 +76,11 @@ void GridView::updateEditorGeometry() {
 void GridView::commitEdit() {
   if (!editor_ || closingEditor_) return;
   QString text;
-  if (auto* combo = qobject_cast<QComboBox*>(editor_.data())) text = combo->currentText();
+  if (auto* combo = qobject_cast<QComboBox*>(editor_.data())) {
+    // The value of the entry chosen, unless other text was typed over it.
+    const int i = combo->currentIndex();
+    text = i >= 0 && combo->itemText(i) == combo->currentText() ? combo->itemData(i).toString() : combo->currentText();
+  }
   else if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) text = line->text();
   const int row = editRow_, col = editCol_;
   cancelEdit();

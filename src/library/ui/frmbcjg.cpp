@@ -211,10 +211,7 @@ void Frmbcjg::command(int index) {
 void Frmbcjg::insertIntoDocument(int mode) {
   const std::optional<UserMaterial> m = lib_.find(currentId());
   if (!m || m->cjid.isEmpty()) return;
-  DocumentAccess* document = PickTargets::document();
-  DocSlot* doc = AppState::instance().current();
-  if (!document || !doc) return;
-  if (document->bcjg(mode, {m->cjid, m->mc, m->xhgg, m->dw, m->dedj, m->scdj, m->cjlb})) storeInProject(doc->gcdb, *m);
+  if (DocumentAccess* document = PickTargets::document()) document->bcjg(mode, {m->cjid, m->mc, m->xhgg, m->dw, m->dedj, m->scdj, m->cjlb, true, m->cj});
 }
 
 }  // namespace ostrel::library

@@ -430,8 +430,9 @@ void Frmdek::remove() {
       rowChanged(0);
       return;
     }
-    // The lines from the current row down to the end of the selection.
-    const int last = std::max(c.row(), std::min(c.rowSel(), c.rows() - 1));
+    // The lines from the end of the selection up to the current row: a selection that runs upward
+    // from the current row names no line to delete.
+    const int last = std::min(c.rowSel(), c.rows() - 1);
     store::Transaction tx(lib_.db());
     ConsumptionTable lines(lib_);
     for (int r = last; r >= c.row(); --r) {

@@ -111,7 +111,7 @@ QString Frmjgk::currentCode() const { return list().row() >= 1 ? list().text(lis
 void Frmjgk::dkdek(const QString& path) {
   AppState::instance().dqk = 3;
   try {
-    lib_ = QuotaLibrary::open(path);
+    lib_ = QuotaLibrary::openUsable(path);
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, title(), e.message());
     return;
@@ -128,7 +128,9 @@ void Frmjgk::dkdek(const QString& path) {
       fillTree(Tree1, tree);
     }
     categories_.clear();
-    for (const auto& [value, caption] : materialCategories(lib_)) categories_ += QString::number(value) + QLatin1Char('|');
+    for (const auto& [value, caption] : materialCategories(lib_)) {
+      categories_ += QString::number(value) + QLatin1Char('\t') + caption + QLatin1Char('|');
+    }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, title(), e.message());
   }

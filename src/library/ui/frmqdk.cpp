@@ -153,7 +153,7 @@ void Frmqdk::dkdek(const QString& path) {
   AppState::instance().dqk = 2;
   savePendingText();
   try {
-    lib_ = QuotaLibrary::open(path);
+    lib_ = QuotaLibrary::openUsable(path);
   } catch (const store::StoreError& e) {
     failed(e);
     return;

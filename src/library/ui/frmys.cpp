@@ -1,9 +1,11 @@
 #include "library/ui/frmys.h"
 
 #include "base/programfolder.h"
+#include "base/ui/mainwindowaccess.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -79,6 +82,19 @@ Frmys::Frmys(QWidget* parent) : QDialog(parent) {
     if (!page_.isEmpty() && row >= page().fixedRows() && col >= page().fixedCols()) msys->startEdit(row, col);
   });
   connect(Text2, &QLineEdit::returnPressed, this, &Frmys::search);
+  // The right button shows the main window's edit menu.
+  connect(msys, &GridView::contextMenuRequested, this, [](int, int, const QPoint& globalPos) {
+    QWidget* main = MainWindowAccess::owner();
+    if (auto* menu = main ? main->findChild<QMenu*>(QStringLiteral("popEdit")) : nullptr) menu->popup(globalPos);
+  });
+  // A double click switches the fixed first row and column on or off together.
+  connect(msys, &GridView::cellDoubleClicked, this, [this] {
+    if (page_.isEmpty()) return;
+    GridModel& g = page();
+    const int fixed = g.fixedCols() > 0 ? 0 : 1;
+    g.setFixedRows(fixed);
+    g.setFixedCols(fixed);
+  });
 
   const QString path = ProgramFolder::path(QStringLiteral("定额文件/Ostrel公式.gsk"));
   if (QFileInfo(path).isFile()) DBOpen(path);
@@ -202,6 +218,15 @@ void Frmys::search() {
 
 void Frmys::reject() {
   askToSave();
+  // The main window's edit tools as a document has them.
+  if (MainWindowAccess* m = MainWindowAccess::main()) {
+    for (const char* tool : {"miEbc", "miERedo", "miEundo", "miEkbj", "miEzh", "miEfind", "miEyy"}) {
+      m->enableTool(QString::fromLatin1(tool), true);
+    }
+    for (const char* tool : {"miEzjs", "miEsh", "miEbcde", "miEbccj", "miEfc"}) {
+      for (QAction* a : MainWindowAccess::owner()->findChildren<QAction*>(QString::fromLatin1(tool))) a->setVisible(true);
+    }
+  }
   QDialog::reject();
 }
 

@@ -66,7 +66,7 @@ FeeProgramEditing::FeeProgramEditing(int slot, LowerPane& pane, QObject* parent)
   for (QPushButton* b : {Command1_4, Command1_16, Command1_17, Command1_18}) buttons->addWidget(b);
   buttons->addStretch(1);
   if (auto* layout = qobject_cast<QVBoxLayout*>(page->layout())) layout->insertWidget(0, bar);
-  connect(Command1_4, &QPushButton::clicked, this, &FeeProgramEditing::openSheet);
+  connect(Command1_4, &QPushButton::clicked, this, &FeeProgramEditing::openSheetFile);
   connect(Command1_16, &QPushButton::clicked, this, &FeeProgramEditing::insertLine);
   connect(Command1_17, &QPushButton::clicked, this, &FeeProgramEditing::deleteLine);
   connect(Command1_18, &QPushButton::clicked, this, &FeeProgramEditing::saveSheet);
@@ -162,6 +162,19 @@ void FeeProgramEditing::openSheet() {
   calc::Frmfs browser(*kind, ProgramFolder::path(QStringLiteral("费用文件")),
                       [this](const GridModel& sheet) { return applySheet(sheet); }, pane_.view(kGrid)->window());
   browser.exec();
+}
+
+void FeeProgramEditing::openSheetFile() {
+  const calc::FeeSheetKind* kind = calc::feeSheetKind(kGrid, 0);
+  const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("费用文件")), kind->openTitle,
+                                     kind->filter, kind->suffix, kind->suffix);
+  if (path.isEmpty()) return;
+  GridModel sheet(0, 0, 0, 0);
+  if (const auto refusal = calc::readFeeSheet(*kind, path, sheet)) {
+    QMessageBox::warning(pane_.view(kGrid), title(), *refusal);
+    return;
+  }
+  applySheet(sheet);
 }
 
 bool FeeProgramEditing::applySheet(const GridModel& sheet) {

@@ -35,8 +35,10 @@ class FeeProgramEditing : public QObject {
   // Deletes the current line after asking (the editing loop's deletion on grid 6).
   std::function<void()> deleteStore;
 
-  // Command1(4) / miEopen on grid 6: the file browser of .qzzj files; OK applies the file.
+  // miEopen on grid 6: the file browser of .qzzj files; OK applies the file.
   void openSheet();
+  // Command1(4): a .qzzj file chosen in the open dialog of 费用文件 is applied.
+  void openSheetFile();
   // Command1(18) / miEbc on grid 6: the program saved as a .qzzj file.
   void saveSheet();
   // Command1(16): an empty line before the current line.

@@ -240,9 +240,8 @@ std::vector<qint64> PaneEditing::selectedRows(bool subItems) const {
   EstimateSheetView* view = sheetView();
   if (!view) return ids;
   const SheetGrid& sheet = view->sheet();
-  const int first = sheet.grid().row();
-  const int last = std::max(first, sheet.grid().rowSel());
-  for (int r = std::max(first, kFirstDataRow); r <= last && r < sheet.grid().rows(); ++r) {
+  const GridRange selection = sheet.grid().selectedRange();
+  for (int r = std::max(selection.row1, kFirstDataRow); r <= selection.row2 && r < sheet.grid().rows(); ++r) {
     if (subItems && sheet.kind(r) != QStringLiteral("子目")) continue;
     if (const qint64 id = sheet.rowId(r)) ids.push_back(id);
   }
@@ -343,8 +342,8 @@ void PaneEditing::restorePrices() {
   DocSlot& doc = view->doc();
   try {
     const bool toQuota = pane_.Check1_2->isChecked(), toOne = pane_.Check1_3->isChecked();
-    if (toQuota) calc::resetToQuotaPrices(doc, id);
-    if (toOne) calc::resetCoefficients(doc, id);
+    if (toQuota) calc::resetToQuotaPrices(doc);
+    if (toOne) calc::resetCoefficients(doc);
     if (!toQuota && !toOne && !calc::restorePrices(doc, id)) {
       QMessageBox::information(owner(kPriceAdjustment), title(), QStringLiteral("当前项目没有调价记录,不能还原!"));
       return;

@@ -32,12 +32,14 @@
 #include "sheet/detail.h"
 #include "sheet/ui/paneediting.h"
 #include "sheet/ui/sheetediting.h"
+#include "document/openinglists.h"
 #include "shell/appstate.h"
 #include "base/compute.h"
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
 #include "calc/ui/resourcepage.h"
 #include "shell/ui/activesheet.h"
+#include "shell/ui/feesheetbrowser.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
 #include "shell/ui/updater.h"
@@ -81,38 +83,6 @@ void saveFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
   if (path.isEmpty()) return;
   QString error;
   if (!calc::saveFeeSheet(fees.grid(), path, &error)) QMessageBox::warning(&w, kind->saveTitle, QStringLiteral("保存失败：") + error);
-}
-
-// 打开: the file browser over 费用文件 (a fee summary first in the library's own folder); OK
-// applies the previewed sheet to the page it was opened for.
-void openFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
-  const DocSlot& doc = AppState::instance().slot(*AppState::instance().dqgc);
-  const calc::FeeSheetKind* kind = calc::feeSheetKind(fees.gridNumber(), doc.fylx);
-  if (!kind) return;
-  // The browser is one window for the whole run: a fee summary opens again in the folder last used
-  // while that folder is the library's own.
-  static QString lastSummaryFolder;
-  QString folder = ProgramFolder::path(QStringLiteral("费用文件"));
-  if (fees.gridNumber() == 13 && !doc.dekmc.isEmpty() && isSafeFileName(doc.dekmc)) {
-    const QDir library(folder + QLatin1Char('/') + doc.dekmc);
-    if (lastSummaryFolder.contains(doc.dekmc) && QDir(lastSummaryFolder).exists()) {
-      folder = lastSummaryFolder;
-    } else if (!library.entryList({QStringLiteral("*.qzjf")}, QDir::Files).isEmpty()) {
-      folder = library.path();
-    }
-  }
-  calc::Frmfs browser(*kind, folder, [&fees](const GridModel& sheet) { return fees.applySheet(sheet); }, &w);
-  const bool applied = browser.exec() == QDialog::Accepted;
-  if (fees.gridNumber() != 13) return;
-  lastSummaryFolder = browser.folder();
-  // The fee-summary box names the summary applied: the next 保存为 proposes it.
-  Fortb* window = w.gcform(*AppState::instance().dqgc);
-  if (!applied || !window || !window->ImageCombo1[2] || browser.fileName().isEmpty()) return;
-  const QString base = Compute::getfname(browser.fileName());
-  QComboBox* box = window->ImageCombo1[2];
-  const QSignalBlocker quiet(box);
-  if (box->findText(base) < 0) box->addItem(base);
-  box->setCurrentIndex(box->findText(base));
 }
 
 }  // namespace
@@ -267,7 +237,7 @@ void registerCommands(MDIForm1& w) {
       return;
     }
     calc::FeeTablePage* fees = doc ? doc->feePage(AppState::instance().dqgrid) : nullptr;
-    if (fees) openFeeSheetCommand(w, *fees);
+    if (fees) openFeeSheet(w, *fees);
   });
 
   // Project menu: the project settings of the current document.
@@ -479,13 +449,18 @@ void registerCommands(MDIForm1& w) {
   });
 
   // 下载价格文件: the price packages of the web site; installers that arrived refill the price-file
-  // boxes of the open documents.
+  // box of the current document.
   w.registerCommand(QStringLiteral("middown"), [&w] {
     auto* dialog = new library::Frmdown(library::DownloadKind::PriceFiles, &w, [&w](int installers) {
       if (installers == 0) return;
-      for (int s = 0; s < kSlotCount; ++s) {
-        if (Fortb* form = w.gcform(s)) form->fillFileBoxes();
-      }
+      Fortb* form = currentWindow(w);
+      QComboBox* box = form ? form->ImageCombo1[1] : nullptr;
+      if (!box) return;
+      const DocSlot& doc = AppState::instance().slot(form->slot());
+      const QSignalBlocker quiet(box);
+      box->clear();
+      box->addItems(document::downloadedPriceFileNames(doc.dekmc));
+      box->setCurrentIndex(box->findText(doc.xlmc[1]));
     });
     dialog->exec();
   });

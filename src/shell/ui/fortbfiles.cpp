@@ -28,6 +28,7 @@
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
+#include "shell/ui/feesheetbrowser.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "store/values.h"
@@ -138,6 +139,8 @@ void Fortb::buildFileBoxes() {
   fees->addWidget(new QLabel(QStringLiteral("工程取费文件:"), feesParent));
   ImageCombo1[2] = box(feesParent, "ImageCombo1(2)", "选择工程取费文件", 180);
   fees->addWidget(ImageCombo1[2]);
+  QAbstractButton* browseFees = button(feesParent, "Command1(9)", "...", "选择工程取费文件");
+  fees->addWidget(browseFees);
   QAbstractButton* projectFees = button(feesParent, "Command1(10)", "引用取费文件", "引用其他工程中取费文件");
   fees->addWidget(projectFees);
   fees->addSpacing(12);
@@ -167,6 +170,9 @@ void Fortb::buildFileBoxes() {
   });
   connect(projectPrices, &QAbstractButton::clicked, this, &Fortb::referencePrices);
   connect(projectFees, &QAbstractButton::clicked, this, &Fortb::referenceFeeSummary);
+  connect(browseFees, &QAbstractButton::clicked, this, [this] {
+    if (AppState::instance().slot(slot()).gcdb.isOpen()) openFeeSheet(*main_, *feeSummaryPage_);
+  });
   connect(Combo1_3, &QComboBox::activated, this, [this] {
     DocSlot& doc = AppState::instance().slot(slot());
     try {
@@ -324,11 +330,18 @@ void Fortb::drscjg(const QString& path) {
   }
   try {
     const calc::PricePlan plan = calc::planPriceFile(doc, doc.dqsy, file);
+    // One material at a time, its summary row current, the picker at the window's right edge; a
+    // material skipped keeps its price and the others go on.
     std::vector<std::optional<int>> chosen;
     if (!plan.choices.empty()) {
-      calc::Frmscdj dialog(plan.choices, main_);
-      if (dialog.exec() != QDialog::Accepted) return;
-      chosen = dialog.chosen();
+      calc::Frmscdj picker(main_);
+      GridModel& summary = resourcePage_->grid12();
+      for (const calc::PriceChoice& c : plan.choices) {
+        const int row = summary.findRow(c.code, calc::ResourcePage::kHeaderRows, calc::ResourcePage::kCode);
+        if (row >= 0) summary.setRow(row);
+        picker.move(mapToGlobal(QPoint(std::max(0, width() - picker.width() - 8), std::max(0, height() - picker.height() - 8))));
+        chosen.push_back(picker.pick(c));
+      }
     }
     const std::vector<calc::PriceEntry> prices = calc::chosenPrices(plan, chosen);
     const calc::PriceResult saved = calc::savescdj(doc, prices);

@@ -15,6 +15,7 @@
 #include "sheet/ui/frmcz.h"
 #include "sheet/ui/frmfh.h"
 #include "sheet/ui/frmsetl.h"
+#include "sheet/ui/infopage.h"
 #include "sheet/ui/librarypane.h"
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
@@ -146,6 +147,10 @@ void columnsCommand(MDIForm1& w) {
   int bgid = -1;
   GridView* view = nullptr;
   switch (page) {
+    case Fortb::kInfoPage:
+      bgid = 0;
+      view = window->infoPage() ? window->infoPage()->mstj0() : nullptr;
+      break;
     case Fortb::kEstimatePage: bgid = 1; view = gridView(*window, 1); break;
     case Fortb::kSelfMaterialPage: {
       // The self-procured sheet uses the estimate's layout until it has one of its own.

@@ -41,6 +41,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace ostrel;
@@ -69,6 +70,7 @@ class FeeTablePageTest : public QObject {
   void aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved();
   void theWorkingOfAQuantityGivesTheQuantity();
   void hiddenColumnsStayHiddenAfterAnEditAndReopening();
+  void theButtonBesideTheFeeFileBoxOpensTheBrowser();
 
  private:
   Fortb* window() const { return main->gcform(slot); }
@@ -442,6 +444,29 @@ void FeeTablePageTest::hiddenColumnsStayHiddenAfterAnEditAndReopening() {
   showPage(Fortb::kResourcePage);
   QTRY_VERIFY(resources()->isColHidden(spec));
   QVERIFY(!resources()->isColHidden(spec + 1));
+}
+
+// The "..." beside the project fee-file box opens the browser of fee summaries as 打开 does.
+void FeeTablePageTest::theButtonBesideTheFeeFileBoxOpensTheBrowser() {
+  showPage(Fortb::kSummaryPage);
+  auto* browse = window()->findChild<QAbstractButton*>(QStringLiteral("Command1(9)"));
+  QVERIFY(browse);
+  QTRY_VERIFY(browse->isVisible());
+  QCOMPARE(browse->toolTip(), QStringLiteral("选择工程取费文件"));
+  const auto shown = [this](const std::function<void()>& open) {
+    QStringList seen;
+    test::whenModal<calc::Frmfs>(this, [&seen](calc::Frmfs* browser) {
+      seen << browser->windowTitle() << browser->folder();
+      browser->reject();
+    });
+    open();
+    [] { QTRY_VERIFY(!QApplication::activeModalWidget()); }();
+    return seen;
+  };
+  const QStringList byMenu = shown([this] { main->dispatch(QStringLiteral("miEopen")); });
+  const QStringList byButton = shown([browse] { QTest::mouseClick(browse, Qt::LeftButton); });
+  QCOMPARE(byButton.value(0), QStringLiteral("打开取费文件"));
+  QCOMPARE(byButton, byMenu);
 }
 
 QTEST_MAIN(FeeTablePageTest)

@@ -8,6 +8,7 @@
 #include "librarywindowsteps.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QLineEdit>
 
 using namespace ostrel;
@@ -117,11 +118,29 @@ void HandbookWindowsTest::budgetPageEditedSavedAndSearched() {
   QCOMPARE(said, QStringLiteral("没有找到[0.61]数据！"));
   QCOMPARE(g.row(), 1);
 
-  // Closing a changed page asks too; No keeps the stored page.
+  // A double click switches the fixed first row and column off, and on again.
+  w->pageView()->cancelEdit();
+  for (const int fixed : {0, 1}) {
+    const QRect label = w->pageView()->cellRect(2, 0);
+    QTest::mouseDClick(w->pageView()->viewport(), Qt::LeftButton, Qt::NoModifier, label.center());
+    QCOMPARE(g.fixedRows(), fixed);
+    QCOMPARE(g.fixedCols(), fixed);
+    w->pageView()->cancelEdit();
+  }
+  // The right button shows the main window's edit menu.
+  QMenu* edit = main->menuBand(QStringLiteral("popEdit"));
+  QVERIFY(edit);
+  QTest::mouseClick(w->pageView()->viewport(), Qt::RightButton, Qt::NoModifier, w->pageView()->cellRect(2, 3).center());
+  QTRY_VERIFY(edit->isVisible());
+  edit->close();
+
+  // Closing a changed page asks too; No keeps the stored page. The edit tools are on again.
+  main->enableTool(QStringLiteral("miEfind"), false);
   typeCell(w->pageView(), 2, 3, QStringLiteral("9.999"));
   answerMessage(main.get(), QMessageBox::No, &asked);
   w->close();
   QVERIFY(!w->isVisible());
+  QVERIFY(main->tool(QStringLiteral("miEfind"))->isEnabled());
   main->dispatch(QStringLiteral("miHyssc"));
   clickTree(w->Tree1, QStringLiteral("钢筋理论重量"));
   QCOMPARE(g.text(2, 3), QStringLiteral("0.395"));

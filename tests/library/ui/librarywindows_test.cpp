@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace ostrel;
@@ -45,6 +47,7 @@ class LibraryWindowsTest : public QObject, test::LibraryWindowSteps {
   void pickerAddsToTheSubItem();
   void pickerReplacesTheCurrentLineUndoneInOneStep();
   void ownMaterialKeptAndInserted();
+  void aFileThatIsNoLibraryIsNamed();
 
  private:
   Frmjgk* prices() {
@@ -111,6 +114,11 @@ void LibraryWindowsTest::supplementaryMaterialComposedAndPriced() {
   typeCell(w->grid(0)->view(), w->list().row(), 2, QStringLiteral("自拌砂浆"));
   const QuotaLibrary lib = QuotaLibrary::open(test::sampleLibrary(*home));
   QCOMPARE(MaterialTable(lib).find(QStringLiteral("BCL002"))->mc, QStringLiteral("自拌砂浆"));
+  // The category column offers each category by number and caption.
+  w->list().setCurrent(w->list().row(), w->list().cols() - 1);
+  const QStringList categories = GridModel::comboItems(w->list().comboList());
+  QVERIFY(!categories.isEmpty());
+  for (const QString& c : categories) QVERIFY2(c.contains(QLatin1Char('\t')) && !c.endsWith(QLatin1Char('\t')), qPrintable(c));
 
   // Two components through the picker, with their quantities typed.
   pickInto(w->grid(1), 3, 1, QStringLiteral("833"));
@@ -256,6 +264,28 @@ void LibraryWindowsTest::ownMaterialKeptAndInserted() {
   QTRY_VERIFY(db().queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = 5 AND cjid = 'B1109'")).has_value());
   QCOMPARE(db().scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid = 'B1109'")).toString(), QStringLiteral("人工"));
   close();
+}
+
+// An empty file, random bytes or a folder chosen as the library: the window names the file and
+// says it is no quota library, and opens the sample library again afterwards.
+void LibraryWindowsTest::aFileThatIsNoLibraryIsNamed() {
+  Frmjgk* w = prices();
+  const QString empty = home->file(QStringLiteral("空.gde")), random = home->file(QStringLiteral("乱码.gde"));
+  QFile(empty).open(QIODevice::WriteOnly);
+  {
+    QFile f(random);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(3000, '\x5a'));
+  }
+  for (const QString& bad : {empty, random, home->file(QStringLiteral("价格文件"))}) {
+    QString message;
+    answerMessage(this, QMessageBox::Ok, &message);
+    w->dkdek(bad);
+    QTRY_VERIFY(!message.isEmpty());
+    QCOMPARE(message, QStringLiteral("定额文件格式不对，请与当地代理商联系！\n") + QDir::toNativeSeparators(bad));
+  }
+  w->dkdek(test::sampleLibrary(*home));
+  QVERIFY(w->hasTree());
 }
 
 QTEST_MAIN(LibraryWindowsTest)

@@ -13,7 +13,6 @@
 
 #include "../../sheet/ui/sheetwindow.h"
 #include "base/keys.h"
-#include "calc/ui/frmscdj.h"
 #include "sheet/detail.h"
 #include "sheet/ui/sheetediting.h"
 #include "sheet/ui/lowerpane.h"

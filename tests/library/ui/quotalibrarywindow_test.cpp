@@ -38,6 +38,7 @@ class QuotaLibraryWindowTest : public QObject, test::LibraryWindowSteps {
 
   void browsingFindsNotesAndConversions();
   void supplementaryQuotaBuiltAndComputed();
+  void consumptionLinesDeletedDownward();
   void mergeIntoANewNumber();
 
  private:
@@ -151,6 +152,28 @@ void QuotaLibraryWindowTest::supplementaryQuotaBuiltAndComputed() {
   const int row = rowOf(w->list(), QStringLiteral("BC-002"));
   QCOMPARE(w->list().text(row, 5), QStringLiteral("221.4"));
   QCOMPARE(w->list().text(row, 4), formatNumber(221.4 + 1660.43 + q->declf, QStringLiteral("0.00")));
+}
+
+// Consumption lines go from the current line down to the end of the selection; a selection that
+// runs upward from the current line deletes nothing.
+void QuotaLibraryWindowTest::consumptionLinesDeletedDownward() {
+  Frmdek* w = quotas();
+  clickCell(w->grid(0)->view(), rowOf(w->list(), QStringLiteral("BC-002")), 2);
+  QCOMPARE(w->consumption().dataRowCount(), 3);
+  const auto lines = [this] {
+    return sampleLib().db().scalar(QStringLiteral("SELECT count(*) FROM decjb WHERE deh = 'BC-002'")).toInt();
+  };
+  const struct {
+    int current, selectionEnd, left;
+  } cases[] = {{3, 2, 3}, {2, 3, 1}};
+  for (const auto& c : cases) {
+    clickCell(w->grid(1)->view(), c.current, 2);
+    w->consumption().setSelection(c.selectionEnd, 2);
+    answerMessage(this, QMessageBox::Yes);
+    w->butsc->trigger();
+    QCOMPARE(lines(), c.left);
+    QCOMPARE(w->consumption().dataRowCount(), c.left);
+  }
 }
 
 void QuotaLibraryWindowTest::mergeIntoANewNumber() {

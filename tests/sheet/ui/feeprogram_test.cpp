@@ -6,7 +6,6 @@
 
 #include "calc/engine.h"
 #include "calc/feeprogramgrid.h"
-#include "calc/ui/frmfs.h"
 #include "sheet/detail.h"
 #include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/lowerpane.h"
@@ -197,19 +196,24 @@ void FeeProgramTest::theProgramIsSavedAndOpenedAgain() {
   QTest::mouseClick(window()->feeProgram()->Command1_18, Qt::LeftButton);
   QTRY_VERIFY(QFile::exists(folder + QStringLiteral("/我的取费.qzzj")));
 
-  // The program is changed, then the saved file opened again through the browser.
+  // The program is changed, then the saved file opened again with 打开 (the open dialog of 费用文件).
   db().execute(QStringLiteral("DELETE FROM zjb WHERE fy='2' AND \"row\">3"));
   db().execute(QStringLiteral("UPDATE zjb SET fl=NULL WHERE fy='2'"));
-  QString chosen;
-  test::whenModal<calc::Frmfs>(main.get(), [&chosen](calc::Frmfs* browser) {
-    QCOMPARE(browser->windowTitle(), QStringLiteral("打开子目取费文件"));
-    browser->choose(QStringLiteral("我的取费.qzzj"));
-    chosen = browser->fileName();
-    QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("cmdqd(0)")), Qt::LeftButton);
-  });
-  QTest::mouseClick(window()->feeProgram()->Command1_4, Qt::LeftButton);
+  const auto openWith = [this](const QString& name, QString* title) {
+    test::whenModal<QFileDialog>(main.get(), [name, title](QFileDialog* dialog) {
+      *title = dialog->windowTitle();
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(edit);
+      edit->setFocus();
+      edit->setText(name);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QTest::mouseClick(window()->feeProgram()->Command1_4, Qt::LeftButton);
+  };
+  QString title;
+  openWith(QStringLiteral("我的取费.qzzj"), &title);
   QTRY_VERIFY(!QApplication::activeModalWidget());
-  QCOMPARE(chosen, QStringLiteral("我的取费.qzzj"));
+  QCOMPARE(title, QStringLiteral("打开子目取费文件"));
   QCOMPARE(lines(), count);
   QCOMPARE(number(QStringLiteral("SELECT fl FROM zjb WHERE fy='2' AND \"row\"=1")), 80.0);
   QCOMPARE(number(QStringLiteral("SELECT f1 FROM tjb WHERE id=2")), 800.0);
@@ -217,19 +221,19 @@ void FeeProgramTest::theProgramIsSavedAndOpenedAgain() {
 
   // A measure sheet renamed as a fee program is refused; nothing changes.
   QVERIFY(QFile::copy(folder + QStringLiteral("/公路工程概预算2007.qzcs"), folder + QStringLiteral("/坏的.qzzj")));
-  QStringList messages;
-  test::whenModal<calc::Frmfs>(main.get(), [this, &messages](calc::Frmfs* browser) {
-    test::whenModal<QMessageBox>(main.get(), [&messages](QMessageBox* box) {
-      messages << box->text();
-      box->button(QMessageBox::Ok)->click();
-    }, browser);
-    browser->choose(QStringLiteral("坏的.qzzj"));
-    QTRY_VERIFY(!messages.isEmpty());
-    browser->reject();
+  QString message;
+  test::whenModal<QFileDialog>(main.get(), [this, &message](QFileDialog* dialog) {
+    test::answerMessage(main.get(), QMessageBox::Ok, &message, dialog);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->setText(QStringLiteral("坏的.qzzj"));
+    QTest::keyClick(edit, Qt::Key_Return);
   });
   QTest::mouseClick(window()->feeProgram()->Command1_4, Qt::LeftButton);
+  QTRY_VERIFY(!message.isEmpty());
   QTRY_VERIFY(!QApplication::activeModalWidget());
-  QVERIFY2(messages.value(0).contains(QStringLiteral("不是子目取费文件")), qPrintable(messages.value(0)));
+  QVERIFY2(message.contains(QStringLiteral("不是子目取费文件")), qPrintable(message));
   QCOMPARE(lines(), count);
   QFile::remove(folder + QStringLiteral("/坏的.qzzj"));
   QFile::remove(folder + QStringLiteral("/我的取费.qzzj"));

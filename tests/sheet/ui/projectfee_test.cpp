@@ -41,8 +41,11 @@ class ProjectFeeTest : public QObject, test::PaneWindow {
   void runWithoutItemsIsRefused();
   void aChoiceSpreadsOverTheSelectionOnlyWhenAsked();
   void priceAdjustmentIsRestored();
+  void cancelTakesAnUpwardSelection();
 
  private:
+  // Sub-items 4 and 5 side by side, 5 with an adjustment item of its own.
+  void openTwoSubItems();
   void click(QPushButton* b) {
     QVERIFY(b);
     QVERIFY(b->isEnabled());
@@ -107,7 +110,7 @@ void ProjectFeeTest::winterAdjustmentRaisesTheTotal() {
 
 // Sub-items 4 and 5 selected, 5 with an item of its own: a choice made for the current row 4 leaves
 // 5 alone unless the user answers that the selection takes it.
-void ProjectFeeTest::aChoiceSpreadsOverTheSelectionOnlyWhenAsked() {
+void ProjectFeeTest::openTwoSubItems() {
   close();
   const QString copy = test::makeSubItemCopy(*home);
   {
@@ -119,6 +122,10 @@ void ProjectFeeTest::aChoiceSpreadsOverTheSelectionOnlyWhenAsked() {
   }
   open(copy, 150);
   grid().outline(-1);
+}
+
+void ProjectFeeTest::aChoiceSpreadsOverTheSelectionOnlyWhenAsked() {
+  openTwoSubItems();
   clickCell(4, kNameCol);
   const auto choose = [this](const QString& answerText, QMessageBox::StandardButton answer, QString* asked) {
     grid().setSelection(rowOf(5), kNameCol);
@@ -171,6 +178,18 @@ void ProjectFeeTest::priceAdjustmentIsRestored() {
   click(pane()->cmdqd[7]);
   QCOMPARE(lineXs(), 1.0);
   QCOMPARE(number("hj", 1), total);
+}
+
+// Selected from sub-item 5 up to sub-item 4: 取消设置 takes the items of both.
+void ProjectFeeTest::cancelTakesAnUpwardSelection() {
+  openTwoSubItems();
+  db().execute(QStringLiteral("INSERT INTO gcf (id, lb, mc, xs) VALUES (4, '子目费用', '夜间施工增加费', 2)"));
+  clickCell(5, kNameCol);
+  grid().setSelection(rowOf(4), kNameCol);
+  showTab(kAdjustmentTab);
+  answerMessage(this, QMessageBox::Yes);
+  click(pane()->cmdqd[3]);
+  QTRY_COMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM gcf")).toInt(), 0);
 }
 
 QTEST_MAIN(ProjectFeeTest)

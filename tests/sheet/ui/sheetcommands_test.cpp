@@ -6,15 +6,19 @@
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/frmfh.h"
 #include "sheet/ui/frmsetl.h"
+#include "sheet/ui/infopage.h"
 #include "sheet/ui/librarypane.h"
 
 #include "sheetwindow.h"
+#include "shell/ui/fortb.h"
 #include "support/modal.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -40,6 +44,7 @@ class SheetCommandsTest : public QObject, test::SheetWindow {
   void aSymbolGoesIntoTheNameAndIsUndone();
   void aSymbolGoesIntoAContentLineNote();
   void aColumnIsHiddenFromTheDialog();
+  void aColumnOfTheProjectInformationIsHidden();
   void locateSelectsTheQuotaChapter();
 };
 
@@ -130,7 +135,13 @@ void SheetCommandsTest::aSymbolGoesIntoAContentLineNote() {
   const QString before = lines->model()->text(line, 8);
   bool hidden = false;
   whenModal<Frmfh>(this, [&hidden](Frmfh* dialog) {
+    // 字母编号 and 拉丁语扩充B are drawn only by the installation's symbol font: the dialog says so.
+    for (const int fontOnly : {1, 3}) {
+      dialog->Combo1_1->setCurrentIndex(fontOnly);
+      QVERIFY(dialog->fontNote->isVisible());
+    }
     dialog->Combo1_1->setCurrentIndex(16);
+    QVERIFY(!dialog->fontNote->isVisible());
     dialog->VSfh->setCurrentItem(dialog->VSfh->findItems(QStringLiteral("㎡"), Qt::MatchExactly).first());
     QTest::mouseClick(dialog->Cmdqd_0, Qt::LeftButton);
     hidden = !dialog->isVisible();
@@ -151,6 +162,25 @@ void SheetCommandsTest::aColumnIsHiddenFromTheDialog() {
   main->dispatch(QStringLiteral("miEycl"));
   QVERIFY(grid().isColHidden(kFormulaCol));
   QVERIFY(val(db().scalar(QStringLiteral("SELECT yc FROM bg WHERE bgid = 1 AND col = 7"))) != 0);
+}
+
+// On the project information page the dialog lists that grid's columns (layout 0) and hides at once.
+void SheetCommandsTest::aColumnOfTheProjectInformationIsHidden() {
+  window()->SSTab1_0->setCurrentIndex(Fortb::kInfoPage);
+  const GridModel& info = window()->infoPage()->grid();
+  QVERIFY(!info.isColHidden(1));
+  int listed = 0;
+  whenModal<Frmsetl>(this, [&listed](Frmsetl* dialog) {
+    listed = dialog->List1->count();
+    dialog->List1->item(0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(dialog->cmdex_1, Qt::LeftButton);
+  });
+  main->dispatch(QStringLiteral("miEycl"));
+  QTRY_VERIFY(listed > 0);
+  QCOMPARE(listed, info.cols() - 1);
+  QVERIFY(info.isColHidden(1));
+  QVERIFY(val(db().scalar(QStringLiteral("SELECT yc FROM bg WHERE bgid = 0 AND col = 1"))) != 0);
+  window()->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
 }
 
 void SheetCommandsTest::locateSelectsTheQuotaChapter() {

@@ -281,6 +281,21 @@ void GridViewTest::comboCellsOfferTheirList() {
   combo->setEditText(QStringLiteral("25三类"));
   QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
   QCOMPARE(model_->text(2, 3), QStringLiteral("25三类"));
+
+  // Entries of two columns show number and caption; the cell takes the number.
+  model_->setComboList(QStringLiteral("1\t人工|2\t材料|"));
+  QTest::keyClick(view_, Qt::Key_F2);
+  combo = qobject_cast<QComboBox*>(view_->editor());
+  QVERIFY(combo);
+  QCOMPARE(combo->itemText(1), QStringLiteral("2  材料"));
+  combo->setCurrentIndex(1);
+  emit combo->activated(1);
+  QCOMPARE(model_->text(2, 3), QStringLiteral("2"));
+  QTest::keyClick(view_, Qt::Key_F2);
+  combo = qobject_cast<QComboBox*>(view_->editor());
+  QVERIFY(combo);
+  QCOMPARE(combo->currentIndex(), 1);  // the cell's number finds its entry
+  QTest::keyClick(combo, Qt::Key_Escape);
 }
 
 void GridViewTest::ellipsisCellsShowAButton() {

@@ -1,10 +1,11 @@
 // Prices and the fee side from outside, as a cost engineer takes them in the document window: the
 // shipped price file picked in the summary page's price-file box (the alternatives of cement chosen
-// in one dialog), the market prices filled and the estimate total changed; a coefficient that is no
+// one material at a time), the market prices filled and the estimate total changed; a coefficient that is no
 // number refused; and the template changed through 更换工程模板.
 
 #include "calc/ui/frmscdj.h"
 #include "calc/ui/resourcepage.h"
+#include "grid/gridmodel.h"
 #include "document/projectfile.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
@@ -23,7 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QtTest>
 
 using namespace ostrel;
@@ -35,6 +37,7 @@ class PriceFilesTest : public QObject {
   void init();
   void cleanup();
   void thePriceFileFillsMarketPricesAndChangesTheTotal();
+  void escapeKeepsThatMaterialsPriceOnly();
   void aCoefficientThatIsNoNumberIsRefused();
   void changingTheTemplateKeepsEveryUnitsProgram();
   void theFeeProgramBoxWritesTheFeeFileOfTheSheetInUse();
@@ -89,20 +92,20 @@ void PriceFilesTest::thePriceFileFillsMarketPricesAndChangesTheTotal() {
   QCOMPARE(priceFiles->itemText(0), QStringLiteral("2016年4季度信息价"));
   const double before = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
 
-  // Cement has three prices in the file: the second supplier's (352) is chosen.
+  // Cement has three prices in the file: the picker opens on the file's own price, with cement's
+  // summary row current; the second supplier's (352) is taken with Enter.
   bool listed = false;
-  test::whenModal<calc::Frmscdj>(main_.get(), [this, &listed](calc::Frmscdj* dialog) {
-    QCOMPARE(dialog->list->rowCount(), 1);
-    QCOMPARE(dialog->list->item(0, 0)->text(), QStringLiteral("832"));
-    auto* choice = qobject_cast<QComboBox*>(dialog->list->cellWidget(0, 3));
-    QVERIFY(choice);
-    QVERIFY(choice->currentText().startsWith(QStringLiteral("365       省造价站信息价")));  // the file's own price first
-    choice->setFocus();
-    QTest::keyClick(choice, Qt::Key_Down);
-    QVERIFY(choice->currentText().startsWith(QStringLiteral("352       ")));
+  test::whenModal<calc::Frmscdj>(main_.get(), [this, &listed](calc::Frmscdj* picker) {
+    QCOMPARE(picker->Frame2->title(), QStringLiteral("32.5级水泥"));
+    QCOMPARE(picker->List2->count(), 3);
+    GridModel& summary = window_->resourcePage()->grid12();
+    QCOMPARE(summary.text(summary.row(), calc::ResourcePage::kCode), QStringLiteral("832"));
+    QVERIFY(picker->List2->currentItem()->text().startsWith(QStringLiteral("365       省造价站信息价")));
+    QTest::keyClick(picker->List2, Qt::Key_Down);
+    QVERIFY(picker->List2->currentItem()->text().startsWith(QStringLiteral("352       ")));
     listed = true;
     test::answerMessage(main_.get(), QMessageBox::Ok);
-    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTest::keyClick(picker->List2, Qt::Key_Return);
   });
   priceFiles->setFocus();
   QTest::keyClick(priceFiles, Qt::Key_Down);
@@ -116,6 +119,23 @@ void PriceFilesTest::thePriceFileFillsMarketPricesAndChangesTheTotal() {
   QCOMPARE(document::readSetting(db(), QStringLiteral("下拉名称1")), QStringLiteral("2016年4季度信息价"));
   // The coefficients of the file are offered in the 辅材系数 box.
   QVERIFY(window_->Combo1_5->findText(QStringLiteral("1.05-一般地区")) >= 0);
+}
+
+// Esc in the picker skips cement only: the file's other prices are taken.
+void PriceFilesTest::escapeKeepsThatMaterialsPriceOnly() {
+  window_->SSTab1_0->setCurrentIndex(Fortb::kResourcePage);
+  QTRY_VERIFY(window_->resourcePage()->isVisible());
+  bool skipped = false;
+  test::whenModal<calc::Frmscdj>(main_.get(), [this, &skipped](calc::Frmscdj* picker) {
+    skipped = true;
+    test::answerMessage(main_.get(), QMessageBox::Ok);
+    QTest::keyClick(picker->List2, Qt::Key_Escape);
+  });
+  window_->ImageCombo1[1]->setFocus();
+  QTest::keyClick(window_->ImageCombo1[1], Qt::Key_Down);
+  QTRY_VERIFY(skipped);
+  QTRY_COMPARE(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid='1'")), 95.0);
+  QCOMPARE(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid='832'")), 300.0);
 }
 
 void PriceFilesTest::aCoefficientThatIsNoNumberIsRefused() {
