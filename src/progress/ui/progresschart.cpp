@@ -5,6 +5,8 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
@@ -119,6 +121,10 @@ void ProgressChart::draw(const ChartData& data, const QString& kind) {
 }
 
 bool ProgressChart::save(const QString& path) {
+  // The chart lays its legend and axes out, and lets the items of removed axes go, only when events
+  // are processed; a picture taken right after drawing waits for both.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
     QPdfWriter pdf(path);
     pdf.setPageOrientation(QPageLayout::Landscape);
