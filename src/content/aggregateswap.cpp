@@ -1,5 +1,7 @@
 #include "content/aggregateswap.h"
 
+#include "content/conversionrules.h"
+
 #include "calc/engine.h"
 #include "calc/feerates.h"
 #include "content/composites.h"
@@ -164,8 +166,12 @@ AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& t
       // (also when the variant has none, for the row's other mixes).
       copyBreakdown(doc, m.cjid);
       Compute::zkphb(doc, id, 1);
-      gc.execute(QStringLiteral("DELETE FROM hsb WHERE id = ? AND lb = 1 AND instr(coalesce(nr, ''), '|') = 0"), {id});
-      gc.execute(QStringLiteral("INSERT INTO hsb (id, lb, nr) VALUES (?, 1, ?)"), {id, record});
+      // The row's one kind-1 record keeps its ticked options and takes the new swap.
+      QString options;
+      for (const Row& r : gc.query(QStringLiteral("SELECT nr FROM hsb WHERE id = ? AND lb = 1 ORDER BY stid"), {id}))
+        options += optionPart(r[0].toString());
+      gc.execute(QStringLiteral("DELETE FROM hsb WHERE id = ? AND lb = 1"), {id});
+      gc.execute(QStringLiteral("INSERT INTO hsb (id, lb, nr) VALUES (?, 1, ?)"), {id, kindOneRecord(options, record)});
       ++swap.lines;
     }
   }

@@ -139,6 +139,8 @@ void saveCombination(DocSlot& doc, qint64 rowId, const QString& mainQuota, const
   const store::Database& gc = doc.gcdb;
   const library::QuotaLibrary lib(doc.dedb);
   const QString resources = lib.realTable(doc.cjtable);
+  // A resource table without the flag column counts as unreadable: every line flagged.
+  const bool flagged = !resources.isEmpty() && lib.db().hasColumn(resources, QStringLiteral("sc"));
   store::Transaction tx(gc);
   gc.execute(QStringLiteral("DELETE FROM hlb WHERE id = ?"), {rowId});
   for (const CombinedLine& l : combination.lines) {
@@ -147,7 +149,7 @@ void saveCombination(DocSlot& doc, qint64 rowId, const QString& mainQuota, const
       if (const auto p = gc.queryOne(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ? COLLATE NOCASE"), {l.cjid})) scdj = val((*p)[0]);
     }
     bool sc = true;  // a resource table that cannot be read leaves the line flagged
-    if (!resources.isEmpty()) {
+    if (flagged) {
       const auto r = lib.db().queryOne(
           QStringLiteral("SELECT sc FROM %1 WHERE cjid = ? COLLATE NOCASE").arg(store::quoteIdentifier(resources)), {l.cjid});
       sc = r && val((*r)[0]) != 0;

@@ -249,8 +249,11 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
 
   store::Transaction tx(gc);
   const std::vector<ManualLine> manual = manualLines(gc, id);
-  // A uniform mix swap of the whole unit is kept in hsb as code\name\unit\price (no "|").
-  const auto uniform = gc.queryOne(QStringLiteral("SELECT nr FROM hsb WHERE id = ? AND lb = 1 AND instr(nr, '|') = 0 ORDER BY stid LIMIT 1"), {id});
+  // A uniform mix swap of the whole unit rides in the row's kind-1 record after its options.
+  QString uniformSwap;
+  for (const Row& r : gc.query(QStringLiteral("SELECT nr FROM hsb WHERE id = ? AND lb = 1 ORDER BY stid"), {id}))
+    if (uniformSwap.isEmpty()) uniformSwap = swapPart(r[0].toString());
+  const bool uniform = !uniformSwap.isEmpty();
   bool rebuilt = false;
   if (s.editMode) {
     for (const char* table : {"hlb", "gcf", "cjhlb"}) gc.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1String(table)), {id});
@@ -258,11 +261,14 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
     rebuilt = true;
   }
 
-  gc.execute(QStringLiteral("DELETE FROM hsb WHERE id = ? AND NOT (lb = 1 AND instr(nr, '|') = 0)"), {id});
+  gc.execute(QStringLiteral("DELETE FROM hsb WHERE id = ?"), {id});
+  bool swapKept = false;
   for (const auto& [kind, nr] : encodeChoices(s)) {
-    gc.execute(QStringLiteral("INSERT INTO hsb (id, lb, nr) VALUES (?, ?, ?)"), {id, kind, nr});
+    swapKept = swapKept || kind == 1;
+    gc.execute(QStringLiteral("INSERT INTO hsb (id, lb, nr) VALUES (?, ?, ?)"), {id, kind, kind == 1 ? kindOneRecord(nr, uniformSwap) : nr});
     out.changed = true;
   }
+  if (uniform && !swapKept) gc.execute(QStringLiteral("INSERT INTO hsb (id, lb, nr) VALUES (?, 1, ?)"), {id, uniformSwap});
 
   std::array<QString, 5> parts;
   // Auxiliary quota: the first rule with an actual value counts.
@@ -314,7 +320,7 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
     out.changed = true;
   } else if (uniform && rebuilt && !oldMix.isEmpty()) {
     // The rebuilt content carries the library's variant again: the swap goes back onto that line.
-    const QStringList swap = (*uniform)[0].toString().split(QLatin1Char('\\'));
+    const QStringList swap = uniformSwap.split(QLatin1Char('\\'));
     const auto mix = libraryMix(doc, swap.value(0));
     const QString rebuiltMix = familyVariantOf(doc, id, swap.value(0));
     if (mix && !rebuiltMix.isEmpty()) applier.swapMix(rebuiltMix, *mix);

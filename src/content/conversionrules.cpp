@@ -216,6 +216,22 @@ ConversionSetup loadConversion(const DocSlot& doc, qint64 rowId) {
   return s;
 }
 
+QString swapPart(const QString& nr) {
+  QStringList swap;
+  for (const QString& item : nr.split(kSeparator, Qt::SkipEmptyParts))
+    if (!item.contains(QLatin1Char('|'))) swap << item;
+  return swap.join(kSeparator);
+}
+
+QString optionPart(const QString& nr) {
+  QString options;
+  for (const QString& item : nr.split(kSeparator, Qt::SkipEmptyParts))
+    if (item.contains(QLatin1Char('|'))) options += item + kSeparator;
+  return options;
+}
+
+QString kindOneRecord(const QString& options, const QString& swap) { return options + swap; }
+
 std::vector<std::pair<int, QString>> encodeChoices(const ConversionSetup& s) {
   std::vector<std::pair<int, QString>> out;
   const auto add = [&out](int kind, const QString& nr) {

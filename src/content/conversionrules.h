@@ -78,6 +78,13 @@ ConversionSetup loadConversion(const DocSlot& doc, qint64 rowId);
 // The choices of a setup as hsb records (kind, nr), kinds without a choice left out.
 std::vector<std::pair<int, QString>> encodeChoices(const ConversionSetup& setup);
 
+// A row keeps one kind-1 record: the ticked options ("key|value\" items) followed by the uniform mix
+// swap of the whole unit ("code\name\unit\quota price", items without "|"). swapPart answers the
+// swap (empty when none), optionPart the option items; kindOneRecord joins the two.
+QString swapPart(const QString& nr);
+QString optionPart(const QString& nr);
+QString kindOneRecord(const QString& options, const QString& swap);
+
 // Forhs.getde: a value of the library's deb (numeric key) or cjb (text key) by key, "0" when none.
 QString getde(const DocSlot& doc, const QString& table, const QString& keyField, const QString& keyValue,
               const QString& field);

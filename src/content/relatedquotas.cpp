@@ -1,8 +1,14 @@
 #include "content/relatedquotas.h"
 
 #include "content/combination.h"
+#include "library/filter.h"
+#include "library/materialtables.h"
 #include "library/quotalibrary.h"
 #include "store/values.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace ostrel::content {
 
@@ -95,6 +101,29 @@ QString mergeRelated(DocSlot& doc, qint64 rowId, const RelatedQuota& chosen, dou
   if (content.marker == ConcreteContent::ByName) gc.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND mc LIKE '含量%'"), {rowId});
   tx.commit();
   return expression;
+}
+
+std::optional<RowMaterial> rowMainMaterial(const DocSlot& doc, qint64 rowId) {
+  const auto line = doc.gcdb.queryOne(QStringLiteral(
+      "SELECT cjid, mc FROM hlb WHERE id = ? AND (cjlb = 5 OR (cjlb = 2 AND coalesce(dedj, 0) = 0)) ORDER BY cjlb = 5 DESC, stid LIMIT 1"),
+      {rowId});
+  if (!line) return std::nullopt;
+  return RowMaterial{(*line)[0].toString(), (*line)[1].toString()};
+}
+
+QStringList relatedMaterials(const DocSlot& doc, const QString& name) {
+  static const QRegularExpression end(QStringLiteral("[\\s(（\\[【]"));
+  const QString stem = name.trimmed().section(end, 0, 0);
+  QStringList items;
+  const library::QuotaLibrary lib(doc.dedb);
+  if (stem.isEmpty() || !doc.dedb.isOpen() || lib.realTable(doc.cjtable).isEmpty()) return items;
+  std::vector<library::Material> found =
+      library::MaterialTable(lib, doc.cjtable).list(library::Filter::all().like(QStringLiteral("mc"), QLatin1Char('*') + stem + QLatin1Char('*')));
+  std::sort(found.begin(), found.end(), [](const library::Material& a, const library::Material& b) {
+    return a.cjid.size() != b.cjid.size() ? a.cjid.size() < b.cjid.size() : a.cjid < b.cjid;
+  });
+  for (const library::Material& m : found) items << m.cjid + QLatin1Char('\\') + m.mc + QLatin1Char('\\') + m.dw;
+  return items;
 }
 
 }  // namespace ostrel::content

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace ostrel::content {
@@ -35,6 +36,17 @@ struct ConcreteContent {
   Marker marker = None;
 };
 ConcreteContent concreteContent(const DocSlot& doc, qint64 rowId);
+
+// The main material of a row that 选择相关主材 offers materials for: its first main-material line
+// (category 5), else its first material line without a quota price; empty when it has neither.
+struct RowMaterial {
+  QString cjid, mc;
+};
+std::optional<RowMaterial> rowMainMaterial(const DocSlot& doc, qint64 rowId);
+
+// The library's materials offered for a main material: those whose name contains the material's
+// name up to its first blank or bracket, as "code\name\unit" in code order.
+QStringList relatedMaterials(const DocSlot& doc, const QString& name);
 
 // The quantity formula of an inserted related quota: "(" + bill quantity + "*" + content per unit
 // of the row + ")/" + the new quota's unit factor (the ratio written with a leading "0").

@@ -5,7 +5,9 @@
 #include "content/relatedquotas.h"
 #include "content/rowfill.h"
 #include "exchange/importsource.h"
+#include "library/billrules.h"
 #include "library/documentlibrary.h"
+#include "sheet/currentrow.h"
 #include "sheet/insrow.h"
 #include "sheet/rowclipboard.h"
 #include "store/values.h"
@@ -117,34 +119,125 @@ TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, c
   return result;
 }
 
+namespace {
+
+// Where a row stands: its parent, unit, sheet, order and depth, with its unit and library number.
+struct RowPlace {
+  qint64 parent = 0;
+  QVariant sy, bg, lbid;
+  int syid = 0;
+  QString dw, debh;
+};
+
+std::optional<RowPlace> placeOf(const store::Database& db, qint64 rowId) {
+  const auto row = db.queryOne(QStringLiteral("SELECT sybh, sy, bg, syid, lbid, dw, debh FROM tjb WHERE id = ?"), {rowId});
+  if (!row) return std::nullopt;
+  return RowPlace{(*row)[0].toLongLong(), (*row)[1], (*row)[2], (*row)[4], int(val((*row)[3])), (*row)[5].toString(), (*row)[6].toString()};
+}
+
+// Q: the quantity of the bill item the row belongs to, looked up in the row's own unit (1 without one).
+double billQuantityOf(const store::Database& db, const RowPlace& place) {
+  const auto bill = db.queryOne(QStringLiteral("SELECT gcl FROM tjb WHERE id = ? AND sy = ? AND lb = '清单'"), {place.parent, place.sy});
+  return bill && !(*bill)[0].isNull() ? val((*bill)[0]) : 1;
+}
+
+double unitFactor(const QString& dw) {
+  const double f = Compute::dwxs(dw);
+  return f == 0 ? 1 : f;
+}
+
+// A new row of kind lb beside the row (same parent and depth) right after order position syid;
+// answers its id.
+qint64 insertBeside(const store::Database& db, const RowPlace& place, int syid, const QString& lb) {
+  const qint64 id = nextId(db);
+  db.execute(QStringLiteral("UPDATE tjb SET syid = syid + 1 WHERE sy = ? AND bg = ? AND syid > ?"), {place.sy, place.bg, syid});
+  db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {id, place.parent, place.sy, place.bg, syid + 1, place.lbid, lb});
+  return id;
+}
+
+// The work content of the row's bill item in the library under which the quota is linked (the
+// first in the item's guide); empty when there is none.
+QString workContentOf(DocSlot& doc, qint64 rowId, const QString& quota) {
+  if (!doc.dedb.isOpen()) return {};
+  const QString code = sheet::billCode(doc, rowId);
+  if (code.isEmpty()) return {};
+  const library::BillRules rules{library::QuotaLibrary(doc.dedb)};
+  const auto item = rules.item(code);
+  if (!item) return {};
+  for (const library::WorkContent& wc : rules.workContents(item->xmid))
+    for (const library::Process& p : rules.processes(wc.nrid))
+      for (const library::LinkedQuota& q : rules.linkedQuotas(p.zyid, doc.detable))
+        if (q.quota.deh == quota) return wc.mc;
+  return {};
+}
+
+}  // namespace
+
 qint64 insertRelated(DocSlot& doc, qint64 rowId, const QString& quota) {
   const store::Database& db = doc.gcdb;
-  const auto row = db.queryOne(QStringLiteral("SELECT sybh, sy, bg, syid, lbid, dw FROM tjb WHERE id = ?"), {rowId});
-  if (!row) return 0;
-  const qint64 parent = (*row)[0].toLongLong();
-  const QVariant sy = (*row)[1], bg = (*row)[2];
-  const int syid = int(val((*row)[3]));
-  // Q: the quantity of the bill item the row belongs to, looked up in the row's own unit.
-  double billQuantity = 1;
-  if (const auto bill = db.queryOne(QStringLiteral("SELECT gcl FROM tjb WHERE id = ? AND sy = ? AND lb = '清单'"), {parent, sy});
-      bill && !(*bill)[0].isNull())
-    billQuantity = val((*bill)[0]);
-  double uf = Compute::dwxs((*row)[5].toString());
-  if (uf == 0) uf = 1;
+  const std::optional<RowPlace> place = placeOf(db, rowId);
+  if (!place) return 0;
+  const double billQuantity = billQuantityOf(db, *place);
+  const double uf = unitFactor(place->dw);
   const double concrete = content::concreteContent(doc, rowId).content;
+  const QString work = workContentOf(doc, rowId, quota);
 
   store::Transaction tx(db);
-  const qint64 id = nextId(db);
-  db.execute(QStringLiteral("UPDATE tjb SET syid = syid + 1 WHERE sy = ? AND bg = ? AND syid > ?"), {sy, bg, syid});
-  db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb) VALUES (?, ?, ?, ?, ?, ?, '子目')"),
-             {id, parent, sy, bg, syid + 1, (*row)[4]});
+  const qint64 id = insertBeside(db, *place, place->syid, QStringLiteral("子目"));
   if (!Compute::writeQuota(doc, id, quota, true)) return 0;
-  double uf2 = Compute::dwxs(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
-  if (uf2 == 0) uf2 = 1;
+  const double uf2 = unitFactor(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
   db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
              {content::relatedFormula(billQuantity, concrete, uf, uf2), billQuantity * concrete / uf / uf2, id});
+  if (!work.isEmpty()) db.execute(QStringLiteral("UPDATE tjb SET nr = ? WHERE id = ?"), {work, id});
   tx.commit();
   return id;
+}
+
+std::vector<qint64> insertMainMaterials(DocSlot& doc, qint64 rowId, const QString& tag, const QStringList& materials) {
+  std::vector<qint64> ids;
+  const store::Database& db = doc.gcdb;
+  const std::optional<RowPlace> place = placeOf(db, rowId);
+  if (!place) return ids;
+  const double billQuantity = billQuantityOf(db, *place);
+  const double uf = unitFactor(place->dw);
+  const QString material = tag.section(QLatin1Char('\\'), 0, 0);
+  const QString rest = tag.contains(QLatin1Char('\\')) ? tag.section(QLatin1Char('\\'), 1) : QString();
+  // F: the bill quantity times the quota's consumption of the material per unit of the row.
+  QString formula;
+  if (!material.isEmpty() && doc.dedb.isOpen()) {
+    if (const auto line = doc.dedb.queryOne(QStringLiteral("SELECT sl FROM decjb WHERE deh = ? AND cjid = ?"), {place->debh, material}))
+      formula = numberText(billQuantity) + QLatin1Char('*') + numberText(val((*line)[0]) / uf);
+  }
+
+  store::Transaction tx(db);
+  int after = place->syid;
+  for (const QString& code : materials) {
+    if (!material.isEmpty()) db.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjid = ?"), {rowId, material});
+    const qint64 id = insertBeside(db, *place, after, QStringLiteral("材料"));
+    ++after;
+    ids.push_back(id);
+    Compute::setxm(doc, 6, place->bg.toInt(), id, code, false);
+    if (!formula.isEmpty()) {
+      db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"), {formula, val(Compute::evalgs(formula)), id});
+      formula.clear();
+    }
+  }
+  if (rest.contains(QLatin1Char('\\'))) {
+    for (const QString& quota : rest.split(QLatin1Char('\\')).mid(0, 2)) {
+      if (quota.trimmed().isEmpty()) continue;
+      const qint64 id = insertBeside(db, *place, after, QStringLiteral("子目"));
+      ++after;
+      if (!Compute::writeQuota(doc, id, quota.trimmed(), false)) continue;
+      ids.push_back(id);
+      const double uf2 = unitFactor(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
+      const QString q = numberText(billQuantity);
+      db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
+                 {uf2 == 1 ? q + QStringLiteral("*1") : QLatin1Char('(') + q + QStringLiteral("*1)/") + numberText(uf2), billQuantity / uf2, id});
+    }
+  }
+  tx.commit();
+  return ids;
 }
 
 namespace {

@@ -29,9 +29,19 @@ using SubItemStep = std::function<bool(qint64 rowId, const QString& caption)>;
 // The related quota chosen for a concrete sub-item inserted as a sub-item right below it (the
 // insert of 选择相关定额): filled from the library, its quantity formula "(Q*r)/f" with Q the
 // quantity of the bill item above it in the same unit (1 without one), r the row's concrete content
-// per unit and f the new quota's unit factor. Answers the new row's id, 0 when the library lacks the
-// quota.
+// per unit and f the new quota's unit factor; its work content (column 1) is the work content of
+// the row's bill item in the library under which the quota is linked. Answers the new row's id, 0
+// when the library lacks the quota.
 qint64 insertRelated(DocSlot& doc, qint64 rowId, const QString& quota);
+
+// The main-material mode of 选择相关定额 (选择相关主材) on row rowId: tag is the material code M of
+// the row's quota, optionally followed by "\" and up to two quota numbers separated by "\". Each
+// chosen material becomes a resource row right below the row (the row's own line M removed), the
+// first with the quantity formula Q * (the quota's consumption of M / the row's unit factor);
+// the quotas of the tag (when the rest holds a "\") follow as sub-items with the formula Q*1,
+// divided by their unit factor. One transaction; answers the new rows' ids; the caller
+// recalculates.
+std::vector<qint64> insertMainMaterials(DocSlot& doc, qint64 rowId, const QString& tag, const QStringList& materials);
 
 struct TakeoffResult {
   QString message;           // the refusal, when nothing was added

@@ -1,10 +1,14 @@
 #include "exchange/takeofffiles.h"
 
+#include "exchange/accesssql.h"
 #include "exchange/importsource.h"
 #include "store/queryguard.h"
 #include "store/values.h"
 
 #include <QFileInfo>
+#include <QHash>
+
+#include <optional>
 
 namespace ostrel::exchange {
 
@@ -120,7 +124,8 @@ RebarConfig rebarConfig(const QString& text, const QString& rebarPath) {
   return config;
 }
 
-std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QString& password, const RebarConfig& config) {
+std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QString& password, const RebarConfig& config,
+                                            QStringList* failed) {
   std::vector<TakeoffLine> lines;
   QStringList tables;
   try {
@@ -132,6 +137,7 @@ std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QStr
   // queries run; the rebar file itself is only read.
   store::Database scratch = store::Database::open(QStringLiteral(":memory:"), {}, store::OpenMode::Create);
   QStringList copied;
+  QHash<QString, QStringList> fields;
   for (const RebarRule& rule : config.rules) {
     if (!tables.contains(rule.table) || copied.contains(rule.table)) continue;
     const SourceTable table = readSourceTable(rebarPath, rule.table, password);
@@ -150,6 +156,7 @@ std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QStr
       insert.execute();
     }
     copied << rule.table;
+    fields.insert(rule.table, table.fields);
   }
   // The rules are data: they may only read the copied tables, for a limited time.
   const store::ReadOnlyTables readOnly(scratch, copied);
@@ -159,16 +166,31 @@ std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QStr
     const QString sql = rule.condition.contains(QStringLiteral("select"), Qt::CaseInsensitive)
                             ? rule.condition
                             : QStringLiteral("select * from ") + store::quoteIdentifier(rule.table) + QLatin1Char(' ') + rule.condition;
-    double sum = 0;
-    try {
-      store::Statement st = scratch.prepare(sql);
-      while (st.next()) {
-        if (rule.field < st.columnCount()) sum += val(st.value(rule.field));
+    // The field position counts the fields of the rule's table; a query of other columns is read
+    // by that field's name.
+    const QString fieldName = fields.value(rule.table).value(rule.field);
+    std::optional<double> sum;
+    // The configurations are written for Access: the rewritten query runs, the text as written when
+    // the rewriting does not run.
+    for (const QString& text : {sqliteFromAccess(sql), sql}) {
+      try {
+        store::Statement st = scratch.prepare(text);
+        int column = rule.field;
+        for (int c = 0; c < st.columnCount(); ++c)
+          if (!fieldName.isEmpty() && st.columnName(c).compare(fieldName, Qt::CaseInsensitive) == 0) column = c;
+        double total = 0;
+        while (st.next())
+          if (column < st.columnCount()) total += val(st.value(column));
+        sum = total;
+        break;
+      } catch (const store::StoreError&) {
       }
-    } catch (const store::StoreError&) {
+    }
+    if (!sum) {
+      if (failed) *failed << rule.quota + QLatin1Char('\\') + rule.condition;
       continue;
     }
-    if (sum != 0) lines.push_back({rule.quota, sum, false});
+    if (*sum != 0) lines.push_back({rule.quota, *sum, false});
   }
   return lines;
 }

@@ -57,10 +57,13 @@ struct RebarConfig {
 };
 RebarConfig rebarConfig(const QString& text, const QString& rebarPath);
 // Sums of the rules over the rebar database (read with the password), each rule whose sum is not
-// 0 a line. The rules run over a copy of their tables and may only read those tables, all of them
-// together for at most 10 seconds; a rule whose query fails, does more or runs over that time gives
-// nothing. A field position that is no number from 0 to 32766 is no rule.
-std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QString& password, const RebarConfig& config);
+// 0 a line. A condition is a whole query or the tail of one, in SQLite or Access SQL; the field
+// position counts the fields of the rule's table. The rules run over a copy of their tables and may
+// only read those tables, all of them together for at most 10 seconds; a rule whose query fails,
+// does more or runs over that time gives nothing and is added to failed as "quota\condition". A
+// field position that is no number from 0 to 32766 is no rule.
+std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QString& password, const RebarConfig& config,
+                                            QStringList* failed = nullptr);
 
 // The takeoff database's libraries by index (table 定额信息); the first is its main library.
 QStringList takeoffLibraries(const QString& path);

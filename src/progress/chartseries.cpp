@@ -41,6 +41,9 @@ ChartData chartData(const std::vector<Period>& periods, ChartBasis basis) {
   }
 
   ChartData data;
+  data.title = basis == ChartBasis::Progress ? QStringLiteral("累计进度分析") : QStringLiteral("累计成本分析");
+  data.periodTitle = QStringLiteral("工期");
+  data.valueTitle = QStringLiteral("金额(元)");
   QStringList names;
   for (const Period& p : periods) names << p.mc;
   data.labels = periodLabels(names);
@@ -66,8 +69,11 @@ ChartData chartData(const std::vector<Period>& periods, ChartBasis basis) {
 }
 
 QStringList chartKinds() {
-  return {QStringLiteral("1-2D矩形图"), QStringLiteral("3-2D线形图"), QStringLiteral("5-2D区域图"), QStringLiteral("7-2D步骤图"),
-          QStringLiteral("9-2D组合图"), QStringLiteral("14-2D饼形图"), QStringLiteral("16-XY散形图")};
+  return {QStringLiteral("0-3D柱形图"), QStringLiteral("1-2D矩形图"), QStringLiteral("2-3D线形图"), QStringLiteral("3-2D线形图"),
+          QStringLiteral("4-3D区域图"), QStringLiteral("5-2D区域图"), QStringLiteral("6-3D步骤图"), QStringLiteral("7-2D步骤图"),
+          QStringLiteral("8-3D组合图"), QStringLiteral("9-2D组合图"), QStringLiteral("14-2D饼形图"), QStringLiteral("16-XY散形图")};
 }
+
+int drawnKind(int code) { return code >= 0 && code <= 8 && code % 2 == 0 ? code + 1 : code; }
 
 }  // namespace ostrel::progress

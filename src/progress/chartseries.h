@@ -22,6 +22,9 @@ struct ChartSeries {
 };
 
 struct ChartData {
+  QString title;        // 累计进度分析 or 累计成本分析
+  QString periodTitle;  // the period axis: 工期
+  QString valueTitle;   // the value axis with its unit: 金额(元)
   QStringList labels;
   std::vector<ChartSeries> series;
   double axisMin = 0;
@@ -34,7 +37,10 @@ QStringList periodLabels(const QStringList& names);
 
 ChartData chartData(const std::vector<Period>& periods, ChartBasis basis);
 
-// The chart kinds offered, "code-name" as the list shows them.
+// The chart kinds offered, "code-name" as the list shows them; a 3D kind (0, 2, 4, 6, 8) is drawn as
+// the 2D kind that follows it.
 QStringList chartKinds();
+// The kind drawn for a listed code: the 2D counterpart of a 3D code, else the code itself.
+int drawnKind(int code);
 
 }  // namespace ostrel::progress

@@ -4,6 +4,7 @@
 #include "store/values.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace ostrel::progress {
 
@@ -27,7 +28,13 @@ QStringList periodNames(const QString& start, int count, const QString& unit, in
   int year = currentYear % 100;
   QString monthText = QStringLiteral("1");
   const int yearMark = start.indexOf(QStringLiteral("年"));
-  if (yearMark >= 0) {
+  static const QRegularExpression numericDate(QStringLiteral("^\\s*(\\d{4})\\s*[-/.]\\s*(\\d{1,2})(\\D|$)"));
+  if (const QRegularExpressionMatch m = numericDate.match(start); yearMark < 0 && m.hasMatch()) {
+    // A date typed with digits only (2016-3-1, 2016/03, 2016.3.1).
+    year = yearOf(m.captured(1));
+    const int written = m.captured(2).toInt();
+    if (written >= 1 && written <= 12) monthText = m.captured(2);
+  } else if (yearMark >= 0) {
     year = yearOf(start.left(yearMark));
     const int monthMark = start.indexOf(QStringLiteral("月"), yearMark + 1);
     const QString written = monthMark > yearMark ? start.mid(yearMark + 1, monthMark - yearMark - 1).trimmed() : QString();

@@ -13,7 +13,8 @@ namespace ostrel::progress {
 // "月" gives 16年3月, 16年4月 ...; "季度" gives 16年1季度 ... from the quarter of the start month;
 // any other unit the number and the unit (1期, 2期; "" gives 1, 2). The year is the text before
 // "年" (currentYear when there is none, the month then being 1), kept to its last two digits; the
-// month is the text between "年" and "月" as written for the first period (1 when missing).
+// month is the text between "年" and "月" as written for the first period (1 when missing). A date
+// of digits (2016-3-1, 2016/03, 2016.3.1) gives its year and month the same way.
 QStringList periodNames(const QString& start, int count, const QString& unit, int currentYear);
 
 struct Division {

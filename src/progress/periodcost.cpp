@@ -15,18 +15,17 @@ namespace ostrel::progress {
 
 namespace {
 
-// The period's quantities written into the copy: every row emptied first, then each row of the
-// progress file given its quantity of the period.
+// The period's quantities written into the copy: each row of the progress file gets its quantity of
+// the period (none entered: empty); rows the project gained after the division keep their own.
 void applyQuantities(const ProgressFile& progress, int period, const store::Database& copy) {
   const QHash<qint64, double> amounts = quantities(progress, period);
   store::Transaction tx = copy.transaction();
-  copy.execute(QStringLiteral("update tjb set gcl=NULL"));
   store::Statement set = copy.prepare(QStringLiteral("update tjb set gcl=? where id=? and sy=?"));
   for (const ProgressRow& row : progressRows(progress, false)) {
     const auto it = amounts.constFind(row.id);
-    if (it == amounts.constEnd()) continue;
-    set.bindAll({*it, row.id, row.sy});
+    set.bindAll({it == amounts.constEnd() ? QVariant() : QVariant(*it), row.id, row.sy});
     set.execute();
+    set.reset();
   }
   tx.commit();
 }

@@ -10,12 +10,6 @@
 
 namespace ostrel::sheet {
 
-namespace {
-
-constexpr int kWorkContentCol = 1;
-
-// The library code of the bill item a row belongs to: its own for a bill or section item, else the
-// nearest such row above it.
 QString billCode(const DocSlot& doc, qint64 id) {
   const auto r = doc.gcdb.queryOne(QStringLiteral(
       "WITH RECURSIVE up(id, sybh, lb, debh, depth) AS (SELECT id, sybh, lb, debh, 0 FROM tjb WHERE id = ? "
@@ -24,6 +18,10 @@ QString billCode(const DocSlot& doc, qint64 id) {
       {id});
   return r ? (*r)[0].toString() : QString();
 }
+
+namespace {
+
+constexpr int kWorkContentCol = 1;
 
 QString workContentList(DocSlot& doc, qint64 id) {
   if (!doc.dedb.isOpen()) return {};

@@ -12,6 +12,10 @@ namespace ostrel::sheet {
 
 class SheetGrid;
 
+// The library code of the bill item a row belongs to: its own for a bill or section item, else the
+// nearest such row above it; empty when there is none.
+QString billCode(const DocSlot& doc, qint64 id);
+
 // The units offered wherever a unit is edited, each followed by "|".
 QString unitChoices();
 

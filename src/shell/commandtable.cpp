@@ -39,7 +39,7 @@ QList<Band> makeBands() {
   bands.append({QStringLiteral("popsort"), QStringLiteral("排序"), K::Menu,
                 {t("misort1", "自动产生章节行"), t("misort2", "删除自动章节行")}});
   bands.append({QStringLiteral("popde"), QStringLiteral("子目处理"), K::Menu,
-                {t("miEdezh", "多条定额组合"), t("miEqx", "还原定额"), t("miEzdj", "子目设为暂定子目"), t("miEzcdl", "主材设备分离"),
+                {t("miEdezh", "多条定额组合"), t("miExgde", "选择相关定额"), t("miExgzc", "选择相关主材"), t("miEqx", "还原定额"), t("miEzdj", "子目设为暂定子目"), t("miEzcdl", "主材设备分离"),
                  t("miEhb", "合并相同定额编号"), t("miEdw", "定额单位->1个单位"),
                  t("miEbcde", "补充为定额或材料", "补充定额")}});
   bands.append({QStringLiteral("popdw"), QStringLiteral("定位书签"), K::Menu,

@@ -124,8 +124,33 @@ TEST_F(AggregateSwapTest, OtherRecordsOfTheRowStayAndTheSwapRecordIsReplaced) {
   for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT lb, nr FROM hsb WHERE id = 4 ORDER BY lb, nr"))) {
     records << r[0].toString() + QLatin1Char(':') + r[1].toString();
   }
-  EXPECT_EQ(records, (QStringList{QStringLiteral("0:a|17\\"), QStringLiteral("1:1832\\C25水泥混凝土\\m3\\194.84"), QStringLiteral("1:k1|选项\\"),
-                                  QStringLiteral("4:2|1.2\\")}));
+  EXPECT_EQ(records, (QStringList{QStringLiteral("0:a|17\\"), QStringLiteral("1:k1|选项\\1832\\C25水泥混凝土\\m3\\194.84"),
+                                  QStringLiteral("4:2|1.2\\")}))
+      << "one kind-1 record: the options kept, the swap replaced";
+}
+
+TEST_F(AggregateSwapTest, ATickedOptionAndTheSwapShareTheRowsOneKindOneRecord) {
+  swapAggregates(doc_, QStringLiteral("碎石"), QStringLiteral("卵石"));
+  ConversionSetup s = loadConversion(doc_, 4);
+  auto ticked = std::find_if(s.options.begin(), s.options.end(), [](const OptionRule& o) { return o.name == QStringLiteral("在水中施工时"); });
+  ASSERT_NE(ticked, s.options.end());
+  ticked->ticked = true;
+  ASSERT_TRUE(applyConversion(doc_, s).applied);
+  const auto kindOne = [this] {
+    QStringList nr;
+    for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT nr FROM hsb WHERE id = 4 AND lb = 1"))) nr << r[0].toString();
+    return nr;
+  };
+  ASSERT_EQ(kindOne().size(), 1);
+  EXPECT_TRUE(kindOne()[0].endsWith(QStringLiteral("|在水中施工时\\1822\\C25水泥混凝土\\m3\\179.77"))) << kindOne()[0].toStdString();
+  // The next conversion finds the option ticked and keeps the pebble mix; the next swap keeps the option.
+  ConversionSetup again = loadConversion(doc_, 4);
+  EXPECT_TRUE(std::any_of(again.options.begin(), again.options.end(), [](const OptionRule& o) { return o.ticked; }));
+  ASSERT_TRUE(applyConversion(doc_, again).applied);
+  EXPECT_TRUE(line(4, QStringLiteral("1822")));
+  swapAggregates(doc_, QStringLiteral("卵石"), QStringLiteral("细砂"));
+  ASSERT_EQ(kindOne().size(), 1);
+  EXPECT_TRUE(kindOne()[0].contains(QStringLiteral("|在水中施工时\\1832\\"))) << kindOne()[0].toStdString();
 }
 
 TEST_F(AggregateSwapTest, NothingToSwapChangesNothing) {

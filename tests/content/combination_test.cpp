@@ -2,6 +2,7 @@
 // shipped sample library's quotas, and writing the combined content into a row.
 
 #include "content/combination.h"
+#include "library/quotalibrary.h"
 
 #include "contentfixture.h"
 
@@ -111,6 +112,17 @@ TEST_F(CombinationTest, SavingReplacesTheRowsLines) {
   saveCombination(doc_, 4, QString(), c);
   saveCombination(doc_, 4, QStringLiteral("2-1-7-5"), Combination());
   EXPECT_EQ(lines(4).size(), 6u);
+}
+
+TEST_F(CombinationTest, AResourceTableWithoutTheFlagColumnFlagsEveryLine) {
+  const library::QuotaLibrary lib(doc_.dedb);
+  const QString table = store::quoteIdentifier(lib.realTable(doc_.cjtable));
+  doc_.dedb.executeScript(QStringLiteral("CREATE TABLE kept AS SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb FROM %1; DROP TABLE %1; "
+                                         "ALTER TABLE kept RENAME TO %1;").arg(table));
+  const Combination c = combine(doc_, QStringLiteral("2-1-7-5+2-1-7-6*2"), QStringLiteral("2-1-7-5"));
+  saveCombination(doc_, 4, QStringLiteral("2-1-7-5"), c);
+  EXPECT_EQ(lines(4).size(), 6u);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = 4 AND sc <> 0")).toInt(), 6);
 }
 
 TEST(CombinationBoxes, AuxiliaryNumbersAreComparedWhole) {

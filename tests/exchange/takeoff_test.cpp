@@ -3,7 +3,11 @@
 
 #include "exchange/takeoff.h"
 
+#include "exchange/accesssql.h"
+
 #include "calc/engine.h"
+#include "content/rowfill.h"
+#include "library/billrules.h"
 #include "exchange/importfixture.h"
 #include "store/values.h"
 
@@ -135,6 +139,43 @@ TEST(RebarRules, ReadTheirTablesAndNothingElse) {
   EXPECT_FALSE(QFileInfo::exists(attached));
 }
 
+// Rules written as whole queries of some columns, or in Access SQL, read the field the position
+// names in the table; a rule that cannot run is named.
+TEST(RebarRules, WholeQueriesAndAccessSqlYieldTheirRows) {
+  QTemporaryDir dir;
+  const QString rebar = dir.filePath(QStringLiteral("c.ggj"));
+  store::Database::open(rebar, {}, store::OpenMode::Create)
+      .executeScript(QStringLiteral("CREATE TABLE 钢筋 (编号 TEXT, 级别 TEXT, 直径 REAL, 重量 REAL);"
+                                    "INSERT INTO 钢筋 VALUES ('1', 'HRB400', 12, 1.5), ('2', 'HRB400', 16, 2.25), ('3', 'HPB300', 8, 0.7);"));
+  struct Case {
+    const char* rule;
+    double quantity;  // -1: the rule cannot run
+  };
+  // Items holding commas are quoted, as the configuration's sequential items require.
+  const std::vector<Case> cases{
+      {"\"4-6-3\\select 编号, 重量 from 钢筋 where 直径>=12\\3\"", 3.75},
+      {"4-6-3\\SELECT * FROM [钢筋] WHERE 级别 Like 'HRB*'\\3", 3.75},
+      {"4-6-3\\where 级别 = 'HPB' & '300' and True\\3", 0.7},
+      {"\"4-6-3\\select DistinctRow 编号, 重量 from 钢筋 where Len(级别) = 6 and Mid(级别, 1, 3) = 'HRB'\\3\"", 3.75},
+      {"4-6-3\\where 直径 >>= 12\\3", -1},
+  };
+  for (const Case& c : cases) {
+    const QString config = QStringLiteral("钢筋算量文件|*.ggj\n#.ggj\n\n@钢筋\n") + QString::fromUtf8(c.rule) + QLatin1Char('\n');
+    QStringList failed;
+    const auto lines = rebarDatabaseLines(rebar, {}, rebarConfig(config, rebar), &failed);
+    if (c.quantity < 0) {
+      EXPECT_TRUE(lines.empty()) << c.rule;
+      EXPECT_EQ(failed, QStringList{QStringLiteral("4-6-3\\where 直径 >>= 12")}) << c.rule;
+      continue;
+    }
+    EXPECT_TRUE(failed.isEmpty()) << c.rule;
+    ASSERT_EQ(lines.size(), 1u) << c.rule;
+    EXPECT_DOUBLE_EQ(lines[0].quantity, c.quantity) << c.rule;
+  }
+  EXPECT_EQ(sqliteFromAccess(QStringLiteral("where mc = \"a'b\" & [x y] and n Like \"C?5*\" and \"*\" = '*'")),
+            QStringLiteral("where mc = 'a''b' || [x y] and n Like 'C_5%' ESCAPE '\\' and '*' = '*'"));
+}
+
 namespace {
 
 // A takeoff database of the budget library: a total row, a chapter with a 12-character code, an
@@ -220,4 +261,47 @@ TEST_F(TakeoffTest, ARelatedQuotaTakesTheTakeoffQuantity) {
   // Right below its sub-item, under the same item.
   EXPECT_EQ(field(inserted, "sybh"), field(sub, "sybh"));
   EXPECT_EQ(field(inserted, "syid").toInt(), field(sub, "syid").toInt() + 1);
+}
+
+// 选择相关主材: the chosen materials below the sub-item in place of its own line of the material,
+// the first with the bill quantity times the quota's consumption per unit of the row, then the
+// quotas the tag names (when its rest holds a "\"), each with the bill quantity in its unit.
+TEST_F(TakeoffTest, ChosenMainMaterialsAndQuotasFollowTheSubItem) {
+  ASSERT_TRUE(Compute::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
+  const qint64 parent = field(4, "sybh").toLongLong();
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', gcl = 500 WHERE id = ?"), {parent});
+  ASSERT_TRUE(doc_.gcdb.queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = 4 AND cjid = '651'")));
+  const std::vector<qint64> ids =
+      insertMainMaterials(doc_, 4, QStringLiteral("651\\1-1-9-5\\1-1-11-9"), {QStringLiteral("832"), QStringLiteral("942")});
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_FALSE(doc_.gcdb.queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = 4 AND cjid = '651'")));
+  EXPECT_EQ(field(ids[0], "debh").toString(), QStringLiteral("832"));
+  EXPECT_EQ(field(ids[0], "jsgs").toString(), QStringLiteral("500*0.86"));  // 8.6 per 10 m3
+  EXPECT_DOUBLE_EQ(field(ids[0], "gcl").toDouble(), 430);
+  EXPECT_EQ(field(ids[1], "debh").toString(), QStringLiteral("942"));
+  EXPECT_TRUE(field(ids[1], "jsgs").isNull()) << "only the first material takes the formula";
+  EXPECT_EQ(field(ids[2], "deh").toString(), QStringLiteral("1-1-9-5"));
+  EXPECT_EQ(field(ids[3], "jsgs").toString(), QStringLiteral("(500*1)/1000"));
+  EXPECT_DOUBLE_EQ(field(ids[3], "gcl").toDouble(), 0.5);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(field(ids[i], "sybh").toLongLong(), parent);
+    EXPECT_EQ(field(ids[i], "syid").toInt(), field(4, "syid").toInt() + 1 + int(i));
+  }
+  // A tag whose rest holds no "\" adds no quota.
+  EXPECT_EQ(insertMainMaterials(doc_, 4, QStringLiteral("651\\1-1-9-5"), {QStringLiteral("832")}).size(), 1u);
+}
+
+// The related quota inserted below a sub-item takes, as its work content, the work content under
+// which the row's bill item links the quota in the library.
+TEST_F(TakeoffTest, AnInsertedRelatedQuotaCarriesItsWorkContent) {
+  ASSERT_TRUE(Compute::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
+  const qint64 parent = field(4, "sybh").toLongLong();
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', debh = 'Q-1' WHERE id = ?"), {parent});
+  library::BillRules rules{library::QuotaLibrary(doc_.dedb)};
+  const qint64 item = rules.addItem(QString(), QStringLiteral("Q-1"), QStringLiteral("承台"), QStringLiteral("m3"));
+  rules.addWorkContent(item, QStringLiteral("浇筑"));
+  const qint64 mixing = rules.addWorkContent(item, QStringLiteral("混凝土拌和运输"));
+  rules.addLinks(rules.addProcess(mixing, QStringLiteral("运输")), {QStringLiteral("1-1-11-9")});
+  EXPECT_EQ(field(insertRelated(doc_, 4, QStringLiteral("1-1-11-9")), "nr").toString(), QStringLiteral("混凝土拌和运输"));
+  EXPECT_TRUE(field(insertRelated(doc_, 4, QStringLiteral("1-1-9-5")), "nr").toString().isEmpty()) << "a quota the guide does not link";
 }

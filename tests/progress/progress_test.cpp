@@ -41,6 +41,10 @@ TEST(PeriodNames, FromStartDateCountAndUnit) {
       {"2016年03月", 2, "月", {"16年03月", "16年4月"}},
       {"2009年12月", 2, "月", {"09年12月", "10年1月"}},
       {"2016年3月", 0, "期", {"1期"}},
+      {"2016-3-1", 3, "月", {"16年3月", "16年4月", "16年5月"}},
+      {"2016/03", 2, "月", {"16年03月", "16年4月"}},
+      {"2016.8.1", 2, "季度", {"16年3季度", "16年4季度"}},
+      {"2016-13-1", 1, "月", {"16年1月"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(periodNames(QString::fromUtf8(c.start), c.count, QString::fromUtf8(c.unit), 2026), c.names) << c.start;
@@ -214,6 +218,14 @@ TEST(PeriodCost, AKeptCopyIsSavedWhereAskedAndNeverOverAFile) {
   EXPECT_EQ(t.file.period(1)->gq, 0);  // 工期修改 stores no cost
 }
 
+TEST(PeriodCost, ARowTheProgressFileLacksKeepsItsFullQuantity) {
+  ProgressFixture t;
+  // Row 4 (40 m × 30) came into the project after the division.
+  t.file.db().execute(QStringLiteral("delete from tjb where id=4"));
+  enterQuantity(t.file, 1, 3, 10.0);
+  EXPECT_DOUBLE_EQ(periodCost(t.file, 1, test::builtKeys().project, t.p.doc.program).total, 10 * 12.5 + 40 * 30);
+}
+
 TEST(PeriodCost, AMissingProjectFileIsReported) {
   ProgressFixture t;
   t.file.setProjectPath(t.p.folder() + QStringLiteral("/gone.qzgl"));
@@ -285,6 +297,20 @@ TEST(Chart, LabelsShowTheYearWhereItChanges) {
   EXPECT_EQ(periodLabels({"16年11月", "16年12月", "17年1月", "17年2月"}), (QStringList{"16年11月", "12月", "17年1月", "2月"}));
   EXPECT_TRUE(chartData({}, ChartBasis::Progress).labels.isEmpty());
   EXPECT_TRUE(chartData({}, ChartBasis::Progress).series[0].points.empty());
+}
+
+TEST(Chart, EveryListedKindIsDrawnThe3DKindsAsTheir2DCounterparts) {
+  const QStringList kinds = chartKinds();
+  ASSERT_EQ(kinds.size(), 12);
+  const std::vector<std::pair<int, int>> cases{{0, 1}, {1, 1}, {2, 3}, {3, 3}, {4, 5}, {5, 5}, {6, 7},
+                                               {7, 7}, {8, 9}, {9, 9}, {14, 14}, {16, 16}};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_TRUE(kinds[int(i)].startsWith(QString::number(cases[i].first) + QLatin1Char('-'))) << kinds[int(i)].toStdString();
+    EXPECT_EQ(drawnKind(cases[i].first), cases[i].second) << cases[i].first;
+  }
+  EXPECT_EQ(chartData({}, ChartBasis::Progress).title, QStringLiteral("累计进度分析"));
+  EXPECT_EQ(chartData({}, ChartBasis::Cost).title, QStringLiteral("累计成本分析"));
+  EXPECT_EQ(chartData({}, ChartBasis::Cost).valueTitle, QStringLiteral("金额(元)"));
 }
 
 }  // namespace

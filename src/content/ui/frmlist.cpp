@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,10 +16,24 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ostrel::content {
 
+namespace {
+
+// The choices of the last use: one dialog serves the program, so they carry over.
+RelatedFilter& remembered() {
+  static RelatedFilter filter;
+  return filter;
+}
+
+const QString kMainCaption = QStringLiteral("选择相关主材");
+
+}  // namespace
+
 Frmlist::Frmlist(DocSlot& doc, QWidget* parent)
-    : QDialog(parent), doc_(doc), search_(new QLineEdit), list_(new QListWidget), grade_(new QComboBox),
+    : QDialog(parent), doc_(doc), search_(new QLineEdit), list_(new QListWidget), list2_(new QListWidget), active_(list_), grade_(new QComboBox),
       mixer_(new QCheckBox(QStringLiteral("搅拌机"))), merge_(new QCheckBox(QStringLiteral("合并定额"))) {
   setFont(QFont(QStringLiteral("宋体"), 9));
   const char* kinds[] = {"普通混凝土", "商品混凝土", "水下混凝土"};
@@ -28,11 +43,14 @@ Frmlist::Frmlist(DocSlot& doc, QWidget* parent)
     options->addWidget(kinds_[size_t(k)]);
     connect(kinds_[size_t(k)], &QRadioButton::clicked, this, &Frmlist::xsxgde);
   }
-  kinds_[0]->setChecked(true);
+  const RelatedFilter& last = remembered();
+  kinds_[size_t(std::clamp(last.kind, 0, 2))]->setChecked(true);
   grade_->addItem(QString());
   for (const char* g : {"C10", "C15", "C20", "C25", "C30", "C35", "C40", "C45", "C50", "C55", "C60"}) grade_->addItem(QString::fromLatin1(g));
   connect(grade_, &QComboBox::activated, this, &Frmlist::xsxgde);
-  mixer_->setChecked(true);
+  grade_->setCurrentText(last.grade);
+  mixer_->setChecked(last.mixer);
+  merge_->setChecked(last.merge);
   connect(mixer_, &QCheckBox::clicked, this, &Frmlist::xsxgde);
   merge_->setToolTip(QStringLiteral("对定额子目合并"));
   options->addWidget(grade_);
@@ -43,13 +61,25 @@ Frmlist::Frmlist(DocSlot& doc, QWidget* parent)
   find->addWidget(new QLabel(QStringLiteral("查询名称：")));
   find->addWidget(search_);
   connect(search_, &QLineEdit::returnPressed, this, &Frmlist::findNext);
-  connect(list_, &QListWidget::itemActivated, this, &QDialog::accept);  // Enter or a double click
+  list2_->setObjectName(QStringLiteral("List1_1"));
+  list2_->setSelectionMode(QAbstractItemView::MultiSelection);
+  for (QListWidget* l : {list_, list2_}) {
+    l->installEventFilter(this);
+    connect(l, &QListWidget::itemActivated, this, [this, l](QListWidgetItem* item) {  // Enter or a double click
+      active_ = l;
+      if (l == list2_) item->setSelected(true);
+      accept();
+    });
+  }
+  auto* lists = new QHBoxLayout;
+  lists->addWidget(list_, 3);
+  lists->addWidget(list2_, 2);
 
   QDialogButtonBox* buttons = okCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(find);
-  layout->addWidget(list_);
+  layout->addLayout(lists);
   layout->addLayout(options);
   layout->addWidget(buttons);
   resize(560, 420);
@@ -59,6 +89,29 @@ Frmlist::Frmlist(DocSlot& doc, QWidget* parent)
 void Frmlist::setCaptionPart(const QString& part) {
   captionPart_ = part;
   xsxgde();
+}
+
+void Frmlist::setMainMaterials(const QString& tag, const QStringList& items) {
+  tag_ = tag;
+  list2_->clear();
+  list2_->addItems(items);
+  if (!items.isEmpty()) list2_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  setWindowTitle(kMainCaption);
+  active_ = list2_;
+  list2_->setFocus();
+}
+
+bool Frmlist::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && (watched == list_ || watched == list2_)) active_ = static_cast<QListWidget*>(watched);
+  return QDialog::eventFilter(watched, event);
+}
+
+void Frmlist::done(int result) {
+  int kind = 0;
+  for (int k = 0; k < 3; ++k)
+    if (kinds_[size_t(k)]->isChecked()) kind = k;
+  remembered() = {kind, grade_->currentText(), mixer_->isChecked(), merge_->isChecked()};
+  QDialog::done(result);
 }
 
 void Frmlist::xsxgde() {
@@ -77,26 +130,38 @@ void Frmlist::xsxgde() {
 void Frmlist::findNext() {
   const QString text = search_->text().trimmed();
   if (text.isEmpty()) return;
-  for (int r = list_->currentRow() + 1; r < list_->count(); ++r) {
-    if (list_->item(r)->text().contains(text)) {
-      list_->setCurrentRow(r);
+  QListWidget* l = activeList();
+  for (int r = l->currentRow() + 1; r < l->count(); ++r) {
+    if (l->item(r)->text().contains(text)) {
+      l->setCurrentRow(r);
       return;
     }
   }
 }
 
 void Frmlist::accept() {
-  const int row = list_->currentRow();
+  QListWidget* l = activeList();
+  const int row = l->currentRow();
+  const QString chosen = row >= 0 ? l->item(row)->text() : QString();
   QDialog::accept();
-  if (row < 0 || row >= int(quotas_.size()) || quotas_[size_t(row)].deh.isEmpty()) return;
-  const RelatedQuota chosen = quotas_[size_t(row)];
+  if (!chosen.contains(QLatin1Char('\\')) || chosen.section(QLatin1Char('\\'), 0, 0).isEmpty()) return;
   try {
+    if (windowTitle() == kMainCaption) {
+      // Every chosen item up to the current one.
+      QStringList codes;
+      for (int k = 0; k <= row; ++k)
+        if (l->item(k)->isSelected()) codes << l->item(k)->text().section(QLatin1Char('\\'), 0, 0);
+      if (mainMaterials) mainMaterials(tag_, codes);
+      return;
+    }
+    if (l != list_ || row >= int(quotas_.size())) return;
+    const RelatedQuota chosenQuota = quotas_[size_t(row)];
     if (merge_->isChecked()) {
       if (rowId_ == 0) return;
-      mergeRelated(doc_, rowId_, chosen, unitFactor_);
+      mergeRelated(doc_, rowId_, chosenQuota, unitFactor_);
       if (merged) merged(rowId_);
     } else if (insert) {
-      insert(chosen);
+      insert(chosenQuota);
     }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(parentWidget(), windowTitle(), e.message());

@@ -1,7 +1,9 @@
 #pragma once
 // The related-quota dialog (选择相关定额): the library's concrete quotas by kind, grade and mixing
 // method; OK merges the chosen quota into the current row (合并定额) or hands it to the caller to be
-// inserted below the row.
+// inserted below the row. In its main-material mode (选择相关主材) the second list offers materials
+// for the row's main material, several chosen at once, which OK hands to the caller. The kind,
+// grade and check boxes stay as the user left them for the next use (while the program runs).
 
 #include "content/relatedquotas.h"
 
@@ -34,10 +36,17 @@ class Frmlist : public QDialog {
   // The caption part of a caller ("选择相关定额[" + part + "]").
   void setCaptionPart(const QString& part);
 
+  // The main-material mode: caption 选择相关主材, the second list holding the materials offered
+  // ("code\name\unit") with the focus, tag the row's material code, optionally followed by "\"
+  // and quota numbers. OK hands the tag and the codes of the chosen materials to mainMaterials.
+  void setMainMaterials(const QString& tag, const QStringList& items);
+  std::function<void(const QString& tag, const QStringList& codes)> mainMaterials;
+
   // xsxgde: lists the quotas of the chosen kind, grade and mixer.
   void xsxgde();
 
   QListWidget* list() const { return list_; }
+  QListWidget* materialList() const { return list2_; }  // List1(1)
   QLineEdit* search() const { return search_; }
   QRadioButton* kindButton(int kind) const { return kinds_[size_t(kind)]; }
   QComboBox* grade() const { return grade_; }
@@ -45,9 +54,15 @@ class Frmlist : public QDialog {
   QCheckBox* mergeBox() const { return merge_; }   // Check1 合并定额
 
   void accept() override;
+  void done(int result) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void findNext();
+  // The list that last had the focus: OK and the search work on it.
+  QListWidget* activeList() const { return active_; }
 
   DocSlot& doc_;
   qint64 rowId_ = 0;
@@ -56,6 +71,9 @@ class Frmlist : public QDialog {
   std::vector<RelatedQuota> quotas_;
   QLineEdit* search_;
   QListWidget* list_;
+  QListWidget* list2_;
+  QListWidget* active_;
+  QString tag_;
   std::array<QRadioButton*, 3> kinds_{};
   QComboBox* grade_;
   QCheckBox* mixer_;

@@ -53,14 +53,13 @@ const char* const kLabels[Frmjdgl::kFieldCount] = {"进度名称:", "工程总�
                                                    "已收款:",   "应收款:",     "开始日期:", "完成日期:", "计划成本:",
                                                    "实际成本:", "文件名称:",   "进度说明:"};
 
-// Outline level and colour kind of a row by its kind text; level -1 leaves the row as it is.
-std::pair<int, int> levelOf(const QString& lb) {
-  if (lb == QStringLiteral("工程")) return {0, 0};
-  if (lb == QStringLiteral("分部")) return {1, 1};
-  if (lb == QStringLiteral("清单")) return {2, 2};
-  if (lb == QStringLiteral("子目") || lb == QStringLiteral("费用")) return {3, -1};
-  if (!lb.isEmpty()) return {4, -1};
-  return {-1, -1};
+// Row colour kind by the row's kind text: totals 0, chapters 1, items (清单 or 分项) 2; -1 for the
+// other rows, which keep the grid's colour.
+int colourOf(const QString& lb) {
+  if (lb == QStringLiteral("工程") || lb == QStringLiteral("合计")) return 0;
+  if (lb == QStringLiteral("分部")) return 1;
+  if (lb == QStringLiteral("清单") || lb == QStringLiteral("分项")) return 2;
+  return -1;
 }
 
 QString quantityText(std::optional<double> v) { return v ? numberText(*v) : QString(); }
@@ -455,23 +454,27 @@ void Frmjdgl::loadtjb() {
   vs1->setOutlineCol(1);
 
   const RowColours& colours = AppState::instance().rowcolor;
-  int lastUnit = -1;
+  const auto heading = [&](const QString& kind, const QString& name, int level) {
+    const int row = vs1->addRow({QString(), QString(), kind, name});
+    vs1->setRowData(row, 0);
+    Compute::setlevel(*vs1, row, level);
+    Compute::setcolor(*vs1, row, 1, cols - 1, 0, colours);
+  };
+  // Rows hang by their depth as on the estimate sheet, below a heading row for each unit project
+  // (when there are several) and for the self-procured material sheet.
+  const int unitLevel = units.size() > 1 ? 1 : 0;
+  int lastUnit = -1, lastSheet = -1;
   for (const ProgressRow& r : rows) {
-    if (r.sy != lastUnit && units.size() > 1) {
-      // Each unit project of the project starts with its own heading row.
-      const int heading = vs1->addRow({QString(), QString(), QStringLiteral("工程"), units.value(r.sy)});
-      vs1->setRowData(heading, 0);
-      Compute::setlevel(*vs1, heading, 0);
-      Compute::setcolor(*vs1, heading, 1, cols - 1, 0, colours);
-    }
+    if (r.sy != lastUnit && unitLevel > 0) heading(QStringLiteral("工程"), units.value(r.sy), 0);
+    if (r.bg == 10 && (r.sy != lastUnit || lastSheet != 10)) heading(QString(), QStringLiteral("自采材料"), unitLevel);
     lastUnit = r.sy;
+    lastSheet = r.bg;
     QStringList texts{QString(), r.deh, r.lb, r.mc, r.dw, r.gcl ? numberText(*r.gcl) : QString()};
     for (const auto& a : amounts) texts << (a.contains(r.id) ? numberText(a.value(r.id)) : QString());
     const int row = vs1->addRow(texts);
     vs1->setRowData(row, r.id);
-    const auto [level, colour] = levelOf(r.lb);
-    if (level >= 0) Compute::setlevel(*vs1, row, units.size() > 1 ? level + 1 : level);
-    if (colour >= 0) Compute::setcolor(*vs1, row, 1, cols - 1, colour, colours);
+    Compute::setlevel(*vs1, row, unitLevel + (r.bg == 10 ? 1 : 0) + std::max(r.lbid - 1, 0));
+    if (const int colour = colourOf(r.lb); colour >= 0) Compute::setcolor(*vs1, row, 1, cols - 1, colour, colours);
   }
   if (vs1->rows() >= 3) {
     vs1->setBackColor({1, 1, vs1->rows() - 1, 1}, winColor(0xC8FFFF));

@@ -3,6 +3,7 @@
 #include "store/values.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -20,7 +21,10 @@ Frmnewjd::Frmnewjd(QWidget* parent) : QDialog(parent) {
   Combo1 = new QComboBox(this);
   Combo1->setObjectName(QStringLiteral("Combo1"));
   Combo1->addItems({QStringLiteral("月"), QStringLiteral("期"), QStringLiteral("季度")});
-  Text1_1 = new QLineEdit(QStringLiteral("年月日"), this);
+  // The start date is offered as today, written the way the periods are named from it; "年月日"
+  // stays as the hint of an emptied field.
+  Text1_1 = new QLineEdit(QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")), this);
+  Text1_1->setPlaceholderText(QStringLiteral("年月日"));
   Text1_1->setObjectName(QStringLiteral("Text1_1"));
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("工期划分(阶段数)"), Text1_0);

@@ -5,6 +5,8 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
@@ -45,14 +47,17 @@ ProgressChart::ProgressChart(QWidget* parent) : QChartView(parent) {
 void ProgressChart::draw(const ChartData& data, const QString& kind) {
   data_ = data;
   code_ = codeOf(kind);
+  const int drawn = drawnKind(code_);
   QChart* c = chart();
+  c->setTitle(data.title);
+  c->legend()->setVisible(true);
   c->removeAllSeries();
   for (QAbstractAxis* axis : c->axes()) {
     c->removeAxis(axis);
     delete axis;
   }
 
-  if (code_ == Pie) {
+  if (drawn == Pie) {
     auto* pie = new QPieSeries;
     for (const ChartSeries& s : data.series) {
       std::optional<double> last;
@@ -70,6 +75,8 @@ void ProgressChart::draw(const ChartData& data, const QString& kind) {
   y->setRange(data.axisMin, data.axisMax > data.axisMin ? data.axisMax * 1.05 : data.axisMin + 1);
   y->applyNiceNumbers();
   y->setLabelFormat(QStringLiteral("%.0f"));
+  x->setTitleText(data.periodTitle);
+  y->setTitleText(data.valueTitle);
   c->addAxis(x, Qt::AlignBottom);
   c->addAxis(y, Qt::AlignLeft);
 
@@ -78,10 +85,10 @@ void ProgressChart::draw(const ChartData& data, const QString& kind) {
     series->attachAxis(x);
     series->attachAxis(y);
   };
-  if (code_ == Bars || code_ == Combined) {
+  if (drawn == Bars || drawn == Combined) {
     auto* bars = new QBarSeries;
     for (size_t s = 0; s < data.series.size(); ++s) {
-      if (code_ == Combined && s > 0) break;
+      if (drawn == Combined && s > 0) break;
       auto* set = new QBarSet(data.series[s].name);
       for (const auto& p : data.series[s].points) *set << p.value_or(0);
       bars->append(set);
@@ -90,13 +97,13 @@ void ProgressChart::draw(const ChartData& data, const QString& kind) {
   }
   for (size_t s = 0; s < data.series.size(); ++s) {
     const ChartSeries& series = data.series[s];
-    if (code_ == Bars || (code_ == Combined && s == 0)) continue;
-    if (code_ == Points) {
+    if (drawn == Bars || (drawn == Combined && s == 0)) continue;
+    if (drawn == Points) {
       auto* points = new QScatterSeries;
       points->setName(series.name);
       fill(points, series, false);
       attach(points);
-    } else if (code_ == Areas) {
+    } else if (drawn == Areas) {
       auto* upper = new QLineSeries;
       fill(upper, series, false);
       auto* area = new QAreaSeries(upper);
@@ -106,7 +113,7 @@ void ProgressChart::draw(const ChartData& data, const QString& kind) {
     } else {
       auto* line = new QLineSeries;
       line->setName(series.name);
-      fill(line, series, code_ == Steps);
+      fill(line, series, drawn == Steps);
       line->setPointsVisible(true);
       attach(line);
     }
@@ -114,6 +121,10 @@ void ProgressChart::draw(const ChartData& data, const QString& kind) {
 }
 
 bool ProgressChart::save(const QString& path) {
+  // The chart lays its legend and axes out, and lets the items of removed axes go, only when events
+  // are processed; a picture taken right after drawing waits for both.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
     QPdfWriter pdf(path);
     pdf.setPageOrientation(QPageLayout::Landscape);

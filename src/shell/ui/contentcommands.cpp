@@ -3,16 +3,21 @@
 // ancestors and the unit's totals, the sheet row redrawn and the lower pane refreshed; 统一集料
 // (the uniform aggregate swap of the project file), 统一调整工程量 (the quantities of the active
 // sheet) and 主材设备分离 (the main material of the current sub-item as rows of its own), each one
-// transaction and one undo step.
+// transaction and one undo step; 选择相关定额 and 选择相关主材 (the related-quota dialog on the
+// current sub-item, the related quota merged into it or inserted below it, or chosen materials for
+// its main material inserted below it, the unit recalculated).
 
 #include "shell/ui/mdiform1.h"
 
+#include "base/compute.h"
 #include "content/contentsnapshot.h"
 #include "content/quantityadjust.h"
 #include "content/ui/forhs.h"
 #include "content/ui/frmdezh.h"
 #include "content/ui/frmjl.h"
+#include "content/ui/frmlist.h"
 #include "content/ui/frmtzgcl.h"
+#include "exchange/takeoff.h"
 #include "sheet/adjusttargets.h"
 #include "sheet/delrow.h"
 #include "sheet/mainmaterialsplit.h"
@@ -188,9 +193,51 @@ void mainMaterialSplitCommand(MDIForm1& w) {
   if (Fortb* window = currentWindow(w); window && window->editing()) window->editing()->refreshPane();
 }
 
+// 选择相关定额 (mainMaterial false) or 选择相关主材 on the current sub-item of the current sheet.
+void relatedCommand(MDIForm1& w, bool mainMaterial) {
+  const std::optional<CurrentRow> r = currentRow(w);
+  sheet::EstimateSheetView* view = currentSheet(w);
+  if (!r || !view || view != r->view) return;
+  sheet::SheetGrid& s = view->sheet();
+  const int row = s.grid().row();
+  if (row < sheet::kFirstDataRow || s.kind(row) != QStringLiteral("子目") || s.rowId(row) != r->id) {
+    QMessageBox::information(view, title(), QStringLiteral("请选择一条定额子目！"));
+    return;
+  }
+  DocSlot& doc = view->doc();
+  const qint64 id = r->id;
+  const int bg = s.bg();
+  const auto rebuilt = [r, bg] {
+    r->window->settjb();
+    r->window->recalculateUnit(bg);
+  };
+  content::Frmlist dialog(doc, &w);
+  dialog.setRow(id, Compute::dwxs(doc.gcdb.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString()));
+  if (mainMaterial) {
+    const std::optional<content::RowMaterial> m = content::rowMainMaterial(doc, id);
+    if (!m) {
+      QMessageBox::information(view, title(), QStringLiteral("当前子目没有主材！"));
+      return;
+    }
+    dialog.setMainMaterials(m->cjid, content::relatedMaterials(doc, m->mc));
+    dialog.mainMaterials = [&doc, id, rebuilt](const QString& tag, const QStringList& codes) {
+      if (!codes.isEmpty() && !exchange::insertMainMaterials(doc, id, tag, codes).empty()) rebuilt();
+    };
+  } else {
+    dialog.merged = [r](qint64 merged) { recalculate(*r, merged); };
+    dialog.insert = [&doc, id, rebuilt](const content::RelatedQuota& quota) {
+      if (exchange::insertRelated(doc, id, quota.deh) != 0) rebuilt();
+    };
+  }
+  dialog.exec();
+  if (r->window->editing()) r->window->editing()->refreshPane();
+}
+
 }  // namespace
 
 void registerContentCommands(MDIForm1& w) {
+  w.registerCommand(QStringLiteral("miExgde"), [&w] { relatedCommand(w, false); });
+  w.registerCommand(QStringLiteral("miExgzc"), [&w] { relatedCommand(w, true); });
   w.registerCommand(QStringLiteral("miEtzgcl"), [&w] { quantityAdjustCommand(w); });
   w.registerCommand(QStringLiteral("miEjl"), [&w] { aggregateSwapCommand(w); });
   w.registerCommand(QStringLiteral("miEzcdl"), [&w] { mainMaterialSplitCommand(w); });

@@ -144,7 +144,11 @@ void drgj(MDIForm1& w, const QString& path) {
   const exchange::RebarConfig config = exchange::rebarConfig(rebarConfigText(doc), path);
   if (config.rules.empty()) return;
   if (const std::optional<QString> password = rebarPassword(w, config.keyName, path)) {
-    addLines(w, *window, exchange::rebarDatabaseLines(path, *password, config), false);
+    QStringList failed;
+    const std::vector<exchange::TakeoffLine> lines = exchange::rebarDatabaseLines(path, *password, config, &failed);
+    if (!failed.isEmpty())
+      QMessageBox::warning(&w, title(), QStringLiteral("以下钢筋配置规则不能执行，未导入：\n") + failed.join(QLatin1Char('\n')));
+    addLines(w, *window, lines, false);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "content/ui/forhs.h"
 #include "content/ui/frmdezh.h"
+#include "content/ui/frmlist.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/ui/sheetwindow.h"
 #include "store/values.h"
@@ -13,6 +14,7 @@
 #include "support/modal.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -49,6 +51,7 @@ class ForhsTest : public QObject, test::SheetWindow {
   void aHaulQuotaTypedOpensTheConversionWithFourExtraSteps();
   void aConcreteGradeSwapAndAnOptionAreRestoredOnReopening();
   void twoQuotasCombinedIntoOneRow();
+  void mainMaterialsChosenFromTheSubItemMenu();
 
  private:
   // A chapter, a section item and a sub-item inserted by the insert tools; answers the sub-item's row.
@@ -199,6 +202,37 @@ void ForhsTest::twoQuotasCombinedIntoOneRow() {
   QTRY_VERIFY(shown);
   QTRY_COMPARE(shl(id, "1381"), 14.43);
   QCOMPARE(val(field("jxf", id)), 6167.81);  // (11.51 + 2 × 1.46) × 427.43
+}
+
+// 子目处理 → 选择相关主材 on a foundation whose 铁件 is a main material: two iron parts of the
+// library chosen, each a material row below the sub-item, the first with the quota's consumption.
+void ForhsTest::mainMaterialsChosenFromTheSubItemMenu() {
+  const int sub = buildSkeleton();
+  test::whenModal<content::Forhs>(this, [](content::Forhs* dialog) { clickButton(dialog, QStringLiteral("取消")); });
+  typeQuota(sub, QStringLiteral("4-6-1-6"));
+  const qint64 id = rowId(sub);
+  QTRY_VERIFY(field("debh", id) == QStringLiteral("4-6-1-6"));
+  db().execute(QStringLiteral("UPDATE hlb SET cjlb = 5 WHERE id = ? AND cjid = '651'"), {id});
+  state().slot(slot).dedb.execute(QStringLiteral("INSERT INTO CJB (cjid, mc, dw, dedj, scdj, cjlb) VALUES ('T1', '铁件 预埋', 'kg', 5, 6, 2), "
+                                                 "('T2', '铁件 螺栓', 'kg', 7, 8, 2)"));
+  clickCell(sub, kCodeCol);
+  bool shown = false;
+  test::whenModal<content::Frmlist>(this, [&shown](content::Frmlist* dialog) {
+    shown = true;
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("选择相关主材"));
+    QListWidget* list = dialog->materialList();
+    QCOMPARE(list->item(0)->text(), QStringLiteral("T1\\铁件 预埋\\kg"));
+    for (int r : {0, 1}) QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(r)).center());
+    QTest::keyClick(list, Qt::Key_Return);
+  });
+  main->dispatch(QStringLiteral("miExgzc"));
+  QTRY_VERIFY(shown);
+  QTRY_COMPARE(grid().text(sub + 1, kCodeCol), QStringLiteral("T1"));
+  QCOMPARE(grid().text(sub + 2, kCodeCol), QStringLiteral("T2"));
+  const qint64 first = rowId(sub + 1);
+  QCOMPARE(field("jsgs", first), QStringLiteral("1*0.86"));  // no bill item above: Q = 1; 8.6 per 10 m3
+  QCOMPARE(number("gcl", first), 0.86);
+  QVERIFY(!db().queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = '651'"), {id}));
 }
 
 QTEST_MAIN(ForhsTest)

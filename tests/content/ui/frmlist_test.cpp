@@ -1,5 +1,6 @@
 // The related-quota dialog: the list follows the kind, grade and mixer choices, the search box finds
-// the next matching item, and OK with 合并定额 ticked merges the chosen quota into the row.
+// the next matching item, and OK with 合并定额 ticked merges the chosen quota into the row; the
+// choices stay for the next use; the main-material mode hands the chosen materials over.
 
 #include "content/rowfill.h"
 #include "content/ui/frmlist.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace ostrel;
@@ -24,6 +26,7 @@ class FrmlistTest : public QObject {
   void init();
   void cleanup();
   void theListFollowsTheChoicesAndOkMerges();
+  void choicesStayAndTheMainMaterialModeHandsTheChosenOver();
 
  private:
   std::unique_ptr<test::TestHome> home_;
@@ -77,6 +80,52 @@ void FrmlistTest::theListFollowsTheChoicesAndOkMerges() {
   const double own = doc_.dedb.scalar(QStringLiteral("SELECT sl FROM decjb WHERE deh = '4-6-1-6' AND cjid = '1'")).toDouble();
   QCOMPARE(labour, own + 1.02 * 0.5);
   QVERIFY(!doc_.gcdb.queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = 4 AND cjid = '含量C30'")));
+}
+
+void FrmlistTest::choicesStayAndTheMainMaterialModeHandsTheChosenOver() {
+  {
+    content::Frmlist first(doc_);
+    first.kindButton(1)->click();
+    first.grade()->setCurrentText(QStringLiteral("C30"));
+    first.mixer()->setChecked(false);
+    first.mergeBox()->setChecked(false);
+    first.reject();
+  }
+  content::Frmlist dialog(doc_);
+  QVERIFY(dialog.kindButton(1)->isChecked());
+  QCOMPARE(dialog.grade()->currentText(), QStringLiteral("C30"));
+  QVERIFY(!dialog.mixer()->isChecked());
+  QVERIFY(!dialog.mergeBox()->isChecked());
+
+  QVERIFY(Compute::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
+  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET cjlb = 5 WHERE id = 4 AND cjid = '651'"));  // 铁件 as the main material
+  const std::optional<content::RowMaterial> m = content::rowMainMaterial(doc_, 4);
+  QVERIFY(m);
+  QCOMPARE(m->cjid, QStringLiteral("651"));
+  doc_.dedb.execute(QStringLiteral("INSERT INTO CJB (cjid, mc, dw, dedj, cjlb) VALUES ('T1', ? || ' Φ8', 'kg', 5, 2), ('T2', ? || ' Φ10', 'kg', 5, 2)"),
+                    {m->mc.section(QLatin1Char(' '), 0, 0), m->mc.section(QLatin1Char(' '), 0, 0)});
+  const QStringList items = content::relatedMaterials(doc_, m->mc);
+  QVERIFY(items.size() >= 2);
+  dialog.show();
+  dialog.setMainMaterials(m->cjid, items);
+  QCOMPARE(dialog.windowTitle(), QStringLiteral("选择相关主材"));
+  QString tag;
+  QStringList codes;
+  dialog.mainMaterials = [&](const QString& t, const QStringList& c) {
+    tag = t;
+    codes = c;
+  };
+  // Two materials chosen with the mouse, the second one current; Enter takes them.
+  const int t1 = int(items.indexOf(QRegularExpression(QStringLiteral("^T1\\\\.*"))));
+  const int t2 = int(items.indexOf(QRegularExpression(QStringLiteral("^T2\\\\.*"))));
+  QVERIFY(t1 >= 0 && t2 > t1);
+  QListWidget* list = dialog.materialList();
+  for (int r : {t1, t2})
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(r)).center());
+  QCOMPARE(list->currentRow(), t2);
+  QTest::keyClick(list, Qt::Key_Return);
+  QCOMPARE(tag, QStringLiteral("651"));
+  QCOMPARE(codes, (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
 }
 
 QTEST_MAIN(FrmlistTest)

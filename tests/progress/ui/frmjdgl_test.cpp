@@ -19,7 +19,10 @@
 #include "support/testhome.h"
 
 #include <QAction>
+#include <QBarSeries>
+#include <QChart>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -43,6 +46,7 @@ class FrmjdglTest : public QObject {
   void managerFollowsMarch();
   void existingProgressFileIsKept();
   void hostileCoefficientIsRefused();
+  void rowsHangByTheirDepth();
 
  private:
   QString text(int field) const { return static_cast<QLineEdit*>(w->Text1[size_t(field)])->text(); }
@@ -63,6 +67,7 @@ class FrmjdglTest : public QObject {
     test::whenModal<Frmnewjd>(this, [](Frmnewjd* d) {
       test::typeText(d->Text1_0, QStringLiteral("3"));
       d->Combo1->setCurrentText(QStringLiteral("月"));
+      QCOMPARE(d->Text1_1->text(), QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")));
       d->Text1_1->clear();
       test::typeText(d->Text1_1, QStringLiteral("2016年3月1日"));
       QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdex_1")), Qt::LeftButton);
@@ -170,6 +175,15 @@ void FrmjdglTest::managerFollowsMarch() {
   QCOMPARE(w->MSChart1->data().series.size(), size_t(5));
   w->Combo1->setCurrentText(QStringLiteral("14-2D饼形图"));
   QCOMPARE(w->MSChart1->kindCode(), 14);
+  // A 3D kind is drawn as its 2D counterpart, with the chart's title, legend and axis titles.
+  w->Combo1->setCurrentText(QStringLiteral("0-3D柱形图"));
+  QCOMPARE(w->MSChart1->kindCode(), 0);
+  QChart* chart = w->MSChart1->chart();
+  QVERIFY(!chart->series().isEmpty() && qobject_cast<QBarSeries*>(chart->series().first()));
+  QCOMPARE(chart->title(), QStringLiteral("累计成本分析"));
+  QVERIFY(chart->legend()->isVisible());
+  QCOMPARE(chart->axes(Qt::Vertical).first()->titleText(), QStringLiteral("金额(元)"));
+  QCOMPARE(chart->axes(Qt::Horizontal).first()->titleText(), QStringLiteral("工期"));
   w->Combo1->setCurrentText(QStringLiteral("3-2D线形图"));
 
   QTest::mouseClick(w->Command1[7], Qt::LeftButton);
@@ -208,6 +222,26 @@ void FrmjdglTest::hostileCoefficientIsRefused() {
   QCOMPARE(quantity(w->file(), 2, 3), std::optional<double>(30));
   QCOMPARE(quantity(w->file(), 2, 4), std::optional<double>(12));
   QCOMPARE(w->file().db().scalar(QStringLiteral("select count(*) from tjb")).toInt(), 7);
+}
+
+void FrmjdglTest::rowsHangByTheirDepth() {
+  // Two 分项 of the 路基 chapter with a 子目 each, and a row of the self-procured material sheet.
+  w->file().db().execute(QStringLiteral(
+      "insert into tjb (id, sy, bg, syid, zj, lbid, lb, mc) values "
+      "(21, 2, 1, 21, '100', 3, '分项', '路基填方'), (22, 2, 1, 22, '100', 4, '子目', '填土'), "
+      "(23, 2, 1, 23, '100', 3, '分项', '路基挖方'), (24, 2, 1, 24, '100', 4, '子目', '挖土'), "
+      "(25, 2, 10, 1, '', 1, '材料', '碎石')"));
+  QTest::mouseClick(w->Option2[0], Qt::LeftButton);
+  QTest::mouseClick(w->Option2[1], Qt::LeftButton);
+  const auto parentName = [this](qint64 id) {
+    const int row = w->vs1->findRowData(id);
+    return row > 0 ? w->vs1->text(w->vs1->parentRow(row), 3) : QString();
+  };
+  QCOMPARE(parentName(23), QStringLiteral("土方"));
+  QCOMPARE(parentName(24), QStringLiteral("路基挖方"));
+  QCOMPARE(parentName(25), QStringLiteral("自采材料"));
+  QCOMPARE(w->vs1->text(w->vs1->parentRow(w->vs1->findRowData(25) - 1), 3), QStringLiteral("路基"));
+  w->file().db().execute(QStringLiteral("delete from tjb where id > 20"));
 }
 
 QTEST_MAIN(FrmjdglTest)
