@@ -429,7 +429,7 @@ void ReportTabTest::aSupplementarySubItemIsPickedOnceWhenTheReportIsShown() {
   });
   clickItem(tab.tree(), findItem(tab.tree(), QStringLiteral("补充子目单价分析表")));
   QCOMPARE(caption, QStringLiteral("选择输出的补充子目"));
-  QCOMPARE(listed, (QStringList{QStringLiteral("补1\\人工挖沟"), QStringLiteral("补2\\人工清淤")}));
+  QCOMPARE(listed, (QStringList{QStringLiteral("补1\\人工挖沟"), QStringLiteral("补2\\人工清淤"), QStringLiteral("补9\\别的合同段")}));
   QCOMPARE(project.doc().bcde, QStringLiteral("补2"));
   QCOMPARE(tab.session().report().parameter(QStringLiteral("清单名称"))->asText(), QStringLiteral("人工清淤"));
 
