@@ -98,12 +98,18 @@ bool isResourceList(const QString& source) {
   return source.contains(QStringLiteral("rcjsl")) && !(source.contains(QStringLiteral("cjb")) && source.contains(QStringLiteral("rcjsl.shl")));
 }
 
+bool chosenSubItem(const DocSlot& doc) { return doc.bbbz == -1 && !doc.bcde.isEmpty(); }
+
 void prepareResourceLists(report::ScratchTables& scratch, const DocSlot& doc) {
   if (!scratch.make(QStringLiteral("rcjsl")) || !scratch.make(QStringLiteral("rcjsl1"))) return;
   const store::Database& db = doc.gcdb;
-  db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb t WHERE sy = ? "
-                            "AND EXISTS (SELECT 1 FROM main.hlb WHERE hlb.id = t.id)"),
-             {doc.dqsy});
+  if (chosenSubItem(doc)) {
+    db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE deh = ?"), {doc.bcde});
+  } else {
+    db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb t WHERE sy = ? "
+                              "AND EXISTS (SELECT 1 FROM main.hlb WHERE hlb.id = t.id)"),
+               {doc.dqsy});
+  }
   db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
                             "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
   if (!doc.xtcs[kWithManagementFee]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
@@ -120,7 +126,16 @@ int sortResources(FeedState& s) {
     }
     s.table.sortRows(seq);
   }
-  const int first = s.doc.xtcs[kWithSubItems] ? subItems(s) : 1;
+  const bool chosen = chosenSubItem(s.doc);
+  const int first = s.doc.xtcs[kWithSubItems] && !chosen ? subItems(s) : 1;
+  if (chosen && s.doc.bbje != 0) {
+    // The chosen sub-item's list is per unit of it, as its report shows it.
+    for (int row = first; row <= s.table.lastRow(); ++row) {
+      for (const QString& column : {kQty, kQuota, kMarket}) {
+        if (s.has(column)) s.put(row, column, numberText(val(s.get(row, column)) / s.doc.bbje));
+      }
+    }
+  }
   if (s.doc.xtcs[kWithManagementFee]) managementFee(s, first);
   return first;
 }

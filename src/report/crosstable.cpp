@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <array>
+#include <utility>
 
 namespace ostrel::report {
 
@@ -77,6 +78,12 @@ void sectionBudgetTable(FeedState& s) {
 
   const int quotaPrice = s.pos(QStringLiteral("定额单价"));
   const int marketPrice = s.pos(QStringLiteral("市场单价"));
+  // A derived code (1001.1) adds into its base code's totals at its own prices; a code the form
+  // does not list is not totalled.
+  QHash<QString, std::pair<double, double>> prices;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    prices.insert(s.get(row, QStringLiteral("编码")).toLower(), {s.table.number(row, quotaPrice), s.table.number(row, marketPrice)});
+  }
   for (int row = s.table.lastRow(); row >= 1; --row) {
     const QString code = s.get(row, QStringLiteral("编码"));
     const QString key = code.toLower();
@@ -101,11 +108,12 @@ void sectionBudgetTable(FeedState& s) {
       Amounts sum{0, 0, 0};
       for (const SubItem& sub : sectionSubs) {
         for (auto it = sub.consumption.constBegin(); it != sub.consumption.constEnd(); ++it) {
-          if (baseCode(it.key()) != base.toLower()) continue;
+          const auto price = prices.constFind(it.key());
+          if (price == prices.constEnd() || baseCode(it.key()) != base.toLower()) continue;
           const double q = sub.gcl * it.value();
           sum[0] += q;
-          sum[1] += q * dedj;
-          sum[2] += q * scdj;
+          sum[1] += q * price->first;
+          sum[2] += q * price->second;
         }
       }
       for (int k = 0; k < 3; ++k) s.table.setCell(row, d1 + 13 + k, numberText(sum[k]));

@@ -264,7 +264,7 @@ void fillbbmx(FeedState& s, Recordset& records) {
     }
     // Estimate rows are numbered by kind; in a resource list "序号" holds the category until the
     // category headings number the rows.
-    numberByKind(s);
+    if (!s.sql.contains(QStringLiteral("gcl."))) numberByKind(s);
   }
   if (s.sql.contains(QStringLiteral("rcjsl.")) || s.sql.contains(QStringLiteral("lb as 来源 from"))) {
     const int source = sourceColumnOf(s);

@@ -168,12 +168,13 @@ void estimateBookRows(FeedState& s) {
 
 void numberRows(FeedState& s) {
   if (s.title.contains(QStringLiteral("综合单价")) || s.title.contains(QStringLiteral("分部分项预算表"))) return;
+  if (s.sql.contains(QStringLiteral("gcl."))) return;  // a report of quantity lines numbers none
   numberByKind(s);
 }
 
 void numberByKind(FeedState& s) {
   const int seq = s.pos(QStringLiteral("序号"));
-  if (seq <= 0 || s.sql.contains(QStringLiteral("gcl."))) return;
+  if (seq <= 0) return;
   const bool bills = s.sql.contains(QStringLiteral("lbid=2"));
   int n = 0;
   for (int row = 1; row <= s.table.lastRow(); ++row) {
@@ -266,7 +267,13 @@ void summaryOverUnits(FeedState& s) {
   }
   if (!scope.isEmpty()) s.report.addParameter(QStringLiteral("YSMC")).setText(scope.join(QStringLiteral("、")));
 
-  // The amounts of each item (the first row of its number) by unit; the item's other rows go.
+  // The amounts of each item (the first row of its number) by unit; the item's other rows go. The
+  // quantities of the units add up, except for a sum in 元 (预备费 and the like), whose quantity 1
+  // only stands for the sum.
+  const int unitOfMeasure = s.pos(QStringLiteral("单位"));
+  const auto inYuan = [&s, unitOfMeasure](int row) {
+    return unitOfMeasure > 0 && s.table.cell(row, unitOfMeasure).trimmed() == QStringLiteral("元");
+  };
   const int last = s.table.lastRow();
   QHash<int, QList<int>> unitsOf;
   QHash<int, std::vector<double>> byUnit;
@@ -278,14 +285,13 @@ void summaryOverUnits(FeedState& s) {
     const int i = indexOfUnit.value(static_cast<int>(val(s.table.cell(row, unitCol))), -1);
     if (i >= 0) amounts[size_t(i)] += s.table.number(row, amount);
     if (i >= 0) unitsOf[head] << units[size_t(i)][0].toInt();
-    if (row != head && quantity > 0) {
+    if (row != head && quantity > 0 && !inYuan(head)) {
       s.table.setCell(head, quantity, numberText(s.table.number(head, quantity) + s.table.number(row, quantity)));
     }
   }
 
   // Units whose stake ranges overlap (a bridge unit within the road unit's section) share their
   // route: a quantity in route kilometres is the length they cover together, not their sum.
-  const int unitOfMeasure = s.pos(QStringLiteral("单位"));
   if (quantity > 0 && unitOfMeasure > 0) {
     for (auto it = unitsOf.constBegin(); it != unitsOf.constEnd(); ++it) {
       if (it.value().size() < 2 || s.table.cell(it.key(), unitOfMeasure).trimmed() != QStringLiteral("公路公里")) continue;

@@ -15,11 +15,11 @@ QString chapterNumeral(int n);
 
 // Estimate-book rows, visited from the last to the first.
 void estimateBookRows(FeedState& s);
-// Numbering of the rows in "序号" by their kind (numberByKind), except in the composite-price
-// analyses and the section budget table.
+// Numbering of the rows of a report in "序号" by their kind (numberByKind), except in the
+// composite-price analyses, the section budget table and a report on the quantity lines (gcl.).
 void numberRows(FeedState& s);
-// The rows of a query without quantity lines numbered in "序号": with "lbid=2" in the query the
-// bill items, otherwise the sub-items and fee rows; other rows get no number.
+// The rows numbered in "序号": with "lbid=2" in the query the bill items, otherwise the sub-items
+// and fee rows; other rows get no number.
 void numberByKind(FeedState& s);
 // The cost cells a chapter or project row does not show, emptied: the cell before the price and the
 // price, and the cells from two after the price to one before the labour total.

@@ -104,9 +104,13 @@ void finalCopy(FeedState& s, Recordset& records, bool byQuantity) {
   const int kindCol = s.pos(QStringLiteral("类别"));
   QString code;      // the code of the row, carried on
   QString unitText;  // a price text with 元 remembered from its bill row
+  const int maximum = s.table.lastRow() + 2;  // the rows with the header row, and one
+  int done = 0;
+  if (s.hooks.progress) s.hooks.progress(0, maximum);
   for (int row = 1; row <= s.table.lastRow(); ++row) {
     if (s.table.isHidden(row)) continue;
     const int record = records.append();
+    if (s.hooks.progress) s.hooks.progress(++done, maximum);
     const bool bill = kindCol > 0 && s.table.cell(row, kindCol) == QStringLiteral("清单");
     double quantity = 0;
     for (int k = 0; k < map.size(); ++k) {
@@ -158,6 +162,7 @@ void finalCopy(FeedState& s, Recordset& records, bool byQuantity) {
       }
     }
   }
+  if (s.hooks.progress) s.hooks.progress(0, maximum);
 }
 
 }  // namespace

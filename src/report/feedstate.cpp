@@ -12,6 +12,12 @@ int FeedState::pos(const QString& name) const {
     return 0;
   }
   const QList<Field>& fields = report.grid().fields;
+  if (rcjbz != 0 && name == QStringLiteral("消耗量")) {
+    for (int i = fields.size() - 1; i >= 0; --i) {
+      if (fields[i].name.contains(name)) return i + 1;
+    }
+    return 0;
+  }
   for (int i = 0; i < fields.size(); ++i) {
     if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i + 1;
   }

@@ -25,6 +25,9 @@ struct FeedHooks {
   // milliseconds the query has run and answers false to cancel it (the window shows a progress
   // dialog with 取消). Without it the query is only held to its time limit.
   std::function<std::function<bool(qint64 elapsedMs)>()> watchQuery;
+  // The window's progress bar while the rows become records: the maximum is set first (value 0),
+  // the value grows by 1 a record, and returns to 0 at the end.
+  std::function<void(int value, int maximum)> progress;
 };
 
 struct FeedState {
@@ -46,7 +49,8 @@ struct FeedState {
   bool workbook = false;
 
   // Position of the field of exactly that name (without regard to case); 0 when absent. For a
-  // workbook, the work-table column of that name.
+  // list of resources prepared for the part (rcjbz set), 消耗量 is the last field whose name holds
+  // it. For a workbook, the work-table column of that name.
   int pos(const QString& name) const;
   bool has(const QString& name) const { return pos(name) > 0; }
   // The cell of a field in a row ("" when the field is absent).

@@ -3,7 +3,6 @@
 #include "report/recordfetch.h"
 #include "store/values.h"
 
-#include <QSet>
 
 namespace ostrel::report {
 
@@ -110,7 +109,7 @@ void sectionColumns(ReportSession& session, const QHash<int, qint64>& slotIds) {
 }
 
 // The figures of the item of the part, with one amount per fee line.
-void itemFigures(ReportSession& session, qint64 item) {
+void itemFigures(ReportSession& session, qint64 item, int sy) {
   DocSlot& doc = session.doc();
   Report& r = session.report();
   const store::Database& db = doc.gcdb;
@@ -121,7 +120,7 @@ void itemFigures(ReportSession& session, qint64 item) {
     if (tjbColumns.contains(f.trimmed(), Qt::CaseInsensitive)) fees << f.trimmed();
   }
   if (!fees.isEmpty()) columns += QStringLiteral(", ") + fees.join(QStringLiteral(", "));
-  const auto row = db.queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE id = ? AND sy = ?").arg(columns), {item, doc.dqsy});
+  const auto row = db.queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE id = ? AND sy = ?").arg(columns), {item, sy});
   if (!row) return;
   const store::Row& v = *row;
   text(r, QStringLiteral("清单编码"), v[0].toString());
@@ -136,11 +135,13 @@ void itemFigures(ReportSession& session, qint64 item) {
   for (int k = 0; k < fees.size() && k < doc.bbfymc.size(); ++k) {
     number(r, doc.bbfymc[k], val(formatNumber(val(v[17 + k]), QStringLiteral("0.00"))));
   }
+  number(r, QStringLiteral("页数"), doc.bbpart);
+  number(r, QStringLiteral("总页数"), doc.bbys);
   doc.bbje = val(v[3]);
   QStringList quotas;
   // The item's own sub-items are few: found through sybh, not by walking the unit's sheet.
   for (const store::Row& q : db.query(QStringLiteral("SELECT deh FROM tjb WHERE sybh = ? AND +sy = ? AND lb IN %1 ORDER BY syid").arg(kSubItems),
-                                      {item, doc.dqsy})) {
+                                      {item, sy})) {
     if (!q[0].toString().isEmpty()) quotas << q[0].toString();
   }
   text(r, QStringLiteral("清单定额号"), quotas.join(QLatin1Char(',')));
@@ -151,8 +152,7 @@ void itemFigures(ReportSession& session, qint64 item) {
 bool isPagedAnalysis(const QString& title) {
   if (title.contains(QStringLiteral("补充子目"))) return false;
   return title.contains(QStringLiteral("合价分析表")) ||
-         (title.contains(QStringLiteral("单价分析表")) && !title.contains(QStringLiteral("[分类显示]")) &&
-          !title.contains(QStringLiteral("综合单价分析表")));
+         (title.contains(QStringLiteral("单价分析表")) && !title.contains(QStringLiteral("[分类显示]")));
 }
 
 QHash<int, qint64> subItemSlots(const store::Database& db, int dqsy) {
@@ -169,14 +169,10 @@ QHash<int, qint64> subItemSlots(const store::Database& db, int dqsy) {
   return slotIds;
 }
 
-QStringList supplementaryEntries(const store::Database& db, int dqsy) {
+QStringList supplementaryEntries(const store::Database& db) {
   QStringList entries;
-  QSet<QString> seen;
-  for (const store::Row& row : db.query(QStringLiteral("SELECT deh, mc FROM tjb WHERE sy = ? AND deh LIKE '%补%' ORDER BY bg, syid"), {dqsy})) {
-    const QString code = row[0].toString();
-    if (seen.contains(code)) continue;
-    seen.insert(code);
-    entries << code + QLatin1Char('\\') + row[1].toString();
+  for (const store::Row& row : db.query(QStringLiteral("SELECT deh, mc FROM tjb WHERE deh LIKE '%补%' ORDER BY id"))) {
+    entries << row[0].toString() + QLatin1Char('\\') + row[1].toString();
   }
   return entries;
 }
@@ -192,13 +188,14 @@ void initializePart(ReportSession& session, const FeedHooks& hooks) {
       // Chosen once when the report is shown; paging, printing and export keep the choice.
       if (!session.supplementaryAsked) {
         session.supplementaryAsked = true;
-        const QString entry = hooks.chooseSupplementarySubItem ? hooks.chooseSupplementarySubItem(supplementaryEntries(db, doc.dqsy)) : QString();
+        const QString entry = hooks.chooseSupplementarySubItem ? hooks.chooseSupplementarySubItem(supplementaryEntries(db)) : QString();
         doc.bcde = entry.section(QLatin1Char('\\'), 0, 0);
       }
       if (doc.bcde.isEmpty()) return;
       doc.bbbz = -1;
-      if (const auto row = db.queryOne(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND deh = ? ORDER BY bg, syid"), {doc.dqsy, doc.bcde})) {
-        itemFigures(session, (*row)[0].toLongLong());
+      // The chosen code may come from any unit project of the file.
+      if (const auto row = db.queryOne(QStringLiteral("SELECT id, sy FROM tjb WHERE deh = ? ORDER BY sy = ? DESC, id"), {doc.bcde, doc.dqsy})) {
+        itemFigures(session, (*row)[0].toLongLong(), (*row)[1].toInt());
       }
       return;
     }
@@ -213,11 +210,15 @@ void initializePart(ReportSession& session, const FeedHooks& hooks) {
       const QHash<int, qint64> slotIds = subItemSlots(db, doc.dqsy);
       sectionColumns(session, slotIds);
       if (const auto first = slotIds.constFind(1 + 4 * (doc.bbpart - 1)); first != slotIds.constEnd()) {
-        if (const auto item = db.queryOne(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {*first})) itemFigures(session, (*item)[0].toLongLong());
+        if (const auto item = db.queryOne(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {*first})) itemFigures(session, (*item)[0].toLongLong(), doc.dqsy);
       }
     } else if (isPagedAnalysis(title)) {
       const QStringList& items = analysedItemKeys(doc, doc.bbpart);
-      if (doc.bbpart >= 1 && doc.bbpart <= items.size()) itemFigures(session, items[doc.bbpart - 1].toLongLong());
+      if (doc.bbpart >= 1 && doc.bbpart <= items.size()) itemFigures(session, items[doc.bbpart - 1].toLongLong(), doc.dqsy);
+    } else if (const auto item = analysedItem(db, doc.dqsy, doc.bbpart)) {
+      // Every other form takes the figures of the item of its part too (the first item of the unit
+      // for a form of one part), so that any template may print them.
+      itemFigures(session, *item, doc.dqsy);
     }
   } catch (const store::StoreError&) {
     // A look-up that cannot run leaves the parameters as they were.

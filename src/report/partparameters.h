@@ -2,8 +2,9 @@
 // The parameters a report takes for the part shown (Fortb.Report_Initialize, by title): the
 // machine-shift prices of "机械台班单价计算表", the indirect-cost rate of "自采材料料场价格计算表",
 // the four sub-item columns and the section figures of the section budget table, and the figures
-// of the section or bill item of the part ("清单编码" … "清单定额号", one amount per fee line) with
-// its quantity in doc.bbje. Every look-up is scoped to the unit project shown; nothing is written.
+// of the section or bill item of the part ("清单编码" … "清单定额号", one amount per fee line, "页数"
+// and "总页数") with its quantity in doc.bbje, for every form (a form of one part takes the unit's
+// first item). Every look-up is scoped to the unit project shown; nothing is written.
 
 #include "report/feedstate.h"
 #include "report/reportsession.h"
@@ -15,8 +16,9 @@ namespace ostrel::report {
 void initializePart(ReportSession& session, const FeedHooks& hooks = {});
 
 // Reports of one supplementary sub-item (titles containing "补充子目"): the entries "code\name" of
-// the unit's sub-items whose code holds 补, in sheet order, one per code.
-QStringList supplementaryEntries(const store::Database& db, int dqsy);
+// the rows of every unit project whose code holds 补, in the order stored; a code used twice gives
+// two entries, either choosing it.
+QStringList supplementaryEntries(const store::Database& db);
 
 // Section budget table: the sub-item of each column slot (slot → tjb id). Each section or bill
 // item with sub-items starts a new part of four slots; its sub-items take consecutive slots.

@@ -5,9 +5,10 @@
 // lists that resource reports read, and hands the query to the report data feeder.
 //
 // Paged reports: the bill list "工程量清单" one chapter per part; the unit-price analyses (titles
-// containing "合价分析表", or "单价分析表" but neither "[分类显示]" nor "综合单价分析表", which list
-// every bill item at once) one section or bill item with sub-items per part; the section budget
-// table ("分部分项预算表") four sub-item columns per part.
+// containing "合价分析表", or "单价分析表" but not "[分类显示]") one section or bill item with
+// sub-items per part (the comprehensive analysis, whose query lists every bill item, narrowed to
+// the part's item and the rows under it); the section budget table ("分部分项预算表") four
+// sub-item columns per part. Each step runs on its own: one that cannot run does not stop the next.
 // Chapters, items and sub-items are told by their kind (分部; 分项 and 清单; 子目 and 估价).
 //
 // The lists that resource reports read (rcjsl, rcjsl1; for the comprehensive unit-price analysis
@@ -19,6 +20,8 @@
 
 #include "report/feedstate.h"
 #include "report/reportsession.h"
+
+#include <optional>
 
 namespace ostrel::report {
 
@@ -33,6 +36,8 @@ inline const QString kAwaitsSummaryNotice =
 // Section and bill items of the unit's estimate that have sub-items, in sheet order (id, gcl): the
 // items of the unit-price analyses, one a part.
 std::vector<store::Row> analysedItems(const store::Database& db, int dqsy);
+// The id of the item of that part (from 1) in that order; none past the last item.
+std::optional<qint64> analysedItem(const store::Database& db, int dqsy, int part);
 // The ids of the items of a paged analysis, one per part: read anew for part 1 (or when none are
 // kept) into doc.hzmc, which later parts of the same run reuse.
 const QStringList& analysedItemKeys(DocSlot& doc, int part);

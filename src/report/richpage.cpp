@@ -23,6 +23,13 @@ bool insideFolder(const QString& file, const QString& folder) {
   return !canonical.isEmpty() && !root.isEmpty() && canonical.startsWith(root + QLatin1Char('/'));
 }
 
+// A page text file elsewhere on the machine (judged by the file a link leads to): rich text, HTML
+// or plain text, never another kind of file.
+bool isPageFile(const QString& file) {
+  const QString suffix = QFileInfo(QFileInfo(file).canonicalFilePath()).suffix().toLower();
+  return suffix == QLatin1String("rtf") || suffix == QLatin1String("htm") || suffix == QLatin1String("html") || suffix == QLatin1String("txt");
+}
+
 QString pageKind(const QString& path, const QString& pageName) {
   for (const QString& kind : {QStringLiteral("封面"), QStringLiteral("填表说明"), QStringLiteral("总说明")}) {
     if (pageName == kind) return kind;
@@ -42,7 +49,7 @@ QString richPageFolder() { return ProgramFolder::path(QStringLiteral("用户报�
 QString richPageTemplate(const QString& path, const QString& pageName) {
   const QString stored = normalizePath(path);
   if (stored.isEmpty()) return {};
-  if (QDir::isAbsolutePath(stored) && QFileInfo(stored).isFile() && insideFolder(stored, richPageFolder())) {
+  if (QDir::isAbsolutePath(stored) && QFileInfo(stored).isFile() && (insideFolder(stored, richPageFolder()) || isPageFile(stored))) {
     return QFileInfo(stored).canonicalFilePath();
   }
   const QString name = QFileInfo(stored).fileName();

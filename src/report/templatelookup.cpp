@@ -30,8 +30,12 @@ QString belowProgramFolder(const QString& relative) {
   return ProgramFolder::path(parts.join(QLatin1Char('/')));
 }
 
+// A file the look-up opens: any file below the program folder; elsewhere on the machine only a
+// template file (.glbb, judged by the file a link leads to).
 bool usable(const QString& file) {
-  return !file.isEmpty() && Compute::fileexist(file) && isInsideProgramFolder(file);
+  if (file.isEmpty() || !Compute::fileexist(file)) return false;
+  return isInsideProgramFolder(file) ||
+         QFileInfo(QFileInfo(file).canonicalFilePath()).suffix().compare(QLatin1String("glbb"), Qt::CaseInsensitive) == 0;
 }
 
 // A full path as stored: absolute, without "." or ".." parts.

@@ -213,3 +213,25 @@ TEST_F(TemplateResourcesTest, theShippedListReadsBackWithItsHeadingsAndFigures) 
 }
 
 }  // namespace
+
+// While the last report keeps a supplementary sub-item chosen, the list is that sub-item's, per
+// unit of it: 补1 (2 m3) consumes 2 工日, 1 per m3; the unit's other resources stay out.
+TEST_F(TemplateResourcesTest, aChosenSupplementarySubItemListsItsOwnResourcesPerUnit) {
+  doc.bbbz = -1;
+  doc.bcde = QStringLiteral("补1");
+  doc.bbje = 2;
+  doc.xtcs[7] = true;  // the unit's sub-items do not head a chosen sub-item's list
+  const report::WorkTable t = rows(kList);
+  EXPECT_DOUBLE_EQ(val(t.cell(rowOf(t, QStringLiteral("编码"), QStringLiteral("1")), t.column(QStringLiteral("消耗量")))), 1);
+  EXPECT_LE(t.find(t.column(QStringLiteral("编码")), QStringLiteral("182")), 0);
+  EXPECT_LE(t.find(t.column(QStringLiteral("编码")), QStringLiteral("1-1-6-1")), 0);
+}
+
+// A workbook template that reads the quantity lines numbers its rows as any estimate list does.
+TEST_F(TemplateResourcesTest, rowsWithTheirQuantityLinesAreNumbered) {
+  const report::WorkTable t = rows(QStringLiteral("select '' as 序号, tjb.lb as 类别, tjb.mc as 名称, gcl.gs as 计算式 "
+                                                  "from tjb inner join gcl on gcl.id = tjb.id order by tjb.syid"),
+                                   QStringLiteral("工程量明细"));
+  ASSERT_EQ(t.lastRow(), 1);
+  EXPECT_EQ(t.cell(1, t.column(QStringLiteral("序号"))), QStringLiteral("1"));
+}

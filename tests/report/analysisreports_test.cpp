@@ -235,6 +235,22 @@ TEST(AnalysisReports, SectionBudgetCrossTableWithTheItemsTotalColumn) {
   EXPECT_EQ(baseCode(QStringLiteral("1001")), QStringLiteral("1001"));
 }
 
+// A derived code adds its quantity into its base code's total column, valued at its own prices.
+TEST(AnalysisReports, SectionBudgetTotalsADerivedCodeAtItsOwnPrice) {
+  SummedSample sample;
+  sample.db().executeScript(QStringLiteral(
+      "INSERT INTO cjb (cjid, mc, dw, dedj, scdj, cjlb, sc) VALUES ('1.1', '人工(夜间)', '工日', 200, 250, 1, 1);"
+      "INSERT INTO hlb (id, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) VALUES (5, '1.1', '人工(夜间)', '工日', 200, 250, 1, 1, 1);"));
+  Shown t = show(sample, QStringLiteral("分部分项预算表"));
+  const int labour = t.find("编码", printed(sample, "1"));
+  ASSERT_GE(labour, 0);
+  const double quota = sample.scalar(QStringLiteral("SELECT dedj FROM cjb WHERE cjid = '1'"));
+  const double market = sample.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '1'"));
+  EXPECT_DOUBLE_EQ(t.number(labour, "数量4"), 48 + 12);
+  EXPECT_NEAR(t.number(labour, "定额金额4"), 48 * quota + 12 * 200, 1e-6);
+  EXPECT_NEAR(t.number(labour, "市场金额4"), 48 * market + 12 * 250, 1e-6);
+}
+
 TEST(AnalysisReports, MachineShiftPricesWithTheFixedCostFromTheLibrary) {
   SummedSample sample;
   Shown m = show(sample, QStringLiteral("机械台班单价计算表"));
@@ -290,13 +306,16 @@ TEST(AnalysisReports, ReportingLeavesTheProjectFileAsItWas) {
   EXPECT_EQ(sample.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id1 <> 0")), 0);
 }
 
-TEST(AnalysisReports, SupplementarySubItemIsPickedOnceFromTheUnitsOwnCodes) {
+TEST(AnalysisReports, SupplementarySubItemIsPickedOnceFromTheFilesCodes) {
   SummedSample sample;
   sample.db().executeScript(QStringLiteral(
       "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl, xs) VALUES (50, 2, 1, 3, 6, 4, '子目', '补1', '人工挖沟', 'm3', 200, 12000);"
       "INSERT INTO hlb (id, cjid, mc, dw, shl, xs, cjlb, dedj, scdj) VALUES (50, '1', '人工', '工日', 0.25, 1, 1, 49.2, 106.28);"
       "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl) VALUES (51, 3, 1, 0, 1, 4, '子目', '补9', '别的合同段', 'm3', 1);"));
-  EXPECT_EQ(supplementaryEntries(sample.db(), ReportSample::kUnit), QStringList{QStringLiteral("补1\\人工挖沟")});
+  // Every unit project's codes, a code used twice listed twice.
+  EXPECT_EQ(supplementaryEntries(sample.db()), (QStringList{QStringLiteral("补1\\人工挖沟"), QStringLiteral("补9\\别的合同段")}));
+  sample.db().execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc) VALUES (52, 3, 1, 0, 2, 4, '子目', '补9', '别的合同段')"));
+  EXPECT_EQ(supplementaryEntries(sample.db()).count(QStringLiteral("补9\\别的合同段")), 2);
   int asked = 0;
   FeedHooks hooks;
   hooks.chooseSupplementarySubItem = [&asked](const QStringList& entries) {
@@ -322,6 +341,11 @@ TEST(AnalysisReports, SupplementarySubItemIsPickedOnceFromTheUnitsOwnCodes) {
   EXPECT_EQ(b.records().count(), 0);
   b.session->generate();
   EXPECT_EQ(asked, 2);
+
+  // A code of another unit project gives that row's figures.
+  hooks.chooseSupplementarySubItem = [](const QStringList& entries) { return entries.value(1); };
+  Shown c = show(sample, QStringLiteral("补充子目单价分析表"), {}, hooks);
+  EXPECT_EQ(c.session->report().parameter(QStringLiteral("清单名称"))->asText(), QStringLiteral("别的合同段"));
 }
 
 TEST(AnalysisReports, ResourceTotalsOverUnitProjects) {
@@ -350,8 +374,8 @@ TEST(AnalysisReports, ComprehensiveAnalysisInFormatOneAndByCategory) {
   sample.doc().xtcs[14] = true;  // 工作内容以定额名称显示
   Shown one = show(sample, {}, QStringLiteral("公路清单/综合单价分析表格式一.glbb"));
   ASSERT_GE(one.records().count(), 2);
-  EXPECT_EQ(one.records().count(), sample.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2 AND bg = 1 AND lbid >= 3 AND lb <> '费用'")) - 1)
-      << "the bill row itself is not printed";
+  EXPECT_EQ(one.records().count(), sample.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sybh = 3")))
+      << "the first part lists its bill item's rows, the bill row itself not printed";
   EXPECT_EQ(one.text(0, "编码"), QStringLiteral("203-1-a"));
   EXPECT_EQ(one.text(0, "名称"), QStringLiteral("挖土方"));
   EXPECT_EQ(one.text(0, "工作内容"), sample.db().scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = 4")).toString().section(QLatin1Char('\n'), 0, 0));
@@ -389,4 +413,41 @@ TEST(AnalysisReports, ComprehensiveAnalysisInFormatOneAndByCategory) {
   EXPECT_DOUBLE_EQ(byKind.number(excavator, "工日"), 0);
   const double price = sample.scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = 4 AND cjid = '1137'"));
   EXPECT_NEAR(byKind.number(excavator, "机械合价"), 1.49 * 12 * price / 12000, 1e-9);
+}
+
+// The comprehensive analysis shows one bill item per part, as the unit-price analyses do: the
+// parameters name the part's item and the part lists only the rows of that item, so that all
+// parts together list each item once.
+TEST(AnalysisReports, TheComprehensiveAnalysisHasOnePartPerItem) {
+  SummedSample sample;
+  sample.db().execute(QStringLiteral("UPDATE tjb SET lb = '清单', deh = '203-1-a', mc = '挖土方' WHERE id = 3"));
+  for (const char* file : {"公路清单/综合单价分析表.glbb", "公路清单/综合单价分析表格式一.glbb"}) {
+    SCOPED_TRACE(file);
+    Shown c = show(sample, {}, QString::fromUtf8(file));
+    ASSERT_EQ(sample.doc().bbys, 3) << "three items have sub-items";
+    Report& r = c.session->report();
+    EXPECT_EQ(r.parameter(QStringLiteral("清单编码"))->asText(), QStringLiteral("203-1-a"));
+    EXPECT_DOUBLE_EQ(r.parameter(QStringLiteral("清单工程量"))->asFloat(), 12000);
+    EXPECT_EQ(c.find("名称", QStringLiteral("临时便道")), -1) << "the third item's rows stay on its part";
+    sample.doc().bbpart = 3;
+    c.session->generate();
+    EXPECT_EQ(r.parameter(QStringLiteral("清单编码"))->asText(), QStringLiteral("2-1"));
+    EXPECT_DOUBLE_EQ(r.parameter(QStringLiteral("页数"))->asFloat(), 3);
+    EXPECT_GE(c.find("名称", QStringLiteral("临时便道")), 0);
+    EXPECT_EQ(c.find("编码", QStringLiteral("203-1-a")), -1);
+  }
+}
+
+// Forms of one part take the figures of the unit's first item with sub-items as well.
+TEST(AnalysisReports, EveryFormTakesTheFiguresOfItsPartsItem) {
+  ReportSample sample;
+  Shown book = show(sample, QStringLiteral("总预算书"));
+  Report& r = book.session->report();
+  ASSERT_NE(r.parameter(QStringLiteral("清单编码")), nullptr);
+  EXPECT_EQ(r.parameter(QStringLiteral("清单编码"))->asText(), QStringLiteral("1-1"));
+  EXPECT_EQ(r.parameter(QStringLiteral("清单名称"))->asText(), QStringLiteral("挖方"));
+  EXPECT_DOUBLE_EQ(r.parameter(QStringLiteral("清单合价"))->asFloat(), sample.hj(ReportSample::kCut));
+  const QString quotas = sample.db().scalar(QStringLiteral("SELECT group_concat(deh, ',') FROM (SELECT deh FROM tjb WHERE sybh = 3 ORDER BY syid)")).toString();
+  EXPECT_EQ(r.parameter(QStringLiteral("清单定额号"))->asText(), quotas);
+  EXPECT_DOUBLE_EQ(sample.doc().bbje, 12000);
 }

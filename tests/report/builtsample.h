@@ -1,7 +1,7 @@
 #pragma once
-// The sample project of 我的工程文件 as the build made it, opened as the document of slot 0 with its
-// library, so that reports and workbooks are made from the very figures a user sees; the document
-// is given up again at the end.
+// A sample project of 我的工程文件 (示例公路工程 unless another is named) as the build made it,
+// opened as the document of slot 0 with its library, so that reports and workbooks are made from
+// the very figures a user sees; the document is given up again at the end.
 
 #include "document/opener.h"
 #include "document/projecttree.h"
@@ -28,9 +28,9 @@ class BuiltSample {
   static constexpr int kSlot = 0;
   inline static const QString kFile = QStringLiteral("我的工程文件/示例公路工程.qzgl");
 
-  BuiltSample() {
-    const QString path = home_.file(kFile);
-    if (!QFile::copy(builtPath(kFile), path)) throw std::runtime_error("cannot copy the sample project");
+  explicit BuiltSample(const QString& file = kFile) {
+    const QString path = home_.file(file);
+    if (!QFile::copy(builtPath(file), path)) throw std::runtime_error("cannot copy the sample project");
     QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
     AppState& app = AppState::instance();
     bindLibrary_ = app.bindLibrary;

@@ -213,6 +213,22 @@ TEST(ReportData, TheSummaryOverUnitsCollapsesAnItemOfSeveralUnits) {
   EXPECT_EQ(second->text, QStringLiteral("第二合同段"));
 }
 
+// A sum in 元 (预备费) of two units keeps its quantity 1: the quantities of the units are not added.
+TEST(ReportData, TheSummaryOverUnitsAddsNoQuantityOfASumInYuan) {
+  ReportSample sample;
+  sample.db().executeScript(QStringLiteral(
+      "INSERT INTO xmb (id, id1, mc, lb, bh) VALUES (3, 1, '第二合同段', 2, 3);"
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, dw, gcl, hj, WBS) VALUES"
+      " (30, 2, 1, 0, 30, 1, '合计', '预备费', '元', 1, 500, '9'),"
+      " (31, 3, 1, 0, 1, 1, '合计', '预备费', '元', 1, 300, '9');"));
+  Shown s = show(sample, QStringLiteral("总预算汇总表"));
+  const int reserve = s.find("名称", QStringLiteral("预备费"));
+  ASSERT_GE(reserve, 0);
+  EXPECT_DOUBLE_EQ(s.number(reserve, "合价"), 800);
+  EXPECT_DOUBLE_EQ(s.number(reserve, "工程量"), 1);
+  EXPECT_DOUBLE_EQ(s.number(reserve, "单价"), 800);
+}
+
 TEST(ReportData, TheSummaryOverUnitsShowsEveryUnitFiveAPart) {
   // Five more units of 2000 to 6000 beside the sample's unit: six units in two parts.
   ReportSample sample;
@@ -403,6 +419,32 @@ TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
   const auto base = sample.db().query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE id = 10 AND cjid <> 'glf' AND cjid IN (SELECT cjid FROM cjb)"));
   EXPECT_FALSE(base.empty());
   for (const store::Row& line : base) EXPECT_GE(a.find("编码", printed(line[0].toString())), 0) << line[0].toString().toStdString();
+}
+
+// A look-up of the fetch that cannot run (here the check for the unit's summary, on a table this
+// connection reads in another shape) leaves the later steps to run: the part's resources are listed.
+TEST(ReportData, ALookUpThatCannotRunLeavesTheLaterStepsOfTheFetch) {
+  ReportSample sample;
+  sample.db().execute(QStringLiteral("CREATE TEMP TABLE rcj (x)"));
+  Shown a = show(sample, QStringLiteral("单价分析表"));
+  sample.db().execute(QStringLiteral("DROP TABLE temp.rcj"));
+  EXPECT_EQ(sample.doc().bbys, 3);
+  EXPECT_GT(a.records().count(), 0);
+}
+
+TEST(ReportData, TheProgressBarCountsTheRecordsAsTheyAreAppended) {
+  ReportSample sample;
+  std::vector<std::pair<int, int>> shown;  // value, maximum
+  FeedHooks hooks;
+  hooks.progress = [&shown](int value, int maximum) { shown.emplace_back(value, maximum); };
+  Shown book = show(sample, QStringLiteral("总预算书"), {}, hooks);
+  const int records = book.records().count();
+  ASSERT_GT(records, 0);
+  ASSERT_EQ(shown.size(), static_cast<size_t>(records) + 2);
+  const int maximum = shown.front().second;
+  EXPECT_GE(maximum, records + 2) << "the rows with the header row, and one";
+  for (int k = 0; k <= records; ++k) EXPECT_EQ(shown[k], std::make_pair(k, maximum));
+  EXPECT_EQ(shown.back(), std::make_pair(0, maximum)) << "back to 0 at the end";
 }
 
 TEST(ReportData, TheBillListHasOneChapterPerPart) {

@@ -201,3 +201,28 @@ TEST(PrintedPages, ThePrintDialogsRangeWithinTheReport) {
     EXPECT_EQ(span.last, c.last) << c.count << " " << c.from << "-" << c.to;
   }
 }
+
+// The quantity field of a list of resources prepared for the part is the last one whose name holds
+// 消耗量; other reports take the field of exactly that name.
+TEST(ReportRules, TheQuantityFieldOfAResourceList) {
+  const struct {
+    QStringList fields;
+    int rcjbz;
+    int position;
+  } cases[] = {
+      {{"编码", "消耗量", "单位消耗量", "总消耗量合计"}, 0, 2},
+      {{"编码", "消耗量", "单位消耗量", "总消耗量合计"}, 1, 4},
+      {{"编码", "单位消耗量"}, 1, 2},
+      {{"编码", "单位消耗量"}, 0, 0},
+      {{"编码", "名称"}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    Report report;
+    for (const QString& name : c.fields) report.grid().fields.append(Field{name});
+    DocSlot doc;
+    const FeedHooks hooks;
+    FeedState s(doc, AppState::instance(), report, hooks);
+    s.rcjbz = c.rcjbz;
+    EXPECT_EQ(s.pos(QStringLiteral("消耗量")), c.position) << c.fields.join(QLatin1Char(',')).toStdString() << " rcjbz " << c.rcjbz;
+  }
+}

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 namespace {
@@ -65,7 +66,15 @@ TEST(RichPage, TextFromStoreElseTemplateInsideTheUserFolder) {
   // A report's page named by its path: the page kind comes from the path.
   EXPECT_TRUE(plain(richPageText({}, QStringLiteral("总说明/说明模板.html"), QStringLiteral("某页"))).contains(QStringLiteral("总说明")));
   EXPECT_TRUE(plain(richPageText({}, file, QStringLiteral("总说明"))).contains(QStringLiteral("<#XMMC#>")));
-  // Outside the user folder or climbing out: the fallback.
+  // A page file elsewhere is read; another kind of file outside the user folder, or a path climbing
+  // out of it, gives the fallback.
+  QTemporaryDir elsewhere;
+  const QString other = elsewhere.filePath(QStringLiteral("旧封面.html"));
+  QFile o(other);
+  ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+  o.write("<p>旧封面</p>");
+  o.close();
+  EXPECT_TRUE(plain(richPageText({}, other, QStringLiteral("封面"))).contains(QStringLiteral("旧封面")));
   EXPECT_EQ(richPageText({}, QStringLiteral("/etc/passwd"), QStringLiteral("总说明"), QStringLiteral("fb")), QStringLiteral("fb"));
   EXPECT_EQ(richPageText({}, QStringLiteral("../../keys.ini"), QStringLiteral("总说明"), QStringLiteral("fb")), QStringLiteral("fb"));
 }

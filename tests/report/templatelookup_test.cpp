@@ -45,6 +45,7 @@ TEST(TemplateLookup, PathsResolveBelowTheTemplateFolderOrAreReanchored) {
   QTemporaryDir outside;
   touch(outside.filePath(QStringLiteral("报表文件/工程/x.glbb")));
   touch(outside.filePath(QStringLiteral("z.glbb")));
+  touch(outside.filePath(QStringLiteral("z.ini")));
 
   struct Case {
     QString stored;
@@ -59,10 +60,12 @@ TEST(TemplateLookup, PathsResolveBelowTheTemplateFolderOrAreReanchored) {
       {ProgramFolder::path(QStringLiteral("其他/y.glbb")), ProgramFolder::path(QStringLiteral("其他/y.glbb")),
        "anywhere in the program folder"},
       {QStringLiteral("D:\\old\\报表文件\\工程\\x.glbb"), inside, "a path of another installation is re-anchored"},
-      {outside.filePath(QStringLiteral("报表文件/工程/x.glbb")), inside,
-       "a full path outside is never opened; its part from 报表文件 on is taken here"},
+      {outside.filePath(QStringLiteral("报表文件/工程/x.glbb")), outside.filePath(QStringLiteral("报表文件/工程/x.glbb")),
+       "a template file outside the program folder that exists is opened where it is"},
+      {outside.filePath(QStringLiteral("别处/报表文件/工程/x.glbb")), inside, "a missing file outside: its part from 报表文件 on is taken here"},
       {QStringLiteral("\\工程\\无.glbb"), QString(), "a missing file"},
-      {outside.filePath(QStringLiteral("z.glbb")), QString(), "a full path outside the program folder"},
+      {outside.filePath(QStringLiteral("z.glbb")), outside.filePath(QStringLiteral("z.glbb")), "a template file anywhere"},
+      {outside.filePath(QStringLiteral("z.ini")), QString(), "another kind of file outside the program folder"},
       {QStringLiteral("\\..\\keys.ini"), QString(), "climbing out of the template folder"},
       {QStringLiteral("\\工程\\..\\..\\keys.ini"), QString(), "climbing out through a subfolder"},
       {ProgramFolder::path(QStringLiteral("报表文件/../keys.ini")), QString(), "a full path with .."},
@@ -73,14 +76,14 @@ TEST(TemplateLookup, PathsResolveBelowTheTemplateFolderOrAreReanchored) {
   for (const Case& c : cases) EXPECT_EQ(resolveTemplatePath(c.stored), c.expected) << c.why;
 }
 
-TEST(TemplateLookup, ALinkOutOfTheProgramFolderIsRefused) {
+TEST(TemplateLookup, ALinkOutOfTheProgramFolderToAnotherKindOfFileIsRefused) {
   ReportProject project;
   QTemporaryDir outside;
-  touch(outside.filePath(QStringLiteral("secret.glbb")));
+  touch(outside.filePath(QStringLiteral("secret.ini")));
   QDir().mkpath(templateFolder());
-  ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.glbb")), templateFolder() + QStringLiteral("/link.glbb")));
+  ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.ini")), templateFolder() + QStringLiteral("/link.glbb")));
   EXPECT_TRUE(resolveTemplatePath(QStringLiteral("\\link.glbb")).isEmpty());
-  EXPECT_FALSE(isInsideProgramFolder(outside.filePath(QStringLiteral("secret.glbb"))));
+  EXPECT_FALSE(isInsideProgramFolder(outside.filePath(QStringLiteral("secret.ini"))));
 }
 
 TEST(TemplateLookup, StoredFormsOfChosenFiles) {

@@ -26,6 +26,8 @@ QString caption() { return QGuiApplication::applicationDisplayName(); }
 
 const char* const kKindTools[] = {"butjsf", "butcsf", "butqtxmf", "butgrf"};
 const char* const kKindCaptions[] = {"技术措施费", "其他措施费", "其他项目费", "零星工作费"};
+// The variable each table's total is known by in fee formulas.
+const char* const kKindTips[] = {"变量:qsf", "变量:dlf", "变量:qtf", "变量:lxf"};
 const QString kButton = QStringLiteral("...");
 const QColor kFormulaBack(0xFF, 0xFF, 0xC8);  // &HC8FFFF: the cells a user fills in
 
@@ -45,6 +47,7 @@ FeeTablePage::FeeTablePage(int slot, bool summary, QWidget* parent)
     for (int k = 0; k < 4; ++k) {
       QAction* a = tools_->addAction(QString::fromUtf8(kKindCaptions[k]));
       a->setObjectName(QLatin1String(kKindTools[k]));
+      a->setToolTip(QString::fromUtf8(kKindTips[k]));
       a->setCheckable(true);
       group->addAction(a);
       connect(a, &QAction::triggered, this, [this, k] { showKind(k + 1); });

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -108,6 +109,9 @@ Frmex::Frmex(QWidget* parent) : QDialog(parent), model_(new GridModel(kFirstRow,
   connect(Combo1, &QComboBox::textActivated, this, [this](const QString& table) {
     if (!table.isEmpty()) showTable(table);
   });
+  // Enter in the list shows the typed table as it reads, without guessing roles or kinds.
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  Combo1->lineEdit()->installEventFilter(this);
 
   confirmUnreadable = [this](const QStringList& cells) {
     return QMessageBox::question(this, windowTitle(), unreadableQuestion(cells)) == QMessageBox::Yes;
@@ -161,7 +165,18 @@ bool Frmex::openSource(const QString& path) {
   return !data_.fields.isEmpty();
 }
 
-void Frmex::showTable(const QString& table) {
+bool Frmex::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Combo1->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (!Combo1->currentText().isEmpty()) showTable(Combo1->currentText(), false);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void Frmex::showTable(const QString& table, bool guess) {
   SourceTable source;
   try {
     source = readSourceTable(path_, table, password_);
@@ -172,7 +187,11 @@ void Frmex::showTable(const QString& table) {
   // Values the file does not hold readably are never taken for empty or 0 without the user's word.
   if (!source.unreadable.isEmpty() && !(confirmUnreadable && confirmUnreadable(source.unreadable))) return;
   data_ = exchange::importData(source);
-  setcol();
+  if (guess) {
+    setcol();
+  } else {
+    refreshGrid();
+  }
 }
 
 void Frmex::setcol() {

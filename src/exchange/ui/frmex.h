@@ -38,8 +38,9 @@ class Frmex : public QDialog {
   // Opens a source file (button 3 without its file dialog); false when it could not be read (the
   // user was told).
   bool openSource(const QString& path);
-  // Shows another sheet or table of the source (a click in Combo1).
-  void showTable(const QString& table);
+  // Shows another sheet or table of the source: a click in Combo1 guesses the column roles and
+  // classifies the rows; Enter there (guess false) shows the rows as they read, with the mapping row.
+  void showTable(const QString& table, bool guess = true);
   // 格式: the rows classified again.
   void formatdata();
   // OK: the import; false when it was refused or failed (the user was told).
@@ -61,6 +62,9 @@ class Frmex : public QDialog {
   // The question whether to go on without the source's unreadable cells (unreadableQuestion);
   // no leaves the table unshown. Tests may answer it.
   std::function<bool(const QStringList& cells)> confirmUnreadable;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void chooseSource();

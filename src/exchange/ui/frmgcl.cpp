@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ostrel::exchange {
 
 namespace {
@@ -97,7 +99,8 @@ void Frmgcl::loadgc(const QString& path) {
                             QString::number(r.id)},
                         1);
     model_->setOutlineLevel(g, r.lbid);
-    if (r.lbid >= 1 && r.lbid <= 4) model_->setRowBackColor(g, windowsColour(colours[size_t(r.lbid - 1)]));
+    // Four colours by depth; the rows below the items (depth 4 and 5) share the sub-item colour.
+    if (r.lbid >= 1 && r.lbid <= 5) model_->setRowBackColor(g, windowsColour(colours[size_t(std::min(r.lbid, 4) - 1)]));
   }
   if (rows.size()) model_->setRow(1);
   cmdqd_0->setProperty("imported", false);

@@ -3,18 +3,12 @@
 #include "report/templatelookup.h"
 #include "base/compute.h"
 #include "base/ui/filedialog.h"
-#include "store/database.h"
-#include "store/files.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -132,37 +126,11 @@ QString Frmnew::templatePath() const { return Combb_0->currentText(); }
 QString Frmnew::kindText() const { return Combb_1->currentText(); }
 QString Frmnew::note() const { return Text1_1->toPlainText(); }
 
-// A template chosen outside the program folder is copied into the template folder first, since
-// reports only open templates of the program folder.
+// The chosen file is stored where it is: a template elsewhere on the machine is opened there.
 void Frmnew::chooseTemplateFile() {
-  QString path = Compute::xzwj(QString(), QStringLiteral("1"), templateFolder(), QStringLiteral("打开报表文件"),
-                               QStringLiteral("报表文件|*.glbb|"), QStringLiteral("glbb"), QStringLiteral("glbb"));
+  const QString path = Compute::xzwj(QString(), QStringLiteral("1"), templateFolder(), QStringLiteral("打开报表文件"),
+                                     QStringLiteral("报表文件|*.glbb|"), QStringLiteral("glbb"), QStringLiteral("glbb"));
   if (path.isEmpty()) return;
-  if (!isInsideProgramFolder(path)) {
-    const QString target = templateFolder() + QLatin1Char('/') + QFileInfo(path).fileName();
-    const QString caption = QGuiApplication::applicationDisplayName();
-    if (QFileInfo::exists(target) &&
-        QMessageBox::question(this, caption, QStringLiteral("请注意！当前文件已存在,是否覆盖"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
-      return;
-    }
-    // The copy replaces a template of that name only once it is complete.
-    const QString temp = store::temporaryPathFor(target);
-    bool copied = Compute::copyfile(path, temp);
-    if (copied) {
-      try {
-        store::replaceFile(temp, target);
-      } catch (const store::StoreError&) {
-        copied = false;
-      }
-    }
-    if (!copied) {
-      QFile::remove(temp);
-      QMessageBox::warning(this, caption, QStringLiteral("无法复制报表文件到") + templateFolder());
-      return;
-    }
-    path = target;
-  }
   Text1_0->setText(Compute::getfname(path));
   Combb_0->setEditText(storedTemplatePath(path));
 }

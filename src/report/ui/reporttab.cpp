@@ -6,6 +6,7 @@
 #include "report/reportscheme.h"
 #include "shell/appstate.h"
 #include "report/recordfetch.h"
+#include "report/reportparameters.h"
 #include "report/render.h"
 #include "report/reportoutput.h"
 #include "report/richpage.h"
@@ -134,6 +135,9 @@ ReportTab::ReportTab(int slot, QWidget* parent)
   };
   hooks.chooseSupplementarySubItem = [this](const QStringList& entries) { return Frmbcde::pick(window(), entries); };
   hooks.watchQuery = [this] { return queryProgress(window()); };
+  hooks.progress = [this](int value, int maximum) {
+    if (progress) progress(value, maximum);
+  };
   installReportData(session_, std::move(hooks));
   openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
@@ -503,6 +507,12 @@ Frmbbsj* ReportTab::openDesigner() {
     QMessageBox::information(this, caption(), QStringLiteral("[") + name + QStringLiteral("]是基本信息中的文字页面，请在“基本信息”中选中该页编辑。"));
     return nullptr;
   }
+  // The designer offers the parameters the report is given when it is shown.
+  try {
+    setbbcs(tpl, doc().gcdb, doc().dqsy, doc().bzyj);
+  } catch (const store::StoreError&) {
+    // The template's own parameters are offered then.
+  }
   auto* designer = new Frmbbsj(doc().gcdb, name, std::move(tpl), window());
   designer->setAttribute(Qt::WA_DeleteOnClose);
   designer->preview = [this, designer](const Template& edited) {
@@ -826,6 +836,7 @@ void ReportTab::exportCommand(bool excel) {
         } else {
           Output one;
           take(one, last, name);
+          one.pages.title = name;  // the file is titled by the node, which a user may have renamed
           const QString path = batchFileName(folder, n, name, 0, ext);
           if (write(one, path, &sheets)) written << path;
         }

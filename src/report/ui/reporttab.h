@@ -52,6 +52,8 @@ class ReportTab : public QWidget {
   QPrinter& printer();
   // Shows an exported file or folder (the shell's open); replaceable for tests.
   std::function<void(const QString& path)> openFile;
+  // The main window's progress bar while a report's rows become records (value, maximum).
+  std::function<void(int value, int maximum)> progress;
   // A tool of the report toolbar by its name (butnew, butnext, ...); null for an unknown name.
   QAction* tool(const QString& name) const { return tools_.value(name); }
   // Runs a tool as a click would (ABar1_ToolClick of the report toolbar); false for an unknown name.

@@ -311,14 +311,11 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miFopen"), [manager] { manager->showOpen(); });
   w.registerCommand(QStringLiteral("miFnewdb"), [manager] { manager->showNewUnit(); });
 
-  // Project menu: the WCT exchange package (the project saved first when the user agrees) and the
+  // Project menu: the WCT exchange package (the project saved first, without a message) and the
   // bid copy, written as a new file and opened.
   w.registerCommand(QStringLiteral("miFdctb"), [&w, document] {
     Fortb* window = document();
-    if (!window) return;
-    const auto answer = QMessageBox::question(&w, QStringLiteral("导出同望WCT文件"), QStringLiteral("导出前是否保存当前工程?"),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !window->save(2))) return;
+    if (!window || !window->save(2)) return;
     exchange::Frmwct dialog(AppState::instance().slot(window->slot()), ProgramFolder::path(QStringLiteral("数据接口")), &w);
     dialog.finished = [](const QString& folder) { MDIForm1::shellOpen(folder); };
     dialog.load();

@@ -443,6 +443,12 @@ int Fortb::openfile(const QString& path) {
     }
     if (!reportTab_) {
       reportTab_ = new report::ReportTab(slot(), this);
+      if (main_ && main_->PrgBar1) {
+        reportTab_->progress = [bar = main_->PrgBar1](int value, int maximum) {
+          bar->setMaximum(maximum);
+          bar->setValue(value);
+        };
+      }
       setPageContent(kReportPage, reportTab_);
     }
     reportTab_->openDocument();

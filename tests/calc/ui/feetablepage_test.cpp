@@ -170,7 +170,16 @@ void FeeTablePageTest::otherFeesShowTheMeasureTableComputed() {
   QCOMPARE(g.dataRowCount(), rows);
   QCOMPARE(g.text(1, 2), db().scalar(QStringLiteral("SELECT mc FROM csxmb WHERE sy=? AND id=1"), {unit}).toString());
   // The measure table's tools are on the page; open and save are offered.
-  QVERIFY(page(11)->tools()->findChild<QAction*>(QStringLiteral("butgrf")));
+  // Each table's tool names the variable of its total.
+  const struct {
+    const char* tool;
+    const char* tip;
+  } tools[] = {{"butjsf", "变量:qsf"}, {"butcsf", "变量:dlf"}, {"butqtxmf", "变量:qtf"}, {"butgrf", "变量:lxf"}};
+  for (const auto& t : tools) {
+    const QAction* tool = page(11)->tools()->findChild<QAction*>(QLatin1String(t.tool));
+    QVERIFY(tool);
+    QCOMPARE(tool->toolTip(), QString::fromUtf8(t.tip));
+  }
   QVERIFY(main->hasCommand(QStringLiteral("miEopen")));
   QVERIFY(main->hasCommand(QStringLiteral("miEbc")));
 }

@@ -22,6 +22,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QTimer>
 #include <QToolButton>
@@ -55,12 +56,22 @@ class ExchangeCommandsTest : public QObject {
     QTRY_VERIFY(AppState::instance().dqgc.has_value());
   }
 
-  void exportAsksToSaveAndOpensThePackage() {
+  // The project is saved without a question, then the dialog writes the package.
+  void exportSavesTheProjectAndOpensThePackage() {
     QAction* command = main->tool(QStringLiteral("miFdctb"));
     QVERIFY(command->isEnabled() && command->isVisible());
+    const QDateTime saved = QFileInfo(project).lastModified();
+    QTest::qWait(20);
     auto* watch = new QObject(this);
-    test::answerMessage(watch, QMessageBox::No);
-    test::whenModal<exchange::Frmwct>(watch, [watch](exchange::Frmwct* dialog) {
+    // A question before the dialog is noted and answered No; the watch ends when the dialog shows.
+    auto* beforeDialog = new QObject(this);
+    QString question;
+    test::whenModal<QMessageBox>(beforeDialog, [&question](QMessageBox* box) {
+      question = box->text();
+      box->done(QMessageBox::No);
+    });
+    test::whenModal<exchange::Frmwct>(watch, [watch, beforeDialog](exchange::Frmwct* dialog) {
+      delete beforeDialog;
       test::answerMessage(watch, QMessageBox::Ok, nullptr, dialog);
       QTest::mouseClick(dialog->Cmdsd_0, Qt::LeftButton);
     });
@@ -68,6 +79,8 @@ class ExchangeCommandsTest : public QObject {
     const QString package = home->file(QStringLiteral("数据接口/两段公路"));
     QCOMPARE(opened.value(0).toLocalFile(), package);
     QCOMPARE(QDir(package).entryList(QDir::Files).size(), 6);
+    QVERIFY2(question.isEmpty(), qPrintable(question));
+    QVERIFY(QFileInfo(project).lastModified() > saved);
     delete watch;
   }
 

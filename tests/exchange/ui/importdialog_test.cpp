@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -59,6 +60,24 @@ class ImportDialogTest : public QObject {
     QTest::keyClick(list->view(), Qt::Key_Return);
     QTRY_COMPARE(grid.text(1, 2), QStringLiteral("名称"));
     QCOMPARE(dialog.data().roles.value(1), exchange::Role::Name);
+  }
+
+  // Enter in the data-source list shows the table as it reads: no roles guessed, no rows classified.
+  void enterInTheSourceListShowsTheTableUnguessed() {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("清单.csv"));
+    test::writeFile(csv, QStringLiteral("编码,名称,单位\r\n100,总则,\r\n101-1,保险费,总额\r\n").toUtf8());
+    exchange::Frmex dialog;
+    QVERIFY(dialog.openSource(csv));
+    QCOMPARE(dialog.data().roles.value(0), exchange::Role::Code);
+    QCOMPARE(dialog.data().rows.front().kind, QStringLiteral("分部"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(dialog.Combo1->lineEdit(), Qt::Key_Return);
+    for (const exchange::Role role : dialog.data().roles) QCOMPARE(role, exchange::Role::None);
+    QCOMPARE(dialog.data().rows.size(), size_t(2));
+    QCOMPARE(dialog.data().rows.front().kind, QString());
+    QCOMPARE(dialog.Combo1->count(), 1);
   }
 
   void unreadableCellsAreNamedBeforeTheTableIsShown() {

@@ -96,6 +96,9 @@ class ImportsTest : public QObject {
   void rowsOfAnotherProject() {
     // A second project with one chapter and an item; its two rows copied under the total row.
     store::Database other = test::makeSampleProject(*home);
+    // A sub-item at depth 5 (under a bill item's own bill item) is coloured as a sub-item.
+    other.execute(QStringLiteral("UPDATE tjb SET lbid = 5 WHERE id = (SELECT max(id) FROM tjb WHERE sy = 2 AND bg = 1 AND lbid = 4)"));
+    const qint64 deep = other.scalar(QStringLiteral("SELECT id FROM tjb WHERE lbid = 5")).toLongLong();
     const QString otherFile = home->file(QStringLiteral("我的工程文件/其他.qzgl"));
     document::writeProjectCopy(other, otherFile);
     other.close();
@@ -112,6 +115,14 @@ class ImportsTest : public QObject {
     const GridModel& list = *dialog.VS1->model();
     QCOMPARE(list.rows(), 5);  // heading and four rows
     QCOMPARE(list.text(2, 3), QStringLiteral("路基工程"));
+    bool coloured = false;
+    for (int g = 1; g < list.rows(); ++g) {
+      if (list.text(g, 8).toLongLong() != deep) continue;
+      const unsigned c = doc.shared().rowcolor[3];
+      QCOMPARE(list.rowBackColor(g), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+      coloured = true;
+    }
+    QVERIFY(coloured);
     const_cast<GridModel&>(list).setRow(2);  // the chapter, with its item and sub-item
     auto* watch = new QObject(this);
     QString message;

@@ -120,6 +120,7 @@ class DesignerTest : public QObject {
   }
 
   void aReviewerBoxIsAddedAndSavedIntoTheReport();
+  void theDesignerOffersTheReportsParameters();
   void theCoverIsEditedInTheProjectInformation();
   void closingAsksToSave();
   void headerAndFooterAreStoredEvenWhenEmptied();
@@ -192,6 +193,23 @@ void DesignerTest::aReviewerBoxIsAddedAndSavedIntoTheReport() {
   QTRY_VERIFY(!designer->isVisible() || designer->isHidden());
   QVERIFY(viewerShows(tab, QStringLiteral("审核人：")));
   QVERIFY(viewerShows(tab, QStringLiteral("复核人：")));
+}
+
+// The parameters a report is given when shown are offered by the designer too, though the
+// template defines none of them.
+void DesignerTest::theDesignerOffersTheReportsParameters() {
+  ReportProject project;
+  project.info(QStringLiteral("0103"), QStringLiteral("XMMC"), QStringLiteral("京港高速"));
+  ReportTab tab(ReportProject::kSlot);
+  tab.show();
+  tab.openDocument();
+  selectReport(tab, QStringLiteral("总预算书"));
+  Frmbbsj* designer = tab.openDesigner();
+  QVERIFY(designer);
+  QStringList names;
+  for (const Parameter& p : designer->design().tmpl().parameters) names << p.name;
+  for (const char* name : {"XMMC", "清单编码", "页数", "编制依据"}) QVERIFY2(names.contains(QString::fromUtf8(name)), name);
+  delete designer;
 }
 
 void DesignerTest::closingAsksToSave() {

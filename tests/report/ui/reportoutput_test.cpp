@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -162,6 +163,28 @@ class ReportOutputTest : public QObject {
     tab.toolClick(QStringLiteral("butpdf"));
     QCOMPARE(folder.entryList({QStringLiteral("*单价分析表*.pdf")}, QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("01单价分析表-01.pdf"), QStringLiteral("01单价分析表-02.pdf"), QStringLiteral("01单价分析表-03.pdf")}));
+  }
+
+  // A batch titles each file of a form in one part by the name of its node in the tree.
+  void aBatchFileIsTitledByItsNode() {
+    ReportSample sample;
+    sample.db().execute(QStringLiteral("UPDATE bb SET mc = '单方造价表(桥梁)' WHERE mc = '单方造价表'"));
+    ReportTab tab(ReportSample::kSlot);
+    tab.openFile = [](const QString&) {};
+    tab.show();
+    tab.openDocument();
+    QTreeWidgetItem* cost = findItem(tab.tree(), QStringLiteral("单方造价表(桥梁)"));
+    QVERIFY(cost);
+    cost->setCheckState(0, Qt::Checked);
+    tab.tree()->setCurrentItem(cost);
+    tab.toolClick(QStringLiteral("butpdf"));
+    const QString pdf = sample.file(QStringLiteral("我的工程文件/01单方造价表(桥梁).pdf"));
+    QVERIFY(QFile::exists(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Title:\\s+单方造价表\\(桥梁\\)"))), qPrintable(text));
   }
 
   void aFailingGenerationIsReported() {

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -90,6 +91,7 @@ class ReportTabTest : public QObject {
   void aNameInUseIsRefused();
   void renamingAndDeleting();
   void aReportWithoutTemplateAsksForItsProperties();
+  void aTemplateElsewhereOnTheMachineIsShown();
   void aSupplementarySubItemIsPickedOnceWhenTheReportIsShown();
 };
 
@@ -427,7 +429,7 @@ void ReportTabTest::aSupplementarySubItemIsPickedOnceWhenTheReportIsShown() {
   });
   clickItem(tab.tree(), findItem(tab.tree(), QStringLiteral("补充子目单价分析表")));
   QCOMPARE(caption, QStringLiteral("选择输出的补充子目"));
-  QCOMPARE(listed, (QStringList{QStringLiteral("补1\\人工挖沟"), QStringLiteral("补2\\人工清淤")}));
+  QCOMPARE(listed, (QStringList{QStringLiteral("补1\\人工挖沟"), QStringLiteral("补2\\人工清淤"), QStringLiteral("补9\\别的合同段")}));
   QCOMPARE(project.doc().bcde, QStringLiteral("补2"));
   QCOMPARE(tab.session().report().parameter(QStringLiteral("清单名称"))->asText(), QStringLiteral("人工清淤"));
 
@@ -443,4 +445,31 @@ void ReportTabTest::aSupplementarySubItemIsPickedOnceWhenTheReportIsShown() {
 }
 
 QTEST_MAIN(ReportTabTest)
+// A template file the report properties name outside the program folder is shown from there.
+void ReportTabTest::aTemplateElsewhereOnTheMachineIsShown() {
+  ReportProject project;
+  QTemporaryDir elsewhere;
+  const QString file = elsewhere.filePath(QStringLiteral("我的单方造价表.glbb"));
+  QFile shipped(project.file(QStringLiteral("报表文件/公路概预算/单方造价表.glbb")));
+  QVERIFY(shipped.open(QIODevice::ReadOnly));
+  QFile mine(file);
+  QVERIFY(mine.open(QIODevice::WriteOnly));
+  mine.write(QString::fromUtf8(shipped.readAll()).replace(QStringLiteral("\"title\": \"单方造价表\""), QStringLiteral("\"title\": \"我的单方造价表\"")).toUtf8());
+  mine.close();
+  ReportTab tab(ReportProject::kSlot);
+  tab.show();
+  tab.openDocument();
+  clickItem(tab.tree(), findItem(tab.tree(), QStringLiteral("单方造价表")));
+  QString message;
+  answerMessage(watchers, QMessageBox::Ok, &message);
+  whenModal<Frmnew>(watchers, [&file](Frmnew* dialog) {
+    dialog->Combb_0->setEditText(file);  // as "..." writes the chosen file
+    QTest::mouseClick(dialog->cmdex_1, Qt::LeftButton);
+  });
+  tab.toolClick(QStringLiteral("butname"));
+  QCOMPARE(project.db().scalar(QStringLiteral("SELECT path FROM bb WHERE mc='单方造价表'")).toString(), file);
+  QCOMPARE(tab.session().report().title(), QStringLiteral("我的单方造价表"));
+  QVERIFY2(message.isEmpty(), qPrintable(message));
+}
+
 #include "reporttab_test.moc"
