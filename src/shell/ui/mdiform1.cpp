@@ -495,7 +495,7 @@ void MDIForm1::saveas() {
   const QString folder = QFileInfo(state.current()->gcfile).absolutePath();
   const QString path = Compute::xzwj({}, QStringLiteral("0"), folder, QStringLiteral("另存工程文件"),
                                      QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"), {});
-  if (!path.isEmpty()) window->saveAs(path);
+  if (!path.isEmpty() && window->saveAs(path) && projectManager_) projectManager_->recordRecent(path);
 }
 
 Fortb* MDIForm1::gcform(int slot) const {
