@@ -151,6 +151,7 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   content->addWidget(gridPage(5));
   content->setStretchFactor(0, 3);
   content->setStretchFactor(1, 1);
+  content->setSizes({3000, 1000});  // weights: the content lines take three quarters
   // The pane keeps the height the user gives it: the two grids share it, however small.
   content->setMinimumHeight(1);
   connect(&grids_[4]->model, &GridModel::currentCellChanged, this, [this](int row) {
