@@ -28,6 +28,10 @@ QHash<QString, std::vector<Component>> breakdowns(const store::Database& db) {
   return result;
 }
 
+// The estimate rows that stand for a resource (kinds 人工, 材料, 机械, 主材, 设备): only they carry
+// its price; a chapter whose number equals a resource code is no such row.
+const QString kResourceRows = QStringLiteral(" AND trim(lb) IN ('人工', '材料', '机械', '主材', '设备')");
+
 // Codes of the category of the coefficient dialog ("*" all).
 QString categoryFilter(const QString& category) {
   return category == QLatin1String("*") ? QString() : QStringLiteral(" WHERE cjlb = ?");
@@ -39,7 +43,7 @@ void writeMarketPrice(const store::Database& db, const QString& code, double pri
   for (const char* table : {"hlb", "rcj", "cjb"}) {
     db.execute(QStringLiteral("UPDATE %1 SET scdj = ? WHERE cjid = ?").arg(QLatin1String(table)), {price, code});
   }
-  db.execute(QStringLiteral("UPDATE tjb SET zc = ? WHERE deh = ?"), {price, code});
+  db.execute(QStringLiteral("UPDATE tjb SET zc = ? WHERE deh = ?") + kResourceRows, {price, code});
 }
 
 QSet<QString> compositesContaining(const store::Database& db, const QStringList& codes) {
@@ -165,7 +169,7 @@ PriceResult savexs(DocSlot& doc, int mode, const QString& factor, const QString&
         for (const char* table : {"hlb", "rcj"}) {
           db.execute(QStringLiteral("UPDATE %1 SET scdj = scdj * ? WHERE cjid = ?").arg(QLatin1String(table)), {k, code});
         }
-        db.execute(QStringLiteral("UPDATE tjb SET zc = zc * ? WHERE deh = ?"), {k, code});
+        db.execute(QStringLiteral("UPDATE tjb SET zc = zc * ? WHERE deh = ?") + kResourceRows, {k, code});
       }
     }
     if (!doc.xtcs[kManualComposites]) {

@@ -49,6 +49,20 @@ std::optional<library::QuotaNote> notesOf(const DocSlot& doc, const QString& deh
   return library::QuotaNoteTable(lib).find(deh);
 }
 
+// The chapter note of a bill item: the rule text of its chapter in the bill rules, or of the
+// nearest enclosing chapter that has one (chapter codes grow by two characters a level).
+QString billChapterRule(const DocSlot& doc, const QString& bh) {
+  const auto item = billItemOf(doc, bh);
+  if (!item) return {};
+  const std::vector<library::BillChapter> chapters = library::BillRules(library::QuotaLibrary(doc.dedb)).chapters();
+  for (QString id = item->zjid; !id.isEmpty(); id.chop(2)) {
+    for (const library::BillChapter& c : chapters) {
+      if (c.ID == id && !c.RULE.trimmed().isEmpty()) return c.RULE;
+    }
+  }
+  return {};
+}
+
 void setHeader(GridModel& grid, const QStringList& captions, int fixedRows, int fixedCols) {
   grid.clear();
   grid.setCols(int(captions.size()));
@@ -167,7 +181,8 @@ QString loadsm(DocSlot& doc, qint64 id, const QString& kind, int noteKind) {
       }
     case 1: {
       const auto quota = quotaOf(doc, debh);
-      if (!quota || quota->zj.isEmpty()) return {};
+      if (!quota) return billChapterRule(doc, debh);
+      if (quota->zj.isEmpty()) return {};
       library::QuotaLibrary lib(doc.dedb);
       const QString fbmc = lib.realTable(QStringLiteral("fbmc"));
       if (fbmc.isEmpty()) return {};

@@ -132,6 +132,16 @@ QString markedCode(const QString& code, int col) {
 //   (unless it has one or names a supply kind "供材"), and a mix line's components expanded again.
 // Columns from 4 on, except the market price, mark the row's quota number (markedCode). Columns
 // 0 and from 5 on change the row's costs.
+void copyPriceEntry(const store::Database& db, const QString& from, const QString& to, const QString& name, double price) {
+  const QStringList cols{QStringLiteral("xhgg"), QStringLiteral("dw"), QStringLiteral("dedj"), QStringLiteral("cjlb"),
+                         QStringLiteral("sc"), QStringLiteral("xs"), QStringLiteral("zc"), QStringLiteral("zd"),
+                         QStringLiteral("zcf"), QStringLiteral("cd"), QStringLiteral("yq"), QStringLiteral("cj"),
+                         QStringLiteral("note")};
+  db.execute(QStringLiteral("INSERT OR IGNORE INTO cjb (cjid, mc, scdj, %1) SELECT ?, ?, ?, %1 FROM cjb WHERE cjid = ?")
+                 .arg(cols.join(QStringLiteral(", "))),
+             {to, name, price, from});
+}
+
 bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid, int line, int col, const QString& oldText,
                    SheetRecalc& recalc) {
   if (line < grid.fixedRows() || line >= grid.rows()) return false;
@@ -178,14 +188,7 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
       const QString newCode = Compute::newcjid(doc, code, name, price);
       if (newCode.compare(code, Qt::CaseInsensitive) != 0) {
         db.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE stid = ?"), {newCode, stid});
-        // The project's price list gets the new code as a copy of the old one's entry.
-        const QStringList cols{QStringLiteral("xhgg"), QStringLiteral("dw"), QStringLiteral("dedj"), QStringLiteral("cjlb"),
-                               QStringLiteral("sc"), QStringLiteral("xs"), QStringLiteral("zc"), QStringLiteral("zd"),
-                               QStringLiteral("zcf"), QStringLiteral("cd"), QStringLiteral("yq"), QStringLiteral("cj"),
-                               QStringLiteral("note")};
-        db.execute(QStringLiteral("INSERT OR IGNORE INTO cjb (cjid, mc, scdj, %1) SELECT ?, ?, ?, %1 FROM cjb WHERE cjid = ?")
-                       .arg(cols.join(QStringLiteral(", "))),
-                   {newCode, name, price, code});
+        copyPriceEntry(db, code, newCode, name, price);
         grid.setText(line, kCjid, newCode);
       }
       if (col == kMc) {

@@ -61,6 +61,10 @@ std::optional<QString> contentEntryRefusal(int col, const QString& text);
 // "改", then "调", then "换", followed by "调" for the coefficient (column 6) or "改" otherwise.
 QString markedCode(const QString& code, int col);
 
+// The project's price list gets code `to` as a copy of the entry of `from`, with that name and
+// market price (a code it has already keeps its entry).
+void copyPriceEntry(const store::Database& db, const QString& from, const QString& to, const QString& name, double price);
+
 // After an edit of line `line`, column col, of the content grid of sheet row sheetRow (the grid holds
 // the new text, oldText the text it had). Writes the line and what follows from it (see
 // detailedit.cpp), shows the result in the grid and the sheet and recalculates the row and the unit

@@ -104,6 +104,7 @@ QString toolShortcut(const QString& tool) {
       {QStringLiteral("miFSave"), QStringLiteral("Ctrl+S")},  {QStringLiteral("miEundo"), QStringLiteral("Ctrl+Z")},
       {QStringLiteral("miEDelete"), QStringLiteral("Del")},   {QStringLiteral("miEinsert"), QStringLiteral("Ins")},
       {QStringLiteral("miEzjs"), QStringLiteral("F9")},       {QStringLiteral("miECut"), QStringLiteral("Ctrl+X")},
+      {QStringLiteral("miHbz"), QStringLiteral("F1")},
       {QStringLiteral("miECopy"), QStringLiteral("Ctrl+C")},  {QStringLiteral("miEPaste"), QStringLiteral("Ctrl+V")},
   };
   return keys.value(tool);

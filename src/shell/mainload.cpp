@@ -68,6 +68,11 @@ QString helpFile() {
   return {};
 }
 
+QString manualFile() {
+  const QString path = ProgramFolder::path(QStringLiteral("程序文件/用户手册.html"));
+  return Compute::fileexist(path) ? path : QString();
+}
+
 void makeProgramFolders() {
   static const char* const folders[] = {"我的工程文件", "备份文件", "备份文件/打开前备份", "备份文件/恢复前备份",
                                         "模板文件",     "定额文件", "费用文件",            "价格文件",

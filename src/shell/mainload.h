@@ -40,6 +40,9 @@ QStringList libraryNames();
 // The help file: 公路造价.chm of the program folder, else 用户手册.doc; empty when neither exists.
 QString helpFile();
 
+// The user manual shipped with the program: \程序文件\用户手册.html; empty when it is missing.
+QString manualFile();
+
 // Makes the folders the program expects in the program folder when they are missing.
 void makeProgramFolders();
 

@@ -196,6 +196,8 @@ TEST_F(Summary, ResourceTotalsBecomeVariables) {
 // A price typed once reaches the lines of every unit, the summaries, the price list and the rows
 // that stand for the resource; the composites containing it follow at every depth.
 TEST_F(Summary, APriceReachesAllFourStoresAndTheComposites) {
+  // A chapter numbered like the resource is no row of the resource.
+  const qint64 chapter = f.row(M({{"lb", "分部"}, {"deh", "832"}, {"gcl", 1}}));
   calc::rcj(f.doc, 2, 0);
   f.doc.jsbz = false;
   const calc::PriceResult r = calc::savescdj(f.doc, QStringLiteral("832"), QStringLiteral("350"));
@@ -204,6 +206,7 @@ TEST_F(Summary, APriceReachesAllFourStoresAndTheComposites) {
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from rcj where lb=2 and cjid='832'")), 350);
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='832'")), 350);
   EXPECT_DOUBLE_EQ(f.number(material, QStringLiteral("zc")), 350);
+  EXPECT_DOUBLE_EQ(f.number(chapter, QStringLiteral("zc")), 0);
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='M1'")), 135);  // 0.3 × 350 + 30
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from hlb where cjid='M1'")), 135);
   ASSERT_EQ(r.composites.size(), 1u);
@@ -230,10 +233,12 @@ TEST_F(Summary, APriceThatIsNoNumberIsRefused) {
 }
 
 TEST_F(Summary, FactorsScaleSelectedCodesEverywhereAndRepriceTheirComposites) {
+  const qint64 chapter = f.row(M({{"lb", "分部"}, {"deh", "832"}, {"gcl", 1}, {"zc", 5}}));
   calc::rcj(f.doc, 2, 0);
   const calc::PriceResult r = calc::savexs(f.doc, 1, QStringLiteral("1.1"), QStringLiteral("*"), {QStringLiteral("832")});
   ASSERT_TRUE(r.ok);
   EXPECT_NEAR(f.number(material, QStringLiteral("zc")), 330, 1e-9);
+  EXPECT_DOUBLE_EQ(f.number(chapter, QStringLiteral("zc")), 5);
   EXPECT_NEAR(scalar(QStringLiteral("select max(scdj) from hlb where cjid='832'")), 330, 1e-9);
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='M1'")), 129);  // 0.3 × 330 + 30
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='1'")), 100);

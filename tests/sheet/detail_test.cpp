@@ -126,6 +126,8 @@ TEST_F(DetailTest, NotesOfAQuotaABillItemAndAChapter) {
                 QStringLiteral("2.挖运冻土时，人工乘以系数1.30。"));
   EXPECT_TRUE(loadsm(doc_, 3, QStringLiteral("清单"), 0).startsWith(QStringLiteral("[计算规则]：") + crlf + crlf + QStringLiteral("1.按图纸所示界线")));
   EXPECT_TRUE(loadsm(doc_, 4, QStringLiteral("子目"), 1).startsWith(QStringLiteral("1.本章定额包括路基土、石方工程")));
+  // A bill item's chapter (203 has no rule of its own) gives the rule of chapter 200.
+  EXPECT_TRUE(loadsm(doc_, 3, QStringLiteral("清单"), 1).startsWith(QStringLiteral("1.本章包括场地清理、挖方路基")));
   EXPECT_EQ(loadsm(doc_, 4, QStringLiteral("子目"), 3), QStringLiteral("[勘误记录]：") + crlf);
   EXPECT_TRUE(loadsm(doc_, 4, QStringLiteral("子目"), 2).isEmpty());
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET debh = 'X-9' WHERE id = 4"));

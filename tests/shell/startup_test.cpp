@@ -193,6 +193,7 @@ TEST(MainLoad, RowColoursStandardsHelpDocumentsAndLibraries) {
   EXPECT_TRUE(libraryNames().contains(QStringLiteral("测试定额库")));
   EXPECT_FALSE(libraryNames().contains(QStringLiteral("st")));
 
+  EXPECT_EQ(manualFile(), home.file(QStringLiteral("程序文件/用户手册.html")));
   EXPECT_TRUE(helpFile().isEmpty());
   writeFile(home.file(QStringLiteral("用户手册.doc")), "x");
   EXPECT_EQ(helpFile(), home.file(QStringLiteral("用户手册.doc")));

@@ -3,15 +3,19 @@
 #include "calc/feeratesedit.h"
 #include "calc/feeratesload.h"
 #include "calc/ui/frmlc.h"
+#include "calc/variablesload.h"
 #include "store/values.h"
 #include "base/wincolor.h"
 #include "document/setup.h"
 #include "grid/ui/gridview.h"
 
 #include <QGuiApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace ostrel::calc {
@@ -76,10 +80,32 @@ FeeRatePage::FeeRatePage(int slot, QWidget* parent)
   right->setSpacing(2);
   right->addWidget(mstj19_, 1);
   right->addWidget(Text6);
+  // The profit rate in percent (variable lrl), a setting of the project stored as it is typed.
+  Combo1_4 = new QComboBox(this);
+  Combo1_4->setObjectName(QStringLiteral("Combo1(4)"));
+  Combo1_4->setEditable(true);
+  Combo1_4->setToolTip(QStringLiteral("定义系统费率[lrl]"));
+  auto* profit = new QHBoxLayout;
+  profit->setContentsMargins(0, 0, 0, 0);
+  profit->addWidget(new QLabel(QStringLiteral("利润率(%):"), this));
+  profit->addWidget(Combo1_4, 1);
+  connect(Combo1_4, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    try {
+      setProfitRate(doc(), text);
+    } catch (const store::StoreError& e) {
+      QMessageBox::warning(this, caption(), QStringLiteral("保存利润率失败：") + e.message());
+    }
+  });
+
+  auto* left = new QVBoxLayout;
+  left->setContentsMargins(0, 0, 0, 0);
+  left->setSpacing(2);
+  left->addWidget(mstj18_, 1);
+  left->addLayout(profit);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  layout->addWidget(mstj18_);
+  layout->addLayout(left);
   layout->addLayout(right, 1);
 
   connect(&grid18_, &GridModel::currentCellChanged, this, [this](int row, int col) {
@@ -131,6 +157,10 @@ void FeeRatePage::setHeadings() {
 
 void FeeRatePage::loadflset() {
   DocSlot& d = doc();
+  {
+    const QSignalBlocker block(Combo1_4);
+    Combo1_4->setEditText(d.lrl);
+  }
   RateParameters parameters;
   try {
     parameters = calc::loadflset(d, d.dqsy);

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+class QComboBox;
 class QPlainTextEdit;
 
 namespace ostrel {
@@ -36,6 +37,7 @@ class FeeRatePage : public QWidget {
   GridView* mstj18() const { return mstj18_; }
   GridView* mstj19() const { return mstj19_; }
   QPlainTextEdit* Text6 = nullptr;  // season notes of the region
+  QComboBox* Combo1_4 = nullptr;    // the profit rate (lrl) in percent
 
   // The set-up of the unit in use (after the document opened or another unit was opened): the rate
   // table's headings from the document's layout, the parameters and the rates.

@@ -76,7 +76,7 @@ Frmjsq::Frmjsq(QWidget* owner) : QWidget(owner, Qt::Tool) {
 // Enter in the expression box: show the result and put the expression on the tape once.
 void Frmjsq::calculate() {
   const QString text = expression_->text();
-  result_->setText(Compute::evalgs(text));
+  showResult(text);
   if (tape_->toPlainText().contains(text)) return;
   QTextCursor cursor = tape_->textCursor();
   cursor.insertText(selectionOf(tape_) + u'\t' + text);
@@ -85,7 +85,14 @@ void Frmjsq::calculate() {
 
 void Frmjsq::calculateSelection() {
   const QString text = selectionOf(tape_);
-  if (!text.isEmpty()) result_->setText(Compute::evalgs(text));
+  if (!text.isEmpty()) showResult(text);
+}
+
+// An expression that is not valid leaves the result empty; the empty box says why.
+void Frmjsq::showResult(const QString& expression) {
+  const QString result = Compute::evalgs(expression);
+  result_->setText(result);
+  result_->setPlaceholderText(result.isEmpty() ? QStringLiteral("公式有错误") : QString());
 }
 
 // Closing only hides the calculator (its tape stays) and gives the focus back to the owner, whose

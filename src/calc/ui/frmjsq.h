@@ -23,6 +23,7 @@ class Frmjsq : public QWidget {
  private:
   void calculate();
   void calculateSelection();
+  void showResult(const QString& expression);
 
   QLabel* heading_;
   QLabel* processLabel_;

@@ -107,11 +107,8 @@ void Frmdcwj::dcexcel() {
     QMessageBox::warning(this, windowTitle(), QStringLiteral("导出失败！\n") + error);
     return;
   }
-  if (QMessageBox::question(this, windowTitle(), QStringLiteral("已导出到文件：%1\n是否打开?").arg(QDir::toNativeSeparators(target))) ==
-          QMessageBox::Yes &&
-      openFile) {
-    openFile(target);
-  }
+  // The workbook opens at once, as an exported report does.
+  if (openFile) openFile(target);
 }
 
 }  // namespace ostrel::exchange

@@ -138,7 +138,7 @@ int Frmgcl::importgc() {
   if (pasted_) pasted_(result.newIds);
   cmdqd_0->setProperty("imported", true);
   const int count = int(result.newIds.size());
-  QMessageBox::warning(this, windowTitle(), QStringLiteral("共成功导入子目！计[%1]条").arg(count));
+  QMessageBox::information(this, windowTitle(), QStringLiteral("共成功导入子目！计[%1]条").arg(count));
   return count;
 }
 

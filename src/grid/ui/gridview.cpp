@@ -267,24 +267,64 @@ int GridView::textIndent(int row, int col) const {
   return indent;
 }
 
-void GridView::autoSizeColumn(int col) {
-  if (!model_ || col < 0 || col >= model_->cols()) return;
+int GridView::contentWidth(int col) const {
+  constexpr int kRowsMeasured = 500;  // enough to see the widths, cheap on a sheet of 200k rows
   QFont bold = font();
   bold.setBold(true);
   const QFontMetrics normal(font()), strong(bold);
   int width = 0;
-  for (int r = 0; r < model_->rows(); ++r) {
+  const int last = std::min(model_->rows(), model_->fixedRows() + kRowsMeasured);
+  for (int r = 0; r < last; ++r) {
     if (r < model_->fixedRows() && model_->mergedRange(r, col).col1 != model_->mergedRange(r, col).col2)
       continue;
     const QFontMetrics& fm = model_->isBold(r, col) ? strong : normal;
     width = std::max(width, fm.horizontalAdvance(model_->displayText(r, col)) + textIndent(r, col));
   }
-  model_->setColWidth(col, width + 2 * kPadding + 2);
+  return width + 2 * kPadding + 2;
+}
+
+void GridView::autoSizeColumn(int col) {
+  if (!model_ || col < 0 || col >= model_->cols()) return;
+  model_->setColWidth(col, contentWidth(col));
+  if (keepWidths_) keepWidth(col, model_->colWidth(col));
+}
+
+void GridView::setKeepWidths(bool on, int maxWidth) {
+  keepWidths_ = on;
+  keptMaxWidth_ = maxWidth;
+  viewport()->update();
+}
+
+QString GridView::widthKey(int col) const {
+  const QString caption = model_->fixedRows() > 0 ? model_->text(model_->fixedRows() - 1, col) : QString();
+  return QString::number(col) + QLatin1Char('|') + caption;
+}
+
+void GridView::keepWidth(int col, int width) {
+  if (model_ && col >= 0 && col < model_->cols() && width > 0) keptWidths_.insert(widthKey(col), width);
+}
+
+void GridView::settleWidths() {
+  if (!keepWidths_ || !model_) return;
+  for (int c = 0; c < model_->cols(); ++c) {
+    const int shown = columnWidth(c);
+    if (shown == 0) continue;  // hidden, or given no width on purpose
+    const QString key = widthKey(c);
+    const auto kept = keptWidths_.constFind(key);
+    if (kept != keptWidths_.constEnd()) {
+      if (*kept != shown) model_->setColWidth(c, *kept);
+    } else if (model_->dataRowCount() > 0) {
+      const int fitted = std::max(shown, std::min(contentWidth(c), keptMaxWidth_));
+      if (fitted != shown) model_->setColWidth(c, fitted);
+      keptWidths_.insert(key, fitted);
+    }
+  }
 }
 
 // ---- painting ----
 
 void GridView::paintEvent(QPaintEvent*) {
+  settleWidths();
   QPainter p(viewport());
   if (!model_) return;
   const int width = viewport()->width(), height = viewport()->height();
@@ -642,6 +682,7 @@ void GridView::mouseReleaseEvent(QMouseEvent*) {
   if (resizeCol_ < 0) return;
   const int col = resizeCol_;
   resizeCol_ = -1;
+  if (keepWidths_) keepWidth(col, columnWidth(col));
   emit columnResized(col);
 }
 

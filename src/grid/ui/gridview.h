@@ -76,8 +76,15 @@ class GridView : public QAbstractScrollArea {
   // the row does not show.
   QRect cellRect(int row, int col) const;
   Hit hitTest(const QPoint& viewportPos) const;
-  // Widens or narrows a column to its widest text.
+  // Widens or narrows a column to its widest text (a width then kept, see setKeepWidths).
   void autoSizeColumn(int col);
+  // Widths that fit the content, then stay: when the grid is painted, a showing column it has no
+  // width for yet is widened to its widest text (of the first rows, up to maxWidth) once it has
+  // data rows, and that width is kept; a width the user drags is kept too. Kept widths (by column
+  // and caption) are given back whenever the model's set-up resets them, so a reload keeps them.
+  void setKeepWidths(bool on, int maxWidth = 360);
+  // Keeps a width chosen elsewhere (a width stored from an earlier run).
+  void keepWidth(int col, int width);
 
   // Editing.
   bool isEditing() const { return editor_ != nullptr; }
@@ -151,8 +158,15 @@ class GridView : public QAbstractScrollArea {
   void toggleCheck(int row, int col);
   void updateEditorGeometry();
   void currentChanged();
+  // The width the column's texts need (header and the first data rows).
+  int contentWidth(int col) const;
+  QString widthKey(int col) const;
+  void settleWidths();
 
   GridModel* model_ = nullptr;
+  bool keepWidths_ = false;
+  int keptMaxWidth_ = 360;
+  QHash<QString, int> keptWidths_;
   std::vector<QMetaObject::Connection> connections_;
   QHash<int, QPixmap> pictures_;
   bool outlineBar_ = false;

@@ -21,6 +21,8 @@ EstimateSheetView::EstimateSheetView(int slot, int bg, QWidget* parent)
   layout->addWidget(view_);
   view_->setModel(&sheet_.grid());
   view_->setOutlineBar(true);
+  // Columns the user never sized fit their amounts the first time the sheet shows.
+  view_->setKeepWidths(true);
   setRowPictures(*view_);
   connect(&sheet_.grid(), &GridModel::currentCellChanged, this,
           [this](int row, int, int oldRow, int) {
@@ -28,6 +30,7 @@ EstimateSheetView::EstimateSheetView(int slot, int bg, QWidget* parent)
           });
   // A column width the user drags is kept for this sheet.
   connect(view_, &GridView::columnResized, this, [this](int col) {
+    view_->keepWidth(col, sheet_.grid().colWidth(col));
     QSettings(windowLayoutFile(), QSettings::IniFormat).setValue(widthKey(sheet_.bg(), col), sheet_.grid().colWidth(col));
   });
   connect(view_, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& globalPos) {
@@ -44,7 +47,10 @@ void EstimateSheetView::restoreWidths() {
   GridModel& grid = sheet_.grid();
   for (int col = 1; col < grid.cols(); ++col) {
     const QVariant width = kept.value(widthKey(sheet_.bg(), col));
-    if (width.isValid() && width.toInt() > 0) grid.setColWidth(col, width.toInt());
+    if (width.isValid() && width.toInt() > 0) {
+      grid.setColWidth(col, width.toInt());
+      view_->keepWidth(col, width.toInt());
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "sheet/locate.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/standarditems.h"
+#include "sheet/undo.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "store/database.h"
 
@@ -218,6 +219,7 @@ void LibraryPane::documentOpened(const QStringList& itemTables, int currentItemT
 
 void LibraryPane::libraryOpened() {
   const library::QuotaLibrary lib(doc().dedb);
+  if (installationOpened && doc().dedb.isOpen() && doc().dedb.path().contains(QStringLiteral("安装"))) installationOpened();
   try {
     buildTree(Tree1_2, doc().dedb.isOpen() ? chapterTree(lib) : LibraryTree(), false);
     if (Tree1_2->topLevelItemCount() > 0) Tree1_2->setCurrentItem(Tree1_2->topLevelItem(0));
@@ -256,6 +258,8 @@ void LibraryPane::toolClicked(QAction* tool) {
   for (QAction* t : {butzc, butde, butqd, butjg}) t->setChecked(false);
   Combo3->hide();
   tool->setChecked(true);
+  // Another source: the edits of the other-item fee table can no longer be undone.
+  undoLists().clear(11);
   const int source = tool == butqd ? 1 : tool == butde ? 2 : tool == butjg ? 3 : tool == butzc ? 4 : 0;
   if (source > 0) {
     for (int s = 1; s <= 4; ++s) tree(s)->setVisible(s == source);

@@ -94,6 +94,8 @@ class LibraryPane : public QWidget {
   std::function<EstimateSheetView*()> currentSheet;
   // Refreshes the lower detail pane after the source changed (Fortb.seletab); may be empty.
   std::function<void()> seletab;
+  // An installation library (its path holds "安装") was opened for the document; may be empty.
+  std::function<void()> installationOpened;
 
   // Controls, under the names the document window gives them.
   QToolBar* ABar1_0 = nullptr;

@@ -1,6 +1,7 @@
 #include "sheet/ui/lowerpane.h"
 
 #include "sheet/adjustmentitems.h"
+#include "sheet/components.h"
 #include "sheet/detail.h"
 #include "sheet/review.h"
 #include "sheet/sheetgrid.h"
@@ -65,11 +66,12 @@ QPushButton* LowerPane::addCmdqd(int index, const QString& caption, const QStrin
 
 LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, QWidget*)>& setPage, QObject* parent)
     : QObject(parent), slot_(slot), strip_(strip) {
-  for (const int index : {3, 4, 6, 8, 9, 16, 17}) {
+  for (const int index : {3, 4, 5, 6, 8, 9, 16, 17}) {
     grids_[size_t(index)] = std::make_unique<Grid>();
   }
   setupCharacteristicsGrid(grids_[3]->model);
   setupContentGrid(grids_[4]->model);
+  setupComponentGrid(grids_[5]->model);
   setupFeeProgramGrid(grids_[6]->model);
   setupAdjustmentGrid(grids_[8]->model);
   setupQuantityGrid(grids_[9]->model);
@@ -142,7 +144,20 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   connect(Check1_4, &QCheckBox::toggled, this, [this] {
     if (sheet_) seletab(*sheet_);
   });
-  setPage(kContentTab, gridPage(4, contentBar));
+  // Below the content lines, the composition of the current line when it is a mix or a machine.
+  auto* content = new QSplitter(Qt::Vertical);
+  content->setObjectName(QStringLiteral("contentSplitter"));
+  content->addWidget(gridPage(4, contentBar));
+  content->addWidget(gridPage(5));
+  content->setStretchFactor(0, 3);
+  content->setStretchFactor(1, 1);
+  content->setSizes({3000, 1000});  // weights: the content lines take three quarters
+  // The pane keeps the height the user gives it: the two grids share it, however small.
+  content->setMinimumHeight(1);
+  connect(&grids_[4]->model, &GridModel::currentCellChanged, this, [this](int row) {
+    if (row != shownLine_) showComponents();
+  });
+  setPage(kContentTab, content);
 
   setPage(kFeeProgramTab, gridPage(6));
   // Tab 6: project-fee adjustment items with their buttons.
@@ -247,6 +262,8 @@ QWidget* LowerPane::gridPage(int index, QWidget* below) {
   g.view = new GridView(page);
   g.view->setObjectName(QStringLiteral("mstj(%1)").arg(index));
   g.view->setModel(&g.model);
+  // The loaders set the grids up anew for every row: the widths fitted first, or dragged, stay.
+  g.view->setKeepWidths(true);
   // Ctrl+C / Ctrl+V copy and paste a cell; on the fee program they copy and paste whole lines (the
   // main window's row commands).
   if (index != 6) g.view->setCellClipboard([](int) { return true; });
@@ -311,9 +328,16 @@ void LowerPane::seletab(const SheetGrid& sheet) {
         if (kind_ == QStringLiteral("清单") || kind_ == QStringLiteral("子目")) showNotes(0);
         else if (kind_ == QStringLiteral("分部")) showNotes(1);
         break;
-      case kContentTab:
-        loadrcj(doc, grids_[4]->model, id_, kind_ == QStringLiteral("清单") ? 1 : 2, Check1_4->isChecked());
+      case kContentTab: {
+        GridModel& g = grids_[4]->model;
+        const int line = g.row();
+        loadrcj(doc, g, id_, kind_ == QStringLiteral("清单") ? 1 : 2, Check1_4->isChecked());
+        // A refresh of the same row keeps its line current, and with it the composition shown.
+        if (id_ == contentRowId_ && line >= g.fixedRows() && line < g.rows()) g.setRow(line);
+        contentRowId_ = id_;
+        showComponents();
         break;
+      }
       case kFeeProgramTab:
         loadFeeProgram(doc, grids_[6]->model, sheet.bg(), id_);
         break;
@@ -336,6 +360,21 @@ void LowerPane::seletab(const SheetGrid& sheet) {
       default:
         break;
     }
+  } catch (const store::StoreError& e) {
+    readFailed(e);
+  }
+}
+
+void LowerPane::showComponents() {
+  GridModel& content = grids_[4]->model;
+  GridModel& components = grids_[5]->model;
+  shownLine_ = content.row();
+  const QVariant stid = shownLine_ >= content.fixedRows() && shownLine_ < content.rows() ? content.rowData(shownLine_) : QVariant();
+  DocSlot& doc = AppState::instance().slot(slot_);
+  try {
+    const bool composite = stid.isValid() && doc.gcdb.isOpen() && loadComponents(doc, components, stid.toLongLong());
+    if (!composite) setupComponentGrid(components);
+    components.setEditable(composite);
   } catch (const store::StoreError& e) {
     readFailed(e);
   }

@@ -56,7 +56,8 @@ class LowerPane : public QObject {
   // A store failure is raised.
   void showNotes(int kind);
 
-  // The pane's grids by their index in the document window: 3 characteristics, 4 content, 6 fee
+  // The pane's grids by their index in the document window: 3 characteristics, 4 content, 5 the
+  // components of the current content line (a mix or a machine), 6 fee
   // program, 8 adjustment items, 9 quantity lines, 16 price adjustment, 17 review results; null for
   // any other index.
   GridModel* grid(int index) const;
@@ -76,6 +77,8 @@ class LowerPane : public QObject {
   std::array<QPushButton*, 10> cmdqd{};
   // Price adjustment: Opttj(0) adjusts by amount, Opttj(1) by percentage.
   std::array<QRadioButton*, 2> Opttj{};
+  // Fills the component grid (5) with the composition of the content grid's current line.
+  void showComponents();
   // Fortb.Opttj: the input column of the price-adjustment grid marked (2 by amount, 3 by percentage).
   void markPriceInput();
   // Review settings: range (kind), thresholds of unit price, quantity and total, and the analyses.
@@ -105,6 +108,8 @@ class LowerPane : public QObject {
   std::array<std::unique_ptr<Grid>, 20> grids_;
   qint64 id_ = 0;     // the row shown
   QString kind_;      // its kind
+  int shownLine_ = -1;  // the content line whose components grid 5 shows
+  qint64 contentRowId_ = 0;  // the row the content grid shows
   const SheetGrid* sheet_ = nullptr;
 };
 

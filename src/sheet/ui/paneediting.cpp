@@ -7,6 +7,7 @@
 #include "calc/rcj.h"
 #include "calc/variables.h"
 #include "sheet/adjustmentitems.h"
+#include "sheet/components.h"
 #include "sheet/detail.h"
 #include "sheet/detailedit.h"
 #include "sheet/paneactions.h"
@@ -47,6 +48,7 @@ namespace {
 
 constexpr int kCharacteristics = 3;
 constexpr int kContent = 4;
+constexpr int kComponents = 5;
 constexpr int kAdjustment = 8;
 constexpr int kQuantityLines = 9;
 constexpr int kRecordCol = 4;  // grid 9: the graphic-formula record (gcl.sy)
@@ -68,7 +70,9 @@ void failed(QWidget* owner, const std::exception& e) {
 
 PaneEditing::PaneEditing(SheetEditing& editing, LowerPane& pane, QObject* parent)
     : QObject(parent), editing_(editing), pane_(pane) {
-  for (const int index : {kCharacteristics, kContent, kAdjustment, kQuantityLines, kPriceAdjustment, kReview}) attach(index);
+  for (const int index : {kCharacteristics, kContent, kComponents, kAdjustment, kQuantityLines, kPriceAdjustment, kReview}) {
+    attach(index);
+  }
   connect(pane_.view(kContent), &GridView::cellButtonClicked, this, [this] {
     // The "..." button of a code replaces the material through the picker, when the pane has it.
     if (QPushButton* replace = pane_.Command1[2]) replace->click();
@@ -98,12 +102,14 @@ PaneEditing::PaneEditing(SheetEditing& editing, LowerPane& pane, QObject* parent
 void PaneEditing::attach(int index) {
   GridModel& g = *pane_.grid(index);
   GridView* view = pane_.view(index);
-  g.setEditable(true);
+  // The component grid is editable while it shows a composition (the pane decides).
+  if (index != kComponents) g.setEditable(true);
   connect(&g, &GridModel::currentCellChanged, this, [this, index](int row, int col) { cellChanged(index, row, col); });
   view->setBeforeEdit([this, index](int row, int col) { return beforeEdit(index, row, col); });
   view->setEditValidator([this, index](int, int col, QString& text) {
     std::optional<QString> refusal;
-    if (index == kContent) refusal = contentEntryRefusal(col, text);
+    // The market price and the quantity of a component are numbers as the content line's are.
+    if (index == kContent || (index == kComponents && col >= 5)) refusal = contentEntryRefusal(col, text);
     if (index == kAdjustment) refusal = adjustmentEntryRefusal(col, text);
     if (index == kQuantityLines) refusal = quantityEntryRefusal(col, text);
     if (refusal) QMessageBox::warning(owner(index), title(), *refusal);
@@ -128,6 +134,15 @@ void PaneEditing::cellChanged(int index, int row, int col) {
   GridModel& g = *pane_.grid(index);
   EstimateSheetView* view = sheetView();
   if (!view || row < g.fixedRows() || col < 0) return;
+  // Moving through the review results (not their refill) shows each result's row in its sheet.
+  if (index == kReview && pane_.view(kReview)->hasFocus()) {
+    bool number = false;
+    const qint64 id = g.text(row, 0).toLongLong(&number);
+    if (number && id != 0) {
+      emit reviewedRowChosen(id);
+      return;
+    }
+  }
   const SheetGrid& sheet = view->sheet();
   const int sheetRow = sheet.grid().row();
   const qint64 id = sheet.rowId(sheetRow);
@@ -137,6 +152,7 @@ void PaneEditing::cellChanged(int index, int row, int col) {
       case kCharacteristics: offer = characteristicOffer(view->doc(), g, id, row, col); break;
       case kContent: offer = contentOffer(sheetRow >= kFirstDataRow ? sheet.kind(sheetRow) : QString(), g.comboList(), col); break;
       case kAdjustment: offer = adjustmentOffer(view->doc(), g, id, row, col); break;
+      case kComponents: offer = {col == 0 || col == 5 || col == 6, {}}; break;
       case kQuantityLines: offer = {col <= 3, {}}; break;
       case kPriceAdjustment: offer = priceAdjustmentOffer(pane_.Opttj[0]->isChecked(), col); break;
       case kReview: offer = {col == 12, {}}; break;
@@ -174,6 +190,13 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
         break;
       case kContent:
         contentEdited(doc, sheet, sheetRow, g, row, col, oldText, recalc);
+        break;
+      case kComponents:
+        // The composite's new price reaches the row (a machine is costed at its price).
+        if (componentEdited(doc, g, *pane_.grid(kContent), pane_.grid(kContent)->row(), row, col, oldText)) {
+          recalc.row(id, 1);
+          recalc.fromRow(id, 4);
+        }
         break;
       case kAdjustment:
         if (changed) adjustmentLineEdited(row, col);

@@ -58,6 +58,10 @@ class PaneEditing : public QObject {
   void restoreReviewed();        // cmdqd(8)
   void adoptWorkContent();       // cmdqd(9)
 
+ signals:
+  // The user moved onto a result of the review (grid 17) that names a sheet row.
+  void reviewedRowChosen(qint64 id);
+
  private:
   void attach(int index);
   void cellChanged(int index, int row, int col);

@@ -138,7 +138,8 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
   const qint64 id = sheet.rowId(row);
   app.dqid = id;
   try {
-    if (row != oldRow && doc.fygx) {
+    // A fee change is followed by the question on any move, within the row too.
+    if (doc.fygx) {
       doc.fygx = false;
       if (QMessageBox::question(view, title(), feeChangedQuestion(), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         SheetRecalc(doc, sheet, MainWindowAccess::showTotal).fromRow(id, 2);

@@ -20,6 +20,7 @@
 #include "sheet/ui/infopage.h"
 #include "sheet/ui/librarypane.h"
 #include "sheet/ui/lowerpane.h"
+#include "sheet/ui/paneediting.h"
 #include "sheet/ui/sheetediting.h"
 #include "sheet/ui/typingcontroller.h"
 #include "sheet/ui/cellundo.h"
@@ -42,6 +43,7 @@
 #include "shell/ui/mdiform1.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
@@ -92,6 +94,7 @@ void Fortb::load() {
       setLowerPageContent(page, content);
     }, this);
     editing_ = new sheet::SheetEditing(mstj1_, mstj10_, lowerPane_, this);
+    connect(editing_->paneEditing(), &sheet::PaneEditing::reviewedRowChosen, this, &Fortb::showReviewedRow);
     // The fee program of the sheet in use, edited in the lower pane; a change recalculates the unit.
     feeProgram_ = new sheet::FeeProgramEditing(slot(), *lowerPane_, this);
     feeProgram_->currentSheet = [this] { return editing_->currentSheet(); };
@@ -245,6 +248,11 @@ void Fortb::load() {
 // to the current sheet on a double click or Enter.
 void Fortb::wireLibraryPane() {
   libraryPane_->seletab = [this] { editing_->refreshPane(); };
+  // An installation library prices its adjustment bases at quota price and shows main materials.
+  libraryPane_->installationOpened = [this] {
+    lowerPane_->Check1_1->setChecked(false);
+    lowerPane_->Check1_4->setChecked(true);
+  };
   lowerPane_->syncLibrary = [this](qint64 id, const QString& kind) {
     sheet::EstimateSheetView* view = editing_->currentSheet();
     const GridModel& grid = view->sheet().grid();
@@ -343,6 +351,23 @@ void Fortb::showSubItem(qint64 id, const QString& code) {
       const int line = lines->findRow(code, lines->fixedRows(), 0);
       if (line >= 0) lines->setCurrent(line, 1);
     }
+    return;
+  }
+}
+
+// A review result chosen in the lower pane: its row becomes current in the sheet that holds it.
+void Fortb::showReviewedRow(qint64 id) {
+  for (const int bg : {1, 10}) {
+    sheet::EstimateSheetView* view = mstj(bg);
+    const int row = view ? view->sheet().findRow(id) : -1;
+    if (row < 0) continue;
+    const int page = bg == 1 ? kEstimatePage : kSelfMaterialPage;
+    if (SSTab1_0->currentIndex() != page) SSTab1_0->setCurrentIndex(page);
+    GridModel& grid = view->sheet().grid();
+    grid.revealRow(row);
+    grid.setCurrent(row, std::max(grid.col(), 1));
+    view->view()->showCell(row, grid.col());
+    view->view()->setFocus();
     return;
   }
 }

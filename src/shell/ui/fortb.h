@@ -131,6 +131,8 @@ class Fortb : public QWidget {
   // The estimate row of a reverse look-up line shown in its sheet, with its content lines on the
   // line of the resource code.
   void showSubItem(qint64 id, const QString& code);
+  // The row of a review result made current in the sheet that holds it.
+  void showReviewedRow(qint64 id);
 
   // Frees the slot of the current document dqgc (the caller has made this window's slot current).
   void closegc();

@@ -40,6 +40,7 @@ class Frmxd : public QDialog, public ProjectManager {
   // ProjectManager.
   void load(bool commandLineGiven) override;
   void opengcfile(const QString& path) override;
+  void recordRecent(const QString& path) override;
   bool isShown() const override;
   void showModal(QWidget* owner) override;
   void hideWindow() override;

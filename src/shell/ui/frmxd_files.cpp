@@ -247,12 +247,22 @@ void Frmxd::opengcfile(const QString& path) {
     return;
   }
   recentReload_ = true;
-  if (opened.status != OpenedProject::Status::Opened || !state.setdb.isOpen()) return;
+  if (opened.status == OpenedProject::Status::Opened) recordRecent(file);
+}
+
+// The list and the File-menu entries follow at once, so every project opened, made or saved under
+// a new name is offered there.
+void Frmxd::recordRecent(const QString& path) {
+  AppState& state = app();
+  if (!state.setdb.isOpen()) return;
   try {
-    manager::recordRecent(state.setdb, file, saveCounter_);
+    manager::recordRecent(state.setdb, normalizePath(path), saveCounter_);
   } catch (const store::StoreError& e) {
     qWarning().noquote() << "recent list not written:" << e.message();
+    return;
   }
+  loadfilelist();
+  recentReload_ = false;
 }
 
 // ---- File commands ----------------------------------------------------------------------------

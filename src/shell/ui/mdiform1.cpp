@@ -18,6 +18,7 @@
 #include "shell/slottable.h"
 #include "shell/toolstate.h"
 #include "shell/ui/forgy.h"
+#include "shell/ui/helpbrowser.h"
 #include "shell/ui/fortb.h"
 #include "library/ui/librarywindow.h"
 #include "shell/ui/openproject.h"
@@ -381,6 +382,16 @@ void MDIForm1::openhelp(int kind) {
     return;
   }
   if (kind != 0) return;
+  if (const QString manual = manualFile(); !manual.isEmpty()) {
+    if (!helpBrowser_) {
+      helpBrowser_ = new HelpBrowser(manual, this);
+      helpBrowser_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    helpBrowser_->show();
+    helpBrowser_->raise();
+    helpBrowser_->activateWindow();
+    return;
+  }
   QString file = helpFile();
   if (file.isEmpty()) {
     file = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("程序文件")), QStringLiteral("帮助文件"),
@@ -484,7 +495,7 @@ void MDIForm1::saveas() {
   const QString folder = QFileInfo(state.current()->gcfile).absolutePath();
   const QString path = Compute::xzwj({}, QStringLiteral("0"), folder, QStringLiteral("另存工程文件"),
                                      QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"), {});
-  if (!path.isEmpty()) window->saveAs(path);
+  if (!path.isEmpty() && window->saveAs(path) && projectManager_) projectManager_->recordRecent(path);
 }
 
 Fortb* MDIForm1::gcform(int slot) const {

@@ -27,6 +27,7 @@ class QToolBar;
 
 namespace ostrel {
 
+class HelpBrowser;
 class Forgy;
 class Fortb;
 class LibraryWindow;
@@ -161,6 +162,7 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
   Branding branding_;
   Updater* updater_ = nullptr;
   QPointer<Forgy> splash_;
+  QPointer<HelpBrowser> helpBrowser_;  // the user manual's window while it is open
   QHash<QString, std::function<void()>> handlers_;
   QMultiHash<QString, QAction*> tools_;
   QHash<QString, QMenu*> menus_;

@@ -17,6 +17,8 @@ class ProjectManager {
   virtual void load(bool commandLineGiven) = 0;
   // Opens a project file: through ostrel::opengcfile (openproject.h), then the recent list.
   virtual void opengcfile(const QString& path) = 0;
+  // A project now open under this path (saved under another name): it joins the recent list.
+  virtual void recordRecent(const QString& path) = 0;
   virtual bool isShown() const = 0;
   // Shows the project manager modally, owned by owner.
   virtual void showModal(QWidget* owner) = 0;

@@ -66,6 +66,7 @@ class FeeRatePageTest : public QObject {
   void anotherUnitShowsItsOwnRates();
   void theCalculatorEvaluatesTypedExpressions();
   void theVariableListShowsTheProjectsVariables();
+  void theProfitRateIsTypedAndStored();
 
  private:
   Fortb* window() const { return main->gcform(slot); }
@@ -405,4 +406,16 @@ void FeeRatePageTest::theVariableListShowsTheProjectsVariables() {
 }
 
 QTEST_MAIN(FeeRatePageTest)
+void FeeRatePageTest::theProfitRateIsTypedAndStored() {
+  window()->SSTab1_0->setCurrentIndex(Fortb::kRatePage);
+  QComboBox* box = page()->Combo1_4;
+  QVERIFY(box && box->isVisible());
+  QCOMPARE(box->toolTip(), QStringLiteral("定义系统费率[lrl]"));
+  QCOMPARE(box->currentText(), doc().lrl);
+  QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+  type(box->lineEdit(), QStringLiteral("7.42"));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '利润率'")).toString(), QStringLiteral("7.42"));
+  QCOMPARE(doc().lrl, QStringLiteral("7.42"));
+}
+
 #include "feeratepage_test.moc"

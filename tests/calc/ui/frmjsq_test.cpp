@@ -51,9 +51,16 @@ class FrmjsqTest : public QObject {
 
     type("10/3");
     QCOMPARE(result_->text(), QStringLiteral("3.3333"));
+    // An expression that is not valid leaves the result empty and says so in the box.
+    for (const char* wrong : {"2+a", "2^3"}) {
+      type(wrong);
+      QCOMPARE(result_->text(), QString());
+      QCOMPARE(result_->placeholderText(), QStringLiteral("公式有错误"));
+    }
+    type("2*2*2");
+    QCOMPARE(result_->placeholderText(), QString());
     type("2+a");
-    QCOMPARE(result_->text(), QString());
-    QCOMPARE(tape_->toPlainText(), QStringLiteral("\t12/3*2\t(1+2)*(3+4)\t10/3\t2+a"));
+    QCOMPARE(tape_->toPlainText(), QStringLiteral("\t12/3*2\t(1+2)*(3+4)\t10/3\t2+a\t2^3\t2*2*2"));
   }
 
   void selectingOnTheTapeEvaluatesTheSelection() {

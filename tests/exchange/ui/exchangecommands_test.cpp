@@ -115,7 +115,7 @@ class ExchangeCommandsTest : public QObject {
     delete watch;
     const QString workbook = home->file(QStringLiteral("导出格式/两段公路.xlsx"));
     QCOMPARE(proposed, workbook);
-    QVERIFY(notice.contains(QStringLiteral("是否打开")));
+    QVERIFY2(notice.isEmpty(), "the workbook opens without a question");
     QCOMPARE(opened.value(0).toLocalFile(), workbook);
     const auto book = exchange::readXlsx(workbook);
     QVERIFY(book);

@@ -126,10 +126,16 @@ class ImportsTest : public QObject {
     const_cast<GridModel&>(list).setRow(2);  // the chapter, with its item and sub-item
     auto* watch = new QObject(this);
     QString message;
-    test::answerMessage(watch, QMessageBox::Ok, &message);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    test::whenModal<QMessageBox>(watch, [&](QMessageBox* box) {
+      message = box->text();
+      icon = box->icon();
+      box->button(QMessageBox::Ok)->click();
+    });
     QTest::mouseClick(dialog.cmdqd_0, Qt::LeftButton);
     delete watch;
     QCOMPARE(message, QStringLiteral("共成功导入子目！计[3]条"));
+    QCOMPARE(icon, QMessageBox::Information);  // a success is no warning
     QCOMPARE(pasted.size(), size_t(3));
     QCOMPARE(doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2 AND lb = '分部'")).toInt(), chapters + 1);
     dialog.reject();

@@ -37,6 +37,7 @@ class FeeProgramTest : public QObject, test::SheetWindow {
   void aTypedRateRecalculatesTheUnit();
   void aRateThatIsNoNumberIsRefused();
   void aTypedRateIsUndone();
+  void aMoveWithinTheRowAsksAfterAFeeChange();
   void homeSetsTheClassRates();
   void linesAreInsertedAndDeleted();
   void theProgramIsSavedAndOpenedAgain();
@@ -108,6 +109,20 @@ void FeeProgramTest::aTypedRateIsUndone() {
   QCOMPARE(program().text(kFeeProgramHeaderRows, calc::kFpRate), rate);
   QCOMPARE(db().scalar(QStringLiteral("SELECT fl FROM zjb WHERE fy='2' AND \"row\"=1")).toString(), rate);
   QCOMPARE(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1")), before);
+}
+
+// After a change of the fee program the question comes on the next move in the sheet, a move to
+// another column of the same row too.
+void FeeProgramTest::aMoveWithinTheRowAsksAfterAFeeChange() {
+  AppState::instance().slot(slot).fygx = true;
+  const int row = grid().row();
+  QString question;
+  auto* watch = new QObject(this);
+  test::answerMessage(watch, QMessageBox::No, &question);
+  grid().setCurrent(row, grid().col() + 1);
+  delete watch;
+  QCOMPARE(question, QStringLiteral("当前取费程序已修改,是否重算子目？"));
+  QVERIFY(!AppState::instance().slot(slot).fygx);
 }
 
 void FeeProgramTest::aRateThatIsNoNumberIsRefused() {

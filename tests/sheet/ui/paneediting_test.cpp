@@ -5,8 +5,10 @@
 // sub-item back to its quota.
 
 #include "sheet/detail.h"
+#include "sheet/ui/librarypane.h"
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
+#include "sheet/undo.h"
 
 #include "panewindow.h"
 #include "calc/engine.h"
@@ -16,10 +18,12 @@
 #include "support/sampleproject.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace ostrel;
@@ -42,6 +46,9 @@ class PaneEditingTest : public QObject, test::PaneWindow {
   void pastingFromARowWithoutLinesKeepsTheCopy();
   void reviewFindsTheChangedSubItemAndRestoresIt();
   void restoreQuotaUndoesTheChanges();
+  void aMixCompositionIsEditedBelowTheContent();
+  void anInstallationLibraryShowsMainMaterialsAtQuotaPrice();
+  void aReviewResultShowsItsRowInTheSheet();
 
  private:
   QVariant line(const char* column) const {
@@ -195,4 +202,81 @@ void PaneEditingTest::restoreQuotaUndoesTheChanges() {
 }
 
 QTEST_MAIN(PaneEditingTest)
+void PaneEditingTest::aMixCompositionIsEditedBelowTheContent() {
+  db().execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, shl, cjlb, dedj, scdj) "
+                              "VALUES (4, 2, '1812', 'C25水泥混凝土', 'm3', 1.02, 4, 300, 350)"));
+  showTab(kContentTab);
+  const int mix = paneGrid(4).findRow(QStringLiteral("1812"), 1, 0);
+  QVERIFY(mix > 0);
+  QVERIFY(paneView(5)->isVisible());
+  clickPaneCell(4, mix, 1);
+  GridModel& components = paneGrid(5);
+  QCOMPARE(components.rows(), 6);  // heading, four components, a line for a new one
+  const int cement = components.findRow(QStringLiteral("832"), 1, 0);
+  QVERIFY(cement > 0);
+  QCOMPARE(components.text(cement, 6), QStringLiteral("0.372"));
+
+  typePaneCell(5, cement, 6, QStringLiteral("0.5"));
+  // 0.5 × 380 + 0.47 × 95 + 0.83 × 88 + 0.18 × 2
+  const QVariant stid = db().scalar(QStringLiteral("SELECT stid FROM hlb WHERE id = 4 AND cjlb = 4"));
+  QCOMPARE(val(db().scalar(QStringLiteral("SELECT scdj FROM hlb WHERE stid = ?"), {stid})), 308.05);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM cjhlb WHERE id = 4")).toInt(), 4);
+  const int line = paneGrid(4).row();
+  QCOMPARE(paneGrid(4).rowData(line), stid);
+  QCOMPARE(paneGrid(4).text(line, 5), QStringLiteral("308.05"));
+  QCOMPARE(components.text(cement, 6), QStringLiteral("0.5"));
+
+  // A plain line has no composition to edit.
+  clickPaneCell(4, labourLine(), 1);
+  QCOMPARE(components.rows(), 1);
+  QVERIFY(!components.isEditable());
+}
+
+void PaneEditingTest::anInstallationLibraryShowsMainMaterialsAtQuotaPrice() {
+  QVERIFY(pane()->Check1_1->isChecked());
+  QVERIFY(!pane()->Check1_4->isChecked());
+  const QString installation = home->file(QStringLiteral("定额文件/公路安装工程.gde"));
+  QFile::remove(installation);
+  QVERIFY(QFile::copy(AppState::instance().slot(slot).dedb.path(), installation));
+  window()->opendek(installation);
+  QCOMPARE(AppState::instance().slot(slot).dedb.path(), installation);
+  QVERIFY(!pane()->Check1_1->isChecked());
+  QVERIFY(pane()->Check1_4->isChecked());
+
+  // Another library source forgets the undo entries of the other-item fee table.
+  sheet::UndoEntry entry;
+  entry.slot = slot;
+  entry.grid = 11;
+  entry.row = 1;
+  entry.col = 2;
+  sheet::undoLists().record(entry);
+  QVERIFY(sheet::undoLists().hasEntry(11));
+  sheet::LibraryPane* library = window()->libraryPane();
+  QTest::mouseClick(library->ABar1_0->widgetForAction(library->butde), Qt::LeftButton);
+  QVERIFY(!sheet::undoLists().hasEntry(11));
+}
+
+// Moving through the review results makes each result's row the current row of the sheet.
+void PaneEditingTest::aReviewResultShowsItsRowInTheSheet() {
+  db().execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, debh, mc, dw, gcl, fy) "
+                              "SELECT 5, sy, bg, sybh, 5, lbid, lb, deh, debh, mc, dw, gcl, fy FROM tjb WHERE id = 4"));
+  db().execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) "
+                              "SELECT 5, lb, cjid, mc, dw, dedj, scdj, 150, xs, gcl, cjlb FROM hlb WHERE id = 4"));
+  db().execute(QStringLiteral("UPDATE hlb SET shl = 200 WHERE id = 4 AND cjid = '1'"));
+  window()->settjb();
+  grid().outline(-1);
+  clickCell(4, kNameCol);
+  showTab(kReviewTab);
+  click(pane()->Command1[13]);
+  GridModel& results = paneGrid(17);
+  const int fifth = results.findRow(QStringLiteral("5"), 2, 0);
+  const int fourth = results.findRow(QStringLiteral("4"), 2, 0);
+  QVERIFY(fifth >= 2 && fourth >= 2);
+  clickPaneCell(17, fifth, 3);
+  QCOMPARE(sheet1()->sheet().rowId(grid().row()), qint64(5));
+  QVERIFY(sheet1()->view()->hasFocus());
+  clickPaneCell(17, fourth, 3);
+  QCOMPARE(sheet1()->sheet().rowId(grid().row()), qint64(4));
+}
+
 #include "paneediting_test.moc"

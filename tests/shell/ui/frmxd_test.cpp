@@ -293,6 +293,15 @@ void FrmxdTest::openTabsAndTheRecentListAfterARestart() {
   QCOMPARE(listed, QStringList{QStringLiteral("沿江高速")});
   QCOMPARE(state().dqgc, std::optional<int>(budget));
   QCOMPARE(main->mdiArea->subWindowList().size(), 2);
+
+  // A project saved under another name joins the list and the File menu at once.
+  const QString copy = home->path() + QStringLiteral("/我的工程文件/沿江高速二期.qzgl");
+  QVERIFY(QFile::copy(home->path() + QStringLiteral("/我的工程文件/沿江高速.qzgl"), copy));
+  again->recordRecent(copy);
+  QCOMPARE(main->tool(QStringLiteral("file1"))->data().toString(), copy);
+  QCOMPARE(main->tool(QStringLiteral("file2"))->data().toString(), home->path() + QStringLiteral("/我的工程文件/沿江高速.qzgl"));
+  QCOMPARE(again->ListV1_2->topLevelItem(0)->text(0), QStringLiteral("沿江高速二期"));
+  QFile::remove(copy);
 }
 
 void FrmxdTest::fileCommandsThroughTheirDialogs() {

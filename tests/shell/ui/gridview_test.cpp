@@ -45,6 +45,7 @@ class GridViewTest : public QObject {
   void keyboardMovesOverShowingCellsOnly();
   void scrollsLargeGridsToTheCurrentRow();
   void draggingAHeaderEdgeResizesTheColumn();
+  void keptWidthsFitTheContentAndOutliveASetUp();
   void shiftExtendsTheSelection();
   void draggingARowMovesItWithItsSubtree();
   void modelKeepsTheItemModelRules();
@@ -408,6 +409,33 @@ void GridViewTest::draggingAHeaderEdgeResizesTheColumn() {
   view_->autoSizeColumn(3);  // widest text of the column
   QVERIFY(model_->colWidth(3) >= view_->fontMetrics().horizontalAdvance(QStringLiteral("工程量")));
   QVERIFY(model_->colWidth(3) < 100);
+}
+
+// A grid whose loader sets it up anew for every row: the widths fitted the first time it showed,
+// and those dragged since, stay.
+void GridViewTest::keptWidthsFitTheContentAndOutliveASetUp() {
+  const QString amount = QStringLiteral("123,456,789.00");
+  model_->setText(3, 3, amount);
+  model_->setColWidth(3, 30);
+  view_->setKeepWidths(true);
+  view_->viewport()->repaint();
+  const int fitted = model_->colWidth(3);
+  QVERIFY2(fitted > view_->fontMetrics().horizontalAdvance(amount), qPrintable(QString::number(fitted)));
+  QCOMPARE(model_->colWidth(2), 120);  // wide enough already: never narrowed
+
+  // The loader sets the columns up again: the fitted width comes back.
+  model_->setColWidth(3, 30);
+  view_->viewport()->repaint();
+  QCOMPARE(model_->colWidth(3), fitted);
+
+  // A width the user drags is the one kept from then on.
+  const QRect header = view_->cellRect(0, 2);
+  const QPoint edge(header.right(), header.top() + 5);
+  dragWithLeftButton(edge, edge + QPoint(40, 0));
+  QCOMPARE(model_->colWidth(2), 160);
+  model_->setColWidth(2, 120);
+  view_->viewport()->repaint();
+  QCOMPARE(model_->colWidth(2), 160);
 }
 
 void GridViewTest::modelKeepsTheItemModelRules() {

@@ -11,6 +11,7 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmhf.h"
 #include "shell/ui/frmmm.h"
+#include "shell/ui/helpbrowser.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/projectmanager.h"
 #include "support/modal.h"
@@ -37,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <functional>
@@ -62,6 +64,7 @@ struct RecordingProjectManager : ProjectManager {
   QStringList calls;
   void load(bool commandLineGiven) override { calls << QStringLiteral("load %1").arg(commandLineGiven); }
   void opengcfile(const QString& path) override { calls << QStringLiteral("open ") + path; }
+  void recordRecent(const QString& path) override { calls << QStringLiteral("recent ") + path; }
   bool isShown() const override { return false; }
   void showModal(QWidget*) override { calls << QStringLiteral("show"); }
   void hideWindow() override { calls << QStringLiteral("hide"); }
@@ -85,6 +88,7 @@ class MainWindowTest : public QObject {
   void menusAndToolBarsCarryTheirCaptions();
   void statusBarAndBranding();
   void helpDocumentsOpenByName();
+  void theManualOpensFromTheHelpMenuAndF1();
   void xpLookToggles();
   void aboutBoxIsTheSplash();
   void fourDocumentsThenRefusal();
@@ -318,6 +322,37 @@ void MainWindowTest::xpLookToggles() {
   main->dispatch(QStringLiteral("mifxp"));
   QCOMPARE(main->xpLook(), before);
   QCOMPARE(xp->isChecked(), before);
+}
+
+void MainWindowTest::theManualOpensFromTheHelpMenuAndF1() {
+  QAction* help = main->tool(QStringLiteral("miHbz"));
+  QVERIFY(help && help->isEnabled());
+  bool f1 = false;  // the menu entry carries the key
+  for (const QAction* a : main->tools(QStringLiteral("miHbz"))) f1 = f1 || a->shortcut() == QKeySequence(Qt::Key_F1);
+  QVERIFY(f1);
+  opened.clear();
+  main->activateWindow();
+  QTest::keyClick(main, Qt::Key_F1);
+  auto* browser = main->findChild<HelpBrowser*>(QStringLiteral("HelpBrowser"));
+  QVERIFY(browser);
+  QTRY_VERIFY(browser->isVisible());
+  QVERIFY2(opened.isEmpty(), "the manual is shown by the program itself");
+  QCOMPARE(browser->windowTitle(), QStringLiteral("软件使用帮助"));
+  QCOMPARE(browser->text()->source().toLocalFile(), home->file(QStringLiteral("程序文件/用户手册.html")));
+  const QString text = browser->text()->toPlainText();
+  for (const char* chapter : {"新建工程", "套用子目：输入定额与工程量", "定额换算与子目工料机", "设置费率与取费程序",
+                              "工料机分析、市场价与价格文件", "其他项目与工程总价表", "报表输出与导出", "保存、备份与恢复"}) {
+    QVERIFY2(text.contains(QString::fromUtf8(chapter)), chapter);
+  }
+  // A contents link jumps within the manual.
+  browser->text()->setSource(QUrl(QStringLiteral("#save")));
+  QCOMPARE(browser->text()->source().fragment(), QStringLiteral("save"));
+  // The menu entry brings the same window back.
+  browser->hide();
+  main->dispatch(QStringLiteral("miHbz"));
+  QCOMPARE(main->findChildren<HelpBrowser*>().size(), 1);
+  QVERIFY(browser->isVisible());
+  browser->close();
 }
 
 void MainWindowTest::helpDocumentsOpenByName() {

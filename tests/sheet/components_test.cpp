@@ -1,0 +1,107 @@
+// The component grid of the lower pane: the composition of a mix line as the row sees it, and a
+// composition edited there saved with its price on the content line, the row's override and the
+// project's breakdown.
+
+#include "sheet/components.h"
+#include "sheet/detail.h"
+#include "typingfixture.h"
+#include "grid/gridmodel.h"
+#include "store/values.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::sheet;
+
+namespace {
+
+class ComponentsTest : public test::TypingFixture {
+ protected:
+  // A sub-item of quota 4-6-1-2, which uses concrete 1812, with its content and the concrete's
+  // composition shown.
+  void SetUp() override {
+    id_ = addRow(3, 4, QStringLiteral("子目"));
+    Compute::setxm(doc_, 5, 1, id_, QStringLiteral("4-6-1-2"), false);
+    loadrcj(doc_, content_, id_, 2, false);
+    line_ = content_.findRow(QStringLiteral("1812"), 1, 0);
+    ASSERT_GT(line_, 0);
+    ASSERT_TRUE(loadComponents(doc_, components_, content_.rowData(line_).toLongLong()));
+  }
+  int component(const QString& code) const { return components_.findRow(code, 1, 0); }
+  bool type(int row, int col, const QString& text) {
+    const QString old = components_.text(row, col);
+    components_.setText(row, col, text);
+    return componentEdited(doc_, components_, content_, line_, row, col, old);
+  }
+  QStringList codes(const QString& sql, const QVariantList& params) const {
+    QStringList list;
+    for (const store::Row& r : doc_.gcdb.query(sql, params)) list << r[0].toString() + QLatin1Char('=') + numberText(val(r[1]));
+    return list;
+  }
+
+  qint64 id_ = 0;
+  int line_ = 0;
+  GridModel content_;
+  GridModel components_;
+};
+
+TEST_F(ComponentsTest, AMixShowsItsCompositionWithALineForANewComponent) {
+  EXPECT_EQ(components_.rows(), 6) << "heading, four components, the empty line";
+  const int cement = component(QStringLiteral("832"));
+  ASSERT_GT(cement, 0);
+  EXPECT_EQ(components_.rowTexts(cement), (QStringList{QStringLiteral("832"), QStringLiteral("32.5级水泥"), QStringLiteral("P.O 32.5"),
+                                                      QStringLiteral("t"), QStringLiteral("320"), QStringLiteral("380"),
+                                                      QStringLiteral("0.372")}));
+  EXPECT_TRUE(components_.text(5, 0).isEmpty());
+
+  // A plain material has no composition.
+  const int labour = content_.findRow(QStringLiteral("1"), 1, 0);
+  ASSERT_GT(labour, 0);
+  EXPECT_FALSE(loadComponents(doc_, components_, content_.rowData(labour).toLongLong()));
+  EXPECT_EQ(components_.rows(), 1);
+}
+
+TEST_F(ComponentsTest, ASavedCompositionPricesTheMixAndIsWhatTheRowShowsAfterwards) {
+  // Two components, 0.5 × 300.00 and 1.2 × 40.00: the mix costs 198.00.
+  components_.setRowTexts(component(QStringLiteral("832")), {QStringLiteral("832"), QStringLiteral("32.5级水泥"), QString(),
+                                                             QStringLiteral("t"), QStringLiteral("320"), QStringLiteral("300"),
+                                                             QStringLiteral("0.372")});
+  components_.setRowTexts(component(QStringLiteral("899")), {QStringLiteral("899"), QStringLiteral("中(粗)砂"), QString(),
+                                                             QStringLiteral("m3"), QStringLiteral("60"), QStringLiteral("40"),
+                                                             QStringLiteral("1.2")});
+  for (const char* gone : {"952", "866"}) components_.setText(component(QLatin1String(gone)), 0, QString());
+  ASSERT_TRUE(type(component(QStringLiteral("832")), 6, QStringLiteral("0.5")));
+
+  const QString code = content_.text(line_, 0);
+  EXPECT_TRUE(code.startsWith(QStringLiteral("1812"))) << code.toStdString();
+  EXPECT_EQ(content_.text(line_, 5), QStringLiteral("198"));
+  EXPECT_TRUE(content_.isBold(line_, 5));
+  EXPECT_DOUBLE_EQ(val(doc_.gcdb.scalar(QStringLiteral("SELECT scdj FROM hlb WHERE stid = ?"), {content_.rowData(line_)})), 198);
+  EXPECT_EQ(codes(QStringLiteral("SELECT cjid, sl FROM cjphb WHERE phid = ? ORDER BY cjid"), {code}),
+            (QStringList{QStringLiteral("832=0.5"), QStringLiteral("899=1.2")}));
+  EXPECT_EQ(codes(QStringLiteral("SELECT cjid, shl FROM cjhlb WHERE id = ? AND cjid1 = ? ORDER BY cjid"), {id_, code}),
+            (QStringList{QStringLiteral("832=0.5"), QStringLiteral("899=1.2")}));
+  EXPECT_DOUBLE_EQ(val(doc_.gcdb.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ?"), {code})), 198);
+
+  // Shown again, the row's composition is the saved one.
+  ASSERT_TRUE(loadComponents(doc_, components_, content_.rowData(line_).toLongLong()));
+  EXPECT_EQ(components_.rows(), 4);
+  EXPECT_EQ(components_.text(component(QStringLiteral("899")), 5), QStringLiteral("40"));
+}
+
+TEST_F(ComponentsTest, ATypedCodeIsTakenFromTheLibraryAndAnUnknownOneChangesNothing) {
+  EXPECT_FALSE(type(5, 0, QStringLiteral("没有的编号")));
+  EXPECT_TRUE(components_.text(5, 0).isEmpty());
+  EXPECT_EQ(content_.text(line_, 0), QStringLiteral("1812"));
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjhlb")).toInt(), 0);
+
+  // A code typed into the empty line brings the component in and a new empty line follows.
+  ASSERT_TRUE(type(5, 0, QStringLiteral("952")));
+  EXPECT_EQ(components_.text(5, 1), QStringLiteral("碎石(4cm)"));
+  EXPECT_EQ(components_.text(5, 5), QStringLiteral("88"));
+  EXPECT_EQ(components_.rows(), 7);
+  EXPECT_TRUE(components_.text(6, 0).isEmpty());
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjhlb WHERE id = ?"), {id_}).toInt(), 5);
+}
+
+}  // namespace
