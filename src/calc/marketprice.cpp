@@ -28,9 +28,10 @@ QHash<QString, std::vector<Component>> breakdowns(const store::Database& db) {
   return result;
 }
 
-// The estimate rows that stand for a resource (kinds 人工, 材料, 机械, 主材, 设备): only they carry
-// its price; a chapter whose number equals a resource code is no such row.
-const QString kResourceRows = QStringLiteral(" AND trim(lb) IN ('人工', '材料', '机械', '主材', '设备')");
+// The estimate rows that stand for a resource (kinds 人工, 材料, 机械, 主材, 设备, and the rows of the
+// self-procured material sheet 10): only they carry its price; a chapter of the estimate whose
+// number equals a resource code is no such row.
+const QString kResourceRows = QStringLiteral(" AND (trim(lb) IN ('人工', '材料', '机械', '主材', '设备') OR bg = 10)");
 
 // Codes of the category of the coefficient dialog ("*" all).
 QString categoryFilter(const QString& category) {

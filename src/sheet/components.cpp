@@ -149,6 +149,10 @@ bool componentEdited(DocSlot& doc, GridModel& components, GridModel& content, in
   const content::SavedComposite saved =
       Compute::savephb(doc, (*before)[0].toLongLong(), stid.toLongLong(), code, name, componentRows(components), false);
   if (saved.code.compare(code, Qt::CaseInsensitive) != 0) copyPriceEntry(gc, code, saved.code, name, saved.price);
+  // A composite the project's price list does not hold yet enters it from its line.
+  gc.execute(QStringLiteral("INSERT OR IGNORE INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb) "
+                            "SELECT ?, mc, xhgg, dw, dedj, ?, cjlb FROM hlb WHERE stid = ?"),
+             {saved.code, saved.price, stid});
   gc.execute(QStringLiteral("UPDATE cjb SET scdj = ? WHERE cjid = ? COLLATE NOCASE"), {saved.price, saved.code});
   tx.commit();
   content.setText(line, kContentCode, saved.code);

@@ -151,7 +151,13 @@ LowerPane::LowerPane(int slot, QTabWidget* strip, const std::function<void(int, 
   content->addWidget(gridPage(5));
   content->setStretchFactor(0, 3);
   content->setStretchFactor(1, 1);
-  content->setSizes({3000, 1000});  // weights: the content lines take three quarters
+  // The first time the tab shows, the content lines take three quarters of its height.
+  connect(strip_, &QTabWidget::currentChanged, content, [content](int tab) {
+    if (tab != kContentTab || content->property("sized").toBool() || content->height() <= 0) return;
+    const int lines = content->height() * 3 / 4;
+    content->setSizes({lines, content->height() - lines});
+    content->setProperty("sized", true);
+  });
   // The pane keeps the height the user gives it: the two grids share it, however small.
   content->setMinimumHeight(1);
   connect(&grids_[4]->model, &GridModel::currentCellChanged, this, [this](int row) {
