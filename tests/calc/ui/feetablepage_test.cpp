@@ -410,7 +410,7 @@ void FeeTablePageTest::theWorkingOfAQuantityGivesTheQuantity() {
 void FeeTablePageTest::hiddenColumnsStayHiddenAfterAnEditAndReopening() {
   const calc::FeeGridLayout& l = calc::summaryLayout();
   const int note = int(l.captions.indexOf(QStringLiteral("备注")));
-  const int spec = 3;
+  const int modelCol = 3;
   const auto hide = [this](int col, const QString& caption) {
     test::whenModal<sheet::Frmsetl>(this, [col, caption](sheet::Frmsetl* dialog) {
       QListWidgetItem* item = dialog->List1->item(col - 1);
@@ -425,9 +425,9 @@ void FeeTablePageTest::hiddenColumnsStayHiddenAfterAnEditAndReopening() {
   const auto resources = [this] { return window()->findChild<GridView*>(QStringLiteral("mstj(12)"))->model(); };
 
   showPage(Fortb::kResourcePage);
-  QVERIFY(!resources()->isColHidden(spec));
-  hide(spec, QStringLiteral("型号规格"));
-  QVERIFY(resources()->isColHidden(spec));
+  QVERIFY(!resources()->isColHidden(modelCol));
+  hide(modelCol, QStringLiteral("型号规格"));
+  QVERIFY(resources()->isColHidden(modelCol));
 
   showPage(Fortb::kSummaryPage);
   QVERIFY(!page(13)->grid().isColHidden(note));
@@ -451,8 +451,8 @@ void FeeTablePageTest::hiddenColumnsStayHiddenAfterAnEditAndReopening() {
   QVERIFY(page(13)->grid().isColHidden(note));
   QVERIFY(!page(13)->grid().isColHidden(l.rate));
   showPage(Fortb::kResourcePage);
-  QTRY_VERIFY(resources()->isColHidden(spec));
-  QVERIFY(!resources()->isColHidden(spec + 1));
+  QTRY_VERIFY(resources()->isColHidden(modelCol));
+  QVERIFY(!resources()->isColHidden(modelCol + 1));
 }
 
 // The "..." beside the project fee-file box opens the browser of fee summaries as 打开 does.
