@@ -1,5 +1,6 @@
 #include "calc/documentboxes.h"
 
+#include "calc/staleness.h"
 #include "document/projectfile.h"
 #include "store/values.h"
 
@@ -33,7 +34,7 @@ bool setAuxiliaryCoefficient(DocSlot& doc, int unit, const QString& text, const 
   tx.commit();
   doc.fcxs = text;
   doc.fcxslist = items;
-  doc.fygx = true;
+  markStale(doc, unit, Derived::MaterialSheet);
   return true;
 }
 

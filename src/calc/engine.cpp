@@ -1,6 +1,7 @@
 #include "calc/engine.h"
 
 #include "calc/feerates.h"
+#include "calc/staleness.h"
 #include "calc/unitcalc.h"
 #include "store/values.h"
 
@@ -32,7 +33,7 @@ CalcResult jsfy(ostrel::DocSlot& doc, int unit, int sheet, qint64 rowId, int mod
 CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 currentId, const ostrel::calc::CalcHooks& hooks) {
   // Prices of self-procured materials computed on sheet 10 are carried into the material prices
   // when the document next needs them.
-  if (sheet == 10) doc.gxbz[2] = true;
+  if (sheet == 10) ostrel::calc::markStale(doc, unit, ostrel::calc::Derived::MaterialPrices);
   UnitCalc calc(doc, unit, sheet, hooks);
   calc.clearVariables();
   if (mode == 4 || mode == 5) {

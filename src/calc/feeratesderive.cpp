@@ -1,6 +1,7 @@
 #include "calc/feeratesderive.h"
 
 #include "calc/feeratesinterpolate.h"
+#include "calc/staleness.h"
 #include "store/values.h"
 
 #include <algorithm>
@@ -168,8 +169,8 @@ Context contextOf(const DocSlot& doc, int unit, std::optional<int> standard) {
   return ctx;
 }
 
-void markChanged(DocSlot& doc) {
-  doc.fygx = true;
+void markChanged(DocSlot& doc, int unit) {
+  markStale(doc, unit, Derived::MaterialSheet);
   doc.flreload = -1;
 }
 
@@ -191,7 +192,7 @@ bool newfl(DocSlot& doc, int unit, qint64 parameterId, std::optional<int> standa
   store::Transaction tx(doc.gcdb);
   const bool changed = deriveGroup(ctx, groupOf(ctx, *parameter));
   tx.commit();
-  if (changed) markChanged(doc);
+  if (changed) markChanged(doc, unit);
   return changed;
 }
 
@@ -208,7 +209,7 @@ bool newflAll(DocSlot& doc, int unit, std::optional<int> standard) {
     changed = deriveGroup(ctx, group) || changed;
   }
   tx.commit();
-  if (changed) markChanged(doc);
+  if (changed) markChanged(doc, unit);
   return changed;
 }
 

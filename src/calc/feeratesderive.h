@@ -26,8 +26,8 @@ int rateStandard(const store::Database& db, int unit);
 //   subtracted from the 企业管理 rate just computed, so recomputing either row any number of times
 //   gives the same rates. When 企业管理 gives no rate, the column keeps its value; a direct rate on
 //   either row is the column's value and nothing is subtracted.
-// Rates are rounded half to even to 2 decimals. When rates changed, the fee data are marked changed
-// (fygx) and the rate cache for reload; answers whether anything changed. Raises
+// Rates are rounded half to even to 2 decimals. When rates changed, the unit's fee data are marked
+// stale and the rate cache for reload; answers whether anything changed. Raises
 // store::StoreError when fl cannot be written (nothing is changed then).
 bool newfl(DocSlot& doc, int unit, qint64 parameterId, std::optional<int> standard = std::nullopt);
 

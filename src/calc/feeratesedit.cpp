@@ -2,6 +2,7 @@
 
 #include "calc/feeratesderive.h"
 #include "calc/feeratesload.h"
+#include "calc/staleness.h"
 #include "store/values.h"
 
 namespace ostrel::calc {
@@ -128,7 +129,7 @@ bool storeRate(DocSlot& doc, int unit, qint64 id, const QString& field, const QS
                                  {value, id, unit});
   tx.commit();
   if (changed == 0) return false;
-  doc.fygx = true;
+  markStale(doc, unit, Derived::MaterialSheet);
   doc.flreload = -1;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "calc/feereference.h"
 
 #include "base/keys.h"
+#include "calc/staleness.h"
 #include "calc/unitmap.h"
 #include "store/files.h"
 
@@ -91,8 +92,7 @@ ReferenceResult yyflwj(DocSlot& doc, const QString& path, int sourceUnit) {
     return refused({none.back()});
   }
   doc.flreload = -1;
-  doc.fygx = true;
-  doc.jsbz = true;
+  markStale(doc, doc.dqsy, Derived::MaterialSheet);
   return {true, {}};
 }
 
@@ -117,8 +117,7 @@ ReferenceResult yyzjwj(DocSlot& doc, const QString& path) {
   } catch (const store::StoreError& e) {
     return refused({QStringLiteral("引用子目取费表失败：") + e.message()});
   }
-  doc.fygx = true;
-  doc.jsbz = true;
+  markEveryUnitStale(doc, Derived::MaterialSheet);
   doc.flreload = -1;
   return {true, {}};
 }
@@ -149,7 +148,7 @@ ReferenceResult yyhzwj(DocSlot& doc, const QString& path) {
   } catch (const store::StoreError& e) {
     return refused({QStringLiteral("引用取费文件失败：") + e.message()});
   }
-  doc.fygx = true;
+  markEveryUnitStale(doc, Derived::FeeTables);
   return {true, {}};
 }
 

@@ -1,8 +1,8 @@
 #include "calc/feesheetfile.h"
 
 #include "calc/feeprogramgrid.h"
-#include "calc/feetablecalc.h"
 #include "calc/feetables.h"
+#include "calc/staleness.h"
 #include "grid/gridfile.h"
 #include "grid/gridmodel.h"
 #include "store/database.h"
@@ -70,18 +70,14 @@ std::optional<QString> readFeeSheet(const FeeSheetKind& kind, const QString& pat
   return std::nullopt;
 }
 
-QStringList applyFeeSheet(DocSlot& doc, int unit, int kind, const GridModel& grid) {
-  store::Transaction tx(doc.gcdb);
+void applyFeeSheet(DocSlot& doc, int unit, int kind, const GridModel& grid) {
   writeFeeTable(doc.gcdb, kind, unit, grid);
-  QStringList messages;
-  loadqtfy(doc, unit, &messages);
-  tx.commit();
-  return messages;
+  markStale(doc, unit, Derived::FeeTables);
 }
 
 void applyFeeProgramSheet(DocSlot& doc, const QString& fy, const GridModel& grid) {
   writeFeeProgramGrid(doc.gcdb, fy, grid);
-  doc.fygx = true;
+  markEveryUnitStale(doc, Derived::MaterialSheet);
   doc.flreload = -1;
 }
 

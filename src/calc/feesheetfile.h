@@ -37,11 +37,10 @@ bool saveFeeSheet(const GridModel& grid, const QString& path, QString* error);
 std::optional<QString> readFeeSheet(const FeeSheetKind& kind, const QString& path, GridModel& grid);
 
 // Applies a grid read from a fee-sheet file to fee-table kind `kind` of unit `unit`: the unit's
-// rows of that table replaced by the grid's rows, then every fee table of the unit computed and
-// stored (loadqtfy; the other units' rows untouched), in one transaction. Answers the cycle
-// messages of the computation. Raises store::StoreError when a cell does not fit its column
-// (nothing is written then).
-QStringList applyFeeSheet(DocSlot& doc, int unit, int kind, const GridModel& grid);
+// rows of that table replaced by the grid's rows (the other units' rows untouched); the unit's fee
+// tables are then stale. Raises store::StoreError when a cell does not fit its column (nothing is
+// written then).
+void applyFeeSheet(DocSlot& doc, int unit, int kind, const GridModel& grid);
 
 // Applies a grid read from a .qzzj file as the lines of fee file fy (writeFeeProgramGrid, one
 // transaction; other fee files untouched) and marks the fee data changed, so that the sheet is

@@ -1,7 +1,10 @@
 #include "calc/feetablecalc.h"
 
+#include "calc/staleness.h"
+
 #include "calc/feetables.h"
 #include "calc/jgf.h"
+#include "calc/staleness.h"
 #include "calc/summaryvars.h"
 #include "calc/variables.h"
 #include "calc/variablesload.h"
@@ -224,9 +227,13 @@ FeeTableResult computeFeeTable(DocSlot& doc, int unit, int kind, GridModel& grid
   store::Transaction tx(db);
   writeFeeTable(db, kind, unit, grid);
   db.execute(QStringLiteral("UPDATE gcxx SET nr=? WHERE bl=? AND sy=?"), {total, k->info, unit});
+  bool variablesMoved = false;  // a stored variable took another value
   const auto storeVariable = [&](const QString& name, const QString& caption, double value) {
-    if (!db.queryOne(QStringLiteral("SELECT rowid FROM xtbl WHERE bl=?"), {name})) {
+    if (const auto stored = db.queryOne(QStringLiteral("SELECT je FROM xtbl WHERE bl=?"), {name})) {
+      if ((*stored)[0].isNull() || val((*stored)[0]) != value) variablesMoved = true;
+    } else {
       db.execute(QStringLiteral("INSERT INTO xtbl (bl) VALUES (?)"), {name});
+      variablesMoved = true;
     }
     if (caption.isNull()) {
       db.execute(QStringLiteral("UPDATE xtbl SET je=? WHERE bl=?"), {value, name});
@@ -250,7 +257,12 @@ FeeTableResult computeFeeTable(DocSlot& doc, int unit, int kind, GridModel& grid
   tx.commit();
   if (!k->total.isEmpty()) rebl(doc, k->total, result.total);
   for (const auto& [name, je] : marked) rebl(doc, name, je);
-  if (kind == 1) doc.fygx = true;
+  // The measure table's results are read by the fee programs of both sheets that name them.
+  if (kind == 1 && variablesMoved &&
+      db.queryOne(QStringLiteral("SELECT 1 FROM zjb WHERE fy IN (?, ?) AND lower(gs) LIKE '%qsf%' LIMIT 1"),
+                  {QString::number(unit), QString::number(unit + 900)})) {
+    markStale(doc, unit, Derived::MaterialSheet);
+  }
   return result;
 }
 

@@ -49,8 +49,8 @@ QString cycleMessage(const FeeTableResult& result);
 // Computes the grid and stores it and its totals in one transaction: the unit's rows of the table
 // (feetables.h), the total variable and its xtbl row and the unit's gcxx row (kinds 1..4: qsf/glf,
 // dlf/gf, qtf/qtf, lxf/lxf; the summary: gcxx zj). The measure table also stores its marked rows
-// (系统 "_" + one character) as the variables and xtbl rows "qsf_x"; kind 1 marks the fee data
-// changed. Raises store::StoreError, storing nothing, when a cell does not fit its column.
+// (系统 "_" + one character) as the variables and xtbl rows "qsf_x"; when they moved, the
+// unit's fee data is stale (both sheets). Raises store::StoreError, storing nothing, when a cell does not fit its column.
 FeeTableResult computeFeeTable(DocSlot& doc, int unit, int kind, GridModel& grid);
 
 // loadqtfy: the summary variables, the stored variables and the estimate's named rows of the unit

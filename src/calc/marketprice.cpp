@@ -1,5 +1,6 @@
 #include "calc/marketprice.h"
 
+#include "calc/staleness.h"
 #include "store/values.h"
 
 #include <QHash>
@@ -127,7 +128,7 @@ PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices) {
     result.composites = priceComposites(db, targets);
   }
   tx.commit();
-  doc.jsbz = true;
+  markEveryUnitStale(doc, Derived::Estimate);
   return result;
 }
 
@@ -180,7 +181,7 @@ PriceResult savexs(DocSlot& doc, int mode, const QString& factor, const QString&
     }
   }
   tx.commit();
-  doc.jsbz = true;
+  markEveryUnitStale(doc, Derived::Estimate);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "calc/projectfee.h"
 
 #include "calc/expressionparser.h"
+#include "calc/uptodate.h"
 #include "store/database.h"
 #include "store/values.h"
 
@@ -330,8 +331,9 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
     }
   }
 
-  if (measureRows) recalculateUnit(doc, 10);
-  run.result = recalculateUnit(doc, 1, hooks);
+  markStale(doc, unit, measureRows ? Derived::MaterialSheet : Derived::Estimate);
+  markStale(doc, unit, Derived::Summary);
+  run.result = bringUpToDate(doc, unit, false, hooks).estimate;
   tx.commit();
   return run;
 }

@@ -2,6 +2,7 @@
 
 #include "calc/feeratesvehicletax.h"
 #include "calc/marketprice.h"
+#include "calc/staleness.h"
 #include "calc/variablesload.h"
 #include "library/materialtables.h"
 #include "store/values.h"
@@ -227,7 +228,6 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
   const auto step = [&progress](int value) {
     if (progress) progress(value, 4);
   };
-  doc.gxbz[0] = false;
   store::Transaction tx(db);
   // The vehicle-tax standard of the price box goes into the machines before they are summed.
   if (const QString standard = doc.xlmc[3]; !standard.isEmpty()) setccs(doc, standard);
@@ -248,11 +248,12 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
     const auto priceSum = [&db] { return val(db.scalar(QStringLiteral("SELECT sum(scdj) FROM rcj"))); };
     const double before = priceSum();
     priceComposites(db, composites);
-    if (priceSum() != before) doc.jsbz = true;
+    if (priceSum() != before) markEveryUnitStale(doc, Derived::Estimate);
   }
   step(4);
   jsrcjhj(doc, unit);
   tx.commit();
+  clearStale(doc, unit, Derived::Summary);
   step(0);
 }
 
@@ -330,7 +331,7 @@ bool setAttribute(DocSlot& doc, const QString& code, const QString& column, cons
   const bool supplied = column == QLatin1String("zcf") && value.contains(QStringLiteral("供材"));
   if (supplied) db.execute(QStringLiteral("UPDATE hlb SET note = ? WHERE cjid = ?"), {value, code});
   tx.commit();
-  if (supplied) doc.jsbz = true;
+  if (supplied) markEveryUnitStale(doc, Derived::Estimate);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "calc/rcjusers.h"
 
 #include "calc/marketprice.h"
+#include "calc/staleness.h"
 #include "store/values.h"
 
 #include <QHash>
@@ -94,7 +95,7 @@ bool setComponentQuantity(DocSlot& doc, const QString& phid, const QString& cjid
   db.execute(QStringLiteral("UPDATE cjphb SET sl = ? WHERE phid = ? AND cjid = ?"), {val(quantity), phid, cjid});
   if (!doc.xtcs[13]) priceComposites(db, compositesContaining(db, {cjid}));
   tx.commit();
-  doc.jsbz = true;
+  markEveryUnitStale(doc, Derived::Estimate);
   return true;
 }
 

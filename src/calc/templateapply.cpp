@@ -2,6 +2,7 @@
 
 #include "base/keys.h"
 #include "calc/feerates.h"
+#include "calc/staleness.h"
 #include "calc/unitmap.h"
 #include "document/documentsettings.h"
 #include "document/projectfile.h"
@@ -86,33 +87,27 @@ void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(c
       const QString value = templateSetting(db, key);
       if (!value.isEmpty()) document::writeSetting(db, key, value);
     }
-    if (alsoInTransaction) alsoInTransaction(db);
+    // The document takes the template's settings; every figure of every unit is stale.
+    document::applySettings(db, doc);
+    markEveryUnitStale(doc, Derived::MaterialSheet);
+    doc.flreload = -1;
+    if (alsoInTransaction) {
+      alsoInTransaction(db);
+      // Settings the step wrote are the document's too.
+      document::applySettings(db, doc);
+    }
     tx.commit();
   } catch (const store::StoreError& e) {
+    // The document keeps the settings the project still holds.
+    try {
+      document::applySettings(db, doc);
+    } catch (const store::StoreError&) {
+    }
     // A template damaged past its first pages fails only while it is copied: it is named as a file
     // in the wrong format, not in the engine's words.
     if (store::isDamagedFile(e)) throw store::StoreError(document::formatMessage(), e.code());
     throw;
   }
-  document::applySettings(db, doc);
-  doc.fygx = true;
-  doc.jsbz = true;
-  doc.flreload = -1;
-}
-
-CalcResult recalculateUnits(DocSlot& doc, const CalcHooks& hooks) {
-  const int inUse = doc.dqsy;
-  for (const int unit : projectUnits(doc.gcdb)) {
-    if (unit == inUse) continue;
-    Compute::readfl(doc, unit);
-    Compute::jszj(doc, unit, 10, 1);
-    Compute::jszj(doc, unit, 1, 1);
-  }
-  Compute::readfl(doc, inUse);
-  Compute::jszj(doc, inUse, 10, 1, 0, hooks);
-  const CalcResult result = Compute::jszj(doc, inUse, 1, 1, 0, hooks);
-  doc.jsbz = false;
-  return result;
 }
 
 }  // namespace ostrel::calc

@@ -7,7 +7,6 @@
 // runs in one transaction with the template attached by a bound path: a failure leaves the project
 // as it was.
 
-#include "calc/engine.h"
 #include "document/docslot.h"
 
 #include <QString>
@@ -23,17 +22,14 @@ QString templatePassword(const QString& path);
 
 // Fortb.openmbfile without its window steps: the template's tables and settings rows taken over
 // (the caller has asked for the template's password when it has one), then the document's settings
-// applied again from the project (document::applySettings). A template that lacks one of the
+// applied again from the project (document::applySettings); every figure of every unit is then
+// stale. A template that lacks one of the
 // tables is refused before anything changes, with the message above; any other failure raises
 // store::StoreError after the transaction was rolled back. alsoInTransaction, when given, runs in
-// the same transaction after the template's rows were taken over (a conversion that belongs with
-// the template); its failure rolls everything back as well.
+// the same transaction after the template's rows and settings were taken over (a conversion that
+// belongs with the template, the recalculation of every unit); its failure rolls everything back
+// as well.
 void applyTemplate(DocSlot& doc, const QString& path,
                    const std::function<void(const store::Database&)>& alsoInTransaction = {});
-
-// Every unit of the project recalculated, sheet 1 and then sheet 10, the unit in use last so that
-// its totals, variables and fee-rate cache are those the document shows. Answers the result of the
-// unit in use's estimate sheet.
-CalcResult recalculateUnits(DocSlot& doc, const CalcHooks& hooks = {});
 
 }  // namespace ostrel::calc

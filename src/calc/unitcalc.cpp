@@ -3,6 +3,7 @@
 #include "calc/exactsum.h"
 #include "calc/feerates.h"
 #include "calc/keptunit.h"
+#include "calc/staleness.h"
 #include "calc/unitsums.h"
 #include "calc/variables.h"
 #include "base/compute.h"
@@ -444,6 +445,7 @@ bool UnitCalc::wholeSheet() {
     if (!table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_) rows.push_back(r);
   }
   if (rows.empty()) return false;
+  whole_ = true;
   doc_.flreload = -1;
   progressMax_ = int(rows.size()) + 5;
   if (hooks_.progress) hooks_.progress(0, progressMax_);
@@ -502,7 +504,8 @@ void UnitCalc::currentRow(qint64 id) {
     if (!children_.contains(id)) {
       if (!isFixedFee(r)) costRow(r, 5);
     } else if (const double q = table_.number(r, c_.gcl); q != 0) {
-      table_.setNumber(r, c_.dj, table_.number(r, c_.hj) / q);
+      // Per unit as every recalculation gives it.
+      table_.setNumber(r, c_.dj, roundHalfEven(table_.number(r, c_.hj) / q, 4));
     }
     redraw(r);
   }
@@ -540,9 +543,10 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
   if (sheetLines_) {
     KeptUnit::keep(doc_, unit_, sheet_, KeptUnit::Held{std::move(table_), std::move(lines_), std::move(rowWatch_), std::move(lineWatch_)});
   }
-  if (totalsRun_) {  // the unit is up to date
-    doc_.jsbz = false;
-    doc_.fygx = false;
+  if (sheet_ != 10 && totalsRun_) {
+    if (whole_) clearStale(doc_, unit_, Derived::Estimate);
+    // The fee tables read the estimate's rows and totals.
+    if (rowsWritten > 0) markStale(doc_, unit_, Derived::FeeTables);
   }
 
   if (!badLines_.isEmpty()) {

@@ -143,6 +143,7 @@ class UnitCalc {
   std::vector<qint64> redraws_;
   QSet<qint64> redrawn_;
   bool totalsRun_ = false;
+  bool whole_ = false;  // the whole sheet was computed
   std::optional<double> total_;
   QString statusText_;
   QStringList badLines_;  // numbers of the fee lines whose formula cannot be read

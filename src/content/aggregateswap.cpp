@@ -2,8 +2,7 @@
 
 #include "content/conversionrules.h"
 
-#include "calc/engine.h"
-#include "calc/feerates.h"
+#include "calc/uptodate.h"
 #include "content/composites.h"
 #include "document/projectfile.h"
 #include "library/materialtables.h"
@@ -76,23 +75,16 @@ std::vector<Family> readFamilies(const DocSlot& doc, const QString& from, const 
   return families;
 }
 
+// Every touched unit's figures brought up to date in the caller's transaction; the window of the
+// unit in use then shows the sheets it touched.
 void recalculate(DocSlot& doc, const std::set<std::pair<int, int>>& sheets, const std::function<void(int)>& inUse) {
-  const int unitInUse = doc.dqsy;
-  bool others = false;
-  // Sheet 10 first: the prices of self-procured materials feed the estimate.
-  for (const int sheet : {10, 1}) {
-    for (const auto& [unit, bg] : sheets) {
-      if (unit == unitInUse || bg != sheet) continue;
-      Compute::readfl(doc, unit);
-      Compute::jszj(doc, unit, sheet, 1);
-      others = true;
-    }
+  for (const auto& [unit, sheet] : sheets) {
+    calc::markStale(doc, unit, sheet == 10 ? calc::Derived::MaterialSheet : calc::Derived::Estimate);
+    calc::markStale(doc, unit, calc::Derived::Summary);
   }
-  if (others) Compute::readfl(doc, unitInUse);
+  calc::bringEveryUnitUpToDate(doc, false);
   for (const int sheet : {10, 1}) {
-    if (!sheets.count({unitInUse, sheet})) continue;
-    if (inUse) inUse(sheet);
-    else calc::recalculateUnit(doc, sheet);
+    if (inUse && sheets.count({doc.dqsy, sheet})) inUse(sheet);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "content/rowfill.h"
 
+#include "calc/staleness.h"
 #include "content/composites.h"
 #include "content/engine.h"
 #include "content/quotacontent.h"
@@ -211,7 +212,7 @@ FillResult fillResource(DocSlot& doc, int sheet, qint64 rowId, const QString& co
 
 FillResult setxm(DocSlot& doc, int kind, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
   if (sheet != 1 && sheet != 10) return {};
-  doc.gxbz[0] = true;
+  ostrel::calc::markStale(doc, doc.dqsy, ostrel::calc::Derived::Summary);
   switch (kind) {
     case 3: return fillStandardItem(doc, rowId, code, hooks);
     case 5: return fillQuota(doc, sheet, rowId, code, replace, hooks);

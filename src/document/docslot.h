@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,7 +61,7 @@ struct DocSlot {
   std::shared_ptr<QLockFile> worklock;  // held while this document uses its working copy
   store::Database gcdb;       // project database (the working copy)
   store::Database dedb;       // quota-library database of the document
-  bool jsbz = false;          // a recalculation of the unit project is needed
+  std::map<int, unsigned> stale;  // stale derived figures by unit (calc/staleness.h)
   int flreload = 0;           // -1: reload the fee-rate cache on the next row costing
   std::shared_ptr<calc::clsExpressionParser> evaluator;  // the document's formula evaluator and its variables
   std::vector<std::vector<QString>> flcache;  // fee-rate cache: rate text by [program line][fee class] (calc/feerates.h)
@@ -80,7 +81,7 @@ struct DocSlot {
   std::array<bool, 30> xtcs{};             // project option switches (报表设置)
   QList<bool> fxym;                        // visibility of the lower tab pages
   std::array<QString, 10> ymset;           // report header and footer settings 设置0..设置9
-  std::array<bool, 6> gxbz{};              // stale-view flags
+  std::array<bool, 6> gxbz{};              // pages to reload when next shown: 1 fee rates, 4 and 5 the summary grid
   QString gclbmc;                          // project category name
   QString flcols;                          // select list of the fee-rate grid
   double glfnr = 0;                        // management-fee base of the engine
@@ -107,7 +108,6 @@ struct DocSlot {
   // Document defaults set when it opens.
   int kbtab = 4;                           // page of the library pane (4 standard items)
   int fylx = 1;                            // fee-table kind 1..4 (csxmb, qtcsf, qtxmf, qtgzf)
-  bool fygx = false;                       // fee data changed
 
   // What the project's settings rows give the document window.
   QString lrl = QStringLiteral("35");      // text of the profit-rate box (利润率, percent)

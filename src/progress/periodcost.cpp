@@ -1,7 +1,7 @@
 #include "progress/periodcost.h"
 
 #include "base/compute.h"
-#include "calc/engine.h"
+#include "calc/uptodate.h"
 #include "calc/projectfee.h"
 #include "document/documentsettings.h"
 #include "progress/periodquantities.h"
@@ -63,10 +63,8 @@ PeriodCost periodCost(const ProgressFile& progress, int period, const QString& p
       unit.name = u[1].toString();
       doc.dqsy = unit.unit;
       doc.flreload = -1;
-      const bool ownMaterials =
-          doc.gcdb.scalar(QStringLiteral("select count(*) from tjb where sy=? and bg=10"), {unit.unit}).toInt() > 0;
-      if (ownMaterials) calc::recalculateUnit(doc, 10);
-      calc::recalculateUnit(doc, 1);
+      calc::markStale(doc, unit.unit, calc::Derived::MaterialSheet);
+      calc::bringUpToDate(doc, unit.unit, false);
       // The unit's project-fee adjustments follow the period's quantities.
       calc::jsgcftz(doc, true);
       const QVariant total =

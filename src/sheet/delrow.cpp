@@ -1,5 +1,6 @@
 #include "sheet/delrow.h"
 
+#include "calc/staleness.h"
 #include "sheet/feelines.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
@@ -107,7 +108,7 @@ DeleteResult deleteRows(DocSlot& doc, SheetGrid& sheet, DeleteScope scope, Sheet
   DeleteResult out;
   const int current = grid.row();
   if (current < kFirstDataRow) return out;
-  doc.gxbz[0] = true;
+  calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
 
   const int top = std::max(std::min(current, grid.rowSel() >= kFirstDataRow ? grid.rowSel() : current), kFirstDataRow);
   const int bottom = std::max(current, grid.rowSel());

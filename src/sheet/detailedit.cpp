@@ -229,7 +229,7 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
   }
   tx.commit();
   if (costs) {
-    recalc.row(id, 1);
+    recalc.row(id, 2);
     recalc.fromRow(id, 4);
   }
   return true;

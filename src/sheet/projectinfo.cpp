@@ -1,5 +1,6 @@
 #include "sheet/projectinfo.h"
 
+#include "calc/staleness.h"
 #include "store/database.h"
 #include "store/values.h"
 
@@ -91,7 +92,7 @@ InfoChange storeInfoValue(DocSlot& doc, const QString& page, const InfoLine& lin
     doc.flreload = -1;
     doc.gxbz[1] = true;
   }
-  if (change.feeChanged) doc.fygx = true;
+  if (change.feeChanged) calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
   return change;
 }
 

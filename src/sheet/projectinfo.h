@@ -33,7 +33,7 @@ std::vector<InfoLine> loadgcxx(const store::Database& db, const QString& group, 
 QString infoChoices(const DocSlot& doc, const InfoLine& line);
 
 struct InfoChange {
-  bool feeChanged = false;  // the estimate should be recalculated (fygx)
+  bool feeChanged = false;  // the unit's fee data is stale
   int ratesChanged = 0;     // fee classes whose rate changed
   int rowsMeasured = 0;     // top rows that took the length
 };

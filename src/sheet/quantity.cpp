@@ -1,5 +1,6 @@
 #include "sheet/quantity.h"
 
+#include "calc/staleness.h"
 #include "calc/variables.h"
 #include "base/compute.h"
 #include "store/values.h"
@@ -61,7 +62,7 @@ void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int c
   GridModel& grid = sheet.grid();
   const qint64 id = sheet.rowId(row);
   if (id == 0 || (column != kFormulaCol && column != kQuantityCol)) return;
-  doc.gxbz[0] = true;
+  calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
   const QString kind = sheet.kind(row);
   const double f = unitFactor(grid.text(row, kUnitCol));
   const int bg = sheet.bg();

@@ -1,6 +1,7 @@
 #include "sheet/rowclipboard.h"
 
 #include "content/composites.h"
+#include "content/lineprices.h"
 #include "grid/gridmodel.h"
 #include "sheet/delrow.h"
 #include "sheet/roworder.h"
@@ -483,6 +484,8 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
 void recalculatePasted(DocSlot& target, SheetRecalc& recalc, const std::vector<qint64>& newIds) {
   if (newIds.empty()) return;
   if (newIds.size() > kRowByRowLimit) {
+    // Lines from another project cost at this project's market prices.
+    content::priceRowLines(target, newIds);
     recalc.fromRow(newIds.front(), 1);
     return;
   }

@@ -1,6 +1,8 @@
 #include "sheet/sheetrecalc.h"
 
 #include "calc/engine.h"
+#include "calc/uptodate.h"
+#include "content/lineprices.h"
 #include "sheet/estimatetree.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
@@ -49,7 +51,12 @@ std::optional<qint64> startOf(const DocSlot& doc, qint64 id) {
 
 }  // namespace
 
-void SheetRecalc::row(qint64 id, int mode) { Compute::jsfy(doc_, doc_.dqsy, sheet_.bg(), id, mode, hooksFor(doc_, sheet_, status)); }
+void SheetRecalc::row(qint64 id, int mode) {
+  // Lines a conversion or a fill just wrote cost at the project's market prices; after an edit
+  // (mode 2) the lines keep what the user typed.
+  if (mode != 2) content::priceRowLines(doc_, id);
+  Compute::jsfy(doc_, doc_.dqsy, sheet_.bg(), id, mode, hooksFor(doc_, sheet_, status));
+}
 
 void SheetRecalc::fromRow(qint64 id, int mode) {
   if (mode == 4 || mode == 5) {
@@ -58,7 +65,11 @@ void SheetRecalc::fromRow(qint64 id, int mode) {
     if (!start) mode = 2;
     else id = *start;
   }
-  Compute::jszj(doc_, doc_.dqsy, sheet_.bg(), mode, id, hooksFor(doc_, sheet_, status));
+  const calc::CalcHooks hooks = hooksFor(doc_, sheet_, status);
+  Compute::jszj(doc_, doc_.dqsy, sheet_.bg(), mode, id, hooks);
+  // The summary's rows, the fee tables and the totals that read them follow every edit; a branch
+  // of a longer settlement (mode 5) leaves them to its last branch.
+  if (mode != 5) calc::afterEstimateEdit(doc_, doc_.dqsy, hooks);
 }
 
 void SheetRecalc::settle(const std::vector<qint64>& ids) {

@@ -1,8 +1,9 @@
 #pragma once
 // Recalculation after a change of estimate rows, as the sheet's edits, typed codes and quantities,
 // undo and deletions run it: one row's costs and fees (Compute.jsfy), the row with its ancestors
-// and the unit's totals (Compute.jszj), with the grid rows the engine changed redrawn and the unit's
-// total handed on as the status text.
+// and the unit's totals (Compute.jszj), then the fee tables and the totals that read them
+// (calc::afterEstimateEdit), with the grid rows the engine changed redrawn and the unit's total
+// handed on as the status text.
 
 #include "document/docslot.h"
 

@@ -1,6 +1,7 @@
 #include "calc/feeratesderive.h"
 
 #include "calc/ratesfixture.h"
+#include "calc/staleness.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST_F(FeeRates, TheShippedRatesFollowFromTheDefaultParameters) {
           << after[r].value(QStringLiteral("mc")).toString().toStdString() << " " << after[r].columns()[c].toStdString();
     }
   }
-  EXPECT_TRUE(f.doc.fygx);
+  EXPECT_TRUE(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate));
   EXPECT_EQ(f.doc.flreload, -1);
   EXPECT_EQ(rate(3, 1, "djsg"), 8);  // the other unit keeps its rates
 }
@@ -77,7 +78,7 @@ TEST_F(FeeRates, ChangingARegionalParameterRecomputesItsRates) {
   EXPECT_TRUE(newfl(f.doc, 2, winter));
   EXPECT_EQ(rates("djsg"), (std::vector<double>{0.2, 0.24, 0.11, 9}));
   EXPECT_EQ(rates("jbfy"), (std::vector<double>{3.36, 3.26, 1.44, 9}));  // other columns stay
-  EXPECT_TRUE(f.doc.fygx);
+  EXPECT_TRUE(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate));
   EXPECT_EQ(f.doc.flreload, -1);
   EXPECT_EQ(rate(3, 1, "djsg"), 8);
 
@@ -147,14 +148,13 @@ TEST_F(FeeRates, NoManagementFeeLeavesNoRateToSubtractFrom) {
 }
 
 TEST_F(FeeRates, NothingChangesWithoutAStandardRow) {
-  f.doc.fygx = false;
   const auto before = rates("djsg");
   for (const char* value : {"7)没有的选项", "2)准'一区", "2)准一区' OR '1'='1", "x)准一区"}) {
     choose(winter, QString::fromUtf8(value));
     EXPECT_FALSE(newfl(f.doc, 2, winter)) << value;
     EXPECT_EQ(rates("djsg"), before) << value;
   }
-  EXPECT_FALSE(f.doc.fygx);
+  EXPECT_FALSE(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate));
   EXPECT_GT(f.project.scalar(QStringLiteral("SELECT count(*) FROM flset")).toInt(), 40);
   // A parameter without a rate code; one whose column fl does not have; one of another unit.
   const QString parameters = QStringLiteral("flset (sy, \"Row\", Type, Name, PValue, blz)");

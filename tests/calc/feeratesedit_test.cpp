@@ -1,6 +1,7 @@
 #include "calc/feeratesedit.h"
 
 #include "calc/ratesfixture.h"
+#include "calc/staleness.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST_F(RateEdits, StandardsOfTheUnitsRegion) {
 }
 
 TEST_F(RateEdits, AChosenOptionRecomputesItsRates) {
-  f.doc.fygx = false;
+  f.doc.stale.clear();
   f.doc.flreload = 0;
   const qint64 winter = parameter("冬季施工");
   const ParameterEdit edit = storeParameter(f.doc, 2, winter, QStringLiteral("8)冬三区"));
@@ -77,7 +78,7 @@ TEST_F(RateEdits, AChosenOptionRecomputesItsRates) {
   EXPECT_DOUBLE_EQ(rate(2, 10, "djsg"), 2.94);
   EXPECT_DOUBLE_EQ(rate(2, 13, "djsg"), 0.28);
   EXPECT_DOUBLE_EQ(rate(3, 1, "djsg"), 0.36);  // the other unit keeps its rates
-  EXPECT_TRUE(f.doc.fygx);
+  EXPECT_TRUE(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate));
   EXPECT_EQ(f.doc.flreload, -1);
 }
 
@@ -97,7 +98,7 @@ TEST_F(RateEdits, ATypedDistanceIsInterpolated) {
 TEST_F(RateEdits, ADistanceRefusesText) {
   const qint64 removal = parameter("工地转移(km)");
   storeParameter(f.doc, 2, removal, QStringLiteral("200"));
-  f.doc.fygx = false;
+  f.doc.stale.clear();
   for (const char* text : {"100km", "abc", ""}) {
     const ParameterEdit edit = storeParameter(f.doc, 2, removal, QString::fromUtf8(text));
     EXPECT_TRUE(edit.found);
@@ -105,7 +106,7 @@ TEST_F(RateEdits, ADistanceRefusesText) {
     EXPECT_EQ(stored("PValue", removal).toString(), QStringLiteral("200")) << text;
     EXPECT_DOUBLE_EQ(rate(2, 2, "gdzy"), 0.85) << text;
   }
-  EXPECT_FALSE(f.doc.fygx);
+  EXPECT_FALSE(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate));
   EXPECT_TRUE(storeParameter(f.doc, 2, removal, QStringLiteral("300")).refused.isEmpty());
   EXPECT_DOUBLE_EQ(rate(2, 2, "gdzy"), 1.0);
 }
@@ -152,9 +153,9 @@ class TypedRates : public RateEdits, public testing::WithParamInterface<RateCase
 TEST_P(TypedRates, RatesAreNumbersOfRateColumns) {
   const RateCase& c = GetParam();
   const qint64 id = rateRow(2, 1);
-  f.doc.fygx = false;
+  f.doc.stale.clear();
   EXPECT_EQ(storeRate(f.doc, 2, id, QString::fromUtf8(c.field), QString::fromUtf8(c.text)), c.stored);
-  EXPECT_EQ(f.doc.fygx, c.stored);
+  EXPECT_EQ(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate), c.stored);
   const QString column = QString::fromUtf8(c.field).compare(QLatin1String("Expr1")) == 0 ? QStringLiteral("djsg") : QString::fromUtf8(c.field);
   const QVariant now = f.project.scalar(QStringLiteral("SELECT %1 FROM fl WHERE id = ?").arg(ostrel::store::quoteIdentifier(column)), {id});
   if (c.value.isNull()) {

@@ -2,6 +2,7 @@
 
 #include "calc/feeratesclasschoice.h"
 #include "calc/ratesfixture.h"
+#include "calc/staleness.h"
 #include "store/values.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST(CombinedMileage, KeptInTheSettingsAndAppliedToItsParameter) {
   EXPECT_EQ((*parameter)[1].toString(), QStringLiteral("999"));
   // Class 1 between 3 km (0.23) and 5 km (0.28): 0.23 + round(0.85 × 0.05 / 2, 2).
   EXPECT_DOUBLE_EQ(f.project.scalar(QStringLiteral("SELECT spyf FROM fl WHERE sy = 2 AND Code = 1")).toDouble(), 0.25);
-  EXPECT_TRUE(f.doc.fygx);
+  EXPECT_TRUE(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate));
 
   texts[0] = QStringLiteral("12");
   EXPECT_FALSE(applyMileage(f.doc, 2, 9999, texts));  // no such parameter: only the settings are kept

@@ -1,6 +1,7 @@
 // Fee rates, fee programs, fee summaries and templates taken from another file, unit by unit.
 
 #include "calc/feereference.h"
+#include "calc/uptodate.h"
 #include "calc/templateapply.h"
 
 #include "calc/engine.h"
@@ -81,7 +82,7 @@ TEST(FeeReference, ProgramsGoUnitByUnitAndEveryUnitComputesWithItsOwn) {
   EXPECT_EQ(t.lines(QStringLiteral("2")), 0);
   EXPECT_EQ(t.project.doc.gcdb.scalar(QStringLiteral("select gs from zjb where fy='3' and \"row\"=2")).toString(), QStringLiteral("f1*3"));
 
-  calc::recalculateUnits(t.project.doc);
+  calc::bringEveryUnitUpToDate(t.project.doc, false);
   // Unit 1: 100 × 2 = 200, doubled 400. Unit 3: 100 × 3 = 300, tripled 900.
   EXPECT_DOUBLE_EQ(t.project.number(t.top[1], QStringLiteral("hj")), 400);
   EXPECT_DOUBLE_EQ(t.project.number(t.top[3], QStringLiteral("hj")), 900);

@@ -2,6 +2,7 @@
 #include "calc/feesheetfile.h"
 #include "calc/feetablecalc.h"
 #include "calc/feetables.h"
+#include "calc/uptodate.h"
 
 #include "calc/expressionparser.h"
 #include "calc/ratesfixture.h"
@@ -214,6 +215,8 @@ TEST_F(FeeTableCalc, JsRowsTakeTheirParts) {
 TEST_F(FeeTableCalc, MeasureTotalsReachTheVariablesAndTheUnitInformation) {
   const auto gridOwner = feeGrid(1, {{"800", "", "", false, "", "_1"}, {"200", "", "", false, "", "__1"}, {"f1:f2", "", "", true}});
   GridModel& grid = *gridOwner;
+  // A fee program that reads a measure.
+  f.project.execute(QStringLiteral("INSERT INTO zjb (fy, \"row\", gs) VALUES ('2', 1, 'qsf_1*0.1')"));
   const FeeTableResult r = computeFeeTable(f.doc, 2, 1, grid);
   EXPECT_DOUBLE_EQ(r.total, 1000);
   EXPECT_DOUBLE_EQ(variable(QStringLiteral("qsf")), 1000);
@@ -224,7 +227,10 @@ TEST_F(FeeTableCalc, MeasureTotalsReachTheVariablesAndTheUnitInformation) {
   EXPECT_EQ(f.project.scalar(QStringLiteral("SELECT mc FROM xtbl WHERE bl='qsf_1'")).toString(), QStringLiteral("行1"));
   EXPECT_DOUBLE_EQ(f.project.scalar(QStringLiteral("SELECT je FROM xtbl WHERE bl='qsf'")).toDouble(), 1000);
   EXPECT_EQ(info(2, QStringLiteral("glf")), QStringLiteral("1000"));
-  EXPECT_TRUE(f.doc.fygx);
+  EXPECT_TRUE(isStale(f.doc, 2, Derived::Estimate)) << "the fee programs read the measures";
+  clearStale(f.doc, 2, Derived::Estimate);
+  computeFeeTable(f.doc, 2, 1, grid);
+  EXPECT_FALSE(isStale(f.doc, 2, Derived::Estimate)) << "the same measures again change nothing";
   // The computed amounts are stored with the rows.
   EXPECT_DOUBLE_EQ(f.project.scalar(QStringLiteral("SELECT je FROM csxmb WHERE sy=2 AND id=1")).toDouble(), 800);
 }
@@ -271,9 +277,10 @@ TEST_F(FeeTableCalc, ApplyingInOneUnitLeavesTheOtherUnitsTablesAlone) {
   const GridModel& others = *othersOwner;
   const auto summaryOwner = feeGrid(kFeeSummaryKind, {{"qsf"}, {"qtf"}, {"1000", "3"}, {"f1:f3", "", "", true}});
   const GridModel& summary = *summaryOwner;
-  EXPECT_TRUE(applyFeeSheet(f.doc, 2, 1, measures).isEmpty());
-  EXPECT_TRUE(applyFeeSheet(f.doc, 2, 3, others).isEmpty());
-  EXPECT_TRUE(applyFeeSheet(f.doc, 2, kFeeSummaryKind, summary).isEmpty());
+  applyFeeSheet(f.doc, 2, 1, measures);
+  applyFeeSheet(f.doc, 2, 3, others);
+  applyFeeSheet(f.doc, 2, kFeeSummaryKind, summary);
+  EXPECT_TRUE(bringUpToDate(f.doc, 2, false).messages.isEmpty());
   EXPECT_EQ(info(2, QStringLiteral("glf")), QStringLiteral("1200"));
   EXPECT_EQ(info(2, QStringLiteral("qtf")), QStringLiteral("300"));
   EXPECT_EQ(info(2, QStringLiteral("zj")), QStringLiteral("1530"));
@@ -364,7 +371,7 @@ TEST_F(FeeSheetFiles, AFeeProgramReplacesItsOwnFeeFileOnly) {
   for (int r = 0; r < grid.rows(); ++r) EXPECT_EQ(opened.rowTexts(r), grid.rowTexts(r)) << r;
 
   applyFeeProgramSheet(f.doc, QStringLiteral("3"), opened);
-  EXPECT_TRUE(f.doc.fygx);
+  EXPECT_TRUE(isStale(f.doc, 2, Derived::Estimate));
   const auto lines = [this](const QString& fy) {
     QStringList out;
     for (const auto& r : f.project.query(QStringLiteral("SELECT \"row\", dh, mc, gs, coalesce(fl, 'NULL'), mc1, dh1, note "

@@ -3,6 +3,7 @@
 #include "calc/pricefile.h"
 
 #include "calc/documentboxes.h"
+#include "calc/staleness.h"
 #include "document/projectfile.h"
 #include "library/priceweighting.h"
 
@@ -86,7 +87,7 @@ TEST_F(PriceFileTest, SinglePricesAlternativesCoefficientsAndRefusedPrices) {
     EXPECT_DOUBLE_EQ(price(table, "111"), 4000) << table;
     EXPECT_DOUBLE_EQ(price(table, "1051"), 2 * 110 + 10 * 7) << table;  // repriced once from both new prices
   }
-  EXPECT_TRUE(f.doc.jsbz);
+  EXPECT_TRUE(ostrel::calc::isStale(f.doc, f.doc.dqsy, ostrel::calc::Derived::Estimate));
 
   // Keeping the current price of a choice stores nothing for it.
   EXPECT_EQ(calc::chosenPrices(plan, {std::nullopt}).size(), 2u);

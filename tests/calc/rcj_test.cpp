@@ -3,6 +3,7 @@
 #include "calc/marketprice.h"
 #include "calc/rcjusers.h"
 #include "calc/projectfixture.h"
+#include "calc/staleness.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST_F(Summary, PricesCompositesFromTheirComponentsAtEveryDepth) {
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from rcj where lb=2 and cjid='1051'")), 284);
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from hlb where cjid='1051'")), 284);
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='M1'")), 120);
-  EXPECT_TRUE(f.doc.jsbz);
+  EXPECT_TRUE(ostrel::calc::isStale(f.doc, f.doc.dqsy, ostrel::calc::Derived::Estimate));
 }
 
 TEST_F(Summary, HandKeptCompositePricesStay) {
@@ -199,7 +200,7 @@ TEST_F(Summary, APriceReachesAllFourStoresAndTheComposites) {
   // A chapter numbered like the resource is no row of the resource.
   const qint64 chapter = f.row(M({{"lb", "分部"}, {"deh", "832"}, {"gcl", 1}}));
   calc::rcj(f.doc, 2, 0);
-  f.doc.jsbz = false;
+  f.doc.stale.clear();
   const calc::PriceResult r = calc::savescdj(f.doc, QStringLiteral("832"), QStringLiteral("350"));
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from hlb where cjid='832' and scdj<>350")), 0);
@@ -210,7 +211,7 @@ TEST_F(Summary, APriceReachesAllFourStoresAndTheComposites) {
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='M1'")), 135);  // 0.3 × 350 + 30
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from hlb where cjid='M1'")), 135);
   ASSERT_EQ(r.composites.size(), 1u);
-  EXPECT_TRUE(f.doc.jsbz);
+  EXPECT_TRUE(ostrel::calc::isStale(f.doc, f.doc.dqsy, ostrel::calc::Derived::Estimate));
 
   calc::savescdj(f.doc, QStringLiteral("862"), QStringLiteral("8"));
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='1999'")), 32);
@@ -272,10 +273,10 @@ TEST_F(Summary, AFactorWrittenAsZeroPointZeroIsApplied) {
 
 TEST_F(Summary, AttributeEdits) {
   calc::rcj(f.doc, 2, 0);
-  f.doc.jsbz = false;
+  f.doc.stale.clear();
   EXPECT_TRUE(calc::setAttribute(f.doc, QStringLiteral("832"), QStringLiteral("zcf"), QStringLiteral("甲供材")));
   EXPECT_EQ(f.doc.gcdb.scalar(QStringLiteral("select note from hlb where cjid='832' limit 1")).toString(), QStringLiteral("甲供材"));
-  EXPECT_TRUE(f.doc.jsbz);
+  EXPECT_TRUE(ostrel::calc::isStale(f.doc, f.doc.dqsy, ostrel::calc::Derived::Estimate));
   EXPECT_FALSE(calc::setAttribute(f.doc, QStringLiteral("832"), QStringLiteral("xs"), QStringLiteral("x")));
   EXPECT_FALSE(calc::setAttribute(f.doc, QStringLiteral("832"), QStringLiteral("scdj; drop table cjb"), QStringLiteral("1")));
   EXPECT_TRUE(calc::setAttribute(f.doc, QStringLiteral("832"), QStringLiteral("mc"), QStringLiteral("普通水泥")));

@@ -4,6 +4,8 @@
 
 #include "calc/expressionparser.h"
 #include "calc/feeprogram.h"
+#include "calc/staleness.h"
+#include "store/values.h"
 #include "calc/variables.h"
 #include "calc/projectfixture.h"
 #include "base/compute.h"
@@ -16,6 +18,9 @@ namespace {
 using ostrel::test::M;
 
 using ostrel::calc::CalcHooks;
+using ostrel::calc::Derived;
+using ostrel::calc::isStale;
+using ostrel::calc::markStale;
 using ostrel::calc::evaluatorOf;
 using ostrel::test::ProjectFixture;
 
@@ -107,7 +112,7 @@ TEST(Recalc, CurrentBillItemWithSubItemsOnlyGetsItsUnitPrice) {
   t.p.set(t.chapter, QStringLiteral("hj"), 1.0);
   Compute::jszj(t.p.doc, 2, 1, 4, t.bill);
   EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("hj")), 100);
-  EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("dj")), 100.0 / 3);  // not rounded
+  EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("dj")), ostrel::roundHalfEven(100.0 / 3, 4));  // as every recalculation rounds it
   EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("hj")), 100);
   EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 100);
 }
@@ -142,7 +147,7 @@ TEST(Recalc, TheSecondSheetWritesNoTotals) {
   hooks.rexmb = [&] { ++refreshes; };
   Compute::jszj(p.doc, 2, 10, 1, 0, hooks);
   EXPECT_EQ(p.number(top, QStringLiteral("hj")), 6);
-  EXPECT_TRUE(p.doc.gxbz[2]);
+  EXPECT_TRUE(isStale(p.doc, 2, Derived::MaterialPrices));
   EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
   EXPECT_EQ(refreshes, 1);
 }
@@ -288,8 +293,7 @@ TEST(Totals, NoTotalRowNoTotalsStage) {
   const qint64 item = p.row(M({{"lb", kSubItem}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}, {"dj", 10.0}, {"zs", -1}}));
   p.insert(QStringLiteral("xtbl"), M({{"syid", QStringLiteral("06")}, {"bl", QStringLiteral("zdj")}, {"je", 375.5}}));
   p.insert(QStringLiteral("xtbl"), M({{"syid", QStringLiteral("05")}, {"bl", QStringLiteral("user1")}, {"je", 12.5}}));
-  p.doc.jsbz = true;
-  p.doc.fygx = true;
+  markStale(p.doc, 2, Derived::MaterialSheet);
 
   Compute::jszj(p.doc, 2, 1, 1);
 
@@ -299,8 +303,7 @@ TEST(Totals, NoTotalRowNoTotalsStage) {
   for (const char* name : {"zdj", "ZDJ", "USER1"}) {
     EXPECT_FALSE(evaluatorOf(p.doc).constantValue(QString::fromUtf8(name)).has_value()) << name;
   }
-  EXPECT_TRUE(p.doc.jsbz);
-  EXPECT_TRUE(p.doc.fygx);
+  EXPECT_TRUE(isStale(p.doc, 2, Derived::Estimate));
 }
 
 // One run is final: a fee line reading f<n> of a line placed after it in the program is evaluated
@@ -416,8 +419,7 @@ TEST(Totals, CapitalWordsNameTheTotalInTheAmountFormat) {
 
 TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
   TotalsProject t;
-  t.p.doc.jsbz = true;
-  t.p.doc.fygx = true;
+  markStale(t.p.doc, 2, Derived::Estimate);
   evaluatorOf(t.p.doc).AddConstant(QStringLiteral("sl"), 3);  // cleared by the recalculation before the totals
   std::vector<qint64> redrawn;
   int refreshes = 0;
@@ -441,8 +443,8 @@ TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
   EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("zzj")), 1052.382);
   EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("glfy")), 24.691);
   EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("zdj")), 1000);
-  EXPECT_FALSE(t.p.doc.jsbz);
-  EXPECT_FALSE(t.p.doc.fygx);
+  EXPECT_FALSE(isStale(t.p.doc, 2, Derived::Estimate));
+  EXPECT_TRUE(isStale(t.p.doc, 2, Derived::FeeTables)) << "the fee tables read the new totals";
   // Only the formula rows below the top row are redrawn one by one; the rest by the refresh.
   EXPECT_EQ(redrawn, (std::vector<qint64>{t.fee, t.named}));
   EXPECT_EQ(refreshes, 1);

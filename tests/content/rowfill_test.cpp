@@ -1,4 +1,5 @@
 #include "content/engine.h"
+#include "calc/staleness.h"
 #include "content/rowfill.h"
 
 #include "contentfixture.h"
@@ -14,6 +15,7 @@ struct Calls {
 
 class RowFillTest : public test::ContentTest {
  protected:
+  bool summaryStale() const { return calc::isStale(doc_, doc_.dqsy, calc::Derived::Summary); }
   RowFillTest() : saved_(content::engine()) {
     content::engine().jsfy = [this](DocSlot& doc, int sheet, qint64 id, int mode) {
       EXPECT_EQ(&doc, &doc_);
@@ -70,7 +72,7 @@ TEST_F(RowFillTest, AQuotaFillsTheRowAndItsContentAndStartsTheRecalculation) {
   EXPECT_DOUBLE_EQ(field(4, "dj").toDouble(), 437.88 + 2003.96 + 49.32);
   EXPECT_TRUE(field(4, "note").isNull());
   EXPECT_EQ(lines(4).size(), 11u);
-  EXPECT_TRUE(doc_.gxbz[0]) << "the labour-material-machinery list is stale";
+  EXPECT_TRUE(summaryStale()) << "the labour-material-machinery list is stale";
   EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow 4"), QStringLiteral("seletab"), QStringLiteral("jsfy 1 4 0"),
                                      QStringLiteral("conversion 4"), QStringLiteral("jszj 1 4 5")}))
       << "the quota has conversion rules";
@@ -167,9 +169,9 @@ TEST_F(RowFillTest, ReplacingASubItemRebuildsItsContentAddingDoesNot) {
 
 TEST_F(RowFillTest, UnknownEntriesRowsKindsAndSheetsChangeNothing) {
   EXPECT_FALSE(fill(5, 4, QStringLiteral("1-1-6-1"), false, 2).filled);
-  EXPECT_FALSE(doc_.gxbz[0]) << "only fills of sheets 1 and 10 mark the list stale";
+  EXPECT_FALSE(summaryStale()) << "only fills of sheets 1 and 10 mark the list stale";
   EXPECT_FALSE(fill(2, 4, QStringLiteral("1-1-6-1")).filled);
-  EXPECT_TRUE(doc_.gxbz[0]);
+  EXPECT_TRUE(summaryStale());
   EXPECT_FALSE(fill(5, 4, QStringLiteral("9-9-9-9")).filled);
   EXPECT_FALSE(fill(5, 99, QStringLiteral("1-1-6-1")).filled);
   EXPECT_FALSE(fill(6, 4, QStringLiteral("7777")).filled);

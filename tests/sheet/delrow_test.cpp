@@ -4,6 +4,7 @@
 
 #include "editfixture.h"
 #include "calc/materialcalc.h"
+#include "calc/staleness.h"
 #include "sheet/delrow.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST_F(DeleteTest, SubItemGoesWithEveryDetailRecord) {
   EXPECT_EQ(r.currentId, 4);
   const std::vector<Call> expected{{'r', 4, 5}, {'z', 3, 4}};
   EXPECT_EQ(f.engine.calls, expected);
-  EXPECT_TRUE(f.doc.gxbz[0]);
+  EXPECT_TRUE(ostrel::calc::isStale(f.doc, f.doc.dqsy, ostrel::calc::Derived::Summary));
 }
 
 TEST_F(DeleteTest, ChapterGoesWithEveryRowBelowIt) {

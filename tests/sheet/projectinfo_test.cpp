@@ -5,6 +5,7 @@
 #include "sheet/projectinfo.h"
 
 #include "calc/projectfixture.h"
+#include "calc/staleness.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST_F(ProjectInfoTest, ARateParameterShiftsThatRateOfEveryClassOfTheUnit) {
   EXPECT_DOUBLE_EQ(rate(2, 1, "jszb"), 2);
   EXPECT_DOUBLE_EQ(rate(2, 2, "jszb"), 0.5);
   EXPECT_DOUBLE_EQ(rate(3, 1, "jszb"), 1.5) << "another unit keeps its rates";
-  EXPECT_TRUE(p.doc.fygx);
+  EXPECT_TRUE(ostrel::calc::isStale(p.doc, 2, ostrel::calc::Derived::Estimate));
   EXPECT_EQ(p.doc.flreload, -1);
   EXPECT_EQ(p.infoText(2, QStringLiteral("jszb")), QStringLiteral("2"));
 }

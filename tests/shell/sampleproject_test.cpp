@@ -11,6 +11,7 @@
 #include "calc/materialcalc.h"
 #include "calc/pricefile.h"
 #include "calc/rcj.h"
+#include "calc/uptodate.h"
 #include "calc/variablesload.h"
 #include "document/documents.h"
 #include "document/opener.h"
@@ -228,21 +229,12 @@ TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
     for (const int unit : units(doc.gcdb)) {
       const Figures shipped = figures(doc.gcdb, unit);
       ASSERT_TRUE(ostrel::document::opendb(docs, 0, unit).has_value());
-      // What the program runs before it shows results: the self-procured material sheet, the
-      // material prices taken from it, the labour-material-machine summary, then the estimate.
-      const auto sheet10 = doc.gcdb.query(QStringLiteral("SELECT debh FROM tjb WHERE sy = ? AND bg = 10 AND lbid = 1"), {unit});
-      if (!sheet10.empty()) {
-        ostrel::calc::recalculateUnit(doc, 10);
-        for (const auto& r : sheet10) {
-          const QString code = r[0].toString();
-          const double dj = val(doc.gcdb.scalar(QStringLiteral("SELECT dj FROM tjb WHERE sy = ? AND bg = 10 AND debh = ?"), {unit, code}));
-          ASSERT_TRUE(ostrel::calc::jsclj(doc, unit, ostrel::calc::kDedj, dj, code).done);
-        }
-      }
-      ostrel::calc::rcj(doc, unit, 0);
-      ostrel::calc::jsrcjhj(doc, unit);
-      const auto result = ostrel::calc::recalculateUnit(doc, 1);
-      ostrel::calc::loadqtfy(doc, unit);
+      // Every figure computed again in the program's one order: the self-procured material sheet,
+      // the material prices taken from it, the summary, the estimate, the fee tables and the totals.
+      ostrel::calc::markStale(doc, unit, ostrel::calc::Derived::MaterialSheet);
+      ostrel::calc::markStale(doc, unit, ostrel::calc::Derived::Summary);
+      ostrel::calc::markStale(doc, unit, ostrel::calc::Derived::FeeTables);
+      const auto result = ostrel::calc::bringUpToDate(doc, unit, true).estimate;
       ASSERT_TRUE(result.total.has_value());
       const Figures again = figures(doc.gcdb, unit);
       EXPECT_DOUBLE_EQ(*result.total, shipped.zzj);

@@ -9,6 +9,7 @@
 #include "calc/materialcalc.h"
 #include "calc/pricefile.h"
 #include "calc/rcj.h"
+#include "calc/uptodate.h"
 #include "calc/variablesload.h"
 #include "content/conversion.h"
 #include "content/rowfill.h"
@@ -257,26 +258,18 @@ void materialPrices(DocSlot& doc, const store::Database& xtdb, ItemKind kind, co
     selfProcured << code;
   }
   // The machine shifts of quarrying and haul priced from their breakdowns before sheet 10 is
-  // computed, as the program does before it carries the sheet's unit prices into the materials.
+  // computed; then sheet 10 and the material prices it gives, in the program's one order.
   calc::rcj(doc, unit, 0);
-  calc::jsrcjhj(doc, unit);
-  calc::recalculateUnit(doc, 10);
-  for (const QString& code : selfProcured) {
-    const QVariant dj = doc.gcdb.scalar(QStringLiteral("SELECT dj FROM tjb WHERE sy = ? AND bg = 10 AND debh = ?"), {unit, code});
-    check(calc::jsclj(doc, unit, calc::kDedj, val(dj), code), code);
-  }
+  calc::markStale(doc, unit, calc::Derived::MaterialSheet);
+  calc::bringUpToDate(doc, unit, true);
 }
 
-// The machine shifts and mixes priced again from their breakdowns by the resource summary, the
-// estimate recalculated, the fee tables computed, the estimate recalculated with their totals (a
-// bill's day work is the 计日工 table's) and the fee tables computed again from its rows.
+// Every figure of the unit computed in the program's one order: the summary (machine shifts and
+// mixes priced from their breakdowns), the estimate, the fee tables and the totals that read them.
 void compute(DocSlot& doc) {
-  calc::rcj(doc, doc.dqsy, 0);
-  calc::jsrcjhj(doc, doc.dqsy);
-  calc::recalculateUnit(doc, 1);
-  calc::loadqtfy(doc, doc.dqsy);
-  calc::recalculateUnit(doc, 1);
-  calc::loadqtfy(doc, doc.dqsy);
+  calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
+  calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
+  calc::bringUpToDate(doc, doc.dqsy, true);
 }
 
 // The project's rich-text pages (封面, 总说明): HTML files beside the description, stored as the

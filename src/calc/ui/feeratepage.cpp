@@ -266,6 +266,7 @@ void FeeRatePage::parameterEdited(int row, int col, const QString& oldText) {
   grid18_.setText(row, kCodeCol, edit.blz);
   if (row == 1) Text6->setPlainText(edit.seasonTip);
   loadfl();
+  if (ratesChanged) ratesChanged();
 }
 
 // The mileage button: the combined mileage computed in its dialog becomes the parameter's value.
@@ -276,6 +277,7 @@ void FeeRatePage::parameterButton(int row, int col) {
   if (dialog.exec() != QDialog::Accepted) return;
   loadflset();
   loadfl();
+  if (ratesChanged) ratesChanged();
 }
 
 void FeeRatePage::rateEdited(int row, int col, const QString& oldText) {
@@ -289,6 +291,7 @@ void FeeRatePage::rateEdited(int row, int col, const QString& oldText) {
   }
   // The table shows what is stored: the rate typed, or the old one when it was refused.
   loadfl();
+  if (ratesChanged) ratesChanged();
 }
 
 }  // namespace ostrel::calc

@@ -3,14 +3,16 @@
 // in use (grid 18: region, rate standard, climate zones, distances, ...), on the right its rate
 // table (grid 19, one row per fee class, one column per rate of the document's layout) with the
 // season notes of the unit's region (Text6) under it. A parameter chosen or typed recomputes the
-// rates it sets; a rate typed into the table is stored. Both mark the fee data changed, so the
-// estimate is recalculated before its results are shown.
+// rates it sets; a rate typed into the table is stored. Both leave the unit's fee data stale and
+// hand on to the ratesChanged hook, which brings the figures up to date.
 
 #include "shell/appstate.h"
 #include "grid/gridmodel.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 #include <vector>
 
@@ -53,6 +55,8 @@ class FeeRatePage : public QWidget {
   // A parameter or rate still being typed is stored as if Enter had been pressed (the page is left
   // or the project saved).
   void commitEdits();
+  // Rates were stored (set by the document window, which brings the unit's figures up to date).
+  std::function<void()> ratesChanged;
 
  signals:
   // The fee classes of the unit as the drop-down of the sheets' fee-class column ("|1)name|2)name...").

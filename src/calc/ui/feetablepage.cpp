@@ -5,6 +5,7 @@
 #include "calc/feetablecalc.h"
 #include "calc/feetables.h"
 #include "calc/hidecols.h"
+#include "calc/uptodate.h"
 #include "calc/variables.h"
 #include "store/values.h"
 #include "calc/ui/frmfl.h"
@@ -137,30 +138,35 @@ void FeeTablePage::dress() {
 }
 
 void FeeTablePage::recompute() {
-  DocSlot& d = doc();
-  if (!d.gcdb.isOpen()) return;
-  QStringList messages;
-  try {
-    loadqtfy(d, d.dqsy, &messages);
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("费用计算失败：") + e.message());
-  }
-  load();
-  if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
+  markStale(doc(), doc().dqsy, Derived::FeeTables);
+  feesChanged();
 }
 
 void FeeTablePage::showKind(int fylx) {
   if (summary_ || fylx < 1 || fylx > 4) return;
   doc().fylx = fylx;
   kindTools_[fylx - 1]->setChecked(true);
-  recompute();
+  load();
 }
 
 // The fee totals are variables of the estimate (qsf, dlf, qtf, lxf and the rows named after
-// them): the unit is recalculated with them, and the status bar shows its new total.
+// them): the fee tables and the estimate's totals are brought up to date together (through the
+// recalculate hook when the document window gives one, which also shows the new total), and the
+// table is shown again.
 void FeeTablePage::feesChanged() {
-  doc().fygx = true;
-  if (recalculate) recalculate();
+  DocSlot& d = doc();
+  markStale(d, d.dqsy, Derived::FeeTables);
+  if (recalculate) {
+    recalculate();
+  } else {
+    try {
+      const UpToDateResult result = bringUpToDate(d, d.dqsy, false);
+      if (!result.messages.isEmpty()) QMessageBox::warning(this, caption(), result.messages.join(u'\n'));
+    } catch (const store::StoreError& e) {
+      QMessageBox::warning(this, caption(), QStringLiteral("费用计算失败：") + e.message());
+    }
+  }
+  load();
 }
 
 bool FeeTablePage::validate(int row, int col, QString& text) {
@@ -187,17 +193,11 @@ void FeeTablePage::cellEdited(int row, int col, const QString&) {
 // The grid as shown is stored for the unit and every fee table computed again.
 void FeeTablePage::storeAndCompute() {
   DocSlot& d = doc();
-  QStringList messages;
   try {
-    store::Transaction tx(d.gcdb);
     writeFeeTable(d.gcdb, kind(), d.dqsy, grid_);
-    loadqtfy(d, d.dqsy, &messages);
-    tx.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + e.message());
   }
-  load();
-  if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
   feesChanged();
 }
 
@@ -233,7 +233,6 @@ void FeeTablePage::insertRow() {
                                                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   try {
     const int row = insertStore(d.gcdb, feeTableKind(kind())->table, d.dqsy, std::max(grid_.row(), 1), append);
-    recompute();
     feesChanged();
     if (row >= 1 && row < grid_.rows()) grid_.setCurrent(row, 2);
   } catch (const store::StoreError& e) {
@@ -256,21 +255,17 @@ void FeeTablePage::deleteRow() {
     QMessageBox::warning(this, caption(), QStringLiteral("删除费用行失败：") + e.message());
     return;
   }
-  recompute();
   feesChanged();
 }
 
 bool FeeTablePage::applySheet(const GridModel& sheet) {
   DocSlot& d = doc();
-  QStringList messages;
   try {
-    messages = applyFeeSheet(d, d.dqsy, kind(), sheet);
+    applyFeeSheet(d, d.dqsy, kind(), sheet);
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("费用文件不能使用：") + e.message());
     return false;
   }
-  load();
-  if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
   feesChanged();
   return true;
 }

@@ -5,6 +5,7 @@
 #include "calc/hidecols.h"
 #include "calc/marketprice.h"
 #include "calc/rcjusers.h"
+#include "calc/staleness.h"
 #include "calc/ui/frmxs.h"
 #include "calc/variablesload.h"
 #include "grid/ui/gridview.h"
@@ -183,18 +184,6 @@ ResourcePage::ResourcePage(int slot, QWidget* parent)
 
 DocSlot& ResourcePage::doc() const { return AppState::instance().slot(slot_); }
 
-void ResourcePage::rebuild() {
-  DocSlot& d = doc();
-  if (!d.gcdb.isOpen()) return;
-  try {
-    rcj(d, d.dqsy, 0, progress);
-  } catch (const store::StoreError& e) {
-    if (progress) progress(0, 0);
-    QMessageBox::warning(this, caption(), QStringLiteral("工料机汇总失败：") + e.message());
-  }
-  listrcj(category_);
-}
-
 void ResourcePage::showLine(int row, const SummaryLine& l) {
   grid12_.setRowTexts(row, {l.sc ? QStringLiteral("-1") : QStringLiteral("0"), l.cjid, l.mc, l.xhgg, l.dw, number(l.shl), number(l.dedj),
                             number(l.scdj), number(l.xs), number(l.quotaAmount), number(l.marketAmount), number(l.difference),
@@ -300,7 +289,7 @@ void ResourcePage::summaryEdited(int row, int col, const QString& oldText) {
     }
     const QString attribute = attributeOf(col);
     if (attribute.isEmpty()) return;
-    const bool wasStale = d.jsbz;
+    const bool wasStale = isStale(d, d.dqsy, Derived::Estimate);
     if (!calc::setAttribute(d, code, attribute, value)) {
       QMessageBox::information(this, caption(), QStringLiteral("输入有误,请输入数字!"));
       grid12_.setText(row, col, oldText);
@@ -315,7 +304,7 @@ void ResourcePage::summaryEdited(int row, int col, const QString& oldText) {
         jsrcjhj(d, d.dqsy);
       } catch (const store::StoreError&) {
       }
-      if (d.jsbz && !wasStale && recalculate) recalculate();
+      if (isStale(d, d.dqsy, Derived::Estimate) && !wasStale && recalculate) recalculate();
     }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("保存失败：") + e.message());
@@ -485,7 +474,7 @@ void ResourcePage::deleteCalculation() {
     QMessageBox::warning(this, caption(), QStringLiteral("删除材料计算失败：") + e.message());
     return;
   }
-  d.gxbz[0] = true;
+  markStale(d, d.dqsy, Derived::Summary);
   grid12_.setRowBackColor(row, QColor());
   grid12_.setCellBackColor(row, kMarketPrice, winColor(d.shared().rowcolor[0]));
   offerDeletion();

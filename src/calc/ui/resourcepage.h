@@ -4,8 +4,9 @@
 // its "系数调整" button, and below it the panel of the current resource, switched by the options
 // "反查相关子目" (the rows of the unit and sheet in view that use it) and "材料机械计算" (a machine's
 // composition, or a material's unit-price calculation, grid 5, with its freight lines, grid 15).
-// Market prices typed here reach every store of the price and the composites containing it; the
-// unit is then recalculated once through the recalculate hook.
+// The document window brings the summary up to date before it is listed. Market prices typed here
+// reach every store of the price and the composites containing it; the unit is then recalculated
+// once through the recalculate hook.
 
 #include "calc/materialcalc.h"
 #include "calc/rcj.h"
@@ -52,13 +53,10 @@ class ResourcePage : public QWidget {
   // Deletes the unit-price calculation of a material with its self-procured row of sheet 10 (set by
   // the document window, which owns that sheet). Raises store::StoreError, deleting nothing.
   std::function<void(const QString& code)> deleteCalculationStore;
-  // Progress of a long build (set by the document window).
-  std::function<void(int value, int maximum)> progress;
 
-  // Fortb.rcj with kind 0 for the unit in use, then the listing of the chosen category.
-  void rebuild();
-  // The category listed by the next rebuild (a node text of the category tree).
+  // The category listed (a node text of the category tree).
   void setCategory(const QString& category) { category_ = category; }
+  const QString& category() const { return category_; }
   // Fortb.listrcj: the chosen category (a node text of the category tree) is listed.
   void listrcj(const QString& category);
   // Fortb.loadrcjfx: the lower panel for the current summary row.

@@ -5,6 +5,7 @@
 #include "calc/feeprogramgrid.h"
 #include "calc/feetables.h"
 #include "calc/feesheetfile.h"
+#include "calc/staleness.h"
 #include "calc/ui/frmfs.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
@@ -143,7 +144,7 @@ void FeeProgramEditing::keyDown(int key) {
 // current row's new results.
 void FeeProgramEditing::changed(int row, int col) {
   DocSlot& doc = AppState::instance().slot(slot_);
-  doc.fygx = true;
+  calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
   doc.flreload = -1;
   if (recalculate) recalculate();
   refresh(row, col);
@@ -249,12 +250,9 @@ void FeeProgramEditing::deleteLine() {
   AppState& app = AppState::instance();
   if (app.dqgc == slot_) app.dqgrid = kGrid;
   DocSlot& doc = app.slot(slot_);
-  const bool before = doc.fygx;
-  doc.fygx = false;
   deleteStore();
-  // A deleted line changes the results; a declined or refused deletion leaves the flag as it was.
-  if (doc.fygx) changed(grid().row(), grid().col());
-  else doc.fygx = before;
+  // A deleted line leaves the unit's fee data stale; a declined or refused deletion does not.
+  if (calc::isStale(doc, doc.dqsy, calc::Derived::MaterialSheet)) changed(grid().row(), grid().col());
 }
 
 }  // namespace ostrel::sheet

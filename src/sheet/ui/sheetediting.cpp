@@ -1,5 +1,6 @@
 #include "sheet/ui/sheetediting.h"
 
+#include "calc/staleness.h"
 #include "content/ui/forhs.h"
 
 #include "sheet/sheetrecalc.h"
@@ -138,13 +139,16 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
   const qint64 id = sheet.rowId(row);
   app.dqid = id;
   try {
-    // A fee change is followed by the question on any move, within the row too.
-    if (doc.fygx) {
-      doc.fygx = false;
+    // A fee change not yet computed is followed by the question on the next move, within the row
+    // too; a "no" leaves it to the next page, report or save that reads the figures.
+    const bool stale = calc::isStale(doc, doc.dqsy, calc::Derived::Estimate);
+    if (stale && !feeQuestionAsked_) {
+      feeQuestionAsked_ = true;
       if (QMessageBox::question(view, title(), feeChangedQuestion(), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         SheetRecalc(doc, sheet, MainWindowAccess::showTotal).fromRow(id, 2);
       }
     }
+    if (!stale) feeQuestionAsked_ = false;
     const CellOffer offer = cellOffer(doc, sheet, row, col);
     grid.setComboList(offer.comboList);
     view->view()->setToolTip(offer.toolTip);
@@ -342,7 +346,7 @@ void SheetEditing::deleteFeeLine() {
       if (!d.referencedBy.isEmpty()) QMessageBox::warning(owner, title(), referencedLineMessage(d.referencedBy));
       return;
     }
-    doc.fygx = true;
+    calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
   } catch (const store::StoreError& e) {
     QMessageBox::warning(owner, title(), QStringLiteral("删除数据失败：") + e.message());
     return;

@@ -81,6 +81,7 @@ class SheetEditing : public QObject {
   LowerPane* pane_;
   PaneEditing* paneEditing_ = nullptr;
   int bg_ = 1;
+  bool feeQuestionAsked_ = false;  // the fee-changed question was answered for the pending change
 };
 
 }  // namespace sheet

@@ -138,20 +138,15 @@ void registerCommands(MDIForm1& w) {
     if (Fortb* doc = document(); doc && onSheetPage(*doc)) doc->insertMainMaterial();
   });
 
-  // 造价计算, by the grid in use: the other-fee (11) and fee-summary (13) pages compute the fee
-  // tables; the resource summary (12) is rebuilt; the self-procured material sheet (10) is
-  // recalculated whole; anywhere else the resource summary is rebuilt first, so that the estimate
-  // uses its totals, and then the estimate is recalculated whole.
+  // 造价计算: every figure of the unit in use computed again in the one order, the summary first,
+  // whatever page is shown; the summary page lists it again.
   w.registerCommand(QStringLiteral("miEzjs"), [document] {
     Fortb* window = document();
     if (!window) return;
-    AppState& state = AppState::instance();
-    if (calc::FeeTablePage* fees = window->feePage(state.dqgrid)) {
-      fees->recompute();
-      return;
+    window->recalculateAll();
+    if (AppState::instance().dqgrid == 12 && window->resourcePage()) {
+      window->resourcePage()->listrcj(window->resourcePage()->category());
     }
-    if (state.dqgrid != 10 && window->resourcePage()) window->resourcePage()->rebuild();
-    if (state.dqgrid != 12) window->recalculateUnit(state.dqgrid == 10 ? 10 : 1);
   });
 
   // 设置基数计算: the base formula of the current estimate row, then the row and the unit recomputed.
@@ -315,7 +310,7 @@ void registerCommands(MDIForm1& w) {
   // bid copy, written as a new file and opened.
   w.registerCommand(QStringLiteral("miFdctb"), [&w, document] {
     Fortb* window = document();
-    if (!window || !window->save(2)) return;
+    if (!window || !window->bringUpToDate(true, true) || !window->save(2)) return;
     exchange::Frmwct dialog(AppState::instance().slot(window->slot()), ProgramFolder::path(QStringLiteral("数据接口")), &w);
     dialog.finished = [](const QString& folder) { MDIForm1::shellOpen(folder); };
     dialog.load();
@@ -325,8 +320,7 @@ void registerCommands(MDIForm1& w) {
   // date first.
   const auto excelExport = [&w, document] {
     Fortb* window = document();
-    if (!window) return;
-    window->recalculateStale();
+    if (!window || !window->bringUpToDate(true, true)) return;
     DocSlot& doc = AppState::instance().slot(window->slot());
     exchange::Frmdcwj dialog(doc, doc.shared(), ProgramFolder::path(QStringLiteral("导出格式/清单计价")), &w);
     dialog.openFile = [](const QString& path) { MDIForm1::shellOpen(path); };
@@ -337,7 +331,7 @@ void registerCommands(MDIForm1& w) {
   auto* bidCopy = new exchange::Frmdcbs(&w);
   w.registerCommand(QStringLiteral("miFdc"), [&w, document, bidCopy] {
     Fortb* window = document();
-    if (!window || bidCopy->exec() != QDialog::Accepted) return;
+    if (!window || bidCopy->exec() != QDialog::Accepted || !window->bringUpToDate(true, true)) return;
     // The bid copy is named after the project: an untitled one is given its file first.
     if (!window->saveNamed()) return;
     const DocSlot& doc = AppState::instance().slot(window->slot());

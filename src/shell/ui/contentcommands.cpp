@@ -129,7 +129,7 @@ void aggregateSwapCommand(MDIForm1& w) {
   const int slot = window->slot();
   DocSlot& doc = AppState::instance().slot(slot);
   const auto recalculateInUse = [&w, slot](int sheet) {
-    if (Fortb* f = w.gcform(slot)) f->recalculateUnit(sheet);
+    if (Fortb* f = w.gcform(slot)) f->showFigures(sheet);
   };
   bool swapped = false;
   content::Frmjl dialog(doc, recalculateInUse, [&w, slot, recalculateInUse, &swapped](const content::AggregateSwap& swap) {

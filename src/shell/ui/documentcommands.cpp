@@ -5,6 +5,7 @@
 
 #include "shell/ui/mdiform1.h"
 
+#include "calc/staleness.h"
 #include "grid/ui/gridview.h"
 #include "sheet/bookmarks.h"
 #include "sheet/celledit.h"
@@ -250,7 +251,7 @@ void mergeCommand(MDIForm1& w) {
   try {
     const sheet::MergeResult merged = sheet::hbde(doc, view->sheet(), progress);
     if (merged.kept.empty()) return;
-    doc.gxbz[0] = true;
+    calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
     sheet::SheetRecalc recalc(doc, view->sheet(), MainWindowAccess::showTotal);
     sheet::recalculatePasted(doc, recalc, merged.kept);
   } catch (const store::StoreError& e) {

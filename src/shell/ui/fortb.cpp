@@ -5,7 +5,7 @@
 #include "calc/ui/feeratepage.h"
 #include "calc/ui/feetablepage.h"
 #include "calc/ui/resourcepage.h"
-#include "calc/variablesloadjs.h"
+#include "calc/uptodate.h"
 #include "report/ui/reporttab.h"
 #include "report/ui/richpageeditor.h"
 #include "report/ymsettings.h"
@@ -14,6 +14,7 @@
 #include "sheet/feelines.h"
 #include "sheet/insrow.h"
 #include "sheet/quantity.h"
+#include "sheet/rowdisplay.h"
 #include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/feeprogramediting.h"
@@ -98,7 +99,7 @@ void Fortb::load() {
     // The fee program of the sheet in use, edited in the lower pane; a change recalculates the unit.
     feeProgram_ = new sheet::FeeProgramEditing(slot(), *lowerPane_, this);
     feeProgram_->currentSheet = [this] { return editing_->currentSheet(); };
-    feeProgram_->recalculate = [this] { recalculateStale(); };
+    feeProgram_->recalculate = [this] { bringUpToDate(); };
     feeProgram_->deleteStore = [this] { editing_->deleteCurrent(); };
     // The library pane is the lower pane's first page (项目指引).
     libraryPane_ = new sheet::LibraryPane(slot(), this);
@@ -127,6 +128,7 @@ void Fortb::load() {
     // sheets' fee-class column.
     ratePage_ = new calc::FeeRatePage(slot(), this);
     setPageContent(kRatePage, ratePage_);
+    ratePage_->ratesChanged = [this] { bringUpToDate(); };
     connect(this, &Fortb::documentOpened, ratePage_, &calc::FeeRatePage::setjjlb);
     connect(this, &Fortb::unitOpened, ratePage_, &calc::FeeRatePage::setjjlb);
     connect(ratePage_, &calc::FeeRatePage::feeClassesLoaded, this, [this](const QString& list) {
@@ -143,7 +145,7 @@ void Fortb::load() {
         page->load();
       });
       connect(this, &Fortb::unitOpened, page, &calc::FeeTablePage::load);
-      page->recalculate = [this] { recalculateStale(); };
+      page->recalculate = [this] { bringUpToDate(); };
       // A cell edit of the page can be undone; entering the page shows whether it has one.
       connect(page->view(), &GridView::cellEdited, this, [this, page](int row, int col, const QString& oldText) {
         if (row < page->grid().rows() && col < page->grid().cols() && page->grid().text(row, col) != oldText)
@@ -220,12 +222,6 @@ void Fortb::load() {
     connect(resourcePage_->weightButton, &QPushButton::clicked, this, [this] {
       if (main_) main_->dispatch(QStringLiteral("midjq"));
     });
-    if (main_ && main_->PrgBar1) {
-      resourcePage_->progress = [bar = main_->PrgBar1](int value, int maximum) {
-        bar->setMaximum(maximum);
-        bar->setValue(value);
-      };
-    }
     connect(Tree1_5, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
       if (item) resourcePage_->listrcj(item->text(0));
     });
@@ -387,14 +383,19 @@ void Fortb::showReportPage() {
 }
 
 void Fortb::recalculateUnit(int sheet) {
-  calc::CalcHooks hooks;
-  hooks.rexmb = [this, sheet] {
-    if (sheet::EstimateSheetView* view = mstj(sheet)) view->rexmb(2);
-  };
-  // The sheet's progress reports go to the main window's progress bar.
-  if (sheet::EstimateSheetView* view = mstj(sheet)) hooks.progress = view->progress;
-  hooks.status = MainWindowAccess::showTotal;
-  calc::recalculateUnit(AppState::instance().slot(slot()), sheet, hooks);
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!doc.gcdb.isOpen()) return;
+  calc::markStale(doc, doc.dqsy, sheet == 10 ? calc::Derived::MaterialSheet : calc::Derived::Estimate);
+  calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
+  bringUpToDate();
+}
+
+void Fortb::recalculateAll() {
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!doc.gcdb.isOpen()) return;
+  calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
+  calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
+  bringUpToDate(true);
 }
 
 // A material's unit-price calculation deleted from the summary with its row of sheet 10; the rows
@@ -411,31 +412,61 @@ void Fortb::deleteMaterialCalculation(const QString& code) {
   recalc.fromRow(summing, 4);
 }
 
-// Before a page shows its results: rates or fee data changed since the unit was last calculated
-// recalculate the self-procured material sheet (when it has rows) and the estimate; the sheets
-// show the new values.
-void Fortb::recalculateStale() {
-  DocSlot& doc = AppState::instance().slot(slot());
-  if (!doc.gcdb.isOpen()) return;
-  calc::RecalculationSteps steps;
-  steps.jszj = [this](int sheet) { recalculateUnit(sheet); };
-  steps.jsclj = [this](double dj, const QString& debh) {
-    DocSlot& d = AppState::instance().slot(slot());
-    calc::jsclj(d, d.dqsy, calc::kDedj, dj, debh);
-  };
-  steps.rcj = [this] { showResourcePage(); };
-  try {
-    calc::loadjs(doc, doc.dqsy, steps);
-  } catch (const std::exception& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + QString::fromUtf8(e.what()));
+void Fortb::showFigures(int sheet) {
+  if (sheet::EstimateSheetView* view = mstj(sheet)) view->rexmb(2);
+  for (calc::FeeTablePage* page : {otherFeePage_, feeSummaryPage_}) {
+    if (page) page->load();
   }
+  if (main_) main_->showDocumentTotal(slot());
 }
 
-// The summary page rebuilt from the unit's resource lines, listing the category chosen in the tree.
+// The engine's hooks for the unit in use: the sheets redraw what changed, the progress bar and the
+// status bar follow.
+calc::CalcHooks Fortb::figureHooks() {
+  calc::CalcHooks hooks;
+  hooks.rerow = [this](qint64 id) {
+    for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
+      if (view) Compute::rerow(AppState::instance().slot(slot()).gcdb, view->sheet(), -1, id);
+    }
+  };
+  hooks.rexmb = [this] {
+    for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
+      if (view) view->rexmb(2);
+    }
+  };
+  if (mstj1_) hooks.progress = mstj1_->progress;
+  hooks.status = MainWindowAccess::showTotal;
+  return hooks;
+}
+
+bool Fortb::bringUpToDate(bool withSummary, bool everyUnit) {
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (!doc.gcdb.isOpen()) return true;
+  // A rate still being typed on the rate page counts.
+  if (ratePage_) ratePage_->commitEdits();
+  calc::UpToDateResult result;
+  try {
+    result = everyUnit ? calc::bringEveryUnitUpToDate(doc, withSummary, figureHooks())
+                       : calc::bringUpToDate(doc, doc.dqsy, withSummary, figureHooks());
+  } catch (const store::StoreError& e) {
+    if (mstj1_ && mstj1_->progress) mstj1_->progress(0, 0);
+    QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + e.message());
+    return false;
+  }
+  if (!result.computed) return true;
+  for (calc::FeeTablePage* page : {otherFeePage_, feeSummaryPage_}) {
+    if (page) page->load();
+  }
+  if (!result.messages.isEmpty()) QMessageBox::warning(main_, caption(), result.messages.join(u'\n'));
+  return true;
+}
+
+// The summary page, brought up to date, listing the category chosen in the tree.
 void Fortb::showResourcePage() {
   if (!resourcePage_) return;
   if (QTreeWidgetItem* item = Tree1_5->currentItem()) resourcePage_->setCategory(item->text(0));
-  resourcePage_->rebuild();
+  bringUpToDate(true);
+  resourcePage_->listrcj(resourcePage_->category());
 }
 
 QMdiSubWindow* Fortb::frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
@@ -453,6 +484,11 @@ int Fortb::openfile(const QString& path) {
       });
   if (opened.status == document::OpenStatus::Opened) {
     setWindowTitle(path);
+    // The summary's rows are listed anew when first read; the unit in use computes its fee
+    // results into the project's variables (they hold those of the unit computed last).
+    DocSlot& doc = app.slot(slot());
+    calc::markEveryUnitStale(doc, calc::Derived::Summary);
+    calc::markStale(doc, doc.dqsy, calc::Derived::FeeTables);
     showTree(opened.tree);
     applyTabSettings();
     if (richPage_) richPage_->loadVariables();
@@ -460,6 +496,7 @@ int Fortb::openfile(const QString& path) {
     showOutline(Tree1_0, QStringLiteral("gcxxtree"), 3);
     showOutline(Tree1_5, QStringLiteral("cjtree"), 0);  // the summary opens on every resource (全部工料机)
     if (!opened.setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), opened.setup.libraryMessage);
+    bringUpToDate();
     if (SSTab1_0->isTabVisible(kEstimatePage)) SSTab1_0->setCurrentIndex(kEstimatePage);
     settjb();
     if (libraryPane_) {
@@ -618,6 +655,10 @@ void Fortb::opendb() {
   }
   if (!setup) return;
   if (!setup->libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), setup->libraryMessage);
+  // The project's variables hold the fee results of the unit computed last: the unit opened
+  // computes its own before anything reads them.
+  calc::markStale(doc, doc.dqsy, calc::Derived::FeeTables);
+  bringUpToDate(SSTab1_0->currentIndex() == kReportPage);
   if (main_ && app.dqgc == slot()) main_->makeCurrent(slot());
   settjb();
   if (libraryPane_) {
@@ -723,8 +764,7 @@ void Fortb::storePending() {
   // The fields of the information page still being typed in (the focus never left them).
   if (infoPage_ && infoPage_->mstj0()->isEditing()) infoPage_->mstj0()->commitEdit();
   storeBasis();
-  if (ratePage_) ratePage_->commitEdits();
-  recalculateStale();
+  bringUpToDate(false, true);
   DocSlot& doc = AppState::instance().slot(slot());
   if (!estimateRowIds || !doc.gcdb.isOpen()) return;
   try {

@@ -6,6 +6,7 @@
 // 6; the panes of the pages are put in with setPageContent and setLowerPageContent and follow the
 // document through the signals below. A page without its pane shows an empty placeholder.
 
+#include "calc/engine.h"
 #include "document/projecttree.h"
 
 #include <QHash>
@@ -92,9 +93,15 @@ class Fortb : public QWidget {
   int insrow(int code, int grid);
   // miEzc: a main-material row in the current sheet.
   void insertMainMaterial();
-  // 造价计算 of one sheet of the unit in use (1 the estimate, 10 the self-procured materials): the
-  // sheet recalculated whole, its grid refreshed, the progress and the total in the status bar.
+  // One sheet of the unit in use recalculated whole (1 the estimate, 10 the self-procured
+  // materials) with every figure computed from it, the grids refreshed, the progress and the total
+  // in the status bar.
   void recalculateUnit(int sheet);
+  // 造价计算: every figure of the unit in use computed again, the summary first.
+  void recalculateAll();
+  // The figures of one sheet (1 or 10) of the unit in use shown again after core code brought them
+  // up to date: the sheet's values, the fee pages and the status bar's total.
+  void showFigures(int sheet);
 
   // The library pane on the first page of the lower detail pane (made by the load).
   sheet::LibraryPane* libraryPane() const { return libraryPane_; }
@@ -247,9 +254,10 @@ class Fortb : public QWidget {
   // otherwise. Saving, unit switching and the row-order job store their order.
   std::function<std::optional<QList<qint64>>()> estimateRowIds;
 
-  // Rates or fee data changed since the unit was last calculated: the unit is recalculated first
-  // (before a page or an export shows its results).
-  void recalculateStale();
+  // The figures of the unit in use (or of every unit) brought up to date before anything shows,
+  // prints, exports or saves them (calc/uptodate.h): the summary's rows too withSummary. The sheets
+  // and fee pages show what changed; a failure is reported (false).
+  bool bringUpToDate(bool withSummary = false, bool everyUnit = false);
 
  signals:
   // The document has opened into the slot (settings, tree and set-up applied), just before the
@@ -286,6 +294,7 @@ class Fortb : public QWidget {
   void deleteMaterialCalculation(const QString& code);
   void showReportPage();
   void showResourcePage();
+  calc::CalcHooks figureHooks();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
   // The lower pane shown for a sheet (1 or 10) at the height kept for it, or hidden (0).
   void setLowerPaneShown(int sheet);

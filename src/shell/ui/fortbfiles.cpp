@@ -13,11 +13,13 @@
 #include "calc/feesheetfile.h"
 #include "calc/pricefile.h"
 #include "calc/templateapply.h"
+#include "calc/uptodate.h"
 #include "calc/ui/feeratepage.h"
 #include "calc/ui/feetablepage.h"
 #include "calc/ui/frmscdj.h"
 #include "calc/ui/resourcepage.h"
 #include "calc/variablesload.h"
+#include "document/documentsettings.h"
 #include "document/openinglists.h"
 #include "document/password.h"
 #include "document/projectfile.h"
@@ -271,10 +273,10 @@ void Fortb::imageComboChosen(int index) {
           QMessageBox::Yes) {
         return;
       }
-      // The rebuild sets the standard remembered here into the machines.
+      // The summary's rebuild sets the standard remembered here into the machines.
       calc::rememberChoice(doc, index, text);
-      resourcePage_->rebuild();
-      recalculateUnit(1);
+      recalculateAll();
+      resourcePage_->listrcj(resourcePage_->category());
       return;
     }
     calc::rememberChoice(doc, index, text);
@@ -301,7 +303,7 @@ void Fortb::coefficientChosen() {
     QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + e.message());
     return;
   }
-  feeSummaryPage_->recompute();
+  bringUpToDate();
 }
 
 void Fortb::drscjg(const QString& path) {
@@ -320,7 +322,8 @@ void Fortb::drscjg(const QString& path) {
     Tree1_5->setCurrentItem(first);
     resourcePage_->setCategory(first->text(0));
   }
-  resourcePage_->rebuild();
+  if (!bringUpToDate(true)) return;
+  resourcePage_->listrcj(resourcePage_->category());
   {
     QSignalBlocker quiet(Combo1_5);
     const QString kept = Combo1_5->currentText();
@@ -456,8 +459,8 @@ void Fortb::yyhzwj(const QString& path) {
   if (!doc.gcdb.isOpen()) return;
   const calc::ReferenceResult r = calc::yyhzwj(doc, path);
   if (!r.done) return showMessages(main_, r.messages);
+  bringUpToDate(false, true);
   feeSummaryPage_->load();
-  feeSummaryPage_->recompute();
 }
 
 void Fortb::referencePrices() {
@@ -519,7 +522,9 @@ void Fortb::openmbfile(const QString& path) {
         !Frmmm::ask(main_, [&stored](const QString& typed) { return document::verifyPassword(stored, typed); })) {
       return;
     }
-    calc::applyTemplate(doc, path);
+    // The template and the recalculation of every unit with it are one change: a failure leaves
+    // the project as it was.
+    calc::applyTemplate(doc, path, [this, &doc](const store::Database&) { calc::bringEveryUnitUpToDate(doc, false, figureHooks()); });
   } catch (const store::StoreError& e) {
     QMessageBox::warning(main_, caption(), e.message());
     return;
@@ -536,10 +541,9 @@ void Fortb::openmbfile(const QString& path) {
                                .arg(name, formatNumber(before, doc.xsfmt), formatNumber(after, doc.xsfmt)));
 }
 
-// After the fee side was replaced: the window takes the settings, the pages reload and every unit
-// is recalculated, the unit in use last.
+// After the fee side was replaced: the window takes the settings, every unit is brought up to date
+// (the unit in use last) and the pages show the new figures.
 void Fortb::afterFeeSide() {
-  DocSlot& doc = AppState::instance().slot(slot());
   applyTabSettings();
   if (reportTab_) {
     reportTab_->applyOptionSwitches();
@@ -549,16 +553,10 @@ void Fortb::afterFeeSide() {
     page->applySettings();
     page->load();
   }
-  calc::CalcHooks hooks;
-  hooks.status = MainWindowAccess::showTotal;
-  hooks.progress = mstj1_->progress;
-  try {
-    calc::recalculateUnits(doc, hooks);
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + e.message());
-  }
+  bringUpToDate(false, true);
   for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) view->rexmb(2);
-  for (calc::FeeTablePage* page : {otherFeePage_, feeSummaryPage_}) page->recompute();
+  for (calc::FeeTablePage* page : {otherFeePage_, feeSummaryPage_}) page->load();
+  if (main_) main_->showDocumentTotal(slot());
   if (editing_) editing_->refreshPane();
 }
 

@@ -217,8 +217,6 @@ void Fortb::setTool(const char* tool, std::optional<bool> shown, std::optional<b
 // What the tools and the current grid become when the user chooses a main page.
 void Fortb::mainTabClicked(int page) {
   AppState& app = AppState::instance();
-  // A rate still being typed on the page left counts before the recalculation below.
-  if (ratePage_) ratePage_->commitEdits();
   const bool sheet = page == kEstimatePage || page == kSelfMaterialPage;
   setLowerPaneShown(!sheet ? 0 : page == kEstimatePage ? 1 : 10);
   setTool("miEopen", false, {});
@@ -241,9 +239,9 @@ void Fortb::mainTabClicked(int page) {
     app.dqgrid = kPageGrid[page];
     sheet::SheetEditing::setUndoTool(app.dqgrid);
   }
-  // The summary is rebuilt whenever it is shown, in its place among the pending recalculations.
-  if (page == kResourcePage) app.slot(slot()).gxbz[0] = true;
-  recalculateStale();
+  // Every page shows figures brought up to date in one order; the summary and the reports also
+  // read the summary's rows, the reports of every unit.
+  if (page != kResourcePage) bringUpToDate(page == kReportPage, page == kReportPage);
   switch (page) {
     case kEstimatePage:
     case kSelfMaterialPage:
@@ -257,11 +255,13 @@ void Fortb::mainTabClicked(int page) {
       setTool("miEbc", true, {});
       setTool("miEinsert", {}, true);
       setTool("miEDelete", {}, true);
-      // The fee tables are computed whenever their page is chosen.
-      if (calc::FeeTablePage* fees = feePage(page == kOtherFeePage ? 11 : 13)) fees->recompute();
+      if (calc::FeeTablePage* fees = feePage(page == kOtherFeePage ? 11 : 13)) fees->load();
       break;
     case kRatePage:
       if (ratePage_) ratePage_->pageShown();
+      break;
+    case kResourcePage:
+      showResourcePage();
       break;
 
     case kReportPage:

@@ -78,6 +78,8 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
   // The document window of a slot (null when none).
   Fortb* gcform(int slot) const;
   // A document window became current (its activation).
+  // The status-bar total of a document's unit in use, as its last calculation left it.
+  void showDocumentTotal(int slot);
   void makeCurrent(int slot);
   // The last document has closed: document tools off, clean-up of the working copies.
   void lastDocumentClosed();
@@ -155,8 +157,6 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
   void subWindowActivated(QMdiSubWindow* window);
   // The 窗口 menu's entries of the open documents, made afresh each time it opens.
   void listDocuments(QMenu& menu);
-  // The status-bar total of a document's unit in use, as its last calculation left it.
-  void showDocumentTotal(int slot);
   QList<QMdiSubWindow*> arrangeableWindows() const;
 
   Branding branding_;

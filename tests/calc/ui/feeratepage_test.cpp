@@ -6,6 +6,7 @@
 // with their values.
 
 #include "calc/ui/feeratepage.h"
+#include "calc/staleness.h"
 #include "calc/ui/frmgcbl.h"
 #include "calc/ui/frmjsq.h"
 #include "calc/ui/frmlc.h"
@@ -61,8 +62,8 @@ class FeeRatePageTest : public QObject {
   void theMileageDialogSetsTheCombinedMileage();
   void theRegionShowsItsSeasonNotes();
   void typedRatesAreStoredAndComputedColumnsLocked();
-  void leavingThePageRecalculatesTheEstimate();
-  void savingRunsThePendingRecalculation();
+  void theEstimateFollowsTheRatesOnThePage();
+  void savingKeepsTheFiguresOfTheNewRates();
   void anotherUnitShowsItsOwnRates();
   void theCalculatorEvaluatesTypedExpressions();
   void theVariableListShowsTheProjectsVariables();
@@ -214,7 +215,6 @@ void FeeRatePageTest::theRatesFollowFromTheStandards() {
 }
 
 void FeeRatePageTest::anotherWinterZoneRecomputesItsRates() {
-  doc().fygx = false;
   chooseValue(QStringLiteral("冬季施工"), QStringLiteral("8)冬三区"));
   QCOMPARE(page()->grid18().text(parameterRow(QStringLiteral("冬季施工")), FeeRatePage::kCodeCol), QStringLiteral("8"));
   for (int feeClass : {1, 2, 10, 13}) {
@@ -222,8 +222,8 @@ void FeeRatePageTest::anotherWinterZoneRecomputesItsRates() {
     QCOMPARE(shownRate(feeClass, QStringLiteral("冬季施工")), standardRate(1, 8, feeClass));
   }
   QCOMPARE(db().scalar(QStringLiteral("SELECT PValue FROM flset WHERE sy = ? AND Name = '冬季施工'"), {unit}).toString(), QStringLiteral("8)冬三区"));
-  QVERIFY(doc().fygx);
-  QCOMPARE(doc().flreload, -1);
+  // The estimate and the status bar follow at once, on the rate page.
+  QVERIFY(!calc::anyStale(doc(), unit, false));
 }
 
 void FeeRatePageTest::theMileageDialogSetsTheCombinedMileage() {
@@ -290,12 +290,12 @@ void FeeRatePageTest::typedRatesAreStoredAndComputedColumnsLocked() {
   QVERIFY(!view->isEditing());
 }
 
-void FeeRatePageTest::leavingThePageRecalculatesTheEstimate() {
-  QVERIFY(doc().fygx);
+void FeeRatePageTest::theEstimateFollowsTheRatesOnThePage() {
+  QVERIFY(!calc::anyStale(doc(), unit, false));
   QTabBar* tabs = window()->SSTab1_0->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(Fortb::kEstimatePage).center());
   QCOMPARE(window()->SSTab1_0->currentIndex(), int(Fortb::kEstimatePage));
-  QVERIFY(!doc().fygx);
+  QVERIFY(!calc::anyStale(doc(), unit, false));
   QCOMPARE(winterFee(), roundHalfAway(615 * standardRate(1, 8, 1) / 100, 2));  // the winter rate of 冬三区
   QVERIFY(main->text->text().startsWith(QStringLiteral("工程造价:")));
 
@@ -307,7 +307,7 @@ void FeeRatePageTest::leavingThePageRecalculatesTheEstimate() {
   QVERIFY(!doc().gxbz[1]);
 }
 
-void FeeRatePageTest::savingRunsThePendingRecalculation() {
+void FeeRatePageTest::savingKeepsTheFiguresOfTheNewRates() {
   QCOMPARE(window()->SSTab1_0->currentIndex(), int(Fortb::kRatePage));
   // The winter fee of the saved file, read from the file itself.
   const auto savedWinterFee = [this] {
@@ -327,9 +327,9 @@ void FeeRatePageTest::savingRunsThePendingRecalculation() {
   // Another winter zone chosen and the project saved from the rate page: the file holds the fee
   // amounts of the new rate.
   chooseValue(QStringLiteral("冬季施工"), QStringLiteral("6)冬二区Ⅰ"));
-  QVERIFY(doc().fygx);
+  QVERIFY(!calc::anyStale(doc(), unit, false));
   QCOMPARE(save(), QStringLiteral("保存当前[费率示例公路]文件成功!"));
-  QVERIFY(!doc().fygx);
+  QVERIFY(!calc::anyStale(doc(), unit, false));
   const double winter = roundHalfAway(615 * standardRate(1, 6, 1) / 100, 2);
   QCOMPARE(winterFee(), winter);
   QCOMPARE(savedWinterFee(), winter);

@@ -7,6 +7,7 @@
 
 #include "calc/engine.h"
 #include "calc/feetables.h"
+#include "calc/staleness.h"
 #include "calc/ui/feetablepage.h"
 #include "calc/ui/frmfs.h"
 #include "calc/ui/frmgcbl.h"
@@ -230,7 +231,7 @@ void FeeTablePageTest::aRateTypedIntoTheSummaryChangesTheTotal() {
   // The status bar shows the unit total of the estimate (gcxx zzj), as everywhere else.
   const double zzj = val(db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='zzj'"), {unit}));
   QCOMPARE(statusText(), Compute::statusText(zzj, state().slot(slot).xsfmt));
-  QVERIFY(!state().slot(slot).fygx);
+  QVERIFY(!calc::anyStale(state().slot(slot), unit, false));
   QCOMPARE(db().scalar(QStringLiteral("SELECT fl FROM hzb WHERE sy=? AND id=?"), {unit, row}).toDouble(), 10.0);
   QCOMPARE(secondUnitTables(), secondBefore);
 }

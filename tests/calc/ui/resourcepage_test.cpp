@@ -6,6 +6,7 @@
 
 #include "store/values.h"
 #include "calc/materialcalc.h"
+#include "calc/staleness.h"
 #include "calc/ui/frmxs.h"
 #include "calc/ui/resourcepage.h"
 #include "grid/ui/gridview.h"
@@ -142,7 +143,7 @@ void ResourcePageTest::aTypedPriceReachesEveryStoreAndTheEstimate() {
   QVERIFY(g.isBold(cement, calc::ResourcePage::kMarketPrice));
   const double after = db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble();
   QVERIFY2(after > before, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
-  QVERIFY(!AppState::instance().slot(slot_).jsbz);
+  QVERIFY(!calc::isStale(AppState::instance().slot(slot_), AppState::instance().slot(slot_).dqsy, calc::Derived::Estimate));
 }
 
 void ResourcePageTest::aPriceThatIsNoNumberIsRefused() {
@@ -248,7 +249,7 @@ void ResourcePageTest::aCalculationIsDeletedWithItsSelfProcuredRow() {
   QCOMPARE(window_->mstj(10)->sheet().grid().rows(), sheetRows - 1);
   QVERIFY(!remove->isEnabled());
   QVERIFY(page_->grid5().text(0, 1).isEmpty());  // the panel shows no card any more
-  QVERIFY(AppState::instance().slot(slot_).gxbz[0]);
+  QVERIFY(calc::isStale(AppState::instance().slot(slot_), AppState::instance().slot(slot_).dqsy, calc::Derived::Summary));
 }
 
 QTEST_MAIN(ResourcePageTest)

@@ -6,6 +6,7 @@
 
 #include "calc/engine.h"
 #include "calc/feeprogramgrid.h"
+#include "calc/staleness.h"
 #include "sheet/detail.h"
 #include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/lowerpane.h"
@@ -87,7 +88,7 @@ void FeeProgramTest::aTypedRateRecalculatesTheUnit() {
   const double after = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
   QVERIFY2(after < before, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
   QCOMPARE(main->text->text(), Compute::statusText(after));
-  QVERIFY2(!AppState::instance().slot(slot).fygx, "recalculated: no question on the next move");
+  QVERIFY2(!calc::anyStale(AppState::instance().slot(slot), 2, false), "up to date: no question on the next move");
   // A name is stored without recalculation.
   typeInto(kFeeProgramHeaderRows, calc::kFpName, QStringLiteral("直接费"));
   QCOMPARE(db().scalar(QStringLiteral("SELECT mc FROM zjb WHERE fy='2' AND \"row\"=1")).toString(), QStringLiteral("直接费"));
@@ -114,7 +115,8 @@ void FeeProgramTest::aTypedRateIsUndone() {
 // After a change of the fee program the question comes on the next move in the sheet, a move to
 // another column of the same row too.
 void FeeProgramTest::aMoveWithinTheRowAsksAfterAFeeChange() {
-  AppState::instance().slot(slot).fygx = true;
+  DocSlot& doc = AppState::instance().slot(slot);
+  calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
   const int row = grid().row();
   QString question;
   auto* watch = new QObject(this);
@@ -122,7 +124,12 @@ void FeeProgramTest::aMoveWithinTheRowAsksAfterAFeeChange() {
   grid().setCurrent(row, grid().col() + 1);
   delete watch;
   QCOMPARE(question, QStringLiteral("当前取费程序已修改,是否重算子目？"));
-  QVERIFY(!AppState::instance().slot(slot).fygx);
+  // Answered once: the next move does not ask again.
+  question.clear();
+  test::answerMessage(watch = new QObject(this), QMessageBox::No, &question);
+  grid().setCurrent(row, grid().col() - 1);
+  delete watch;
+  QVERIFY(question.isEmpty());
 }
 
 void FeeProgramTest::aRateThatIsNoNumberIsRefused() {
@@ -172,7 +179,7 @@ void FeeProgramTest::linesAreInsertedAndDeleted() {
   QTest::mouseClick(window()->feeProgram()->Command1_17, Qt::LeftButton);
   QCOMPARE(lines(), count);
   QCOMPARE(program().text(kFeeProgramHeaderRows + 1, calc::kFpName), second);
-  QVERIFY(!AppState::instance().slot(slot).fygx);
+  QVERIFY(!calc::anyStale(AppState::instance().slot(slot), 2, false));
 
   // On the last line the user chooses: 是 appends after it, 否 inserts before it.
   const int last = kFeeProgramHeaderRows + count - 1;

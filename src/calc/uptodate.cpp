@@ -1,0 +1,168 @@
+#include "calc/uptodate.h"
+
+#include "calc/feerates.h"
+#include "calc/feetablecalc.h"
+#include "calc/materialcalc.h"
+#include "calc/rcj.h"
+#include "store/values.h"
+
+#include <QRegularExpression>
+
+namespace ostrel::calc {
+
+namespace {
+
+bool hasMaterialSheet(const store::Database& db, int unit) {
+  return db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE bg = 10 AND sy = ? LIMIT 1"), {unit}).has_value();
+}
+
+// What the fee tables hand the estimate: the project's variables and the unit's information rows.
+QString feeOutputs(const store::Database& db, int unit) {
+  QString text;
+  for (const store::Row& r : db.query(QStringLiteral("SELECT bl, je FROM xtbl ORDER BY rowid"))) {
+    text += r[0].toString() + u'=' + r[1].toString() + u';';
+  }
+  for (const store::Row& r : db.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE sy = ? ORDER BY rowid"), {unit})) {
+    text += r[0].toString() + u'=' + r[1].toString() + u';';
+  }
+  return text;
+}
+
+// Whether a formula of the unit reads the summary's totals (main materials sczc, owner-supplied
+// jgc, tender-specified sczd, new resources newcl, labour days grs): then the summary is computed
+// before the estimate's totals, not only when it is read.
+bool readsSummaryTotals(const store::Database& db, int unit) {
+  static const QRegularExpression names(QStringLiteral("\\b(sczc|jgc|sczd|newcl|grs)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const auto anyText = [&](const QString& sql, const QVariantList& params) {
+    for (const store::Row& r : db.query(sql, params)) {
+      for (int c = 0; c < r.size(); ++c) {
+        if (r[c].typeId() == QMetaType::QString && names.match(r[c].toString()).hasMatch()) return true;
+      }
+    }
+    return false;
+  };
+  if (anyText(QStringLiteral("SELECT js FROM tjb WHERE sy = ? AND js IS NOT NULL AND js <> ''"), {unit})) return true;
+  if (anyText(QStringLiteral("SELECT gs FROM zjb WHERE fy IN (?, ?)"), {QString::number(unit), QString::number(unit + 900)})) return true;
+  for (const char* table : {"csxmb", "qtcsf", "qtxmf", "qtgzf", "hzb"}) {
+    if (anyText(QStringLiteral("SELECT * FROM %1 WHERE sy = ?").arg(QLatin1String(table)), {unit})) return true;
+  }
+  return false;
+}
+
+// The fee tables read the estimate's named rows and totals; the estimate's variable rows and
+// totals read the fee tables' results. Computed in turn until the fee tables give what the
+// estimate last read (a second round at most in the shipped templates).
+// `before` is what the estimate's totals last read.
+void feeRounds(DocSlot& doc, int unit, const CalcHooks& hooks, QString before, UpToDateResult& result) {
+  constexpr int kMaxRounds = 4;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    if (round > 0) before = feeOutputs(doc.gcdb, unit);
+    QStringList messages;
+    loadqtfy(doc, unit, &messages);
+    if (round == 0) result.messages = messages;
+    if (feeOutputs(doc.gcdb, unit) == before) break;
+    result.estimate = Compute::jszj(doc, unit, 1, 4, 0, hooks);
+  }
+  clearStale(doc, unit, Derived::FeeTables);
+}
+
+void computePass(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks, UpToDateResult& result) {
+  const store::Database& db = doc.gcdb;
+  if (isStale(doc, unit, Derived::MaterialSheet)) {
+    if (hasMaterialSheet(db, unit)) {
+      Compute::readfl(doc, unit);
+      Compute::jszj(doc, unit, 10, 1, 0, hooks);
+    }
+    clearStale(doc, unit, Derived::MaterialSheet);
+  }
+  if (isStale(doc, unit, Derived::MaterialPrices)) {
+    const auto rows = db.query(
+        QStringLiteral("SELECT dj, debh FROM tjb WHERE bg = 10 AND sy = ? AND lbid = 1 AND debh IS NOT NULL ORDER BY syid"), {unit});
+    for (const store::Row& row : rows) jsclj(doc, unit, kDedj, val(row[0]), row[1].toString());
+    clearStale(doc, unit, Derived::MaterialPrices);
+  }
+  const bool feesStale = isStale(doc, unit, Derived::FeeTables) || isStale(doc, unit, Derived::Estimate);
+  // What the estimate's totals read before the summary's totals change.
+  const QString readByTotals = feesStale ? feeOutputs(db, unit) : QString();
+  if (isStale(doc, unit, Derived::Summary) && (withSummary || (feesStale && readsSummaryTotals(db, unit)))) {
+    rcj(doc, unit, 0, hooks.progress);
+  }
+  if (isStale(doc, unit, Derived::Estimate)) {
+    Compute::readfl(doc, unit);
+    result.estimate = Compute::jszj(doc, unit, 1, 1, 0, hooks);
+  }
+  if (isStale(doc, unit, Derived::FeeTables)) feeRounds(doc, unit, hooks, readByTotals, result);
+}
+
+// The passes in order until nothing is stale: a fee table whose results the fee programs read
+// (the measure table) makes the sheets stale again when its results moved.
+void computeStale(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks, UpToDateResult& result) {
+  result.computed = true;
+  constexpr int kMaxPasses = 4;
+  for (int pass = 0; pass < kMaxPasses && anyStale(doc, unit, withSummary); ++pass) computePass(doc, unit, withSummary, hooks, result);
+}
+
+}  // namespace
+
+UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks) {
+  UpToDateResult result;
+  if (!doc.gcdb.isOpen() || !anyStale(doc, unit, withSummary)) return result;
+  const auto saved = doc.stale;
+  try {
+    store::Transaction tx(doc.gcdb);
+    computeStale(doc, unit, withSummary, hooks, result);
+    tx.commit();
+  } catch (...) {
+    doc.stale = saved;
+    throw;
+  }
+  if (unit != doc.dqsy) Compute::readfl(doc, doc.dqsy);
+  return result;
+}
+
+UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const CalcHooks& hooks) {
+  UpToDateResult result;
+  if (!doc.gcdb.isOpen()) return result;
+  std::vector<int> units;
+  for (const auto& entry : doc.stale) {
+    if (entry.first != doc.dqsy && anyStale(doc, entry.first, withSummary)) units.push_back(entry.first);
+  }
+  const bool inUse = anyStale(doc, doc.dqsy, withSummary);
+  if (units.empty() && !inUse) return result;
+  const auto saved = doc.stale;
+  try {
+    store::Transaction tx(doc.gcdb);
+    for (const int unit : units) {
+      UpToDateResult other;
+      computeStale(doc, unit, withSummary, {}, other);
+      result.messages += other.messages;
+    }
+    if (inUse) {
+      UpToDateResult own;
+      computeStale(doc, doc.dqsy, withSummary, hooks, own);
+      result.estimate = own.estimate;
+      result.messages += own.messages;
+    } else {
+      // The project's variables end with the unit in use, whose pages and reports read them.
+      markStale(doc, doc.dqsy, Derived::FeeTables);
+      computeStale(doc, doc.dqsy, withSummary, hooks, result);
+    }
+    tx.commit();
+  } catch (...) {
+    doc.stale = saved;
+    Compute::readfl(doc, doc.dqsy);
+    throw;
+  }
+  result.computed = true;
+  Compute::readfl(doc, doc.dqsy);
+  return result;
+}
+
+UpToDateResult afterEstimateEdit(DocSlot& doc, int unit, const CalcHooks& hooks) {
+  markStale(doc, unit, Derived::Summary);
+  markStale(doc, unit, Derived::FeeTables);
+  return bringUpToDate(doc, unit, false, hooks);
+}
+
+}  // namespace ostrel::calc

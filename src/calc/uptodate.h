@@ -1,0 +1,36 @@
+#pragma once
+// The one way a unit project's derived figures are brought up to date before anything reads them:
+// the pages and the lower pane, the status bar, the reports, the exports and saving. What is stale
+// (staleness.h) is computed in one fixed order — the self-procured material sheet, the material
+// prices it feeds, the summary, the estimate, then the fee tables with the estimate's totals read
+// from them — in one transaction. With nothing stale nothing is read or written, so a reader
+// calls it every time and showing a page never changes a figure.
+
+#include "calc/engine.h"
+#include "calc/staleness.h"
+
+#include <QStringList>
+
+namespace ostrel::calc {
+
+struct UpToDateResult {
+  bool computed = false;   // some figure was stale and has been computed
+  QStringList messages;    // the fee tables' cycle reports, for the user
+  CalcResult estimate;     // the last estimate computation of the unit in use (status text, total)
+};
+
+// Brings the unit's figures up to date; the summary's rows only withSummary (the readers of the
+// summary: its page, the reports and the exports). hooks (redraws, progress, status text) are
+// used for the unit in use only. Raises store::StoreError with nothing written and the figures
+// left stale.
+UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks = {});
+
+// Every unit of the project, the unit in use last, in one transaction: a failure leaves the
+// project as it was.
+UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const CalcHooks& hooks = {});
+
+// After an edit the estimate already recomputed around the edited rows: the summary's rows go
+// stale, and the fee tables and the totals that read them are brought up to date.
+UpToDateResult afterEstimateEdit(DocSlot& doc, int unit, const CalcHooks& hooks = {});
+
+}  // namespace ostrel::calc

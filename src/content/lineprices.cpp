@@ -1,0 +1,70 @@
+#include "content/lineprices.h"
+
+#include "calc/marketprice.h"
+#include "calc/staleness.h"
+#include "content/composites.h"
+#include "store/values.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace ostrel::content {
+
+void priceRowLines(DocSlot& doc, qint64 rowId) { priceRowLines(doc, std::vector<qint64>{rowId}); }
+
+void priceRowLines(DocSlot& doc, const std::vector<qint64>& rowIds) {
+  const store::Database& gc = doc.gcdb;
+  // Category-0 lines carry the engine's own consumption and are no resources.
+  std::vector<store::Row> lines;
+  for (const qint64 id : rowIds) {
+    for (store::Row& l : gc.query(QStringLiteral("SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc FROM hlb "
+                                                 "WHERE id = ? AND cjid IS NOT NULL AND cjid <> '' AND cjlb <> 0 ORDER BY stid"),
+                                  {id})) {
+      lines.push_back(std::move(l));
+    }
+  }
+  if (lines.empty()) return;
+  const QSet<qint64> priced(rowIds.begin(), rowIds.end());
+  store::Transaction tx(gc, store::Transaction::Nesting::Join);
+  QSet<QString> codes;
+  QStringList composites;
+  for (const store::Row& l : lines) {
+    const QString code = l[0].toString();
+    if (codes.contains(code.toLower())) continue;
+    codes.insert(code.toLower());
+    if (!gc.queryOne(QStringLiteral("SELECT 1 FROM cjb WHERE cjid = ? COLLATE NOCASE"), {code})) {
+      gc.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {code, l[1], l[2], l[3], l[4], l[5], l[6], l[7]});
+    }
+    const int category = l[6].toInt();
+    if ((category == 3 || category == 4) && copyBreakdown(doc, code)) composites << code;
+  }
+  if (!doc.xtcs[13] && !composites.isEmpty()) {
+    QHash<QString, double> before;
+    for (const QString& code : composites) {
+      before.insert(code.toLower(), val(gc.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ? COLLATE NOCASE"), {code})));
+    }
+    QSet<QString> targets;
+    for (const QString& code : composites) targets.insert(code.toLower());
+    bool moved = false;
+    for (const calc::PriceChange& change : calc::priceComposites(gc, targets)) {
+      if (before.value(change.cjid.toLower()) == change.scdj) continue;
+      for (const store::Row& r : gc.query(QStringLiteral("SELECT DISTINCT id FROM hlb WHERE cjid = ? COLLATE NOCASE"), {change.cjid})) {
+        if (!priced.contains(r[0].toLongLong())) moved = true;
+      }
+    }
+    // Other rows carrying the composite took its new price too: their costs are to be computed.
+    if (moved) calc::markEveryUnitStale(doc, calc::Derived::Estimate);
+  }
+  store::Statement price = gc.prepare(QStringLiteral(
+      "UPDATE hlb SET scdj = (SELECT c.scdj FROM cjb c WHERE c.cjid = hlb.cjid COLLATE NOCASE LIMIT 1) "
+      "WHERE id = ? AND cjlb <> 0 AND EXISTS (SELECT 1 FROM cjb c WHERE c.cjid = hlb.cjid COLLATE NOCASE AND c.scdj IS NOT NULL)"));
+  for (const qint64 id : rowIds) {
+    price.bindAll({id});
+    price.execute();
+    price.reset();
+  }
+  tx.commit();
+}
+
+}  // namespace ostrel::content

@@ -1,0 +1,317 @@
+// Projects made as a cost engineer makes them (a budget on each template, a bid on the bill
+// template), edited at random as the windows edit them: quantities, quotas typed over others,
+// conversions, market prices, rates, deleted rows, another template. After every edit the project
+// shows one set of figures: the sheet's total is the status bar's and the fee summary's (工程总价表,
+// a bid's 投标报价汇总); showing any page, in any order, changes no figure; a second full
+// recalculation changes nothing; and the saved file holds the figures the window shows.
+
+#include "calc/feeratesedit.h"
+#include "calc/marketprice.h"
+#include "calc/templateapply.h"
+#include "calc/uptodate.h"
+#include "content/conversion.h"
+#include "content/conversionrules.h"
+#include "document/opener.h"
+#include "document/saving.h"
+#include "mkdata/sampleproject.h"
+#include "sheet/celledit.h"
+#include "sheet/delrow.h"
+#include "sheet/estimatetree.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/sheetrecalc.h"
+#include "sheet/typing.h"
+#include "shell/appstate.h"
+#include "base/keys.h"
+#include "store/values.h"
+#include "support/shipped.h"
+#include "support/testhome.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <random>
+
+namespace {
+
+using namespace ostrel;
+
+constexpr int kSlot = 0;
+constexpr double kOneCent = 0.01 + 1e-7;
+
+// Every figure a page, a report or a saved file shows: the estimate rows, the unit information,
+// the fee tables, the project's price list and lines, and the project's variables but those the
+// summary itself computes when it is read (its totals and the labour days).
+QString figures(const store::Database& db) {
+  QString text;
+  const auto dump = [&](const QString& sql) {
+    const QString table = sql.section(QStringLiteral(" FROM "), 1, 1).section(u' ', 0, 0);
+    for (const store::Row& r : db.query(sql)) {
+      text += table + u':';
+      for (int c = 0; c < r.size(); ++c) text += r[c].toString() + u'|';
+      text += u'\n';
+    }
+  };
+  dump(QStringLiteral("SELECT id, sy, bg, gcl, dj, hj, rgf, clf, jxf, zc, zj, jahj FROM tjb ORDER BY id"));
+  dump(QStringLiteral("SELECT sy, bl, nr FROM gcxx ORDER BY sy, rowid"));
+  for (const char* table : {"hzb", "csxmb", "qtcsf", "qtxmf", "qtgzf"}) {
+    dump(QStringLiteral("SELECT * FROM %1 ORDER BY sy, rowid").arg(QLatin1String(table)));
+  }
+  dump(QStringLiteral("SELECT cjid, scdj FROM cjb ORDER BY cjid"));
+  dump(QStringLiteral("SELECT id, cjid, shl, scdj FROM hlb ORDER BY stid"));
+  dump(QStringLiteral("SELECT bl, je FROM xtbl WHERE coalesce(syid, '') NOT LIKE '05%' AND bl <> 'grs' ORDER BY rowid"));
+  return text;
+}
+
+// The first lines where two sets of figures differ, for the failure message; empty when equal.
+std::string difference(const QString& now, const QString& before) {
+  const QStringList a = now.split(u'\n'), b = before.split(u'\n');
+  QStringList out;
+  for (qsizetype i = 0; i < std::max(a.size(), b.size()) && out.size() < 6; ++i) {
+    const QString x = i < a.size() ? a[i] : QString(), y = i < b.size() ? b[i] : QString();
+    if (x != y) out << QStringLiteral("now  %1\nwas  %2").arg(x, y);
+  }
+  return out.join(u'\n').toStdString();
+}
+
+class Project {
+ public:
+  Project(const QString& templateName, int jjlb, const QString& itemTable, const QJsonArray& items) {
+    const QJsonObject unit{{QStringLiteral("name"), QStringLiteral("第一合同段")}, {QStringLiteral("length"), 2}, {QStringLiteral("items"), items}};
+    const QJsonObject description{{QStringLiteral("projectName"), QStringLiteral("核对")},
+                                  {QStringLiteral("template"), templateName},
+                                  {QStringLiteral("library"), QStringLiteral("公路工程预算定额2007")},
+                                  {QStringLiteral("itemTable"), itemTable},
+                                  {QStringLiteral("category"), QStringLiteral("路线工程")},
+                                  {QStringLiteral("jjlb"), jjlb},
+                                  {QStringLiteral("priceFile"), QStringLiteral("2026年4季度信息价")},
+                                  {QStringLiteral("units"), QJsonArray{unit}}};
+    QFile f(home_.file(QStringLiteral("核对.json")));
+    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the description");
+    f.write(QJsonDocument(description).toJson());
+    f.close();
+    mkdata::buildSampleProject(f.fileName(), home_.path());
+    path_ = home_.file(QStringLiteral("我的工程文件/核对.qzgl"));
+
+    AppState& app = AppState::instance();
+    savedStandards_ = app.xtdb;
+    app.xtdb = store::Database::open(home_.file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
+    app.slot(kSlot) = DocSlot();
+    app.slot(kSlot).program = &app;
+    const auto opened = document::openProject(app, kSlot, path_, false, [](document::ProjectPassword&) { return false; });
+    if (opened.status != document::ProjectOpening::Status::Opened) throw std::runtime_error("cannot open the project");
+    app.dqgc = kSlot;
+    // As the document window opens it: the summary listed when first read, the unit's fee results
+    // computed into the project's variables.
+    calc::markEveryUnitStale(doc(), calc::Derived::Summary);
+    calc::markStale(doc(), doc().dqsy, calc::Derived::FeeTables);
+    calc::bringUpToDate(doc(), doc().dqsy, false);
+    showSheets();
+  }
+
+  ~Project() {
+    AppState& app = AppState::instance();
+    app.slot(kSlot) = DocSlot();
+    app.slot(kSlot).program = &app;
+    app.dqgc.reset();
+    app.xtdb = savedStandards_;
+  }
+
+  Project(const Project&) = delete;
+  Project& operator=(const Project&) = delete;
+
+  DocSlot& doc() { return AppState::instance().slot(kSlot); }
+  const store::Database& db() { return doc().gcdb; }
+  int unit() { return doc().dqsy; }
+  sheet::SheetGrid& sheet() { return sheet1_; }
+  sheet::SheetRecalc& recalc() { return recalc_; }
+  const QString& path() const { return path_; }
+
+  // The sheets as the window shows them after an edit.
+  void showSheets() {
+    sheet::settjb(doc(), sheet1_, sheet10_);
+    sheet1_.grid().outline(-1);
+  }
+
+  double number(const QString& sql, const QVariantList& params = {}) { return val(db().scalar(sql, params)); }
+  double zzj() { return number(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {unit()}); }
+  double sheetTotal() { return number(QStringLiteral("SELECT hj FROM tjb WHERE sy = ? AND bg = 1 AND lbid = 1 AND bl = 'zzj'"), {unit()}); }
+  double feeSummaryTotal() { return number(QStringLiteral("SELECT je FROM hzb WHERE sy = ? AND hj <> 0"), {unit()}); }
+  std::vector<qint64> rows(const QString& kind) {
+    std::vector<qint64> ids;
+    for (const store::Row& r : db().query(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = 1 AND lb = ? ORDER BY syid"), {unit(), kind})) {
+      ids.push_back(r[0].toLongLong());
+    }
+    return ids;
+  }
+
+ private:
+  test::TestHome home_;
+  QString path_;
+  store::Database savedStandards_;
+  sheet::SheetGrid sheet1_{1};
+  sheet::SheetGrid sheet10_{10};
+  sheet::SheetRecalc recalc_{doc(), sheet1_, [](const QString&) {}};
+};
+
+QJsonArray list(std::initializer_list<QJsonObject> objects) {
+  QJsonArray a;
+  for (const QJsonObject& o : objects) a.append(o);
+  return a;
+}
+
+// One random edit, as the window makes it, with what the window runs after it.
+QString edit(Project& p, std::mt19937& random) {
+  const auto pick = [&random](const auto& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(random)]; };
+  const auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const std::vector<qint64> subItems = p.rows(QStringLiteral("子目"));
+  switch (between(0, 6)) {
+    case 0: {  // a quantity typed on a sub-item
+      if (subItems.empty()) return QStringLiteral("none");
+      const qint64 id = pick(subItems);
+      const int row = p.sheet().findRow(id);
+      const QString old = p.sheet().grid().text(row, sheet::kQuantityCol);
+      const QString typed = QString::number(between(1, 40000) / 1000.0, 'f', 3);
+      p.sheet().grid().setText(row, sheet::kQuantityCol, typed);
+      sheet::afterEdit(p.doc(), p.sheet(), row, sheet::kQuantityCol, old, p.recalc());
+      return QStringLiteral("quantity %1 of %2").arg(typed).arg(id);
+    }
+    case 1: {  // another quota typed over a sub-item's
+      if (subItems.empty()) return QStringLiteral("none");
+      const qint64 id = pick(subItems);
+      const QString code = pick(std::vector<QString>{QStringLiteral("1-1-9-8"), QStringLiteral("1-1-11-17"), QStringLiteral("1-1-9-5"),
+                                                     QStringLiteral("2-1-7-5"), QStringLiteral("1-1-18-4")});
+      sheet::applyTypedCode(p.doc(), p.sheet(), p.sheet().findRow(id), code, true, p.recalc());
+      return QStringLiteral("quota %1 on %2").arg(code).arg(id);
+    }
+    case 2: {  // a haul distance or thickness converted
+      for (const qint64 id : subItems) {
+        content::ConversionSetup setup = content::loadConversion(p.doc(), id);
+        if (setup.auxiliary.empty()) continue;
+        setup.auxiliary.front().actual = QString::number(between(1, 9));
+        const auto done = content::applyConversion(p.doc(), setup);
+        if (!done.applied) continue;
+        p.recalc().row(id, 1);
+        p.recalc().fromRow(id, 4);
+        return QStringLiteral("conversion %1 of %2").arg(setup.auxiliary.front().actual).arg(id);
+      }
+      return QStringLiteral("none");
+    }
+    case 3: {  // a market price typed in the summary
+      const auto codes = p.db().query(QStringLiteral("SELECT cjid, scdj FROM cjb WHERE cjlb IN (1, 2) AND scdj > 0 AND cjid IN "
+                                                     "(SELECT cjid FROM hlb) ORDER BY cjid"));
+      if (codes.empty()) return QStringLiteral("none");
+      const store::Row& r = pick(codes);
+      const QString price = QString::number(val(r[1]) * between(80, 125) / 100.0, 'f', 2);
+      EXPECT_TRUE(calc::savescdj(p.doc(), r[0].toString(), price).ok);
+      calc::markStale(p.doc(), p.unit(), calc::Derived::Summary);
+      calc::bringUpToDate(p.doc(), p.unit(), false);
+      return QStringLiteral("price %1 of %2").arg(price, r[0].toString());
+    }
+    case 4: {  // a rate typed on the rate page
+      const auto classes = p.db().query(QStringLiteral("SELECT id FROM fl WHERE sy = ? ORDER BY id"), {p.unit()});
+      if (classes.empty()) return QStringLiteral("none");
+      const qint64 id = pick(classes)[0].toLongLong();
+      const QString rate = QString::number(between(100, 900) / 100.0, 'f', 2);
+      calc::storeRate(p.doc(), p.unit(), id, QStringLiteral("lr"), rate);
+      calc::bringUpToDate(p.doc(), p.unit(), false);
+      return QStringLiteral("profit rate %1 of class %2").arg(rate).arg(id);
+    }
+    case 5: {  // a sub-item deleted
+      if (subItems.size() < 3) return QStringLiteral("none");
+      const qint64 id = pick(subItems);
+      p.sheet().grid().setCurrent(p.sheet().findRow(id), 2);
+      sheet::deleteRows(p.doc(), p.sheet(), sheet::DeleteScope::Row, p.recalc());
+      return QStringLiteral("deleted %1").arg(id);
+    }
+    default: {  // the quantity of an item or bill item
+      const std::vector<qint64> items = p.rows(p.doc().zblx.value_or(2) <= 1 ? QStringLiteral("清单") : QStringLiteral("分项"));
+      if (items.empty()) return QStringLiteral("none");
+      const qint64 id = pick(items);
+      const int row = p.sheet().findRow(id);
+      const QString old = p.sheet().grid().text(row, sheet::kQuantityCol);
+      const QString typed = QString::number(between(100, 20000));
+      p.sheet().grid().setText(row, sheet::kQuantityCol, typed);
+      sheet::afterEdit(p.doc(), p.sheet(), row, sheet::kQuantityCol, old, p.recalc());
+      return QStringLiteral("item quantity %1 of %2").arg(typed).arg(id);
+    }
+  }
+}
+
+// The checks after an edit.
+void tiesOut(Project& p, const QString& step) {
+  SCOPED_TRACE(step.toStdString());
+  const double zzj = p.zzj();
+  EXPECT_DOUBLE_EQ(p.sheetTotal(), zzj) << "the sheet's total row and the status bar";
+  EXPECT_NEAR(p.feeSummaryTotal(), zzj, kOneCent) << "the fee summary ends on the estimate's total";
+  EXPECT_FALSE(calc::anyStale(p.doc(), p.unit(), false)) << "an edit leaves nothing stale but the summary's rows";
+
+  const QString shown = figures(p.db());
+  // The pages in some order: the sheet, the fee pages, the summary page, the reports of every unit.
+  calc::bringUpToDate(p.doc(), p.unit(), false);
+  EXPECT_EQ(difference(figures(p.db()), shown), "") << "showing a page changes nothing";
+  calc::bringUpToDate(p.doc(), p.unit(), true);
+  EXPECT_EQ(difference(figures(p.db()), shown), "") << "showing the summary changes nothing";
+  calc::bringEveryUnitUpToDate(p.doc(), true);
+  EXPECT_EQ(difference(figures(p.db()), shown), "") << "showing the reports changes nothing";
+
+  // 造价计算: every figure computed again gives the same figures.
+  for (const calc::Derived d : {calc::Derived::MaterialSheet, calc::Derived::Summary, calc::Derived::FeeTables}) {
+    calc::markStale(p.doc(), p.unit(), d);
+  }
+  calc::bringUpToDate(p.doc(), p.unit(), true);
+  EXPECT_EQ(difference(figures(p.db()), shown), "") << "a second full recalculation changes nothing";
+  p.showSheets();
+}
+
+void editAndTieOut(Project& p, unsigned seed, int steps) {
+  std::mt19937 random(seed);
+  tiesOut(p, QStringLiteral("as made"));
+  for (int i = 0; i < steps; ++i) {
+    const QString step = edit(p, random);
+    p.showSheets();
+    tiesOut(p, QStringLiteral("step %1: %2").arg(i).arg(step));
+  }
+  // Saved and opened again: the file holds what the window showed.
+  const QString shown = figures(p.db());
+  const document::SaveResult saved = document::save(AppState::instance(), kSlot, 2);
+  ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+  const store::Database reopened = store::Database::open(p.path(), Keys::current().project, store::OpenMode::ReadOnly);
+  EXPECT_EQ(difference(figures(reopened), shown), "");
+}
+
+const QJsonArray kBudgetItems = list({
+    {{"code", "1020201"}, {"quantity", 12000}, {"quotas", QJsonArray{QJsonArray{"1-1-9-8", 12}, QJsonArray{"1-1-11-17", 12, 3}}}},
+    {{"code", "1020202"}, {"quantity", 3000}, {"quotas", QJsonArray{QJsonArray{"1-1-9-5", 3}, QJsonArray{"1-1-11-9", 3, 2}}}},
+});
+
+TEST(TieOut, BudgetsOnEveryTemplate) {
+  unsigned seed = 11;
+  for (const char* name : {"公路工程概预算2007", "公路工程概预算2016营改增", "公路工程概预算2019增值税"}) {
+    SCOPED_TRACE(name);
+    Project p(QString::fromUtf8(name), 2, QStringLiteral("公路工程概预算项目表(2007)"), kBudgetItems);
+    editAndTieOut(p, seed++, 14);
+  }
+}
+
+TEST(TieOut, ABid) {
+  Project p(QStringLiteral("公路工程量清单2016营改增"), 1, QStringLiteral("公路工程标准施工招标文件工程量清单(2009)"),
+            list({{{"code", "203-1-a"}, {"quantity", 10000}, {"quotas", QJsonArray{QJsonArray{"1-1-9-8", 10}, QJsonArray{"1-1-11-17", 10, 3}}}},
+                  {{"code", "204-1-b"}, {"quantity", 5000}, {"quotas", QJsonArray{QJsonArray{"1-1-18-4", 5}}}}}));
+  editAndTieOut(p, 7, 16);
+}
+
+// Another template taken over: every unit computed with it at once, in one change.
+TEST(TieOut, AnotherTemplate) {
+  Project p(QStringLiteral("公路工程概预算2007"), 2, QStringLiteral("公路工程概预算项目表(2007)"), kBudgetItems);
+  calc::applyTemplate(p.doc(), test::builtPath(QStringLiteral("模板文件/公路工程概预算2019增值税.qzgl")), [&p](const store::Database&) {
+    calc::bringEveryUnitUpToDate(p.doc(), false);
+  });
+  p.showSheets();
+  tiesOut(p, QStringLiteral("template"));
+}
+
+}  // namespace
