@@ -138,14 +138,19 @@ void registerCommands(MDIForm1& w) {
     if (Fortb* doc = document(); doc && onSheetPage(*doc)) doc->insertMainMaterial();
   });
 
-  // 造价计算: every figure of the unit in use computed again in the one order, the summary first,
-  // whatever page is shown; the summary page lists it again.
+  // 造价计算, by the grid in use: the other-fee (11) and fee-summary (13) pages compute the fee
+  // tables (and the totals that read them); the summary page (12) rebuilds the summary; anywhere
+  // else every figure of the unit is computed again, the summary first. Each through the one path.
   w.registerCommand(QStringLiteral("miEzjs"), [document] {
     Fortb* window = document();
     if (!window) return;
-    window->recalculateAll();
-    if (AppState::instance().dqgrid == 12 && window->resourcePage()) {
-      window->resourcePage()->listrcj(window->resourcePage()->category());
+    AppState& state = AppState::instance();
+    if (calc::FeeTablePage* fees = window->feePage(state.dqgrid)) {
+      fees->recompute();
+    } else if (state.dqgrid == 12) {
+      window->showResourcePage(true);
+    } else {
+      window->recalculateAll();
     }
   });
 

@@ -461,10 +461,13 @@ bool Fortb::bringUpToDate(bool withSummary, bool everyUnit) {
   return true;
 }
 
-// The summary page, brought up to date, listing the category chosen in the tree.
-void Fortb::showResourcePage() {
+// The summary page, brought up to date (rebuilt too when asked), listing the category chosen in the
+// tree.
+void Fortb::showResourcePage(bool rebuild) {
   if (!resourcePage_) return;
   if (QTreeWidgetItem* item = Tree1_5->currentItem()) resourcePage_->setCategory(item->text(0));
+  DocSlot& doc = AppState::instance().slot(slot());
+  if (rebuild && doc.gcdb.isOpen()) calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
   bringUpToDate(true);
   resourcePage_->listrcj(resourcePage_->category());
 }

@@ -99,6 +99,8 @@ class Fortb : public QWidget {
   void recalculateUnit(int sheet);
   // 造价计算: every figure of the unit in use computed again, the summary first.
   void recalculateAll();
+  // The summary page brought up to date and listed; rebuild: the summary is listed anew first.
+  void showResourcePage(bool rebuild = false);
   // The figures of one sheet (1 or 10) of the unit in use shown again after core code brought them
   // up to date: the sheet's values, the fee pages and the status bar's total.
   void showFigures(int sheet);
@@ -293,7 +295,6 @@ class Fortb : public QWidget {
   void mainTabClicked(int page);
   void deleteMaterialCalculation(const QString& code);
   void showReportPage();
-  void showResourcePage();
   calc::CalcHooks figureHooks();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
   // The lower pane shown for a sheet (1 or 10) at the height kept for it, or hidden (0).

@@ -52,7 +52,7 @@ class FrmlcTest : public QObject {
     QCOMPARE((*parameter)[0].toString(), QStringLiteral("3.85"));
     QCOMPARE((*parameter)[1].toString(), QStringLiteral("999"));
     QCOMPARE(f_->project.scalar(QStringLiteral("SELECT spyf FROM fl WHERE sy = 2 AND Code = 1")).toDouble(), 0.25);
-    QVERIFY(calc::isStale(f_->doc, 2, calc::Derived::Estimate));
+    QVERIFY(ostrel::calc::isStale(f_->doc, 2, ostrel::calc::Derived::Estimate));
 
     // The next time the dialog shows what was typed.
     Frmlc again(f_->doc, 2, mileage_);

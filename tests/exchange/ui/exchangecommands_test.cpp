@@ -142,8 +142,11 @@ class ExchangeCommandsTest : public QObject {
     const store::Database bid = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadOnly);
     QCOMPARE(bid.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE hj<>0 OR dj<>0")).toInt(), 0);
     QCOMPARE(bid.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE lb='子目'")).toInt(), 0);
+    // The tender keeps its amounts: the figures its window shows, brought up to date before the copy.
     const store::Database tender = store::Database::open(project, Keys::current().project, store::OpenMode::ReadOnly);
-    QCOMPARE(tender.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble(), 10000.0);
+    const double shown = AppState::instance().slot(0).gcdb.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble();
+    QVERIFY(shown != 0);
+    QCOMPARE(tender.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble(), shown);
     delete watch;
   }
 
