@@ -205,7 +205,8 @@ void ForhsTest::twoQuotasCombinedIntoOneRow() {
 }
 
 // 子目处理 → 选择相关主材 on a foundation whose 铁件 is a main material: two iron parts of the
-// library chosen, each a material row below the sub-item, the first with the quota's consumption.
+// library chosen, each a material row below the sub-item, the first with the quota's consumption,
+// and a related quota ticked in the first list, a sub-item after them; one undo takes it all back.
 void ForhsTest::mainMaterialsChosenFromTheSubItemMenu() {
   const int sub = buildSkeleton();
   test::whenModal<content::Forhs>(this, [](content::Forhs* dialog) { clickButton(dialog, QStringLiteral("取消")); });
@@ -217,9 +218,15 @@ void ForhsTest::mainMaterialsChosenFromTheSubItemMenu() {
                                                  "('T2', '铁件 螺栓', 'kg', 7, 8, 2)"));
   clickCell(sub, kCodeCol);
   bool shown = false;
-  test::whenModal<content::Frmlist>(this, [&shown](content::Frmlist* dialog) {
+  QString quota;
+  test::whenModal<content::Frmlist>(this, [&shown, &quota](content::Frmlist* dialog) {
     shown = true;
     QCOMPARE(dialog->windowTitle(), QStringLiteral("选择相关主材"));
+    QListWidget* quotas = dialog->list();
+    QVERIFY(quotas->count() > 0);
+    QVERIFY(quotas->selectedItems().isEmpty());
+    QTest::mouseClick(quotas->viewport(), Qt::LeftButton, {}, quotas->visualItemRect(quotas->item(0)).center());
+    quota = quotas->item(0)->text().section(QLatin1Char('\\'), 0, 0);
     QListWidget* list = dialog->materialList();
     QCOMPARE(list->item(0)->text(), QStringLiteral("T1\\铁件 预埋\\kg"));
     for (int r : {0, 1}) QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(r)).center());
@@ -233,6 +240,17 @@ void ForhsTest::mainMaterialsChosenFromTheSubItemMenu() {
   QCOMPARE(field("jsgs", first), QStringLiteral("1*0.86"));  // no bill item above: Q = 1; 8.6 per 10 m3
   QCOMPARE(number("gcl", first), 0.86);
   QVERIFY(!db().queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = '651'"), {id}));
+  const qint64 related = rowId(sub + 3);
+  QCOMPARE(field("lb", related), QStringLiteral("子目"));
+  QCOMPARE(field("debh", related), quota);
+  QVERIFY(field("jsgs", related).startsWith(QStringLiteral("1*1")) || field("jsgs", related).startsWith(QStringLiteral("(1*1)/")));
+
+  const int rows = grid().rows();
+  test::answerMessage(this, QMessageBox::Yes);
+  main->dispatch(QStringLiteral("miEundo"));
+  QTRY_COMPARE(grid().rows(), rows - 3);
+  QVERIFY(db().queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = '651'"), {id}));
+  for (const qint64 added : {first, related}) QVERIFY(!db().queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE id = ?"), {added}));
 }
 
 QTEST_MAIN(ForhsTest)
