@@ -45,23 +45,75 @@ QHash<QString, LibraryQuota> libraryQuotas(const DocSlot& doc, const QStringList
   std::optional<store::Statement> lines;
   if (hasLines) lines.emplace(db.prepare(QStringLiteral("SELECT cjid, sl FROM decjb WHERE deh = ?")));
   for (const QString& number : numbers) {
-    base.reset();
-    base.bind(1, number);
-    if (!base.next()) continue;
-    LibraryQuota q;
-    q.base = val(base.value(0));
-    if (lines) {
-      lines->reset();
-      lines->bind(1, number);
-      while (lines->next()) {
-        ++q.lineCount;
-        const QString code = lines->value(0).toString().toUpper();
-        if (!q.lines.contains(code)) q.lines.insert(code, val(lines->value(1)));
+    try {
+      base.reset();
+      base.bind(1, number);
+      if (!base.next()) continue;
+      LibraryQuota q;
+      q.base = val(base.value(0));
+      if (lines) {
+        lines->reset();
+        lines->bind(1, number);
+        while (lines->next()) {
+          ++q.lineCount;
+          const QString code = lines->value(0).toString().toUpper();
+          if (!q.lines.contains(code)) q.lines.insert(code, val(lines->value(1)));
+        }
       }
+      out.insert(number, q);
+    } catch (const store::StoreError&) {
+      // A quota the library cannot give is one it does not hold: its rows are listed unanalysed.
     }
-    out.insert(number, q);
   }
   return out;
+}
+
+// The content lines of a row and its base price (Σ quota price × consumption of the lines costed in
+// their own right: mix lines, costed through their components, and management-fee lines left out).
+struct OwnContent {
+  std::vector<OwnLine> lines;
+  double base = 0;
+  bool read = true;  // false: the row's content could not be read
+  void add(const store::Statement& line) {
+    double shl = 0, dedj = 0, cjlb = 0;
+    line.numberAt(3, &shl);
+    line.numberAt(4, &dedj);
+    line.numberAt(5, &cjlb);
+    lines.push_back({line.value(1).toString(), line.value(2).toString(), shl});
+    if (cjlb > 0 && cjlb != 4 && cjlb != 8) base += dedj * shl;
+  }
+};
+
+constexpr const char* kOwnLines = "SELECT id, cjid, mc, shl, dedj, cjlb FROM hlb WHERE %1 ORDER BY id, stid";
+
+// The content of every listed row, read in one pass; when that read fails, row by row, so that only
+// the rows whose content cannot be read are marked so.
+std::vector<OwnContent> ownContents(const store::Database& db, const std::vector<ReviewRow>& rows, const QHash<qint64, size_t>& index,
+                                    const QString& where, const QVariantList& params) {
+  std::vector<OwnContent> own(rows.size());
+  try {
+    store::Statement lines =
+        db.prepare(QString::fromLatin1(kOwnLines).arg(QStringLiteral("id IN (SELECT id FROM tjb WHERE %1)").arg(where)));
+    lines.bindAll(params);
+    while (lines.next()) {
+      const auto at = index.constFind(lines.value(0).toLongLong());
+      if (at != index.constEnd()) own[*at].add(lines);
+    }
+    return own;
+  } catch (const store::StoreError&) {
+    own.assign(rows.size(), OwnContent{});
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    try {
+      store::Statement lines = db.prepare(QString::fromLatin1(kOwnLines).arg(QStringLiteral("id = ?")));
+      lines.bind(1, rows[i].id);
+      while (lines.next()) own[i].add(lines);
+    } catch (const store::StoreError&) {
+      own[i] = OwnContent{};
+      own[i].read = false;
+    }
+  }
+  return own;
 }
 
 QString problemText(const LibraryQuota& quota, const std::vector<OwnLine>& own, bool analyseContent) {
@@ -132,7 +184,7 @@ void fillReviewGrid(GridModel& grid, const std::vector<ReviewRow>& rows) {
     const ReviewRow& r = rows[i];
     const int row = grid.addRow({QString::number(r.id), r.debh, r.deh, r.mc, r.dw, numberText(r.gcl),
                                  formatNumber(r.dj, QStringLiteral("0.000")), formatNumber(r.hj, QStringLiteral("0.000")),
-                                 r.analysed ? formatNumber(r.ownBase, QStringLiteral("0.00")) : QString(), QString(),
+                                 r.analysed && r.contentRead ? formatNumber(r.ownBase, QStringLiteral("0.00")) : QString(), QString(),
                                  r.analysed ? formatNumber(r.libraryBase, QStringLiteral("0.00")) : QString(), r.problem,
                                  r.marked ? QStringLiteral("-1") : QStringLiteral("0")});
     grid.setRowData(row, qint64(i));
@@ -187,23 +239,7 @@ std::vector<ReviewRow> review(DocSlot& doc, const ReviewSettings& settings) {
   }
   const QHash<QString, LibraryQuota> quotas = libraryQuotas(doc, numbers);
 
-  // The content lines of every listed row, in one pass.
-  std::vector<std::vector<OwnLine>> own(rows.size());
-  std::vector<double> base(rows.size(), 0.0);
-  store::Statement lines = db.prepare(
-      QStringLiteral("SELECT id, cjid, mc, shl, dedj, cjlb FROM hlb WHERE id IN (SELECT id FROM tjb WHERE %1) ORDER BY id, stid")
-          .arg(where));
-  lines.bindAll(params);
-  while (lines.next()) {
-    const auto at = index.constFind(lines.value(0).toLongLong());
-    if (at == index.constEnd()) continue;
-    double shl = 0, dedj = 0, cjlb = 0;
-    lines.numberAt(3, &shl);
-    lines.numberAt(4, &dedj);
-    lines.numberAt(5, &cjlb);
-    own[*at].push_back({lines.value(1).toString(), lines.value(2).toString(), shl});
-    if (cjlb > 0 && cjlb != 4 && cjlb != 8) base[*at] += dedj * shl;
-  }
+  const std::vector<OwnContent> own = ownContents(db, rows, index, where, params);
 
   std::vector<ReviewRow> out;
   out.reserve(rows.size());
@@ -215,11 +251,19 @@ std::vector<ReviewRow> review(DocSlot& doc, const ReviewSettings& settings) {
       continue;
     }
     row.analysed = true;
-    row.ownBase = roundHalfAway(base[i], 2);
     row.libraryBase = quota->base;
+    if (!own[i].read) {
+      // Nothing to compare: the row is reported and may be rebuilt from its quota.
+      row.contentRead = false;
+      row.marked = true;
+      row.problem = QStringLiteral("没有发现子目工料机");
+      out.push_back(row);
+      continue;
+    }
+    row.ownBase = roundHalfAway(own[i].base, 2);
     if (std::abs(row.ownBase - row.libraryBase) > kBaseTolerance) {
       row.marked = true;
-      row.problem = problemText(*quota, own[i], settings.analyseContent);
+      row.problem = problemText(*quota, own[i].lines, settings.analyseContent);
     } else if (settings.problemsOnly) {
       continue;
     }

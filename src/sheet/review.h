@@ -29,6 +29,7 @@ struct ReviewRow {
   QString debh, deh, mc, dw;
   double gcl = 0, dj = 0, hj = 0;
   bool analysed = false;     // the quota is in the library and was compared
+  bool contentRead = true;   // false: the row's content could not be read ("没有发现子目工料机")
   double ownBase = 0;        // the row's base price from its content, rounded to cents
   double libraryBase = 0;    // the quota's base price in the library, rounded to cents
   QString problem;           // the problem text, lines separated by line feeds
@@ -45,7 +46,9 @@ QStringList reviewKinds();
 // costs. Prices that differ by more than 0.1 give "1.基价不相等:" and, with analyseContent, the
 // resources added ("2.工料机增加:" n "条"), deleted ("3.工料机删除:" n "条") and changed
 // ("4.消耗量被修改:" and one line per change, code\name\原数量 old 改为 new); lines whose name holds
-// "调整" or "管理费" count neither as added nor as deleted.
+// "调整" or "管理费" count neither as added nor as deleted. A row whose content cannot be read is
+// reported on its own ("没有发现子目工料机") and marked; a quota the library cannot give leaves its
+// row unanalysed; only a failing list of rows is raised.
 std::vector<ReviewRow> review(DocSlot& doc, const ReviewSettings& settings);
 
 // The result grid: thirteen columns (id and library number hidden, 编码, 名称, 单位, before the review

@@ -1,8 +1,9 @@
 #pragma once
 // The special symbols offered by the symbol picker (工程特殊符号): eighteen subsets of symbols a
-// cost engineer types into names and formulas. The symbol font of the original installation drew
-// private-use characters (U+E029 to U+E12F) as engineering symbols; no font here draws them, so
-// they are not offered.
+// cost engineer types into names and formulas, every one drawn by the program's own font (no
+// private-use character, which only a special symbol font would draw): the letter numbering
+// (字母编号) offers the circled and bracketed small letters ⓐ … ⓩ and ⒜ … ⒵, 拉丁语扩充B the
+// pinyin letters with their tones (ā … ǜ, ü).
 
 #include <QString>
 #include <QStringList>

@@ -52,6 +52,13 @@ TEST(Symbols, SubsetsAndTheirSymbolsWithoutPrivateUseCharacters) {
   EXPECT_TRUE(subsetSymbols(16).contains(QStringLiteral("㎡")));
   EXPECT_TRUE(subsetSymbols(0).contains(QStringLiteral(" ‰"))) << "kept with its leading blank";
   EXPECT_TRUE(subsetSymbols(18).isEmpty());
+  // The letter numbering and 拉丁语扩充B offer letters the program's font draws.
+  EXPECT_EQ(subsetSymbols(1).size(), 52);
+  EXPECT_EQ(subsetSymbols(1).first(), QStringLiteral("ⓐ"));
+  EXPECT_TRUE(subsetSymbols(1).contains(QStringLiteral("⒵")));
+  EXPECT_EQ(subsetSymbols(3).size(), 25);
+  EXPECT_TRUE(subsetSymbols(3).contains(QStringLiteral("ǚ")));
+  for (int s = 0; s < 18; ++s) EXPECT_FALSE(subsetSymbols(s).isEmpty()) << s;
   for (int s = 0; s < 18; ++s) {
     for (const QString& symbol : subsetSymbols(s)) {
       for (const QChar c : symbol) EXPECT_FALSE(c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF) << s;

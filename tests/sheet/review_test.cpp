@@ -6,6 +6,7 @@
 #include "sheet/paneactions.h"
 #include "sheet/review.h"
 #include "typingfixture.h"
+#include "grid/gridmodel.h"
 #include "store/values.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,44 @@ TEST_F(ReviewTest, ACodeOnTwoLibraryLinesCountsTwice) {
   EXPECT_TRUE(r->problem.contains(QStringLiteral("\n3.工料机删除:1条\n"))) << r->problem.toStdString();
   // The changed line is compared with the code's first library line.
   EXPECT_TRUE(r->problem.contains(QStringLiteral("原数量") + numberText(first) + QStringLiteral("改为"))) << r->problem.toStdString();
+}
+
+// A row whose content cannot be read is reported on its own ("没有发现子目工料机", marked, no base
+// price of its own shown); the other rows are analysed as ever.
+TEST_F(ReviewTest, AnUnreadableContentIsReportedOnItsRow) {
+  const qint64 intact = subItem(QStringLiteral("2-1-9-9"));
+  const qint64 broken = subItem(QStringLiteral("2-1-9-9"));
+  const qint64 changed = subItem(QStringLiteral("2-1-9-9"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = shl + 1 WHERE id = ? AND cjid = '1'"), {changed});
+  rebuild();
+  // Reading the broken row's lines fails (an integer overflow raised while they are read).
+  doc_.gcdb.executeScript(QStringLiteral(
+      "ALTER TABLE hlb RENAME TO hlb0; "
+      "CREATE VIEW hlb AS SELECT * FROM hlb0 WHERE CASE WHEN id = %1 THEN abs(-9223372036854775807 - 1) ELSE 1 END;")
+                              .arg(broken));
+  const std::vector<ReviewRow> rows = review(doc_, {});
+  const ReviewRow* b = find(rows, broken);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->problem, QStringLiteral("没有发现子目工料机"));
+  EXPECT_TRUE(b->marked);
+  EXPECT_FALSE(b->contentRead);
+  EXPECT_DOUBLE_EQ(b->libraryBase, 1002.31);
+  const ReviewRow* a = find(rows, intact);
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->problem.isEmpty());
+  EXPECT_DOUBLE_EQ(a->ownBase, 1002.31);
+  const ReviewRow* c = find(rows, changed);
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->problem.startsWith(QStringLiteral("1.基价不相等:\n4.消耗量被修改:\n1\\人工\\原数量"))) << c->problem.toStdString();
+
+  GridModel grid;
+  fillReviewGrid(grid, rows);
+  for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+    if (grid.text(r, 0) != QString::number(broken)) continue;
+    EXPECT_EQ(grid.text(r, 11), QStringLiteral("没有发现子目工料机"));
+    EXPECT_TRUE(grid.text(r, 8).isEmpty());
+    EXPECT_EQ(grid.text(r, 10), QStringLiteral("1002.31"));
+  }
 }
 
 TEST_F(ReviewTest, FiltersListWithoutAnalysis) {

@@ -67,7 +67,7 @@ Frmlist::Frmlist(DocSlot& doc, QWidget* parent)
     l->installEventFilter(this);
     connect(l, &QListWidget::itemActivated, this, [this, l](QListWidgetItem* item) {  // Enter or a double click
       active_ = l;
-      if (l == list2_) item->setSelected(true);
+      if (l->selectionMode() == QAbstractItemView::MultiSelection) item->setSelected(true);
       accept();
     });
   }
@@ -97,8 +97,24 @@ void Frmlist::setMainMaterials(const QString& tag, const QStringList& items) {
   list2_->addItems(items);
   if (!items.isEmpty()) list2_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
   setWindowTitle(kMainCaption);
+  // Up to two of the related quotas may go with the materials: they are ticked in the first list.
+  list_->setSelectionMode(QAbstractItemView::MultiSelection);
+  list_->clearSelection();
   active_ = list2_;
   list2_->setFocus();
+}
+
+bool Frmlist::mainMode() const { return windowTitle() == kMainCaption; }
+
+QString Frmlist::mainTag() const {
+  QStringList quotas;
+  for (int k = 0; k < list_->count() && quotas.size() < 2; ++k) {
+    const QString quota = list_->item(k)->text().section(QLatin1Char('\\'), 0, 0);
+    if (list_->item(k)->isSelected() && !quota.isEmpty()) quotas << quota;
+  }
+  if (quotas.isEmpty()) return tag_;
+  // "M\q1\q2"; a single quota is closed by its "\" too, so that the rest always holds one.
+  return tag_ + QLatin1Char('\\') + quotas.value(0) + QLatin1Char('\\') + quotas.value(1);
 }
 
 bool Frmlist::eventFilter(QObject* watched, QEvent* event) {
@@ -119,11 +135,12 @@ void Frmlist::xsxgde() {
   for (int k = 0; k < 3; ++k) {
     if (kinds_[size_t(k)]->isChecked()) kind = k;
   }
-  setWindowTitle(captionPart_.isEmpty() ? QStringLiteral("选择相关定额") : QStringLiteral("选择相关定额[") + captionPart_ + QLatin1Char(']'));
+  if (!mainMode())
+    setWindowTitle(captionPart_.isEmpty() ? QStringLiteral("选择相关定额") : QStringLiteral("选择相关定额[") + captionPart_ + QLatin1Char(']'));
   quotas_ = relatedQuotas(doc_, {kind, grade_->currentText(), mixer_->isChecked(), merge_->isChecked()});
   list_->clear();
   for (const RelatedQuota& q : quotas_) list_->addItem(q.text());
-  if (!quotas_.empty()) list_->setCurrentRow(0);
+  if (!quotas_.empty()) list_->setCurrentRow(0, mainMode() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
 }
 
 // Enter in the search box: the next item after the current one whose text holds the search text.
@@ -146,12 +163,12 @@ void Frmlist::accept() {
   QDialog::accept();
   if (!chosen.contains(QLatin1Char('\\')) || chosen.section(QLatin1Char('\\'), 0, 0).isEmpty()) return;
   try {
-    if (windowTitle() == kMainCaption) {
-      // Every chosen item up to the current one.
+    if (mainMode()) {
+      // Every material chosen up to the current one, and the quotas ticked in the first list.
       QStringList codes;
-      for (int k = 0; k <= row; ++k)
-        if (l->item(k)->isSelected()) codes << l->item(k)->text().section(QLatin1Char('\\'), 0, 0);
-      if (mainMaterials) mainMaterials(tag_, codes);
+      for (int k = 0; k <= list2_->currentRow(); ++k)
+        if (list2_->item(k)->isSelected()) codes << list2_->item(k)->text().section(QLatin1Char('\\'), 0, 0);
+      if (mainMaterials) mainMaterials(mainTag(), codes);
       return;
     }
     if (l != list_ || row >= int(quotas_.size())) return;

@@ -37,8 +37,10 @@ class Frmlist : public QDialog {
   void setCaptionPart(const QString& part);
 
   // The main-material mode: caption 选择相关主材, the second list holding the materials offered
-  // ("code\name\unit") with the focus, tag the row's material code, optionally followed by "\"
-  // and quota numbers. OK hands the tag and the codes of the chosen materials to mainMaterials.
+  // ("code\name\unit") with the focus, tag the row's material code. The first list keeps offering
+  // the related quotas, several of which may be ticked. OK hands the tag, followed by "\" and the
+  // first two ticked quotas when there are any ("M\q1\q2", "M\q1\"), and the codes of the
+  // materials chosen up to the current one to mainMaterials.
   void setMainMaterials(const QString& tag, const QStringList& items);
   std::function<void(const QString& tag, const QStringList& codes)> mainMaterials;
 
@@ -61,6 +63,9 @@ class Frmlist : public QDialog {
 
  private:
   void findNext();
+  bool mainMode() const;
+  // The material code and the quotas ticked to go with the materials.
+  QString mainTag() const;
   // The list that last had the focus: OK and the search work on it.
   QListWidget* activeList() const { return active_; }
 

@@ -41,10 +41,6 @@ Frmfh::Frmfh(QWidget* parent) : QDialog(parent) {
   Cmdqd_0->setObjectName(QStringLiteral("Cmdqd_0"));
   Cmdqd_1 = new QPushButton(QStringLiteral("取消"), this);
   Cmdqd_1->setObjectName(QStringLiteral("Cmdqd_1"));
-  fontNote = new QLabel(QStringLiteral("本子集的符号要用原安装的专用符号字体显示，本机没有该字体，无法列出。"), this);
-  fontNote->setObjectName(QStringLiteral("fontNote"));
-  fontNote->setWordWrap(true);
-  fontNote->hide();
   for (QWidget* w : std::initializer_list<QWidget*>{label, Combo1_1, VSfh}) w->setFont(font);
 
   connect(Combo1_1, &QComboBox::currentIndexChanged, this, &Frmfh::showSubset);
@@ -62,7 +58,6 @@ Frmfh::Frmfh(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(VSfh);
-  layout->addWidget(fontNote);
   layout->addLayout(buttons);
   showSubset(0);
 }
@@ -73,7 +68,6 @@ void Frmfh::showSubset(int subset) {
   VSfh->setRowCount(int((symbols.size() + kColumns - 1) / kColumns));
   for (int i = 0; i < symbols.size(); ++i) VSfh->setItem(i / kColumns, i % kColumns, new QTableWidgetItem(symbols.at(i)));
   if (!symbols.isEmpty()) VSfh->setCurrentCell(0, 0);
-  fontNote->setVisible(symbols.isEmpty());
 }
 
 QString Frmfh::currentSymbol() const {

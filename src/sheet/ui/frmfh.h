@@ -9,7 +9,6 @@
 #include <functional>
 
 class QComboBox;
-class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -29,8 +28,6 @@ class Frmfh : public QDialog {
   QTableWidget* VSfh = nullptr;   // symbols of the subset shown
   QPushButton* Cmdqd_0 = nullptr;
   QPushButton* Cmdqd_1 = nullptr;
-  // Shown for a subset whose symbols only the symbol font of the installation draws.
-  QLabel* fontNote = nullptr;
 
   // Shows a subset (0 to 17).
   void showSubset(int subset);

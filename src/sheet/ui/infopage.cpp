@@ -1,5 +1,6 @@
 #include "sheet/ui/infopage.h"
 
+#include "calc/hidecols.h"
 #include "grid/ui/gridview.h"
 #include "shell/appstate.h"
 #include "store/database.h"
@@ -50,7 +51,11 @@ void InfoPage::loadgcxx(const QString& group, const QString& page) {
   lines_.clear();
   DocSlot& d = doc();
   try {
-    if (d.gcdb.isOpen() && !group.isEmpty()) lines_ = sheet::loadgcxx(d.gcdb, group, d.dqsy);
+    if (d.gcdb.isOpen()) {
+      // The columns hidden with 列显示/隐藏 (layout 0) stay hidden whenever the project is opened.
+      Compute::hidecols(grid_, d.gcdb, 0, 1);
+      if (!group.isEmpty()) lines_ = sheet::loadgcxx(d.gcdb, group, d.dqsy);
+    }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, title(), QStringLiteral("读取工程信息失败：") + e.message());
   }

@@ -5,7 +5,8 @@
 // sheet) and 主材设备分离 (the main material of the current sub-item as rows of its own), each one
 // transaction and one undo step; 选择相关定额 and 选择相关主材 (the related-quota dialog on the
 // current sub-item, the related quota merged into it or inserted below it, or chosen materials for
-// its main material inserted below it, the unit recalculated).
+// its main material inserted below it with up to two of the related quotas, the unit recalculated;
+// each one undo step).
 
 #include "shell/ui/mdiform1.h"
 
@@ -21,6 +22,8 @@
 #include "sheet/adjusttargets.h"
 #include "sheet/delrow.h"
 #include "sheet/mainmaterialsplit.h"
+#include "sheet/paneactions.h"
+#include "sheet/rowclipboard.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
@@ -207,6 +210,29 @@ void relatedCommand(MDIForm1& w, bool mainMaterial) {
   DocSlot& doc = view->doc();
   const qint64 id = r->id;
   const int bg = s.bg();
+  const int slot = view->slot();
+  const int sy = doc.dqsy;
+  // The row as it was, for the undo step of whatever the dialog does to it.
+  sheet::RowSnapshot before;
+  try {
+    before = sheet::readRows(doc.gcdb, {id});
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + e.message());
+    return;
+  }
+  // One undo step: the rows added go, the row is put back with its content, the unit recalculated.
+  const auto undoable = [&w, slot, bg, sy, before](const QString& question, const std::vector<qint64>& added) {
+    recordUndo(slot, bg, question, [&w, slot, bg, sy, before, added] {
+      sheet::EstimateSheetView* v = sheetOf(w, slot, bg);
+      if (!v) return;
+      store::Transaction tx(v->doc().gcdb);
+      sheet::deleteRowRecords(v->doc().gcdb, added, sy);
+      sheet::putRowsBack(v->doc().gcdb, before);
+      v->rexmb(0);
+      w.gcform(slot)->recalculateUnit(bg);
+      tx.commit();
+    });
+  };
   const auto rebuilt = [r, bg] {
     r->window->settjb();
     r->window->recalculateUnit(bg);
@@ -220,13 +246,23 @@ void relatedCommand(MDIForm1& w, bool mainMaterial) {
       return;
     }
     dialog.setMainMaterials(m->cjid, content::relatedMaterials(doc, m->mc));
-    dialog.mainMaterials = [&doc, id, rebuilt](const QString& tag, const QStringList& codes) {
-      if (!codes.isEmpty() && !exchange::insertMainMaterials(doc, id, tag, codes).empty()) rebuilt();
+    dialog.mainMaterials = [&doc, id, rebuilt, undoable](const QString& tag, const QStringList& codes) {
+      if (codes.isEmpty() && !tag.contains(QLatin1Char('\\'))) return;
+      const std::vector<qint64> added = exchange::insertMainMaterials(doc, id, tag, codes);
+      if (added.empty()) return;
+      rebuilt();
+      undoable(QStringLiteral("是否撤消选择相关主材?"), added);
     };
   } else {
-    dialog.merged = [r](qint64 merged) { recalculate(*r, merged); };
-    dialog.insert = [&doc, id, rebuilt](const content::RelatedQuota& quota) {
-      if (exchange::insertRelated(doc, id, quota.deh) != 0) rebuilt();
+    dialog.merged = [r, undoable](qint64 merged) {
+      recalculate(*r, merged);
+      undoable(QStringLiteral("是否撤消合并相关定额?"), {});
+    };
+    dialog.insert = [&doc, id, rebuilt, undoable](const content::RelatedQuota& quota) {
+      const qint64 added = exchange::insertRelated(doc, id, quota.deh);
+      if (added == 0) return;
+      rebuilt();
+      undoable(QStringLiteral("是否撤消插入相关定额?"), {added});
     };
   }
   dialog.exec();

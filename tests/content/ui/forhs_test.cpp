@@ -13,6 +13,7 @@
 #include "support/keyboard.h"
 #include "support/modal.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,6 +53,7 @@ class ForhsTest : public QObject, test::SheetWindow {
   void aConcreteGradeSwapAndAnOptionAreRestoredOnReopening();
   void twoQuotasCombinedIntoOneRow();
   void mainMaterialsChosenFromTheSubItemMenu();
+  void aRelatedQuotaInsertedAndMergedIsUndone();
 
  private:
   // A chapter, a section item and a sub-item inserted by the insert tools; answers the sub-item's row.
@@ -205,7 +207,8 @@ void ForhsTest::twoQuotasCombinedIntoOneRow() {
 }
 
 // 子目处理 → 选择相关主材 on a foundation whose 铁件 is a main material: two iron parts of the
-// library chosen, each a material row below the sub-item, the first with the quota's consumption.
+// library chosen, each a material row below the sub-item, the first with the quota's consumption,
+// and a related quota ticked in the first list, a sub-item after them; one undo takes it all back.
 void ForhsTest::mainMaterialsChosenFromTheSubItemMenu() {
   const int sub = buildSkeleton();
   test::whenModal<content::Forhs>(this, [](content::Forhs* dialog) { clickButton(dialog, QStringLiteral("取消")); });
@@ -217,9 +220,15 @@ void ForhsTest::mainMaterialsChosenFromTheSubItemMenu() {
                                                  "('T2', '铁件 螺栓', 'kg', 7, 8, 2)"));
   clickCell(sub, kCodeCol);
   bool shown = false;
-  test::whenModal<content::Frmlist>(this, [&shown](content::Frmlist* dialog) {
+  QString quota;
+  test::whenModal<content::Frmlist>(this, [&shown, &quota](content::Frmlist* dialog) {
     shown = true;
     QCOMPARE(dialog->windowTitle(), QStringLiteral("选择相关主材"));
+    QListWidget* quotas = dialog->list();
+    QVERIFY(quotas->count() > 0);
+    QVERIFY(quotas->selectedItems().isEmpty());
+    QTest::mouseClick(quotas->viewport(), Qt::LeftButton, {}, quotas->visualItemRect(quotas->item(0)).center());
+    quota = quotas->item(0)->text().section(QLatin1Char('\\'), 0, 0);
     QListWidget* list = dialog->materialList();
     QCOMPARE(list->item(0)->text(), QStringLiteral("T1\\铁件 预埋\\kg"));
     for (int r : {0, 1}) QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(r)).center());
@@ -233,6 +242,61 @@ void ForhsTest::mainMaterialsChosenFromTheSubItemMenu() {
   QCOMPARE(field("jsgs", first), QStringLiteral("1*0.86"));  // no bill item above: Q = 1; 8.6 per 10 m3
   QCOMPARE(number("gcl", first), 0.86);
   QVERIFY(!db().queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = '651'"), {id}));
+  const qint64 related = rowId(sub + 3);
+  QCOMPARE(field("lb", related), QStringLiteral("子目"));
+  QCOMPARE(field("debh", related), quota);
+  QVERIFY(field("jsgs", related).startsWith(QStringLiteral("1*1")) || field("jsgs", related).startsWith(QStringLiteral("(1*1)/")));
+
+  const int rows = grid().rows();
+  test::answerMessage(this, QMessageBox::Yes);
+  main->dispatch(QStringLiteral("miEundo"));
+  QTRY_COMPARE(grid().rows(), rows - 3);
+  QVERIFY(db().queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = ? AND cjid = '651'"), {id}));
+  for (const qint64 added : {first, related}) QVERIFY(!db().queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE id = ?"), {added}));
+}
+
+// 子目处理 → 选择相关定额: the chosen quota inserted below the sub-item, then merged into it; each
+// is one undo step that gives the sub-item back as it was.
+void ForhsTest::aRelatedQuotaInsertedAndMergedIsUndone() {
+  const int sub = buildSkeleton();
+  test::whenModal<content::Forhs>(this, [](content::Forhs* dialog) { clickButton(dialog, QStringLiteral("取消")); });
+  typeQuota(sub, QStringLiteral("4-6-1-6"));
+  const qint64 id = rowId(sub);
+  QTRY_VERIFY(field("debh", id) == QStringLiteral("4-6-1-6"));
+  const int rows = grid().rows();
+  const QString name = field("mc", id);
+  const auto choose = [this](bool merge) {
+    test::whenModal<content::Frmlist>(this, [merge](content::Frmlist* dialog) {
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("选择相关定额"));
+      dialog->mergeBox()->setChecked(merge);
+      QVERIFY(dialog->list()->count() > 0);
+      dialog->list()->setCurrentRow(0);
+      clickButton(dialog, QStringLiteral("确定"));
+    });
+  };
+
+  clickCell(sub, kCodeCol);
+  choose(false);
+  main->dispatch(QStringLiteral("miExgde"));
+  QTRY_COMPARE(grid().rows(), rows + 1);
+  const qint64 inserted = rowId(sub + 1);
+  QCOMPARE(field("lb", inserted), QStringLiteral("子目"));
+  test::answerMessage(this, QMessageBox::Yes);
+  main->dispatch(QStringLiteral("miEundo"));
+  QTRY_COMPARE(grid().rows(), rows);
+  QVERIFY(!db().queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE id = ?"), {inserted}));
+
+  const int lines = db().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {id}).toInt();
+  clickCell(sub, kCodeCol);
+  choose(true);
+  main->dispatch(QStringLiteral("miExgde"));
+  QTRY_VERIFY(field("deh", id).startsWith(QStringLiteral("4-6-1-6+")));
+  QVERIFY(field("mc", id).contains(QStringLiteral(" ^")));
+  test::answerMessage(this, QMessageBox::Yes);
+  main->dispatch(QStringLiteral("miEundo"));
+  QTRY_COMPARE(field("deh", id), QStringLiteral("4-6-1-6"));
+  QCOMPARE(field("mc", id), name);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {id}).toInt(), lines);
 }
 
 QTEST_MAIN(ForhsTest)

@@ -45,6 +45,7 @@ class SheetCommandsTest : public QObject, test::SheetWindow {
   void aSymbolGoesIntoAContentLineNote();
   void aColumnIsHiddenFromTheDialog();
   void aColumnOfTheProjectInformationIsHidden();
+  void hiddenInformationColumnsStayHiddenWhenTheProjectOpens();
   void locateSelectsTheQuotaChapter();
 };
 
@@ -135,13 +136,13 @@ void SheetCommandsTest::aSymbolGoesIntoAContentLineNote() {
   const QString before = lines->model()->text(line, 8);
   bool hidden = false;
   whenModal<Frmfh>(this, [&hidden](Frmfh* dialog) {
-    // 字母编号 and 拉丁语扩充B are drawn only by the installation's symbol font: the dialog says so.
-    for (const int fontOnly : {1, 3}) {
-      dialog->Combo1_1->setCurrentIndex(fontOnly);
-      QVERIFY(dialog->fontNote->isVisible());
+    // 字母编号 and 拉丁语扩充B list their letters like every other subset.
+    for (const auto& [subset, symbol] : {std::pair{1, QStringLiteral("ⓐ")}, std::pair{3, QStringLiteral("ǎ")}}) {
+      dialog->Combo1_1->setCurrentIndex(subset);
+      QVERIFY(dialog->VSfh->rowCount() > 0);
+      QCOMPARE(dialog->VSfh->findItems(symbol, Qt::MatchExactly).size(), 1);
     }
     dialog->Combo1_1->setCurrentIndex(16);
-    QVERIFY(!dialog->fontNote->isVisible());
     dialog->VSfh->setCurrentItem(dialog->VSfh->findItems(QStringLiteral("㎡"), Qt::MatchExactly).first());
     QTest::mouseClick(dialog->Cmdqd_0, Qt::LeftButton);
     hidden = !dialog->isVisible();
@@ -181,6 +182,23 @@ void SheetCommandsTest::aColumnOfTheProjectInformationIsHidden() {
   QVERIFY(info.isColHidden(1));
   QVERIFY(val(db().scalar(QStringLiteral("SELECT yc FROM bg WHERE bgid = 0 AND col = 1"))) != 0);
   window()->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
+}
+
+// A project whose layout 0 hides 名称 opens with that column of the project information hidden,
+// the other columns shown.
+void SheetCommandsTest::hiddenInformationColumnsStayHiddenWhenTheProjectOpens() {
+  close();
+  const QString copy = test::makeSubItemCopy(*home);
+  {
+    store::Database saved = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
+    saved.execute(QStringLiteral("INSERT INTO bg (bgid, col, mc, yc) VALUES (0, 1, '代号', 0), (0, 2, '名称', -1), (0, 3, '内容', 0)"));
+    saved.close();
+  }
+  open(copy, 150);
+  const GridModel& info = window()->infoPage()->grid();
+  QVERIFY(info.isColHidden(InfoPage::kName));
+  QVERIFY(!info.isColHidden(InfoPage::kCode));
+  QVERIFY(!info.isColHidden(InfoPage::kValue));
 }
 
 void SheetCommandsTest::locateSelectsTheQuotaChapter() {
