@@ -2,6 +2,7 @@
 
 #include "base/keys.h"
 #include "calc/unitmap.h"
+#include "store/fileerrors.h"
 #include "store/files.h"
 
 #include <QFile>
@@ -115,7 +116,7 @@ ReferenceResult yyzjwj(DocSlot& doc, const QString& path) {
     }
     tx.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用子目取费表失败：") + e.message()});
+    return refused({QStringLiteral("引用子目取费表失败：") + store::userMessage(e)});
   }
   doc.fygx = true;
   doc.jsbz = true;
@@ -133,7 +134,7 @@ ReferenceResult yybbwj(DocSlot& doc, const QString& path) {
     copyAllRows(db, kAlias, QStringLiteral("bb"), QStringLiteral("syid, rowid"));
     tx.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用报表失败：") + e.message()});
+    return refused({QStringLiteral("引用报表失败：") + store::userMessage(e)});
   }
   return {true, {}};
 }
@@ -147,7 +148,7 @@ ReferenceResult yyhzwj(DocSlot& doc, const QString& path) {
     replaceByUnit(db, QStringLiteral("hzb"), QStringLiteral("sy"), QStringLiteral("id, rowid"));
     tx.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用取费文件失败：") + e.message()});
+    return refused({QStringLiteral("引用取费文件失败：") + store::userMessage(e)});
   }
   doc.fygx = true;
   return {true, {}};

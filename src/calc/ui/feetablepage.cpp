@@ -6,6 +6,7 @@
 #include "calc/feetables.h"
 #include "calc/hidecols.h"
 #include "calc/variables.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 #include "calc/ui/frmfl.h"
 #include "calc/ui/frmgcbl.h"
@@ -97,7 +98,7 @@ void FeeTablePage::load() {
     // The columns the user hid (列显示/隐藏): layouts 11 to 14 by kind, 18 for the summary.
     Compute::hidecols(grid_, doc().gcdb, summary_ ? 13 : 11, summary_ ? 6 : kind());
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("读取费用表失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("读取费用表失败：") + store::userMessage(e));
     return;
   }
   dress();
@@ -143,7 +144,7 @@ void FeeTablePage::recompute() {
   try {
     loadqtfy(d, d.dqsy, &messages);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("费用计算失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("费用计算失败：") + store::userMessage(e));
   }
   load();
   if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
@@ -194,7 +195,7 @@ void FeeTablePage::storeAndCompute() {
     loadqtfy(d, d.dqsy, &messages);
     tx.commit();
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + store::userMessage(e));
   }
   load();
   if (!messages.isEmpty()) QMessageBox::warning(this, caption(), messages.join(u'\n'));
@@ -237,7 +238,7 @@ void FeeTablePage::insertRow() {
     feesChanged();
     if (row >= 1 && row < grid_.rows()) grid_.setCurrent(row, 2);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("插入费用行失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("插入费用行失败：") + store::userMessage(e));
   }
 }
 
@@ -253,7 +254,7 @@ void FeeTablePage::deleteRow() {
       return;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("删除费用行失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("删除费用行失败：") + store::userMessage(e));
     return;
   }
   recompute();
@@ -266,7 +267,7 @@ bool FeeTablePage::applySheet(const GridModel& sheet) {
   try {
     messages = applyFeeSheet(d, d.dqsy, kind(), sheet);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("费用文件不能使用：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("费用文件不能使用：") + store::userMessage(e));
     return false;
   }
   load();

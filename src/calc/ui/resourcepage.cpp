@@ -9,6 +9,7 @@
 #include "calc/variablesload.h"
 #include "grid/ui/gridview.h"
 #include "shell/appstate.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QGuiApplication>
@@ -190,7 +191,7 @@ void ResourcePage::rebuild() {
     rcj(d, d.dqsy, 0, progress);
   } catch (const store::StoreError& e) {
     if (progress) progress(0, 0);
-    QMessageBox::warning(this, caption(), QStringLiteral("工料机汇总失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("工料机汇总失败：") + store::userMessage(e));
   }
   listrcj(category_);
 }
@@ -213,7 +214,7 @@ void ResourcePage::listrcj(const QString& category) {
       Compute::hidecols(grid12_, d.gcdb, 12, 5);
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("读取工料机汇总失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("读取工料机汇总失败：") + store::userMessage(e));
   }
   const QString code = currentCode();
   filling_ = true;
@@ -273,7 +274,7 @@ void ResourcePage::afterPrices() {
   try {
     jsrcjhj(d, d.dqsy);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("工料机合计失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("工料机合计失败：") + store::userMessage(e));
   }
   if (recalculate) recalculate();
 }
@@ -318,7 +319,7 @@ void ResourcePage::summaryEdited(int row, int col, const QString& oldText) {
       if (d.jsbz && !wasStale && recalculate) recalculate();
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("保存失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("保存失败：") + store::userMessage(e));
     grid12_.setText(row, col, oldText);
   }
 }
@@ -427,7 +428,7 @@ void ResourcePage::startCalculation(int row) {
     });
     afterCalculation(r, row);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + store::userMessage(e));
   }
 }
 
@@ -482,7 +483,7 @@ void ResourcePage::deleteCalculation() {
   try {
     deleteCalculationStore(code);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("删除材料计算失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("删除材料计算失败：") + store::userMessage(e));
     return;
   }
   d.gxbz[0] = true;
@@ -501,7 +502,7 @@ void ResourcePage::cardEdited(int row, int col, const QString& oldText) {
   try {
     afterCalculation(jsclj(d, d.dqsy, row, value, code), grid12_.row());
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + store::userMessage(e));
   }
 }
 
@@ -531,7 +532,7 @@ void ResourcePage::freightEdited(int row, int col, const QString& oldText) {
     }
     afterCalculation(storeFreight(d, d.dqsy, code, id, col, value), grid12_.row());
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("运费计算失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("运费计算失败：") + store::userMessage(e));
   }
 }
 
@@ -560,7 +561,7 @@ void ResourcePage::adjustByFactor() {
       return;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("市场价系数调整失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("市场价系数调整失败：") + store::userMessage(e));
     return;
   }
   listrcj(category_);

@@ -3,6 +3,7 @@
 #include "grid/ui/gridview.h"
 #include "shell/appstate.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,7 +53,7 @@ void InfoPage::loadgcxx(const QString& group, const QString& page) {
   try {
     if (d.gcdb.isOpen() && !group.isEmpty()) lines_ = sheet::loadgcxx(d.gcdb, group, d.dqsy);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), QStringLiteral("读取工程信息失败：") + e.message());
+    QMessageBox::warning(this, title(), QStringLiteral("读取工程信息失败：") + store::userMessage(e));
   }
   GridModel::Batch batch(grid_);
   grid_.setRows(1 + int(lines_.size()));
@@ -87,7 +88,7 @@ void InfoPage::cellEdited(int row, int col, const QString& oldText) {
     line.nr = value;
     if (change.rowsMeasured > 0 && rowsChanged) rowsChanged();
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), QStringLiteral("保存工程信息失败：") + e.message());
+    QMessageBox::warning(this, title(), QStringLiteral("保存工程信息失败：") + store::userMessage(e));
     grid_.setText(row, col, oldText);
   }
 }

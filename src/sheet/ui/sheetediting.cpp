@@ -19,6 +19,7 @@
 #include "grid/ui/gridview.h"
 #include "base/ui/mainwindowaccess.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +43,7 @@ void setTools(std::initializer_list<const char*> names, bool enabled) {
 QString title() { return QApplication::applicationDisplayName(); }
 
 void storeFailed(QWidget* owner, const std::exception& e) {
-  QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
+  QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
     view->view()->setToolTip(offer.toolTip);
     if (offer.subItemTools) setTools({"miEhs", "miEdezh", "miEqx"}, *offer.subItemTools);
   } catch (const std::exception& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + store::userMessage(e));
   }
   if (row != oldRow) refreshPane();
 }
@@ -295,7 +296,7 @@ void SheetEditing::deleteSheetRows(EstimateSheetView* view) {
     const DeleteResult result = deleteRows(view->doc(), s, scope, recalc);
     if (isCurrentDocument()) AppState::instance().dqid = result.currentId;
   } catch (const std::exception& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("删除数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(view, title(), QStringLiteral("删除数据失败：") + store::userMessage(e));
     view->rexmb(0);
   }
   refreshPane();
@@ -318,7 +319,7 @@ void SheetEditing::dropRow(EstimateSheetView* view, int from, int target) {
     if (moved.oldParent != 0) recalc.fromRow(moved.oldParent, 5);
     recalc.fromRow(moved.id, 4);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("移动失败：") + e.message());
+    QMessageBox::warning(view, title(), QStringLiteral("移动失败：") + store::userMessage(e));
     view->rexmb(0);
   }
   refreshPane();
@@ -344,7 +345,7 @@ void SheetEditing::deleteFeeLine() {
     }
     doc.fygx = true;
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(owner, title(), QStringLiteral("删除数据失败：") + e.message());
+    QMessageBox::warning(owner, title(), QStringLiteral("删除数据失败：") + store::userMessage(e));
     return;
   }
   pane_->seletab(view->sheet());
@@ -365,7 +366,7 @@ void SheetEditing::insertCharacteristicLine() {
     }
     insertCharacteristic(db, id);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(pane_->view(kCharacteristicsGrid), title(), QStringLiteral("保存数据失败：") + e.message());
+    QMessageBox::warning(pane_->view(kCharacteristicsGrid), title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
     return;
   }
   pane_->seletab(s);
@@ -383,7 +384,7 @@ void SheetEditing::deleteCharacteristicLine() {
   try {
     deleteCharacteristic(view->doc().gcdb, stid.toLongLong());
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(pane_->view(3), title(), QStringLiteral("删除数据失败：") + e.message());
+    QMessageBox::warning(pane_->view(3), title(), QStringLiteral("删除数据失败：") + store::userMessage(e));
     return;
   }
   pane_->seletab(view->sheet());

@@ -41,6 +41,7 @@
 #include "shell/slottable.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -380,7 +381,7 @@ void Fortb::showReportPage() {
     try {
       sheet::resetid(AppState::instance().slot(slot()), mstj1_->sheet());
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, caption(), QStringLiteral("整理分项编号失败：") + e.message());
+      QMessageBox::warning(this, caption(), QStringLiteral("整理分项编号失败：") + store::userMessage(e));
     }
   }
   if (reportTab_) reportTab_->showSelected();
@@ -427,7 +428,7 @@ void Fortb::recalculateStale() {
   try {
     calc::loadjs(doc, doc.dqsy, steps);
   } catch (const std::exception& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + store::userMessage(e));
   }
 }
 
@@ -567,7 +568,7 @@ void Fortb::regl() {
   try {
     showTree(document::regl(AppState::instance().slot(slot())));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("工程目录不能读取：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("工程目录不能读取：") + store::userMessage(e));
   }
 }
 
@@ -607,14 +608,14 @@ void Fortb::opendb() {
       if (const auto ids = estimateRowIds()) document::storeRowOrder(doc.gcdb, *ids);
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("打开合同段失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("打开合同段失败：") + store::userMessage(e));
     return;
   }
   std::optional<document::DocumentSetup> setup;
   try {
     setup = document::opendb(app, slot(), id);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("打开合同段失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("打开合同段失败：") + store::userMessage(e));
   }
   if (!setup) return;
   if (!setup->libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), setup->libraryMessage);
@@ -647,7 +648,7 @@ void Fortb::deleteSelectedUnit() {
   try {
     deleted = document::deleteUnit(doc.gcdb, nodeId(item));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("删除合同段失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("删除合同段失败：") + store::userMessage(e));
     return;
   }
   if (deleted == document::UnitDeletion::HasChildren) {
@@ -677,7 +678,7 @@ void Fortb::copySelectedUnit() {
   try {
     copy = document::copyUnit(doc.gcdb, nodeId(item), document::copiedUnitName(item->text(0)));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("复制合同段失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("复制合同段失败：") + store::userMessage(e));
     return;
   }
   if (!copy) {
@@ -715,7 +716,7 @@ void Fortb::storeBasis() {
     report::storeSetting(doc.gcdb, QStringLiteral("编制依据"), Text4->text());
     doc.bzyj = Text4->text();
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("编制依据未能保存：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("编制依据未能保存：") + store::userMessage(e));
   }
 }
 

@@ -31,6 +31,7 @@
 #include "shell/ui/feesheetbrowser.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QBoxLayout>
@@ -178,7 +179,7 @@ void Fortb::buildFileBoxes() {
     try {
       if (!calc::setAmountFormat(doc, Combo1_3->currentText())) Combo1_3->setCurrentText(doc.xsfmt);
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + e.message());
+      QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + store::userMessage(e));
     }
   });
   connect(Combo1_5, &QComboBox::activated, this, &Fortb::coefficientChosen);
@@ -279,7 +280,7 @@ void Fortb::imageComboChosen(int index) {
     }
     calc::rememberChoice(doc, index, text);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), e.message());
+    QMessageBox::warning(main_, caption(), store::userMessage(e));
   }
 }
 
@@ -298,7 +299,7 @@ void Fortb::coefficientChosen() {
       return;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + store::userMessage(e));
     return;
   }
   feeSummaryPage_->recompute();
@@ -356,7 +357,7 @@ void Fortb::drscjg(const QString& path) {
     if (!plan.invalid.isEmpty()) message += QStringLiteral("\n以下编号的价格不是数字，未采用：") + plan.invalid.join(QStringLiteral("、"));
     QMessageBox::information(main_, caption(), message);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("应用价格文件失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("应用价格文件失败：") + store::userMessage(e));
   }
 }
 
@@ -398,7 +399,7 @@ void Fortb::drgcjg(const QString& path) {
     if (!taken.prices.empty()) recalculateUnit(1);
     QMessageBox::information(main_, caption(), calc::projectPricesMessage(int(taken.prices.size())));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("引用工程价格失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("引用工程价格失败：") + store::userMessage(e));
   }
 }
 
@@ -521,7 +522,7 @@ void Fortb::openmbfile(const QString& path) {
     }
     calc::applyTemplate(doc, path);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), e.message());
+    QMessageBox::warning(main_, caption(), store::userMessage(e));
     return;
   }
   afterFeeSide();
@@ -555,7 +556,7 @@ void Fortb::afterFeeSide() {
   try {
     calc::recalculateUnits(doc, hooks);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + store::userMessage(e));
   }
   for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) view->rexmb(2);
   for (calc::FeeTablePage* page : {otherFeePage_, feeSummaryPage_}) page->recompute();
