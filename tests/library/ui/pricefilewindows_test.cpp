@@ -334,7 +334,10 @@ void PriceFileWindowsTest::weightingFromThePriceFileWindowAsksBeforeTheProjectCh
         QTest::mouseClick(replace->button(QMessageBox::Yes), Qt::LeftButton);
         whenModal<QMessageBox>(this, [this, answer, &said, dialog](QMessageBox* asked) {
           said << asked->text();
-            QTest::mouseClick(asked->button(answer), Qt::LeftButton);
+            // A box without the answer (a report where the question belongs) is closed, and the
+          // texts compared below tell what was shown.
+          QAbstractButton* button = asked->button(answer);
+          QTest::mouseClick(button ? button : asked->buttons().first(), Qt::LeftButton);
           whenModal<QMessageBox>(this, [&said, dialog](QMessageBox* last) {
             said << last->text();
             QAbstractButton* no = last->button(QMessageBox::No);
