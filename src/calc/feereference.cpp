@@ -3,6 +3,7 @@
 #include "base/keys.h"
 #include "calc/staleness.h"
 #include "calc/unitmap.h"
+#include "store/fileerrors.h"
 #include "store/files.h"
 
 #include <QFile>
@@ -115,7 +116,7 @@ ReferenceResult yyzjwj(DocSlot& doc, const QString& path) {
     }
     tx.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用子目取费表失败：") + e.message()});
+    return refused({QStringLiteral("引用子目取费表失败：") + store::userMessage(e)});
   }
   markEveryUnitStale(doc, Derived::MaterialSheet);
   doc.flreload = -1;
@@ -132,7 +133,7 @@ ReferenceResult yybbwj(DocSlot& doc, const QString& path) {
     copyAllRows(db, kAlias, QStringLiteral("bb"), QStringLiteral("syid, rowid"));
     tx.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用报表失败：") + e.message()});
+    return refused({QStringLiteral("引用报表失败：") + store::userMessage(e)});
   }
   return {true, {}};
 }
@@ -146,7 +147,7 @@ ReferenceResult yyhzwj(DocSlot& doc, const QString& path) {
     replaceByUnit(db, QStringLiteral("hzb"), QStringLiteral("sy"), QStringLiteral("id, rowid"));
     tx.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用取费文件失败：") + e.message()});
+    return refused({QStringLiteral("引用取费文件失败：") + store::userMessage(e)});
   }
   markEveryUnitStale(doc, Derived::FeeTables);
   return {true, {}};

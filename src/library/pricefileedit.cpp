@@ -2,6 +2,7 @@
 
 #include "base/keys.h"
 #include "library/documentlibrary.h"
+#include "store/fileerrors.h"
 #include "store/files.h"
 #include "store/values.h"
 
@@ -175,7 +176,7 @@ QString PriceFileSession::exportChanged(const QString& target, const std::functi
     store::replaceFile(temp, target);
   } catch (const store::StoreError& e) {
     QFile::remove(temp);
-    return QStringLiteral("导出价格文件失败：") + e.message();
+    return QStringLiteral("导出价格文件失败：") + store::userMessage(e);
   }
   return {};
 }

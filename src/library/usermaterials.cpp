@@ -4,6 +4,7 @@
 #include "base/programfolder.h"
 #include "store/values.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace ostrel::library {
@@ -33,8 +34,26 @@ QString UserMaterialLibrary::defaultPath() { return ProgramFolder::path(QStringL
 
 UserMaterialLibrary UserMaterialLibrary::openDefault() {
   const QString path = defaultPath();
-  if (!QFileInfo(path).isFile()) return {};
-  return UserMaterialLibrary(store::Database::open(path, Keys::current().library, store::OpenMode::ReadWrite));
+  if (!QFileInfo::exists(path)) return {};
+  return open(path);
+}
+
+UserMaterialLibrary UserMaterialLibrary::open(const QString& path) {
+  const QFileInfo info(path);
+  const QString named = QStringLiteral("用户补充材料库[%1]").arg(QDir::toNativeSeparators(path));
+  if (info.isDir()) throw store::StoreError(named + QStringLiteral("是文件夹，不是材料库文件！"));
+  // The engine would take an empty file for an empty database.
+  if (info.size() == 0) throw store::StoreError(named + QStringLiteral("是空文件，不是材料库文件！"));
+  const QString damaged = named + QStringLiteral("已损坏或不是材料库文件！");
+  store::Database db;
+  try {
+    db = store::Database::open(path, Keys::current().library, store::OpenMode::ReadWrite);
+    if (db.hasTable(QStringLiteral("cjb")) && db.hasTable(QStringLiteral("cjsyb"))) return UserMaterialLibrary(std::move(db));
+  } catch (const store::StoreError& e) {
+    throw store::StoreError(damaged, e.code());
+  }
+  db.close();
+  throw store::StoreError(damaged);
 }
 
 std::optional<UserChapter> UserMaterialLibrary::chapter(const QString& sybid) const {

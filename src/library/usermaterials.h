@@ -31,8 +31,11 @@ class UserMaterialLibrary {
   UserMaterialLibrary() = default;
   explicit UserMaterialLibrary(store::Database db) : db_(std::move(db)) {}
   // The library of the program folder, opened read-write with the library key; not open when the
-  // file is missing (a damaged file raises store::StoreError).
+  // file is missing.
   static UserMaterialLibrary openDefault();
+  // A library file. A folder, an empty file, a damaged one or one without the material and chapter
+  // tables raises store::StoreError with a message naming the file and what is wrong with it.
+  static UserMaterialLibrary open(const QString& path);
   static QString defaultPath();
 
   const store::Database& db() const { return db_; }

@@ -6,6 +6,7 @@
 #include "report/worktable.h"
 #include "base/keys.h"
 #include "base/programfolder.h"
+#include "store/fileerrors.h"
 #include "store/files.h"
 
 #include <QDir>
@@ -110,7 +111,7 @@ SchemeLoad loadReportScheme(const store::Database& project, const QString& path)
     rows = scheme.query(QStringLiteral("SELECT %1 FROM bb ORDER BY rowid").arg(columnList(kColumns)));
     scheme.close();
   } catch (const store::StoreError& e) {
-    result.error = QStringLiteral("不能打开报表方案文件（不是报表方案或密码不符）：") + e.message();
+    result.error = QStringLiteral("不能打开报表方案文件（不是报表方案或密码不符）：") + store::userMessage(e);
     return result;
   }
   for (const store::Row& row : rows) {
@@ -130,7 +131,7 @@ SchemeLoad loadReportScheme(const store::Database& project, const QString& path)
     }
     tx.commit();
   } catch (const store::StoreError& e) {
-    result.error = e.message();
+    result.error = store::userMessage(e);
     return result;
   }
   result.ok = true;

@@ -2,6 +2,7 @@
 
 #include "report/layout.h"
 #include "store/excelformat.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 #include "store/database.h"
 #include "store/files.h"
@@ -339,7 +340,7 @@ bool writeWorkbook(const QList<ReportSheet>& sheets, const QString& path, QStrin
     store::replaceFile(temp, path);
   } catch (const store::StoreError& e) {
     QFile::remove(temp);
-    if (error) *error = QStringLiteral("不能写入文件：") + path + QStringLiteral(" (") + e.message() + QLatin1Char(')');
+    if (error) *error = QStringLiteral("不能写入文件：") + path + QStringLiteral(" (") + store::userMessage(e) + QLatin1Char(')');
     return false;
   }
   return true;

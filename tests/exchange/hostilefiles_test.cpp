@@ -3,6 +3,7 @@
 
 #include "exchange/importsource.h"
 #include "exchange/importsources.h"
+#include "exchange/takeofffiles.h"
 #include "exchange/xlsxtable.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,14 @@ TEST(HostileFiles, FilesThatAreNoDatabaseDoNotAskForAPassword) {
         EXPECT_TRUE(e.message.contains(QFileInfo(path).fileName())) << e.message.toStdString();
       }
       EXPECT_THROW(readSourceTable(path, QStringLiteral("list"), password), SourceError);
+    }
+    // Chosen as a takeoff database: the same message, once.
+    try {
+      takeoffLibraries(path);
+      ADD_FAILURE() << "read as a takeoff";
+    } catch (const SourceError& e) {
+      EXPECT_FALSE(e.needsPassword) << e.message.toStdString();
+      EXPECT_TRUE(e.message.contains(QFileInfo(path).fileName())) << e.message.toStdString();
     }
   }
   // Bytes that may be a keyed file still ask.

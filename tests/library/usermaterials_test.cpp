@@ -1,3 +1,4 @@
+#include "base/keys.h"
 #include "library/catalogue.h"
 #include "library/usermaterials.h"
 
@@ -5,6 +6,11 @@
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace ostrel;
 using namespace ostrel::library;
@@ -77,6 +83,44 @@ TEST_F(UserMaterialsTest, AProjectTakesTheMaterialIntoItsResourceTable) {
   EXPECT_EQ(gc.scalar(QStringLiteral("SELECT count(*) FROM cjb WHERE cjid = 'B1101'")).toInt(), 1);
   EXPECT_DOUBLE_EQ(gc.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = 'B1101'")).toDouble(), 50);
   EXPECT_EQ(gc.scalar(QStringLiteral("SELECT mc FROM cjb WHERE cjid = 'B1101'")).toString(), QStringLiteral("天然砂砾"));
+}
+
+// A folder, an empty file, bytes of no database or a database of other tables in the library's
+// place: refused with a message that names the file and what is wrong, not the engine's words.
+TEST(UserMaterialFiles, FilesThatAreNoLibraryAreNamed) {
+  test::TestHome home;
+  QTemporaryDir dir;
+  const auto write = [&dir](const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  };
+  const QString folder = dir.filePath(QStringLiteral("文件夹.clk"));
+  QDir().mkpath(folder);
+  const QString other = dir.filePath(QStringLiteral("别的库.clk"));
+  store::Database::open(other, Keys::current().library, store::OpenMode::Create).execute(QStringLiteral("CREATE TABLE t (a)"));
+  struct Case {
+    QString path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {folder, "是文件夹，不是材料库文件！"},
+      {write("空.clk", {}), "是空文件，不是材料库文件！"},
+      {write("乱码.clk", QByteArray(4096, '\x5a')), "已损坏或不是材料库文件！"},
+      {other, "已损坏或不是材料库文件！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    try {
+      UserMaterialLibrary::open(c.path);
+      ADD_FAILURE() << "opened";
+    } catch (const store::StoreError& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("用户补充材料库[%1]").arg(QDir::toNativeSeparators(c.path)) + QString::fromUtf8(c.says));
+    }
+  }
+  EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("空.clk"))).size(), 0) << "the refused file is left as it was";
 }
 
 }  // namespace

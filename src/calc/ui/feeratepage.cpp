@@ -4,6 +4,7 @@
 #include "calc/feeratesload.h"
 #include "calc/ui/frmlc.h"
 #include "calc/variablesload.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 #include "base/wincolor.h"
 #include "document/setup.h"
@@ -93,7 +94,7 @@ FeeRatePage::FeeRatePage(int slot, QWidget* parent)
     try {
       setProfitRate(doc(), text);
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, caption(), QStringLiteral("保存利润率失败：") + e.message());
+      QMessageBox::warning(this, caption(), QStringLiteral("保存利润率失败：") + store::userMessage(e));
     }
   });
 
@@ -137,7 +138,7 @@ void FeeRatePage::setHeadings() {
   try {
     columns = document::feeRateColumns(doc().gcdb);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("读取费率表格式失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("读取费率表格式失败：") + store::userMessage(e));
   }
   GridModel::Batch batch(grid19_);
   if (!columns.isEmpty()) grid19_.setCols(int(columns.size()));
@@ -165,7 +166,7 @@ void FeeRatePage::loadflset() {
   try {
     parameters = calc::loadflset(d, d.dqsy);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("读取费率参数失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("读取费率参数失败：") + store::userMessage(e));
     return;
   }
   const int row = grid18_.row();
@@ -239,7 +240,7 @@ void FeeRatePage::parameterEntered(int row, int col) {
     try {
       list = parameterChoices(d, d.dqsy, qint64(val(grid18_.text(row, kIdCol))));
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, caption(), QStringLiteral("读取费率选项失败：") + e.message());
+      QMessageBox::warning(this, caption(), QStringLiteral("读取费率选项失败：") + store::userMessage(e));
     }
   }
   grid18_.setComboList(list);
@@ -253,7 +254,7 @@ void FeeRatePage::parameterEdited(int row, int col, const QString& oldText) {
   try {
     edit = storeParameter(d, d.dqsy, qint64(val(grid18_.text(row, kIdCol))), text);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("保存费率参数失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("保存费率参数失败：") + store::userMessage(e));
     loadflset();
     return;
   }
@@ -287,7 +288,7 @@ void FeeRatePage::rateEdited(int row, int col, const QString& oldText) {
   try {
     storeRate(d, d.dqsy, grid19_.rowData(row).toLongLong(), fields_.at(col), text);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("保存费率失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("保存费率失败：") + store::userMessage(e));
   }
   // The table shows what is stored: the rate typed, or the old one when it was refused.
   loadfl();

@@ -1,6 +1,7 @@
 #include "calc/ui/feeratesvehicletaxask.h"
 
 #include "calc/feeratesvehicletax.h"
+#include "store/fileerrors.h"
 
 #include <QMessageBox>
 
@@ -14,7 +15,7 @@ int setccs(QWidget* parent, DocSlot& doc, int kind, const QString& regionName) {
   try {
     return setccs(doc, regionName);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(parent, QString(), e.message());
+    QMessageBox::warning(parent, QString(), store::userMessage(e));
     return 0;
   }
 }

@@ -7,6 +7,7 @@
 #include "calc/hidecols.h"
 #include "calc/uptodate.h"
 #include "calc/variables.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 #include "calc/ui/frmfl.h"
 #include "calc/ui/frmgcbl.h"
@@ -98,7 +99,7 @@ void FeeTablePage::load() {
     // The columns the user hid (列显示/隐藏): layouts 11 to 14 by kind, 18 for the summary.
     Compute::hidecols(grid_, doc().gcdb, summary_ ? 13 : 11, summary_ ? 6 : kind());
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("读取费用表失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("读取费用表失败：") + store::userMessage(e));
     return;
   }
   dress();
@@ -163,7 +164,7 @@ void FeeTablePage::feesChanged() {
       const UpToDateResult result = bringUpToDate(d, d.dqsy, false);
       if (!result.messages.isEmpty()) QMessageBox::warning(this, caption(), result.messages.join(u'\n'));
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, caption(), QStringLiteral("费用计算失败：") + e.message());
+      QMessageBox::warning(this, caption(), QStringLiteral("费用计算失败：") + store::userMessage(e));
     }
   }
   load();
@@ -196,7 +197,7 @@ void FeeTablePage::storeAndCompute() {
   try {
     writeFeeTable(d.gcdb, kind(), d.dqsy, grid_);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + store::userMessage(e));
   }
   feesChanged();
 }
@@ -236,7 +237,7 @@ void FeeTablePage::insertRow() {
     feesChanged();
     if (row >= 1 && row < grid_.rows()) grid_.setCurrent(row, 2);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("插入费用行失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("插入费用行失败：") + store::userMessage(e));
   }
 }
 
@@ -252,7 +253,7 @@ void FeeTablePage::deleteRow() {
       return;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("删除费用行失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("删除费用行失败：") + store::userMessage(e));
     return;
   }
   feesChanged();
@@ -263,7 +264,7 @@ bool FeeTablePage::applySheet(const GridModel& sheet) {
   try {
     applyFeeSheet(d, d.dqsy, kind(), sheet);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("费用文件不能使用：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("费用文件不能使用：") + store::userMessage(e));
     return false;
   }
   feesChanged();

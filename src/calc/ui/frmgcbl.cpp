@@ -1,6 +1,7 @@
 #include "calc/ui/frmgcbl.h"
 
 #include "calc/variablespicker.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QCloseEvent>
@@ -82,7 +83,7 @@ void Frmgcbl::loadbl(DocSlot& doc) {
       }
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), e.message());
+    QMessageBox::warning(this, windowTitle(), store::userMessage(e));
   }
   filling_ = false;
   if (list_->rowCount() > 0) list_->selectRow(0);
@@ -103,7 +104,7 @@ void Frmgcbl::store(QTableWidgetItem* item) {
   try {
     stored = storeVariableCell(db_, rowid, kVariableColumns[item->column()], item->text());
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), e.message());
+    QMessageBox::warning(this, windowTitle(), store::userMessage(e));
   }
   if (stored) return;
   // A refused value: the cell shows the stored one again.

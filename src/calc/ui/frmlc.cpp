@@ -1,5 +1,6 @@
 #include "calc/ui/frmlc.h"
 
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QGridLayout>
@@ -56,7 +57,7 @@ Frmlc::Frmlc(DocSlot& doc, int unit, qint64 parameterId, std::optional<int> stan
   try {
     loaded = loadMileage(doc.gcdb);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), e.message());
+    QMessageBox::warning(this, windowTitle(), store::userMessage(e));
   }
   for (size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(loaded[i]);
   recompute();
@@ -83,7 +84,7 @@ void Frmlc::store() {
   try {
     applyMileage(doc_, unit_, parameterId_, texts(), standard_);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), e.message());
+    QMessageBox::warning(this, windowTitle(), store::userMessage(e));
     return;
   }
   accept();

@@ -1,6 +1,7 @@
 #include "calc/ui/frmsetbl.h"
 
 #include "calc/variablesbaseformula.h"
+#include "store/fileerrors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +51,7 @@ Frmsetbl::Frmsetbl(DocSlot& doc, int unit, qint64 rowId, std::function<void(qint
     formula_->setText(baseFormulaOf(doc.gcdb, rowId));
     list_->addItems(namedRowItems(doc.gcdb, unit));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), e.message());
+    QMessageBox::warning(this, windowTitle(), store::userMessage(e));
   }
   const QString current = baseFormulaVariable(formula_->text());
   for (int i = 0; i < list_->count(); ++i) {
@@ -73,7 +74,7 @@ void Frmsetbl::store() {
   try {
     storeBaseFormula(doc_.gcdb, rowId_, formula_->text());
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), e.message());
+    QMessageBox::warning(this, windowTitle(), store::userMessage(e));
     return;
   }
   // The formula is stored; a recalculation that fails is reported and left to the next one.
@@ -81,7 +82,7 @@ void Frmsetbl::store() {
     try {
       recalculate_(rowId_);
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, windowTitle(), e.message());
+      QMessageBox::warning(this, windowTitle(), store::userMessage(e));
     }
   }
   accept();

@@ -10,6 +10,7 @@
 #include "calc/variablesload.h"
 #include "grid/ui/gridview.h"
 #include "shell/appstate.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QGuiApplication>
@@ -202,7 +203,7 @@ void ResourcePage::listrcj(const QString& category) {
       Compute::hidecols(grid12_, d.gcdb, 12, 5);
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("读取工料机汇总失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("读取工料机汇总失败：") + store::userMessage(e));
   }
   const QString code = currentCode();
   filling_ = true;
@@ -262,7 +263,7 @@ void ResourcePage::afterPrices() {
   try {
     jsrcjhj(d, d.dqsy);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("工料机合计失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("工料机合计失败：") + store::userMessage(e));
   }
   if (recalculate) recalculate();
 }
@@ -307,7 +308,7 @@ void ResourcePage::summaryEdited(int row, int col, const QString& oldText) {
       if (isStale(d, d.dqsy, Derived::Estimate) && !wasStale && recalculate) recalculate();
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("保存失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("保存失败：") + store::userMessage(e));
     grid12_.setText(row, col, oldText);
   }
 }
@@ -416,7 +417,7 @@ void ResourcePage::startCalculation(int row) {
     });
     afterCalculation(r, row);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + store::userMessage(e));
   }
 }
 
@@ -471,7 +472,7 @@ void ResourcePage::deleteCalculation() {
   try {
     deleteCalculationStore(code);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("删除材料计算失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("删除材料计算失败：") + store::userMessage(e));
     return;
   }
   markStale(d, d.dqsy, Derived::Summary);
@@ -490,7 +491,7 @@ void ResourcePage::cardEdited(int row, int col, const QString& oldText) {
   try {
     afterCalculation(jsclj(d, d.dqsy, row, value, code), grid12_.row());
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + store::userMessage(e));
   }
 }
 
@@ -520,7 +521,7 @@ void ResourcePage::freightEdited(int row, int col, const QString& oldText) {
     }
     afterCalculation(storeFreight(d, d.dqsy, code, id, col, value), grid12_.row());
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("运费计算失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("运费计算失败：") + store::userMessage(e));
   }
 }
 
@@ -549,7 +550,7 @@ void ResourcePage::adjustByFactor() {
       return;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("市场价系数调整失败：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("市场价系数调整失败：") + store::userMessage(e));
     return;
   }
   listrcj(category_);

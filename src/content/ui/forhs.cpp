@@ -2,6 +2,7 @@
 
 #include "content/conversion.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include "base/ui/dialogbuttons.h"
@@ -224,7 +225,7 @@ void Forhs::accept() {
                                QStringLiteral("子目已按定额重新换算，以下手工修改的工料机已保留：\n") + out.keptLines.join(QLatin1Char('\n')));
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("换算失败：") + e.message());
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("换算失败：") + store::userMessage(e));
     return;
   }
   QDialog::accept();

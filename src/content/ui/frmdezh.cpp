@@ -1,6 +1,7 @@
 #include "content/ui/frmdezh.h"
 
 #include "store/database.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include "base/ui/dialogbuttons.h"
@@ -108,7 +109,7 @@ void Frmdezh::accept() {
       saveCombination(doc_, rowId_, main, combination_);
       if (applied_) applied_(rowId_);
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, windowTitle(), QStringLiteral("组合失败：") + e.message());
+      QMessageBox::warning(this, windowTitle(), QStringLiteral("组合失败：") + store::userMessage(e));
       return;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "base/ui/dialogbuttons.h"
 #include "document/projectfile.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -77,7 +78,7 @@ void Frmjl::showFamilies() {
   try {
     found = aggregateFamilies(doc_, from, to);
   } catch (const std::exception& e) {
-    QMessageBox::warning(this, title(), QStringLiteral("读取数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(this, title(), QStringLiteral("读取数据失败：") + store::userMessage(e));
     return;
   }
   for (const AggregateFamily& f : found) {
@@ -111,7 +112,7 @@ void Frmjl::accept() {
     QApplication::restoreOverrideCursor();
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
-    QMessageBox::warning(this, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(this, title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
     return;
   }
   if (swap.lines > 0 && swapped_) swapped_(swap);

@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "base/ui/dialogbuttons.h"
+#include "store/fileerrors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,7 +182,7 @@ void Frmlist::accept() {
       insert(chosenQuota);
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(parentWidget(), windowTitle(), e.message());
+    QMessageBox::warning(parentWidget(), windowTitle(), store::userMessage(e));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/ui/dialogbuttons.h"
 #include "content/quantityadjust.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,7 +64,7 @@ void Frmtzgcl::accept() {
     QApplication::restoreOverrideCursor();
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
-    QMessageBox::warning(this, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(this, title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
     return;
   }
   QDialog::accept();

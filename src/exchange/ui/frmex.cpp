@@ -4,6 +4,7 @@
 #include "grid/ui/gridview.h"
 #include "library/quotatables.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -302,7 +303,7 @@ bool Frmex::importData() {
     });
   } catch (const store::StoreError& e) {
     QApplication::restoreOverrideCursor();
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("导入失败，工程未作改动：") + e.message());
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("导入失败，工程未作改动：") + store::userMessage(e));
     return false;
   }
   if (imported_) imported_(result);

@@ -4,6 +4,7 @@
 #include "grid/ui/gridview.h"
 #include "sheet/quantitylines.h"
 #include "sheet/sheetgrid.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QFile>
@@ -128,7 +129,7 @@ int Frmgcl::importgc() {
   try {
     result = sheet::drzm(*doc_, *sheet_, sourceClipboard(source_, ids), nullptr);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("导入失败，工程未作改动：") + e.message());
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("导入失败，工程未作改动：") + store::userMessage(e));
     return 0;
   }
   if (!result.message.isEmpty()) {
@@ -175,7 +176,7 @@ bool Frmgcl::importLines() {
   try {
     result = sheet::pasteQuantityLines(doc_->gcdb, sourceId, true, *doc_, currentId_);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), e.message());
+    QMessageBox::warning(this, windowTitle(), store::userMessage(e));
     return false;
   }
   if (result == sheet::QuantityPaste::SameRow) {

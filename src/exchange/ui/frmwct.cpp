@@ -3,6 +3,7 @@
 #include "base/compute.h"
 #include "exchange/wctexport.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -79,7 +80,7 @@ void Frmwct::dcwct() {
   try {
     package = exportWct(doc_, WctTemplates{folder_}, progress);
   } catch (const store::StoreError& e) {
-    failure = e.message();
+    failure = store::userMessage(e);
   }
   QApplication::restoreOverrideCursor();
   Cmdsd_0->setEnabled(true);

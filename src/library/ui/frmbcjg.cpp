@@ -7,6 +7,7 @@
 #include "library/ui/librarygrid.h"
 #include "library/ui/picktargets.h"
 #include "shell/appstate.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QApplication>
@@ -95,7 +96,7 @@ Frmbcjg::Frmbcjg(QWidget* parent) : QDialog(parent) {
       refresh();
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
 }
 
@@ -127,7 +128,7 @@ void Frmbcjg::refresh() {
   try {
     materials = lib_.list(chapter_.isEmpty() ? std::nullopt : std::optional<QString>(chapter_));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
     return;
   }
   {
@@ -153,7 +154,7 @@ void Frmbcjg::edited(int row, int col, const QString& oldText) {
     }
   } catch (const store::StoreError& e) {
     list().setText(row, col, oldText);
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
 }
 
@@ -204,7 +205,7 @@ void Frmbcjg::command(int index) {
         break;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "library/ui/librarygrid.h"
 #include "library/ui/libraryparts.h"
 #include "shell/appstate.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QApplication>
@@ -166,7 +167,7 @@ void Frmdek::dkdek(const QString& path) {
   try {
     lib_ = QuotaLibrary::openUsable(path);
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
     return;
   }
   chapter_.clear();
@@ -183,7 +184,7 @@ void Frmdek::dkdek(const QString& path) {
       comgclb->setEnabled(classes.size() != 1);
     }
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
 }
 
@@ -396,7 +397,7 @@ void Frmdek::insert() {
       }
     }
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
 }
 
@@ -440,7 +441,7 @@ void Frmdek::remove() {
     }
     tx.commit();
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
   showConsumption(deh);
 }
@@ -463,7 +464,7 @@ void Frmdek::compute() {
   try {
     storeQuotaCosts(lib_, deh, costs);
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
     return;
   }
   const int r = list().row();
@@ -498,7 +499,7 @@ void Frmdek::merge() {
       return;
     }
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
     return;
   }
   listing(Filter::all().equal(QStringLiteral("sybh"), chapter_));
@@ -541,7 +542,7 @@ void Frmdek::listEdited(int row, int col, const QString& oldText) {
   try {
     refusal = editQuota(lib_, deh, column, text);
   } catch (const store::StoreError& e) {
-    refusal = e.message();
+    refusal = store::userMessage(e);
   }
   if (!refusal.isEmpty()) {
     list().setText(row, col, oldText);
@@ -570,7 +571,7 @@ void Frmdek::consumptionEdited(int row, int col, const QString& oldText) {
     ConsumptionTable(lib_).setQuantity(shownQuota_, code, val(text));
   } catch (const store::StoreError& e) {
     consumption().setText(row, col, oldText);
-    warn(e.message());
+    warn(store::userMessage(e));
   }
 }
 
@@ -589,7 +590,7 @@ bool Frmdek::bcjg(int mode, const PickedMaterial& picked) {
   try {
     setQuotaResource(lib_, deh, mode, replaced, picked, isNumeric(quantity) ? std::optional<double>(val(quantity)) : std::nullopt);
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
     return false;
   }
   showConsumption(deh);
@@ -613,7 +614,7 @@ void Frmdek::chapterRenamed(QTreeWidgetItem* item) {
       return;
     }
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
   const QSignalBlocker block(Tree1);
   if (chapter) item->setText(0, chapter->btm);
@@ -630,7 +631,7 @@ void Frmdek::noteEdited(int box) {
       else notes.setFootnote(shownQuota_, text);
     }
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
 }
 

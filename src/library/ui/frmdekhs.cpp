@@ -6,6 +6,7 @@
 #include "library/conversiontext.h"
 #include "library/quotatables.h"
 #include "library/ui/frmdek.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QGridLayout>
@@ -198,7 +199,7 @@ void Frmdek::addCondition() {
     item->setData(kIdRole, id);
     List1[0]->setCurrentItem(item);
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
 }
 
@@ -208,7 +209,7 @@ void Frmdek::deleteCondition() {
   try {
     ConversionInfoTable(lib_).remove(id);
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
     return;
   }
   delete List1[0]->takeItem(List1[0]->currentRow());
@@ -265,7 +266,7 @@ void Frmdek::storeCondition() {
   try {
     ConversionInfoTable(lib_).update(id, content.caption, writeCondition(content));
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
 }
 
@@ -285,7 +286,7 @@ void Frmdek::stepEdited() {
       stepRow_ = table.add(conversionQuota_, kStepKind, Texhs[6]->text(), writeStep(step));
     }
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
 }
 
@@ -302,7 +303,7 @@ void Frmdek::mixEdited() {
     }
     table.add(conversionQuota_, kMixKind, QStringLiteral("配合比换算"), hsnr);
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "library/ui/librarygrid.h"
 #include "library/ui/libraryparts.h"
 #include "shell/appstate.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QApplication>
@@ -113,7 +114,7 @@ void Frmjgk::dkdek(const QString& path) {
   try {
     lib_ = QuotaLibrary::openUsable(path);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
     return;
   }
   QString name = Compute::getfname(path);
@@ -132,7 +133,7 @@ void Frmjgk::dkdek(const QString& path) {
       categories_ += QString::number(value) + QLatin1Char('\t') + caption + QLatin1Char('|');
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
 }
 
@@ -304,7 +305,7 @@ void Frmjgk::insert() {
     }
     composition().addRow();
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
 }
 
@@ -342,7 +343,7 @@ void Frmjgk::remove() {
       composition().removeDataRows(composition().row());
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
 }
 
@@ -359,7 +360,7 @@ void Frmjgk::compute() {
     list().setText(r, 7, formatNumber(p.scdj, QStringLiteral("0.00")));
     list().setText(r, 8, formatNumber(p.nbdj, QStringLiteral("0.00")));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
 }
 
@@ -403,7 +404,7 @@ void Frmjgk::listEdited(int row, int col, const QString& oldText) {
     }
   } catch (const store::StoreError& e) {
     list().setText(row, col, oldText);
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
 }
 
@@ -421,7 +422,7 @@ void Frmjgk::compositionEdited(int row, int col, const QString& oldText) {
     composition().setText(row, kAmountCol, formatNumber(val(text) * val(composition().text(row, 5)), QStringLiteral("0.00")));
   } catch (const store::StoreError& e) {
     composition().setText(row, col, oldText);
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
 }
 
@@ -438,7 +439,7 @@ bool Frmjgk::bcjg(int mode, const PickedMaterial& picked) {
     setComponent(lib_, composite, mode, replaced, picked.cjid,
                  isNumeric(quantity) ? std::optional<double>(val(quantity)) : std::nullopt);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
     return false;
   }
   showComposition(0);
@@ -462,7 +463,7 @@ void Frmjgk::chapterRenamed(QTreeWidgetItem* item) {
       return;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
   const QSignalBlocker block(Tree1);
   if (chapter) item->setText(0, chapter->btm);

@@ -5,6 +5,7 @@
 #include "grid/ui/gridview.h"
 #include "library/priceimport.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -122,7 +123,7 @@ Frmjgwj::Frmjgwj(WorkbookReader readXlsx, QWidget* parent)
     try {
       file_.setBasis(text);
     } catch (const store::StoreError& e) {
-      warn(QStringLiteral("保存编制依据失败：") + e.message());
+      warn(QStringLiteral("保存编制依据失败：") + store::userMessage(e));
     }
   });
 }
@@ -136,7 +137,7 @@ bool Frmjgwj::loadjgwj(const QString& path, int mode) {
   try {
     next = PriceFileSession::open(path);
   } catch (const store::StoreError& e) {
-    warn(QStringLiteral("价格文件[%1]不能打开：%2").arg(QFileInfo(path).completeBaseName(), e.message()));
+    warn(QStringLiteral("价格文件[%1]不能打开：%2").arg(QFileInfo(path).completeBaseName(), store::userMessage(e)));
     return false;
   }
   if (!next.libraryMissing().isEmpty()) {
@@ -160,7 +161,7 @@ void Frmjgwj::loadjgcj(int mode) {
   try {
     lines = file_.lines(mode);
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
     return;
   }
   filling_ = true;
@@ -206,7 +207,7 @@ void Frmjgwj::materialEdited(int row, int col, const QString& oldText) {
   try {
     refusal = file_.setPrice(grid0_.text(row, kCode), text);
   } catch (const store::StoreError& e) {
-    refusal = QStringLiteral("保存价格失败：") + e.message();
+    refusal = QStringLiteral("保存价格失败：") + store::userMessage(e);
   }
   if (!refusal.isEmpty()) {
     grid0_.setText(row, col, oldText);
@@ -245,7 +246,7 @@ void Frmjgwj::alternativeEdited(int row, int col, const QString& oldText) {
     }
   } catch (const store::StoreError& e) {
     grid1_.setText(row, col, oldText);
-    warn(QStringLiteral("保存失败：") + e.message());
+    warn(QStringLiteral("保存失败：") + store::userMessage(e));
   }
 }
 
@@ -339,7 +340,7 @@ void Frmjgwj::importFrom(const QString& path) {
     if (restore) file_.restoreQuotaPrices();
     imported = library::importPrices(file_, *table, *columns);
   } catch (const store::StoreError& e) {
-    warn(QStringLiteral("导入价格失败：") + e.message());
+    warn(QStringLiteral("导入价格失败：") + store::userMessage(e));
   }
   const int row = grid0_.row();
   loadjgcj(butxs->isChecked() ? 1 : 0);
@@ -361,7 +362,7 @@ void Frmjgwj::insertAlternative() {
   try {
     file_.addAlternative(code);
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
   showAlternatives();
   if (grid1_.rows() > 1) grid1_.setCurrent(grid1_.rows() - 1, 2);
@@ -373,7 +374,7 @@ void Frmjgwj::deleteAlternative() {
   try {
     file_.deleteAlternative(grid1_.rowData(row).toLongLong());
   } catch (const store::StoreError& e) {
-    warn(e.message());
+    warn(store::userMessage(e));
   }
   showAlternatives();
 }

@@ -3,6 +3,7 @@
 #include "base/programfolder.h"
 #include "library/priceweighting.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -75,7 +76,7 @@ void Frmjjg::compute() {
   try {
     weightPriceFiles(paths, formula, merged(), target);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("生成价格文件失败：") + e.message());
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("生成价格文件失败：") + store::userMessage(e));
     return;
   }
   result_ = target;

@@ -5,6 +5,7 @@
 #include "base/ui/filedialog.h"
 #include "library/pricefiles.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -172,7 +173,7 @@ void Frmnewjg::ok() {
       createPriceFile(target, libraryFile, library, name, basisBox->toPlainText());
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title, QStringLiteral("创建价格文件失败：") + e.message());
+    QMessageBox::warning(this, title, QStringLiteral("创建价格文件失败：") + store::userMessage(e));
     return;
   }
   refreshList();

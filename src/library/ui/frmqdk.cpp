@@ -7,6 +7,7 @@
 #include "library/ui/librarygrid.h"
 #include "library/ui/libraryparts.h"
 #include "shell/appstate.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,7 +144,7 @@ const BillOutlineRow* Frmqdk::outlineRow(int row) const {
   return row >= 1 && size_t(row - 1) < rows_.size() ? &rows_[size_t(row - 1)] : nullptr;
 }
 
-void Frmqdk::failed(const store::StoreError& e) { QMessageBox::warning(this, title(), e.message()); }
+void Frmqdk::failed(const store::StoreError& e) { QMessageBox::warning(this, title(), store::userMessage(e)); }
 
 QString Frmqdk::ask(const QString& prompt) { return QInputDialog::getText(this, title(), prompt).trimmed(); }
 

@@ -4,6 +4,7 @@
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "library/ui/libraryparts.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -84,7 +85,7 @@ void Frmwj::nodeClicked(QTreeWidgetItem* node) {
     const auto n = book_->node(node->text(0));
     if (n && !n->tableName.isEmpty()) loadwjb(n->tableName, n->tableId);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, QApplication::applicationDisplayName(), e.message());
+    QMessageBox::warning(this, QApplication::applicationDisplayName(), store::userMessage(e));
   }
 }
 
@@ -94,7 +95,7 @@ void Frmwj::loadwjb(const QString& tableName, qint64 tableId) {
   try {
     table_ = book_->load(tableName, tableId);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, QApplication::applicationDisplayName(), e.message());
+    QMessageBox::warning(this, QApplication::applicationDisplayName(), store::userMessage(e));
   }
   GridModel& r = records();
   {
@@ -146,7 +147,7 @@ void Frmwj::chosen(int row) {
   try {
     book_->choose(*table_, row - 1);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, QApplication::applicationDisplayName(), e.message());
+    QMessageBox::warning(this, QApplication::applicationDisplayName(), store::userMessage(e));
   }
   const int col = criteria().col();
   showCriteria();

@@ -4,6 +4,7 @@
 #include "base/ui/mainwindowaccess.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,7 +138,7 @@ void Frmys::openPage(const QString& mc) {
   try {
     p = book_->page(mc);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
     return;
   }
   GridModel& g = page();
@@ -194,7 +195,7 @@ void Frmys::saveys() {
     book_->save(p);
   } catch (const store::StoreError& e) {
     modified_ = true;
-    QMessageBox::warning(this, title(), e.message());
+    QMessageBox::warning(this, title(), store::userMessage(e));
   }
 }
 

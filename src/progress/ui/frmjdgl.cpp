@@ -16,6 +16,7 @@
 #include "progress/ui/progresschart.h"
 #include "sheet/rowdisplay.h"
 #include "shell/appstate.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QApplication>
@@ -285,7 +286,7 @@ void Frmjdgl::newjdgl() {
     file_.setProjectPath(project);
     setFieldText(kFileField, project);
   } catch (const store::StoreError& e) {
-    fail(e.message());
+    fail(store::userMessage(e));
     return;
   }
   Command1[1]->setEnabled(true);
@@ -303,7 +304,7 @@ bool Frmjdgl::openFile(const QString& path) {
   try {
     opened = ProgressFile::open(path, Keys::current().progress);
   } catch (const store::StoreError& e) {
-    fail(QStringLiteral("不能打开进度文件：") + e.message());
+    fail(QStringLiteral("不能打开进度文件：") + store::userMessage(e));
     return false;
   }
   file_.close();
@@ -336,7 +337,7 @@ void Frmjdgl::newjd() {
     QApplication::restoreOverrideCursor();
   } catch (const store::StoreError& e) {
     QApplication::restoreOverrideCursor();
-    fail(e.message());
+    fail(store::userMessage(e));
     return;
   }
   Command1[1]->setEnabled(false);
@@ -405,7 +406,7 @@ void Frmjdgl::fieldEdited(int index) {
       if (const int col = periodColumn(period_); col > 0) vs1->setText(0, col, fieldText(index));
     }
   } catch (const store::StoreError& e) {
-    fail(e.message());
+    fail(store::userMessage(e));
   }
   // The derived figures (完成比例, 应收款) and a refused text show the stored values.
   if (index != kNoteField) showPeriod();
@@ -499,7 +500,7 @@ void Frmjdgl::quantityEdited(int row, int col) {
   try {
     refreshQuantities(enterQuantity(file_, periodIds_[size_t(k)], id, value));
   } catch (const store::StoreError& e) {
-    fail(e.message());
+    fail(store::userMessage(e));
     loadtjb();
   }
 }
@@ -529,7 +530,7 @@ void Frmjdgl::tzjd() {
   try {
     refreshQuantities(adjustQuantities(file_, period_, ids, *dialog.coefficient(), Option2[0]->isChecked()));
   } catch (const store::StoreError& e) {
-    fail(e.message());
+    fail(store::userMessage(e));
   }
 }
 
@@ -557,8 +558,7 @@ void Frmjdgl::jsgq(int mode) {
     QApplication::restoreOverrideCursor();
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
-    const auto* storeError = dynamic_cast<const store::StoreError*>(&e);
-    fail(QStringLiteral("工期计算失败：") + (storeError ? storeError->message() : QString::fromUtf8(e.what())));
+    fail(QStringLiteral("工期计算失败：") + store::userMessage(e));
     return;
   }
   if (mode == 0) {

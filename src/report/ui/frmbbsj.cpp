@@ -11,6 +11,7 @@
 #include "report/ui/querydialog.h"
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -317,7 +318,7 @@ bool Frmbbsj::savebb() {
       return false;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("报表设计未能保存：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("报表设计未能保存：") + store::userMessage(e));
     return false;
   }
   design_.setSaved();

@@ -3,6 +3,7 @@
 #include "report/pageframe.h"
 #include "report/ymsettings.h"
 #include "base/ui/dialogbuttons.h"
+#include "store/fileerrors.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -131,7 +132,7 @@ void Frmsetym::accept() {
   try {
     storeYmset(doc_.gcdb, doc_.ymset);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("页眉页脚设置未能保存：") + e.message());
+    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("页眉页脚设置未能保存：") + store::userMessage(e));
     return;
   }
   QDialog::accept();

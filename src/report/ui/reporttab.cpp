@@ -20,6 +20,7 @@
 #include "base/compute.h"
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,10 +63,7 @@ int levelOf(const QTreeWidgetItem* item) {
 }
 
 // The text of a failure while a report was generated or written.
-QString failureText(const std::exception& e) {
-  if (const auto* storeError = dynamic_cast<const store::StoreError*>(&e)) return storeError->message();
-  return QString::fromUtf8(e.what());
-}
+QString failureText(const std::exception& e) { return store::userMessage(e); }
 
 // The wait cursor while reports are generated, restored however the generation ends.
 class WaitCursor {
@@ -340,7 +338,7 @@ void ReportTab::loadview(int mode, const QString& name) {
     result = session_.load(name);
   } catch (const store::StoreError& e) {
     result.status = ReportSession::LoadStatus::Unreadable;
-    result.error = e.message();
+    result.error = store::userMessage(e);
   }
   bool told = false;
   switch (result.status) {
@@ -387,7 +385,7 @@ void ReportTab::openFrmnew(Frmnew::Mode mode) {
     try {
       row = reportRow(doc().gcdb, rowidOf(tree_->currentItem()));
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, caption(), e.message());
+      QMessageBox::warning(this, caption(), store::userMessage(e));
       return;
     }
     if (!row) return;
@@ -442,7 +440,7 @@ bool ReportTab::acceptFrmnew() {
     setIcon(item);
     return true;
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(dialog, caption(), e.message());
+    QMessageBox::warning(dialog, caption(), store::userMessage(e));
     return false;
   }
 }
@@ -460,7 +458,7 @@ void ReportTab::deleteSelected() {
     }
     deleteReport(db, row->rowid);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), e.message());
+    QMessageBox::warning(this, caption(), store::userMessage(e));
     return;
   }
   delete selected;
@@ -499,7 +497,7 @@ Frmbbsj* ReportTab::openDesigner() {
       return nullptr;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), e.message());
+    QMessageBox::warning(this, caption(), store::userMessage(e));
     return nullptr;
   }
   if (showsRichPage(tpl.grid.querySql)) {
@@ -570,7 +568,7 @@ void ReportTab::saveScheme() {
   try {
     saveReportScheme(doc().gcdb, path);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("报表方案未能保存：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("报表方案未能保存：") + store::userMessage(e));
   }
 }
 

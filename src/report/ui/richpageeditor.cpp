@@ -4,6 +4,7 @@
 #include "report/richpage.h"
 #include "report/rtfreader.h"
 #include "report/rtfwriter.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -150,7 +151,7 @@ void RichPageEditor::loadrtf(int mode) {
   try {
     row = richPageRow(doc_.gcdb, page_);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), e.message());
+    QMessageBox::warning(this, caption(), store::userMessage(e));
     return;
   }
   if (!row.found) return;
@@ -168,7 +169,7 @@ bool RichPageEditor::savePage() {
   try {
     if (!storeRichPage(doc_.gcdb, page_, RBox1->toHtml())) return false;
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("未能保存：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("未能保存：") + store::userMessage(e));
     return false;
   }
   RBox1->document()->setModified(false);

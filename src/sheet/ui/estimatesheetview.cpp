@@ -6,6 +6,7 @@
 #include "shell/appstate.h"
 #include "grid/ui/gridview.h"
 #include "grid/ui/rowpictures.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -97,7 +98,7 @@ qint64 EstimateSheetView::rexmb(int mode) {
 }
 
 void EstimateSheetView::readFailed(const store::StoreError& e) {
-  QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("读取分项数据失败：") + e.message());
+  QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("读取分项数据失败：") + store::userMessage(e));
 }
 
 int EstimateSheetView::finishInsert(const InsertResult& result) {
@@ -120,7 +121,7 @@ int EstimateSheetView::insrow(int code) {
 }
 
 void EstimateSheetView::insertFailed(const store::StoreError& e) {
-  QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + e.message());
+  QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + store::userMessage(e));
 }
 
 int EstimateSheetView::insertMainMaterial() {

@@ -16,6 +16,7 @@
 #include "sheet/ui/lowerpane.h"
 #include "shell/appstate.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -101,7 +102,7 @@ bool FeeProgramEditing::storeCell(int row, int col, const QString& oldText) {
   try {
     calc::storeFeeProgramCell(doc.gcdb, fy(), lineOf(row), col, grid().text(row, col));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("保存取费程序失败：") + e.message());
+    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("保存取费程序失败：") + store::userMessage(e));
     grid().setText(row, col, oldText);
     return false;
   }
@@ -136,7 +137,7 @@ void FeeProgramEditing::keyDown(int key) {
     }
     calc::storeClassRates(doc.gcdb, file, line, answer);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(owner, title(), QStringLiteral("保存取费程序失败：") + e.message());
+    QMessageBox::warning(owner, title(), QStringLiteral("保存取费程序失败：") + store::userMessage(e));
   }
 }
 
@@ -183,7 +184,7 @@ bool FeeProgramEditing::applySheet(const GridModel& sheet) {
   try {
     calc::applyFeeProgramSheet(doc, fy(), sheet);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("子目取费文件不能使用：") + e.message());
+    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("子目取费文件不能使用：") + store::userMessage(e));
     return false;
   }
   changed(calc::kFeeProgramHeaderRows, 1);
@@ -211,7 +212,7 @@ void FeeProgramEditing::insertLine() {
   try {
     insertFeeProgramLine(doc.gcdb, fy(), line, append);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("插入行失败：") + e.message());
+    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("插入行失败：") + store::userMessage(e));
     return;
   }
   // The lines below moved up one number, and with them their results: the unit is recalculated.
@@ -239,7 +240,7 @@ void FeeProgramEditing::pasteLine(const QStringList& cells, const QString& class
   try {
     pasted = pasteFeeProgramLine(doc.gcdb, fy(), line, cells, classRates);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("粘贴取费程序行失败：") + e.message());
+    QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("粘贴取费程序行失败：") + store::userMessage(e));
     return;
   }
   changed(calc::kFeeProgramHeaderRows + pasted - 1, calc::kFpCode);

@@ -2,6 +2,7 @@
 
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QEvent>
@@ -125,7 +126,7 @@ Forgs::Forgs(QWidget* parent) : QDialog(parent) {
 Forgs::~Forgs() = default;
 
 void Forgs::failed(const std::exception& e) {
-  QMessageBox::warning(this, title(), QString::fromUtf8(e.what()));
+  QMessageBox::warning(this, title(), store::userMessage(e));
 }
 
 void Forgs::DBOpen(const QString& path) {

@@ -1,4 +1,5 @@
 #include "sheet/ui/frmsetl.h"
+#include "store/fileerrors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +43,7 @@ Frmsetl::Frmsetl(const store::Database& db, int bgid, const QStringList& caption
       item->setCheckState(c.hidden ? Qt::Checked : Qt::Unchecked);
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(parent, windowTitle(), e.message());
+    QMessageBox::warning(parent, windowTitle(), store::userMessage(e));
   }
   if (List1->count() > 0) List1->setCurrentRow(0);
 }
@@ -53,7 +54,7 @@ void Frmsetl::save() {
   try {
     storeHiddenColumns(db_, bgid_, hidden);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, windowTitle(), e.message());
+    QMessageBox::warning(this, windowTitle(), store::userMessage(e));
     return;
   }
   if (applied) applied(hidden);

@@ -5,6 +5,7 @@
 #include "base/wincolor.h"
 #include "document/projectfile.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -337,7 +338,7 @@ bool Frmycl::save() {
   try {
     follow = applySettings(doc, change);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title, QStringLiteral("保存设置失败：") + e.message());
+    QMessageBox::warning(this, title, QStringLiteral("保存设置失败：") + store::userMessage(e));
     return false;
   }
   if (change.switches && switchesApplied) switchesApplied();
@@ -346,7 +347,7 @@ bool Frmycl::save() {
     try {
       regenerateWorkContent(doc);
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, title, QStringLiteral("保存设置失败：") + e.message());
+      QMessageBox::warning(this, title, QStringLiteral("保存设置失败：") + store::userMessage(e));
     }
     if (regenerated) regenerated();
   }

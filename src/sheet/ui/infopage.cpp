@@ -4,6 +4,7 @@
 #include "grid/ui/gridview.h"
 #include "shell/appstate.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -57,7 +58,7 @@ void InfoPage::loadgcxx(const QString& group, const QString& page) {
       if (!group.isEmpty()) lines_ = sheet::loadgcxx(d.gcdb, group, d.dqsy);
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), QStringLiteral("读取工程信息失败：") + e.message());
+    QMessageBox::warning(this, title(), QStringLiteral("读取工程信息失败：") + store::userMessage(e));
   }
   GridModel::Batch batch(grid_);
   grid_.setRows(1 + int(lines_.size()));
@@ -92,7 +93,7 @@ void InfoPage::cellEdited(int row, int col, const QString& oldText) {
     line.nr = value;
     if (change.rowsMeasured > 0 && rowsChanged) rowsChanged();
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, title(), QStringLiteral("保存工程信息失败：") + e.message());
+    QMessageBox::warning(this, title(), QStringLiteral("保存工程信息失败：") + store::userMessage(e));
     grid_.setText(row, col, oldText);
   }
 }

@@ -11,6 +11,7 @@
 #include "sheet/undo.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,7 @@ QAction* makeTool(QToolBar* bar, const char* name, const QString& caption, const
 }
 
 void warnStore(QWidget* owner, const store::StoreError& e) {
-  QMessageBox::warning(owner, QApplication::applicationDisplayName(), QStringLiteral("读取定额库失败：") + e.message());
+  QMessageBox::warning(owner, QApplication::applicationDisplayName(), QStringLiteral("读取定额库失败：") + store::userMessage(e));
 }
 
 }  // namespace
@@ -455,7 +456,7 @@ void LibraryPane::insertStandardItems() {
   try {
     result = sheet::insertStandardItems(doc(), sheet, sheet.rowId(sheet.grid().row()), nodes);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + e.message());
+    QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + store::userMessage(e));
     return;
   }
   filling_ = true;

@@ -10,6 +10,7 @@
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -396,7 +397,7 @@ void LowerPane::markPriceInput() {
 }
 
 void LowerPane::readFailed(const store::StoreError& e) {
-  QMessageBox::warning(strip_, QApplication::applicationDisplayName(), QStringLiteral("读取数据失败：") + e.message());
+  QMessageBox::warning(strip_, QApplication::applicationDisplayName(), QStringLiteral("读取数据失败：") + store::userMessage(e));
 }
 
 // A click or Tab into a grid of the pane makes it the active grid even when its current cell stays.

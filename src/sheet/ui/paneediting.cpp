@@ -26,6 +26,7 @@
 #include "base/wincolor.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ bool ask(QWidget* owner, const QString& question) {
 }
 
 void failed(QWidget* owner, const std::exception& e) {
-  QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
+  QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
 }
 
 }  // namespace
@@ -159,7 +160,7 @@ void PaneEditing::cellChanged(int index, int row, int col) {
       default: break;
     }
   } catch (const std::exception& e) {
-    QMessageBox::warning(owner(index), title(), QStringLiteral("读取数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(owner(index), title(), QStringLiteral("读取数据失败：") + store::userMessage(e));
   }
   g.setComboList(offer.comboList);
   g.setColEditable(col, offer.editable);
@@ -283,7 +284,7 @@ void PaneEditing::runProjectFee() {
       return;
     }
   } catch (const std::exception& e) {
-    QMessageBox::warning(parent, title(), QStringLiteral("工程费调整失败，原有的调整保持不变：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(parent, title(), QStringLiteral("工程费调整失败，原有的调整保持不变：") + store::userMessage(e));
     return;
   }
   for (const int bg : {1, 10}) {
@@ -595,7 +596,7 @@ void PaneEditing::runReview() {
   try {
     reviewed_ = review(view->doc(), settings);
   } catch (const std::exception& e) {
-    QMessageBox::warning(owner(kReview), title(), QStringLiteral("读取数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(owner(kReview), title(), QStringLiteral("读取数据失败：") + store::userMessage(e));
     reviewed_.clear();
   }
   fillReviewGrid(*pane_.grid(kReview), reviewed_);

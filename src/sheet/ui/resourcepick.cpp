@@ -14,6 +14,7 @@
 #include "shell/appstate.h"
 #include "base/ui/mainwindowaccess.h"
 #include "grid/ui/gridview.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ bool addResource(SheetEditing& editing, int mode, const library::PickedMaterial&
       recalc.fromRow(rowId, 4);
     });
   } catch (const std::exception& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(view, title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
     return false;
   }
   if (!added.changed) {

@@ -20,6 +20,7 @@
 #include "grid/ui/gridview.h"
 #include "base/ui/mainwindowaccess.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,7 @@ void setTools(std::initializer_list<const char*> names, bool enabled) {
 QString title() { return QApplication::applicationDisplayName(); }
 
 void storeFailed(QWidget* owner, const std::exception& e) {
-  QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
+  QMessageBox::warning(owner, title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
 }
 
 }  // namespace
@@ -154,7 +155,7 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
     view->view()->setToolTip(offer.toolTip);
     if (offer.subItemTools) setTools({"miEhs", "miEdezh", "miEqx"}, *offer.subItemTools);
   } catch (const std::exception& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + store::userMessage(e));
   }
   if (row != oldRow) refreshPane();
 }
@@ -299,7 +300,7 @@ void SheetEditing::deleteSheetRows(EstimateSheetView* view) {
     const DeleteResult result = deleteRows(view->doc(), s, scope, recalc);
     if (isCurrentDocument()) AppState::instance().dqid = result.currentId;
   } catch (const std::exception& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("删除数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(view, title(), QStringLiteral("删除数据失败：") + store::userMessage(e));
     view->rexmb(0);
   }
   refreshPane();
@@ -322,7 +323,7 @@ void SheetEditing::dropRow(EstimateSheetView* view, int from, int target) {
     if (moved.oldParent != 0) recalc.fromRow(moved.oldParent, 5);
     recalc.fromRow(moved.id, 4);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("移动失败：") + e.message());
+    QMessageBox::warning(view, title(), QStringLiteral("移动失败：") + store::userMessage(e));
     view->rexmb(0);
   }
   refreshPane();
@@ -348,7 +349,7 @@ void SheetEditing::deleteFeeLine() {
     }
     calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(owner, title(), QStringLiteral("删除数据失败：") + e.message());
+    QMessageBox::warning(owner, title(), QStringLiteral("删除数据失败：") + store::userMessage(e));
     return;
   }
   pane_->seletab(view->sheet());
@@ -369,7 +370,7 @@ void SheetEditing::insertCharacteristicLine() {
     }
     insertCharacteristic(db, id);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(pane_->view(kCharacteristicsGrid), title(), QStringLiteral("保存数据失败：") + e.message());
+    QMessageBox::warning(pane_->view(kCharacteristicsGrid), title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
     return;
   }
   pane_->seletab(s);
@@ -387,7 +388,7 @@ void SheetEditing::deleteCharacteristicLine() {
   try {
     deleteCharacteristic(view->doc().gcdb, stid.toLongLong());
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(pane_->view(3), title(), QStringLiteral("删除数据失败：") + e.message());
+    QMessageBox::warning(pane_->view(3), title(), QStringLiteral("删除数据失败：") + store::userMessage(e));
     return;
   }
   pane_->seletab(view->sheet());

@@ -13,6 +13,7 @@
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/librarypane.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -56,7 +57,7 @@ void TypingController::currentRowLeft() {
     SheetRecalc recalc(view_.doc(), sheet, MainWindowAccess::showTotal);
     dropOpenedRow(view_.doc(), sheet, id, recalc);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("删除空行失败：") + e.message());
+    QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("删除空行失败：") + store::userMessage(e));
   }
 }
 
@@ -72,7 +73,7 @@ void TypingController::quantityEntry(int row, int col, const QString& text) {
   try {
     jsgclzm(view_.doc(), view_.sheet(), row, text, col, recalc);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("保存工程量失败：") + e.message());
+    QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("保存工程量失败：") + store::userMessage(e));
   }
 }
 
@@ -118,7 +119,7 @@ void TypingController::enterInCode(int row) {
       mark = !replace && !isCombinedCode(code);
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("填写子目失败：") + e.message());
+    QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("填写子目失败：") + store::userMessage(e));
   }
   model.setCurrent(row, kQuantityCol);
   grid->showCell(row, kQuantityCol);

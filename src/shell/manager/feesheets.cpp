@@ -6,6 +6,7 @@
 #include "grid/gridfile.h"
 #include "grid/gridmodel.h"
 #include "shell/manager/contentsteps.h"
+#include "store/fileerrors.h"
 
 #include <QFileInfo>
 
@@ -31,7 +32,7 @@ void writeFeeProgram(const store::Database& db, const QString& sheet, int fy) {
   try {
     calc::writeFeeProgramGrid(db, QString::number(fy), grid);
   } catch (const store::StoreError& e) {
-    throw store::StoreError(QStringLiteral("费用文件[%1]: %2").arg(QFileInfo(sheet).fileName(), e.message()));
+    throw store::StoreError(QStringLiteral("费用文件[%1]: %2").arg(QFileInfo(sheet).fileName(), store::userMessage(e)), e.code());
   }
 }
 
@@ -41,7 +42,7 @@ void writeMeasureFees(const store::Database& db, const QString& sheet, int unit)
   try {
     calc::writeFeeTable(db, 1, unit, grid);
   } catch (const store::StoreError& e) {
-    throw store::StoreError(QStringLiteral("费用文件[%1]: %2").arg(QFileInfo(sheet).fileName(), e.message()));
+    throw store::StoreError(QStringLiteral("费用文件[%1]: %2").arg(QFileInfo(sheet).fileName(), store::userMessage(e)), e.code());
   }
 }
 

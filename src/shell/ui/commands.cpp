@@ -43,6 +43,7 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmxd.h"
 #include "shell/ui/updater.h"
+#include "store/fileerrors.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -253,7 +254,7 @@ void registerCommands(MDIForm1& w) {
       try {
         recalc.fromRow(view->sheet().rowId(view->sheet().grid().row()), 1);
       } catch (const std::exception& e) {
-        QMessageBox::warning(&w, QStringLiteral("造价计算"), QString::fromUtf8(e.what()));
+        QMessageBox::warning(&w, QStringLiteral("造价计算"), store::userMessage(e));
       }
     };
     dialog.coloursChanged = [sheets] {
@@ -348,7 +349,7 @@ void registerCommands(MDIForm1& w) {
     try {
       exchange::writeBidCopy(doc.gcdb, doc.gcfile, target, bidCopy->options());
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(&w, bidCopy->windowTitle(), e.message());
+      QMessageBox::warning(&w, bidCopy->windowTitle(), store::userMessage(e));
       return;
     }
     QMessageBox::information(&w, bidCopy->windowTitle(), QStringLiteral("已生成投标文件[%1]!").arg(name));

@@ -33,6 +33,7 @@
 #include "shell/appstate.h"
 #include "shell/ui/activesheet.h"
 #include "shell/ui/fortb.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -173,7 +174,7 @@ void mainMaterialSplitCommand(MDIForm1& w) {
     tx.commit();
   } catch (const std::exception& e) {
     view->rexmb(0);
-    QMessageBox::warning(view, title(), QStringLiteral("保存数据失败：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(view, title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
     return;
   }
   if (made.empty()) {

@@ -23,6 +23,7 @@
 #include "shell/ui/activesheet.h"
 #include "shell/ui/fortb.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -75,7 +76,7 @@ void copyCommand(MDIForm1& w, bool cut) {
   try {
     clip = sheet::copyRows(view->doc(), view->sheet(), cut);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + e.message());
+    QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + store::userMessage(e));
     return;
   }
   if (clip.empty()) return;
@@ -110,7 +111,7 @@ void pasteCommand(MDIForm1& w) {
   try {
     result = sheet::drzm(target, view->sheet(), clip, cutSource);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("粘贴失败：") + e.message());
+    QMessageBox::warning(view, title(), QStringLiteral("粘贴失败：") + store::userMessage(e));
     return;
   }
   if (!result.message.isEmpty()) {
@@ -125,7 +126,7 @@ void pasteCommand(MDIForm1& w) {
   try {
     sheet::recalculatePasted(target, recalc, result.newIds);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("计算失败：") + e.message());
+    QMessageBox::warning(view, title(), QStringLiteral("计算失败：") + store::userMessage(e));
   }
   AppState::instance().dqid = result.newIds.back();
 
@@ -140,7 +141,7 @@ void pasteCommand(MDIForm1& w) {
         sheet::removeCutRows(*cutSource, sourceView->sheet(), clip, sourceRecalc);
         cutRows = clip;
       } catch (const store::StoreError& e) {
-        QMessageBox::warning(view, title(), QStringLiteral("剪切的原行未能删除：") + e.message());
+        QMessageBox::warning(view, title(), QStringLiteral("剪切的原行未能删除：") + store::userMessage(e));
       }
     }
   } else if (result.sourceGone) {
@@ -228,7 +229,7 @@ void moveCommand(MDIForm1& w, bool up) {
   try {
     if (!sheet::moverow(view->doc(), view->sheet(), up)) return;
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("移动失败：") + e.message());
+    QMessageBox::warning(view, title(), QStringLiteral("移动失败：") + store::userMessage(e));
     view->rexmb(0);
     return;
   }
@@ -256,7 +257,7 @@ void mergeCommand(MDIForm1& w) {
     sheet::recalculatePasted(doc, recalc, merged.kept);
   } catch (const store::StoreError& e) {
     progress(0, 0);
-    QMessageBox::warning(view, title(), QStringLiteral("合并失败：") + e.message());
+    QMessageBox::warning(view, title(), QStringLiteral("合并失败：") + store::userMessage(e));
     view->rexmb(0);
   }
   const GridModel& grid = view->sheet().grid();

@@ -42,6 +42,7 @@
 #include "shell/slottable.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -376,7 +377,7 @@ void Fortb::showReportPage() {
     try {
       sheet::resetid(AppState::instance().slot(slot()), mstj1_->sheet());
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, caption(), QStringLiteral("整理分项编号失败：") + e.message());
+      QMessageBox::warning(this, caption(), QStringLiteral("整理分项编号失败：") + store::userMessage(e));
     }
   }
   if (reportTab_) reportTab_->showSelected();
@@ -450,7 +451,7 @@ bool Fortb::bringUpToDate(bool withSummary, bool everyUnit) {
                        : calc::bringUpToDate(doc, doc.dqsy, withSummary, figureHooks());
   } catch (const store::StoreError& e) {
     if (mstj1_ && mstj1_->progress) mstj1_->progress(0, 0);
-    QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + store::userMessage(e));
     return false;
   }
   if (!result.computed) return true;
@@ -607,7 +608,7 @@ void Fortb::regl() {
   try {
     showTree(document::regl(AppState::instance().slot(slot())));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("工程目录不能读取：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("工程目录不能读取：") + store::userMessage(e));
   }
 }
 
@@ -647,14 +648,14 @@ void Fortb::opendb() {
       if (const auto ids = estimateRowIds()) document::storeRowOrder(doc.gcdb, *ids);
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("打开合同段失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("打开合同段失败：") + store::userMessage(e));
     return;
   }
   std::optional<document::DocumentSetup> setup;
   try {
     setup = document::opendb(app, slot(), id);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("打开合同段失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("打开合同段失败：") + store::userMessage(e));
   }
   if (!setup) return;
   if (!setup->libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), setup->libraryMessage);
@@ -691,7 +692,7 @@ void Fortb::deleteSelectedUnit() {
   try {
     deleted = document::deleteUnit(doc.gcdb, nodeId(item));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("删除合同段失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("删除合同段失败：") + store::userMessage(e));
     return;
   }
   if (deleted == document::UnitDeletion::HasChildren) {
@@ -721,7 +722,7 @@ void Fortb::copySelectedUnit() {
   try {
     copy = document::copyUnit(doc.gcdb, nodeId(item), document::copiedUnitName(item->text(0)));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("复制合同段失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("复制合同段失败：") + store::userMessage(e));
     return;
   }
   if (!copy) {
@@ -759,7 +760,7 @@ void Fortb::storeBasis() {
     report::storeSetting(doc.gcdb, QStringLiteral("编制依据"), Text4->text());
     doc.bzyj = Text4->text();
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("编制依据未能保存：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("编制依据未能保存：") + store::userMessage(e));
   }
 }
 

@@ -33,6 +33,7 @@
 #include "shell/ui/feesheetbrowser.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QBoxLayout>
@@ -180,7 +181,7 @@ void Fortb::buildFileBoxes() {
     try {
       if (!calc::setAmountFormat(doc, Combo1_3->currentText())) Combo1_3->setCurrentText(doc.xsfmt);
     } catch (const store::StoreError& e) {
-      QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + e.message());
+      QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + store::userMessage(e));
     }
   });
   connect(Combo1_5, &QComboBox::activated, this, &Fortb::coefficientChosen);
@@ -281,7 +282,7 @@ void Fortb::imageComboChosen(int index) {
     }
     calc::rememberChoice(doc, index, text);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), e.message());
+    QMessageBox::warning(main_, caption(), store::userMessage(e));
   }
 }
 
@@ -300,7 +301,7 @@ void Fortb::coefficientChosen() {
       return;
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + store::userMessage(e));
     return;
   }
   bringUpToDate();
@@ -359,7 +360,7 @@ void Fortb::drscjg(const QString& path) {
     if (!plan.invalid.isEmpty()) message += QStringLiteral("\n以下编号的价格不是数字，未采用：") + plan.invalid.join(QStringLiteral("、"));
     QMessageBox::information(main_, caption(), message);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("应用价格文件失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("应用价格文件失败：") + store::userMessage(e));
   }
 }
 
@@ -401,7 +402,7 @@ void Fortb::drgcjg(const QString& path) {
     if (!taken.prices.empty()) recalculateUnit(1);
     QMessageBox::information(main_, caption(), calc::projectPricesMessage(int(taken.prices.size())));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("引用工程价格失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("引用工程价格失败：") + store::userMessage(e));
   }
 }
 
@@ -526,7 +527,7 @@ void Fortb::openmbfile(const QString& path) {
     // the project as it was.
     calc::applyTemplate(doc, path, [this, &doc](const store::Database&) { calc::bringEveryUnitUpToDate(doc, false, figureHooks()); });
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), e.message());
+    QMessageBox::warning(main_, caption(), store::userMessage(e));
     return;
   }
   afterFeeSide();

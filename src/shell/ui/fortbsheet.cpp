@@ -14,6 +14,7 @@
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "shell/ui/mdiform1.h"
+#include "store/fileerrors.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -43,7 +44,7 @@ void Fortb::convertToQuotaPricing() {
     }
     sheet::convertToQuotaPricing(doc, *path, sheet::conversionBackupPath(doc.gcfile.isEmpty() ? doc.workfile : doc.gcfile));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("转换失败，工程未作改动：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("转换失败，工程未作改动：") + store::userMessage(e));
     return;
   }
   sheet::undoLists().forget(slot());
@@ -77,7 +78,7 @@ void Fortb::generateChapterRows() {
     }
     result = sheet::generateChapterRows(doc, sheet, insertRows);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("产生章节行失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("产生章节行失败：") + store::userMessage(e));
     return;
   }
   settjb();
@@ -94,7 +95,7 @@ void Fortb::removeChapterRows() {
   try {
     removed = sheet::removeChapterRows(doc, sheet);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("删除章节行失败：") + e.message());
+    QMessageBox::warning(main_, caption(), QStringLiteral("删除章节行失败：") + store::userMessage(e));
     return;
   }
   settjb();

@@ -1,4 +1,5 @@
 #include "shell/ui/frmmm.h"
+#include "store/fileerrors.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ void Frmmm::okPressed() {
     }
   } catch (const std::exception& e) {
     // A check that cannot be made (the file cannot be read) is reported; the prompt stays.
-    message = QString::fromUtf8(e.what());
+    message = store::userMessage(e);
   }
   QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), message);
   Text1->setFocus();

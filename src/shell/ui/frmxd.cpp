@@ -5,6 +5,7 @@
 #include "shell/appstate.h"
 #include "base/compute.h"
 #include "base/programfolder.h"
+#include "store/fileerrors.h"
 #include "store/temporaryfiles.h"
 #include "shell/manager/projectfolder.h"
 #include "shell/manager/recentlist.h"
@@ -118,7 +119,7 @@ void Frmxd::load(bool commandLineGiven) {
       for (const store::Row& row : state.setdb.query(QStringLiteral("SELECT mc FROM demc ORDER BY rowid"))) categories << row[0].toString();
     }
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), QStringLiteral("设置数据库 glzj.sys 不能打开：") + e.message());
+    QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), QStringLiteral("设置数据库 glzj.sys 不能打开：") + store::userMessage(e));
   }
   jjlb_ = settings.jjlb;
   saveCounter_ = settings.saveCounter;
@@ -162,7 +163,7 @@ void Frmxd::writeSettings() {
   try {
     manager::writeSettings(state.setdb, s);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), QStringLiteral("设置不能保存：") + e.message());
+    QMessageBox::warning(main_, QGuiApplication::applicationDisplayName(), QStringLiteral("设置不能保存：") + store::userMessage(e));
   }
 }
 

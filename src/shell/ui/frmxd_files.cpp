@@ -11,6 +11,7 @@
 #include "shell/ui/frmnewgc.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"
+#include "store/fileerrors.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -155,7 +156,7 @@ void Frmxd::loadfilelist() {
   try {
     entries = manager::loadRecent(app().setdb);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("最新工程列表不能读取：") + e.message());
+    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("最新工程列表不能读取：") + store::userMessage(e));
     return;
   }
   if (entries.isEmpty()) return;

@@ -11,6 +11,7 @@
 #include "shell/manager/wizardlists.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
+#include "store/fileerrors.h"
 
 #include <QPushButton>
 #include <QComboBox>
@@ -149,7 +150,7 @@ void Frmxd::loadmb() {
     templates = manager::templateChoices(state.setdb, category, jjlb_, library);
     tables = manager::itemTableChoices(state.xtdb, category, jjlb_, library);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("计价模板不能读取：") + e.message());
+    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), QStringLiteral("计价模板不能读取：") + store::userMessage(e));
   }
   if (SSTab1->currentIndex() == 0) Cmdsd0->setEnabled(!templates.items.isEmpty());
   if (!templates.items.isEmpty()) {

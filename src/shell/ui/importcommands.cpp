@@ -22,6 +22,7 @@
 #include "sheet/ui/estimatesheetview.h"
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
+#include "store/fileerrors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,7 +83,7 @@ void addLines(MDIForm1& w, Fortb& window, const std::vector<exchange::TakeoffLin
   try {
     result = exchange::addSubItems(doc, lines, relatedStep(w, doc, merge));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(&w, title(), QStringLiteral("导入失败，工程未作改动：") + e.message());
+    QMessageBox::warning(&w, title(), QStringLiteral("导入失败，工程未作改动：") + store::userMessage(e));
     return;
   }
   if (!result.message.isEmpty()) {
@@ -212,7 +213,7 @@ void zhwj(MDIForm1& w, const QString& path, int kind) {
     result = exchange::importTakeoff(doc, path, kind, relatedStep(w, doc, false));
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
-    QMessageBox::warning(&w, title(), QStringLiteral("导入失败，工程未作改动：") + QString::fromUtf8(e.what()));
+    QMessageBox::warning(&w, title(), QStringLiteral("导入失败，工程未作改动：") + store::userMessage(e));
     return;
   }
   afterTakeoff(*window, true);

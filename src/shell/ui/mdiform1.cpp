@@ -24,6 +24,7 @@
 #include "shell/ui/openproject.h"
 #include "shell/ui/projectmanager.h"
 #include "calc/engine.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 #include "store/database.h"
 
@@ -84,7 +85,7 @@ MDIForm1::MDIForm1(const Branding& branding, Forgy* splash)
     Keys::current();
   } catch (const std::exception& e) {
     QMessageBox::critical(this, caption(), QStringLiteral("缺少数据库密钥设置（keys.ini），不能打开任何数据文件。\n") +
-                                               QString::fromStdString(e.what()));
+                                               store::userMessage(e));
   }
   makeProgramFolders();
   // Temporary files of runs that were ended in the middle of a save, a copy or an opening.
@@ -127,7 +128,7 @@ MDIForm1::MDIForm1(const Branding& branding, Forgy* splash)
   try {
     openStandards(state);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("标准数据库 st.stk 不能打开：") + e.message());
+    QMessageBox::warning(this, caption(), QStringLiteral("标准数据库 st.stk 不能打开：") + store::userMessage(e));
   }
 
   Timer1 = new QTimer(this);
@@ -321,7 +322,7 @@ void MDIForm1::dispatch(const QString& toolName) {
           handler();
         } catch (const std::exception& e) {
           const QAction* a = tool(toolName);
-          QMessageBox::warning(this, a ? a->text().remove(QLatin1Char('&')) : toolName, QString::fromUtf8(e.what()));
+          QMessageBox::warning(this, a ? a->text().remove(QLatin1Char('&')) : toolName, store::userMessage(e));
         }
       }
       return;

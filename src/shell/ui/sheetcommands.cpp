@@ -21,6 +21,7 @@
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QApplication>
@@ -134,7 +135,7 @@ void supplementaryCommand(MDIForm1& w) {
     }
     sheet::saveSupplementaryQuota(doc, s.rowId(row), number);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(&w, title(), QStringLiteral("补充失败，定额库未作改动：") + e.message());
+    QMessageBox::warning(&w, title(), QStringLiteral("补充失败，定额库未作改动：") + store::userMessage(e));
   }
 }
 
@@ -207,7 +208,7 @@ bool insertSymbol(MDIForm1& w, const QString& symbol) {
   try {
     Compute::savecell(doc, s, row, s.rowId(row), col, old + symbol);
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(&w, title(), e.message());
+    QMessageBox::warning(&w, title(), store::userMessage(e));
     return false;
   }
   model.setText(row, col, old + symbol);

@@ -9,6 +9,8 @@
 #include "library/ui/frmjjg.h"
 #include "library/ui/frmnewjg.h"
 #include "library/ui/frmzdj.h"
+#include "library/priceimport.h"
+#include "library/priceweighting.h"
 #include "library/pricefiles.h"
 
 #include "../../sheet/ui/sheetwindow.h"
@@ -22,6 +24,8 @@
 #include "support/sampleproject.h"
 
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <xlsxwriter.h>
 
 using namespace ostrel;
 using namespace ostrel::library;
@@ -42,10 +48,28 @@ class PriceFileWindowsTest : public QObject, test::SheetWindow {
   void initTestCase() { start(QSize(1280, 900)); }
   void cleanupTestCase() { stop(); }
   void wizardMakesAFileWhosePricesAreEditedAndExported();
+  void anExcelSheetsColumnsAreShownBeforeAnythingIsWritten();
   void aTemplateChosenWithALibraryIsCopied();
   void aWeightedFileIsAppliedToTheProjectAndCementIsLookedUp();
+  void weightingFromThePriceFileWindowAsksBeforeTheProjectChanges();
 
  private:
+  // The market price of a code in the price-file window's material grid.
+  QString shownPrice(Frmjgwj* prices, const char* code) {
+    GridModel& grid = prices->materials();
+    const int row = grid.findRow(QString::fromUtf8(code), 1, Frmjgwj::kCode);
+    return row > 0 ? grid.text(row, Frmjgwj::kMarketPrice) : QString();
+  }
+  // Chooses the weighting 2016年4季度信息价 + 2017年1季度信息价 in the open dialog and clicks OK.
+  static void weightTheTwoQuarters(Frmjjg* dialog) {
+    for (const char* name : {"2016年4季度信息价", "2017年1季度信息价"}) {
+      const auto items = dialog->List1->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+      QVERIFY(!items.isEmpty());
+      QTest::mouseClick(dialog->List1->viewport(), Qt::LeftButton, Qt::NoModifier, dialog->List1->visualItemRect(items.first()).center());
+    }
+    QVERIFY(dialog->Text1->text().startsWith(QStringLiteral("jgk1+jgk")));
+    QTest::mouseClick(dialog->ok, Qt::LeftButton);
+  }
   QString priceFile(const QString& name) const { return home->file(QStringLiteral("价格文件/") + name + QStringLiteral(".qzjg")); }
   double filePrice(const QString& path, const QString& code) const {
     return val(store::Database::open(path, Keys::current().price, store::OpenMode::ReadOnly).scalar(QStringLiteral("SELECT scdj FROM jgk WHERE cjid = ?"), {code}));
@@ -101,6 +125,81 @@ void PriceFileWindowsTest::wizardMakesAFileWhosePricesAreEditedAndExported() {
   const auto equalCodes = store::Database::open(exported, Keys::current().price, store::OpenMode::ReadOnly)
                               .scalar(QStringLiteral("SELECT count(*) FROM jgk WHERE cjid = '996'"));
   QCOMPARE(equalCodes.toInt(), 0);  // 996 其他材料费 keeps its quota price: not exported
+}
+
+// A 信息价 sheet numbering its rows in 序号: the dialog offers the 材料编号 column as the code and
+// 市场价 as the price before anything is written; cancelled, nothing changes. The user then takes
+// the 信息价 column instead: cement gets that price, 人工 (code 1, the running number of the cement
+// row) keeps its own, and the code the library lacks is reported.
+void PriceFileWindowsTest::anExcelSheetsColumnsAreShownBeforeAnythingIsWritten() {
+  auto* prices = main->findChild<Frmjgwj*>();
+  QVERIFY(prices);
+  const QString path = prices->path();
+  const QString workbook = home->file(QStringLiteral("信息价.xlsx"));
+  {
+    lxw_workbook* book = workbook_new(QFile::encodeName(workbook).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    const char* header[] = {"序号", "材料编号", "材料名称", "单位", "信息价", "市场价"};
+    for (int c = 0; c < 6; ++c) worksheet_write_string(sheet, 0, lxw_col_t(c), header[c], nullptr);
+    const char* codes[] = {"832", "X999"};
+    const double listed[] = {400, 7}, market[] = {410, 8};
+    for (int r = 0; r < 2; ++r) {
+      worksheet_write_number(sheet, lxw_row_t(r + 1), 0, r + 1, nullptr);
+      worksheet_write_string(sheet, lxw_row_t(r + 1), 1, codes[r], nullptr);
+      worksheet_write_string(sheet, lxw_row_t(r + 1), 2, r == 0 ? "32.5级水泥" : "外购材料", nullptr);
+      worksheet_write_string(sheet, lxw_row_t(r + 1), 3, "t", nullptr);
+      worksheet_write_number(sheet, lxw_row_t(r + 1), 4, listed[r], nullptr);
+      worksheet_write_number(sheet, lxw_row_t(r + 1), 5, market[r], nullptr);
+    }
+    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+  }
+  const QVariant cement = store::Database::open(path, Keys::current().price, store::OpenMode::ReadOnly).scalar(QStringLiteral("SELECT scdj FROM jgk WHERE cjid = '832'"));
+  const QString labour = shownPrice(prices, "1");
+  QVERIFY(!labour.isEmpty());
+  const auto unchanged = [&] {
+    QCOMPARE(store::Database::open(path, Keys::current().price, store::OpenMode::ReadOnly).scalar(QStringLiteral("SELECT scdj FROM jgk WHERE cjid = '832'")), cement);
+    QCOMPARE(shownPrice(prices, "1"), labour);
+  };
+
+  QStringList offered;
+  whenModal<QDialog>(this, [&](QDialog* dialog) {
+    QCOMPARE(dialog->objectName(), QStringLiteral("priceColumns"));
+    auto* code = dialog->findChild<QComboBox*>(QStringLiteral("codeColumn"));
+    auto* price = dialog->findChild<QComboBox*>(QStringLiteral("priceColumn"));
+    QVERIFY(code && price);
+    offered = {code->currentText(), price->currentText()};
+    QCOMPARE(code->itemText(0), QStringLiteral("A 序号"));
+    unchanged();
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+  });
+  prices->importFrom(workbook);
+  QCOMPARE(offered, (QStringList{QStringLiteral("B 材料编号"), QStringLiteral("F 市场价")}));
+  unchanged();
+
+  QString question, report;
+  whenModal<QDialog>(this, [&](QDialog* dialog) {
+    auto* price = dialog->findChild<QComboBox*>(QStringLiteral("priceColumn"));
+    QVERIFY(price);
+    price->setFocus();
+    QTest::keyClick(price, Qt::Key_Up);
+    QCOMPARE(price->currentText(), QStringLiteral("E 信息价"));
+    unchanged();
+    // A box closed by the click is no longer the active modal widget; the next is awaited after it.
+    whenModal<QMessageBox>(this, [this, &question, &report](QMessageBox* box) {
+      question = box->text();
+      QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+      answerMessage(this, QMessageBox::Ok, &report);
+    });
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  prices->importFrom(workbook);
+  QCOMPARE(question, restoreQuestion());
+  QCOMPARE(report, QStringLiteral("以下1个编号在定额库中没有，未导入：\nX999"));
+  QCOMPARE(filePrice(path, QStringLiteral("832")), 400.0);
+  QCOMPARE(shownPrice(prices, "832"), QStringLiteral("400"));
+  QCOMPARE(shownPrice(prices, "1"), labour);
+  QCOMPARE(filePrice(path, QStringLiteral("833")), 455.0);
+  QCOMPARE(store::Database::open(path, Keys::current().price, store::OpenMode::ReadOnly).scalar(QStringLiteral("SELECT count(*) FROM jgk WHERE cjid = 'X999'")).toInt(), 0);
 }
 
 // The file of the first quarter chosen in the list as the template, a library chosen as well: the
@@ -196,6 +295,74 @@ void PriceFileWindowsTest::aWeightedFileIsAppliedToTheProjectAndCementIsLookedUp
   guide->card()->hide();
   guide->hide();
 
+  answerMessage(this, QMessageBox::No);
+  close();
+}
+
+// 加权价格文件 started while the price-file window is the active one: the open project is not the
+// one the user works in, so the result is applied only after a question naming the project and
+// the file; refused, the project keeps its prices; agreed, they change and the change is reported.
+void PriceFileWindowsTest::weightingFromThePriceFileWindowAsksBeforeTheProjectChanges() {
+  QString work;
+  {
+    store::Database d = test::makeSampleProject(*home);
+    work = d.path();
+    test::makeCementSubItem(d);
+  }
+  // An answer left waiting by an earlier test (its closing asked nothing) would take a question here.
+  qDeleteAll(findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly));
+  open(work);
+  const double before = number("hj", 1);
+  const QVariant cement = db().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '832'"));
+  auto* prices = main->findChild<Frmjgwj*>();
+  QVERIFY(prices);
+  auto* frame = qobject_cast<QMdiSubWindow*>(prices->parentWidget());
+  QVERIFY(frame);
+  main->mdiArea->setActiveSubWindow(frame);
+  QCOMPARE(main->mdiArea->activeSubWindow(), frame);
+
+  const QString project = QFileInfo(AppState::instance().slot(slot).gcfile).completeBaseName();
+  const QString expected = QStringLiteral("是否把价格文件[2016年4季度信息价加权指导价]的市场价格应用到工程[%1]？").arg(project);
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    QStringList said;
+    whenModal<Frmjjg>(this, [this, answer, &said](Frmjjg* dialog) {
+      // The result of the earlier weighting is replaced; then the question; then, refused, the
+      // offer to open the result, or, agreed, the report.
+      // Each box is answered by a click that closes it, and the next is awaited after that.
+      whenModal<QMessageBox>(this, [this, answer, &said, dialog](QMessageBox* replace) {
+        said << replace->text();
+        QTest::mouseClick(replace->button(QMessageBox::Yes), Qt::LeftButton);
+        whenModal<QMessageBox>(this, [this, answer, &said, dialog](QMessageBox* asked) {
+          said << asked->text();
+            // A box without the answer (a report where the question belongs) is closed, and the
+          // texts compared below tell what was shown.
+          QAbstractButton* button = asked->button(answer);
+          QTest::mouseClick(button ? button : asked->buttons().first(), Qt::LeftButton);
+          whenModal<QMessageBox>(this, [&said, dialog](QMessageBox* last) {
+            said << last->text();
+            QAbstractButton* no = last->button(QMessageBox::No);
+            QTest::mouseClick(no ? no : last->button(QMessageBox::Ok), Qt::LeftButton);
+            // Not applied and not opened: the dialog stays until it is closed.
+            if (no) QTimer::singleShot(0, dialog, [dialog] { QTest::mouseClick(dialog->cancel, Qt::LeftButton); });
+          });
+        });
+      });
+      weightTheTwoQuarters(dialog);
+    });
+    main->dispatch(QStringLiteral("midjq"));
+    QTRY_COMPARE(said.size(), 3);
+    QCOMPARE(said[0], QStringLiteral("价格文件[2016年4季度信息价加权指导价]已存在，是否替换?"));
+    QCOMPARE(said[1], expected);
+    if (answer == QMessageBox::No) {
+      QCOMPARE(said[2], weightingDoneQuestion(false));
+      QCOMPARE(db().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '832'")), cement);
+      QCOMPARE(number("hj", 1), before);
+    } else {
+      QVERIFY2(said[2].startsWith(QStringLiteral("应用价格文件成功！共更新[")), qPrintable(said[2]));
+      QCOMPARE(val(db().scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '832'"))), 382.5);
+      QVERIFY(number("hj", 1) != before);
+    }
+  }
   answerMessage(this, QMessageBox::No);
   close();
 }

@@ -11,7 +11,10 @@
 #include "shell/branding.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
+#include "sheet/sheetgrid.h"
+#include "sheet/ui/estimatesheetview.h"
 #include "store/database.h"
+#include "store/values.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 #include "support/sampleproject.h"
@@ -158,7 +161,15 @@ void PriceFilesTest::aCoefficientThatIsNoNumberIsRefused() {
   QTRY_COMPARE(number(QStringLiteral("SELECT fl FROM hzb WHERE sy=2 AND st='tz'")), 1.1);
 }
 
+// The new template asked for first and reported after; the estimate sheet in view shows the new
+// total at once.
 void PriceFilesTest::changingTheTemplateKeepsEveryUnitsProgram() {
+  window_->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
+  sheet::EstimateSheetView* view = window_->mstj(1);
+  QTRY_VERIFY(view->isVisible());
+  const auto shownTotal = [view] { return view->sheet().grid().text(view->sheet().findRow(1), sheet::kTotalCol); };
+  const QString before = shownTotal();
+  QCOMPARE(before, numberText(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"))));
   const QString tpl = home_->file(QStringLiteral("模板文件/公路工程概预算2016营改增.qzgl"));
   test::whenModal<QFileDialog>(main_.get(), [tpl](QFileDialog* dialog) {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -188,6 +199,9 @@ void PriceFilesTest::changingTheTemplateKeepsEveryUnitsProgram() {
     QVERIFY2(number(QStringLiteral("SELECT count(*) FROM hzb WHERE sy=%1").arg(fy)) > 0, qPrintable(fy));
   }
   QVERIFY(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1")) > 0);
+  QCOMPARE(window_->SSTab1_0->currentIndex(), int(Fortb::kEstimatePage));
+  QCOMPARE(shownTotal(), numberText(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"))));
+  QVERIFY(shownTotal() != before);
 }
 
 // 子目取费文件 chosen while the self-procured sheet is in use replaces that sheet's fee program
