@@ -1,6 +1,7 @@
 #include "sheet/sheetrecalc.h"
 
 #include "calc/engine.h"
+#include "calc/summedrow.h"
 #include "sheet/estimatetree.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
@@ -51,14 +52,14 @@ std::optional<qint64> startOf(const DocSlot& doc, qint64 id) {
 
 void SheetRecalc::row(qint64 id, int mode) { Compute::jsfy(doc_, doc_.dqsy, sheet_.bg(), id, mode, hooksFor(doc_, sheet_, status)); }
 
-void SheetRecalc::fromRow(qint64 id, int mode) {
+calc::CalcResult SheetRecalc::fromRow(qint64 id, int mode) {
   if (mode == 4 || mode == 5) {
     const std::optional<qint64> start = startOf(doc_, id);
-    // Children that cannot carry the sum up: the whole sheet is summed instead.
-    if (!start) mode = 2;
-    else id = *start;
+    // Children that cannot carry the sum up: the row is summed with them.
+    if (!start) return Compute::jszjSummed(doc_, doc_.dqsy, sheet_.bg(), mode, id, hooksFor(doc_, sheet_, status));
+    id = *start;
   }
-  Compute::jszj(doc_, doc_.dqsy, sheet_.bg(), mode, id, hooksFor(doc_, sheet_, status));
+  return Compute::jszj(doc_, doc_.dqsy, sheet_.bg(), mode, id, hooksFor(doc_, sheet_, status));
 }
 
 void SheetRecalc::settle(const std::vector<qint64>& ids) {
