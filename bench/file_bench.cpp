@@ -4,7 +4,8 @@
 // the project file (a checked byte copy beside it, fsynced and renamed). Each opening is of a file
 // with a salt of its own, so its key is derived as on the first opening of a file in a run.
 // Counters: seconds (median), the ratio to a plain file copy of the same file, the keys derived
-// per opening or save, the file's size and peak memory.
+// per opening or save, the file's size and peak memory. BM_DeriveKey times one derivation of a key
+// from the passphrase, what each opening or save saves for every key it no longer derives.
 
 #include "document/projectfile.h"
 #include "generatedproject.h"
@@ -16,8 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -102,6 +106,26 @@ void BM_SaveProject(benchmark::State& state) {
   state.counters["keys_derived"] = double(derived) / double(state.iterations());
 }
 
+void BM_DeriveKey(benchmark::State& state) {
+  const QString key = ostrel::test::builtKeys().project;
+  const QString file = QDir::temp().filePath(QStringLiteral("ostrel-salt-%1").arg(QCoreApplication::applicationPid()));
+  std::vector<double> times;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile salt(file);
+    salt.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray bytes(16, '\0');
+    for (char& b : bytes) b = char(QRandomGenerator::global()->bounded(256));
+    salt.write(bytes);
+    salt.close();
+    state.ResumeTiming();
+    times.push_back(bench::seconds([&] { benchmark::DoNotOptimize(ostrel::store::cipherKey(file, key)); }));
+  }
+  QFile::remove(file);
+  state.counters["s_median"] = bench::median(times);
+}
+
+BENCHMARK(BM_DeriveKey)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->ArgName("rows")->Arg(5000)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->ArgName("rows")->Arg(5000)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);
 

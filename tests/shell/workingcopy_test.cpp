@@ -84,7 +84,13 @@ TEST(WorkingCopy, TheKeyOfAFileIsDerivedOnceForItsCopiesOpeningsAndSaves) {
   store::copyDatabase(made, key, path, key);  // a file of its own salt, its key derived as it is checked
   ASSERT_EQ(store::cipherKeysDerived() - before, 1);
 
+  // The first opening may derive the keys of the libraries the document opens besides; from then on
+  // the working copy, the saves and the next opening derive none.
   AppState app;
+  ASSERT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Opened);
+  ASSERT_TRUE(closeDocument(app, 0, CloseAnswer::No, false).closed);
+  test::releaseSlot(app, 0);
+  const int opened = store::cipherKeysDerived();
   ASSERT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Opened);
   app.slot(0).gcdb.execute(QStringLiteral("UPDATE tjb SET gcl=20 WHERE id=1"));
   ASSERT_TRUE(save(app, 0, 1).ok);
@@ -92,7 +98,7 @@ TEST(WorkingCopy, TheKeyOfAFileIsDerivedOnceForItsCopiesOpeningsAndSaves) {
   test::releaseSlot(app, 0);
   ASSERT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Opened);
   EXPECT_EQ(app.slot(0).gcdb.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id=1")).toDouble(), 20.0);
-  EXPECT_EQ(store::cipherKeysDerived() - before, 1) << "the copies, openings and saves reuse the key";
+  EXPECT_EQ(store::cipherKeysDerived(), opened) << "the copies, openings and saves reuse the keys";
   // A wrong passphrase still refuses the file.
   EXPECT_THROW(store::Database::open(path, key + QStringLiteral("x"), store::OpenMode::ReadOnly), store::StoreError);
   EXPECT_TRUE(closeDocument(app, 0, CloseAnswer::Yes, true).closed);
