@@ -2,6 +2,7 @@
 
 #include "calc/feerates.h"
 #include "calc/staleness.h"
+#include "calc/summedrow.h"
 #include "calc/unitcalc.h"
 #include "store/values.h"
 
@@ -49,6 +50,17 @@ CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 curr
   }
   if (sheet != 10) calc.totals(mode);
   return calc.commit(mode != 4);
+}
+
+CalcResult jszjSummed(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 rowId, const ostrel::calc::CalcHooks& hooks) {
+  if (sheet == 10) doc.gxbz[2] = true;
+  UnitCalc calc(doc, unit, sheet, hooks);
+  calc.clearVariables();
+  calc.loadAround(rowId, mode == 4 && sheet != 10);
+  calc.reportCycles();
+  calc.summedRow(rowId);
+  if (mode == 4 && sheet != 10) calc.totals(mode);
+  return calc.commit(false);
 }
 
 QString statusText(double total, const QString& xsfmt) {

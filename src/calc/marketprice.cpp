@@ -3,6 +3,7 @@
 #include "calc/staleness.h"
 #include "store/values.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <functional>
@@ -109,24 +110,31 @@ std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<Q
 
 PriceResult savescdj(DocSlot& doc, const QString& code, const QString& price) { return savescdj(doc, {{code, price}}); }
 
-PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices) {
+PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices, const std::function<bool(qint64)>& keepRunning) {
   for (const PriceEntry& p : prices) {
     if (!isNumeric(p.price)) return {false, QStringLiteral("输入有误,请输入数字!"), {}};
   }
   if (prices.empty()) return {};
+  QElapsedTimer clock;
+  clock.start();
+  const auto cancelled = [&] { return keepRunning && !keepRunning(clock.elapsed()); };
+  const PriceResult stopped{false, kPricesCancelled, {}};
   const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   QStringList codes;
   for (const PriceEntry& p : prices) {
+    if (codes.size() % 256 == 0 && cancelled()) return stopped;  // the transaction rolls back
     writeMarketPrice(db, p.code, val(p.price));
     codes << p.code;
   }
   PriceResult result;
   if (!doc.xtcs[kManualComposites]) {
+    if (cancelled()) return stopped;
     QSet<QString> targets = compositesContaining(db, codes);
     for (const QString& c : codes) targets.remove(key(c));  // a priced composite keeps its given price
     result.composites = priceComposites(db, targets);
   }
+  if (cancelled()) return stopped;
   tx.commit();
   markEveryUnitStale(doc, Derived::Estimate);
   return result;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace ostrel::calc {
@@ -44,8 +45,12 @@ struct PriceEntry {
 // Fortb.savescdj for many codes at once (a price file, another project's prices), in one
 // transaction: every price written as the single form writes it, then the composites containing any
 // of the codes repriced once; a composite whose own price is among the entries keeps that price.
-// A price that is not a number refuses the whole set, nothing stored.
-PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices);
+// A price that is not a number refuses the whole set, nothing stored. keepRunning, when given, is
+// asked now and then with the milliseconds the prices have taken; once it answers false the
+// transaction is rolled back, nothing stored, and the result is not ok with kPricesCancelled.
+inline const QString kPricesCancelled = QStringLiteral("已取消，市场价格未作更改。");
+PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices,
+                     const std::function<bool(qint64 elapsedMs)>& keepRunning = {});
 
 // The refusal of a coefficient-dialog factor: "请输入调价系数需为数字!" when it is no number,
 // "调价系数不能为0!" for 0; empty when the factor can be used.

@@ -509,6 +509,27 @@ void UnitCalc::currentRow(qint64 id) {
     }
     redraw(r);
   }
+  ancestors(r);
+}
+
+void UnitCalc::summedRow(qint64 id) {
+  const int r = table_.rowOf(id);
+  if (r < 0) return;
+  // As the whole sheet: each child summed (a leaf to nothing unless a formula keeps its total),
+  // deepest first, then the row.
+  if (const auto found = children_.constFind(id); found != children_.constEnd()) {
+    for (const int k : *found) {
+      if (isContent(k) || children_.contains(table_.id(k))) continue;
+      rollUp(k);
+      redraw(k);
+    }
+  }
+  rollUp(r);
+  redraw(r);
+  ancestors(r);
+}
+
+void UnitCalc::ancestors(int r) {
   const int levels = wholeOf(table_.number(r, c_.lbid));
   qint64 parent = qint64(table_.number(r, c_.sybh));
   for (int i = 0; i < levels; ++i) {

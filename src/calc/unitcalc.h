@@ -44,6 +44,9 @@ class UnitCalc {
   bool wholeSheet();
   // The current row and its ancestors.
   void currentRow(qint64 id);
+  // A row that sums children none of which is costed content or has children of its own: the
+  // children and the row summed as the whole sheet sums them, then its ancestors.
+  void summedRow(qint64 id);
   // Variable rows and unit totals (sheet 1).
   void totals(int mode);
 
@@ -96,6 +99,8 @@ class UnitCalc {
   void prepareRow(int row, int mode);
   void feeRow(int row);
   void rollUp(int row);
+  // Each ancestor of a row in turn: costed when content, else summed; each redrawn.
+  void ancestors(int row);
   std::optional<double> rcjContribution(int row) const;
   double rcjhjOfLoadedRows() const;
   double spreadTotal() const;

@@ -10,14 +10,17 @@
 
 namespace ostrel::document {
 
-OpenedDocument openfile(Documents& app, int slot, const QString& workfile, const PasswordPrompt& askPassword) {
+OpenedDocument openfile(Documents& app, int slot, const QString& workfile, const PasswordPrompt& askPassword,
+                        const store::Database& preopened) {
   OpenedDocument opened;
-  store::Database db;
-  try {
-    db = openProjectFile(workfile, store::OpenMode::ReadWrite);
-  } catch (const store::StoreError&) {
-    opened.status = OpenStatus::BadFormat;
-    return opened;
+  store::Database db = preopened;
+  if (!db.isOpen()) {
+    try {
+      db = openProjectFile(workfile, store::OpenMode::ReadWrite);
+    } catch (const store::StoreError&) {
+      opened.status = OpenStatus::BadFormat;
+      return opened;
+    }
   }
   try {
     ProjectPassword password(db);
@@ -80,7 +83,7 @@ ProjectOpening openProject(Documents& app, int slot, const QString& projectPath,
       return result;
   }
 
-  result.document = openfile(app, slot, prepared.workfile, askPassword);
+  result.document = openfile(app, slot, prepared.workfile, askPassword, prepared.db);
   switch (result.document.status) {
     case OpenStatus::Opened: {
       DocSlot& s = app.slot(slot);

@@ -34,7 +34,10 @@ struct OpenedDocument {
 // holds the project database and the working copy's path; on failure the slot is unchanged and the
 // file is closed (the caller decides about the working copy). Steps after the password that fail
 // are passed over; the document still opens.
-OpenedDocument openfile(Documents& app, int slot, const QString& workfile, const PasswordPrompt& askPassword);
+// preopened, when open, is the working copy as prepareWorkingCopy left it open; it is used instead of
+// opening the file again.
+OpenedDocument openfile(Documents& app, int slot, const QString& workfile, const PasswordPrompt& askPassword,
+                        const store::Database& preopened = {});
 
 // The whole opening of a project file into a slot the caller has taken (Frmxd.opengcfile with the
 // document's opening): prepares the working copy, opens it, and on success records the real path

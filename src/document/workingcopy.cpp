@@ -5,6 +5,7 @@
 #include "base/programfolder.h"
 #include "document/projectfile.h"
 #include "store/files.h"
+#include "store/keyedcopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,8 @@ PreparedCopy prepareWorkingCopy(const Documents& app, const QString& projectPath
   }
   try {
     recordOrigin(r.workfile, projectPath);
-    store::copyKeyedFile(projectPath, Keys::current().project, r.workfile);
+    r.db = store::openKeyedCopy(projectPath, Keys::current().project, r.workfile, store::OpenMode::ReadWrite,
+                                checkProjectTables);
   } catch (const store::StoreError&) {
     discardWorkingCopy(r.workfile);
     r.status = Status::Failed;
@@ -178,6 +180,7 @@ PreparedCopy prepareWorkingCopy(const Documents& app, const QString& projectPath
 }
 
 void abandonWorkingCopy(PreparedCopy& prepared) {
+  prepared.db.close();
   if (prepared.status == PreparedCopy::Status::Ready && prepared.fresh) discardWorkingCopy(prepared.workfile);
   prepared.lock.reset();
   prepared.status = PreparedCopy::Status::Failed;

@@ -65,6 +65,9 @@ struct PreparedCopy {
   int slot = -1;
   QString message;
   std::shared_ptr<QLockFile> lock;
+  // Ready and fresh: the working copy, already open for writing and checked to be a project file, for
+  // the opening to take over (openfile) instead of opening the file a second time.
+  store::Database db;
 };
 
 // Prepares the working copy of a project file. With backupFirst the project is first copied to

@@ -7,6 +7,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -25,29 +26,41 @@ QList<ExcelTemplate> excelTemplates(const QString& folder) {
 }
 
 bool exportEstimate(DocSlot& doc, const ProgramValues& app, const QList<ExcelTemplate>& chosen, const QString& target,
-                    const ExportProgress& progress, QString* error) {
+                    const ExportProgress& progress, QString* error, const std::function<bool(qint64)>& keepRunning) {
   const auto fail = [error](const QString& why) {
     if (error) *error = why;
     return false;
   };
   if (chosen.isEmpty()) return fail(QStringLiteral("请选择要导出的格式！"));
+  QElapsedTimer clock;
+  clock.start();
+  // Once cancelled, every later ask answers false too.
+  bool cancelled = false;
+  const auto running = [&](qint64) {
+    if (!cancelled && keepRunning && !keepRunning(clock.elapsed())) cancelled = true;
+    return !cancelled;
+  };
   MacroValues values(doc.gcdb, doc.dqsy);
   const MacroLookup macros = [&values](const QString& key) { return values.value(key); };
   QList<report::ReportSheet> sheets;
   for (int i = 0; i < chosen.size(); ++i) {
     const ExcelTemplate& t = chosen[i];
     if (progress) progress(i, static_cast<int>(chosen.size()), t.name);
+    if (!running(0)) return fail(kExportCancelled);
     QString why;
     const std::optional<XlsxBook> book = readXlsx(t.path, &why);
     if (!book || book->sheets.isEmpty()) return fail(QStringLiteral("导出格式[%1]不能读取：%2").arg(t.name, why));
     const XlsxSheet& sheet = book->sheets[book->activeSheet];
     report::WorkTable records;
-    if (const QString source = recordSource(sheet); !source.isEmpty() && !loadbbsj(doc, app, t.name, source, records, &why)) {
+    if (const QString source = recordSource(sheet); !source.isEmpty() && !loadbbsj(doc, app, t.name, source, records, &why, running)) {
+      if (cancelled) return fail(kExportCancelled);
       return fail(QStringLiteral("导出格式[%1]的查询不能执行：%2").arg(t.name, why));
     }
+    if (!running(0)) return fail(kExportCancelled);
     sheets.append(fillTemplate(sheet, t.name, records, macros));
   }
   if (progress) progress(static_cast<int>(chosen.size()), static_cast<int>(chosen.size()), QString());
+  if (!running(0)) return fail(kExportCancelled);
   QString why;
   if (!report::writeWorkbook(sheets, target, &why)) return fail(why);
   return true;

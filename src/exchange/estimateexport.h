@@ -24,8 +24,15 @@ QList<ExcelTemplate> excelTemplates(const QString& folder);
 // Called before each template is filled (index from 0) and once more with index == count at the end.
 using ExportProgress = std::function<void(int index, int count, const QString& name)>;
 
-// Writes the workbook; false with the reason in error (nothing written then).
+// The reason an export gives when keepRunning stopped it.
+inline const QString kExportCancelled = QStringLiteral("导出已取消，没有写入文件。");
+
+// Writes the workbook; false with the reason in error (nothing written then). keepRunning, when
+// given, is asked now and then with the milliseconds the export has run, the templates' queries
+// included; once it answers false the export stops before the workbook is written, with
+// kExportCancelled as the reason.
 bool exportEstimate(DocSlot& doc, const ProgramValues& app, const QList<ExcelTemplate>& chosen, const QString& target,
-                    const ExportProgress& progress = {}, QString* error = nullptr);
+                    const ExportProgress& progress = {}, QString* error = nullptr,
+                    const std::function<bool(qint64 elapsedMs)>& keepRunning = {});
 
 }  // namespace ostrel::exchange

@@ -33,7 +33,8 @@ void prepare(report::ScratchTables& scratch, const DocSlot& doc, const QString& 
 
 }  // namespace
 
-bool loadbbsj(DocSlot& doc, const ProgramValues& app, const QString& name, const QString& source, report::WorkTable& table, QString* error) {
+bool loadbbsj(DocSlot& doc, const ProgramValues& app, const QString& name, const QString& source, report::WorkTable& table, QString* error,
+              const std::function<bool(qint64)>& keepRunning) {
   QString sql = source;
   const bool bySource = name.contains(QStringLiteral("价差")) && doc.xtcs[22];
   if (bySource) sql = report::kPriceDifferenceBySource;
@@ -52,7 +53,7 @@ bool loadbbsj(DocSlot& doc, const ProgramValues& app, const QString& name, const
   s.workbook = true;
   s.title = name;
   s.sql = sql;
-  const bool loaded = s.table.load(doc.gcdb, sql, {}, error);
+  const bool loaded = s.table.load(doc.gcdb, sql, {}, error, report::QueryLimit{report::kReportQueryLimitMs, keepRunning});
   if (loaded && s.table.lastRow() >= 1) {
     report::putRates(s);
     if (sql.contains(QStringLiteral("tjb"))) {

@@ -42,8 +42,9 @@
 namespace ostrel::exchange {
 
 // Fills table with the records of the template name for its record source; false with the reason
-// in error when the query cannot run (the table is then empty).
+// in error when the query cannot run or is stopped (the table is then empty). keepRunning, when
+// given, watches the query as report queries are watched (QueryLimit).
 bool loadbbsj(DocSlot& doc, const ProgramValues& app, const QString& name, const QString& source, report::WorkTable& table,
-              QString* error = nullptr);
+              QString* error = nullptr, const std::function<bool(qint64 elapsedMs)>& keepRunning = {});
 
 }  // namespace ostrel::exchange

@@ -11,6 +11,7 @@
 #include "store/database.h"
 #include "store/values.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -355,7 +356,8 @@ void copymx(const store::Database& target, const RowSnapshot& rows, size_t index
   DetailWriter(target, rows).write(index, newId, sy);
 }
 
-PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, const DocSlot* cutSource) {
+PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, const DocSlot* cutSource,
+                 const std::function<bool(qint64)>& keepRunning) {
   PasteResult result;
   const RowSnapshot& rows = clip.rows;
   GridModel& grid = sheet.grid();
@@ -419,6 +421,9 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
   std::vector<qint64> newIds(n);
   QHash<qint64, qint64> renumbered;
   {
+    QElapsedTimer clock;
+    clock.start();
+    const auto cancelled = [&] { return keepRunning && !keepRunning(clock.elapsed()); };
     store::Transaction tx(db);
     const qint64 first = Compute::newid(db);
     for (size_t i = 0; i < n; ++i) {
@@ -433,6 +438,10 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
     const int linkCol = columnOf(rows.tjb, QStringLiteral("tz"));
     DetailWriter details(db, rows);
     for (size_t i = 0; i < n; ++i) {
+      if (i % 64 == 0 && cancelled()) {
+        result.message = kPasteCancelled;
+        return result;  // the transaction rolls back
+      }
       const std::vector<QVariant>& r = rows.tjb.rows[i];
       QVariant sybh = parentCol < 0 ? QVariant() : r[size_t(parentCol)];
       if (!sybh.isNull() && !sybh.toString().isEmpty()) {
@@ -458,6 +467,10 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
       const int r = kFirstDataRow + i;
       return r < position ? sheet.rowId(r) : r < position + count ? newIds[size_t(r - position)] : sheet.rowId(r - count);
     });
+    if (cancelled()) {
+      result.message = kPasteCancelled;
+      return result;
+    }
     tx.commit();
   }
 

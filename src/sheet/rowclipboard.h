@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,8 +113,13 @@ struct PasteResult {
 // current row ("请选择相同的类别,才可以导入数据!"), rows that do not all start at the first row's
 // depth ("请选择正确的类别,才可以导入数据!"), or a cut pasted inside its own rows.
 // cutSource: for a cut, the source document and its sheet grid (null when the source is closed).
+// keepRunning, when given, is asked now and then while the rows are written with the milliseconds
+// the paste has run; once it answers false the transaction is rolled back, the project and the grid
+// are as before and the message is kPasteCancelled.
 // The caller recalculates (recalculatePasted) and removes the cut's sources (removeCutRows).
-PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, const DocSlot* cutSource);
+inline const QString kPasteCancelled = QStringLiteral("粘贴已取消，工程未作改动。");
+PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, const DocSlot* cutSource,
+                 const std::function<bool(qint64 elapsedMs)>& keepRunning = {});
 
 // Compute.copymx for the rows of a snapshot: every detail line of snapshot row `index` written
 // under the new id (resource lines take unit sy). Runs in the caller's transaction.

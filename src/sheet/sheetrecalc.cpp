@@ -1,6 +1,7 @@
 #include "sheet/sheetrecalc.h"
 
 #include "calc/engine.h"
+#include "calc/summedrow.h"
 #include "calc/uptodate.h"
 #include "content/lineprices.h"
 #include "sheet/estimatetree.h"
@@ -58,18 +59,20 @@ void SheetRecalc::row(qint64 id, int mode) {
   Compute::jsfy(doc_, doc_.dqsy, sheet_.bg(), id, mode, hooksFor(doc_, sheet_, status));
 }
 
-void SheetRecalc::fromRow(qint64 id, int mode) {
-  if (mode == 4 || mode == 5) {
-    const std::optional<qint64> start = startOf(doc_, id);
-    // Children that cannot carry the sum up: the whole sheet is summed instead.
-    if (!start) mode = 2;
-    else id = *start;
-  }
+calc::CalcResult SheetRecalc::fromRow(qint64 id, int mode) {
   const calc::CalcHooks hooks = hooksFor(doc_, sheet_, status);
-  Compute::jszj(doc_, doc_.dqsy, sheet_.bg(), mode, id, hooks);
+  std::optional<qint64> start = id;
+  if (mode == 4 || mode == 5) start = startOf(doc_, id);
+  // Children that cannot carry the sum up: the row is summed with them.
+  calc::CalcResult result = start ? Compute::jszj(doc_, doc_.dqsy, sheet_.bg(), mode, *start, hooks)
+                                  : Compute::jszjSummed(doc_, doc_.dqsy, sheet_.bg(), mode, id, hooks);
   // The summary's rows, the fee tables and the totals that read them follow every edit; a branch
   // of a longer settlement (mode 5) leaves them to its last branch.
-  if (mode != 5) calc::afterEstimateEdit(doc_, doc_.dqsy, hooks);
+  if (mode != 5) {
+    calc::UpToDateResult after = calc::afterEstimateEdit(doc_, doc_.dqsy, hooks);
+    if (after.estimate.total) result = std::move(after.estimate);
+  }
+  return result;
 }
 
 void SheetRecalc::settle(const std::vector<qint64>& ids) {

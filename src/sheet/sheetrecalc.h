@@ -5,6 +5,7 @@
 // (calc::afterEstimateEdit), with the grid rows the engine changed redrawn and the unit's total
 // handed on as the status text.
 
+#include "calc/engine.h"
 #include "document/docslot.h"
 
 #include <QString>
@@ -33,8 +34,9 @@ class SheetRecalc {
   // Compute.jszj on the unit in use: modes 4 and 5 recompute the row and its ancestors (mode 4 also
   // the unit's totals); any other mode the whole sheet, whose values are then refreshed. A row that
   // sums its children is summed again too (the engine's current-row step sums only the rows above
-  // the current one, so it starts from one of the children).
-  virtual void fromRow(qint64 id, int mode);
+  // the current one, so it starts from one of the children; when none of them can, the row is
+  // summed with its children as the whole sheet sums them). Answers what the engine read and wrote.
+  virtual calc::CalcResult fromRow(qint64 id, int mode);
   // After rows changed their amounts (each already costed): every changed row with its ancestors,
   // then the unit's totals once.
   void settle(const std::vector<qint64>& ids);

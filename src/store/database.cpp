@@ -1,5 +1,7 @@
 #include "store/database.h"
 
+#include "store/cipherkey.h"
+#include "store/keyedcopy.h"
 #include "store/files.h"
 #include "store/jetfunctions.h"
 
@@ -467,7 +469,7 @@ Database Database::openWith(const QString& path, const QString& key, OpenMode mo
   sqlite3_busy_timeout(conn->db, 2000);
 
   if (!key.isEmpty()) {
-    const QByteArray k = key.toUtf8();
+    const QByteArray k = cipherKey(path, key);
     if (sqlite3_key(conn->db, k.constData(), k.size()) != SQLITE_OK) conn->fail(QStringLiteral("cannot set key"), SQLITE_ERROR);
     conn->exec(cipherPragmas(pageSize));
   }
@@ -631,7 +633,8 @@ void Database::attach(const QString& path, const QString& key, const QString& al
     // An attached file takes the cipher's default page size: set for this attach, then put back.
     if (sizes[i] > 0) executeScript(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(sizes[i]));
     try {
-      execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(quoteIdentifier(alias)), {path, key});
+      execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(quoteIdentifier(alias)),
+              {path, key.isEmpty() ? key : QString::fromUtf8(cipherKey(path, key))});
     } catch (const StoreError& e) {
       if (sizes[i] > 0) executeScript(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(kOldPageSize));
       if (e.code() == SQLITE_NOTADB && i + 1 < sizes.size()) continue;
@@ -904,6 +907,33 @@ void copyKeyedFile(const QString& source, const QString& key, const QString& tar
     return;
   }
   placeCheckedCopy(source, key, target);
+}
+
+Database openKeyedCopy(const QString& source, const QString& key, const QString& target, OpenMode mode,
+                       const std::function<void(const Database&)>& check) {
+  if (hasJournal(source)) {
+    copyDatabase(source, key, target, key);
+  } else {
+    // Written beside the target and renamed over it only once its bytes match the source's.
+    const QString temp = temporaryPathFor(target);
+    try {
+      copyChecked(source, temp);
+      replaceFile(temp, target);
+    } catch (...) {
+      QFile::remove(temp);
+      throw;
+    }
+  }
+  Database copy;
+  try {
+    copy = Database::open(target, key, mode);
+    if (check) check(copy);
+  } catch (...) {
+    copy.close();
+    for (const char* beside : {"", "-journal", "-wal", "-shm"}) QFile::remove(target + QLatin1String(beside));
+    throw;
+  }
+  return copy;
 }
 
 void copyDatabase(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey) {

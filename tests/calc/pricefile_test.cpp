@@ -115,6 +115,38 @@ TEST_F(PriceFileTest, AWeightedFileAppliesTheWeightedPrice) {
   EXPECT_DOUBLE_EQ(price("rcj", "952"), 85);
 }
 
+// A price file whose application is cancelled at any point stores no price, composites included.
+TEST_F(PriceFileTest, ACancelledApplicationStoresNothing) {
+  const QString path = priceFile(QStringLiteral("insert into jgk values ('1', 120), ('1052', 7);"));
+  const calc::PricePlan plan = calc::planPriceFile(f.doc, 2, calc::readPriceFile(path, ostrel::Keys::current().price));
+  ASSERT_EQ(plan.prices.size(), 2u);
+  const auto prices = [&] {
+    QStringList all;
+    for (const char* table : {"cjb", "rcj", "hlb"}) {
+      for (const char* code : {"1", "1052", "1051"}) all << QString::number(price(table, code));
+    }
+    return all;
+  };
+  const QStringList before = prices();
+  // Asked before the first price, before the composites and before the commit.
+  for (int stopAt = 1; stopAt <= 3; ++stopAt) {
+    SCOPED_TRACE(stopAt);
+    f.doc.jsbz = false;
+    int asked = 0;
+    const calc::PriceResult r = calc::savescdj(f.doc, plan.prices, [&](qint64) { return ++asked < stopAt; });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, calc::kPricesCancelled);
+    EXPECT_EQ(asked, stopAt);
+    EXPECT_EQ(prices(), before);
+    EXPECT_FALSE(f.doc.jsbz) << "nothing to recalculate";
+  }
+  int asked = 0;
+  ASSERT_TRUE(calc::savescdj(f.doc, plan.prices, [&](qint64) { return ++asked, true; }).ok);
+  EXPECT_EQ(asked, 3);
+  EXPECT_DOUBLE_EQ(price("hlb", "1"), 120);
+  EXPECT_DOUBLE_EQ(price("hlb", "1051"), 2 * 120 + 10 * 7);
+}
+
 // A composite priced by the file keeps the file's price even though its components change.
 TEST_F(PriceFileTest, CompositePricedByTheFileKeepsItsPrice) {
   const QString path = priceFile(QStringLiteral("insert into jgk values ('1', 120), ('1051', 500);"));

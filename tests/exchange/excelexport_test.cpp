@@ -314,6 +314,40 @@ TEST_F(ExcelExportTest, queriesThatWouldChangeTheProjectAreRefusedAndNothingIsWr
   doc.gcdb.execute(QStringLiteral("UPDATE tjb SET note='ok' WHERE id=3"));
 }
 
+TEST_F(ExcelExportTest, aCancelledExportKeepsTheEarlierWorkbookAndLeavesNothingElse) {
+  ASSERT_TRUE(exportEstimate(doc, app, {shipped(QStringLiteral("工程量清单"))}, target));
+  QFile before(target);
+  ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+  const QByteArray bytes = before.readAll();
+  before.close();
+  const QList<ExcelTemplate> chosen = {shipped(QStringLiteral("材料价差表")), shipped(QStringLiteral("综合单价分析表")),
+                                       shipped(QStringLiteral("人工材料机械汇总表"))};
+  // How often a whole export asks; cancelling at any of those asks stops it.
+  int asks = 0;
+  ASSERT_TRUE(exportEstimate(doc, app, chosen, home.file(QStringLiteral("导出格式/全部.xlsx")), {}, nullptr, [&](qint64) {
+    ++asks;
+    return true;
+  }));
+  ASSERT_GE(asks, 4);
+  const QString fresh = home.file(QStringLiteral("导出格式/新.xlsx"));
+  for (int stopAt = 1; stopAt <= asks; ++stopAt) {
+    SCOPED_TRACE(stopAt);
+    for (const QString& path : {target, fresh}) {
+      int asked = 0;
+      QString error;
+      EXPECT_FALSE(exportEstimate(doc, app, chosen, path, {}, &error, [&](qint64) { return ++asked < stopAt; }));
+      EXPECT_EQ(error, kExportCancelled);
+      EXPECT_EQ(asked, stopAt) << "nothing is asked after 取消";
+    }
+    QFile after(target);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+  }
+  QDir dir(QFileInfo(target).absolutePath());
+  EXPECT_EQ(dir.entryList({QStringLiteral("*.tmp*"), QStringLiteral("*~*")}, QDir::Files), QStringList());
+}
+
 TEST_F(ExcelExportTest, zeroQuantityLinesStayInTheProject) {
   doc.gcdb.execute(QStringLiteral("INSERT INTO gcl (id, \"row\", th, gs, gcl, sy) VALUES (4, 2, 'A2', '0', 0, 2)"));
   const XlsxSheet s = exportOne(shipped(QStringLiteral("工程量计算表")));

@@ -23,7 +23,10 @@ class EngineRecorder : public sheet::SheetRecalc {
   using Call = std::tuple<char, qint64, int>;
   using SheetRecalc::SheetRecalc;
   void row(qint64 id, int mode) override { calls.emplace_back('r', id, mode); }
-  void fromRow(qint64 id, int mode) override { calls.emplace_back('z', id, mode); }
+  calc::CalcResult fromRow(qint64 id, int mode) override {
+    calls.emplace_back('z', id, mode);
+    return {};
+  }
   std::vector<Call> calls;
 };
 

@@ -56,6 +56,41 @@ TEST_F(RowClipboardTest, CopyExtendsTheLastRowOverItsChildren) {
   EXPECT_EQ(sheet::copyRows(a.doc, a.s1, false).ids, (std::vector<qint64>{20, 21, 30, 31}));
 }
 
+TEST_F(RowClipboardTest, ACancelledPasteLeavesTheProjectAndTheSheetAsBefore) {
+  // 157 rows: the paste is asked before rows 1, 65 and 129 and once more before it commits.
+  for (int k = 0; k < 150; ++k) a.subItem(1000 + k, 30, 3, 1, QStringLiteral("W%1").arg(k), 5, 1);
+  a.build();
+  a.select(10, 30);
+  const sheet::RowClipboard clip = sheet::copyRows(a.doc, a.s1, false);
+  ASSERT_EQ(clip.ids.size(), 157u);
+  b.s1.grid().setRow(b.at(2));
+  const auto state = [&] {
+    QStringList all;
+    for (const char* table : {"tjb", "hlb", "cjb", "rcj", "gcl", "cjhlb"}) {
+      all << QLatin1String(table) + QLatin1Char('=') +
+                 b.doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toString();
+    }
+    all << QString::number(b.s1.grid().rows()) << QString::number(b.s1.grid().row());
+    return all;
+  };
+  const QStringList before = state();
+  for (int stopAt = 1; stopAt <= 4; ++stopAt) {
+    SCOPED_TRACE(stopAt);
+    int asked = 0;
+    const sheet::PasteResult r = sheet::drzm(b.doc, b.s1, clip, nullptr, [&](qint64) { return ++asked < stopAt; });
+    EXPECT_EQ(r.message, sheet::kPasteCancelled);
+    EXPECT_TRUE(r.newIds.empty());
+    EXPECT_EQ(asked, stopAt);
+    EXPECT_EQ(state(), before);
+  }
+  // Not cancelled, the same paste goes through.
+  int asked = 0;
+  const sheet::PasteResult r = sheet::drzm(b.doc, b.s1, clip, nullptr, [&](qint64) { return ++asked, true; });
+  EXPECT_TRUE(r.message.isEmpty()) << r.message.toStdString();
+  EXPECT_EQ(r.newIds.size(), 157u);
+  EXPECT_EQ(asked, 4);
+}
+
 TEST_F(RowClipboardTest, ThreeChaptersPastedIntoAnotherDocumentEqualTheSource) {
   a.select(10, 30);
   const sheet::RowClipboard clip = sheet::copyRows(a.doc, a.s1, false);

@@ -4,6 +4,7 @@
 #include "document/recovery.h"
 #include "document/saving.h"
 #include "document/workingcopy.h"
+#include "store/cipherkey.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,35 @@ TEST(WorkingCopy, LivesFromOpeningToClosing) {
   EXPECT_FALSE(QFileInfo::exists(wc + QStringLiteral(".origin")));
   EXPECT_FALSE(QFileInfo::exists(wc + QStringLiteral(".lock")));
   EXPECT_EQ(filesIn(home.file(QStringLiteral("我的工程文件"))), QStringList{QStringLiteral("高速.qzgl")}) << "no temporary file stays";
+}
+
+TEST(WorkingCopy, TheKeyOfAFileIsDerivedOnceForItsCopiesOpeningsAndSaves) {
+  TestHome home;
+  const QString made = test::makeProject(home.file(QStringLiteral("我的工程文件/模板副本.qzgl")));
+  const QString path = home.file(QStringLiteral("我的工程文件/一次.qzgl"));
+  const QString key = Keys::current().project;
+  const int before = store::cipherKeysDerived();
+  store::copyDatabase(made, key, path, key);  // a file of its own salt, its key derived as it is checked
+  ASSERT_EQ(store::cipherKeysDerived() - before, 1);
+
+  // The first opening may derive the keys of the libraries the document opens besides; from then on
+  // the working copy, the saves and the next opening derive none.
+  AppState app;
+  ASSERT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Opened);
+  ASSERT_TRUE(closeDocument(app, 0, CloseAnswer::No, false).closed);
+  test::releaseSlot(app, 0);
+  const int opened = store::cipherKeysDerived();
+  ASSERT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Opened);
+  app.slot(0).gcdb.execute(QStringLiteral("UPDATE tjb SET gcl=20 WHERE id=1"));
+  ASSERT_TRUE(save(app, 0, 1).ok);
+  ASSERT_TRUE(closeDocument(app, 0, CloseAnswer::Yes, true).closed);
+  test::releaseSlot(app, 0);
+  ASSERT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Opened);
+  EXPECT_EQ(app.slot(0).gcdb.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id=1")).toDouble(), 20.0);
+  EXPECT_EQ(store::cipherKeysDerived(), opened) << "the copies, openings and saves reuse the keys";
+  // A wrong passphrase still refuses the file.
+  EXPECT_THROW(store::Database::open(path, key + QStringLiteral("x"), store::OpenMode::ReadOnly), store::StoreError);
+  EXPECT_TRUE(closeDocument(app, 0, CloseAnswer::Yes, true).closed);
 }
 
 TEST(WorkingCopy, ClosingWithoutSavingKeepsEachLastStateAsItsOwnBackup) {

@@ -1,5 +1,6 @@
 #include "store/database.h"
 #include "store/files.h"
+#include "store/keyedcopy.h"
 #include "store/writeaheadlog.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,33 @@ TEST_F(StoreTest, ByteCopiesAreCheckedAndKeepKeyAndPageSize) {
   EXPECT_EQ(saved.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
   // Nothing is left beside the copies.
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).size(), 0);
+}
+
+TEST_F(StoreTest, AnOpenedCopyIsCheckedOnTheConnectionItIsUsedWith) {
+  makeOldFile(file("old.qzgl"), QStringLiteral("K1"), 5);
+  Database work = openKeyedCopy(file("old.qzgl"), QStringLiteral("K1"), file("work.qzgl"), OpenMode::ReadWrite,
+                                [](const Database& db) { EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 6); });
+  ASSERT_TRUE(work.isOpen());
+  EXPECT_EQ(work.path(), file("work.qzgl"));
+  EXPECT_EQ(work.pageSize(), 1024);
+  work.execute(QStringLiteral("INSERT INTO cjb VALUES ('899', '砂')"));
+  work.close();
+  EXPECT_EQ(Database::open(file("work.qzgl"), QStringLiteral("K1"), OpenMode::ReadOnly).scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 7);
+
+  // A wrong key, or a copy the check refuses, leaves no copy behind.
+  const struct {
+    const char* what;
+    QString key;
+    std::function<void(const Database&)> check;
+  } refusals[] = {
+      {"wrong key", QStringLiteral("K2"), {}},
+      {"refused", QStringLiteral("K1"), [](const Database&) { throw StoreError(QStringLiteral("no project")); }},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.what);
+    EXPECT_THROW(openKeyedCopy(file("old.qzgl"), r.key, file("refused.qzgl"), OpenMode::ReadWrite, r.check), StoreError);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("refused")).size(), 0);
+  }
 }
 
 TEST_F(StoreTest, AFileWithAWriteAheadLogIsCopiedWholeAndClosedAsARollbackFile) {

@@ -1,6 +1,7 @@
 #include "exchange/ui/frmdcwj.h"
 
 #include "base/ui/filedialog.h"
+#include "base/ui/workprogress.h"
 #include "exchange/estimateexport.h"
 #include "report/reportoutput.h"
 
@@ -65,6 +66,7 @@ Frmdcwj::Frmdcwj(DocSlot& doc, const ProgramValues& app, const QString& folder, 
     return Compute::xzwj(info.fileName(), QStringLiteral("2"), info.absolutePath(), windowTitle(), QStringLiteral("Excel文件|*.xlsx|"),
                          QStringLiteral("xlsx"), QStringLiteral("xlsx"));
   };
+  watchExport = [this] { return workProgress(this, QStringLiteral("正在导出Excel文件……"), windowTitle()); };
   connect(Command1_0, &QPushButton::clicked, this, &Frmdcwj::dcexcel);
   connect(Command1_1, &QPushButton::clicked, this, &QDialog::reject);
   connect(Command1_2, &QPushButton::clicked, this, [this] { setAll(true); });
@@ -98,11 +100,15 @@ void Frmdcwj::dcexcel() {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
   QString error;
-  const bool written = exportEstimate(doc_, app_, chosen, target, progress, &error);
+  const bool written = exportEstimate(doc_, app_, chosen, target, progress, &error, watchExport ? watchExport() : nullptr);
   QApplication::restoreOverrideCursor();
   Command1_0->setEnabled(true);
   PrgBar1->setValue(0);
   Label1->clear();
+  if (!written && error == kExportCancelled) {
+    QMessageBox::information(this, windowTitle(), error);
+    return;
+  }
   if (!written) {
     QMessageBox::warning(this, windowTitle(), QStringLiteral("导出失败！\n") + error);
     return;

@@ -1,8 +1,9 @@
 #pragma once
 // The Excel estimate export dialog Frmdcwj ("导出Excel文件"): the templates of 导出格式/清单计价
 // with a tick box each (全选, 不全选); "输出" asks where to save the workbook (导出格式/<project>.xlsx
-// proposed), writes the ticked templates into it with the progress shown per template, reports a
-// failure, and offers to open the workbook. The dialog stays open after an export.
+// proposed), writes the ticked templates into it with the progress shown per template (and, once
+// the export runs long, a progress dialog whose 取消 stops it before anything is written), reports
+// a failure, and offers to open the workbook. The dialog stays open after an export.
 
 #include "document/docslot.h"
 
@@ -28,6 +29,8 @@ class Frmdcwj : public QDialog {
   std::function<QString(const QString& proposed)> choosePath;
   // Opens the written workbook with the desktop's program.
   std::function<void(const QString& path)> openFile;
+  // The watch of one export (workProgress: "正在导出Excel文件……" with 取消) by default.
+  std::function<std::function<bool(qint64 elapsedMs)>()> watchExport;
 
   QListWidget* List1;
   QPushButton* Command1_0;  // 输出

@@ -15,12 +15,12 @@
 #include "report/templatelookup.h"
 #include "report/xlsxexport.h"
 #include "report/ui/frmdy.h"
-#include "report/ui/queryprogress.h"
 #include "report/ui/reportviewer.h"
 #include "base/compute.h"
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
 #include "store/fileerrors.h"
+#include "base/ui/workprogress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,7 +132,7 @@ ReportTab::ReportTab(int slot, QWidget* parent)
                          QStringLiteral("qzgl"));
   };
   hooks.chooseSupplementarySubItem = [this](const QStringList& entries) { return Frmbcde::pick(window(), entries); };
-  hooks.watchQuery = [this] { return queryProgress(window()); };
+  hooks.watchQuery = [this] { return workProgress(window(), QStringLiteral("正在读取报表数据……"), QStringLiteral("报表")); };
   hooks.progress = [this](int value, int maximum) {
     if (progress) progress(value, maximum);
   };

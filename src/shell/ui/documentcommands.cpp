@@ -6,6 +6,7 @@
 #include "shell/ui/mdiform1.h"
 
 #include "calc/staleness.h"
+#include "base/ui/workprogress.h"
 #include "grid/ui/gridview.h"
 #include "sheet/bookmarks.h"
 #include "sheet/celledit.h"
@@ -109,7 +110,7 @@ void pasteCommand(MDIForm1& w) {
   DocSlot* cutSource = source ? &AppState::instance().slot(*source) : nullptr;
   sheet::PasteResult result;
   try {
-    result = sheet::drzm(target, view->sheet(), clip, cutSource);
+    result = sheet::drzm(target, view->sheet(), clip, cutSource, workProgress(view, QStringLiteral("正在粘贴……"), title()));
   } catch (const store::StoreError& e) {
     QMessageBox::warning(view, title(), QStringLiteral("粘贴失败：") + store::userMessage(e));
     return;

@@ -480,12 +480,16 @@ QMdiSubWindow* Fortb::frame() const { return qobject_cast<QMdiSubWindow*>(parent
 // The document's opening: the data side is the document opener's; the window fills its tree and
 // tabs from the opened document, builds its sheets and report tree, lets its other panes load, and
 // shows itself on the estimate page.
-int Fortb::openfile(const QString& path) {
+int Fortb::openfile(const QString& path) { return openfile(path, store::Database()); }
+
+int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
   AppState& app = AppState::instance();
-  const document::OpenedDocument opened =
-      document::openfile(app, slot(), path, [this](document::ProjectPassword& password) {
+  const document::OpenedDocument opened = document::openfile(
+      app, slot(), path,
+      [this](document::ProjectPassword& password) {
         return Frmmm::ask(main_, [&password](const QString& typed) { return password.check(typed); });
-      });
+      },
+      workingCopy);
   if (opened.status == document::OpenStatus::Opened) {
     setWindowTitle(path);
     // The summary's rows are listed anew when first read; the unit in use computes its fee

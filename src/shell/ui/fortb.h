@@ -28,6 +28,10 @@ class QTreeWidgetItem;
 
 namespace ostrel {
 
+namespace store {
+class Database;
+}
+
 namespace calc {
 class FeeRatePage;
 class FeeTablePage;
@@ -76,6 +80,8 @@ class Fortb : public QWidget {
   // refused or the password prompt given up (the window has then reported a refusal, closed and
   // freed its slot; a working copy this program made is deleted, a crash copy kept for recovery).
   int openfile(const QString& path);
+  // The same with the working copy already open (PreparedCopy::db), taken over instead of opened again.
+  int openfile(const QString& path, const store::Database& opened);
 
   // Opens a quota library (.gde path) as the document's library; a file that is no library is
   // refused with the system's message and the document keeps its library.

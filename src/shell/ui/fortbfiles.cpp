@@ -8,6 +8,7 @@
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
 #include "base/ui/mainwindowaccess.h"
+#include "base/ui/workprogress.h"
 #include "calc/documentboxes.h"
 #include "calc/feereference.h"
 #include "calc/feesheetfile.h"
@@ -348,7 +349,8 @@ void Fortb::drscjg(const QString& path) {
       }
     }
     const std::vector<calc::PriceEntry> prices = calc::chosenPrices(plan, chosen);
-    const calc::PriceResult saved = calc::savescdj(doc, prices);
+    const calc::PriceResult saved =
+        calc::savescdj(doc, prices, workProgress(main_, QStringLiteral("正在应用价格文件……"), caption()));
     if (!saved.ok) {
       QMessageBox::information(main_, caption(), saved.message);
       return;

@@ -463,7 +463,9 @@ bool MDIForm1::xzdek() {
 
 // ---- Document slots ---------------------------------------------------------------------------
 
-std::optional<int> MDIForm1::xjck(const QString& path) {
+std::optional<int> MDIForm1::xjck(const QString& path) { return xjck(path, store::Database()); }
+
+std::optional<int> MDIForm1::xjck(const QString& path, const store::Database& opened) {
   AppState& state = app();
   const SlotTable::Allocation taken = SlotTable(state).allocate(path);
   if (!taken.slot) {
@@ -477,7 +479,7 @@ std::optional<int> MDIForm1::xjck(const QString& path) {
   frame->setAttribute(Qt::WA_DeleteOnClose);
   state.slot(s).gcform = window;
   window->load();
-  return window->openfile(path);
+  return window->openfile(path, opened);
 }
 
 void MDIForm1::openProjectFile(const QString& path) {

@@ -27,6 +27,10 @@ class QToolBar;
 
 namespace ostrel {
 
+namespace store {
+class Database;
+}
+
 class HelpBrowser;
 class Forgy;
 class Fortb;
@@ -70,6 +74,8 @@ class MDIForm1 : public QMainWindow, public MainWindowAccess {
   // Opens a working copy into the first free slot; the result of Fortb::openfile (1 opened, 0
   // failed), or empty when refused.
   std::optional<int> xjck(const QString& path);
+  // The same with the working copy already open (PreparedCopy::db), which the window takes over.
+  std::optional<int> xjck(const QString& path, const store::Database& opened);
   // Opens a project file (Frmxd.opengcfile): through the project manager when there is one (it
   // keeps the recent list), otherwise straight through opengcfile of openproject.h.
   void openProjectFile(const QString& path);

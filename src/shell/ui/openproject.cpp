@@ -57,7 +57,7 @@ OpenedProject opengcfile(MDIForm1& main, const QString& path, bool backupFirst) 
   // Only a copy made now is this program's to delete; a reused crash copy holds work of its own
   // and stays when the opening does not go through.
   if (prepared.fresh) app.workcopies.add(prepared.workfile);
-  const std::optional<int> opened = main.xjck(prepared.workfile);
+  const std::optional<int> opened = main.xjck(prepared.workfile, prepared.db);
   int slot = -1;
   if (opened == 1) {
     for (int s = 0; s < kSlotCount; ++s) {

@@ -1,7 +1,8 @@
 // The project menu's exchange commands on an open two-unit tender: 导出同望WCT文件 asks whether to
 // save, runs the export from its dialog and opens the package folder; 生成电子招标文件 writes the
 // bid copy beside the project and opens it, while the tender stays as it was; 导出Excel writes the
-// ticked estimate templates into one workbook and opens it.
+// ticked estimate templates into one workbook and opens it; 取消 in its progress dialog leaves no
+// workbook.
 
 #include "base/keys.h"
 #include "document/saving.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -125,6 +127,41 @@ class ExchangeCommandsTest : public QObject {
     QCOMPARE(book->sheets[1].name, QStringLiteral("工程量清单"));
     QCOMPARE(book->sheets[2].name, QStringLiteral("综合单价分析表"));
     QCOMPARE(book->sheets[1].cell(5, 1).toString(), QStringLiteral("200"));
+  }
+
+  void excelExportCancelledWritesNoWorkbook() {
+    QAction* command = main->tool(QStringLiteral("miFdcwj"));
+    opened.clear();
+    const QString workbook = home->file(QStringLiteral("导出格式/取消.xlsx"));
+    QFile::remove(workbook);
+    QString notice, progressText;
+    auto* watch = new QObject(this);
+    test::whenModal<exchange::Frmdcwj>(watch, [&, watch](exchange::Frmdcwj* dialog) {
+      QTest::mouseClick(dialog->Command1_2, Qt::LeftButton);
+      dialog->choosePath = [&workbook](const QString&) { return workbook; };
+      // The export is taken as long at once, so the progress dialog shows; the user presses its 取消.
+      dialog->watchExport = [dialog, own = dialog->watchExport, &progressText] {
+        return [watch = own(), dialog, &progressText](qint64 ms) {
+          if (!watch(ms + 1000)) return false;
+          for (auto* shown : dialog->findChildren<QProgressDialog*>(QStringLiteral("workProgress"))) {
+            if (!shown->isVisible()) continue;
+            progressText = shown->labelText();
+            if (auto* cancel = shown->findChild<QPushButton*>()) QTest::mouseClick(cancel, Qt::LeftButton);
+          }
+          return watch(ms + 1000);
+        };
+      };
+      test::answerMessage(watch, QMessageBox::Ok, &notice, dialog);
+      QTest::mouseClick(dialog->Command1_0, Qt::LeftButton);
+      QTest::mouseClick(dialog->Command1_1, Qt::LeftButton);
+    });
+    command->trigger();
+    delete watch;
+    QCOMPARE(progressText, QStringLiteral("正在导出Excel文件……"));
+    QCOMPARE(notice, QStringLiteral("导出已取消，没有写入文件。"));
+    QVERIFY(!QFileInfo::exists(workbook));
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(QDir(QFileInfo(workbook).absolutePath()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
   }
 
   void bidCopyIsANewFileAndOpens() {

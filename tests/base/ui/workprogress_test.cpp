@@ -1,21 +1,21 @@
-// The watch of a long report query as the user meets it: nothing for a short query, then a modal
-// progress dialog whose 取消 stops the query, and no dialog left once the query is over.
+// The watch of long work as the user meets it: nothing for short work, then a modal progress
+// dialog with the work's text whose 取消 stops the work, and no dialog left once the work is over.
 
-#include "report/ui/queryprogress.h"
+#include "base/ui/workprogress.h"
 
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
-using namespace ostrel::report;
+using namespace ostrel;
 
-class QueryProgressTest : public QObject {
+class WorkProgressTest : public QObject {
   Q_OBJECT
 
   static QProgressDialog* shown() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->objectName() == QStringLiteral("queryProgress") && d->isVisible()) return d;
+      if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->objectName() == QStringLiteral("workProgress") && d->isVisible()) return d;
     }
     return nullptr;
   }
@@ -25,13 +25,14 @@ class QueryProgressTest : public QObject {
     QWidget window;
     window.show();
     {
-      const auto keepRunning = queryProgress(&window);
+      const auto keepRunning = workProgress(&window, QStringLiteral("正在读取报表数据……"), QStringLiteral("报表"));
       QVERIFY(keepRunning(100));
       QVERIFY(!shown());
       QVERIFY(keepRunning(1000));
       QProgressDialog* dialog = shown();
       QVERIFY(dialog);
       QCOMPARE(dialog->labelText(), QStringLiteral("正在读取报表数据……"));
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("报表"));
       QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
       auto* cancel = dialog->findChild<QPushButton*>();
       QVERIFY(cancel);
@@ -44,5 +45,5 @@ class QueryProgressTest : public QObject {
   }
 };
 
-QTEST_MAIN(QueryProgressTest)
-#include "queryprogress_test.moc"
+QTEST_MAIN(WorkProgressTest)
+#include "workprogress_test.moc"

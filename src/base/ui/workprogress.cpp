@@ -1,4 +1,4 @@
-#include "report/ui/queryprogress.h"
+#include "base/ui/workprogress.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -6,17 +6,18 @@
 
 #include <memory>
 
-namespace ostrel::report {
+namespace ostrel {
 
 namespace {
 
-// A query shorter than this shows no dialog.
+// Work shorter than this shows no dialog.
 constexpr qint64 kShowAfterMs = 700;
 // Events are looked at this often while the dialog shows.
 constexpr qint64 kEventsEveryMs = 50;
 
 struct Progress {
   QPointer<QWidget> parent;
+  QString text, title;
   QPointer<QProgressDialog> dialog;
   qint64 lastEvents = 0;
   ~Progress() { delete dialog.data(); }
@@ -24,15 +25,17 @@ struct Progress {
 
 }  // namespace
 
-std::function<bool(qint64)> queryProgress(QWidget* parent) {
+std::function<bool(qint64)> workProgress(QWidget* parent, const QString& text, const QString& title) {
   auto state = std::make_shared<Progress>();
   state->parent = parent;
+  state->text = text;
+  state->title = title;
   return [state](qint64 elapsedMs) {
     if (elapsedMs < kShowAfterMs) return true;
     if (!state->dialog) {
-      state->dialog = new QProgressDialog(QStringLiteral("正在读取报表数据……"), QStringLiteral("取消"), 0, 0, state->parent);
-      state->dialog->setObjectName(QStringLiteral("queryProgress"));
-      state->dialog->setWindowTitle(QStringLiteral("报表"));
+      state->dialog = new QProgressDialog(state->text, QStringLiteral("取消"), 0, 0, state->parent);
+      state->dialog->setObjectName(QStringLiteral("workProgress"));
+      state->dialog->setWindowTitle(state->title);
       state->dialog->setWindowModality(Qt::ApplicationModal);
       state->dialog->setMinimumDuration(0);
       state->dialog->show();
@@ -46,4 +49,4 @@ std::function<bool(qint64)> queryProgress(QWidget* parent) {
   };
 }
 
-}  // namespace ostrel::report
+}  // namespace ostrel

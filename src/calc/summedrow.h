@@ -1,0 +1,16 @@
+#pragma once
+// The recalculation after an edit of a row whose children cannot carry its sum up.
+
+#include "calc/engine.h"
+
+namespace Compute {
+
+// Modes 4 and 5 of jszj for a row that sums children none of which is costed content or has
+// children of its own (a chapter over bills without sub-items), where the current-row step cannot
+// start from a child: the children and the row are summed as the whole sheet sums them, then its
+// ancestors, then (mode 4) the variable rows and totals. The figures are those of a whole-sheet
+// recalculation; only the row's lineage and what the totals need are read.
+ostrel::calc::CalcResult jszjSummed(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 rowId,
+                                    const ostrel::calc::CalcHooks& hooks = {});
+
+}  // namespace Compute
