@@ -53,7 +53,7 @@ CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 curr
 }
 
 CalcResult jszjSummed(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 rowId, const ostrel::calc::CalcHooks& hooks) {
-  if (sheet == 10) doc.gxbz[2] = true;
+  if (sheet == 10) ostrel::calc::markStale(doc, unit, ostrel::calc::Derived::MaterialPrices);
   UnitCalc calc(doc, unit, sheet, hooks);
   calc.clearVariables();
   calc.loadAround(rowId, mode == 4 && sheet != 10);

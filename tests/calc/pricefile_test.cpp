@@ -131,14 +131,14 @@ TEST_F(PriceFileTest, ACancelledApplicationStoresNothing) {
   // Asked before the first price, before the composites and before the commit.
   for (int stopAt = 1; stopAt <= 3; ++stopAt) {
     SCOPED_TRACE(stopAt);
-    f.doc.jsbz = false;
+    f.doc.stale.clear();
     int asked = 0;
     const calc::PriceResult r = calc::savescdj(f.doc, plan.prices, [&](qint64) { return ++asked < stopAt; });
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, calc::kPricesCancelled);
     EXPECT_EQ(asked, stopAt);
     EXPECT_EQ(prices(), before);
-    EXPECT_FALSE(f.doc.jsbz) << "nothing to recalculate";
+    EXPECT_FALSE(ostrel::calc::isStale(f.doc, f.doc.dqsy, ostrel::calc::Derived::Estimate)) << "nothing to recalculate";
   }
   int asked = 0;
   ASSERT_TRUE(calc::savescdj(f.doc, plan.prices, [&](qint64) { return ++asked, true; }).ok);
