@@ -512,3 +512,46 @@ TEST(SampleWorkbook, AmountsAreStoredAsTheSheetShowsThem) {
   const double zzj = val(sample.db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {sample.units().first()}));
   EXPECT_EQ(s.cell(total, 4).toDouble(), roundHalfAway(zzj, 2));
 }
+
+// The price differences of the sample's first unit: the workbook lists the rows the report
+// 材料价差表 lists, with the same differences. Both list the resources ticked for output (输出);
+// here all of the unit's resources are.
+TEST(SampleWorkbook, PriceDifferencesListWhatTheReportLists) {
+  test::BuiltSample sample;
+  const qint64 unit = sample.units().first();
+  sample.useUnit(unit);
+  sample.db().execute(QStringLiteral("UPDATE rcj SET sc = -1 WHERE lb = ?"), {unit});
+  test::ShownSample report = test::showSample(sample, QStringLiteral("材料价差表"), QStringLiteral("公路清单/材料价差表.glbb"));
+  QStringList shown;
+  for (int r = 0; r < report.records().count(); ++r) {
+    shown << report.text(r, "编码") + QLatin1Char(' ') + QString::number(roundHalfAway(report.number(r, "价差合计"), 2), 'f', 2);
+  }
+  ASSERT_GE(shown.size(), 100) << "the sample buys most resources at other than quota prices";
+
+  ExcelTemplate differences;
+  for (const ExcelTemplate& t : excelTemplates(sample.home().file(QStringLiteral("导出格式/清单计价")))) {
+    if (t.name == QStringLiteral("材料价差表")) differences = t;
+  }
+  ASSERT_FALSE(differences.path.isEmpty());
+  const QString target = sample.home().file(QStringLiteral("导出格式/示例公路工程.xlsx"));
+  QString error;
+  ASSERT_TRUE(exportEstimate(sample.doc(), AppState::instance(), {differences}, target, {}, &error)) << error.toStdString();
+  const auto book = readXlsx(target);
+  ASSERT_TRUE(book && book->sheets.size() == 1);
+  const XlsxSheet& s = book->sheets.first();
+  int first = -1, column = -1;
+  for (int r = 0; r < s.rowCount && first < 0; ++r) {
+    for (int c = 0; c < 16; ++c) {
+      if (s.cell(r, c).toString() == QStringLiteral("价差合计")) {
+        first = r + 1;
+        column = c;
+      }
+    }
+  }
+  ASSERT_GE(first, 0);
+  QStringList written;
+  for (int r = first; r < s.rowCount && !s.cell(r, 0).toString().startsWith(QStringLiteral("编制")); ++r) {
+    written << s.cell(r, 0).toString() + QLatin1Char(' ') + QString::number(s.cell(r, column).toDouble(), 'f', 2);
+  }
+  EXPECT_EQ(written, shown);
+}
