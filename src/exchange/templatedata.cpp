@@ -71,6 +71,7 @@ bool loadbbsj(DocSlot& doc, const ProgramValues& app, const QString& name, const
     if (const int src = s.pos(QStringLiteral("来源")); src > 0) report::entityAndMeasureTotals(s, src);
     if (name.contains(QStringLiteral("单方造价表"))) report::costPerArea(s);
     if (name.contains(QStringLiteral("工程量计算表"))) report::quantityTable(s);
+    if (name.contains(QStringLiteral("综合单价分析表"))) report::billUnitAmounts(s);
     if (name == QStringLiteral("综合单价分析表(格式一)")) {
       report::formatOneRows(s);
     } else {

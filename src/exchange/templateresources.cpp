@@ -15,7 +15,6 @@ using namespace report::resourcecolumns;
 // Options of the project settings (报表设置) the resource lists follow.
 enum Option : size_t {
   kWithSubItems = 7,        // 工料机带定额子目
-  kWithoutFeeLines = 9,     // 工料机不带子目取费项目
   kWithManagementFee = 10,  // 工料机带管理费
 };
 
@@ -63,32 +62,6 @@ void managementFee(FeedState& s, int first) {
     if (quantity != 0) s.put(row, kMarketPrice, numberText(fee / quantity));
     s.put(row, kQuota, numberText(fee));
     s.put(row, kMarket, numberText(fee));
-  }
-}
-
-// The lines of the unit's fee program (fee file of the unit, sheet 1) below the resources, without
-// amounts; a first line numbered 一 or 1 goes on top of the resources.
-void feeProgramLines(FeedState& s, int first) {
-  std::vector<store::Row> lines;
-  try {
-    lines = s.doc.gcdb.query(QStringLiteral("SELECT mc1, note, mc FROM zjb WHERE fy = ? ORDER BY dh1, \"row\""), {QString::number(s.doc.dqsy)});
-  } catch (const store::StoreError&) {
-    return;
-  }
-  bool firstLine = true;
-  for (const store::Row& line : lines) {
-    const QString mc1 = line[0].toString();
-    if (mc1.isEmpty()) continue;
-    int row = s.table.rows();
-    if (firstLine && (mc1 == QStringLiteral("一") || mc1 == QLatin1String("1"))) row = first;
-    firstLine = false;
-    s.table.insertRow(row);
-    s.put(row, kSeq, mc1);
-    s.put(row, kCode, mc1);
-    QString note = line[1].toString();
-    if (const int rate = note.indexOf(QStringLiteral("*%")); rate >= 0) note = note.left(rate + 2);
-    s.put(row, kName, note);
-    s.put(row, kUnit, QStringLiteral("%"));
   }
 }
 
@@ -140,9 +113,6 @@ int sortResources(FeedState& s) {
   return first;
 }
 
-void groupResources(FeedState& s, int first) {
-  report::resourceCategories(s, first);
-  if (!s.doc.xtcs[kWithoutFeeLines]) feeProgramLines(s, first);
-}
+void groupResources(FeedState& s, int first) { report::resourceCategories(s, first); }
 
 }  // namespace ostrel::exchange

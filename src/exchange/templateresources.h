@@ -10,8 +10,8 @@
 // quantity (in cjid) and rcjsl1 holds the unit's consumption per resource code, so the amounts are
 // the unit's totals and are not divided by an item quantity. With option 7 (工料机带定额子目) the unit's sub-items head
 // the list; with option 10 (工料机带管理费) the management-fee line stays and carries the unit's
-// management fee; with option 9 (工料机不带子目取费项目) off the lines of the unit's own fee program
-// follow the resources.
+// management fee. The list holds resources only: the lines of the fee program, which carry no
+// amount here, are not listed (option 9, 工料机不带子目取费项目, serves the reports).
 
 #include "report/feedstate.h"
 #include "report/scratchtables.h"
@@ -34,8 +34,7 @@ void prepareResourceLists(report::ScratchTables& scratch, const DocSlot& doc);
 // row below the sub-items.
 int sortResources(report::FeedState& s);
 
-// Category headings with their sums and the numbering from the first resource row on, then the
-// lines of the unit's fee program (unless option 9).
+// Category headings with their sums and the numbering from the first resource row on.
 void groupResources(report::FeedState& s, int first);
 
 }  // namespace ostrel::exchange

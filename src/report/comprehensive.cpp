@@ -1,11 +1,144 @@
 #include "report/comprehensive.h"
 
+#include "store/values.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
 namespace ostrel::report {
+
+namespace {
+
+// Whole cents for amounts given in cents, adding up to target: each amount rounded, the cents
+// still missing given to the amounts that rounding cut most, those too many taken from the ones it
+// raised most. Amounts of 0 take no cent while another amount can.
+std::vector<qint64> apportion(const std::vector<double>& cents, qint64 target) {
+  std::vector<qint64> whole(cents.size());
+  qint64 sum = 0;
+  for (size_t i = 0; i < cents.size(); ++i) {
+    whole[i] = std::llround(roundHalfAway(cents[i], 0));
+    sum += whole[i];
+  }
+  if (cents.empty()) return whole;
+  std::vector<size_t> order(cents.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  const bool anyNonZero = std::any_of(cents.begin(), cents.end(), [](double c) { return c != 0; });
+  for (qint64 missing = target - sum; missing != 0;) {
+    const qint64 step = missing > 0 ? 1 : -1;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return step * (cents[a] - double(whole[a])) > step * (cents[b] - double(whole[b]));
+    });
+    for (const size_t i : order) {
+      if (missing == 0) break;
+      if (anyNonZero && cents[i] == 0) continue;
+      whole[i] += step;
+      missing -= step;
+    }
+  }
+  return whole;
+}
+
+QString centsText(qint64 cents) { return numberText(double(cents) / 100); }
+
+}  // namespace
+
+void billUnitAmounts(FeedState& s) {
+  const int id = s.table.column(QStringLiteral("行号"));
+  const int parent = s.table.column(QStringLiteral("上级"));
+  const int kind = s.pos(QStringLiteral("类别"));
+  const int quantity = s.pos(QStringLiteral("工程量"));
+  const int price = s.pos(QStringLiteral("单价"));
+  if (id < 0 || parent < 0 || kind <= 0 || quantity <= 0 || price <= 0) return;
+  std::vector<int> amounts;
+  for (const char* name : {"人工费", "材料费", "机械费", "其他", "管理费", "利润", "税金"}) {
+    if (const int c = s.pos(QString::fromUtf8(name)); c > 0) amounts.push_back(c);
+  }
+  const int share = s.pos(QStringLiteral("小计"));
+  const int last = s.table.lastRow();
+
+  QHash<QString, int> bills;  // row id → row of a bill item
+  for (int row = 1; row <= last; ++row) {
+    if (s.table.cell(row, kind) == QStringLiteral("清单")) bills.insert(s.table.cell(row, id), row);
+  }
+  // Cents per unit of q of a row's amounts.
+  const auto perUnit = [&](int row, double q) {
+    std::vector<double> cents;
+    for (const int c : amounts) cents.push_back(s.table.number(row, c) / q * 100);
+    return cents;
+  };
+  const auto write = [&](int row, const std::vector<qint64>& cents) {
+    qint64 sum = 0;
+    for (size_t j = 0; j < amounts.size(); ++j) {
+      s.table.setCell(row, amounts[j], centsText(cents[j]));
+      sum += cents[j];
+    }
+    return sum;
+  };
+
+  QHash<int, std::vector<int>> members;  // bill row → the rows under it
+  for (int row = 1; row <= last; ++row) {
+    const auto bill = bills.constFind(s.table.cell(row, parent));
+    if (s.table.cell(row, kind) != QStringLiteral("清单") && bill != bills.constEnd()) members[*bill].push_back(row);
+  }
+
+  // Lines of their own: bill items and rows under no bill item, each per unit of its own quantity.
+  // A bill item with rows under it takes its amounts from them, so that they add up to its own.
+  QHash<int, std::vector<qint64>> billCents;
+  for (int row = 1; row <= last; ++row) {
+    const QString rowKind = s.table.cell(row, kind);
+    if (rowKind != QStringLiteral("清单") && bills.contains(s.table.cell(row, parent))) continue;
+    if (rowKind == QStringLiteral("分部")) {
+      s.table.setCell(row, price, QString());  // a chapter has totals only
+      continue;
+    }
+    double q = s.table.number(row, quantity);
+    if (q == 0) q = 1;
+    std::vector<double> values = perUnit(row, q);
+    if (const auto under = members.constFind(row); under != members.constEnd()) {
+      std::fill(values.begin(), values.end(), 0.0);
+      for (const int member : *under) {
+        const std::vector<double> own = perUnit(member, q);
+        for (size_t j = 0; j < values.size(); ++j) values[j] += own[j];
+      }
+    }
+    const qint64 target = std::llround(roundHalfAway(s.table.number(row, price), 2) * 100);
+    const std::vector<qint64> cents = apportion(values, target);
+    write(row, cents);
+    s.table.setCell(row, price, centsText(target));
+    if (share > 0) s.table.setCell(row, share, centsText(target));
+    if (rowKind == QStringLiteral("清单")) billCents.insert(row, cents);
+  }
+
+  // The rows under a bill item: per unit of the bill's quantity, each column adding up to the
+  // bill's amount of that column.
+  for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+    double q = s.table.number(it.key(), quantity);
+    if (q == 0) q = 1;
+    const std::vector<int>& rows = it.value();
+    std::vector<std::vector<qint64>> cents(rows.size(), std::vector<qint64>(amounts.size()));
+    const std::vector<qint64>& totals = billCents.value(it.key());
+    for (size_t j = 0; j < amounts.size(); ++j) {
+      std::vector<double> column;
+      for (const int row : rows) column.push_back(s.table.number(row, amounts[j]) / q * 100);
+      const std::vector<qint64> shares = apportion(column, totals.at(j));
+      for (size_t i = 0; i < rows.size(); ++i) cents[i][j] = shares[i];
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const qint64 sum = write(rows[i], cents[i]);
+      s.table.setCell(rows[i], price, centsText(sum));
+      if (share > 0) s.table.setCell(rows[i], share, centsText(sum));
+    }
+  }
+}
 
 void formatOneRows(FeedState& s) {
   if (!s.has(QStringLiteral("编码")) || !s.has(QStringLiteral("工作内容"))) return;
   struct Bill {
-    QString code, price, subtotal, name;
+    QString code, price, name;
   };
   std::optional<Bill> bill;
   const bool names = s.doc.xtcs[14];  // 工作内容以定额名称显示
@@ -14,7 +147,7 @@ void formatOneRows(FeedState& s) {
     const QString code = s.get(row, QStringLiteral("编码"));
     if (s.get(row, QStringLiteral("类别")) == QStringLiteral("清单") && !code.contains(QLatin1Char('+'))) {
       s.table.hideRow(row);
-      bill = Bill{code, s.get(row, QStringLiteral("单价")), s.get(row, QStringLiteral("小计")), s.get(row, QStringLiteral("名称"))};
+      bill = Bill{code, s.get(row, QStringLiteral("单价")), s.get(row, QStringLiteral("名称"))};
       continue;
     }
     if (!bill) break;
@@ -27,7 +160,6 @@ void formatOneRows(FeedState& s) {
     }
     s.put(row, QStringLiteral("编码"), bill->code);
     s.put(row, QStringLiteral("单价"), bill->price);
-    s.put(row, QStringLiteral("小计"), bill->subtotal);
     s.put(row, QStringLiteral("名称"), bill->name);
   }
 }

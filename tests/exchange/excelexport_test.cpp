@@ -212,20 +212,25 @@ TEST_F(ExcelExportTest, priceDifferencesBySourceFollowTheSheetsThatConsumeTheRes
 
 TEST_F(ExcelExportTest, analysisListsTheUnitsRowsWithTheirCostParts) {
   const XlsxSheet s = exportOne(shipped(QStringLiteral("综合单价分析表")));
-  const auto rows = doc.gcdb.query(QStringLiteral("SELECT deh, lb, scrgf, hj FROM tjb WHERE sy=2 AND bg=1 AND lbid>=2 AND lb<>'费用' AND lb<>'合计' ORDER BY syid"));
+  // Labour per unit of the bill item a row belongs to, the bill's own the sum of its rows' (a row
+  // under no bill item: per unit of its own quantity); a chapter keeps its totals.
+  const auto rows = doc.gcdb.query(QStringLiteral(
+      "SELECT t.deh, t.lb, CASE WHEN p.lb = '清单' AND t.lb <> '清单' THEN t.scrgf * t.gcl / p.gcl "
+      "WHEN t.lb = '清单' THEN (SELECT sum(c.scrgf * c.gcl) FROM tjb c WHERE c.sybh = t.id) / t.gcl ELSE t.scrgf END, t.hj "
+      "FROM tjb t LEFT JOIN tjb p ON p.id = t.sybh WHERE t.sy=2 AND t.bg=1 AND t.lbid>=2 AND t.lb<>'费用' AND t.lb<>'合计' ORDER BY t.syid"));
   int row = 6;
   for (const store::Row& e : rows) {
     EXPECT_EQ(s.cell(row, 0).toString(), e[0].toString()) << row;
-    EXPECT_DOUBLE_EQ(number(s, row, 10), e[3].toDouble());
+    EXPECT_DOUBLE_EQ(number(s, row, 12), e[3].toDouble());
     if (e[1].toString() != QStringLiteral("分部")) {
-      EXPECT_DOUBLE_EQ(number(s, row, 4), e[2].toDouble());
+      EXPECT_NEAR(number(s, row, 4), e[2].toDouble(), 0.011) << row;
     }
     ++row;
   }
   EXPECT_EQ(row - 6, 7);
   EXPECT_EQ(s.cell(row, 0).toString(), QStringLiteral("编制："));
   // The two title rows with their merged cells.
-  EXPECT_TRUE(s.merges.contains(CellRange{4, 4, 4, 8}));
+  EXPECT_TRUE(s.merges.contains(CellRange{4, 4, 4, 10}));
   EXPECT_TRUE(s.merges.contains(CellRange{4, 0, 5, 0}));
 }
 
@@ -234,13 +239,16 @@ TEST_F(ExcelExportTest, formatOneCarriesTheBillItemToItsContentRows) {
   // The bill row itself is hidden; its sub-items carry its code, name and prices.
   EXPECT_EQ(s.cell(5, 0).toString(), QStringLiteral("201-1"));
   EXPECT_EQ(s.cell(5, 1).toString(), QStringLiteral("挖土方"));
-  EXPECT_DOUBLE_EQ(number(s, 5, 10), 4.8);
-  EXPECT_DOUBLE_EQ(number(s, 5, 11), 6000);
+  EXPECT_DOUBLE_EQ(number(s, 5, 12), 4.8);
+  // Its subtotal is its share of the bill's unit price (2500 of the bill's 6000); the shares of
+  // the bill's three rows add up to the bill's 4.80.
+  EXPECT_DOUBLE_EQ(number(s, 5, 13), 2);
+  EXPECT_NEAR(number(s, 5, 13) + number(s, 6, 13) + number(s, 7, 13), 4.8, 1e-9);
   // Listed in the bill's unit and quantity, its costs per unit of the bill (110 per 1000 m3 over
   // 1.25 of them for the bill's 1250 m3).
   EXPECT_EQ(s.cell(5, 3).toString(), QStringLiteral("m3"));
   EXPECT_DOUBLE_EQ(number(s, 5, 4), 1250);
-  EXPECT_NEAR(number(s, 5, 5), 110 * 1.25 / 1250, 1e-9);
+  EXPECT_NEAR(number(s, 5, 5), 110 * 1.25 / 1250, 0.005);
 }
 
 TEST_F(ExcelExportTest, costPerAreaDividesByTheBuildingArea) {
@@ -537,4 +545,47 @@ TEST(SampleWorkbook, AmountsAreStoredAsTheSheetShowsThem) {
   EXPECT_EQ(s.cell(total, 4).toDouble(), s.cell(line, 4).toDouble());
   const double zzj = val(sample.db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {sample.units().first()}));
   EXPECT_EQ(s.cell(total, 4).toDouble(), roundHalfAway(zzj, 2));
+}
+
+// The price differences of the sample's first unit: the workbook lists the rows the report
+// 材料价差表 lists, with the same differences. Both list the resources ticked for output (输出);
+// here all of the unit's resources are.
+TEST(SampleWorkbook, PriceDifferencesListWhatTheReportLists) {
+  test::BuiltSample sample;
+  const qint64 unit = sample.units().first();
+  sample.useUnit(unit);
+  sample.db().execute(QStringLiteral("UPDATE rcj SET sc = -1 WHERE lb = ?"), {unit});
+  test::ShownSample report = test::showSample(sample, QStringLiteral("材料价差表"), QStringLiteral("公路清单/材料价差表.glbb"));
+  QStringList shown;
+  for (int r = 0; r < report.records().count(); ++r) {
+    shown << report.text(r, "编码") + QLatin1Char(' ') + QString::number(roundHalfAway(report.number(r, "价差合计"), 2), 'f', 2);
+  }
+  ASSERT_GE(shown.size(), 100) << "the sample buys most resources at other than quota prices";
+
+  ExcelTemplate differences;
+  for (const ExcelTemplate& t : excelTemplates(sample.home().file(QStringLiteral("导出格式/清单计价")))) {
+    if (t.name == QStringLiteral("材料价差表")) differences = t;
+  }
+  ASSERT_FALSE(differences.path.isEmpty());
+  const QString target = sample.home().file(QStringLiteral("导出格式/示例公路工程.xlsx"));
+  QString error;
+  ASSERT_TRUE(exportEstimate(sample.doc(), AppState::instance(), {differences}, target, {}, &error)) << error.toStdString();
+  const auto book = readXlsx(target);
+  ASSERT_TRUE(book && book->sheets.size() == 1);
+  const XlsxSheet& s = book->sheets.first();
+  int first = -1, column = -1;
+  for (int r = 0; r < s.rowCount && first < 0; ++r) {
+    for (int c = 0; c < 16; ++c) {
+      if (s.cell(r, c).toString() == QStringLiteral("价差合计")) {
+        first = r + 1;
+        column = c;
+      }
+    }
+  }
+  ASSERT_GE(first, 0);
+  QStringList written;
+  for (int r = first; r < s.rowCount && !s.cell(r, 0).toString().startsWith(QStringLiteral("编制")); ++r) {
+    written << s.cell(r, 0).toString() + QLatin1Char(' ') + QString::number(s.cell(r, column).toDouble(), 'f', 2);
+  }
+  EXPECT_EQ(written, shown);
 }

@@ -1,6 +1,6 @@
 // Resource lists of the Excel estimate templates: the unit's consumption from rcjsl1 sorted and
-// headed by category, numbered in the three styles, with the unit's sub-items, its management fee
-// and the lines of its own fee program as the options ask; read back from the shipped template.
+// headed by category, numbered in the three styles, with the unit's sub-items and its management fee
+// as the options ask and never a line of the fee program; read back from the shipped template.
 
 #include "exchange/estimateexport.h"
 #include "exchange/templatedata.h"
@@ -125,7 +125,7 @@ TEST_F(TemplateResourcesTest, mixesJoinTheMaterialsAndRowsWithoutMarketAmountGo)
   EXPECT_NEAR(t.number(materials, t.column(QStringLiteral("市场合价"))), 30 + 5.625 * 220, 1e-9);
 }
 
-TEST_F(TemplateResourcesTest, subItemsManagementFeeAndFeeProgramFollowTheOptions) {
+TEST_F(TemplateResourcesTest, subItemsAndManagementFeeFollowTheOptionsAndNoFeeLineIsListed) {
   doc.xtcs[5] = true;
   doc.gcdb.executeScript(QStringLiteral("INSERT INTO hlb (stid, id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) VALUES"
                                         " (9, 4, 2, 'glf', '管理费', '元', 30, 30, 1, 1, 1.25, 8);"
@@ -137,11 +137,10 @@ TEST_F(TemplateResourcesTest, subItemsManagementFeeAndFeeProgramFollowTheOptions
   doc.xtcs[9] = false;
   doc.xtcs[10] = true;
   const report::WorkTable t = rows(kList);
-  EXPECT_EQ(column(t, QStringLiteral("序号")),
-            (QStringList{"1-1-6-1", "补1", "一", "1", "1.1", "2", "2.1", "2.2", "3", "3.1", " ", "", " ", "", "glf%"}));
+  EXPECT_EQ(column(t, QStringLiteral("序号")), (QStringList{"1-1-6-1", "补1", "1", "1.1", "2", "2.1", "2.2", "3", "3.1", " ", "", " ", ""}));
   EXPECT_EQ(column(t, QStringLiteral("名称")),
-            (QStringList{"人工挖运普通土", "补充子目", "人工费+材料费+机械费", "人工费", "人工", "材料费", "原木", "自编材料", "机械费",
-                         "推土机", "主材费", "钢筋", "管理费", "管理费", "直接费*%"}));
+            (QStringList{"人工挖运普通土", "补充子目", "人工费", "人工", "材料费", "原木", "自编材料", "机械费", "推土机", "主材费", "钢筋",
+                         "管理费", "管理费"}));
   // A sub-item shows its quantity, price and total.
   EXPECT_EQ(t.cell(1, t.column(QStringLiteral("消耗量"))), QStringLiteral("1.25"));
   EXPECT_EQ(t.cell(1, t.column(QStringLiteral("市场单价"))), QStringLiteral("2000"));
@@ -153,12 +152,10 @@ TEST_F(TemplateResourcesTest, subItemsManagementFeeAndFeeProgramFollowTheOptions
   EXPECT_DOUBLE_EQ(t.number(fee, t.column(QStringLiteral("定额合价"))), 37.5);
   EXPECT_DOUBLE_EQ(t.number(fee, t.column(QStringLiteral("市场单价"))), 30);
   EXPECT_DOUBLE_EQ(t.number(fee - 1, t.column(QStringLiteral("市场合价"))), 37.5);  // its heading
-  // The fee lines come from the unit's own fee file, as codes with the unit %, without amounts.
-  const int last = t.lastRow();
-  EXPECT_EQ(t.cell(last, t.column(QStringLiteral("编码"))), QStringLiteral("glf%"));
-  EXPECT_EQ(t.cell(last, t.column(QStringLiteral("单位"))), QStringLiteral("%"));
-  EXPECT_EQ(t.cell(last, t.column(QStringLiteral("市场合价"))), QString());
-  EXPECT_LT(t.find(t.column(QStringLiteral("编码")), QStringLiteral("X1")), 0);
+  // The list holds resources only: no line of a fee program, with option 9 off as on.
+  for (const char* code : {"glf%", "X1"}) EXPECT_LT(t.find(t.column(QStringLiteral("编码")), QString::fromUtf8(code)), 0) << code;
+  EXPECT_LT(t.find(t.column(QStringLiteral("名称")), QStringLiteral("人工费+材料费+机械费")), 0);
+  EXPECT_LT(t.find(t.column(QStringLiteral("单位")), QStringLiteral("%")), 0);
 }
 
 TEST_F(TemplateResourcesTest, lettersStopAfterTheTwentyFifthRowOfAHeading) {

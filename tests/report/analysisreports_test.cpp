@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ostrel;
 using namespace ostrel::report;
 using ostrel::test::ReportSample;
@@ -379,26 +381,42 @@ TEST(AnalysisReports, ComprehensiveAnalysisInFormatOneAndByCategory) {
   EXPECT_EQ(one.text(0, "编码"), QStringLiteral("203-1-a"));
   EXPECT_EQ(one.text(0, "名称"), QStringLiteral("挖土方"));
   EXPECT_EQ(one.text(0, "工作内容"), sample.db().scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = 4")).toString().section(QLatin1Char('\n'), 0, 0));
-  EXPECT_NEAR(one.number(1, "小计"), sample.hj(ReportSample::kCut), 0.005) << "each quota row carries the bill's subtotal";
+  // Each quota row's subtotal is its share of the bill's comprehensive unit price: its amounts add
+  // up to it, and the shares of the bill's rows add up to the bill's unit price, to the cent.
+  const auto cents = [](double v) { return std::llround(v * 100); };
+  long long shares = 0;
+  for (int r = 0; r < one.records().count(); ++r) {
+    long long parts = 0;
+    for (const char* a : {"人工费", "材料费", "机械费", "其他", "管理费", "利润", "税金"}) parts += cents(one.number(r, a));
+    EXPECT_EQ(parts, cents(one.number(r, "小计"))) << r;
+    shares += cents(one.number(r, "小计"));
+  }
+  EXPECT_EQ(shares, cents(sample.scalar(QStringLiteral("SELECT dj FROM tjb WHERE id = 3"))));
   // Each quota row is listed in the bill's unit, its costs per unit of the bill, as the bill's
   // comprehensive unit price is: the fee program's management fee and profit are the row's totals.
   const double billQuantity = sample.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = 3"));
   EXPECT_EQ(one.text(1, "单位"), sample.db().scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = 3")).toString());
   EXPECT_DOUBLE_EQ(one.number(1, "工程量"), billQuantity);
-  EXPECT_NEAR(one.number(1, "人工费"), sample.scalar(QStringLiteral("SELECT scrgf * gcl FROM tjb WHERE id = 5")) / billQuantity, 1e-9);
-  EXPECT_NEAR(one.number(1, "机械费"), sample.scalar(QStringLiteral("SELECT scjxf * gcl FROM tjb WHERE id = 5")) / billQuantity, 1e-9);
-  EXPECT_NEAR(one.number(1, "管理费"), sample.scalar(QStringLiteral("SELECT glf FROM tjb WHERE id = 5")) / billQuantity, 1e-9);
-  EXPECT_NEAR(one.number(1, "利润"), sample.scalar(QStringLiteral("SELECT lr FROM tjb WHERE id = 5")) / billQuantity, 1e-9);
+  // Amounts in whole cents: a cent may move between rows so that they add up as printed.
+  EXPECT_NEAR(one.number(1, "人工费"), sample.scalar(QStringLiteral("SELECT scrgf * gcl FROM tjb WHERE id = 5")) / billQuantity, 0.011);
+  EXPECT_NEAR(one.number(1, "机械费"), sample.scalar(QStringLiteral("SELECT scjxf * gcl FROM tjb WHERE id = 5")) / billQuantity, 0.011);
+  EXPECT_NEAR(one.number(1, "管理费"), sample.scalar(QStringLiteral("SELECT glf FROM tjb WHERE id = 5")) / billQuantity, 0.011);
+  EXPECT_NEAR(one.number(1, "利润"), sample.scalar(QStringLiteral("SELECT lr FROM tjb WHERE id = 5")) / billQuantity, 0.011);
   ASSERT_GT(one.number(1, "管理费"), 0);
 
-  // The analysis lists every row in its own unit: the management fee and profit per unit too.
+  // The analysis lists the bill item in its own unit and its quota rows with their own quantities,
+  // every amount of both per unit of the bill item.
   Shown each = show(sample, {}, QStringLiteral("公路清单/综合单价分析表.glbb"));
+  const int bill = each.find("编码", QStringLiteral("203-1-a"));
   const int quota = each.find("编码", sample.db().scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = 5")).toString());
+  ASSERT_GE(bill, 0);
   ASSERT_GE(quota, 0);
-  const double quotaQuantity = sample.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = 5"));
-  EXPECT_NEAR(each.number(quota, "人工费"), sample.scalar(QStringLiteral("SELECT scrgf FROM tjb WHERE id = 5")), 1e-9);
-  EXPECT_NEAR(each.number(quota, "管理费"), sample.scalar(QStringLiteral("SELECT glf FROM tjb WHERE id = 5")) / quotaQuantity, 1e-9);
-  EXPECT_NEAR(each.number(quota, "利润"), sample.scalar(QStringLiteral("SELECT lr FROM tjb WHERE id = 5")) / quotaQuantity, 1e-9);
+  EXPECT_DOUBLE_EQ(each.number(bill, "工程量"), billQuantity);
+  EXPECT_DOUBLE_EQ(each.number(quota, "工程量"), sample.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = 5")));
+  EXPECT_NEAR(each.number(bill, "管理费"), sample.scalar(QStringLiteral("SELECT glf FROM tjb WHERE id = 3")) / billQuantity, 0.011);
+  EXPECT_NEAR(each.number(quota, "人工费"), sample.scalar(QStringLiteral("SELECT scrgf * gcl FROM tjb WHERE id = 5")) / billQuantity, 0.011);
+  EXPECT_NEAR(each.number(quota, "管理费"), sample.scalar(QStringLiteral("SELECT glf FROM tjb WHERE id = 5")) / billQuantity, 0.011);
+  EXPECT_NEAR(each.number(quota, "利润"), sample.scalar(QStringLiteral("SELECT lr FROM tjb WHERE id = 5")) / billQuantity, 0.011);
 
   Shown byKind = show(sample, {}, QStringLiteral("公路清单/综合单价分析表分类显示.glbb"));
   // Codes print as the library lists them, as in the other forms on the price list.
