@@ -6,7 +6,9 @@
 #include "calc/rcj.h"
 #include "store/values.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace ostrel::calc {
 
@@ -28,24 +30,36 @@ QString feeOutputs(const store::Database& db, int unit) {
   return text;
 }
 
-// Whether a formula of the unit reads the summary's totals (main materials sczc, owner-supplied
-// jgc, tender-specified sczd, new resources newcl, labour days grs): then the summary is computed
-// before the estimate's totals, not only when it is read.
-bool readsSummaryTotals(const store::Database& db, int unit) {
+// Whether the summary's totals a formula of the unit reads (main materials sczc, owner-supplied
+// jgc, tender-specified sczd, new resources newcl, labour days grs) may have moved since the
+// summary was listed: then the summary is computed before the estimate's totals, not only when it
+// is read. A total over resources no code of the project is flagged for stays 0 and is left.
+bool summaryTotalsRead(const store::Database& db, int unit) {
   static const QRegularExpression names(QStringLiteral("\\b(sczc|jgc|sczd|newcl|grs)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-  const auto anyText = [&](const QString& sql, const QVariantList& params) {
+  QSet<QString> read;
+  const auto scan = [&](const QString& sql, const QVariantList& params) {
     for (const store::Row& r : db.query(sql, params)) {
       for (int c = 0; c < r.size(); ++c) {
-        if (r[c].typeId() == QMetaType::QString && names.match(r[c].toString()).hasMatch()) return true;
+        if (r[c].typeId() != QMetaType::QString) continue;
+        auto it = names.globalMatch(r[c].toString());
+        while (it.hasNext()) read.insert(it.next().captured(1).toLower());
       }
     }
-    return false;
   };
-  if (anyText(QStringLiteral("SELECT js FROM tjb WHERE sy = ? AND js IS NOT NULL AND js <> ''"), {unit})) return true;
-  if (anyText(QStringLiteral("SELECT gs FROM zjb WHERE fy IN (?, ?)"), {QString::number(unit), QString::number(unit + 900)})) return true;
+  scan(QStringLiteral("SELECT js FROM tjb WHERE sy = ? AND js IS NOT NULL AND js <> ''"), {unit});
+  scan(QStringLiteral("SELECT gs FROM zjb WHERE fy IN (?, ?)"), {QString::number(unit), QString::number(unit + 900)});
   for (const char* table : {"csxmb", "qtcsf", "qtxmf", "qtgzf", "hzb"}) {
-    if (anyText(QStringLiteral("SELECT * FROM %1 WHERE sy = ?").arg(QLatin1String(table)), {unit})) return true;
+    scan(QStringLiteral("SELECT * FROM %1 WHERE sy = ?").arg(QLatin1String(table)), {unit});
+  }
+  static const QHash<QString, QString> flagged{{QStringLiteral("sczc"), QStringLiteral("zc <> 0")},
+                                               {QStringLiteral("jgc"), QStringLiteral("zcf = '甲供材'")},
+                                               {QStringLiteral("sczd"), QStringLiteral("zcf = '评标材料'")},
+                                               {QStringLiteral("newcl"), QStringLiteral("zcf = '新工料'")}};
+  for (const QString& name : read) {
+    if (!flagged.contains(name)) return true;  // the labour days move with every quantity
+    if (db.queryOne(QStringLiteral("SELECT 1 FROM cjb WHERE %1 LIMIT 1").arg(flagged.value(name)))) return true;
+    if (val(db.scalar(QStringLiteral("SELECT je FROM xtbl WHERE bl = ?"), {name})) != 0) return true;
   }
   return false;
 }
@@ -85,7 +99,7 @@ void computePass(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hook
   const bool feesStale = isStale(doc, unit, Derived::FeeTables) || isStale(doc, unit, Derived::Estimate);
   // What the estimate's totals read before the summary's totals change.
   const QString readByTotals = feesStale ? feeOutputs(db, unit) : QString();
-  if (isStale(doc, unit, Derived::Summary) && (withSummary || (feesStale && readsSummaryTotals(db, unit)))) {
+  if (isStale(doc, unit, Derived::Summary) && (withSummary || (feesStale && summaryTotalsRead(db, unit)))) {
     rcj(doc, unit, 0, hooks.progress);
   }
   if (isStale(doc, unit, Derived::Estimate)) {

@@ -32,10 +32,11 @@ void priceRowLines(DocSlot& doc, const std::vector<qint64>& rowIds) {
     const QString code = l[0].toString();
     if (codes.contains(code.toLower())) continue;
     codes.insert(code.toLower());
-    if (!gc.queryOne(QStringLiteral("SELECT 1 FROM cjb WHERE cjid = ? COLLATE NOCASE"), {code})) {
-      gc.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {code, l[1], l[2], l[3], l[4], l[5], l[6], l[7]});
-    }
+    if (gc.queryOne(QStringLiteral("SELECT 1 FROM cjb WHERE cjid = ? COLLATE NOCASE"), {code})) continue;
+    gc.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {code, l[1], l[2], l[3], l[4], l[5], l[6], l[7]});
+    // A composite new to the project is priced from its breakdown; the price of one the list
+    // holds already is the project's (the summary reprices those when it is listed).
     const int category = l[6].toInt();
     if ((category == 3 || category == 4) && copyBreakdown(doc, code)) composites << code;
   }

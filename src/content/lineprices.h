@@ -1,10 +1,10 @@
 #pragma once
 // The market prices of the resource lines just written to a row. The project's price list (cjb)
 // holds one market price per code, which every line of the code carries: a code the list lacks
-// enters it from the row's line, a composite (a mix or a machine) brings its breakdown from the
-// library and is priced from its components as the summary prices composites (unless option 13
-// keeps composite prices by hand), and the row's lines take the list's prices. So a row costs
-// the same the moment its lines are written as after the summary is next rebuilt.
+// enters it from the row's line, a composite (a mix or a machine) entering it brings its breakdown
+// from the library and is priced from its components as the summary prices composites (unless
+// option 13 keeps composite prices by hand), and the row's lines take the list's prices. So a row
+// costs the same the moment its lines are written as after the summary is next rebuilt.
 
 #include "document/docslot.h"
 
@@ -12,9 +12,8 @@
 
 namespace ostrel::content {
 
-// Prices the lines of the rows in one transaction. A composite whose listed price was out of step
-// with its components is repriced wherever it is stored; when rows besides these carry it, every
-// unit's estimate is then stale.
+// Prices the lines of the rows in one transaction. When rows besides these carried a composite
+// that entered the list, every unit's estimate is stale.
 void priceRowLines(DocSlot& doc, const std::vector<qint64>& rowIds);
 void priceRowLines(DocSlot& doc, qint64 rowId);
 
