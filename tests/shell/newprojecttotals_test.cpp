@@ -4,18 +4,15 @@
 // bid's bill total is its bill items at their own unit prices, and the other-fee tables charge
 // their rates on that bill total.
 
-#include "mkdata/sampleproject.h"
-
 #include "base/keys.h"
 #include "store/database.h"
 #include "store/values.h"
+#include "support/newproject.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -38,21 +35,8 @@ struct Made {
   // template's skeleton, the items with their quota sub-items, the price file, the recalculation
   // and the fee tables.
   Made(const QString& templateName, int jjlb, const QString& itemTable, const QJsonArray& items) {
-    const QJsonObject unitDescription{{QStringLiteral("name"), QStringLiteral("第一合同段")}, {QStringLiteral("items"), items}};
-    const QJsonObject description{{QStringLiteral("projectName"), QStringLiteral("总价核对")},
-                                  {QStringLiteral("template"), templateName},
-                                  {QStringLiteral("library"), QStringLiteral("公路工程预算定额2007")},
-                                  {QStringLiteral("itemTable"), itemTable},
-                                  {QStringLiteral("category"), QStringLiteral("路线工程")},
-                                  {QStringLiteral("jjlb"), jjlb},
-                                  {QStringLiteral("priceFile"), QStringLiteral("2026年4季度信息价")},
-                                  {QStringLiteral("units"), QJsonArray{unitDescription}}};
-    QFile f(home.file(QStringLiteral("总价核对.json")));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QJsonDocument(description).toJson());
-    f.close();
-    ostrel::mkdata::buildSampleProject(f.fileName(), home.path());
-    db = Database::open(home.file(QStringLiteral("我的工程文件/总价核对.qzgl")), ostrel::Keys::current().project,
+    const QString path = ostrel::test::makeNewProject(home, QStringLiteral("总价核对"), templateName, jjlb, itemTable, items);
+    db = Database::open(path, ostrel::Keys::current().project,
                         ostrel::store::OpenMode::ReadOnly);
     unit = db.scalar(QStringLiteral("SELECT id FROM xmb WHERE lb = 2")).toInt();
   }
@@ -69,11 +53,7 @@ struct Made {
   }
 };
 
-QJsonArray items(std::initializer_list<QJsonObject> list) {
-  QJsonArray a;
-  for (const QJsonObject& o : list) a.append(o);
-  return a;
-}
+QJsonArray items(std::initializer_list<QJsonObject> list) { return ostrel::test::jsonList(list); }
 
 // A budget of each template: the skeleton's part three is empty and its contingency is taken on the
 // parts the estimate holds; the summary shows the same parts and the same total.

@@ -13,7 +13,6 @@
 #include "content/conversionrules.h"
 #include "document/opener.h"
 #include "document/saving.h"
-#include "mkdata/sampleproject.h"
 #include "sheet/celledit.h"
 #include "sheet/delrow.h"
 #include "sheet/estimatetree.h"
@@ -23,15 +22,12 @@
 #include "shell/appstate.h"
 #include "base/keys.h"
 #include "store/values.h"
+#include "support/newproject.h"
 #include "support/shipped.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <random>
 
@@ -80,21 +76,7 @@ std::string difference(const QString& now, const QString& before) {
 class Project {
  public:
   Project(const QString& templateName, int jjlb, const QString& itemTable, const QJsonArray& items) {
-    const QJsonObject unit{{QStringLiteral("name"), QStringLiteral("第一合同段")}, {QStringLiteral("length"), 2}, {QStringLiteral("items"), items}};
-    const QJsonObject description{{QStringLiteral("projectName"), QStringLiteral("核对")},
-                                  {QStringLiteral("template"), templateName},
-                                  {QStringLiteral("library"), QStringLiteral("公路工程预算定额2007")},
-                                  {QStringLiteral("itemTable"), itemTable},
-                                  {QStringLiteral("category"), QStringLiteral("路线工程")},
-                                  {QStringLiteral("jjlb"), jjlb},
-                                  {QStringLiteral("priceFile"), QStringLiteral("2026年4季度信息价")},
-                                  {QStringLiteral("units"), QJsonArray{unit}}};
-    QFile f(home_.file(QStringLiteral("核对.json")));
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the description");
-    f.write(QJsonDocument(description).toJson());
-    f.close();
-    mkdata::buildSampleProject(f.fileName(), home_.path());
-    path_ = home_.file(QStringLiteral("我的工程文件/核对.qzgl"));
+    path_ = test::makeNewProject(home_, QStringLiteral("核对"), templateName, jjlb, itemTable, items, 2);
 
     AppState& app = AppState::instance();
     savedStandards_ = app.xtdb;
@@ -156,12 +138,6 @@ class Project {
   sheet::SheetGrid sheet10_{10};
   sheet::SheetRecalc recalc_{doc(), sheet1_, [](const QString&) {}};
 };
-
-QJsonArray list(std::initializer_list<QJsonObject> objects) {
-  QJsonArray a;
-  for (const QJsonObject& o : objects) a.append(o);
-  return a;
-}
 
 // One random edit, as the window makes it, with what the window runs after it.
 QString edit(Project& p, std::mt19937& random) {
@@ -283,7 +259,7 @@ void editAndTieOut(Project& p, unsigned seed, int steps) {
   EXPECT_EQ(difference(figures(reopened), shown), "");
 }
 
-const QJsonArray kBudgetItems = list({
+const QJsonArray kBudgetItems = test::jsonList({
     {{"code", "1020201"}, {"quantity", 12000}, {"quotas", QJsonArray{QJsonArray{"1-1-9-8", 12}, QJsonArray{"1-1-11-17", 12, 3}}}},
     {{"code", "1020202"}, {"quantity", 3000}, {"quotas", QJsonArray{QJsonArray{"1-1-9-5", 3}, QJsonArray{"1-1-11-9", 3, 2}}}},
 });
@@ -299,7 +275,7 @@ TEST(TieOut, BudgetsOnEveryTemplate) {
 
 TEST(TieOut, ABid) {
   Project p(QStringLiteral("公路工程量清单2016营改增"), 1, QStringLiteral("公路工程标准施工招标文件工程量清单(2009)"),
-            list({{{"code", "203-1-a"}, {"quantity", 10000}, {"quotas", QJsonArray{QJsonArray{"1-1-9-8", 10}, QJsonArray{"1-1-11-17", 10, 3}}}},
+            test::jsonList({{{"code", "203-1-a"}, {"quantity", 10000}, {"quotas", QJsonArray{QJsonArray{"1-1-9-8", 10}, QJsonArray{"1-1-11-17", 10, 3}}}},
                   {{"code", "204-1-b"}, {"quantity", 5000}, {"quotas", QJsonArray{QJsonArray{"1-1-18-4", 5}}}}}));
   editAndTieOut(p, 7, 16);
 }
