@@ -109,9 +109,21 @@ void pasteCommand(MDIForm1& w) {
   const std::optional<int> source = clip.cut ? sourceSlot(clip) : std::nullopt;
   DocSlot* cutSource = source ? &AppState::instance().slot(*source) : nullptr;
   sheet::PasteResult result;
+  // The pasted rows and the figures they bring are one change: a failure leaves the sheet as it was.
   try {
+    store::Transaction tx(target.gcdb);
     result = sheet::drzm(target, view->sheet(), clip, cutSource, workProgress(view, QStringLiteral("正在粘贴……"), title()));
+    if (result.message.isEmpty() && !result.newIds.empty()) {
+      sheet::SheetRecalc recalc(target, view->sheet(), MainWindowAccess::showTotal);
+      sheet::recalculatePasted(target, recalc, result.newIds);
+    }
+    tx.commit();
   } catch (const store::StoreError& e) {
+    // What the engine kept of the unit belongs to the rolled-back rows.
+    target.kept.reset();
+    target.sums.reset();
+    view->rexmb(0);
+    if (Fortb* window = currentWindow(w)) window->showFigures(view->sheet().bg());
     QMessageBox::warning(view, title(), QStringLiteral("粘贴失败：") + store::userMessage(e));
     return;
   }
@@ -123,12 +135,6 @@ void pasteCommand(MDIForm1& w) {
   w.enableTool(QStringLiteral("miEPaste"), false);
   const int targetSlot = view->slot();
   const int bg = view->sheet().bg();
-  sheet::SheetRecalc recalc(target, view->sheet(), MainWindowAccess::showTotal);
-  try {
-    sheet::recalculatePasted(target, recalc, result.newIds);
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(view, title(), QStringLiteral("计算失败：") + store::userMessage(e));
-  }
   AppState::instance().dqid = result.newIds.back();
 
   // A cut takes its rows out of their document once the paste is stored; a second paste copies.

@@ -146,6 +146,18 @@ void DocumentCommandsTest::chapterCopiedIntoAnotherProjectAndUndone() {
   QCOMPARE(rows(sb), before);
   QCOMPARE(view->sheet().findRow(copy), -1);
   QCOMPARE(field(sb, 1, "hj").toDouble(), totalBefore);
+
+  // A paste whose figures cannot be stored is no paste: the rows and the total are as they were.
+  db.execute(QStringLiteral("CREATE TEMP TRIGGER refuse_totals BEFORE UPDATE OF hj ON tjb BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  click(sb, 3);
+  QString told;
+  answerMessage(watchers, QMessageBox::Ok, &told);
+  main->dispatch(QStringLiteral("miEPaste"));
+  db.execute(QStringLiteral("DROP TRIGGER refuse_totals"));
+  QVERIFY2(told.startsWith(QStringLiteral("粘贴失败")), qPrintable(told));
+  QCOMPARE(rows(sb), before);
+  QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '分部' AND id > ?"), {copy - 1}).toInt(), 0);
+  QCOMPARE(field(sb, 1, "hj").toDouble(), totalBefore);
 }
 
 void DocumentCommandsTest::cutFromAProjectClosedBeforeThePaste() {
