@@ -4,9 +4,9 @@
 #include "calc/feetablecalc.h"
 #include "calc/materialcalc.h"
 #include "calc/rcj.h"
+#include "calc/variablesload.h"
 #include "store/values.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -52,14 +52,11 @@ bool summaryTotalsRead(const store::Database& db, int unit) {
   for (const char* table : {"csxmb", "qtcsf", "qtxmf", "qtgzf", "hzb"}) {
     scan(QStringLiteral("SELECT * FROM %1 WHERE sy = ?").arg(QLatin1String(table)), {unit});
   }
-  static const QHash<QString, QString> flagged{{QStringLiteral("sczc"), QStringLiteral("zc <> 0")},
-                                               {QStringLiteral("jgc"), QStringLiteral("zcf = '甲供材'")},
-                                               {QStringLiteral("sczd"), QStringLiteral("zcf = '评标材料'")},
-                                               {QStringLiteral("newcl"), QStringLiteral("zcf = '新工料'")}};
-  for (const QString& name : read) {
-    if (!flagged.contains(name)) return true;  // the labour days move with every quantity
-    if (db.queryOne(QStringLiteral("SELECT 1 FROM cjb WHERE %1 LIMIT 1").arg(flagged.value(name)))) return true;
-    if (val(db.scalar(QStringLiteral("SELECT je FROM xtbl WHERE bl = ?"), {name})) != 0) return true;
+  if (read.contains(QStringLiteral("grs"))) return true;  // the labour days move with every quantity
+  for (const SummaryTotal& total : summaryTotals()) {
+    if (!read.contains(total.name)) continue;
+    if (db.queryOne(QStringLiteral("SELECT 1 FROM cjb WHERE %1 LIMIT 1").arg(total.condition))) return true;
+    if (val(db.scalar(QStringLiteral("SELECT je FROM xtbl WHERE bl = ?"), {total.name})) != 0) return true;
   }
   return false;
 }
@@ -152,16 +149,12 @@ UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Calc
       computeStale(doc, unit, withSummary, {}, other);
       result.messages += other.messages;
     }
-    if (inUse) {
-      UpToDateResult own;
-      computeStale(doc, doc.dqsy, withSummary, hooks, own);
-      result.estimate = own.estimate;
-      result.messages += own.messages;
-    } else {
-      // The project's variables end with the unit in use, whose pages and reports read them.
-      markStale(doc, doc.dqsy, Derived::FeeTables);
-      computeStale(doc, doc.dqsy, withSummary, hooks, result);
-    }
+    // The project's variables end with the unit in use, whose pages and reports read them.
+    if (!units.empty()) markStale(doc, doc.dqsy, Derived::FeeTables);
+    UpToDateResult own;
+    computeStale(doc, doc.dqsy, withSummary, hooks, own);
+    result.estimate = own.estimate;
+    result.messages += own.messages;
     tx.commit();
   } catch (...) {
     doc.stale = saved;

@@ -84,16 +84,20 @@ void loadEstimateNames(DocSlot& doc, int unit) {
   });
 }
 
-void jsrcjhj(DocSlot& doc, int unit) {
-  const store::Database& db = doc.gcdb;
-  const QList<std::pair<QString, QString>> totals = {
+const std::vector<SummaryTotal>& summaryTotals() {
+  static const std::vector<SummaryTotal> totals = {
       {QStringLiteral("sczc"), QStringLiteral("zc <> 0")},
       {QStringLiteral("jgc"), QStringLiteral("zcf = '甲供材'")},
       {QStringLiteral("sczd"), QStringLiteral("zcf = '评标材料'")},
       {QStringLiteral("newcl"), QStringLiteral("zcf = '新工料'")},
   };
+  return totals;
+}
+
+void jsrcjhj(DocSlot& doc, int unit) {
+  const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
-  for (const auto& [name, condition] : totals) {
+  for (const auto& [name, condition] : summaryTotals()) {
     db.execute(QStringLiteral("UPDATE xtbl SET je = ? WHERE bl = ? AND syid LIKE ? ESCAPE '\\'"),
                {marketAmount(db, unit, condition), name, store::likeFromJet(QStringLiteral("05*"))});
   }

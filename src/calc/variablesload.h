@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace ostrel::calc {
 
 // A new text of the document's profit-rate box (利润率, percent): kept in the document and stored
@@ -25,6 +27,14 @@ void loadxtbl(DocSlot& doc, int unit);
 // total: part one A, the base of the construction-management fee, and the other parts. The fee
 // tables run after loadxtbl has cleared these names, yet their jgf rows take part one as base.
 void loadEstimateNames(DocSlot& doc, int unit);
+
+// The summary totals that become variables, each with the condition its summary rows meet: sczc
+// (main materials), jgc (甲供材), sczd (评标材料), newcl (新工料).
+struct SummaryTotal {
+  QString name;
+  QString condition;  // on the columns of rcj and cjb
+};
+const std::vector<SummaryTotal>& summaryTotals();
 
 // Writes the resource totals of unit `unit` (its rows of the summary rcj) into xtbl: the market
 // amounts sczc (main materials), jgc (甲供材), sczd (评标材料) and newcl (新工料) into the group-05
