@@ -1,24 +1,34 @@
 // Projects made as a cost engineer makes them (a budget on each template, a bid on the bill
 // template), edited at random as the windows edit them: quantities, quotas typed over others,
-// conversions, market prices, rates, deleted rows, another template. After every edit the project
-// shows one set of figures: the sheet's total is the status bar's and the fee summary's (工程总价表,
-// a bid's 投标报价汇总); showing any page, in any order, changes no figure; a second full
-// recalculation changes nothing; and the saved file holds the figures the window shows.
+// conversions, market prices, a price file, rates, deleted rows, pasted rows, undo, another
+// template. After every edit the project shows one set of figures: the sheet's total is the status
+// bar's, the fee summary's (工程总价表, a bid's 投标报价汇总), the printed report's (总预算书, a bid's
+// 投标报价汇总表) and the Excel export's; showing any page, in any order, changes no figure; a
+// second full recalculation changes nothing; and the saved file holds the figures the window shows.
 
 #include "calc/feeratesedit.h"
 #include "calc/marketprice.h"
+#include "calc/pricefile.h"
+#include "calc/variablesload.h"
 #include "calc/templateapply.h"
 #include "calc/uptodate.h"
 #include "content/conversion.h"
 #include "content/conversionrules.h"
 #include "document/opener.h"
 #include "document/saving.h"
+#include "exchange/estimateexport.h"
+#include "exchange/xlsxreader.h"
+#include "report/recordfetch.h"
+#include "report/reportsession.h"
 #include "sheet/celledit.h"
 #include "sheet/delrow.h"
 #include "sheet/estimatetree.h"
+#include "sheet/quantity.h"
+#include "sheet/rowclipboard.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
 #include "sheet/typing.h"
+#include "sheet/undosheet.h"
 #include "shell/appstate.h"
 #include "base/keys.h"
 #include "store/values.h"
@@ -39,7 +49,7 @@ constexpr int kSlot = 0;
 constexpr double kOneCent = 0.01 + 1e-7;
 
 // Every figure a page, a report or a saved file shows: the estimate rows, the unit information,
-// the fee tables, the project's price list and lines, and the project's variables but those the
+// the fee tables, the project's price list in use and lines, and the project's variables but those the
 // summary itself computes when it is read (its totals and the labour days).
 QString figures(const store::Database& db) {
   QString text;
@@ -56,7 +66,9 @@ QString figures(const store::Database& db) {
   for (const char* table : {"hzb", "csxmb", "qtcsf", "qtxmf", "qtgzf"}) {
     dump(QStringLiteral("SELECT * FROM %1 ORDER BY sy, rowid").arg(QLatin1String(table)));
   }
-  dump(QStringLiteral("SELECT cjid, scdj FROM cjb ORDER BY cjid"));
+  // The price list as far as something uses it (entering the report tab drops codes nothing uses).
+  dump(QStringLiteral("SELECT cjid, scdj FROM cjb WHERE EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid) "
+                      "OR EXISTS (SELECT 1 FROM cjphb WHERE cjphb.cjid = cjb.cjid) ORDER BY cjid"));
   dump(QStringLiteral("SELECT id, cjid, shl, scdj FROM hlb ORDER BY stid"));
   dump(QStringLiteral("SELECT bl, je FROM xtbl WHERE coalesce(syid, '') NOT LIKE '05%' AND bl <> 'grs' ORDER BY rowid"));
   return text;
@@ -111,6 +123,9 @@ class Project {
   sheet::SheetGrid& sheet() { return sheet1_; }
   sheet::SheetRecalc& recalc() { return recalc_; }
   const QString& path() const { return path_; }
+  const test::TestHome& home() const { return home_; }
+  // The undo list of the sheet, newest last: what the window's 撤消 puts back.
+  std::vector<sheet::UndoEntry>& undo() { return undo_; }
 
   // The sheets as the window shows them after an edit.
   void showSheets() {
@@ -137,6 +152,7 @@ class Project {
   sheet::SheetGrid sheet1_{1};
   sheet::SheetGrid sheet10_{10};
   sheet::SheetRecalc recalc_{doc(), sheet1_, [](const QString&) {}};
+  std::vector<sheet::UndoEntry> undo_;
 };
 
 // One random edit, as the window makes it, with what the window runs after it.
@@ -144,7 +160,7 @@ QString edit(Project& p, std::mt19937& random) {
   const auto pick = [&random](const auto& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(random)]; };
   const auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   const std::vector<qint64> subItems = p.rows(QStringLiteral("子目"));
-  switch (between(0, 6)) {
+  switch (between(0, 9)) {
     case 0: {  // a quantity typed on a sub-item
       if (subItems.empty()) return QStringLiteral("none");
       const qint64 id = pick(subItems);
@@ -153,6 +169,7 @@ QString edit(Project& p, std::mt19937& random) {
       const QString typed = QString::number(between(1, 40000) / 1000.0, 'f', 3);
       p.sheet().grid().setText(row, sheet::kQuantityCol, typed);
       sheet::afterEdit(p.doc(), p.sheet(), row, sheet::kQuantityCol, old, p.recalc());
+      p.undo().push_back(sheet::sheetUndoEntry(kSlot, p.sheet(), p.sheet().findRow(id), sheet::kQuantityCol, old));
       return QStringLiteral("quantity %1 of %2").arg(typed).arg(id);
     }
     case 1: {  // another quota typed over a sub-item's
@@ -203,6 +220,52 @@ QString edit(Project& p, std::mt19937& random) {
       sheet::deleteRows(p.doc(), p.sheet(), sheet::DeleteScope::Row, p.recalc());
       return QStringLiteral("deleted %1").arg(id);
     }
+    case 7: {  // a price file applied to the summary, as 应用价格文件 applies it
+      const QString file = pick(std::vector<QString>{QStringLiteral("2026年4季度信息价.qzjg"), QStringLiteral("2026年3季度信息价.qzjg"),
+                                                     QStringLiteral("2016年4季度信息价.qzjg")});
+      calc::bringUpToDate(p.doc(), p.unit(), true);
+      const calc::PriceFile prices = calc::readPriceFile(p.home().file(QStringLiteral("价格文件/") + file), Keys::current().price);
+      const calc::PricePlan plan = calc::planPriceFile(p.doc(), p.unit(), prices);
+      const std::vector<std::optional<int>> chosen(plan.choices.size(), 0);
+      const std::vector<calc::PriceEntry> entries = calc::chosenPrices(plan, chosen);
+      const calc::PriceResult saved = calc::savescdj(p.doc(), entries);
+      EXPECT_TRUE(saved.ok) << saved.message.toStdString();
+      calc::jsrcjhj(p.doc(), p.unit());
+      if (!entries.empty()) {
+        calc::markStale(p.doc(), p.unit(), calc::Derived::Estimate);
+        calc::markStale(p.doc(), p.unit(), calc::Derived::Summary);
+        calc::bringUpToDate(p.doc(), p.unit(), false);
+      }
+      return QStringLiteral("price file %1 (%2 prices)").arg(file).arg(entries.size());
+    }
+    case 8: {  // a row copied with what it holds and pasted beside another of its kind
+      const std::vector<qint64> kinds = p.rows(p.doc().zblx.value_or(2) <= 1 ? QStringLiteral("清单") : QStringLiteral("子目"));
+      if (kinds.size() < 2) return QStringLiteral("none");
+      const qint64 from = pick(kinds), at = pick(kinds);
+      p.sheet().grid().setCurrent(p.sheet().findRow(from), 2);
+      const sheet::RowClipboard clip = sheet::copyRows(p.doc(), p.sheet(), false);
+      p.sheet().grid().setCurrent(p.sheet().findRow(at), 2);
+      store::Transaction tx(p.doc().gcdb);
+      const sheet::PasteResult pasted = sheet::drzm(p.doc(), p.sheet(), clip, nullptr);
+      EXPECT_EQ(pasted.message, QString());
+      sheet::recalculatePasted(p.doc(), p.recalc(), pasted.newIds);
+      tx.commit();
+      sheet::UndoEntry undo;
+      undo.revert = [&p, ids = pasted.newIds] { sheet::unpaste(p.doc(), p.sheet(), ids, p.recalc()); };
+      p.undo().push_back(undo);
+      return QStringLiteral("%1 pasted at %2 (%3 rows)").arg(from).arg(at).arg(pasted.newIds.size());
+    }
+    case 9: {  // 撤消: the newest quantity or paste put back
+      if (p.undo().empty()) return QStringLiteral("none");
+      const sheet::UndoEntry entry = p.undo().back();
+      p.undo().pop_back();
+      if (entry.revert) {
+        entry.revert();
+        return QStringLiteral("paste undone");
+      }
+      sheet::undoSheetCell(p.doc(), p.sheet(), entry, p.recalc());
+      return QStringLiteral("quantity of %1 back to %2").arg(entry.rowId).arg(entry.oldText);
+    }
     default: {  // the quantity of an item or bill item
       const std::vector<qint64> items = p.rows(p.doc().zblx.value_or(2) <= 1 ? QStringLiteral("清单") : QStringLiteral("分项"));
       if (items.empty()) return QStringLiteral("none");
@@ -215,6 +278,51 @@ QString edit(Project& p, std::mt19937& random) {
       return QStringLiteral("item quantity %1 of %2").arg(typed).arg(id);
     }
   }
+}
+
+// The total the report tab prints, entered as the window enters it: a budget's 总预算书 on its
+// 合计 line, a bid's 投标报价汇总表 over its chapters, 计日工 and 暂列金额.
+double reportTotal(Project& p) {
+  calc::bringEveryUnitUpToDate(p.doc(), true);
+  sheet::resetid(p.doc(), p.sheet());
+  const bool bid = p.doc().zblx.value_or(2) <= 1;
+  report::ReportSession session(AppState::instance(), kSlot);
+  report::installReportData(session);
+  const auto loaded = session.load(bid ? QStringLiteral("投标报价汇总表") : QStringLiteral("总预算书"));
+  EXPECT_EQ(loaded.status, report::ReportSession::LoadStatus::Loaded) << loaded.error.toStdString();
+  p.doc().bbreload = 1;
+  p.doc().bbpart = 1;
+  session.generate();
+  report::Recordset& r = session.report().records();
+  const int kind = r.fieldIndex(QStringLiteral("类别名称")), amount = r.fieldIndex(QStringLiteral("合价"));
+  double total = 0;
+  for (int i = 0; i < r.count(); ++i) {
+    const QString line = r.value(i, kind).toString();
+    if (!bid && line == QStringLiteral("合计")) return roundHalfAway(val(r.value(i, amount)), 2);
+    if (bid && line == QStringLiteral("分部")) total += roundHalfAway(val(r.value(i, amount)), 2);
+  }
+  EXPECT_TRUE(bid) << "总预算书 has no 合计 line";
+  return total;
+}
+
+// The 工程总造价 of the Excel export's 工程费用计算表, exported as the window exports it.
+double workbookTotal(Project& p) {
+  calc::bringEveryUnitUpToDate(p.doc(), true);
+  const QString target = p.home().file(QStringLiteral("导出格式/核对.xlsx"));
+  exchange::ExcelTemplate fees;
+  for (const exchange::ExcelTemplate& t : exchange::excelTemplates(p.home().file(QStringLiteral("导出格式/清单计价")))) {
+    if (t.name == QStringLiteral("工程费用计算表")) fees = t;
+  }
+  QString error;
+  EXPECT_TRUE(exchange::exportEstimate(p.doc(), AppState::instance(), {fees}, target, {}, &error)) << error.toStdString();
+  const auto book = exchange::readXlsx(target);
+  if (!book || book->sheets.isEmpty()) return -1;
+  const exchange::XlsxSheet& s = book->sheets.first();
+  for (int r = 0; r < s.rowCount; ++r) {
+    if (s.cell(r, 1).toString() == QStringLiteral("工程总造价")) return s.cell(r, 4).toDouble();
+  }
+  ADD_FAILURE() << "the workbook has no 工程总造价";
+  return -1;
 }
 
 // The checks after an edit.
@@ -233,6 +341,9 @@ void tiesOut(Project& p, const QString& step) {
   EXPECT_EQ(difference(figures(p.db()), shown), "") << "showing the summary changes nothing";
   calc::bringEveryUnitUpToDate(p.doc(), true);
   EXPECT_EQ(difference(figures(p.db()), shown), "") << "showing the reports changes nothing";
+  EXPECT_NEAR(reportTotal(p), zzj, kOneCent) << "the report prints the total";
+  EXPECT_DOUBLE_EQ(workbookTotal(p), roundHalfAway(zzj, 2)) << "the workbook holds the total";
+  EXPECT_EQ(difference(figures(p.db()), shown), "") << "printing and exporting change nothing";
 
   // 造价计算: every figure computed again gives the same figures.
   for (const calc::Derived d : {calc::Derived::MaterialSheet, calc::Derived::Summary, calc::Derived::FeeTables}) {
@@ -277,7 +388,7 @@ TEST(TieOut, ABid) {
   Project p(QStringLiteral("公路工程量清单2016营改增"), 1, QStringLiteral("公路工程标准施工招标文件工程量清单(2009)"),
             test::jsonList({{{"code", "203-1-a"}, {"quantity", 10000}, {"quotas", QJsonArray{QJsonArray{"1-1-9-8", 10}, QJsonArray{"1-1-11-17", 10, 3}}}},
                   {{"code", "204-1-b"}, {"quantity", 5000}, {"quotas", QJsonArray{QJsonArray{"1-1-18-4", 5}}}}}));
-  editAndTieOut(p, 7, 16);
+  editAndTieOut(p, 7, 24);
 }
 
 // Another template taken over: every unit computed with it at once, in one change.
