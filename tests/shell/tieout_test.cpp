@@ -305,7 +305,8 @@ double reportTotal(Project& p) {
   return total;
 }
 
-// The 工程总造价 of the Excel export's 工程费用计算表, exported as the window exports it.
+// The 工程总造价 of the Excel export's 工程费用计算表, exported as the window exports it; the fee
+// summary's own last line above it holds the same amount.
 double workbookTotal(Project& p) {
   calc::bringEveryUnitUpToDate(p.doc(), true);
   const QString target = p.home().file(QStringLiteral("导出格式/核对.xlsx"));
@@ -319,7 +320,9 @@ double workbookTotal(Project& p) {
   if (!book || book->sheets.isEmpty()) return -1;
   const exchange::XlsxSheet& s = book->sheets.first();
   for (int r = 0; r < s.rowCount; ++r) {
-    if (s.cell(r, 1).toString() == QStringLiteral("工程总造价")) return s.cell(r, 4).toDouble();
+    if (s.cell(r, 1).toString() != QStringLiteral("工程总造价")) continue;
+    EXPECT_EQ(s.cell(r - 1, 4).toDouble(), s.cell(r, 4).toDouble()) << "the fee summary's last line (工程总价, 投标报价) is the total";
+    return s.cell(r, 4).toDouble();
   }
   ADD_FAILURE() << "the workbook has no 工程总造价";
   return -1;
