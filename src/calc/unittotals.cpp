@@ -15,7 +15,9 @@ void UnitCalc::changedInMode4(int row, int mode) {
 }
 
 double UnitCalc::evaluateFormulaRow(int row, int mode) {
-  const double value = jsbl(doc_, unit_, table_.text(row, c_.js), sheet_);
+  // A formula row's amount is kept as it is shown, in the amount format: the rows above it, the fee
+  // summary that reads its variable and the printed forms then add the same cents.
+  const double value = amount(jsbl(doc_, unit_, table_.text(row, c_.js), sheet_));
   table_.setNumber(row, c_.hj, value);
   if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(value / q));
   if (!table_.isNull(row, c_.bl)) rebl(doc_, table_.text(row, c_.bl), value);

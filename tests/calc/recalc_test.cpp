@@ -410,11 +410,13 @@ struct TotalsProject {
 };
 
 TEST(Totals, CapitalWordsNameTheTotalInTheAmountFormat) {
-  // Amounts shown in whole yuan: the words of 1052.382 are those of 1052, not 1052 元 3 角 8 分.
+  // Amounts shown in whole yuan: the formula rows keep whole yuan (24.691 → 25, 3 + 25 = 28), and
+  // the words name the total 1053 so, with no 角 or 分.
   TotalsProject t;
   t.p.doc.xsfmt = QStringLiteral("0");
   Compute::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
-  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), QStringLiteral("壹仟零伍拾贰元整"));
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1053);
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), QStringLiteral("壹仟零伍拾叁元整"));
 }
 
 TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
@@ -428,20 +430,21 @@ TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
 
   Compute::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
 
-  // zdj × 2.46913 %: 24.6913, rounded to 3 decimals halves to even: 24.691; per unit of 3: 8.23.
-  EXPECT_DOUBLE_EQ(t.p.number(t.fee, QStringLiteral("hj")), 24.691);
+  // zdj × 2.46913 %: 24.6913, kept as an amount is shown: 24.69; per unit of 3: 8.23.
+  EXPECT_DOUBLE_EQ(t.p.number(t.fee, QStringLiteral("hj")), 24.69);
   EXPECT_DOUBLE_EQ(t.p.number(t.fee, QStringLiteral("dj")), 8.23);
-  // hj in a formula is the row's total before this run: 3 + 24.691, per unit of 2.
-  EXPECT_DOUBLE_EQ(t.p.number(t.named, QStringLiteral("hj")), 27.691);
+  // hj in a formula is the row's total before this run: 3 + 24.69, per unit of 2.
+  EXPECT_DOUBLE_EQ(t.p.number(t.named, QStringLiteral("hj")), 27.69);
   EXPECT_DOUBLE_EQ(t.p.number(t.named, QStringLiteral("dj")), 13.85);
-  // The chapter and the top row re-summed after each formula row: 1000 + 24.691 + 27.691.
-  EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("hj")), 1052.382);
-  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.382);
-  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("1052.382"));
+  // The chapter and the top row re-summed after each formula row: 1000 + 24.69 + 27.69, the
+  // cents the rows show.
+  EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("hj")), 1052.38);
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.38);
+  EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("1052.38"));
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), QStringLiteral("壹仟零伍拾贰元叁角捌分"));
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("0"));  // sl is not defined
-  EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("zzj")), 1052.382);
-  EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("glfy")), 24.691);
+  EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("zzj")), 1052.38);
+  EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("glfy")), 24.69);
   EXPECT_EQ(evaluatorOf(t.p.doc).constantValue(QStringLiteral("zdj")), 1000);
   EXPECT_FALSE(isStale(t.p.doc, 2, Derived::Estimate));
   EXPECT_TRUE(isStale(t.p.doc, 2, Derived::FeeTables)) << "the fee tables read the new totals";
@@ -482,7 +485,7 @@ TEST(Totals, WithoutARowNamedZzjTheInformationStays) {
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
   EXPECT_FALSE(result.total.has_value());
   EXPECT_TRUE(status.isEmpty());
-  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.382);
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.38);
 }
 
 TEST(Totals, Mode4RedrawsEveryRowItChanges) {
@@ -493,7 +496,7 @@ TEST(Totals, Mode4RedrawsEveryRowItChanges) {
   // The walk (chapter, top), then the totals: the top row, the formula rows with their
   // ancestors; each row once.
   EXPECT_EQ(redrawn, (std::vector<qint64>{t.chapter, t.top, t.fee, t.named}));
-  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.382);
+  EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.38);
 }
 
 // An edit loads only the edited row's lineage, the top rows and the formula rows with theirs: a
@@ -528,7 +531,7 @@ TEST(Totals, AnEditComputesWhatAWholeRecalculationWould) {
     }
   }
   // The formula row of the first chapter follows the new direct total.
-  EXPECT_NE(t.p.number(t.fee, QStringLiteral("hj")), 24.691);
+  EXPECT_NE(t.p.number(t.fee, QStringLiteral("hj")), 24.69);
 }
 
 }  // namespace

@@ -46,7 +46,6 @@ namespace {
 using namespace ostrel;
 
 constexpr int kSlot = 0;
-constexpr double kOneCent = 0.01 + 1e-7;
 
 // Every figure a page, a report or a saved file shows: the estimate rows, the unit information,
 // the fee tables, the project's price list in use and lines, and the project's variables but those the
@@ -302,7 +301,7 @@ double reportTotal(Project& p) {
     if (bid && line == QStringLiteral("分部")) total += roundHalfAway(val(r.value(i, amount)), 2);
   }
   EXPECT_TRUE(bid) << "总预算书 has no 合计 line";
-  return total;
+  return roundHalfAway(total, 2);
 }
 
 // The 工程总造价 of the Excel export's 工程费用计算表, exported as the window exports it; the fee
@@ -333,7 +332,7 @@ void tiesOut(Project& p, const QString& step) {
   SCOPED_TRACE(step.toStdString());
   const double zzj = p.zzj();
   EXPECT_DOUBLE_EQ(p.sheetTotal(), zzj) << "the sheet's total row and the status bar";
-  EXPECT_NEAR(p.feeSummaryTotal(), zzj, kOneCent) << "the fee summary ends on the estimate's total";
+  EXPECT_EQ(roundHalfAway(p.feeSummaryTotal(), 2), roundHalfAway(zzj, 2)) << "the fee summary ends on the estimate's total";
   EXPECT_FALSE(calc::anyStale(p.doc(), p.unit(), false)) << "an edit leaves nothing stale but the summary's rows";
 
   const QString shown = figures(p.db());
@@ -344,7 +343,7 @@ void tiesOut(Project& p, const QString& step) {
   EXPECT_EQ(difference(figures(p.db()), shown), "") << "showing the summary changes nothing";
   calc::bringEveryUnitUpToDate(p.doc(), true);
   EXPECT_EQ(difference(figures(p.db()), shown), "") << "showing the reports changes nothing";
-  EXPECT_NEAR(reportTotal(p), zzj, kOneCent) << "the report prints the total";
+  EXPECT_EQ(reportTotal(p), roundHalfAway(zzj, 2)) << "the report prints the total";
   EXPECT_DOUBLE_EQ(workbookTotal(p), roundHalfAway(zzj, 2)) << "the workbook holds the total";
   EXPECT_EQ(difference(figures(p.db()), shown), "") << "printing and exporting change nothing";
 
