@@ -1,5 +1,6 @@
 #include "calc/variablesload.h"
 
+#include "calc/staleness.h"
 #include "calc/variables.h"
 #include "store/values.h"
 
@@ -43,6 +44,7 @@ void setProfitRate(DocSlot& doc, const QString& text) {
   db.execute(QStringLiteral("INSERT OR IGNORE INTO xtxx (mc) VALUES (?)"), {kProfitRateKey});
   db.execute(QStringLiteral("UPDATE xtxx SET nr = ? WHERE mc = ?"), {text, kProfitRateKey});
   tx.commit();
+  if (val(text) != val(doc.lrl)) markEveryUnitStale(doc, Derived::Estimate);
   doc.lrl = text;
 }
 

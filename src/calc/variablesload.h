@@ -12,7 +12,8 @@
 namespace ostrel::calc {
 
 // A new text of the document's profit-rate box (利润率, percent): kept in the document and stored
-// at once in the settings row 利润率 (added when missing).
+// at once in the settings row 利润率 (added when missing). A new rate leaves every unit's estimate
+// stale: its formulas read the rate as lrl.
 void setProfitRate(DocSlot& doc, const QString& text);
 
 // Clears the document's variables and defines, in this order (the first definition of a name

@@ -2,6 +2,7 @@
 
 #include "calc/expressionparser.h"
 #include "calc/ratesfixture.h"
+#include "calc/staleness.h"
 #include "calc/variablesload.h"
 
 #include <gtest/gtest.h>
@@ -148,9 +149,14 @@ TEST_F(StoredVariables, TheProfitRate) {
   f.project.execute(QStringLiteral("DELETE FROM xtxx WHERE mc = '利润率'"));
   setProfitRate(f.doc, QStringLiteral("7.42"));
   EXPECT_EQ(stored().toString(), QStringLiteral("7.42"));
+  f.doc.stale.clear();
   setProfitRate(f.doc, QStringLiteral("8"));
   EXPECT_EQ(stored().toString(), QStringLiteral("8"));
   EXPECT_EQ(f.doc.lrl, QStringLiteral("8"));
+  EXPECT_TRUE(isStale(f.doc, 2, Derived::Estimate)) << "formulas read the rate: the estimate follows it";
+  f.doc.stale.clear();
+  setProfitRate(f.doc, QStringLiteral("8.00"));
+  EXPECT_FALSE(isStale(f.doc, 2, Derived::Estimate)) << "the same rate written otherwise changes nothing";
   EXPECT_EQ(f.project.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '利润率'")).toInt(), 1);
   loadxtbl(f.doc, 2);
   EXPECT_EQ(valueOf(f.doc, "lrl"), 0.08);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -96,6 +97,10 @@ FeeRatePage::FeeRatePage(int slot, QWidget* parent)
     } catch (const store::StoreError& e) {
       QMessageBox::warning(this, caption(), QStringLiteral("保存利润率失败：") + store::userMessage(e));
     }
+  });
+  // The figures follow the rate once it is entered, not at every key.
+  connect(Combo1_4->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    if (ratesChanged) ratesChanged();
   });
 
   auto* left = new QVBoxLayout;
