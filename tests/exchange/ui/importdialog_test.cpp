@@ -5,6 +5,7 @@
 #include "exchange/ui/frmex.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "support/droplist.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
@@ -17,18 +18,7 @@
 #include <tuple>
 
 using namespace ostrel;
-
-namespace {
-
-// The list editing a cell of the grid (lists of edits that ended may wait for their deletion).
-QComboBox* shownList(QWidget* cells) {
-  for (QComboBox* list : cells->findChildren<QComboBox*>()) {
-    if (list->isVisible()) return list;
-  }
-  return nullptr;
-}
-
-}  // namespace
+using test::shownList;
 
 class ImportDialogTest : public QObject {
   Q_OBJECT
@@ -91,24 +81,12 @@ class ImportDialogTest : public QObject {
       QWidget* cells = dialog.msex->viewport();
       QTest::mouseClick(cells, Qt::LeftButton, {}, dialog.msex->cellRect(1, col).center());
       QPointer<QComboBox> list = shownList(cells);
-      QVERIFY2(list && list->isVisible(), "a click on a mapping cell shows its list");
+      QVERIFY2(list, "a click on a mapping cell shows its list");
       QCOMPARE(list->geometry().center().x(), dialog.msex->cellRect(1, col).center().x());
-      QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 4, list->height() / 2));
-      QVERIFY2(list, "the list closed when its arrow was clicked");
-      QTRY_VERIFY(list->view()->isVisible());
-      QTest::qWait(QApplication::doubleClickInterval() + 50);
-      QVERIFY2(list && list->view()->isVisible(), "the open list closed by itself");
+      QVERIFY2(test::openByArrow(list), "the list closed when its arrow was clicked, or by itself");
       const int index = list->findText(QString::fromUtf8(choice));
       QVERIFY(index > 0);
-      QWidget* items = list->view()->viewport();
-      const QPoint at(items->width() / 2, list->view()->visualRect(list->model()->index(index, 0)).center().y());
-      // Sent to the list's viewport: the offscreen platform routes no pointer events into a popup.
-      for (const auto& [type, button, buttons] : {std::tuple{QEvent::MouseMove, Qt::NoButton, Qt::NoButton},
-                                                  std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton},
-                                                  std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton}}) {
-        QMouseEvent event(type, at, items->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(items, &event);
-      }
+      test::clickEntry(list, index);
       QTRY_COMPARE(grid.text(1, col), QString::fromUtf8(choice));
       QCOMPARE(dialog.data().roles.value(col - 1), role);
       QTRY_VERIFY(!list);
