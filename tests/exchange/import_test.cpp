@@ -170,6 +170,7 @@ TEST(ImportSource, FilesOfOtherProgramsReadAsTheyShow) {
     return Rows{test::utf8({"200", "路基", "", "", ""}), test::utf8({"203-1-a", "挖土方", "m3", dug, ""}),
                 test::utf8({"203-1-b", "挖石方", "m3", blasted, "2026-12-15"}), test::utf8({"304-1", "水泥稳定碎石基层", "m2", "5000", ""})};
   };
+  const QStringList small = test::utf8({"编号", "项目名称", "单位", "工程数量"});
   const QStringList pinyin = test::utf8({"BM", "MC", "DW", "SL"});
   const Case cases[] = {
       // Formulas with the results LibreOffice keeps; dates in a date format as one form.
@@ -179,6 +180,10 @@ TEST(ImportSource, FilesOfOtherProgramsReadAsTheyShow) {
       {"公式-openpyxl.xlsx", bill, billRows("", ""), {"D3", "D4"}},
       // A workbook stream shorter than 4096 bytes lies in the compound file's mini-stream.
       {"小文件-gsf.xls", bill, {test::utf8({"203-1-b", "挖石方", "m3", "6000", ""})}, {}},
+      // The same under a root entry named "R" (as a JavaScript spreadsheet library writes it), after
+      // another stream in the mini-stream: with the formula's result, and without one (named).
+      {"小文件-sheetjs.xls", small, {test::utf8({"203-1-a", "挖土方", "m3", "1500"}), test::utf8({"203-1-b", "挖石方", "m3", "6000"})}, {}},
+      {"小文件-packed.xls", small, {test::utf8({"203-1-a", "挖土方", "m3", ""}), test::utf8({"203-1-b", "挖石方", "m3", "6000"})}, {"D2"}},
       // GBK by the header's code-page byte; short texts whose bytes are valid UTF-8 too.
       {"材料gbk.dbf", pinyin,
        {test::utf8({"101", "片石", "m3", "12.5"}), test::utf8({"102", "水", "m3", "3"}), test::utf8({"103", "其他材料费", "元", "150"})}, {}},

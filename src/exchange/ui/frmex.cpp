@@ -91,6 +91,10 @@ Frmex::Frmex(QWidget* parent) : QDialog(parent), model_(new GridModel(kFirstRow,
     model_->setComboList(roleNames().join(QLatin1Char('|')));
     return true;
   });
+  // A click on a mapping cell shows its list at once, so that the next click opens it from the arrow.
+  connect(msex, &GridView::cellClicked, this, [this](int row, int col) {
+    if (row == kMappingRow && col >= 1) msex->startEdit(row, col);
+  });
   connect(msex, &GridView::cellEdited, this, [this](int row, int col, const QString&) {
     if (row != kMappingRow || col < 1 || col - 1 >= data_.roles.size()) return;
     data_.roles[col - 1] = roleOf(model_->text(row, col));

@@ -42,6 +42,7 @@
 #include "shell/slottable.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
+#include "shell/ui/openproject.h"
 #include "store/fileerrors.h"
 
 #include <QAction>
@@ -532,7 +533,7 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
     shown_ = true;
     return 1;
   }
-  if (opened.status == document::OpenStatus::BadFormat) QMessageBox::warning(main_, caption(), document::formatMessage());
+  if (opened.status == document::OpenStatus::BadFormat) showFormatMessage(main_, path);
   if (app.workcopies.contains(path)) {
     app.workcopies.release(path);
     app.workcopies.cleanup();

@@ -23,7 +23,6 @@
 #include "document/documentsettings.h"
 #include "document/openinglists.h"
 #include "document/password.h"
-#include "document/projectfile.h"
 #include "document/setup.h"
 #include "grid/gridmodel.h"
 #include "report/ui/reporttab.h"
@@ -34,6 +33,7 @@
 #include "shell/ui/feesheetbrowser.h"
 #include "shell/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
+#include "shell/ui/openproject.h"
 #include "store/fileerrors.h"
 #include "store/values.h"
 
@@ -391,7 +391,7 @@ void Fortb::drgcjg(const QString& path) {
     try {
       taken = calc::pricesFromProject(doc, path, Keys::current().project, codes);
     } catch (const store::StoreError&) {
-      QMessageBox::warning(main_, caption(), document::formatMessage());
+      showFormatMessage(main_, path);
       return;
     }
     const calc::PriceResult saved = calc::savescdj(doc, taken.prices);

@@ -1,10 +1,12 @@
 #include "shell/ui/openproject.h"
 
 #include "shell/appstate.h"
+#include "document/projectfile.h"
 #include "document/workingcopy.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLockFile>
@@ -49,8 +51,10 @@ OpenedProject opengcfile(MDIForm1& main, const QString& path, bool backupFirst) 
       result.status = Status::Missing;
       return result;
     case document::PreparedCopy::Status::InUse:
-    case document::PreparedCopy::Status::Failed:
       QMessageBox::warning(&main, caption, prepared.message);
+      return result;
+    case document::PreparedCopy::Status::Failed:
+      showFormatMessage(&main, path);
       return result;
   }
 
@@ -81,6 +85,13 @@ OpenedProject opengcfile(MDIForm1& main, const QString& path, bool backupFirst) 
   result.status = Status::Opened;
   result.slot = slot;
   return result;
+}
+
+void showFormatMessage(QWidget* parent, const QString& path) {
+  const QString origin = document::workingCopyOrigin(path);
+  QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), document::formatMessage(), QMessageBox::Ok, parent);
+  box.setInformativeText(QDir::toNativeSeparators(origin.isEmpty() ? path : origin));
+  box.exec();
 }
 
 bool commandLineRefuses(const QString& path) {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace ostrel {
 
 class MDIForm1;
@@ -25,6 +27,10 @@ struct OpenedProject {
 // Opens the project file at path. With backupFirst the file is first copied to
 // 备份文件/打开前备份/. Messages are shown over main.
 OpenedProject opengcfile(MDIForm1& main, const QString& path, bool backupFirst = false);
+
+// "工程文件格式不对，请与当地代理商联系！" over parent, with the file under it: the project a working
+// copy was made from when path is one, else path itself.
+void showFormatMessage(QWidget* parent, const QString& path);
 
 // Whether a project named on the command line must be refused because its working copy belongs to
 // a running program or to another project with the same base name. A copy left behind by a run

@@ -5,6 +5,7 @@
 #include "exchange/ui/frmex.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
+#include "support/droplist.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
@@ -14,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <tuple>
+
 using namespace ostrel;
+using test::shownList;
 
 class ImportDialogTest : public QObject {
   Q_OBJECT
@@ -36,7 +40,7 @@ class ImportDialogTest : public QObject {
     QCOMPARE(grid.row(), 1);
     QCOMPARE(grid.col(), 2);
     QTest::mouseDClick(cells, Qt::LeftButton, {}, cell);
-    QPointer<QComboBox> list = cells->findChild<QComboBox*>();
+    QPointer<QComboBox> list = shownList(cells);
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
     QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 4, list->height() / 2));
@@ -60,6 +64,34 @@ class ImportDialogTest : public QObject {
     QTest::keyClick(list->view(), Qt::Key_Return);
     QTRY_COMPARE(grid.text(1, 2), QStringLiteral("名称"));
     QCOMPARE(dialog.data().roles.value(1), exchange::Role::Name);
+  }
+
+  // As a user maps a column: a click on the mapping cell shows its list with the arrow, a click on
+  // the arrow opens it, a click on an entry takes it; the list stays open between the clicks.
+  void aRoleIsChosenWithClicksOnly() {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("清单.csv"));
+    test::writeFile(csv, QStringLiteral("甲,乙,丙\r\n101,挖土方,m3\r\n").toUtf8());
+    exchange::Frmex dialog;
+    QVERIFY(dialog.openSource(csv));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    GridModel& grid = dialog.grid();
+    for (const auto& [col, choice, role] : {std::tuple{3, "单位", exchange::Role::Unit}, std::tuple{2, "名称", exchange::Role::Name}}) {
+      QWidget* cells = dialog.msex->viewport();
+      QTest::mouseClick(cells, Qt::LeftButton, {}, dialog.msex->cellRect(1, col).center());
+      QPointer<QComboBox> list = shownList(cells);
+      QVERIFY2(list, "a click on a mapping cell shows its list");
+      QCOMPARE(list->geometry().center().x(), dialog.msex->cellRect(1, col).center().x());
+      QVERIFY2(test::openByArrow(list), "the list closed when its arrow was clicked, or by itself");
+      const int index = list->findText(QString::fromUtf8(choice));
+      QVERIFY(index > 0);
+      test::clickEntry(list, index);
+      QTRY_COMPARE(grid.text(1, col), QString::fromUtf8(choice));
+      QCOMPARE(dialog.data().roles.value(col - 1), role);
+      QTRY_VERIFY(!list);
+    }
+    QCOMPARE(grid.text(1, 1), QString());
   }
 
   // Enter in the data-source list shows the table as it reads: no roles guessed, no rows classified.

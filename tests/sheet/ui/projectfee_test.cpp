@@ -11,6 +11,7 @@
 #include "calc/engine.h"
 #include "store/values.h"
 #include "base/keys.h"
+#include "support/droplist.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 #include "support/sampleproject.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -38,6 +40,7 @@ class ProjectFeeTest : public QObject, test::PaneWindow {
   void cleanupTestCase() { stop(); }
 
   void winterAdjustmentRaisesTheTotal();
+  void anAdjustmentRangeIsChosenWithTheMouse();
   void runWithoutItemsIsRefused();
   void aChoiceSpreadsOverTheSelectionOnlyWhenAsked();
   void priceAdjustmentIsRestored();
@@ -106,6 +109,27 @@ void ProjectFeeTest::winterAdjustmentRaisesTheTotal() {
   click(pane()->cmdqd[2]);
   QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '费用'")).toInt(), 0);
   QCOMPARE(number("hj", 1), total);
+}
+
+// 调整范围 chosen by mouse: the cell clicked (its list is offered), clicked again to show the list,
+// the arrow clicked and an entry of the open list clicked.
+void ProjectFeeTest::anAdjustmentRangeIsChosenWithTheMouse() {
+  showTab(kAdjustmentTab);
+  const GridModel& g = paneGrid(8);
+  const int line = g.findRow(QStringLiteral("冬季施工增加费"), 1, 1);
+  QVERIFY(line >= 1);
+  clickPaneCell(8, line, 2);
+  QWidget* cells = paneView(8)->viewport();
+  QTest::mouseClick(cells, Qt::LeftButton, Qt::NoModifier, paneView(8)->cellRect(line, 2).center());
+  QPointer<QComboBox> list = test::shownList(cells);
+  QVERIFY2(list, "a click on the current cell shows its list");
+  QVERIFY2(test::openByArrow(list), "the list closed when its arrow was clicked, or by itself");
+  const int entry = list->findText(QStringLiteral("冬一区I"));
+  QVERIFY(entry >= 0);
+  test::clickEntry(list, entry);
+  QTRY_COMPARE(db().scalar(QStringLiteral("SELECT tz FROM gcf WHERE id = 4 AND mc = '冬季施工增加费'")).toString(), QStringLiteral("冬一区I"));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT xs FROM gcf WHERE id = 4 AND mc = '冬季施工增加费'")).toDouble(), 0.28);
+  QTRY_VERIFY(!list);
 }
 
 // Sub-items 4 and 5 selected, 5 with an item of its own: a choice made for the current row 4 leaves

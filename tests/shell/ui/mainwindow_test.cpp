@@ -13,6 +13,7 @@
 #include "shell/ui/frmmm.h"
 #include "shell/ui/helpbrowser.h"
 #include "shell/ui/mdiform1.h"
+#include "shell/ui/openproject.h"
 #include "shell/ui/projectmanager.h"
 #include "support/modal.h"
 #include "support/testhome.h"
@@ -93,6 +94,7 @@ class MainWindowTest : public QObject {
   void aboutBoxIsTheSplash();
   void fourDocumentsThenRefusal();
   void refusedFiles();
+  void aRefusedProjectIsNamed();
   void passwordIsAskedUntilRight();
   void aPasswordCheckThatCannotBeMadeIsReported();
   void windowArrangementByName();
@@ -450,6 +452,44 @@ void MainWindowTest::refusedFiles() {
   QVERIFY(!state().slot(3).isTaken());
   QVERIFY2(!QFile::exists(bad), "the refused working copy this program made is deleted");
   QTRY_COMPARE(main->mdiArea->subWindowList().size(), 3);
+}
+
+// A file that is no project (here one without its table of projects and unit projects) is refused
+// with the system's message and the file's path under it.
+void MainWindowTest::aRefusedProjectIsNamed() {
+  QVERIFY(main);
+  const QString path = home->file(QStringLiteral("我的工程文件/没有项目表.qzgl"));
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QVERIFY(QFile::copy(home->file(QStringLiteral("模板文件/公路工程概预算2007.qzgl")), path));
+  QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+  store::Database::open(path, Keys::current().project, store::OpenMode::ReadWrite).execute(QStringLiteral("DROP TABLE xmb"));
+  const int windows = int(main->mdiArea->subWindowList().size());
+  QString message, file;
+  whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+    message = box->text();
+    file = box->informativeText();
+    box->accept();
+  });
+  QCOMPARE(opengcfile(*main, path).status, OpenedProject::Status::Refused);
+  QCOMPARE(message, QStringLiteral("工程文件格式不对，请与当地代理商联系！"));
+  QCOMPARE(file, QDir::toNativeSeparators(path));
+  QCOMPARE(int(main->mdiArea->subWindowList().size()), windows);
+  QVERIFY(!QFile::exists(document::workingCopyPath(path)));
+
+  // The same message from the document window names the file too (slot 3 is free since refusedFiles).
+  message.clear();
+  file.clear();
+  whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+    message = box->text();
+    file = box->informativeText();
+    box->accept();
+  });
+  const QString bad = makeProject(QStringLiteral("坏文件2"), false);
+  state().workcopies.add(bad);
+  QCOMPARE(main->xjck(bad), std::optional<int>(0));
+  QCOMPARE(message, QStringLiteral("工程文件格式不对，请与当地代理商联系！"));
+  QCOMPARE(file, QDir::toNativeSeparators(bad));
+  QTRY_COMPARE(int(main->mdiArea->subWindowList().size()), windows);
 }
 
 void MainWindowTest::passwordIsAskedUntilRight() {
