@@ -242,25 +242,28 @@ TEST(SampleReports, TheCoverExportsItsTextToTheWorkbook) {
 }
 
 TEST(SampleReports, TheUsageOfTheMainResourcesListsEveryTickedResource) {
-  BuiltSample sample;
-  const qint64 unit = sample.units().first();
-  sample.useUnit(unit);
-  ShownSample s = showSample(sample, QStringLiteral("主要工料机用量分析表"));
-  ASSERT_GT(s.records().count(), 0);
-  const auto main = sample.db().query(QStringLiteral("SELECT mc, shl FROM rcj WHERE lb = ? AND zc <> 0 AND shl <> 0 ORDER BY cjid"), {unit});
-  ASSERT_GE(main.size(), 5u) << "the sample ticks its main resources";
-  for (const auto& m : main) {
-    int found = -1;
-    for (int r = 0; r < s.records().count() && found < 0; ++r) {
-      if (s.text(r, "材料名称") == m[0].toString()) found = r;
+  for (const char* file : {"我的工程文件/示例公路工程.qzgl", "我的工程文件/示例公路工程投标文件.qzgl"}) {
+    SCOPED_TRACE(file);
+    BuiltSample sample(QString::fromUtf8(file));
+    const qint64 unit = sample.units().first();
+    sample.useUnit(unit);
+    ShownSample s = showSample(sample, QStringLiteral("主要工料机用量分析表"));
+    ASSERT_GT(s.records().count(), 0);
+    const auto main = sample.db().query(QStringLiteral("SELECT mc, shl FROM rcj WHERE lb = ? AND zc <> 0 AND shl <> 0 ORDER BY cjid"), {unit});
+    ASSERT_GE(main.size(), 5u) << "the sample ticks its main resources";
+    for (const auto& m : main) {
+      int found = -1;
+      for (int r = 0; r < s.records().count() && found < 0; ++r) {
+        if (s.text(r, "材料名称") == m[0].toString()) found = r;
+      }
+      ASSERT_GE(found, 0) << m[0].toString().toStdString();
+      EXPECT_NEAR(s.number(found, "材料数量"), val(m[1]), 1e-6);
     }
-    ASSERT_GE(found, 0) << m[0].toString().toStdString();
-    EXPECT_NEAR(s.number(found, "材料数量"), val(m[1]), 1e-6);
-  }
-  // Each usage row names its sub-item with quantity, use per unit and use.
-  for (int r = 0; r < s.records().count(); ++r) {
-    EXPECT_FALSE(s.text(r, "编码").isEmpty()) << r;
-    EXPECT_NEAR(s.number(r, "合价"), s.number(r, "工程量") * s.number(r, "消耗量"), 0.0005 * s.number(r, "工程量") + 1e-9) << r;
+    // Each usage row names its sub-item with quantity, use per unit and use.
+    for (int r = 0; r < s.records().count(); ++r) {
+      EXPECT_FALSE(s.text(r, "编码").isEmpty()) << r;
+      EXPECT_NEAR(s.number(r, "合价"), s.number(r, "工程量") * s.number(r, "消耗量"), 0.0005 * s.number(r, "工程量") + 1e-9) << r;
+    }
   }
 }
 
