@@ -1,6 +1,7 @@
 #include "report/xlsxexport.h"
 
 #include "report/layout.h"
+#include "report/pageframe.h"
 #include "store/excelformat.h"
 #include "store/fileerrors.h"
 #include "store/values.h"
@@ -277,6 +278,11 @@ ReportSheet reportSheet(Report& report, const QString& sheetName) {
   }
   b.details();
   b.sections(report.tmpl().reportFooters);
+  // The page footer's texts (the compiler and checker of the header and footer settings) close the
+  // sheet as they close every printed page; a workbook has no page numbers.
+  Section footer = report.tmpl().pageFooter;
+  footer.boxes.removeIf([](const Box& box) { return box.name == kPageNumberBox; });
+  b.sections({footer});
   return b.sheet;
 }
 

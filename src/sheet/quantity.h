@@ -64,8 +64,9 @@ void newsyid(const DocSlot& doc, const SheetGrid& sheet1);
 // fxid, their quantity written into their sub-items' xs, and the sub-items given the id1 slots of
 // one block of four per item (more blocks for more than three sub-items); in the bill modes, unless
 // option 20 is set, only items marked fs count. Then each project resource is flagged sc when a
-// content line of the unit uses it, a resource no content line and no composition uses is deleted,
-// and the grid order is stored (newsyid). One transaction.
+// content line of the unit uses it (and so is its line in the unit's resource summary), a
+// resource no content line and no composition uses is deleted, and the grid order is stored
+// (newsyid). One transaction.
 void resetid(DocSlot& doc, const SheetGrid& sheet1);
 
 }  // namespace ostrel::sheet

@@ -91,7 +91,7 @@ TEST(ReportSession, TheEstimateBookShowsTheProjectsFrameAndParameters) {
   const QString& last = pages[out.pages.size() - 1];
   EXPECT_TRUE(last.contains(QStringLiteral("预算总金额：1000.50元"))) << last.toStdString();
   EXPECT_TRUE(last.contains(QStringLiteral("壹仟元伍角"))) << "the total in capital words";
-  EXPECT_TRUE(last.contains(QStringLiteral("编制：李工")));
+  EXPECT_EQ(last.count(QStringLiteral("编制：")), 1) << "the page footer names the compiler; the form's end does not again";
 
   // The separator lines: one under the header and one over the footer of every page.
   const Page& first = out.pages[0];

@@ -1,13 +1,20 @@
-// Forms of the sample project as the build leaves it, read back from the printed report and from
-// its workbook: the page footer names the compiler and the checker, a negative price difference
-// shows in the workbook as in the report, and a rich-text page exports its text.
+// Forms of the sample projects as the build leaves them, read back from the printed report and from
+// its workbook: every page names the compiler and the checker once, a negative price difference
+// shows in the workbook as in the report, a rich-text page exports its text and fits its page, the
+// per-unit resource totals are rounded, the day-work lines show their amounts, the price
+// differences list the resources the unit uses, and the bill names each chapter once.
 
 #include "exchange/xlsxreader.h"
 #include "report/builtsample.h"
 #include "report/pdftext.h"
 #include "report/xlsxexport.h"
+#include "sheet/estimatetree.h"
+#include "sheet/quantity.h"
+#include "sheet/sheetgrid.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <QTemporaryDir>
 
@@ -42,14 +49,136 @@ TEST(SampleReports, EveryPageFooterNamesTheCompilerAndTheChecker) {
   BuiltSample sample;
   for (qint64 unit : sample.units()) {
     sample.useUnit(unit);
-    ShownSample s = showSample(sample, QStringLiteral("总预算书"));
-    ASSERT_GE(s.out.pages.size(), 1);
-    const QStringList pages = pdfText(s.out).split(QLatin1Char('\f'));
-    for (int i = 0; i < s.out.pages.size(); ++i) {
-      EXPECT_TRUE(pages.value(i).contains(QStringLiteral("编制：王工"))) << "unit " << unit << " page " << i + 1;
-      EXPECT_TRUE(pages.value(i).contains(QStringLiteral("复核：李工"))) << "unit " << unit << " page " << i + 1;
+    for (const char* form : {"总预算书", "分部分项预算表"}) {
+      ShownSample s = showSample(sample, QString::fromUtf8(form));
+      ASSERT_GE(s.out.pages.size(), 1);
+      const QStringList pages = pdfText(s.out).split(QLatin1Char('\f'));
+      for (int i = 0; i < s.out.pages.size(); ++i) {
+        // Once on each page: the form's own end names nobody a second time.
+        EXPECT_EQ(pages.value(i).count(QStringLiteral("编制：王工")), 1) << form << " unit " << unit << " page " << i + 1;
+        EXPECT_EQ(pages.value(i).count(QStringLiteral("复核：李工")), 1) << form << " unit " << unit << " page " << i + 1;
+      }
+      // The workbook ends on the same names, without a page number.
+      const exchange::XlsxSheet sheet = workbookOf(s.session->report(), QString::fromUtf8(form));
+      QString last;
+      for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) {
+        if (it.key().first == sheet.rowCount - 1) last += it.value().toString() + QLatin1Char(' ');
+        EXPECT_FALSE(it.value().toString().contains(QStringLiteral("页"))) << it.value().toString().toStdString();
+      }
+      EXPECT_TRUE(last.contains(QStringLiteral("编制：王工")) && last.contains(QStringLiteral("复核：李工"))) << last.toStdString();
     }
   }
+}
+
+// The cover and the general notes are one page each, as their text is.
+TEST(SampleReports, ARichTextPageFitsOnePage) {
+  BuiltSample sample;
+  sample.useUnit(sample.units().first());
+  for (const char* form : {"封面", "总说明"}) {
+    ShownSample s = showSample(sample, QString::fromUtf8(form));
+    EXPECT_EQ(s.out.pages.size(), 1) << form;
+  }
+}
+
+// 总工料机 shows each unit's quantity with three decimals, as its total, in the PDF and in the
+// workbook.
+TEST(SampleReports, TheResourceTotalsShowEachUnitsQuantityRounded) {
+  BuiltSample sample;
+  sample.useUnit(sample.units().first());
+  ShownSample s = showSample(sample, QStringLiteral("总工料机"));
+  ASSERT_GT(s.records().count(), 0);
+  const QString text = pdfText(s.out);
+  static const QRegularExpression unrounded(QStringLiteral("\\d\\.\\d{4,}"));
+  EXPECT_FALSE(text.contains(unrounded)) << text.toStdString();
+  const int labour = 0;  // 人工 comes first, used by both units
+  ASSERT_EQ(s.text(labour, "名称"), QStringLiteral("人工"));
+  const double first = s.number(labour, "数量1"), second = s.number(labour, "数量2");
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  ASSERT_NE(roundHalfAway(first, 3), first) << "the sample's labour is no whole number of thousandths";
+  EXPECT_NEAR(first + second, s.number(labour, "消耗量"), 1e-6);
+  EXPECT_TRUE(text.contains(formatNumber(first, QStringLiteral("0.000"))));
+  const exchange::XlsxSheet sheet = workbookOf(s.session->report(), QStringLiteral("总工料机"));
+  bool found = false;
+  for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) {
+    found |= it.value().typeId() == QMetaType::Double && it.value().toDouble() == roundHalfAway(first, 3);
+  }
+  EXPECT_TRUE(found) << roundHalfAway(first, 3);
+}
+
+namespace {
+
+// The bid sample with its unit in use and its items numbered and its resources marked as entering
+// the report tab leaves them.
+struct BidSample : BuiltSample {
+  BidSample() : BuiltSample(QStringLiteral("我的工程文件/示例公路工程投标文件.qzgl")) {
+    useUnit(units().first());
+    sheet::SheetGrid sheet1(1);
+    sheet::SheetGrid sheet10(10);
+    sheet::settjb(doc(), sheet1, sheet10);
+    sheet::resetid(doc(), sheet1);
+  }
+};
+
+}  // namespace
+
+// 计日工表: each line's amount (quantity × unit price) and the total of the day work.
+TEST(SampleReports, TheDayWorkShowsEachLinesAmountAndTheTotal) {
+  BidSample sample;
+  ShownSample s = showSample(sample, QStringLiteral("计日工表"));
+  double lines = 0, total = -1;
+  int priced = 0;
+  for (int r = 0; r < s.records().count(); ++r) {
+    if (s.text(r, "名称") == QStringLiteral("计日工合计")) {
+      total = s.number(r, "合价");
+      continue;
+    }
+    if (s.number(r, "工程量") == 0) continue;
+    ++priced;
+    EXPECT_NEAR(s.number(r, "合价"), s.number(r, "工程量") * s.number(r, "单价"), 0.005) << s.text(r, "名称").toStdString();
+    lines += s.number(r, "合价");
+  }
+  ASSERT_EQ(priced, 6);
+  EXPECT_DOUBLE_EQ(total, 35550);
+  EXPECT_DOUBLE_EQ(lines, total);
+  const QString text = pdfText(s.out);
+  EXPECT_TRUE(text.contains(QStringLiteral("12000.00"))) << "普工 100 工日 × 120.00";
+  EXPECT_TRUE(text.contains(QStringLiteral("35550.00")));
+  EXPECT_FALSE(text.contains(QStringLiteral("-1.00")));
+  const exchange::XlsxSheet sheet = workbookOf(s.session->report(), QStringLiteral("计日工表"));
+  bool found = false;
+  for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) found |= it.value().typeId() == QMetaType::Double && it.value().toDouble() == 35550;
+  EXPECT_TRUE(found);
+}
+
+// 材料价差表 of the bid sample lists every resource the unit uses at a market price other than its
+// quota price, without any resource ticked by hand.
+TEST(SampleReports, ThePriceDifferencesListTheResourcesTheUnitUses) {
+  BidSample sample;
+  const int unit = sample.doc().dqsy;
+  ShownSample s = showSample(sample, QStringLiteral("材料价差表"));
+  QStringList listed;
+  for (int r = 0; r < s.records().count(); ++r) listed << s.text(r, "编码");
+  QStringList expected;
+  for (const auto& r : sample.db().query(QStringLiteral("SELECT cjid, (scdj * xs - dedj) * shl FROM rcj WHERE lb = ? AND cjlb <= 3 AND dedj <> scdj "
+                                                        "AND EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = rcj.cjid AND hlb.lb = ?) ORDER BY cjlb, cjid"),
+                                         {unit, unit})) {
+    if (val(r[1]) != 0) expected << r[0].toString();
+  }
+  ASSERT_GE(expected.size(), 20);
+  EXPECT_EQ(listed, expected);
+  const int labour = static_cast<int>(listed.indexOf(expected.first()));
+  ASSERT_GE(labour, 0);
+  EXPECT_TRUE(pdfText(s.out).contains(formatNumber(s.number(labour, "价差合计"), QStringLiteral("0.00"))));
+}
+
+// 工程量清单 heads each chapter with its name once ("清单 第100章 总则").
+TEST(SampleReports, TheBillHeadsEachChapterWithItsNameOnce) {
+  BidSample sample;
+  ShownSample s = showSample(sample, QStringLiteral("工程量清单"));
+  const QString text = pdfText(s.out);
+  EXPECT_TRUE(text.contains(QStringLiteral("清单 第100章 总则"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("第100章 第100章")));
 }
 
 TEST(SampleReports, ANegativePriceDifferenceShowsInTheWorkbookAsInTheReport) {
@@ -113,25 +242,28 @@ TEST(SampleReports, TheCoverExportsItsTextToTheWorkbook) {
 }
 
 TEST(SampleReports, TheUsageOfTheMainResourcesListsEveryTickedResource) {
-  BuiltSample sample;
-  const qint64 unit = sample.units().first();
-  sample.useUnit(unit);
-  ShownSample s = showSample(sample, QStringLiteral("主要工料机用量分析表"));
-  ASSERT_GT(s.records().count(), 0);
-  const auto main = sample.db().query(QStringLiteral("SELECT mc, shl FROM rcj WHERE lb = ? AND zc <> 0 AND shl <> 0 ORDER BY cjid"), {unit});
-  ASSERT_GE(main.size(), 5u) << "the sample ticks its main resources";
-  for (const auto& m : main) {
-    int found = -1;
-    for (int r = 0; r < s.records().count() && found < 0; ++r) {
-      if (s.text(r, "材料名称") == m[0].toString()) found = r;
+  for (const char* file : {"我的工程文件/示例公路工程.qzgl", "我的工程文件/示例公路工程投标文件.qzgl"}) {
+    SCOPED_TRACE(file);
+    BuiltSample sample(QString::fromUtf8(file));
+    const qint64 unit = sample.units().first();
+    sample.useUnit(unit);
+    ShownSample s = showSample(sample, QStringLiteral("主要工料机用量分析表"));
+    ASSERT_GT(s.records().count(), 0);
+    const auto main = sample.db().query(QStringLiteral("SELECT mc, shl FROM rcj WHERE lb = ? AND zc <> 0 AND shl <> 0 ORDER BY cjid"), {unit});
+    ASSERT_GE(main.size(), 5u) << "the sample ticks its main resources";
+    for (const auto& m : main) {
+      int found = -1;
+      for (int r = 0; r < s.records().count() && found < 0; ++r) {
+        if (s.text(r, "材料名称") == m[0].toString()) found = r;
+      }
+      ASSERT_GE(found, 0) << m[0].toString().toStdString();
+      EXPECT_NEAR(s.number(found, "材料数量"), val(m[1]), 1e-6);
     }
-    ASSERT_GE(found, 0) << m[0].toString().toStdString();
-    EXPECT_NEAR(s.number(found, "材料数量"), val(m[1]), 1e-6);
-  }
-  // Each usage row names its sub-item with quantity, use per unit and use.
-  for (int r = 0; r < s.records().count(); ++r) {
-    EXPECT_FALSE(s.text(r, "编码").isEmpty()) << r;
-    EXPECT_NEAR(s.number(r, "合价"), s.number(r, "工程量") * s.number(r, "消耗量"), 0.0005 * s.number(r, "工程量") + 1e-9) << r;
+    // Each usage row names its sub-item with quantity, use per unit and use.
+    for (int r = 0; r < s.records().count(); ++r) {
+      EXPECT_FALSE(s.text(r, "编码").isEmpty()) << r;
+      EXPECT_NEAR(s.number(r, "合价"), s.number(r, "工程量") * s.number(r, "消耗量"), 0.0005 * s.number(r, "工程量") + 1e-9) << r;
+    }
   }
 }
 
