@@ -151,6 +151,20 @@ TEST(SampleReports, TheDayWorkShowsEachLinesAmountAndTheTotal) {
   EXPECT_TRUE(found);
 }
 
+// 投标报价汇总表 of the bid sample: its lines, as printed, add up to the bid's total as printed (a
+// formula row such as a provisional sum keeps the cents it shows).
+TEST(SampleReports, TheBidSummaryLinesAddUpToTheTotal) {
+  BidSample sample;
+  ShownSample s = showSample(sample, QStringLiteral("投标报价汇总表"));
+  double lines = 0;
+  for (int r = 0; r < s.records().count(); ++r) {
+    if (s.text(r, "类别名称") == QStringLiteral("分部")) lines += roundHalfAway(s.number(r, "合价"), 2);
+  }
+  const double zzj = val(sample.db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {sample.doc().dqsy}));
+  EXPECT_EQ(roundHalfAway(lines, 2), roundHalfAway(zzj, 2));
+  EXPECT_TRUE(pdfText(s.out).contains(formatNumber(zzj, QStringLiteral("0.00")))) << zzj;
+}
+
 // 材料价差表 of the bid sample lists every resource the unit uses at a market price other than its
 // quota price, without any resource ticked by hand.
 TEST(SampleReports, ThePriceDifferencesListTheResourcesTheUnitUses) {
