@@ -4,8 +4,14 @@
 // the window painted. The document is closed again outside the timing.
 // Counters: seconds (median), the ratio to the 1 s target, the sheet's rows, peak memory and the
 // memory in use before the first open (the program, its main window and the generated project).
+// BM_HeldProjectMemory: the peak memory of a process of its own (this program started again,
+// holding nothing else) that opens a generated project of 10,000, 50,000 or 200,000 sub-items and
+// recalculates the unit once, as the user's first 造价计算: with window 1 through the program's
+// main window (the document window and its sheets too), with window 0 the document alone (its
+// working copy opened as the program opens it, and the engine).
 
 #include "calc/engine.h"
+#include "document/projectfile.h"
 #include "generatedproject.h"
 #include "measure.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -15,12 +21,20 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"
+#include "store/keyedcopy.h"
+#include "store/writeaheadlog.h"
+#include "support/shipped.h"
 #include "support/testhome.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 namespace {
@@ -32,8 +46,8 @@ constexpr double kTargetSeconds = 1;
 
 // The generated project as a project file of the program folder, with its construction project and
 // unit project and the unit costed.
-QString projectFile(const test::TestHome& home) {
-  bench::Project& p = bench::project(kSubItems);
+QString projectFile(const test::TestHome& home, int subItems = kSubItems) {
+  bench::Project& p = bench::project(subItems);
   const store::Database& db = p.fixture.doc.gcdb;
   db.executeScript(QStringLiteral(
       "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某高速公路', 1, '', '', 1);"
@@ -99,11 +113,85 @@ void BM_VisibleOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_VisibleOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void printMemory() {
+  printf("%f %f\n", bench::peakMegabytes(), bench::residentMegabytes());
+  fflush(stdout);
+}
+
+// The document alone: the working copy opened as the program opens it, the unit recalculated.
+int holdDocument(const QString& path) {
+  DocSlot doc;
+  const QString work = path + QStringLiteral(".work");
+  doc.gcdb = store::openKeyedCopy(path, test::builtKeys().project, work, store::OpenMode::ReadWrite, document::checkProjectTables);
+  store::useWriteAheadLog(doc.gcdb);
+  doc.dqsy = bench::kUnit;
+  doc.xsfmt = QStringLiteral("0.00");
+  calc::recalculateUnit(doc, 1);
+  printMemory();
+  doc.gcdb.close();
+  QFile::remove(work);
+  return 0;
+}
+
+// The process started by BM_HeldProjectMemory: opens the project, recalculates its unit and prints
+// its peak and present memory in MB ("peak rss"). Answers the exit code.
+int holdProject(const QString& path, bool withWindow) {
+  if (!withWindow) return holdDocument(path);
+  test::TestHome home;
+  MDIForm1 main(loadBranding());
+  main.resize(1400, 900);
+  main.show();
+  const OpenedProject opened = opengcfile(main, path);
+  Fortb* window = opened.status == OpenedProject::Status::Opened ? main.gcform(opened.slot) : nullptr;
+  if (!window) return 1;
+  QApplication::processEvents();
+  window->recalculateUnit(1);
+  QApplication::processEvents();
+  printMemory();
+  window->closeQuery = [] { return true; };
+  window->unload();
+  return 0;
+}
+
+constexpr char kHoldVariable[] = "OSTREL_BENCH_HOLD_PROJECT";
+constexpr char kWindowVariable[] = "OSTREL_BENCH_HOLD_WINDOW";
+
+void BM_HeldProjectMemory(benchmark::State& state) {
+  test::TestHome home;
+  const QString path = projectFile(home, int(state.range(0)));
+  double peak = 0, resident = 0;
+  for (auto _ : state) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kHoldVariable), path);
+    env.insert(QString::fromLatin1(kWindowVariable), QString::number(state.range(1)));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+      state.SkipWithError("the program did not hold the project");
+      break;
+    }
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    peak = figures.value(0).toDouble();
+    resident = figures.value(1).toDouble();
+  }
+  state.counters["peak_MB"] = peak;
+  state.counters["held_MB"] = resident;
+}
+BENCHMARK(BM_HeldProjectMemory)
+    ->ArgNames({"rows", "window"})
+    ->ArgsProduct({{10000, 50000, 200000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (const QString held = qEnvironmentVariable(kHoldVariable); !held.isEmpty()) {
+    return holdProject(held, qEnvironmentVariable(kWindowVariable) != QStringLiteral("0"));
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -4,7 +4,8 @@
 
 namespace ostrel::calc {
 
-std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg) {
+std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg,
+                                             const std::function<bool(RowTable&)>& rereadAll) {
   if (!doc.kept || !doc.kept->held_) return std::nullopt;
   KeptUnit& kept = *doc.kept;
   Held held = std::move(*kept.held_);
@@ -18,12 +19,13 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
   const auto lines = held.lineWatch->take();
   if (!rows || !lines) return std::nullopt;
   const qint32 liveLines = held.lines.count() - held.lines.dropped();
-  if (rows->size() > std::max<size_t>(64, size_t(held.table.rowCount()) / 8) ||
-      lines->size() > std::max<size_t>(64, size_t(liveLines) / 8)) {
-    return std::nullopt;  // reading everything costs less
-  }
+  if (lines->size() > std::max<size_t>(64, size_t(liveLines) / 8)) return std::nullopt;  // reading everything costs less
   held.table.resetCounts();
-  if (!held.table.reread(db, *rows, unit, {bg})) return std::nullopt;  // a row moved to another sheet
+  // Many rows: one pass over them costs less than a look-up of each.
+  const bool manyRows = rows->size() > std::max<size_t>(64, size_t(held.table.rowCount()) / 8);
+  if (manyRows ? !rereadAll(held.table) : !held.table.reread(db, *rows, unit, {bg})) {
+    return std::nullopt;  // a row was added, deleted or moved
+  }
 
   // The rows whose lines changed: each changed line's row when read and its row now.
   std::vector<int> changed;

@@ -4,13 +4,15 @@
 // (store::TableWatch), whatever wrote it. Nothing is trusted: the rows a recalculation wrote itself
 // are read again too. Everything is read afresh when the watch lost track (a rollback, another
 // connection, a new schema), for another unit, sheet or column layout, when a row of the unit was
-// added, deleted, moved in the sheet or to another sheet, and when more than an eighth of the rows
-// or lines changed.
+// added, deleted, moved in the sheet or to another sheet, and when more than an eighth of the lines
+// changed. When more than an eighth of the rows changed (as after a recalculation that wrote every
+// row), the rows are read again in one pass and the lines kept.
 
 #include "calc/resourcelines.h"
 #include "calc/rowtable.h"
 #include "document/docslot.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,8 +29,10 @@ class KeptUnit {
   };
 
   // The unit as the document keeps it, brought up to date, when it can be. layout: the caller's
-  // table before loading (its columns); bg: the sheet column of that layout.
-  static std::optional<Held> take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg);
+  // table before loading (its columns); bg: the sheet column of that layout; rereadAll: reads
+  // every row of the unit again into the table held (RowTable::rereadAll).
+  static std::optional<Held> take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg,
+                                  const std::function<bool(RowTable&)>& rereadAll);
   // Keeps what a recalculation held, once its changes are committed.
   static void keep(DocSlot& doc, int unit, int sheet, Held held);
 

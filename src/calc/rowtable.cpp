@@ -98,6 +98,32 @@ bool RowTable::reread(const store::Database& db, const std::vector<qint64>& ids,
   return true;
 }
 
+bool RowTable::rereadAll(const store::Database& db, const QString& condition, const QVariantList& params,
+                         std::vector<int> structure) {
+  Q_ASSERT(dirty_.empty());
+  structure.push_back(syidColumn_);
+  store::Statement st = db.prepare(QStringLiteral("select ") + columnList() + QStringLiteral(" from tjb where ") + condition);
+  st.bindAll(params);
+  const size_t width = columns_.size();
+  std::vector<Cell> read(width);
+  int seen = 0;
+  double number = 0;
+  while (st.next()) {
+    if (st.numberAt(idColumn_, &number) != store::Statement::Kind::Number) continue;
+    const int row = rowOf(qint64(number));
+    if (row < 0) return false;  // new in the unit
+    for (size_t c = 0; c < width; ++c) read[c] = cellAt(st, int(c));
+    Cell* cells = rowCells(row);
+    for (const int c : structure) {
+      if (c >= 0 && !same(cells[c], read[size_t(c)], texts_)) return false;  // moved
+    }
+    std::copy(read.begin(), read.end(), cells);
+    ++rowsRead_;
+    ++seen;
+  }
+  return seen == rowCount();  // else a row held was deleted or left the unit
+}
+
 void RowTable::resetCounts() {
   std::fill(everWritten_.begin(), everWritten_.end(), 0);
   rowsWritten_ = 0;

@@ -41,6 +41,10 @@ class RowTable {
   // structure columns, and no row of the unit is new. Answers false (the table then holds a mix, to
   // be dropped) when that does not hold. Nothing may be waiting to be written.
   bool reread(const store::Database& db, const std::vector<qint64>& ids, int unit, std::vector<int> structure);
+  // The same for every row held, read again in one pass of "select … from tjb where <condition>"
+  // (the condition that loaded them): false when the condition finds a row not held, misses one
+  // held, or a row's place or structure changed.
+  bool rereadAll(const store::Database& db, const QString& condition, const QVariantList& params, std::vector<int> structure);
   // Starts counting the rows read and written anew.
   void resetCounts();
   // Rows read from the file (loaded or read again).

@@ -162,8 +162,17 @@ void UnitCalc::findChildren() {
   }
 }
 
+QString UnitCalc::unitRows() const {
+  // A unit holding a good part of the file's rows is read in one pass over the table ("+sy": not
+  // through the unit's index, which would look up each row in turn).
+  const qint64 rows = db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong();
+  const bool scan = rows * 4 >= db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
+  return scan ? QStringLiteral("+sy=?") : QStringLiteral("sy=?");
+}
+
 void UnitCalc::loadUnit() {
-  if (auto held = KeptUnit::take(doc_, unit_, sheet_, table_, c_.bg)) {
+  const auto rereadAll = [this](RowTable& table) { return table.rereadAll(db_, unitRows(), {unit_}, {c_.bg}); };
+  if (auto held = KeptUnit::take(doc_, unit_, sheet_, table_, c_.bg, rereadAll)) {
     table_ = std::move(held->table);
     lines_ = std::move(held->lines);
     rowWatch_ = std::move(held->rowWatch);
@@ -174,12 +183,8 @@ void UnitCalc::loadUnit() {
     rowWatch_ = db_.watchTable(QStringLiteral("tjb"));
     lineWatch_ = db_.watchTable(QStringLiteral("hlb"));
     // Counted first (from an index) so that the cells are laid out once, never moved as they grow.
-    const qint64 rows = db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong();
-    table_.reserve(rows);
-    // A unit holding a good part of the file's rows is read in one pass over the table ("+sy": not
-    // through the unit's index, which would look up each row in turn).
-    const bool scan = rows * 4 >= db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
-    table_.load(db_, scan ? QStringLiteral("+sy=?") : QStringLiteral("sy=?"), {unit_});
+    table_.reserve(db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong());
+    table_.load(db_, unitRows(), {unit_});
   }
   afterLoad();
   findChildren();
@@ -481,20 +486,58 @@ bool UnitCalc::wholeSheet() {
   setEngineValues(glfnr_, rcjhjOfLoadedRows());
 
   int done = 0;
-  for (const auto& level : levels) {
-    for (const int r : level.second) {
-      if (isContent(r)) {
-        feeRow(r);
-      } else {
-        rollUp(r);
-      }
-      // Final until the totals stage: written now, so that only the rows in hand keep their
-      // stored values.
-      if (sheet_ == 10 || !totalsRow(r)) table_.writeRow(db_, r);
-      if (hooks_.progress && (++done % 256) == 0) hooks_.progress(done, progressMax_);
+  for (const int r : computeOrder(rows, levels)) {
+    if (isContent(r)) {
+      feeRow(r);
+    } else {
+      rollUp(r);
     }
+    // Final until the totals stage: written now, so that only the rows in hand keep their
+    // stored values.
+    if (sheet_ == 10 || !totalsRow(r)) table_.writeRow(db_, r);
+    if (hooks_.progress && (++done % 256) == 0) hooks_.progress(done, progressMax_);
   }
   return true;
+}
+
+std::vector<int> UnitCalc::computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels) const {
+  // A row's figures depend on its own cells and on its children's, so any order that computes
+  // children before their parent gives the same figures. Where every child is a level deeper than
+  // its parent and follows it in the sheet, each row is taken as soon as the rows under it are
+  // done: the rows are then written in about the order of the file's pages, each page once, where
+  // level by level would visit the pages of the unit once per level.
+  std::vector<int> levelOf(size_t(table_.rowCount()), 0);
+  for (const auto& level : levels) {
+    for (const int r : level.second) levelOf[size_t(r)] = level.first;
+  }
+  std::vector<int> order, open;
+  order.reserve(rows.size());
+  for (const int r : rows) {
+    if (levelOf[size_t(r)] == 0) continue;
+    while (!open.empty() && levelOf[size_t(open.back())] >= levelOf[size_t(r)]) {
+      order.push_back(open.back());
+      open.pop_back();
+    }
+    open.push_back(r);
+  }
+  order.insert(order.end(), open.rbegin(), open.rend());
+  std::vector<int> position(levelOf.size(), -1);
+  for (size_t i = 0; i < order.size(); ++i) position[size_t(order[i])] = int(i);
+  bool byTree = true;
+  for (const int r : order) {
+    if (table_.isNull(r, c_.sybh)) continue;
+    const int parent = table_.rowOf(qint64(table_.number(r, c_.sybh)));
+    if (parent < 0 || position[size_t(parent)] < 0) continue;
+    if (levelOf[size_t(r)] <= levelOf[size_t(parent)] || position[size_t(r)] > position[size_t(parent)]) {
+      byTree = false;
+      break;
+    }
+  }
+  if (byTree) return order;
+  // Otherwise level by level, deepest first.
+  order.clear();
+  for (const auto& level : levels) order.insert(order.end(), level.second.begin(), level.second.end());
+  return order;
 }
 
 void UnitCalc::currentRow(qint64 id) {

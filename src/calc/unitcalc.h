@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,6 +78,8 @@ class UnitCalc {
   void ensureRates();
   void afterLoad();
   void findChildren();
+  // The condition selecting the unit's rows for a whole-unit read.
+  QString unitRows() const;
   // Loads the row (unless held), then each ancestor in turn, each with all its children.
   void loadLineage(qint64 id);
   // The spread denominator over the stored rows of the unit, as the document keeps it (calc/unitsums.h).
@@ -96,6 +100,9 @@ class UnitCalc {
   // A fee row of the project-fee adjustment (kind 费用 without children): its amounts are written
   // by the adjustment and kept by every computation.
   bool isFixedFee(int row) const;
+  // The order in which a whole sheet's rows are computed and written (levels: the rows by level,
+  // deepest first).
+  std::vector<int> computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels) const;
   void prepareRow(int row, int mode);
   void feeRow(int row);
   void rollUp(int row);
