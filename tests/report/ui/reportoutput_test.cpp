@@ -1,12 +1,14 @@
 // Printing and export from the report tab as a user would: checked reports printed in one run and
 // exported as a numbered PDF batch and as one merged Excel workbook; a divided report printed
-// through the print dialog with a range of parts.
+// through the print dialog with a range of parts; a batch stopped in its progress, which writes no
+// file.
 
 #include "exchange/xlsxreader.h"
 #include "report/reportoutput.h"
 #include "report/reportsample.h"
 #include "report/ui/frmdy.h"
 #include "report/ui/reporttab.h"
+#include "support/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,6 +187,97 @@ class ReportOutputTest : public QObject {
     QVERIFY(info.waitForFinished(30000));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Title:\\s+单方造价表\\(桥梁\\)"))), qPrintable(text));
+  }
+
+  // 取消 at any moment of an export batch: no file of the batch is written, the files it would have
+  // replaced stay as they were, no temporary file is left, and the user is told. The watch is told
+  // the reports done of the batch. Let run, the batch writes its files.
+  void aBatchStoppedWritesNoFile() {
+    ReportSample sample;
+    ReportTab tab(ReportSample::kSlot);
+    QStringList opened;
+    tab.openFile = [&opened](const QString& path) { opened << path; };
+    tab.show();
+    tab.openDocument();
+    QTreeWidgetItem* book = findItem(tab.tree(), QStringLiteral("总预算书"));
+    QTreeWidgetItem* cost = findItem(tab.tree(), QStringLiteral("单方造价表"));
+    QVERIFY(book && cost);
+    book->setCheckState(0, Qt::Checked);
+    cost->setCheckState(0, Qt::Checked);
+    tab.tree()->setCurrentItem(book);
+    const QDir folder(sample.file(QStringLiteral("我的工程文件")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString earlier = folder.filePath(QStringLiteral("01总预算书.pdf"));
+    const QString second = folder.filePath(QStringLiteral("02单方造价表.pdf"));
+    const QString merged = sample.file(QStringLiteral("导出格式/示例工程.xlsx"));
+    {
+      QFile f(earlier);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("an earlier export");
+    }
+    const auto contents = [](const QString& path) {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto entries = [&folder] { return folder.entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+
+    for (const char* tool : {"butpdf", "butexcel"}) {
+      const bool excel = QLatin1String(tool) == QLatin1String("butexcel");
+      const QStringList before = entries();
+      const QByteArray earlierBytes = contents(earlier);
+      int stoppedRuns = 0;
+      for (int stopAt = 1; stopAt < 20; ++stopAt) {
+        int asks = 0;
+        QString text;
+        QList<std::pair<int, int>> counts;
+        tab.watchOutput = [&](const QString& t) {
+          text = t;
+          return [&](qint64, int done, int total) {
+            counts.append({done, total});
+            return ++asks < stopAt;
+          };
+        };
+        QObject watcher;
+        QString told;
+        test::answerMessage(&watcher, QMessageBox::Ok, &told);
+        opened.clear();
+        tab.toolClick(QString::fromLatin1(tool));
+        QCOMPARE(text, excel ? QStringLiteral("正在导出Excel报表……") : QStringLiteral("正在导出PDF报表……"));
+        QVERIFY(!counts.isEmpty());
+        QCOMPARE(counts.front(), std::make_pair(0, 2));
+        if (told.isEmpty()) {
+          QCOMPARE(counts.back(), std::make_pair(2, 2));
+          if (excel) {
+            QCOMPARE(opened, QStringList{merged});
+            QCOMPARE(entries(), before);  // the merged workbook holds the sheets
+          } else {
+            QCOMPARE(opened, QStringList{folder.path()});
+            QVERIFY(contents(earlier).startsWith("%PDF"));
+            QVERIFY(QFile::exists(second));
+          }
+          break;
+        }
+        ++stoppedRuns;
+        QCOMPARE(told, kExportStopped);
+        QCOMPARE(opened, QStringList());
+        QCOMPARE(entries(), before);
+        QCOMPARE(contents(earlier), earlierBytes);
+        QVERIFY(!QFile::exists(merged));
+      }
+      // Before each report, each part, and before the files are put in place.
+      QVERIFY(stoppedRuns >= 3);
+    }
+
+    // Printing stopped: told so.
+    QTemporaryDir dir;
+    tab.printer().setOutputFormat(QPrinter::PdfFormat);
+    tab.printer().setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    tab.watchOutput = [](const QString&) { return [](qint64, int done, int) { return done < 1; }; };
+    QObject watcher;
+    QString told;
+    test::answerMessage(&watcher, QMessageBox::Ok, &told);
+    tab.toolClick(QStringLiteral("butprint"));
+    QCOMPARE(told, kPrintStopped);
   }
 
   void aFailingGenerationIsReported() {
