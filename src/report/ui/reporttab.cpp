@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace ostrel::report {
 
@@ -133,7 +134,10 @@ ReportTab::ReportTab(int slot, QWidget* parent)
                          QStringLiteral("qzgl"));
   };
   hooks.chooseSupplementarySubItem = [this](const QStringList& entries) { return Frmbcde::pick(window(), entries); };
-  hooks.watchQuery = [this] { return workProgress(window(), QStringLiteral("正在读取报表数据……"), QStringLiteral("报表")); };
+  hooks.watchQuery = [this]() -> std::function<bool(qint64)> {
+    if (outputQueryWatch_) return outputQueryWatch_;
+    return workProgress(window(), QStringLiteral("正在读取报表数据……"), QStringLiteral("报表"));
+  };
   hooks.progress = [this](int value, int maximum) {
     if (progress) progress(value, maximum);
   };
@@ -665,13 +669,21 @@ class PrintJob {
 };
 
 // One run of printing or export, asked before each report or part with how many are done; once
-// stopped it stays stopped.
+// stopped it stays stopped. While it goes on it watches the report queries too (through the slot
+// the tab's query watch looks at).
 class OutputRun {
  public:
-  OutputRun(std::function<bool(qint64, int, int)> keepRunning, int total) : keepRunning_(std::move(keepRunning)), total_(total) {
+  OutputRun(std::function<bool(qint64, int, int)> keepRunning, int total, std::function<bool(qint64)>& queryWatch)
+      : keepRunning_(std::move(keepRunning)), total_(total), queryWatch_(queryWatch) {
     clock_.start();
+    if (keepRunning_) queryWatch_ = [this](qint64) { return !stopped(done_); };
   }
+  ~OutputRun() { queryWatch_ = nullptr; }
+  OutputRun(const OutputRun&) = delete;
+  OutputRun& operator=(const OutputRun&) = delete;
+
   bool stopped(int done) {
+    done_ = done;
     if (!stopped_ && keepRunning_ && !keepRunning_(clock_.elapsed(), done, total_)) stopped_ = true;
     return stopped_;
   }
@@ -680,7 +692,9 @@ class OutputRun {
  private:
   std::function<bool(qint64, int, int)> keepRunning_;
   int total_;
+  std::function<bool(qint64)>& queryWatch_;
   QElapsedTimer clock_;
+  int done_ = 0;
   bool stopped_ = false;
 };
 
@@ -726,11 +740,11 @@ void ReportTab::printCommand() {
   const QList<QTreeWidgetItem*> batch = checkedReports();
   if (!batch.isEmpty()) {
     PrintJob job(printer());
-    OutputRun run(watchOutput ? watchOutput(QStringLiteral("正在打印报表……")) : nullptr, int(batch.size()));
+    OutputRun run(watchOutput ? watchOutput(QStringLiteral("正在打印报表……")) : nullptr, int(batch.size()), outputQueryWatch_);
     LaidOutReport last;
     bool printed = false;
     bool failed = false;
-    {
+    try {
       const WaitCursor wait;
       for (int n = 0; n < batch.size() && !run.stopped(n); ++n) {
         QTreeWidgetItem* item = batch[n];
@@ -747,6 +761,8 @@ void ReportTab::printCommand() {
           break;
         }
       }
+    } catch (const store::StoreError&) {
+      if (!run.wasStopped()) throw;  // a query stopped by 取消 ends the run as a stop
     }
     if (run.wasStopped()) {
       job.abort();
@@ -768,14 +784,18 @@ void ReportTab::printCommand() {
     printer().setCopyCount(dialog->copies());
     PrintJob job(printer());
     const QList<int> parts = dialog->parts();
-    OutputRun run(watchOutput ? watchOutput(QStringLiteral("正在打印报表……")) : nullptr, int(parts.size()));
+    OutputRun run(watchOutput ? watchOutput(QStringLiteral("正在打印报表……")) : nullptr, int(parts.size()), outputQueryWatch_);
     LaidOutReport last;
-    for (int n = 0; n < parts.size() && !run.stopped(n); ++n) {
-      last = generatePart(parts[n]);
-      if (!job.add(last)) {
-        QMessageBox::warning(this, caption, QStringLiteral("打印失败！"));
-        break;
+    try {
+      for (int n = 0; n < parts.size() && !run.stopped(n); ++n) {
+        last = generatePart(parts[n]);
+        if (!job.add(last)) {
+          QMessageBox::warning(this, caption, QStringLiteral("打印失败！"));
+          break;
+        }
       }
+    } catch (const store::StoreError&) {
+      if (!run.wasStopped()) throw;
     }
     if (run.wasStopped()) {
       job.abort();
@@ -857,12 +877,13 @@ void ReportTab::exportCommand(bool excel) {
   QList<ReportSheet> sheets;
   QStringList written;
   LaidOutReport last;
-  OutputRun run(watchOutput ? watchOutput(QStringLiteral("正在导出") + kind + QStringLiteral("报表……")) : nullptr, int(batch.size()));
+  std::optional<OutputRun> run;
+  if (!batch.isEmpty()) run.emplace(watchOutput ? watchOutput(QStringLiteral("正在导出") + kind + QStringLiteral("报表……")) : nullptr, int(batch.size()), outputQueryWatch_);
   int n = 1;
-  {
+  try {
     const WaitCursor wait;
     for (QTreeWidgetItem* item : batch) {
-      if (run.stopped(n - 1)) break;
+      if (run->stopped(n - 1)) break;
       const QString name = item->text(0);
       const bool loaded = loadForOutput(name);
       if (loaded && leftOutOfBatch(item)) continue;  // no number for a form left out
@@ -870,7 +891,7 @@ void ReportTab::exportCommand(bool excel) {
         last = generatePart(1);
         if (d.bbys != 0) {
           Output whole;
-          for (int p = 1; p <= d.bbys && !run.stopped(n - 1); ++p) {
+          for (int p = 1; p <= d.bbys && !run->stopped(n - 1); ++p) {
             if (p > 1) last = generatePart(p);
             const QString partName = name + QLatin1Char('-') + twoDigits(p);
             if (filePerPart) {
@@ -883,7 +904,7 @@ void ReportTab::exportCommand(bool excel) {
             }
           }
           const QString path = batchFileName(folder, n, name, 0, ext);
-          if (!filePerPart && !run.wasStopped() && write(whole, path, &sheets)) written << path;
+          if (!filePerPart && !run->wasStopped() && write(whole, path, &sheets)) written << path;
         } else {
           Output one;
           take(one, last, name);
@@ -894,10 +915,12 @@ void ReportTab::exportCommand(bool excel) {
       }
       ++n;
     }
+  } catch (const store::StoreError&) {
+    if (!run || !run->wasStopped()) throw;
   }
 
   if (!batch.isEmpty()) {
-    if (run.stopped(int(batch.size()))) return stopped();
+    if (run->stopped(int(batch.size()))) return stopped();
     if (!written.isEmpty()) viewer_->setReport(last);
     if (excel && !sheets.isEmpty()) {
       const QString merged = mergedWorkbookName(d.gcfile);
@@ -917,19 +940,25 @@ void ReportTab::exportCommand(bool excel) {
     const QString name = selected ? selected->text(0) : session_.report().title();
     if (d.bbys != 0 && d.bbbz == 0) {
       const int parts = d.bbys;
-      OutputRun partRun(watchOutput ? watchOutput(QStringLiteral("正在导出") + kind + QStringLiteral("报表……")) : nullptr, parts);
+      OutputRun partRun(watchOutput ? watchOutput(QStringLiteral("正在导出") + kind + QStringLiteral("报表……")) : nullptr, parts,
+                        outputQueryWatch_);
       Output whole;
-      for (int p = 1; p <= parts; ++p) {
-        if (partRun.stopped(p - 1)) return stopped();
-        last = generatePart(p);
-        const QString partName = name + QLatin1Char('-') + QString::number(p);
-        if (filePerPart) {
-          Output one;
-          take(one, last, partName);
-          write(one, singleFileName(chosen, p, ext), nullptr);
-        } else {
-          take(whole, last, partName);
+      try {
+        for (int p = 1; p <= parts; ++p) {
+          if (partRun.stopped(p - 1)) return stopped();
+          last = generatePart(p);
+          const QString partName = name + QLatin1Char('-') + QString::number(p);
+          if (filePerPart) {
+            Output one;
+            take(one, last, partName);
+            write(one, singleFileName(chosen, p, ext), nullptr);
+          } else {
+            take(whole, last, partName);
+          }
         }
+      } catch (const store::StoreError&) {
+        if (!partRun.wasStopped()) throw;
+        return stopped();
       }
       viewer_->setReport(last);
       if (partRun.stopped(parts)) return stopped();

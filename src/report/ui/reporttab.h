@@ -126,6 +126,9 @@ class ReportTab : public QWidget {
   Frmnew* frmnew_ = nullptr;
   Frmdy* frmdy_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
+  // While reports print or export, their queries are watched by that work's dialog: its 取消 stops
+  // the query under way too.
+  std::function<bool(qint64 elapsedMs)> outputQueryWatch_;
   QHash<QString, QAction*> tools_;
 };
 

@@ -225,47 +225,57 @@ class ReportOutputTest : public QObject {
       const bool excel = QLatin1String(tool) == QLatin1String("butexcel");
       const QStringList before = entries();
       const QByteArray earlierBytes = contents(earlier);
-      int stoppedRuns = 0;
-      for (int stopAt = 1; stopAt < 20; ++stopAt) {
+      // The watch stops the run at its stopAt-th ask (never for 0); the asks it had and what it was told.
+      struct Run {
         int asks = 0;
-        QString text;
+        QString text, told;
         QList<std::pair<int, int>> counts;
-        tab.watchOutput = [&](const QString& t) {
-          text = t;
-          return [&](qint64, int done, int total) {
-            counts.append({done, total});
-            return ++asks < stopAt;
+      };
+      const auto run = [&](int stopAt) {
+        Run r;
+        tab.watchOutput = [&r, stopAt](const QString& t) {
+          r.text = t;
+          return [&r, stopAt](qint64, int done, int total) {
+            r.counts.append({done, total});
+            return ++r.asks != stopAt;
           };
         };
         QObject watcher;
-        QString told;
-        test::answerMessage(&watcher, QMessageBox::Ok, &told);
+        test::answerMessage(&watcher, QMessageBox::Ok, &r.told);
         opened.clear();
         tab.toolClick(QString::fromLatin1(tool));
-        QCOMPARE(text, excel ? QStringLiteral("正在导出Excel报表……") : QStringLiteral("正在导出PDF报表……"));
-        QVERIFY(!counts.isEmpty());
-        QCOMPARE(counts.front(), std::make_pair(0, 2));
-        if (told.isEmpty()) {
-          QCOMPARE(counts.back(), std::make_pair(2, 2));
-          if (excel) {
-            QCOMPARE(opened, QStringList{merged});
-            QCOMPARE(entries(), before);  // the merged workbook holds the sheets
-          } else {
-            QCOMPARE(opened, QStringList{folder.path()});
-            QVERIFY(contents(earlier).startsWith("%PDF"));
-            QVERIFY(QFile::exists(second));
-          }
-          break;
-        }
-        ++stoppedRuns;
-        QCOMPARE(told, kExportStopped);
-        QCOMPARE(opened, QStringList());
-        QCOMPARE(entries(), before);
-        QCOMPARE(contents(earlier), earlierBytes);
-        QVERIFY(!QFile::exists(merged));
+        return r;
+      };
+      // Counted on a run that goes through (the batch's files written over and over are the same).
+      const Run whole = run(0);
+      QCOMPARE(whole.text, excel ? QStringLiteral("正在导出Excel报表……") : QStringLiteral("正在导出PDF报表……"));
+      QCOMPARE(whole.told, QString());
+      QCOMPARE(whole.counts.front(), std::make_pair(0, 2));
+      QCOMPARE(whole.counts.back(), std::make_pair(2, 2));
+      // Before each report (and each part), now and then in a long query, and before the files are put in place.
+      QVERIFY(whole.asks >= 3);
+      if (excel) {
+        QCOMPARE(opened, QStringList{merged});
+        QCOMPARE(entries(), before);  // the merged workbook holds the sheets
+        QVERIFY(QFile::remove(merged));
+      } else {
+        QCOMPARE(opened, QStringList{folder.path()});
+        QVERIFY(contents(earlier).startsWith("%PDF"));
+        QVERIFY(QFile::exists(second));
+        QVERIFY(QFile::remove(second));
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(earlierBytes);
       }
-      // Before each report, each part, and before the files are put in place.
-      QVERIFY(stoppedRuns >= 3);
+      for (const int stopAt : {1, 2, whole.asks / 2, whole.asks - 1, whole.asks}) {
+        const Run r = run(stopAt);
+        const QString where = QStringLiteral("%1, stopped at ask %2 of %3").arg(QLatin1String(tool)).arg(stopAt).arg(whole.asks);
+        QVERIFY2(r.told == kExportStopped, qPrintable(where + QStringLiteral(": ") + r.told));
+        QVERIFY2(opened.isEmpty(), qPrintable(where));
+        QVERIFY2(entries() == before, qPrintable(where + QStringLiteral(": ") + entries().join(u' ')));
+        QVERIFY2(contents(earlier) == earlierBytes, qPrintable(where));
+        QVERIFY2(!QFile::exists(merged), qPrintable(where));
+      }
     }
 
     // Printing stopped: told so.
