@@ -7,6 +7,7 @@
 #include "calc/variablesload.h"
 #include "store/values.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -132,7 +133,7 @@ UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Cal
   return result;
 }
 
-UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const CalcHooks& hooks) {
+UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const CalcHooks& hooks, const UnitsWatch& keepRunning) {
   UpToDateResult result;
   if (!doc.gcdb.isOpen()) return result;
   std::vector<int> units;
@@ -141,21 +142,50 @@ UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Calc
   }
   const bool inUse = anyStale(doc, doc.dqsy, withSummary);
   if (units.empty() && !inUse) return result;
+  // A stop asked for unwinds the computation like a failure, and is told apart from one.
+  struct Stopped {};
+  QElapsedTimer clock;
+  clock.start();
+  const int total = int(units.size()) + 1;
+  int done = 0;
+  const auto ask = [&] {
+    if (keepRunning && !keepRunning(clock.elapsed(), done, total)) throw Stopped{};
+  };
+  // The engine's progress is where a long unit is asked.
+  const auto watched = [&](CalcHooks unitHooks) {
+    if (!keepRunning) return unitHooks;
+    unitHooks.progress = [&ask, shown = unitHooks.progress](int value, int maximum) {
+      if (shown) shown(value, maximum);
+      ask();
+    };
+    return unitHooks;
+  };
   const auto saved = doc.stale;
   try {
     store::Transaction tx(doc.gcdb);
     for (const int unit : units) {
+      ask();
       UpToDateResult other;
-      computeStale(doc, unit, withSummary, {}, other);
+      computeStale(doc, unit, withSummary, watched({}), other);
       result.messages += other.messages;
+      ++done;
     }
+    ask();
     // The project's variables end with the unit in use, whose pages and reports read them.
     if (!units.empty()) markStale(doc, doc.dqsy, Derived::FeeTables);
     UpToDateResult own;
-    computeStale(doc, doc.dqsy, withSummary, hooks, own);
+    computeStale(doc, doc.dqsy, withSummary, watched(hooks), own);
     result.estimate = own.estimate;
     result.messages += own.messages;
+    ++done;
+    ask();
     tx.commit();
+  } catch (const Stopped&) {
+    doc.stale = saved;
+    Compute::readfl(doc, doc.dqsy);
+    UpToDateResult stopped;
+    stopped.cancelled = true;
+    return stopped;
   } catch (...) {
     doc.stale = saved;
     Compute::readfl(doc, doc.dqsy);

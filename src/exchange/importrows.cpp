@@ -4,6 +4,8 @@
 #include "sheet/rowclipboard.h"
 #include "store/values.h"
 
+#include <QElapsedTimer>
+
 #include <array>
 #include <optional>
 
@@ -57,7 +59,7 @@ QString importRefusal(const DocSlot& doc, const ImportData& data, const ImportOp
   return {};
 }
 
-ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOptions& options, const ImportProgress& progress) {
+ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOptions& options, const ImportWatch& keepRunning) {
   ImportResult result;
   const store::Database& db = doc.gcdb;
   const int sy = doc.dqsy;
@@ -103,8 +105,17 @@ ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOption
   };
 
   const int count = int(last - first + 1);
+  QElapsedTimer clock;
+  clock.start();
+  // Stopped, the transaction rolls back as the result goes.
+  const auto stopped = [&](size_t done) {
+    if (!keepRunning || keepRunning(clock.elapsed(), int(done), count)) return false;
+    result = ImportResult();
+    result.cancelled = true;
+    return true;
+  };
   for (size_t r = first; r <= last; ++r) {
-    if (progress && (r - first) % 200 == 0) progress(int(r - first), count);
+    if ((r - first) % 200 == 0 && stopped(r - first)) return result;
     const ImportRow& row = data.rows[r];
     const QString code = data.text(r, Role::Code).trimmed();
     const QString name = data.text(r, Role::Name).trimmed();
@@ -204,8 +215,8 @@ ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOption
     result.ids.push_back(node.id);
     ++result.imported;
   }
+  if (stopped(size_t(count))) return result;
   tx.commit();
-  if (progress) progress(0, count);
   return result;
 }
 

@@ -38,14 +38,20 @@ struct ImportResult {
   int removed = 0;              // rows replaced below the total row
   QStringList notImported;      // rows left out, each described for the user
   std::vector<qint64> ids;      // the new rows, in import order
+  bool cancelled = false;       // stopped by the watch: nothing written, nothing counted
 };
 
-using ImportProgress = std::function<void(int value, int maximum)>;
+// The watch of an import, asked every few hundred rows and before the end with the milliseconds
+// the import has run, the rows done and the rows to import; false stops it.
+using ImportWatch = std::function<bool(qint64 elapsedMs, int done, int total)>;
+
+// What the user is told of an import stopped by its watch.
+inline const QString kImportCancelled = QStringLiteral("导入已取消，工程未作改动。");
 
 // Writes the rows (see the header); rows without a name are passed over, rows whose place the
 // sheet refuses or whose quota is not in the library are reported in notImported. Store failures
-// are raised after the rollback.
-ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOptions& options, const ImportProgress& progress = {});
+// are raised after the rollback; a stop by keepRunning rolls back too (cancelled).
+ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOptions& options, const ImportWatch& keepRunning = {});
 
 // "共成功导入n条" with the rows not imported named after it.
 QString importSummary(const ImportResult& result);

@@ -3,9 +3,12 @@
 #include "report/template.h"
 #include "base/compute.h"
 #include "base/programfolder.h"
+#include "store/files.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -93,6 +96,39 @@ QString singleFileName(const QString& chosenPath, int part, const QString& ext) 
 
 QString mergedWorkbookName(const QString& projectFile) {
   return ProgramFolder::path(QStringLiteral("导出格式/") + fileSafe(Compute::getfname(projectFile)) + QStringLiteral(".xlsx"));
+}
+
+StagedFiles::~StagedFiles() { discard(); }
+
+bool StagedFiles::write(const QString& target, const std::function<bool(const QString&, QString*)>& writeTo, QString* error) {
+  const QString temp = store::temporaryPathFor(target);
+  QString reason;
+  if (!writeTo(temp, &reason)) {
+    QFile::remove(temp);
+    if (error) *error = reason.replace(temp, target);
+    return false;
+  }
+  files_.append({temp, target});
+  return true;
+}
+
+QStringList StagedFiles::commit() {
+  QStringList failures;
+  for (const auto& [temp, target] : std::as_const(files_)) {
+    try {
+      store::replaceFile(temp, target);
+    } catch (const store::StoreError& e) {
+      QFile::remove(temp);
+      failures << QStringLiteral("不能写入文件：") + target + QStringLiteral(" (") + store::userMessage(e) + QLatin1Char(')');
+    }
+  }
+  files_.clear();
+  return failures;
+}
+
+void StagedFiles::discard() {
+  for (const auto& file : std::as_const(files_)) QFile::remove(file.first);
+  files_.clear();
 }
 
 }  // namespace ostrel::report

@@ -4,6 +4,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
 
 namespace ostrel::report {
 
@@ -51,5 +55,31 @@ QString mergedWorkbookName(const QString& projectFile);
 
 // A report or part name made safe as a file name (separators and characters files cannot carry).
 QString fileSafe(const QString& name);
+
+// What printing or an export stopped by 取消 tells the user.
+inline const QString kExportStopped = QStringLiteral("导出已取消，没有写入文件。");
+inline const QString kPrintStopped = QStringLiteral("打印已取消。");
+
+// The files of one export, each written beside its target and put in place together at the end:
+// an export stopped half way leaves no file of it, and the files it would have replaced stay as
+// they were. What is not put in place is removed when the object goes.
+class StagedFiles {
+ public:
+  StagedFiles() = default;
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+  ~StagedFiles();
+
+  // Writes target's content through writeTo (given the path to write) beside target; false, with
+  // nothing left, when writeTo fails (its error names target, not the path written).
+  bool write(const QString& target, const std::function<bool(const QString& path, QString* error)>& writeTo, QString* error);
+  // Every file written renamed over its target; the reasons of those that could not be.
+  QStringList commit();
+  // Every file written removed.
+  void discard();
+
+ private:
+  QList<std::pair<QString, QString>> files_;  // written path, target
+};
 
 }  // namespace ostrel::report

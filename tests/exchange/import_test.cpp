@@ -323,6 +323,44 @@ TEST_F(ImportRowsTest, ABillBecomesChaptersItemsAndPricedSubItems) {
   EXPECT_GE(field(1, "hj").toDouble(), subItems - 0.05);                            // the unit's total holds it
 }
 
+// Stopped at any of its asks, an import writes nothing and the rows it would replace stay; let run,
+// it imports every row, its last ask seeing them all done.
+TEST_F(ImportRowsTest, AStoppedImportLeavesTheSheetAsItWas) {
+  QTemporaryDir dir;
+  const QString xlsx = dir.filePath(QStringLiteral("清单.xlsx"));
+  test::writeBillXlsx(xlsx, test::sampleBill());
+  ImportData data = importData(readSourceTable(xlsx, {}));
+  data.roles = guessRoles(data);
+  const library::QuotaLibrary lib(doc_.dedb);
+  classify(data, [&](const QString& n) { return library::QuotaTable(lib, doc_.detable).find(n).has_value(); });
+  ImportOptions options;
+  options.currentId = 3;
+  const QStringList before = tree();
+  const auto lines = [this] { return doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb")).toInt(); };
+  const int linesBefore = lines();
+  int stoppedRuns = 0;
+  for (int stopAt = 1; stopAt < 10; ++stopAt) {
+    int asks = 0;
+    std::pair<int, int> lastAsk;
+    const ImportResult r = importRows(doc_, data, options, [&](qint64, int done, int total) {
+      lastAsk = {done, total};
+      return ++asks < stopAt;
+    });
+    if (!r.cancelled) {
+      EXPECT_EQ(r.imported, 9);
+      EXPECT_EQ(lastAsk.first, lastAsk.second);
+      EXPECT_NE(tree(), before);
+      break;
+    }
+    ++stoppedRuns;
+    EXPECT_EQ(r.imported, 0);
+    EXPECT_TRUE(r.ids.empty());
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(lines(), linesBefore);
+  }
+  EXPECT_EQ(stoppedRuns, 2);  // at the first row and before the end
+}
+
 TEST_F(ImportRowsTest, BillModeNumbersChaptersByHundredsAndTakesStandardItems) {
   AppState& app = AppState::instance();
   const store::Database saved = app.xtdb;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QObject>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -43,6 +44,26 @@ inline void answerMessage(QObject* owner, QMessageBox::StandardButton button, QS
         QTest::mouseClick(b, Qt::LeftButton);
       },
       skip);
+}
+
+// Clicks 取消 in the progress dialog of long work (base/ui/workprogress.h) as soon as one shows, at
+// the first moment the work looks at events (with the dialog's delay set to 0, its first ask).
+inline void cancelWorkProgress(QObject* owner) {
+  auto* timer = new QTimer(owner);
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, [timer] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QProgressDialog*>(w);
+      if (!dialog || dialog->objectName() != QLatin1String("workProgress") || !dialog->isVisible()) continue;
+      auto* cancel = dialog->findChild<QAbstractButton*>();
+      if (!cancel) continue;
+      timer->stop();
+      timer->deleteLater();
+      QTest::mouseClick(cancel, Qt::LeftButton);
+      return;
+    }
+  });
+  timer->start();
 }
 
 }  // namespace ostrel::test

@@ -1,5 +1,6 @@
 #include "exchange/ui/frmex.h"
 
+#include "base/ui/workprogress.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "library/quotatables.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -295,19 +295,18 @@ bool Frmex::importData() {
   }
   if (importReplaces(data_, options) && confirmReplace && !confirmReplace()) return false;
 
-  QProgressDialog progress(QStringLiteral("正在导入数据..."), QString(), 0, int(data_.rows.size()), this);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
   ImportResult result;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    result = importRows(*doc_, data_, options, [&progress](int value, int maximum) {
-      progress.setMaximum(maximum);
-      progress.setValue(value == 0 ? maximum : value);
-    });
+    result = importRows(*doc_, data_, options, countedWorkProgress(this, QStringLiteral("正在导入数据..."), windowTitle()));
   } catch (const store::StoreError& e) {
     QApplication::restoreOverrideCursor();
     QMessageBox::warning(this, windowTitle(), QStringLiteral("导入失败，工程未作改动：") + store::userMessage(e));
+    return false;
+  }
+  if (result.cancelled) {
+    QApplication::restoreOverrideCursor();
+    QMessageBox::information(this, windowTitle(), kImportCancelled);
     return false;
   }
   if (imported_) imported_(result);

@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -45,6 +46,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace ostrel::report {
 
@@ -132,12 +134,16 @@ ReportTab::ReportTab(int slot, QWidget* parent)
                          QStringLiteral("qzgl"));
   };
   hooks.chooseSupplementarySubItem = [this](const QStringList& entries) { return Frmbcde::pick(window(), entries); };
-  hooks.watchQuery = [this] { return workProgress(window(), QStringLiteral("正在读取报表数据……"), QStringLiteral("报表")); };
+  hooks.watchQuery = [this]() -> std::function<bool(qint64)> {
+    if (outputQueryWatch_) return outputQueryWatch_;
+    return workProgress(window(), QStringLiteral("正在读取报表数据……"), QStringLiteral("报表"));
+  };
   hooks.progress = [this](int value, int maximum) {
     if (progress) progress(value, maximum);
   };
   installReportData(session_, std::move(hooks));
   openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  watchOutput = [this](const QString& text) { return countedWorkProgress(window(), text, QStringLiteral("报表")); };
 }
 
 ReportTab::~ReportTab() = default;
@@ -628,6 +634,13 @@ class PrintJob {
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;
 
+  // Stops the print run: what the printer has not printed yet is dropped where it can be.
+  void abort() {
+    if (!painter_.isActive()) return;
+    printer_.abort();
+    painter_.end();
+  }
+
   // Adds the report's pages first to last (1-based; every page by default).
   bool add(const LaidOutReport& out, int first = 1, int last = std::numeric_limits<int>::max()) {
     const QSizeF size = out.page.paperSize();
@@ -653,6 +666,36 @@ class PrintJob {
  private:
   QPrinter& printer_;
   QPainter painter_;
+};
+
+// One run of printing or export, asked before each report or part with how many are done; once
+// stopped it stays stopped. While it goes on it watches the report queries too (through the slot
+// the tab's query watch looks at).
+class OutputRun {
+ public:
+  OutputRun(std::function<bool(qint64, int, int)> keepRunning, int total, std::function<bool(qint64)>& queryWatch)
+      : keepRunning_(std::move(keepRunning)), total_(total), queryWatch_(queryWatch) {
+    clock_.start();
+    if (keepRunning_) queryWatch_ = [this](qint64) { return !stopped(done_); };
+  }
+  ~OutputRun() { queryWatch_ = nullptr; }
+  OutputRun(const OutputRun&) = delete;
+  OutputRun& operator=(const OutputRun&) = delete;
+
+  bool stopped(int done) {
+    done_ = done;
+    if (!stopped_ && keepRunning_ && !keepRunning_(clock_.elapsed(), done, total_)) stopped_ = true;
+    return stopped_;
+  }
+  bool wasStopped() const { return stopped_; }
+
+ private:
+  std::function<bool(qint64, int, int)> keepRunning_;
+  int total_;
+  std::function<bool(qint64)>& queryWatch_;
+  QElapsedTimer clock_;
+  int done_ = 0;
+  bool stopped_ = false;
 };
 
 }  // namespace
@@ -697,17 +740,19 @@ void ReportTab::printCommand() {
   const QList<QTreeWidgetItem*> batch = checkedReports();
   if (!batch.isEmpty()) {
     PrintJob job(printer());
+    OutputRun run(watchOutput ? watchOutput(QStringLiteral("正在打印报表……")) : nullptr, int(batch.size()), outputQueryWatch_);
     LaidOutReport last;
     bool printed = false;
     bool failed = false;
-    {
+    try {
       const WaitCursor wait;
-      for (QTreeWidgetItem* item : batch) {
+      for (int n = 0; n < batch.size() && !run.stopped(n); ++n) {
+        QTreeWidgetItem* item = batch[n];
         if (!loadForOutput(item->text(0)) || leftOutOfBatch(item)) continue;
         printed = true;
         last = generatePart(1);
         bool ok = job.add(last);
-        for (int p = 2; ok && p <= d.bbys; ++p) {
+        for (int p = 2; ok && p <= d.bbys && !run.stopped(n); ++p) {
           last = generatePart(p);
           ok = job.add(last);
         }
@@ -716,6 +761,13 @@ void ReportTab::printCommand() {
           break;
         }
       }
+    } catch (const store::StoreError&) {
+      if (!run.wasStopped()) throw;  // a query stopped by 取消 ends the run as a stop
+    }
+    if (run.wasStopped()) {
+      job.abort();
+      QMessageBox::information(this, caption, kPrintStopped);
+      return;
     }
     if (failed) QMessageBox::warning(this, caption, QStringLiteral("打印失败！"));
     if (printed) {
@@ -731,15 +783,25 @@ void ReportTab::printCommand() {
     printer().setCollateCopies(dialog->collate());
     printer().setCopyCount(dialog->copies());
     PrintJob job(printer());
+    const QList<int> parts = dialog->parts();
+    OutputRun run(watchOutput ? watchOutput(QStringLiteral("正在打印报表……")) : nullptr, int(parts.size()), outputQueryWatch_);
     LaidOutReport last;
-    for (int p : dialog->parts()) {
-      last = generatePart(p);
-      if (!job.add(last)) {
-        QMessageBox::warning(this, caption, QStringLiteral("打印失败！"));
-        break;
+    try {
+      for (int n = 0; n < parts.size() && !run.stopped(n); ++n) {
+        last = generatePart(parts[n]);
+        if (!job.add(last)) {
+          QMessageBox::warning(this, caption, QStringLiteral("打印失败！"));
+          break;
+        }
       }
+    } catch (const store::StoreError&) {
+      if (!run.wasStopped()) throw;
     }
-    if (!dialog->parts().isEmpty()) viewer_->setReport(last);
+    if (run.wasStopped()) {
+      job.abort();
+      QMessageBox::information(this, caption, kPrintStopped);
+    }
+    if (!parts.isEmpty()) viewer_->setReport(last);
     return;
   }
   const LaidOutReport out = session_.generate();
@@ -793,12 +855,21 @@ void ReportTab::exportCommand(bool excel) {
     o.pages.pages += out.pages;
   };
   QStringList failures;
+  // Every file is written beside its place and put there once the whole export has gone through.
+  StagedFiles staged;
   const auto write = [&](const Output& o, const QString& path, QList<ReportSheet>* merged) {
     QString error;
-    const bool ok = excel ? writeWorkbook(o.sheets, path, &error) : writePdf(o.pages, path, &error);
+    const bool ok = staged.write(
+        path,
+        [&](const QString& to, QString* reason) { return excel ? writeWorkbook(o.sheets, to, reason) : writePdf(o.pages, to, reason); },
+        &error);
     if (ok && merged) merged->append(o.sheets);
     if (!ok) failures << error;
     return ok;
+  };
+  const auto stopped = [&] {
+    staged.discard();
+    QMessageBox::information(this, caption, kExportStopped);
   };
 
   d.bbreload = 1;
@@ -806,10 +877,13 @@ void ReportTab::exportCommand(bool excel) {
   QList<ReportSheet> sheets;
   QStringList written;
   LaidOutReport last;
+  std::optional<OutputRun> run;
+  if (!batch.isEmpty()) run.emplace(watchOutput ? watchOutput(QStringLiteral("正在导出") + kind + QStringLiteral("报表……")) : nullptr, int(batch.size()), outputQueryWatch_);
   int n = 1;
-  {
+  try {
     const WaitCursor wait;
     for (QTreeWidgetItem* item : batch) {
+      if (run->stopped(n - 1)) break;
       const QString name = item->text(0);
       const bool loaded = loadForOutput(name);
       if (loaded && leftOutOfBatch(item)) continue;  // no number for a form left out
@@ -817,7 +891,7 @@ void ReportTab::exportCommand(bool excel) {
         last = generatePart(1);
         if (d.bbys != 0) {
           Output whole;
-          for (int p = 1; p <= d.bbys; ++p) {
+          for (int p = 1; p <= d.bbys && !run->stopped(n - 1); ++p) {
             if (p > 1) last = generatePart(p);
             const QString partName = name + QLatin1Char('-') + twoDigits(p);
             if (filePerPart) {
@@ -830,7 +904,7 @@ void ReportTab::exportCommand(bool excel) {
             }
           }
           const QString path = batchFileName(folder, n, name, 0, ext);
-          if (!filePerPart && write(whole, path, &sheets)) written << path;
+          if (!filePerPart && !run->wasStopped() && write(whole, path, &sheets)) written << path;
         } else {
           Output one;
           take(one, last, name);
@@ -841,47 +915,65 @@ void ReportTab::exportCommand(bool excel) {
       }
       ++n;
     }
+  } catch (const store::StoreError&) {
+    if (!run || !run->wasStopped()) throw;
   }
 
   if (!batch.isEmpty()) {
+    if (run->stopped(int(batch.size()))) return stopped();
     if (!written.isEmpty()) viewer_->setReport(last);
     if (excel && !sheets.isEmpty()) {
       const QString merged = mergedWorkbookName(d.gcfile);
       QDir().mkpath(QFileInfo(merged).absolutePath());
       QString error;
       if (writeWorkbook(sheets, merged, &error)) {
-        for (const QString& path : written) QFile::remove(path);
+        staged.discard();  // the merged workbook holds every sheet
         openFile(merged);
       } else {
-        failures << error;
+        failures << error << staged.commit();
       }
     } else if (!excel && !written.isEmpty()) {
+      failures << staged.commit();
       openFile(folder);
     }
   } else if (session_.hasTemplate()) {
     const QString name = selected ? selected->text(0) : session_.report().title();
     if (d.bbys != 0 && d.bbbz == 0) {
       const int parts = d.bbys;
+      OutputRun partRun(watchOutput ? watchOutput(QStringLiteral("正在导出") + kind + QStringLiteral("报表……")) : nullptr, parts,
+                        outputQueryWatch_);
       Output whole;
-      for (int p = 1; p <= parts; ++p) {
-        last = generatePart(p);
-        const QString partName = name + QLatin1Char('-') + QString::number(p);
-        if (filePerPart) {
-          Output one;
-          take(one, last, partName);
-          write(one, singleFileName(chosen, p, ext), nullptr);
-        } else {
-          take(whole, last, partName);
+      try {
+        for (int p = 1; p <= parts; ++p) {
+          if (partRun.stopped(p - 1)) return stopped();
+          last = generatePart(p);
+          const QString partName = name + QLatin1Char('-') + QString::number(p);
+          if (filePerPart) {
+            Output one;
+            take(one, last, partName);
+            write(one, singleFileName(chosen, p, ext), nullptr);
+          } else {
+            take(whole, last, partName);
+          }
         }
+      } catch (const store::StoreError&) {
+        if (!partRun.wasStopped()) throw;
+        return stopped();
       }
       viewer_->setReport(last);
+      if (partRun.stopped(parts)) return stopped();
       const QString path = singleFileName(chosen, 0, ext);
-      if (!filePerPart && write(whole, path, nullptr)) openFile(path);
+      const bool wrote = !filePerPart && write(whole, path, nullptr);
+      failures << staged.commit();
+      if (wrote) openFile(path);
     } else {
       Output one;
       take(one, session_.generate(), name);
       const QString path = singleFileName(chosen, 0, ext);
-      if (write(one, path, nullptr)) openFile(path);
+      if (write(one, path, nullptr)) {
+        failures << staged.commit();
+        openFile(path);
+      }
     }
   }
   if (!failures.isEmpty()) QMessageBox::warning(this, caption, failures.join(QLatin1Char('\n')));

@@ -52,6 +52,10 @@ class ReportTab : public QWidget {
   QPrinter& printer();
   // Shows an exported file or folder (the shell's open); replaceable for tests.
   std::function<void(const QString& path)> openFile;
+  // The watch of printing or exporting the checked reports or the parts of one, asked before each
+  // report and each part with the reports (or parts) done: the work's progress dialog with the text
+  // given and 取消 by default; replaceable for tests.
+  std::function<std::function<bool(qint64 elapsedMs, int done, int total)>(const QString& text)> watchOutput;
   // The main window's progress bar while a report's rows become records (value, maximum).
   std::function<void(int value, int maximum)> progress;
   // A tool of the report toolbar by its name (butnew, butnext, ...); null for an unknown name.
@@ -122,6 +126,9 @@ class ReportTab : public QWidget {
   Frmnew* frmnew_ = nullptr;
   Frmdy* frmdy_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
+  // While reports print or export, their queries are watched by that work's dialog: its 取消 stops
+  // the query under way too.
+  std::function<bool(qint64 elapsedMs)> outputQueryWatch_;
   QHash<QString, QAction*> tools_;
 };
 

@@ -32,6 +32,7 @@
 #include "base/compute.h"
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
+#include "base/ui/workprogress.h"
 #include "document/openinglists.h"
 #include "document/opener.h"
 #include "document/projectfile.h"
@@ -441,18 +442,40 @@ calc::CalcHooks Fortb::figureHooks() {
   return hooks;
 }
 
-bool Fortb::bringUpToDate(bool withSummary, bool everyUnit) {
+std::function<bool(qint64, int, int)> Fortb::unitsWatch() {
+  return countedWorkProgress(main_, QStringLiteral("正在计算各单位工程……"), caption());
+}
+
+void Fortb::showStoredFigures() {
+  for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
+    if (view) view->rexmb(2);
+  }
+  for (calc::FeeTablePage* page : {otherFeePage_, feeSummaryPage_}) {
+    if (page) page->load();
+  }
+  if (mstj1_ && mstj1_->progress) mstj1_->progress(0, 0);
+  if (main_) main_->showDocumentTotal(slot());
+}
+
+bool Fortb::bringUpToDate(bool withSummary, bool everyUnit, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return true;
   // A rate still being typed on the rate page counts.
   if (ratePage_) ratePage_->commitEdits();
   calc::UpToDateResult result;
   try {
-    result = everyUnit ? calc::bringEveryUnitUpToDate(doc, withSummary, figureHooks())
+    result = everyUnit ? calc::bringEveryUnitUpToDate(doc, withSummary, figureHooks(), unitsWatch())
                        : calc::bringUpToDate(doc, doc.dqsy, withSummary, figureHooks());
   } catch (const store::StoreError& e) {
     if (mstj1_ && mstj1_->progress) mstj1_->progress(0, 0);
     QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + store::userMessage(e));
+    return false;
+  }
+  if (result.cancelled) {
+    showStoredFigures();
+    if (cancelled) *cancelled = true;
+    else QMessageBox::information(main_, caption(), calc::kCalculationCancelled);
     return false;
   }
   if (!result.computed) return true;
@@ -769,18 +792,25 @@ void Fortb::storeBasis() {
   }
 }
 
-void Fortb::storePending() {
+bool Fortb::storePending() {
   // The fields of the information page still being typed in (the focus never left them).
   if (infoPage_ && infoPage_->mstj0()->isEditing()) infoPage_->mstj0()->commitEdit();
   storeBasis();
-  bringUpToDate(false, true);
+  bool cancelled = false;
+  bringUpToDate(false, true, &cancelled);
+  if (cancelled) {
+    // Stored, the figures left stale would be taken as computed when the file is opened again.
+    QMessageBox::information(main_, caption(), calc::kSaveCancelled);
+    return false;
+  }
   DocSlot& doc = AppState::instance().slot(slot());
-  if (!estimateRowIds || !doc.gcdb.isOpen()) return;
+  if (!estimateRowIds || !doc.gcdb.isOpen()) return true;
   try {
     if (const auto ids = estimateRowIds()) document::storeRowOrder(doc.gcdb, *ids);
   } catch (const store::StoreError& e) {
     qWarning().noquote() << "row order not stored:" << e.message();
   }
+  return true;
 }
 
 // An untitled project is given a name before it is saved; when the user gives none it is saved
@@ -811,13 +841,13 @@ bool Fortb::nameUntitled() {
 bool Fortb::saveNamed() {
   const QString& gcfile = AppState::instance().slot(slot()).gcfile;
   if (!document::isUntitled(gcfile) && !gcfile.isEmpty()) return true;
-  storePending();
+  if (!storePending()) return false;
   return nameUntitled() && save(2);
 }
 
 bool Fortb::save(int mode) {
   AppState& app = AppState::instance();
-  storePending();
+  if (!storePending()) return false;
   nameUntitled();
   const document::SaveResult result = document::save(app, slot(), mode);
   if (result.ok) savedChanges_ = changeCount();
@@ -837,7 +867,7 @@ bool Fortb::saveAs(const QString& path) {
       return false;
     }
   }
-  storePending();
+  if (!storePending()) return false;
   const document::SaveResult result = document::saveAs(app, slot(), path);
   setWindowTitle(app.slot(slot()).gcfile);
   if (!result.ok) {
@@ -882,7 +912,7 @@ bool Fortb::queryUnload() {
     answer = button == QMessageBox::Yes ? document::CloseAnswer::Yes : document::CloseAnswer::No;
   }
   if (answer == document::CloseAnswer::Yes) {
-    storePending();
+    if (!storePending()) return false;
     nameUntitled();
   }
   const QString workfile = doc.workfile;

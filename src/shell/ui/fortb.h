@@ -264,8 +264,10 @@ class Fortb : public QWidget {
 
   // The figures of the unit in use (or of every unit) brought up to date before anything shows,
   // prints, exports or saves them (calc/uptodate.h): the summary's rows too withSummary. The sheets
-  // and fee pages show what changed; a failure is reported (false).
-  bool bringUpToDate(bool withSummary = false, bool everyUnit = false);
+  // and fee pages show what changed; a failure is reported (false). Every unit's recalculation
+  // shows its progress with 取消; cancelled, nothing is written (false, and *cancelled set when
+  // given, the caller then telling the user; otherwise told here).
+  bool bringUpToDate(bool withSummary = false, bool everyUnit = false, bool* cancelled = nullptr);
 
  signals:
   // The document has opened into the slot (settings, tree and set-up applied), just before the
@@ -302,10 +304,15 @@ class Fortb : public QWidget {
   void deleteMaterialCalculation(const QString& code);
   void showReportPage();
   calc::CalcHooks figureHooks();
+  // The watch of the recalculation of every unit: the work's progress dialog, unit by unit.
+  std::function<bool(qint64 elapsedMs, int done, int total)> unitsWatch();
+  // The sheets, fee pages and total shown again from the project (after work was rolled back).
+  void showStoredFigures();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
   // The lower pane shown for a sheet (1 or 10) at the height kept for it, or hidden (0).
   void setLowerPaneShown(int sheet);
-  void storePending();
+  // False when the user cancelled the recalculation of every unit (told then): nothing is saved.
+  bool storePending();
   // The basis of compilation (编制依据) of Text4 stored when it changed.
   void storeBasis();
   // True when the project has a name of its own afterwards.

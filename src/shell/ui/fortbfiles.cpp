@@ -11,6 +11,7 @@
 #include "base/ui/workprogress.h"
 #include "calc/documentboxes.h"
 #include "calc/feereference.h"
+#include "calc/feerates.h"
 #include "calc/feesheetfile.h"
 #include "calc/pricefile.h"
 #include "calc/templateapply.h"
@@ -518,6 +519,8 @@ void Fortb::openmbfile(const QString& path) {
                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   double before = 0;
+  bool cancelled = false;
+  const auto staleBefore = doc.stale;
   try {
     before = projectTotal(doc);
     const QString stored = calc::templatePassword(path);
@@ -527,9 +530,22 @@ void Fortb::openmbfile(const QString& path) {
     }
     // The template and the recalculation of every unit with it are one change: a failure leaves
     // the project as it was.
-    calc::applyTemplate(doc, path, [this, &doc](const store::Database&) { calc::bringEveryUnitUpToDate(doc, false, figureHooks()); });
+    calc::applyTemplate(doc, path, [this, &doc, &cancelled](const store::Database&) {
+      cancelled = calc::bringEveryUnitUpToDate(doc, false, figureHooks(), unitsWatch()).cancelled;
+      // Rolls the template back with the recalculation.
+      if (cancelled) throw store::StoreError(calc::kCalculationCancelled);
+    });
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), store::userMessage(e));
+    if (!cancelled) {
+      QMessageBox::warning(main_, caption(), store::userMessage(e));
+      return;
+    }
+    // Nothing of the template was kept: the figures are as current as they were, the rates those
+    // the project holds.
+    doc.stale = staleBefore;
+    Compute::readfl(doc, doc.dqsy);
+    showStoredFigures();
+    QMessageBox::information(main_, caption(), calc::kCalculationCancelled);
     return;
   }
   afterFeeSide();

@@ -1,5 +1,6 @@
 // The watch of long work as the user meets it: nothing for short work, then a modal progress
-// dialog with the work's text whose 取消 stops the work, and no dialog left once the work is over.
+// dialog with the work's text whose 取消 stops the work, and no dialog left once the work is over;
+// counted work shows its steps done.
 
 #include "base/ui/workprogress.h"
 
@@ -40,6 +41,31 @@ class WorkProgressTest : public QObject {
       QTest::mouseClick(cancel, Qt::LeftButton);
       QVERIFY(!keepRunning(1100));
     }
+    QApplication::processEvents();
+    QVERIFY(!shown());
+  }
+
+  // Counted work: the bar shows the steps done of all; with no delay the dialog shows at once.
+  void countedWorkShowsTheStepsDone() {
+    QWidget window;
+    window.show();
+    setWorkProgressDelay(0);
+    {
+      const auto keepRunning = countedWorkProgress(&window, QStringLiteral("正在计算各单位工程……"), QStringLiteral("工程"));
+      QVERIFY(keepRunning(0, 0, 4));
+      QProgressDialog* dialog = shown();
+      QVERIFY(dialog);
+      QCOMPARE(dialog->labelText(), QStringLiteral("正在计算各单位工程……"));
+      QCOMPARE(dialog->maximum(), 4);
+      QCOMPARE(dialog->value(), 0);
+      QVERIFY(keepRunning(10, 3, 4));
+      QCOMPARE(dialog->value(), 3);
+      QVERIFY(keepRunning(20, 4, 4));
+      QVERIFY(shown());  // the last step done does not close it: the work may still end
+      QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+      QVERIFY(!keepRunning(30, 4, 4));
+    }
+    setWorkProgressDelay(700);
     QApplication::processEvents();
     QVERIFY(!shown());
   }

@@ -1,12 +1,14 @@
 // Printing and export from the report tab as a user would: checked reports printed in one run and
 // exported as a numbered PDF batch and as one merged Excel workbook; a divided report printed
-// through the print dialog with a range of parts.
+// through the print dialog with a range of parts; a batch stopped in its progress, which writes no
+// file.
 
 #include "exchange/xlsxreader.h"
 #include "report/reportoutput.h"
 #include "report/reportsample.h"
 #include "report/ui/frmdy.h"
 #include "report/ui/reporttab.h"
+#include "support/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,6 +187,107 @@ class ReportOutputTest : public QObject {
     QVERIFY(info.waitForFinished(30000));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Title:\\s+单方造价表\\(桥梁\\)"))), qPrintable(text));
+  }
+
+  // 取消 at any moment of an export batch: no file of the batch is written, the files it would have
+  // replaced stay as they were, no temporary file is left, and the user is told. The watch is told
+  // the reports done of the batch. Let run, the batch writes its files.
+  void aBatchStoppedWritesNoFile() {
+    ReportSample sample;
+    ReportTab tab(ReportSample::kSlot);
+    QStringList opened;
+    tab.openFile = [&opened](const QString& path) { opened << path; };
+    tab.show();
+    tab.openDocument();
+    QTreeWidgetItem* book = findItem(tab.tree(), QStringLiteral("总预算书"));
+    QTreeWidgetItem* cost = findItem(tab.tree(), QStringLiteral("单方造价表"));
+    QVERIFY(book && cost);
+    book->setCheckState(0, Qt::Checked);
+    cost->setCheckState(0, Qt::Checked);
+    tab.tree()->setCurrentItem(book);
+    const QDir folder(sample.file(QStringLiteral("我的工程文件")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString earlier = folder.filePath(QStringLiteral("01总预算书.pdf"));
+    const QString second = folder.filePath(QStringLiteral("02单方造价表.pdf"));
+    const QString merged = sample.file(QStringLiteral("导出格式/示例工程.xlsx"));
+    {
+      QFile f(earlier);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("an earlier export");
+    }
+    const auto contents = [](const QString& path) {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto entries = [&folder] { return folder.entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+
+    for (const char* tool : {"butpdf", "butexcel"}) {
+      const bool excel = QLatin1String(tool) == QLatin1String("butexcel");
+      const QStringList before = entries();
+      const QByteArray earlierBytes = contents(earlier);
+      // The watch stops the run at its stopAt-th ask (never for 0); the asks it had and what it was told.
+      struct Run {
+        int asks = 0;
+        QString text, told;
+        QList<std::pair<int, int>> counts;
+      };
+      const auto run = [&](int stopAt) {
+        Run r;
+        tab.watchOutput = [&r, stopAt](const QString& t) {
+          r.text = t;
+          return [&r, stopAt](qint64, int done, int total) {
+            r.counts.append({done, total});
+            return ++r.asks != stopAt;
+          };
+        };
+        QObject watcher;
+        test::answerMessage(&watcher, QMessageBox::Ok, &r.told);
+        opened.clear();
+        tab.toolClick(QString::fromLatin1(tool));
+        return r;
+      };
+      // Counted on a run that goes through (the batch's files written over and over are the same).
+      const Run whole = run(0);
+      QCOMPARE(whole.text, excel ? QStringLiteral("正在导出Excel报表……") : QStringLiteral("正在导出PDF报表……"));
+      QCOMPARE(whole.told, QString());
+      QCOMPARE(whole.counts.front(), std::make_pair(0, 2));
+      QCOMPARE(whole.counts.back(), std::make_pair(2, 2));
+      // Before each report (and each part), now and then in a long query, and before the files are put in place.
+      QVERIFY(whole.asks >= 3);
+      if (excel) {
+        QCOMPARE(opened, QStringList{merged});
+        QCOMPARE(entries(), before);  // the merged workbook holds the sheets
+        QVERIFY(QFile::remove(merged));
+      } else {
+        QCOMPARE(opened, QStringList{folder.path()});
+        QVERIFY(contents(earlier).startsWith("%PDF"));
+        QVERIFY(QFile::exists(second));
+        QVERIFY(QFile::remove(second));
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(earlierBytes);
+      }
+      for (const int stopAt : {1, 2, whole.asks / 2, whole.asks - 1, whole.asks}) {
+        const Run r = run(stopAt);
+        const QString where = QStringLiteral("%1, stopped at ask %2 of %3").arg(QLatin1String(tool)).arg(stopAt).arg(whole.asks);
+        QVERIFY2(r.told == kExportStopped, qPrintable(where + QStringLiteral(": ") + r.told));
+        QVERIFY2(opened.isEmpty(), qPrintable(where));
+        QVERIFY2(entries() == before, qPrintable(where + QStringLiteral(": ") + entries().join(u' ')));
+        QVERIFY2(contents(earlier) == earlierBytes, qPrintable(where));
+        QVERIFY2(!QFile::exists(merged), qPrintable(where));
+      }
+    }
+
+    // Printing stopped: told so.
+    QTemporaryDir dir;
+    tab.printer().setOutputFormat(QPrinter::PdfFormat);
+    tab.printer().setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    tab.watchOutput = [](const QString&) { return [](qint64, int done, int) { return done < 1; }; };
+    QObject watcher;
+    QString told;
+    test::answerMessage(&watcher, QMessageBox::Ok, &told);
+    tab.toolClick(QStringLiteral("butprint"));
+    QCOMPARE(told, kPrintStopped);
   }
 
   void aFailingGenerationIsReported() {

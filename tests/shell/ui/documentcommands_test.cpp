@@ -1,8 +1,12 @@
 // The main window's row commands on open documents as a cost engineer uses them: a chapter copied
 // from one project and pasted into another, undone, a cut whose project closed before the paste,
-// sub-items converted to single units, a provisional sub-item, bookmarks set and jumped between.
+// sub-items converted to single units, a provisional sub-item, bookmarks set and jumped between;
+// a paste of many rows cancelled in its progress dialog.
 
+#include "base/ui/workprogress.h"
 #include "grid/ui/gridview.h"
+#include "sheet/rowclipboard.h"
+#include "sheet/sheetgrid.h"
 #include "sheet/bookmarks.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "shell/appstate.h"
@@ -39,6 +43,20 @@ const char* const kSubItems =
     "(5, 2, 'T1', '人工', 1, 50, 50, 10, 1), (5, 2, 'T2', '机械', 3, 300, 300, 2, 1), "
     "(6, 2, 'T1', '人工', 1, 50, 50, 4, 1);";
 
+// Many sub-items with a resource line each under chapter 3 of the first unit.
+QString manySubItems(int count) {
+  QString sql;
+  for (int i = 0; i < count; ++i) {
+    const int id = 100 + i;
+    sql += QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl) VALUES "
+                          "(%1, 2, 1, 3, %1, 3, '子目', '1-1-1', '挖土方%1', '100m3', %2);"
+                          "INSERT INTO hlb (id, lb, cjid, mc, cjlb, dedj, scdj, shl, xs) VALUES (%1, 2, 'T1', '人工', 1, 50, 50, 10, 1);")
+               .arg(id)
+               .arg(1 + i % 7);
+  }
+  return sql;
+}
+
 }  // namespace
 
 class DocumentCommandsTest : public QObject {
@@ -50,6 +68,7 @@ class DocumentCommandsTest : public QObject {
   void cleanup() { delete watchers; }
   void chapterCopiedIntoAnotherProjectAndUndone();
   void cutFromAProjectClosedBeforeThePaste();
+  void aPasteCancelledInItsProgressLeavesTheSheetAsItWas();
   void subItemsToSingleUnitsAndProvisional();
   void bookmarksSetAndJumped();
   void cleanupTestCase();
@@ -66,7 +85,7 @@ class DocumentCommandsTest : public QObject {
   QObject* watchers = nullptr;
   std::unique_ptr<test::TestHome> home;
   std::unique_ptr<MDIForm1> main;
-  QString a, b, c;
+  QString a, b, c, d;
 };
 
 void DocumentCommandsTest::initTestCase() {
@@ -74,6 +93,7 @@ void DocumentCommandsTest::initTestCase() {
   a = test::makeProject(home->file(QStringLiteral("我的工程文件/甲工程.qzgl")), QString::fromUtf8(kSubItems));
   b = test::makeProject(home->file(QStringLiteral("我的工程文件/乙工程.qzgl")));
   c = test::makeProject(home->file(QStringLiteral("我的工程文件/丙工程.qzgl")), QString::fromUtf8(kSubItems));
+  d = test::makeProject(home->file(QStringLiteral("我的工程文件/丁工程.qzgl")), manySubItems(300));
   main = std::make_unique<MDIForm1>(loadBranding());
   main->show();
 }
@@ -183,6 +203,51 @@ void DocumentCommandsTest::cutFromAProjectClosedBeforeThePaste() {
   // The project now in the slot keeps its rows.
   QCOMPARE(field(sc, 5, "mc").toString(), QStringLiteral("挖土方"));
   QCOMPARE(rows(sc), 6);
+}
+
+// 取消 in the paste's progress dialog: no row, line or figure of the paste is kept, the grid shows
+// the rows it showed and the user is told; the same rows then paste.
+void DocumentCommandsTest::aPasteCancelledInItsProgressLeavesTheSheetAsItWas() {
+  const int sd = open(d);
+  activate(sd);
+  main->dispatch(QStringLiteral("miEzjs"));
+  click(sd, 3);
+  main->dispatch(QStringLiteral("miECopy"));
+  QVERIFY(main->tool(QStringLiteral("miEPaste"))->isEnabled());
+
+  const int sb = state().slot(0).gcfile == b ? 0 : state().slot(1).gcfile == b ? 1 : 2;
+  QCOMPARE(state().slot(sb).gcfile, b);
+  activate(sb);
+  const store::Database& db = state().slot(sb).gcdb;
+  const auto count = [&db](const char* table) { return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt(); };
+  sheet::EstimateSheetView* view = main->gcform(sb)->mstj(1);
+  const int rowsBefore = rows(sb), linesBefore = count("hlb"), resourcesBefore = count("cjb"), gridBefore = view->sheet().grid().rows();
+  const double totalBefore = field(sb, 1, "hj").toDouble();
+  const QString shownBefore = view->sheet().grid().text(view->sheet().findRow(1), sheet::kTotalCol);
+  click(sb, 3);
+
+  setWorkProgressDelay(0);
+  test::cancelWorkProgress(watchers);
+  QString told;
+  answerMessage(watchers, QMessageBox::Ok, &told);
+  main->dispatch(QStringLiteral("miEPaste"));
+  setWorkProgressDelay(700);
+  QCOMPARE(told, sheet::kPasteCancelled);
+  QCOMPARE(rows(sb), rowsBefore);
+  QCOMPARE(count("hlb"), linesBefore);
+  QCOMPARE(count("cjb"), resourcesBefore);
+  QCOMPARE(view->sheet().grid().rows(), gridBefore);
+  QCOMPARE(field(sb, 1, "hj").toDouble(), totalBefore);
+  QCOMPARE(view->sheet().grid().text(view->sheet().findRow(1), sheet::kTotalCol), shownBefore);
+  QVERIFY(main->tool(QStringLiteral("miEPaste"))->isEnabled());
+
+  // Not cancelled, the same rows paste: the chapter and its 300 sub-items.
+  click(sb, 3);
+  main->dispatch(QStringLiteral("miEPaste"));
+  QCOMPARE(rows(sb), rowsBefore + 301);
+  QVERIFY(field(sb, 1, "hj").toDouble() > totalBefore);
+  main->gcform(sd)->unload();
+  QTRY_VERIFY(!state().slot(sd).isTaken());
 }
 
 void DocumentCommandsTest::subItemsToSingleUnitsAndProvisional() {

@@ -3,6 +3,9 @@
 // with each answer, the password prompt given up, the command-line open, and the work of a killed
 // run given back by the recovery dialog at the next start.
 
+#include "base/ui/workprogress.h"
+#include "calc/staleness.h"
+#include "calc/uptodate.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane.h"
 #include "grid/ui/gridview.h"
@@ -145,6 +148,7 @@ class DocumentWindowTest : public QObject {
   void nodeNamesAreEditedInPlace();
   void popupOffersTheProjectCommands();
   void saveWritesTheProjectFile();
+  void saveCancelledInItsRecalculationWritesNothing();
   void saveStoresTheBasisBeingTyped();
   void saveAsMovesTheDocument();
   void closeCancelKeepsTheDocument();
@@ -457,6 +461,25 @@ void DocumentWindowTest::saveWritesTheProjectFile() {
   // The document stays open on its working copy.
   QVERIFY(state().slot(0).gcdb.isOpen());
   QVERIFY(QFile::exists(state().slot(0).workfile));
+}
+
+// A save brings every unit up to date first; 取消 in that recalculation's progress stops the save:
+// the file keeps its last saved state and the user is told.
+void DocumentWindowTest::saveCancelledInItsRecalculationWritesNothing() {
+  DocSlot& doc = state().slot(0);
+  doc.gcdb.execute(QStringLiteral("UPDATE xmb SET mc='取消前的修改' WHERE id=2"));
+  calc::markEveryUnitStale(doc, calc::Derived::Estimate);
+  const auto staleBefore = doc.stale;
+  setWorkProgressDelay(0);
+  test::cancelWorkProgress(watchers);
+  QString message;
+  answerMessage(watchers, QMessageBox::Ok, &message);
+  main->dispatch(QStringLiteral("miFSave"));
+  setWorkProgressDelay(700);
+  QCOMPARE(message, calc::kSaveCancelled);
+  QCOMPARE(nodeName(project, 2), QStringLiteral("路基合同段"));
+  QCOMPARE(doc.stale, staleBefore);
+  doc.gcdb.execute(QStringLiteral("UPDATE xmb SET mc='路基合同段' WHERE id=2"));
 }
 
 void DocumentWindowTest::saveStoresTheBasisBeingTyped() {

@@ -1,9 +1,14 @@
 // Prices and the fee side from outside, as a cost engineer takes them in the document window: the
 // shipped price file picked in the summary page's price-file box (the alternatives of cement chosen
 // one material at a time), the market prices filled and the estimate total changed; a coefficient that is no
-// number refused; and the template changed through 更换工程模板.
+// number refused; and the template changed through 更换工程模板. The price file and the
+// recalculation of every unit after a new template cancelled in their progress dialogs change
+// nothing.
 
+#include "base/ui/workprogress.h"
+#include "calc/marketprice.h"
 #include "calc/ui/frmscdj.h"
+#include "calc/uptodate.h"
 #include "calc/ui/resourcepage.h"
 #include "grid/gridmodel.h"
 #include "document/projectfile.h"
@@ -41,13 +46,17 @@ class PriceFilesTest : public QObject {
   void cleanup();
   void thePriceFileFillsMarketPricesAndChangesTheTotal();
   void escapeKeepsThatMaterialsPriceOnly();
+  void aPriceFileCancelledInItsProgressChangesNoPrice();
   void aCoefficientThatIsNoNumberIsRefused();
   void changingTheTemplateKeepsEveryUnitsProgram();
+  void changingTheTemplateCancelledInItsRecalculationKeepsTheProject();
   void theFeeProgramBoxWritesTheFeeFileOfTheSheetInUse();
 
  private:
   const store::Database& db() const { return AppState::instance().slot(slot_).gcdb; }
   double number(const QString& sql) const { return db().scalar(sql).toDouble(); }
+  // 更换工程模板 with the shipped 2016 template, its question answered Yes; the report's text.
+  void changeTemplate(QString* report);
 
   std::unique_ptr<test::TestHome> home_;
   std::unique_ptr<MDIForm1> main_;
@@ -141,6 +150,35 @@ void PriceFilesTest::escapeKeepsThatMaterialsPriceOnly() {
   QCOMPARE(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid='832'")), 300.0);
 }
 
+// 取消 in the progress of the price file's application: no market price changes, the estimate keeps
+// its total and the user is told.
+void PriceFilesTest::aPriceFileCancelledInItsProgressChangesNoPrice() {
+  window_->SSTab1_0->setCurrentIndex(Fortb::kResourcePage);
+  QTRY_VERIFY(window_->resourcePage()->isVisible());
+  const QString prices = QStringLiteral("SELECT group_concat(cjid || '=' || scdj, ';') FROM (SELECT cjid, scdj FROM %1 ORDER BY rowid)");
+  const QString summaryBefore = db().scalar(prices.arg(QStringLiteral("cjb"))).toString();
+  const QString linesBefore = db().scalar(prices.arg(QStringLiteral("hlb"))).toString();
+  const double totalBefore = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
+  QString told;
+  bool picked = false;
+  test::whenModal<calc::Frmscdj>(main_.get(), [this, &told, &picked](calc::Frmscdj* picker) {
+    picked = true;
+    test::answerMessage(main_.get(), QMessageBox::Ok, &told);
+    QTest::keyClick(picker->List2, Qt::Key_Return);
+  });
+  setWorkProgressDelay(0);
+  test::cancelWorkProgress(main_.get());
+  window_->ImageCombo1[1]->setFocus();
+  QTest::keyClick(window_->ImageCombo1[1], Qt::Key_Down);
+  QTRY_VERIFY(picked);
+  QTRY_COMPARE(told, calc::kPricesCancelled);
+  setWorkProgressDelay(700);
+  QCOMPARE(db().scalar(prices.arg(QStringLiteral("cjb"))).toString(), summaryBefore);
+  QCOMPARE(db().scalar(prices.arg(QStringLiteral("hlb"))).toString(), linesBefore);
+  QCOMPARE(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid='832'")), 300.0);
+  QCOMPARE(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1")), totalBefore);
+}
+
 void PriceFilesTest::aCoefficientThatIsNoNumberIsRefused() {
   window_->SSTab1_0->setCurrentIndex(Fortb::kSummaryPage);
   QComboBox* box = window_->Combo1_5;
@@ -170,26 +208,8 @@ void PriceFilesTest::changingTheTemplateKeepsEveryUnitsProgram() {
   const auto shownTotal = [view] { return view->sheet().grid().text(view->sheet().findRow(1), sheet::kTotalCol); };
   const QString before = shownTotal();
   QCOMPARE(before, numberText(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"))));
-  const QString tpl = home_->file(QStringLiteral("模板文件/公路工程概预算2016营改增.qzgl"));
-  test::whenModal<QFileDialog>(main_.get(), [tpl](QFileDialog* dialog) {
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setFocus();
-    edit->setText(tpl);
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
-  // Asked first, reported after.
-  QString question, report;
-  test::whenModal<QMessageBox>(main_.get(), [this, &question, &report](QMessageBox* box) {
-    question = box->text();
-    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-    test::answerMessage(main_.get(), QMessageBox::Ok, &report);
-  });
-  QAction* command = main_->findChild<QAction*>(QStringLiteral("miFmb"));
-  QVERIFY(command);
-  QVERIFY(command->isEnabled());
-  command->trigger();
-  QCOMPARE(question, QStringLiteral("是否用模板[公路工程概预算2016营改增]更换本工程的取费程序、费率、费用表和报表？更换后所有单位工程将重新计算。"));
+  QString report;
+  changeTemplate(&report);
   QTRY_VERIFY(report.startsWith(QStringLiteral("已用模板[公路工程概预算2016营改增]更换工程模板，工程总造价由")));
   const int units = int(number(QStringLiteral("SELECT count(*) FROM xmb WHERE lb=2")));
   QCOMPARE(units, 2);
@@ -202,6 +222,52 @@ void PriceFilesTest::changingTheTemplateKeepsEveryUnitsProgram() {
   QCOMPARE(window_->SSTab1_0->currentIndex(), int(Fortb::kEstimatePage));
   QCOMPARE(shownTotal(), numberText(number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"))));
   QVERIFY(shownTotal() != before);
+}
+
+void PriceFilesTest::changeTemplate(QString* report) {
+  const QString tpl = home_->file(QStringLiteral("模板文件/公路工程概预算2016营改增.qzgl"));
+  test::whenModal<QFileDialog>(main_.get(), [tpl](QFileDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->setText(tpl);
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  // Asked first, reported after.
+  QString question;
+  test::whenModal<QMessageBox>(main_.get(), [this, &question, report](QMessageBox* box) {
+    question = box->text();
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    test::answerMessage(main_.get(), QMessageBox::Ok, report);
+  });
+  QAction* command = main_->findChild<QAction*>(QStringLiteral("miFmb"));
+  QVERIFY(command);
+  QVERIFY(command->isEnabled());
+  command->trigger();
+  QCOMPARE(question, QStringLiteral("是否用模板[公路工程概预算2016营改增]更换本工程的取费程序、费率、费用表和报表？更换后所有单位工程将重新计算。"));
+}
+
+// 取消 in the progress of the recalculation of every unit after a new template: the template is not
+// taken either (the fee programs, the figures and the sheet as they were) and the user is told.
+void PriceFilesTest::changingTheTemplateCancelledInItsRecalculationKeepsTheProject() {
+  window_->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
+  sheet::EstimateSheetView* view = window_->mstj(1);
+  QTRY_VERIFY(view->isVisible());
+  const auto shownTotal = [view] { return view->sheet().grid().text(view->sheet().findRow(1), sheet::kTotalCol); };
+  const auto programs = [this] { return db().scalar(QStringLiteral("SELECT group_concat(fy || ':' || gs, ';') FROM (SELECT fy, gs FROM zjb ORDER BY rowid)")).toString(); };
+  const auto figures = [this] { return db().scalar(QStringLiteral("SELECT group_concat(id || '=' || hj, ';') FROM (SELECT id, hj FROM tjb ORDER BY id)")).toString(); };
+  const QString programsBefore = programs(), figuresBefore = figures(), shownBefore = shownTotal();
+  const auto staleBefore = AppState::instance().slot(slot_).stale;
+  setWorkProgressDelay(0);
+  test::cancelWorkProgress(main_.get());
+  QString report;
+  changeTemplate(&report);
+  QTRY_COMPARE(report, calc::kCalculationCancelled);
+  setWorkProgressDelay(700);
+  QCOMPARE(programs(), programsBefore);
+  QCOMPARE(figures(), figuresBefore);
+  QCOMPARE(shownTotal(), shownBefore);
+  QCOMPARE(AppState::instance().slot(slot_).stale, staleBefore);
 }
 
 // 子目取费文件 chosen while the self-procured sheet is in use replaces that sheet's fee program
