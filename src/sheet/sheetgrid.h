@@ -56,6 +56,8 @@ class SheetGrid {
   // in is tried first and then its neighbours (an insert or delete elsewhere moves it by a few
   // rows), so the sheet is searched whole only for an id not seen before or moved far.
   int findRow(qint64 id) const;
+  // Tells findRow where a row was just shown (a row inserted or refreshed by its grid row).
+  void remember(qint64 id, int row) { lastFound_.insert(id, row); }
   // The kind text (tjb.lb) of a grid row.
   QString kind(int row) const;
 
