@@ -266,11 +266,11 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
     for (const store::Row& g : db.query(QStringLiteral("SELECT DISTINCT sybh FROM tjb WHERE sy=? AND bg=1 AND lb='子目' AND id IN "
                                                        "(SELECT id FROM gcf WHERE lb='子目费用')"),
                                         {unit})) {
-      const auto sums = sumsByName(db, QStringLiteral("lb='子目费用' AND xs>0 AND hj<>0 AND id IN (SELECT id FROM tjb WHERE sy=? AND sybh=? AND lb='子目')"),
+      const auto sums = sumsByName(db, QStringLiteral("lb='子目费用' AND xs>0 AND hj<>0 AND id IN (SELECT id FROM tjb WHERE +sy=? AND sybh=? AND lb='子目')"),
                                    {unit, g[0]});
       if (sums.empty()) continue;
       const auto last = db.queryOne(
-          QStringLiteral("SELECT syid, lbid, zj, id1 FROM tjb WHERE sy=? AND sybh=? AND lb='子目' ORDER BY syid DESC"), {unit, g[0]});
+          QStringLiteral("SELECT syid, lbid, zj, id1 FROM tjb WHERE +sy=? AND sybh=? AND lb='子目' ORDER BY syid DESC"), {unit, g[0]});
       Place p{1, g[0].toLongLong(), (*last)[1].toInt(), (*last)[0].toLongLong(), (*last)[2], (*last)[3]};
       writer.makeRoom(1, p.syid, int(sums.size()));
       for (auto s = sums.rbegin(); s != sums.rend(); ++s) {

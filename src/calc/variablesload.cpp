@@ -80,8 +80,10 @@ void loadEstimateNames(DocSlot& doc, int unit) {
   const store::Database& db = doc.gcdb;
   if (!db.isOpen()) return;
   definedBy([&] {
+    // Named rows are few: read through the index on bl (bl > '' is a name that is neither null nor
+    // empty), not the unit's rows, which an edit would otherwise read whole.
     const auto named = db.query(QStringLiteral(
-        "SELECT bl, hj FROM tjb WHERE sy = ? AND bg = 1 AND bl IS NOT NULL AND bl <> '' AND hj IS NOT NULL ORDER BY id"), {unit});
+        "SELECT bl, hj FROM tjb WHERE bl > '' AND +sy = ? AND +bg = 1 AND hj IS NOT NULL ORDER BY +id"), {unit});
     for (const store::Row& row : named) jrbl(doc, row[0].toString(), row[1]);
   });
 }

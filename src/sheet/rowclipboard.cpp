@@ -22,8 +22,16 @@ namespace ostrel::sheet {
 
 namespace {
 
-// Buffers of more rows than this are recalculated once for the whole unit, not row by row.
+// Buffers of more rows than this, and more than a hundredth of the sheet's rows, are recalculated
+// once for the whole unit, not row by row: a row costs its own lines and its lineage, the whole
+// unit costs every row, so in a large sheet row by row stays the cheaper way much longer.
 constexpr size_t kRowByRowLimit = 20;
+constexpr size_t kSheetRowsPerPastedRow = 100;
+
+bool rowByRow(size_t rows, const SheetGrid& sheet) {
+  const size_t sheetRows = size_t(std::max(0, sheet.grid().rows() - kFirstDataRow));
+  return rows <= std::max(kRowByRowLimit, sheetRows / kSheetRowsPerPastedRow);
+}
 
 const QString kSameKind = QStringLiteral("请选择相同的类别,才可以导入数据!");
 const QString kRightKind = QStringLiteral("请选择正确的类别,才可以导入数据!");
@@ -496,7 +504,7 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
 
 void recalculatePasted(DocSlot& target, SheetRecalc& recalc, const std::vector<qint64>& newIds) {
   if (newIds.empty()) return;
-  if (newIds.size() > kRowByRowLimit) {
+  if (!rowByRow(newIds.size(), recalc.sheet())) {
     // Lines from another project cost at this project's market prices.
     content::priceRowLines(target, newIds);
     recalc.fromRow(newIds.front(), 1);
@@ -534,7 +542,7 @@ int removeCutRows(DocSlot& source, SheetGrid& sheet, const RowClipboard& clip, S
     for (int r = grid.rows() - 1; r >= kFirstDataRow; --r)
       if (cut.contains(sheet.rowId(r))) grid.removeDataRows(r);
   }
-  if (clip.ids.size() > kRowByRowLimit) {
+  if (!rowByRow(clip.ids.size(), sheet)) {
     if (!parents.empty()) recalc.fromRow(parents.front(), 1);
     return deleted;
   }

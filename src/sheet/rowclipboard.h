@@ -125,12 +125,12 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
 // under the new id (resource lines take unit sy). Runs in the caller's transaction.
 void copymx(const store::Database& target, const RowSnapshot& rows, size_t index, qint64 newId, int sy);
 
-// The pasted rows recalculated: up to 20 rows row by row with their ancestors, more as the whole
-// unit once.
+// The pasted rows recalculated: up to 20 rows, or up to a hundredth of the sheet's rows, row by row
+// with their ancestors, more as the whole unit once.
 void recalculatePasted(DocSlot& target, SheetRecalc& recalc, const std::vector<qint64>& newIds);
 
 // After a cut was pasted: its rows deleted from the source (one transaction) and from the source
-// grid, and the source recalculated (by the 20-row rule). Answers the rows deleted.
+// grid, and the source recalculated (by the rule of recalculatePasted). Answers the rows deleted.
 int removeCutRows(DocSlot& source, SheetGrid& sheet, const RowClipboard& clip, SheetRecalc& recalc);
 
 // Undo of a paste: the pasted rows deleted with their lines (one transaction), their grid rows

@@ -38,6 +38,7 @@ int rerow(const store::Database& db, sheet::SheetGrid& sheet, int row, qint64 id
   if (layout.isEmpty()) return -1;
   if (row < 0) row = sheet.findRow(id);
   if (row < sheet::kFirstDataRow || row >= grid.rows()) return -1;
+  sheet.remember(id, row);
   const auto record = db.queryOne(
       QStringLiteral("SELECT %1, tjb.lbid, tjb.lb FROM tjb WHERE tjb.id = ?").arg(layout.selectList()), {id});
   if (!record) return -1;

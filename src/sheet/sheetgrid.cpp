@@ -14,7 +14,25 @@ qint64 SheetGrid::rowId(int row) const {
 int SheetGrid::findRow(qint64 id) const {
   const int last = grid_.cols() - 1;
   if (last < 1) return -1;
-  return grid_.findRow(QString::number(id), kFirstDataRow, last);
+  const QString text = QString::number(id);
+  const auto shows = [&](int row) {
+    return row >= kFirstDataRow && row < grid_.rows() && grid_.text(row, last).compare(text, Qt::CaseInsensitive) == 0;
+  };
+  if (const auto hint = lastFound_.constFind(id); hint != lastFound_.cend()) {
+    // Near the row it was in (a row of the sheet shows its id once).
+    constexpr int kNear = 64;
+    for (int d = 0; d <= kNear; ++d) {
+      for (const int row : {*hint - d, *hint + d}) {
+        if (!shows(row)) continue;
+        lastFound_.insert(id, row);
+        return row;
+      }
+    }
+  }
+  const int row = grid_.findRow(text, kFirstDataRow, last);
+  if (row >= 0) lastFound_.insert(id, row);
+  else lastFound_.remove(id);
+  return row;
 }
 
 QString SheetGrid::kind(int row) const {

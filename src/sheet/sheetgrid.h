@@ -10,6 +10,8 @@
 #include "sheet/sheetlayout.h"
 #include "grid/gridmodel.h"
 
+#include <QHash>
+
 #include <QVariant>
 
 namespace ostrel::sheet {
@@ -50,8 +52,12 @@ class SheetGrid {
 
   // The row id in the last column of a grid row; 0 when empty or not a data row.
   qint64 rowId(int row) const;
-  // The grid row showing the id (from row 2 on), -1 when none does.
+  // The grid row showing the id (from row 2 on), -1 when none does. The row an id was last found
+  // in is tried first and then its neighbours (an insert or delete elsewhere moves it by a few
+  // rows), so the sheet is searched whole only for an id not seen before or moved far.
   int findRow(qint64 id) const;
+  // Tells findRow where a row was just shown (a row inserted or refreshed by its grid row).
+  void remember(qint64 id, int row) { lastFound_.insert(id, row); }
   // The kind text (tjb.lb) of a grid row.
   QString kind(int row) const;
 
@@ -60,6 +66,7 @@ class SheetGrid {
   const RowColours* colours_ = &ProgramValues::defaultRowColours();
   GridModel grid_;
   SheetLayout layout_;
+  mutable QHash<qint64, int> lastFound_;  // id -> the grid row it was last found in
 };
 
 // The text a grid cell shows for a value read from the database: null gives "", numbers their

@@ -41,7 +41,7 @@ std::optional<qint64> startOf(const DocSlot& doc, qint64 id) {
   if (!kind || isContentKind((*kind)[0].toString().trimmed())) return id;
   const auto children = doc.gcdb.query(
       QStringLiteral("SELECT c.id, c.lb, EXISTS (SELECT 1 FROM tjb g WHERE g.sybh = c.id) FROM tjb c "
-                     "WHERE c.sybh = ? AND c.sy = ? ORDER BY c.syid, c.id"),
+                     "WHERE c.sybh = ? AND +c.sy = ? ORDER BY c.syid, c.id"),
       {id, doc.dqsy});
   if (children.empty()) return id;
   for (const store::Row& c : children) {

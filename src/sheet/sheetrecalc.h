@@ -41,6 +41,9 @@ class SheetRecalc {
   // then the unit's totals once.
   void settle(const std::vector<qint64>& ids);
 
+  // The sheet whose rows are recalculated.
+  const SheetGrid& sheet() const { return sheet_; }
+
   // Receives the status text of the unit's total ("工程造价:" + total + "元") when one was written.
   Status status;
 

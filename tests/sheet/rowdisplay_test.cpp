@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ostrel;
 using namespace ostrel::sheet;
 
@@ -109,3 +111,40 @@ TEST(RowDisplay, RerowRefreshesOneRowFromTheTable) {
 }
 
 }  // namespace
+
+// A sheet finds a row by its id wherever inserts, deletes and a rebuild moved it, the row it
+// remembers notwithstanding; an id no longer shown is found nowhere.
+TEST(RowDisplay, FindRowFollowsTheRowsThroughChangesOfTheGrid) {
+  SheetGrid sheet(1);
+  GridModel& g = sheet.grid();
+  g.setCols(3);
+  const auto fill = [&](int rows, qint64 firstId) {
+    g.setRows(kFirstDataRow + rows);
+    for (int i = 0; i < rows; ++i) g.setText(kFirstDataRow + i, 2, QString::number(firstId + i));
+  };
+  fill(300, 1);
+  ASSERT_EQ(sheet.findRow(150), kFirstDataRow + 149);
+  ASSERT_EQ(sheet.findRow(10), kFirstDataRow + 9);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    qint64 id;
+    int row;  // -1: shown nowhere
+  };
+  const Change changes[] = {
+      {"a row inserted above", [&] { g.insertDataRows(kFirstDataRow + 5, 1); }, 150, kFirstDataRow + 150},
+      {"rows inserted above", [&] { g.insertDataRows(kFirstDataRow + 5, 40); }, 150, kFirstDataRow + 190},
+      {"rows deleted above", [&] { g.removeDataRows(kFirstDataRow + 5, 41); }, 150, kFirstDataRow + 149},
+      {"many rows inserted above", [&] { g.insertDataRows(kFirstDataRow, 100); }, 150, kFirstDataRow + 249},
+      {"the row deleted", [&] { g.removeDataRows(kFirstDataRow + 249, 1); }, 150, -1},
+      {"the sheet built again", [&] { fill(50, 1000); }, 10, -1},
+      {"another id in a remembered place", [&] { g.setText(kFirstDataRow + 9, 2, QStringLiteral("77")); }, 77, kFirstDataRow + 9},
+      {"a row remembered where it is not", [&] { sheet.remember(1003, kFirstDataRow + 40); }, 1003, kFirstDataRow + 3},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    EXPECT_EQ(sheet.findRow(c.id), c.row) << c.what;
+  }
+  g.insertDataRows(kFirstDataRow, 3);
+  EXPECT_EQ(sheet.findRow(1020), kFirstDataRow + 23);
+}
