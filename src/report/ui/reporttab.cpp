@@ -705,6 +705,7 @@ void ReportTab::printCommand() {
       for (QTreeWidgetItem* item : batch) {
         if (!loadForOutput(item->text(0)) || leftOutOfBatch(item)) continue;
         printed = true;
+        const PartRun run(session_);
         last = generatePart(1);
         bool ok = job.add(last);
         for (int p = 2; ok && p <= d.bbys; ++p) {
@@ -732,6 +733,7 @@ void ReportTab::printCommand() {
     printer().setCopyCount(dialog->copies());
     PrintJob job(printer());
     LaidOutReport last;
+    const PartRun run(session_);
     for (int p : dialog->parts()) {
       last = generatePart(p);
       if (!job.add(last)) {
@@ -814,6 +816,7 @@ void ReportTab::exportCommand(bool excel) {
       const bool loaded = loadForOutput(name);
       if (loaded && leftOutOfBatch(item)) continue;  // no number for a form left out
       if (loaded) {
+        const PartRun run(session_);
         last = generatePart(1);
         if (d.bbys != 0) {
           Output whole;
@@ -863,6 +866,7 @@ void ReportTab::exportCommand(bool excel) {
     if (d.bbys != 0 && d.bbbz == 0) {
       const int parts = d.bbys;
       Output whole;
+      const PartRun run(session_);
       for (int p = 1; p <= parts; ++p) {
         last = generatePart(p);
         const QString partName = name + QLatin1Char('-') + QString::number(p);
