@@ -43,6 +43,7 @@ void BM_UnitPriceAnalysisOfEveryItem(benchmark::State& state) {
   Shown s(int(state.range(0)), "公路概预算/单价分析表.glbb");
   int parts = 0;
   for (auto _ : state) {
+    const ostrel::report::PartRun run(*s.session);
     s.doc().bbpart = 1;
     s.doc().bbreload = 1;
     benchmark::DoNotOptimize(s.session->generate());

@@ -42,6 +42,7 @@ QString filtered(const QString& condition, const QString& filter) {
 
 // "from <table>" of a per-unit table: the unit put into its where-clause, or a where-clause added.
 QString perUnitTable(const QString& query, const QString& table, const QString& column, int dqsy) {
+  if (!query.contains(QStringLiteral("from ") + table)) return query;  // spares compiling the pattern
   const QRegularExpression from(QStringLiteral("from %1(?=\\s|$)").arg(table));
   const QRegularExpressionMatch m = from.match(query);
   if (!m.hasMatch()) return query;

@@ -248,7 +248,9 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       step([&] { unitResourceTotals(scratch, db, sy); });
     } else if (q.contains(QStringLiteral("rcjsl"))) {
       step([&] {
-        if (!scratch.make(QStringLiteral("rcjsl")) || !scratch.make(QStringLiteral("rcjsl1"))) return;
+        // In a run of parts the stand-ins stay made for the next part (emptied by make).
+        ScratchTables& lists = session.partScratch() ? *session.partScratch() : scratch;
+        if (!lists.make(QStringLiteral("rcjsl")) || !lists.make(QStringLiteral("rcjsl1"))) return;
         if (doc.bbbz == -1) {
           db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE deh = ?"), {doc.bcde});
         } else {

@@ -65,4 +65,14 @@ void ReportSession::initialize() {
   if (partParameters) partParameters(*this);
 }
 
+PartRun::PartRun(ReportSession& session) : session_(session) {
+  if (session_.partScratch_) return;
+  session_.partScratch_ = std::make_unique<ScratchTables>(session_.doc().gcdb);
+  outermost_ = true;
+}
+
+PartRun::~PartRun() {
+  if (outermost_) session_.partScratch_.reset();
+}
+
 }  // namespace ostrel::report

@@ -13,10 +13,12 @@
 // lives in the document's slot.
 
 #include "report/report.h"
+#include "report/scratchtables.h"
 #include "report/templatelookup.h"
 #include "document/documents.h"
 
 #include <functional>
+#include <memory>
 
 namespace ostrel::report {
 
@@ -66,7 +68,13 @@ class ReportSession {
   std::function<void(ReportSession&)> partParameters;
   std::function<void(ReportSession&, Recordset&)> fetchRecords;
 
+  // The resource stand-ins of a part's sub-items (rcjsl, rcjsl1) kept made from one part to the
+  // next while a PartRun lasts: making and dropping a table changes the connection's schema, after
+  // which every statement it has prepared is compiled again. Null outside a run.
+  ScratchTables* partScratch() { return partScratch_.get(); }
+
  private:
+  friend class PartRun;
   void initialize();
 
   Documents& app_;
@@ -74,6 +82,23 @@ class ReportSession {
   Report report_;
   Template pristine_;
   bool loaded_ = false;
+  std::unique_ptr<ScratchTables> partScratch_;
+};
+
+// Generating the parts of one report one after another (printing or exporting every part): the
+// parts' resource stand-ins stay made until the run ends, and are dropped then. A run covers one
+// report's parts only, and nothing else uses the project's connection during it, since the
+// stand-ins hide the project's own tables.
+class PartRun {
+ public:
+  explicit PartRun(ReportSession& session);
+  ~PartRun();
+  PartRun(const PartRun&) = delete;
+  PartRun& operator=(const PartRun&) = delete;
+
+ private:
+  ReportSession& session_;
+  bool outermost_ = false;
 };
 
 }  // namespace ostrel::report

@@ -60,20 +60,26 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
   if (!scratch.make(QStringLiteral("tjb")) || !scratch.make(QStringLiteral("rcjsl1"))) return;
   QStringList columns;
   for (const QString& name : db.columns(QStringLiteral("tjb"))) {
-    columns << (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("coalesce(u.n, 0)")
-                                                                               : QStringLiteral("t.") + store::quoteIdentifier(name));
+    columns << (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("0") : store::quoteIdentifier(name));
   }
-  // Each bill item of the estimate sheet numbered in sheet order, and the rows below it (a bill
-  // item under another starts its own).
-  db.execute(QStringLiteral("WITH RECURSIVE "
-                            "bills(id, n) AS (SELECT b.id, (SELECT count(*) FROM main.tjb e WHERE e.sy = ?1 AND e.bg = 1 "
-                            "AND e.lb = '清单' AND (e.syid < b.syid OR e.syid = b.syid AND e.id <= b.id)) "
-                            "FROM main.tjb b WHERE b.sy = ?1 AND b.bg = 1 AND b.lb = '清单'), "
-                            "under(id, n) AS (SELECT id, n FROM bills UNION ALL "
-                            "SELECT c.id, u.n FROM under u INNER JOIN main.tjb c ON c.sybh = u.id WHERE c.lb <> '清单') "
-                            "INSERT INTO temp.tjb SELECT %1 FROM main.tjb t LEFT JOIN under u ON u.id = t.id")
-                 .arg(columns.join(QStringLiteral(", "))),
-             {dqsy});
+  db.execute(QStringLiteral("INSERT INTO temp.tjb SELECT %1 FROM main.tjb").arg(columns.join(QStringLiteral(", "))));
+  // Each bill item of the estimate sheet numbered in sheet order (one without a place in the sheet
+  // keeps 0), and the rows below it with its number (a bill item under another starts its own).
+  // Numbered here in one ordered pass: a count of the bills before each one grows with the square
+  // of the sheet.
+  store::Statement number = db.prepare(QStringLiteral("UPDATE temp.tjb SET id1 = ? WHERE id = ?"));
+  qint64 n = 0;
+  for (const store::Row& bill : db.query(QStringLiteral("SELECT id FROM main.tjb WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL "
+                                                        "ORDER BY syid, id"),
+                                         {dqsy})) {
+    number.bindInteger(1, ++n).bind(2, bill[0]).execute();
+  }
+  const auto below = db.query(QStringLiteral("WITH RECURSIVE under(id, n) AS (SELECT id, id1 FROM temp.tjb WHERE id1 > 0 UNION ALL "
+                                             "SELECT c.id, u.n FROM under u INNER JOIN main.tjb c ON c.sybh = u.id WHERE c.lb <> '清单') "
+                                             "SELECT id, n FROM under"));
+  for (const store::Row& row : below) {
+    number.bind(1, row[1]).bind(2, row[0]).execute();
+  }
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_bill ON tjb (id1)"));
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_parent ON tjb (sybh)"));
   db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) SELECT t.id1, h.cjid, sum(h.shl * h.xs * t.gcl) "

@@ -10,33 +10,17 @@ namespace ostrel::report {
 
 namespace {
 
-// Report queries run while the connection refuses every change.
-class ReadOnlyConnection {
- public:
-  explicit ReadOnlyConnection(const store::Database& db)
-      : db_(db), wasReadOnly_(db.scalar(QStringLiteral("PRAGMA query_only")).toInt() != 0) {
-    if (!wasReadOnly_) db_.execute(QStringLiteral("PRAGMA query_only = 1"));
-  }
-  ~ReadOnlyConnection() {
-    if (wasReadOnly_) return;
-    try {
-      db_.execute(QStringLiteral("PRAGMA query_only = 0"));
-    } catch (const store::StoreError&) {
-    }
-  }
-  ReadOnlyConnection(const ReadOnlyConnection&) = delete;
-  ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
-
- private:
-  const store::Database& db_;
-  bool wasReadOnly_;
-};
+// A report query is compiled and its statement refused unless it changes nothing. (A pragma making
+// the whole connection refuse changes would also make it compile every prepared statement again.)
+void refuseChanges(const store::Database& db, const QString& sql) {
+  if (!store::changesNothing(db, sql)) throw store::StoreError(QStringLiteral("报表查询只能读取数据：") + sql);
+}
 
 }  // namespace
 
 // A report query is data (a template file or the project's report table): only a query (SELECT,
-// or WITH … SELECT) is run, and it runs while the connection refuses every change, so no text of
-// a template can alter the project file.
+// or WITH … SELECT) whose statement changes nothing is run, so no text of a template can alter
+// the project file.
 bool isReportQuery(const QString& sql) {
   static const QRegularExpression head(QStringLiteral("^[\\s(]*(select|with)\\b"), QRegularExpression::CaseInsensitiveOption);
   return head.match(sql).hasMatch();
@@ -48,7 +32,7 @@ bool checkReportQuery(const store::Database& db, const QString& sql, QString* er
     return false;
   }
   try {
-    const ReadOnlyConnection readOnly(db);
+    refuseChanges(db, sql);
     db.prepare(sql);
     return true;
   } catch (const store::StoreError& e) {
@@ -82,8 +66,7 @@ bool WorkTable::load(const store::Database& db, const QString& sql, const QVaria
     return false;
   }
   try {
-    const ReadOnlyConnection readOnly(db);
-    // The watch ends before the connection may change again.
+    refuseChanges(db, sql);
     const store::QueryWatch watch(db, limit.limitMs, limit.keepRunning);
     try {
       store::Statement st = db.prepare(sql);

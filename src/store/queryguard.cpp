@@ -56,4 +56,19 @@ int ReadOnlyTables::authorize(void* self, int action, const char* a, const char*
   }
 }
 
+bool changesNothing(const Database& db, const QString& sql) {
+  sqlite3* handle = db.handle();
+  if (!handle) throw StoreError(QStringLiteral("database is not open"));
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    throw StoreError(QStringLiteral("%1 in \"%2\"").arg(QString::fromUtf8(sqlite3_errmsg(handle)), sql), rc);
+  }
+  const bool reads = stmt && sqlite3_stmt_readonly(stmt);
+  sqlite3_finalize(stmt);
+  return reads;
+}
+
 }  // namespace ostrel::store

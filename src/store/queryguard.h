@@ -35,6 +35,12 @@ class QueryWatch {
   Stop stop_ = Stop::None;
 };
 
+// Whether the text's first statement changes nothing in the connection's files (a query); it is
+// compiled to tell, not run (Database::prepare refuses a text of more than one statement). A text
+// that does not compile raises StoreError. Unlike a pragma that makes the connection refuse
+// changes, asking leaves the connection's prepared statements valid.
+bool changesNothing(const Database& db, const QString& sql);
+
 // While it lives, the connection refuses every change and lets statements only read the tables
 // named (of any schema, names compared without regard to case) and call functions: no write, no
 // ATTACH, no PRAGMA, no recursive query. A statement that does more fails to prepare.

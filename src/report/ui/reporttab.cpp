@@ -750,6 +750,7 @@ void ReportTab::printCommand() {
         QTreeWidgetItem* item = batch[n];
         if (!loadForOutput(item->text(0)) || leftOutOfBatch(item)) continue;
         printed = true;
+        const PartRun keptTables(session_);
         last = generatePart(1);
         bool ok = job.add(last);
         for (int p = 2; ok && p <= d.bbys && !run.stopped(n); ++p) {
@@ -786,6 +787,7 @@ void ReportTab::printCommand() {
     const QList<int> parts = dialog->parts();
     OutputRun run(watchOutput ? watchOutput(QStringLiteral("正在打印报表……")) : nullptr, int(parts.size()), outputQueryWatch_);
     LaidOutReport last;
+    const PartRun keptTables(session_);
     try {
       for (int n = 0; n < parts.size() && !run.stopped(n); ++n) {
         last = generatePart(parts[n]);
@@ -888,6 +890,7 @@ void ReportTab::exportCommand(bool excel) {
       const bool loaded = loadForOutput(name);
       if (loaded && leftOutOfBatch(item)) continue;  // no number for a form left out
       if (loaded) {
+        const PartRun keptTables(session_);
         last = generatePart(1);
         if (d.bbys != 0) {
           Output whole;
@@ -943,6 +946,7 @@ void ReportTab::exportCommand(bool excel) {
       OutputRun partRun(watchOutput ? watchOutput(QStringLiteral("正在导出") + kind + QStringLiteral("报表……")) : nullptr, parts,
                         outputQueryWatch_);
       Output whole;
+      const PartRun keptTables(session_);
       try {
         for (int p = 1; p <= parts; ++p) {
           if (partRun.stopped(p - 1)) return stopped();
