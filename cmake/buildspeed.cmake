@@ -3,9 +3,13 @@
 # The core and the window library each compile one precompiled header of the Qt and standard
 # headers their sources use most; the program and the data builder reuse one instead of making
 # their own. Unity builds put a few sources of a library into one compilation.
-# A source whose file-local names clash with another's in the same batch is listed in
-# OSTREL_UNITY_SKIP and compiled on its own. Configure with -DOSTREL_UNITY_BUILD=OFF to compile
-# every source on its own (for example to find an include a source lacks).
+# A source whose file-local names clash with another's in the same batch (or whose classes hold
+# file-local types, which gcc warns about once the source is part of a batch) is listed in
+# OSTREL_UNITY_SKIP and compiled on its own; the list also holds the sources that share a
+# file-local name with another of their folder, so that a new source moving the batches seldom
+# brings a clash. When one does, the error names the source to add here. Configure with
+# -DOSTREL_UNITY_BUILD=OFF to compile every source on its own (for example to find an include a
+# source lacks).
 
 option(OSTREL_PRECOMPILED_HEADERS "Precompile the Qt and standard headers" ON)
 option(OSTREL_UNITY_BUILD "Compile the libraries' sources in batches" ON)
@@ -19,7 +23,7 @@ set(OSTREL_UNITY_SKIP
   src/exchange/wctexport.cpp src/exchange/xlsxreader.cpp src/library/pricefileedit.cpp
   src/library/ui/frmdek.cpp src/library/ui/frmjg.cpp src/library/ui/frmjgk.cpp
   src/library/ui/frmqdk.cpp src/library/ui/frmys.cpp src/library/usermaterials.cpp
-  src/report/recordfetch.cpp src/report/template.cpp src/report/templatejson.cpp
+  src/report/layout.cpp src/report/recordfetch.cpp src/report/template.cpp src/report/templatejson.cpp
   src/report/ui/reporttab.cpp src/report/ui/richpageeditor.cpp src/sheet/detail.cpp
   src/sheet/detailedit.cpp src/sheet/estimatetree.cpp src/sheet/feelines.cpp
   src/sheet/projectsettings.cpp src/sheet/quantity.cpp src/sheet/sheetlayout.cpp
