@@ -1,0 +1,75 @@
+# Build speed: precompiled headers and unity builds.
+#
+# The core and the window library each compile one precompiled header of the Qt and standard
+# headers their sources use most; the program and the data builder reuse one instead of making
+# their own. Unity builds put a few sources of a library into one compilation.
+# A source whose file-local names clash with another's in the same batch (or whose classes hold
+# file-local types, which gcc warns about once the source is part of a batch) is listed in
+# OSTREL_UNITY_SKIP and compiled on its own; the list also holds the sources that share a
+# file-local name with another of their folder, so that a new source moving the batches seldom
+# brings a clash. When one does, the error names the source to add here. Configure with
+# -DOSTREL_UNITY_BUILD=OFF to compile every source on its own (for example to find an include a
+# source lacks).
+
+option(OSTREL_PRECOMPILED_HEADERS "Precompile the Qt and standard headers" ON)
+option(OSTREL_UNITY_BUILD "Compile the libraries' sources in batches" ON)
+set(OSTREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+set(OSTREL_UNITY_SKIP
+  src/calc/expressionparser.cpp src/calc/feeformula.cpp src/calc/feeratesderive.cpp
+  src/calc/feeratesload.cpp src/calc/feetablecalc.cpp src/calc/graphicformula.cpp
+  src/calc/materialcalc.cpp src/calc/pricefile.cpp src/calc/rcj.cpp src/calc/summaryvars.cpp
+  src/calc/templateapply.cpp src/calc/ui/feetablepage.cpp src/calc/ui/resourcepage.cpp
+  src/content/ui/frmjl.cpp src/content/ui/frmtzgcl.cpp src/exchange/lxbfile.cpp
+  src/exchange/wctexport.cpp src/exchange/xlsxreader.cpp src/library/pricefileedit.cpp
+  src/library/ui/frmdek.cpp src/library/ui/frmjg.cpp src/library/ui/frmjgk.cpp
+  src/library/ui/frmqdk.cpp src/library/ui/frmys.cpp src/library/usermaterials.cpp
+  src/report/layout.cpp src/report/recordfetch.cpp src/report/template.cpp src/report/templatejson.cpp
+  src/report/ui/reporttab.cpp src/report/ui/richpageeditor.cpp src/sheet/detail.cpp
+  src/sheet/detailedit.cpp src/sheet/estimatetree.cpp src/sheet/feelines.cpp
+  src/sheet/projectsettings.cpp src/sheet/quantity.cpp src/sheet/sheetlayout.cpp
+  src/sheet/sheetrecalc.cpp src/sheet/ui/forgs.cpp src/sheet/ui/frmfh.cpp src/sheet/ui/infopage.cpp
+  src/sheet/ui/lowerpane.cpp src/sheet/ui/paneediting.cpp src/sheet/ui/resourcepick.cpp
+  src/sheet/ui/sheetediting.cpp src/shell/ui/documentcommands.cpp src/shell/ui/fortbfiles.cpp
+  src/shell/ui/fortbsheet.cpp src/shell/ui/frmxd_files.cpp src/shell/ui/frmxd_wizard.cpp
+  src/shell/ui/importcommands.cpp src/shell/ui/mdiform1.cpp src/shell/ui/sheetcommands.cpp
+  src/shell/ui/updater.cpp)
+
+set(OSTREL_STD_HEADERS
+  <algorithm> <array> <cmath> <functional> <map> <memory> <optional> <utility> <vector>)
+set(OSTREL_CORE_HEADERS ${OSTREL_STD_HEADERS}
+  <QAbstractItemModel> <QByteArray> <QColor> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList>
+  <QObject> <QPointer> <QRegularExpression> <QSet> <QString> <QStringList> <QVariant>)
+set(OSTREL_UI_HEADERS ${OSTREL_CORE_HEADERS}
+  <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox> <QGridLayout>
+  <QGroupBox> <QHBoxLayout> <QHeaderView> <QLabel> <QLineEdit> <QListWidget> <QMessageBox>
+  <QPushButton> <QSplitter> <QTabWidget> <QToolBar> <QTreeWidget> <QVBoxLayout>
+  <QWidget>)
+
+# Gives TARGET a precompiled header of HEADERS, or reuses FROM's when FROM is given.
+function(ostrel_precompile target)
+  cmake_parse_arguments(arg "" "FROM" "HEADERS" ${ARGN})
+  if(NOT OSTREL_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  # gcc names the precompiled header in its preprocessed output, where ccache finds it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  endif()
+  if(arg_FROM)
+    target_precompile_headers(${target} REUSE_FROM ${arg_FROM})
+  else()
+    target_precompile_headers(${target} PRIVATE ${arg_HEADERS})
+  endif()
+endfunction()
+
+# Compiles TARGET's sources in batches, each source of OSTREL_UNITY_SKIP on its own.
+function(ostrel_unity target)
+  if(NOT OSTREL_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OSTREL_UNITY_BATCH_SIZE})
+  foreach(f ${OSTREL_UNITY_SKIP})
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
