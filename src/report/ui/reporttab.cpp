@@ -830,7 +830,8 @@ void ReportTab::exportCommand(bool excel) {
   if (selected && selected->checkState(0) == Qt::Checked) {
     folder = ProgramFolder::path(QStringLiteral("我的工程文件"));
   } else {
-    chosen = Compute::xzwj(selected ? selected->text(0) : QString(), QStringLiteral("0"), ProgramFolder::path(QStringLiteral("用户报表")),
+    // The name offered carries its extension, so that taking it as offered is a valid name.
+    chosen = Compute::xzwj(selected ? selected->text(0) + QLatin1Char('.') + ext : QString(), QStringLiteral("0"), ProgramFolder::path(QStringLiteral("用户报表")),
                            QStringLiteral("导出") + kind + QStringLiteral("报表"), kind + QStringLiteral("文件|*.") + ext + QStringLiteral("|"),
                            ext, ext);
     if (chosen.isEmpty()) return;

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
@@ -165,6 +166,27 @@ class ReportOutputTest : public QObject {
     tab.toolClick(QStringLiteral("butpdf"));
     QCOMPARE(folder.entryList({QStringLiteral("*单价分析表*.pdf")}, QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("01单价分析表-01.pdf"), QStringLiteral("01单价分析表-02.pdf"), QStringLiteral("01单价分析表-03.pdf")}));
+  }
+
+  // A single report exported under the name the dialog offers: the name carries the extension.
+  void aSingleReportTakesTheOfferedName() {
+    ReportSample sample;
+    ReportTab tab(ReportSample::kSlot);
+    tab.openFile = [](const QString&) {};
+    tab.show();
+    tab.openDocument();
+    QTreeWidgetItem* book = findItem(tab.tree(), QStringLiteral("总预算书"));
+    QVERIFY(book);
+    tab.tree()->setCurrentItem(book);
+    tab.showSelected();
+    QString offered;
+    test::whenModal<QFileDialog>(&tab, [&](QFileDialog* dialog) {
+      offered = dialog->selectedFiles().value(0);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    tab.toolClick(QStringLiteral("butpdf"));
+    QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("总预算书.pdf"));
+    QVERIFY(QFileInfo(offered).size() > 0);
   }
 
   // A batch titles each file of a form in one part by the name of its node in the tree.
