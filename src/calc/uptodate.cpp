@@ -115,16 +115,60 @@ void computeStale(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hoo
   for (int pass = 0; pass < kMaxPasses && anyStale(doc, unit, withSummary); ++pass) computePass(doc, unit, withSummary, hooks, result);
 }
 
+// A stop asked for by the watch unwinds the computation like a failure, and is told apart from one.
+struct Stopped {};
+
+// The watch of a computation of `total` units: asked before each unit and, through the engine's
+// progress, now and then while a long unit computes.
+class Watch {
+ public:
+  Watch(const UnitsWatch& keepRunning, int total) : keepRunning_(keepRunning), total_(total) { clock_.start(); }
+
+  void ask() const {
+    if (keepRunning_ && !keepRunning_(clock_.elapsed(), done, total_)) throw Stopped{};
+  }
+
+  CalcHooks hooks(CalcHooks unitHooks) const {
+    if (!keepRunning_) return unitHooks;
+    unitHooks.progress = [this, shown = unitHooks.progress](int value, int maximum) {
+      if (shown) shown(value, maximum);
+      ask();
+    };
+    return unitHooks;
+  }
+
+  int done = 0;
+
+ private:
+  const UnitsWatch& keepRunning_;
+  int total_;
+  QElapsedTimer clock_;
+};
+
+UpToDateResult cancelledResult() {
+  UpToDateResult stopped;
+  stopped.cancelled = true;
+  return stopped;
+}
+
 }  // namespace
 
-UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks) {
+UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks, const UnitsWatch& keepRunning) {
   UpToDateResult result;
   if (!doc.gcdb.isOpen() || !anyStale(doc, unit, withSummary)) return result;
   const auto saved = doc.stale;
+  Watch watch(keepRunning, 1);
   try {
     store::Transaction tx(doc.gcdb);
-    computeStale(doc, unit, withSummary, hooks, result);
+    watch.ask();
+    computeStale(doc, unit, withSummary, watch.hooks(hooks), result);
+    ++watch.done;
+    watch.ask();
     tx.commit();
+  } catch (const Stopped&) {
+    doc.stale = saved;
+    Compute::readfl(doc, doc.dqsy);
+    return cancelledResult();
   } catch (...) {
     doc.stale = saved;
     throw;
@@ -142,50 +186,31 @@ UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Calc
   }
   const bool inUse = anyStale(doc, doc.dqsy, withSummary);
   if (units.empty() && !inUse) return result;
-  // A stop asked for unwinds the computation like a failure, and is told apart from one.
-  struct Stopped {};
-  QElapsedTimer clock;
-  clock.start();
-  const int total = int(units.size()) + 1;
-  int done = 0;
-  const auto ask = [&] {
-    if (keepRunning && !keepRunning(clock.elapsed(), done, total)) throw Stopped{};
-  };
-  // The engine's progress is where a long unit is asked.
-  const auto watched = [&](CalcHooks unitHooks) {
-    if (!keepRunning) return unitHooks;
-    unitHooks.progress = [&ask, shown = unitHooks.progress](int value, int maximum) {
-      if (shown) shown(value, maximum);
-      ask();
-    };
-    return unitHooks;
-  };
+  Watch watch(keepRunning, int(units.size()) + 1);
   const auto saved = doc.stale;
   try {
     store::Transaction tx(doc.gcdb);
     for (const int unit : units) {
-      ask();
+      watch.ask();
       UpToDateResult other;
-      computeStale(doc, unit, withSummary, watched({}), other);
+      computeStale(doc, unit, withSummary, watch.hooks({}), other);
       result.messages += other.messages;
-      ++done;
+      ++watch.done;
     }
-    ask();
+    watch.ask();
     // The project's variables end with the unit in use, whose pages and reports read them.
     if (!units.empty()) markStale(doc, doc.dqsy, Derived::FeeTables);
     UpToDateResult own;
-    computeStale(doc, doc.dqsy, withSummary, watched(hooks), own);
+    computeStale(doc, doc.dqsy, withSummary, watch.hooks(hooks), own);
     result.estimate = own.estimate;
     result.messages += own.messages;
-    ++done;
-    ask();
+    ++watch.done;
+    watch.ask();
     tx.commit();
   } catch (const Stopped&) {
     doc.stale = saved;
     Compute::readfl(doc, doc.dqsy);
-    UpToDateResult stopped;
-    stopped.cancelled = true;
-    return stopped;
+    return cancelledResult();
   } catch (...) {
     doc.stale = saved;
     Compute::readfl(doc, doc.dqsy);

@@ -22,12 +22,12 @@ struct UpToDateResult {
   bool cancelled = false;  // the watch stopped the work: nothing was written, the figures stay stale
 };
 
-// The watch of the recalculation of every unit: asked before each unit, now and then while one
-// computes and before the end, with the milliseconds the work has run, the units done and the
+// The watch of a recalculation (of every unit, or of one): asked before each unit, now and then
+// while one computes and before the end, with the milliseconds the work has run, the units done and the
 // units to compute; false stops the work.
 using UnitsWatch = std::function<bool(qint64 elapsedMs, int done, int total)>;
 
-// What the user is told of a recalculation of every unit stopped by the watch, and of the save
+// What the user is told of a recalculation stopped by the watch, and of the save
 // that waited for it.
 inline const QString kCalculationCancelled = QStringLiteral("计算已取消，工程未作改动。");
 inline const QString kSaveCancelled = QStringLiteral("计算已取消，工程未保存。");
@@ -35,8 +35,10 @@ inline const QString kSaveCancelled = QStringLiteral("计算已取消，工程�
 // Brings the unit's figures up to date; the summary's rows only withSummary (the readers of the
 // summary: its page, the reports and the exports). hooks (redraws, progress, status text) are
 // used for the unit in use only. Raises store::StoreError with nothing written and the figures
-// left stale.
-UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks = {});
+// left stale; a stop by keepRunning (asked as for one unit of one) leaves them so too (then
+// cancelled).
+UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks = {},
+                             const UnitsWatch& keepRunning = {});
 
 // Every unit of the project, the unit in use last, in one transaction: a failure leaves the
 // project as it was, and so does a stop by keepRunning (then cancelled).

@@ -442,8 +442,9 @@ calc::CalcHooks Fortb::figureHooks() {
   return hooks;
 }
 
-std::function<bool(qint64, int, int)> Fortb::unitsWatch() {
-  return countedWorkProgress(main_, QStringLiteral("正在计算各单位工程……"), caption());
+std::function<bool(qint64, int, int)> Fortb::unitsWatch(bool everyUnit) {
+  return countedWorkProgress(main_, everyUnit ? QStringLiteral("正在计算各单位工程……") : QStringLiteral("正在进行造价计算……"),
+                             caption());
 }
 
 void Fortb::showStoredFigures() {
@@ -465,8 +466,8 @@ bool Fortb::bringUpToDate(bool withSummary, bool everyUnit, bool* cancelled) {
   if (ratePage_) ratePage_->commitEdits();
   calc::UpToDateResult result;
   try {
-    result = everyUnit ? calc::bringEveryUnitUpToDate(doc, withSummary, figureHooks(), unitsWatch())
-                       : calc::bringUpToDate(doc, doc.dqsy, withSummary, figureHooks());
+    result = everyUnit ? calc::bringEveryUnitUpToDate(doc, withSummary, figureHooks(), unitsWatch(true))
+                       : calc::bringUpToDate(doc, doc.dqsy, withSummary, figureHooks(), unitsWatch(false));
   } catch (const store::StoreError& e) {
     if (mstj1_ && mstj1_->progress) mstj1_->progress(0, 0);
     QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + store::userMessage(e));

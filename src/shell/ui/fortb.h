@@ -304,8 +304,9 @@ class Fortb : public QWidget {
   void deleteMaterialCalculation(const QString& code);
   void showReportPage();
   calc::CalcHooks figureHooks();
-  // The watch of the recalculation of every unit: the work's progress dialog, unit by unit.
-  std::function<bool(qint64 elapsedMs, int done, int total)> unitsWatch();
+  // The watch of a recalculation of every unit (or of the unit in use): the work's progress
+  // dialog, unit by unit.
+  std::function<bool(qint64 elapsedMs, int done, int total)> unitsWatch(bool everyUnit);
   // The sheets, fee pages and total shown again from the project (after work was rolled back).
   void showStoredFigures();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);

@@ -531,7 +531,7 @@ void Fortb::openmbfile(const QString& path) {
     // The template and the recalculation of every unit with it are one change: a failure leaves
     // the project as it was.
     calc::applyTemplate(doc, path, [this, &doc, &cancelled](const store::Database&) {
-      cancelled = calc::bringEveryUnitUpToDate(doc, false, figureHooks(), unitsWatch()).cancelled;
+      cancelled = calc::bringEveryUnitUpToDate(doc, false, figureHooks(), unitsWatch(true)).cancelled;
       // Rolls the template back with the recalculation.
       if (cancelled) throw store::StoreError(calc::kCalculationCancelled);
     });

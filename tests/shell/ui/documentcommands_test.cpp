@@ -1,9 +1,10 @@
 // The main window's row commands on open documents as a cost engineer uses them: a chapter copied
 // from one project and pasted into another, undone, a cut whose project closed before the paste,
 // sub-items converted to single units, a provisional sub-item, bookmarks set and jumped between;
-// a paste of many rows cancelled in its progress dialog.
+// a paste of many rows and a recalculation cancelled in their progress dialogs.
 
 #include "base/ui/workprogress.h"
+#include "calc/uptodate.h"
 #include "grid/ui/gridview.h"
 #include "sheet/rowclipboard.h"
 #include "sheet/sheetgrid.h"
@@ -69,6 +70,7 @@ class DocumentCommandsTest : public QObject {
   void chapterCopiedIntoAnotherProjectAndUndone();
   void cutFromAProjectClosedBeforeThePaste();
   void aPasteCancelledInItsProgressLeavesTheSheetAsItWas();
+  void aRecalculationCancelledInItsProgressKeepsTheFigures();
   void subItemsToSingleUnitsAndProvisional();
   void bookmarksSetAndJumped();
   void cleanupTestCase();
@@ -246,6 +248,39 @@ void DocumentCommandsTest::aPasteCancelledInItsProgressLeavesTheSheetAsItWas() {
   main->dispatch(QStringLiteral("miEPaste"));
   QCOMPARE(rows(sb), rowsBefore + 301);
   QVERIFY(field(sb, 1, "hj").toDouble() > totalBefore);
+  main->gcform(sd)->unload();
+  QTRY_VERIFY(!state().slot(sd).isTaken());
+}
+
+// 造价计算 of the unit in use cancelled in its progress dialog writes nothing: the rows, the sheet
+// and the status bar keep their figures; computed again, the changed quantities count.
+void DocumentCommandsTest::aRecalculationCancelledInItsProgressKeepsTheFigures() {
+  const int sd = open(d);
+  activate(sd);
+  main->dispatch(QStringLiteral("miEzjs"));
+  const store::Database& db = state().slot(sd).gcdb;
+  db.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 2 WHERE id >= 100"));
+  const auto figures = [&db] {
+    return db.scalar(QStringLiteral("SELECT group_concat(id || '=' || hj, ';') FROM (SELECT id, hj FROM tjb ORDER BY id)")).toString();
+  };
+  sheet::EstimateSheetView* view = main->gcform(sd)->mstj(1);
+  const auto shown = [view] { return view->sheet().grid().text(view->sheet().findRow(1), sheet::kTotalCol); };
+  const QString figuresBefore = figures(), shownBefore = shown();
+  const double totalBefore = field(sd, 1, "hj").toDouble();
+
+  setWorkProgressDelay(0);
+  test::cancelWorkProgress(watchers);
+  QString told;
+  answerMessage(watchers, QMessageBox::Ok, &told);
+  main->dispatch(QStringLiteral("miEzjs"));
+  setWorkProgressDelay(700);
+  QCOMPARE(told, calc::kCalculationCancelled);
+  QCOMPARE(figures(), figuresBefore);
+  QCOMPARE(shown(), shownBefore);
+
+  main->dispatch(QStringLiteral("miEzjs"));
+  QVERIFY(field(sd, 1, "hj").toDouble() > totalBefore);
+  QVERIFY(shown() != shownBefore);
   main->gcform(sd)->unload();
   QTRY_VERIFY(!state().slot(sd).isTaken());
 }
