@@ -1,5 +1,6 @@
 #include "calc/ui/frmfs.h"
 
+#include "base/ui/foldertree.h"
 #include "grid/ui/gridview.h"
 
 #include <QDir>
@@ -20,8 +21,7 @@ Frmfs::Frmfs(const FeeSheetKind& kind, const QString& folder, std::function<bool
   setWindowTitle(kind.openTitle);
   QFont font(QStringLiteral("宋体"), 9);
 
-  folders_ = new QFileSystemModel(this);
-  folders_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
+  folders_ = folderTreeModel(this);
   // The folder itself heads the list, its subfolders (such as a library's own) below it.
   const QString top = QFileInfo(folder).absolutePath();
   folders_->setRootPath(top);

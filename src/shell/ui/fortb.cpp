@@ -443,8 +443,11 @@ calc::CalcHooks Fortb::figureHooks() {
 }
 
 std::function<bool(qint64, int, int)> Fortb::unitsWatch(bool everyUnit) {
-  return countedWorkProgress(main_, everyUnit ? QStringLiteral("正在计算各单位工程……") : QStringLiteral("正在进行造价计算……"),
-                             caption());
+  if (everyUnit) return countedWorkProgress(main_, QStringLiteral("正在计算各单位工程……"), caption());
+  // One unit: a busy bar (the status bar's bar follows the rows).
+  return [watch = workProgress(main_, QStringLiteral("正在进行造价计算……"), caption())](qint64 elapsedMs, int, int) {
+    return watch(elapsedMs);
+  };
 }
 
 void Fortb::showStoredFigures() {

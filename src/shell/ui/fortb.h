@@ -304,8 +304,8 @@ class Fortb : public QWidget {
   void deleteMaterialCalculation(const QString& code);
   void showReportPage();
   calc::CalcHooks figureHooks();
-  // The watch of a recalculation of every unit (or of the unit in use): the work's progress
-  // dialog, unit by unit.
+  // The watch of a recalculation of every unit (the work's progress dialog, unit by unit) or of
+  // the unit in use.
   std::function<bool(qint64 elapsedMs, int done, int total)> unitsWatch(bool everyUnit);
   // The sheets, fee pages and total shown again from the project (after work was rolled back).
   void showStoredFigures();

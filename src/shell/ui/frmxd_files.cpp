@@ -5,6 +5,7 @@
 
 #include "shell/appstate.h"
 #include "base/compute.h"
+#include "base/ui/foldertree.h"
 #include "base/programfolder.h"
 #include "shell/manager/projectfolder.h"
 #include "shell/manager/recentlist.h"
@@ -76,8 +77,8 @@ void Frmxd::buildFolderTab(QWidget* page) {
   Drive1 = new QComboBox(page);
   Drive1->setObjectName(QStringLiteral("Drive1"));
   for (const QFileInfo& drive : QDir::drives()) Drive1->addItem(drive.absoluteFilePath());
-  dirs_ = new QFileSystemModel(this);
-  dirs_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
+  dirs_ = folderTreeModel(this);
+  dirs_->setFilter(dirs_->filter() | QDir::Drives);
   dirs_->setRootPath(QString());
   Dir1 = new QTreeView(page);
   Dir1->setObjectName(QStringLiteral("Dir1"));
