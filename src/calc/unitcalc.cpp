@@ -83,6 +83,7 @@ void UnitCalc::prepareColumns() {
   c_.sbf = req("sbf");
   c_.js = req("js");
   c_.bl = req("bl");
+  req("zs");  // for the unit's sums (calc/unitsums.h), which the table stands in for
   for (size_t i = 0; i < c_.named.size(); ++i) c_.named[i] = req(kNamedColumns[i]);
   c_.glf = c_.named[19];
   c_.jahj = c_.named[29];
@@ -186,6 +187,8 @@ void UnitCalc::loadUnit() {
     table_.reserve(db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong());
     table_.load(db_, unitRows(), {unit_});
   }
+  // What the table writes it holds as written: the next computation need not read it again.
+  table_.followOwnWrites(db_, rowWatch_);
   afterLoad();
   findChildren();
   setEngineValues(spreadTotal(), rcjhjOfLoadedRows());
