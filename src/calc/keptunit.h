@@ -1,12 +1,13 @@
 #pragma once
 // The rows and resource lines the last whole-sheet recalculation of a unit held, kept by the
 // document (DocSlot::kept) so that the next one reads again only what the connection changed since
-// (store::TableWatch), whatever wrote it. Nothing is trusted: the rows a recalculation wrote itself
-// are read again too. Everything is read afresh when the watch lost track (a rollback, another
-// connection, a new schema), for another unit, sheet or column layout, when a row of the unit was
-// added, deleted, moved in the sheet or to another sheet, and when more than an eighth of the lines
-// changed. When more than an eighth of the rows changed (as after a recalculation that wrote every
-// row), the rows are read again in one pass and the lines kept.
+// (store::TableWatch), whatever wrote it. The rows a recalculation wrote itself are not read again
+// where the file gives back exactly what was written (RowTable::followOwnWrites). Everything is read
+// afresh when the watch lost track (a rollback, another connection, a new schema), for another unit,
+// sheet or column layout, when a row of the unit was added, deleted, moved in the sheet or to
+// another sheet, and when more than an eighth of the lines changed. When more than an eighth of the
+// rows changed (as after a write of every row by another step), the rows are read again in one pass
+// and the lines kept.
 
 #include "calc/resourcelines.h"
 #include "calc/rowtable.h"

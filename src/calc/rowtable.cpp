@@ -1,8 +1,10 @@
 #include "calc/rowtable.h"
 
+#include "store/ownwrites.h"
 #include "store/values.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <tuple>
 
@@ -122,6 +124,48 @@ bool RowTable::rereadAll(const store::Database& db, const QString& condition, co
     ++seen;
   }
   return seen == rowCount();  // else a row held was deleted or left the unit
+}
+
+void RowTable::followOwnWrites(const store::Database& db, std::shared_ptr<store::TableWatch> watch) {
+  // Column affinity by the declared type, as the file applies it.
+  QHash<QString, QString> declared;
+  for (const store::Row& info : db.query(QStringLiteral("PRAGMA table_info(tjb)"))) {
+    declared.insert(info[1].toString().toLower(), info[2].toString().toUpper());  // cid, name, type, …
+  }
+  numeric_.assign(columns_.size(), 0);
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    const auto type = declared.constFind(columns_[c].toLower());
+    if (type == declared.constEnd()) continue;
+    const bool text = !type->contains(QLatin1String("INT")) &&
+                      (type->contains(QLatin1String("CHAR")) || type->contains(QLatin1String("CLOB")) || type->contains(QLatin1String("TEXT")));
+    numeric_[c] = text ? 0 : 1;
+  }
+  ownWrites_ = std::move(watch);
+}
+
+Cell RowTable::stored(int row, int column) const {
+  if (column < 0) return Cell();
+  const qint32 slot = slot_[size_t(row)];
+  if (stored_[size_t(slot)] >= 0 && (kept_[size_t(slot) * keptWords_ + size_t(column) / 64] & (quint64(1) << (column % 64)))) {
+    for (qint32 k = stored_[size_t(slot)]; k >= 0; k = storedCells_[size_t(k)].next) {
+      if (storedCells_[size_t(k)].column == column) return storedCells_[size_t(k)].stored;
+    }
+  }
+  return rowCells(row)[column];
+}
+
+bool RowTable::readsBackAsWritten(const std::vector<int>& columns, const Cell* cells) const {
+  for (const int c : columns) {
+    const Cell& cell = cells[c];
+    switch (cell.kind()) {
+      case Cell::Null: break;
+      case Cell::Number:
+        if (!numeric_[size_t(c)] || std::isnan(cell.number())) return false;
+        break;
+      case Cell::Text: return false;
+    }
+  }
+  return true;
 }
 
 void RowTable::resetCounts() {
@@ -293,7 +337,9 @@ bool RowTable::writeSlot(const store::Database& db, qint32 slot) {
   int parameter = 0;
   for (const int c : changed) bind(update, ++parameter, cells[c]);
   update.bindInteger(++parameter, slotIds_[size_t(slot)]);
+  const size_t noted = ownWrites_ ? store::notedChanges(*ownWrites_) : 0;
   update.execute();
+  if (ownWrites_ && readsBackAsWritten(changed, cells)) store::forgetOwnWrite(*ownWrites_, noted, slotIds_[size_t(slot)]);
   if (!everWritten_[size_t(slot)]) {
     everWritten_[size_t(slot)] = 1;
     ++rowsWritten_;

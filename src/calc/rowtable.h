@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,15 @@ class RowTable {
   // (the condition that loaded them): false when the condition finds a row not held, misses one
   // held, or a row's place or structure changed.
   bool rereadAll(const store::Database& db, const QString& condition, const QVariantList& params, std::vector<int> structure);
+  // From now on the rows this table writes are left out of the watch (store/ownwrites.h) where
+  // the file gives back exactly what was written: numbers into columns of numeric affinity (or
+  // none), nulls anywhere. A row written otherwise (a number into a text column, which the file
+  // turns into text; NaN, which it stores as null) stays in the watch, to be read again.
+  void followOwnWrites(const store::Database& db, std::shared_ptr<store::TableWatch> watch);
+  // The index of a column of the layout, -1 when it has none.
+  int columnOf(const QString& name) const { return layout_.value(name.trimmed().toLower(), -1); }
+  // The cell as the file holds it: before a change not yet written, the cell as loaded.
+  Cell stored(int row, int column) const;
   // Starts counting the rows read and written anew.
   void resetCounts();
   // Rows read from the file (loaded or read again).
@@ -104,6 +114,8 @@ class RowTable {
   bool writeSlot(const store::Database& db, qint32 slot);
   static bool same(const Cell& a, const Cell& b, const std::vector<QString>& texts);
   void bind(store::Statement& st, int parameter, const Cell& c) const;
+  // Whether reading the written cells back gives them as they are (see followOwnWrites).
+  bool readsBackAsWritten(const std::vector<int>& columns, const Cell* cells) const;
 
   // Texts by their UTF-8 bytes, looked up without making a string.
   struct TextHash {
@@ -141,6 +153,8 @@ class RowTable {
   int rowsRead_ = 0;
   QHash<qint64, int> rowById_;
   std::unordered_map<std::string, store::Statement> updates_;  // changed-column set -> update
+  std::shared_ptr<store::TableWatch> ownWrites_;  // the watch that leaves out this table's writes
+  std::vector<char> numeric_;  // by column: a number written reads back as that number
 };
 
 }  // namespace ostrel::calc

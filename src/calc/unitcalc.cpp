@@ -57,9 +57,16 @@ UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
       table_(doc.gcdb.columns(QStringLiteral("tjb"))),
       decimals_(decimalsOf(doc.xsfmt)) {
   // A unit's pages stay decrypted in the connection's cache from one computation to the next.
-  db_.execute(QStringLiteral("PRAGMA cache_size=-65536"));
+  cachePages(64 * 1024);
   prepareColumns();
   compileProgram();
+}
+
+void UnitCalc::cachePages(qint64 kib) {
+  // Never less than asked before: a large unit's pages stay cached between its recalculations.
+  if (-db_.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong() < kib) {
+    db_.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kib));
+  }
 }
 
 void UnitCalc::prepareColumns() {
@@ -83,6 +90,7 @@ void UnitCalc::prepareColumns() {
   c_.sbf = req("sbf");
   c_.js = req("js");
   c_.bl = req("bl");
+  req("zs");  // for the unit's sums (calc/unitsums.h), which the table stands in for
   for (size_t i = 0; i < c_.named.size(); ++i) c_.named[i] = req(kNamedColumns[i]);
   c_.glf = c_.named[19];
   c_.jahj = c_.named[29];
@@ -186,6 +194,12 @@ void UnitCalc::loadUnit() {
     table_.reserve(db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong());
     table_.load(db_, unitRows(), {unit_});
   }
+  // What the table writes it holds as written: the next computation need not read it again.
+  table_.followOwnWrites(db_, rowWatch_);
+  // Every page of the unit's rows is written, about a kibibyte a row: the pages of a unit larger
+  // than the 64 MB hold (about 60,000 rows) are kept decrypted as well, with room to spare (a
+  // cache a little too small for them would read every page again).
+  if (table_.rowCount() > 60000) cachePages(qint64(table_.rowCount()) * 5 / 4);
   afterLoad();
   findChildren();
   setEngineValues(spreadTotal(), rcjhjOfLoadedRows());

@@ -1,8 +1,11 @@
 #include "calc/unitsums.h"
 
+#include "calc/rowtable.h"
 #include "calc/storednumber.h"
+#include "store/ownwrites.h"
 #include "store/values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,7 +38,7 @@ UnitSums::Sums UnitSums::sums(const store::Database& db, int unit, const QString
   }
   if (whole) {
     unit_ = unit;
-    readUnit(db);
+    if (!readOffered(db)) readUnit(db);
   }
 
   Sums s;
@@ -52,7 +55,7 @@ QString UnitSums::selectList() const {
   return list;
 }
 
-void UnitSums::readUnit(const store::Database& db) {
+void UnitSums::restart(const store::Database& db) {
   // The watch first: a change made while the unit is read is read again later.
   watch_ = db.watchTable(QStringLiteral("tjb"));
   stride_ = 3 + int(columns_.size());
@@ -61,6 +64,10 @@ void UnitSums::readUnit(const store::Database& db) {
   freeSlots_.clear();
   totals_.assign(size_t(stride_), ExactSum());
   counts_.assign(size_t(stride_), 0);
+}
+
+void UnitSums::readUnit(const store::Database& db) {
+  restart(db);
   store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where sy=?"));
   st.bindInteger(1, unit_);
   while (st.next()) place(qint64(*storedNumber(st, 0)), st);
@@ -90,15 +97,76 @@ void UnitSums::drop(qint64 rowid) {
   freeSlots_.push_back(slot);
 }
 
+UnitSums::Offer::Offer(DocSlot& doc, int unit, const RowTable& table, std::shared_ptr<store::TableWatch> watch) {
+  if (!doc.sums) doc.sums = std::make_shared<UnitSums>();
+  sums_ = doc.sums;
+  sums_->offered_ = Offered{unit, &table, std::move(watch)};
+}
+
+UnitSums::Offer::~Offer() { sums_->offered_.reset(); }
+
+bool UnitSums::readOffered(const store::Database& db) {
+  if (!offered_ || offered_->unit != unit_ || !offered_->watch || !offered_->watch->follows(db) || !store::watchQuiet(*offered_->watch)) {
+    return false;
+  }
+  const RowTable& table = *offered_->table;
+  std::vector<int> columns;
+  for (const char* name : {"lb", "tj", "zs", "gcl", "rgf", "clf", "jxf", "hj"}) columns.push_back(table.columnOf(QLatin1String(name)));
+  for (const QString& c : columns_) columns.push_back(table.columnOf(c));
+  if (std::find(columns.begin(), columns.end(), -1) != columns.end()) return false;
+  restart(db);
+  // A cell as the file gives it to storedNumber.
+  const auto number = [&table](int row, int column) -> std::optional<double> {
+    const Cell c = table.stored(row, column);
+    switch (c.kind()) {
+      case Cell::Number: return c.number();
+      case Cell::Text: return val(table.cells(row).text(c));
+      case Cell::Null: break;
+    }
+    return std::nullopt;
+  };
+  Terms t;
+  t.columns.resize(size_t(columns_.size()));
+  for (int r = 0; r < table.rowCount(); ++r) {
+    const Cell lb = table.stored(r, columns[0]);
+    const QString kind = lb.kind() == Cell::Text ? table.cells(r).text(lb) : QString();
+    t.priced = kind == QStringLiteral("子目") || kind == QStringLiteral("估价");
+    t.bill = kind == QStringLiteral("清单");
+    t.tj = number(r, columns[1]);
+    t.zs = number(r, columns[2]);
+    t.gcl = number(r, columns[3]);
+    t.rgf = number(r, columns[4]);
+    t.clf = number(r, columns[5]);
+    t.jxf = number(r, columns[6]);
+    t.hj = number(r, columns[7]);
+    for (size_t i = 0; i < t.columns.size(); ++i) t.columns[i] = t.priced ? number(r, columns[8 + i]) : std::nullopt;
+    placeTerms(table.id(r), t);
+  }
+  return true;
+}
+
 void UnitSums::place(qint64 rowid, const store::Statement& row) {
   const std::optional<double> sy = storedNumber(row, 1);
   if (!sy || *sy != unit_) return;
+  Terms t;
   const QString lb = row.value(2).toString();
-  const bool priced = lb == QStringLiteral("子目") || lb == QStringLiteral("估价");
-  const bool bill = lb == QStringLiteral("清单");
-  const std::optional<double> tj = storedNumber(row, 3), zs = storedNumber(row, 4), gcl = storedNumber(row, 5);
-  const std::optional<double> rgf = storedNumber(row, 6), clf = storedNumber(row, 7), jxf = storedNumber(row, 8), hj = storedNumber(row, 9);
-  const bool counted = zs && *zs != 0;
+  t.priced = lb == QStringLiteral("子目") || lb == QStringLiteral("估价");
+  t.bill = lb == QStringLiteral("清单");
+  t.tj = storedNumber(row, 3);
+  t.zs = storedNumber(row, 4);
+  t.gcl = storedNumber(row, 5);
+  t.rgf = storedNumber(row, 6);
+  t.clf = storedNumber(row, 7);
+  t.jxf = storedNumber(row, 8);
+  t.hj = storedNumber(row, 9);
+  for (int i = 0; i < columns_.size(); ++i) t.columns.push_back(t.priced ? storedNumber(row, kFixedColumns + i) : std::nullopt);
+  placeTerms(rowid, t);
+}
+
+void UnitSums::placeTerms(qint64 rowid, const Terms& t) {
+  const bool priced = t.priced, bill = t.bill;
+  const std::optional<double>&tj = t.tj, &gcl = t.gcl, &rgf = t.rgf, &clf = t.clf, &jxf = t.jxf, &hj = t.hj;
+  const bool counted = t.zs && *t.zs != 0;
 
   int slot = 0;
   if (freeSlots_.empty()) {
@@ -120,7 +188,7 @@ void UnitSums::place(qint64 rowid, const store::Statement& row) {
   set(0, rcj);
   set(1, bill && counted ? hj : std::nullopt);
   set(2, priced && counted ? hj : std::nullopt);
-  for (int i = 0; i < columns_.size(); ++i) set(3 + i, priced ? storedNumber(row, kFixedColumns + i) : std::nullopt);
+  for (size_t i = 0; i < t.columns.size(); ++i) set(3 + int(i), t.columns[i]);
 }
 
 }  // namespace ostrel::calc

@@ -5,7 +5,7 @@
 // are read once, then only the rows the connection changed since are read again (store::TableWatch),
 // whatever wrote them. They are read whole again when the watch lost track (a rollback, another
 // connection, a new schema), for another unit, for a new column and when more than an eighth of
-// the unit's rows changed (a recalculation). Sums are exact (calc/exactsum.h), so sums kept over
+// the unit's rows changed (a recalculation, which offers its rows instead: Offer). Sums are exact (calc/exactsum.h), so sums kept over
 // any number of edits equal the sums read afresh.
 
 #include "calc/exactsum.h"
@@ -19,6 +19,8 @@
 #include <vector>
 
 namespace ostrel::calc {
+
+class RowTable;
 
 class UnitSums {
  public:
@@ -34,7 +36,40 @@ class UnitSums {
   // The sums of the unit over its stored rows as they stand now; columns are real tjb column names.
   static Sums of(DocSlot& doc, int unit, const QStringList& columns = {});
 
+  // While it lives, rows held in memory stand for the unit's stored rows: a whole-unit computation
+  // offers its table (every row of the unit) with the watch that follows it, and the sums that would
+  // read the whole unit take the rows from the table instead, as long as the watch shows that
+  // nothing but the table's own writes changed the rows since they were read (store::watchQuiet).
+  class Offer {
+   public:
+    Offer(DocSlot& doc, int unit, const RowTable& table, std::shared_ptr<store::TableWatch> watch);
+    ~Offer();
+    Offer(const Offer&) = delete;
+    Offer& operator=(const Offer&) = delete;
+
+   private:
+    std::shared_ptr<UnitSums> sums_;
+  };
+
  private:
+  // One row's part in the sums, as read from the file or from an offered table.
+  struct Terms {
+    bool priced = false;  // 子目 or 估价
+    bool bill = false;    // 清单
+    std::optional<double> tj, zs, gcl, rgf, clf, jxf, hj;
+    std::vector<std::optional<double>> columns;
+  };
+  struct Offered {
+    int unit = -1;
+    const RowTable* table = nullptr;
+    std::shared_ptr<store::TableWatch> watch;
+  };
+  // Starts the sums afresh, watched from now on.
+  void restart(const store::Database& db);
+  // Reads the whole unit from the offered table; false when none serves.
+  bool readOffered(const store::Database& db);
+  void placeTerms(qint64 rowid, const Terms& terms);
+
   Sums sums(const store::Database& db, int unit, const QStringList& columns);
   QString selectList() const;
   void readUnit(const store::Database& db);
@@ -52,6 +87,7 @@ class UnitSums {
   std::vector<int> freeSlots_;
   std::vector<ExactSum> totals_;  // one per term
   std::vector<int> counts_;       // terms present per total
+  std::optional<Offered> offered_;
 };
 
 }  // namespace ostrel::calc

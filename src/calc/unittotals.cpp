@@ -4,6 +4,7 @@
 #include "calc/unitcalc.h"
 
 #include "calc/summaryvars.h"
+#include "calc/unitsums.h"
 #include "calc/variables.h"
 #include "base/compute.h"
 #include "store/values.h"
@@ -68,7 +69,12 @@ void UnitCalc::totals(int mode) {
   for (int r = 0; r < table_.rowCount(); ++r) {
     if (!totalsRow(r)) table_.writeRow(db_, r);
   }
-  Compute::jshz(doc_, unit_);
+  {
+    // The table holds every row of the unit when the whole unit was loaded.
+    std::optional<UnitSums::Offer> rows;
+    if (rowWatch_) rows.emplace(doc_, unit_, table_, rowWatch_);
+    Compute::jshz(doc_, unit_);
+  }
   const std::vector<int> topChildren = children_.value(table_.id(top));
 
   // The named children of the total row, then its formula children, then the total row itself.

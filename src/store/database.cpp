@@ -1,4 +1,5 @@
 #include "store/database.h"
+#include "store/ownwrites.h"
 
 #include "store/cipherkey.h"
 #include "store/keyedcopy.h"
@@ -68,6 +69,17 @@ struct Connection {
     }
   }
   static void onRollback(void* self) { static_cast<Connection*>(self)->loseWatches(); }
+
+  // For store/ownwrites.h.
+  static size_t noted(const TableWatch& w) { return w.changed_.size(); }
+  static void forgetOwn(TableWatch& w, size_t noted, qint64 rowid) {
+    if (!w.lost_ && w.changed_.size() == noted + 1 && w.changed_.back() == rowid) w.changed_.pop_back();
+  }
+  static bool quiet(const TableWatch& w) {
+    const auto conn = w.conn_.lock();
+    return conn && conn->db && !w.lost_ && w.changed_.empty() && conn->pragmaNumber("PRAGMA data_version") == w.dataVersion_ &&
+           conn->pragmaNumber("PRAGMA schema_version") == w.schemaVersion_;
+  }
 
   void loseWatches() {
     for (const auto& w : watches) {
@@ -550,6 +562,12 @@ bool TableWatch::follows(const Database& db) const {
   const auto conn = conn_.lock();
   return conn && conn == db.conn_ && conn->db;
 }
+
+size_t notedChanges(const TableWatch& watch) { return Connection::noted(watch); }
+
+void forgetOwnWrite(TableWatch& watch, size_t noted, qint64 rowid) { Connection::forgetOwn(watch, noted, rowid); }
+
+bool watchQuiet(const TableWatch& watch) { return Connection::quiet(watch); }
 
 Statement Database::prepare(const QString& sql) const {
   if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));

@@ -1,5 +1,6 @@
 // The estimate rows of a computation held in memory (calc/rowtable.h): every row of a unit read
-// again in one pass takes the stored figures, and is refused when a row came, went, or moved.
+// again in one pass takes the stored figures, and is refused when a row came, went, or moved; the
+// table's own writes leave the watch only where the file gives back what was written.
 
 #include "calc/rowtable.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -62,6 +64,42 @@ TEST_F(RowTableTest, ARowThatCameWentOrMovedIsRefused) {
     RowTable table = loaded();
     c.change();
     EXPECT_FALSE(rereadAll(table));
+  }
+}
+
+TEST_F(RowTableTest, OwnWritesLeaveTheWatchOnlyWhereTheyReadBackAsWritten) {
+  const struct {
+    const char* what;
+    const char* column;
+    double value;
+    bool left;  // the write left the watch
+  } cases[] = {
+      {"number into a real column", "gcl", 7.25, true},
+      {"number into an integer column", "tj", 1, true},
+      {"number into a text column (stored as text)", "mc", 7.25, false},
+      {"NaN (stored as null)", "gcl", std::numeric_limits<double>::quiet_NaN(), false},
+  };
+  const ostrel::store::Database& db = f_.doc.gcdb;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ostrel::store::Transaction tx(db);  // rolled back after the case
+    RowTable table(db.columns(QStringLiteral("tjb")));
+    const int gcl = table.require(QStringLiteral("gcl"));
+    const int column = table.require(QLatin1String(c.column));
+    table.load(db, QStringLiteral("sy=?"), {2});
+    const auto watch = db.watchTable(QStringLiteral("tjb"));
+    table.followOwnWrites(db, watch);
+    const int row = table.rowOf(ids_[0]);
+    table.setNumber(row, column, c.value);
+    EXPECT_EQ(table.writeBack(db), 1);
+    const auto changed = watch->take();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->empty(), c.left);
+    // A change by anyone else stays in the watch.
+    table.setNumber(table.rowOf(ids_[1]), gcl, 8.5);
+    table.writeBack(db);
+    f_.set(ids_[1], QStringLiteral("gcl"), 9);
+    EXPECT_EQ(watch->take(), std::vector<qint64>{ids_[1]});
   }
 }
 

@@ -70,6 +70,17 @@ TEST_F(KeptSumsTest, AQuotaTypedAndEntered) {
   expectKeptSumsHold();
 }
 
+TEST_F(KeptSumsTest, ARecalculationOfEveryRowGivesItsRows) {
+  doc_.gcdb.execute(QStringLiteral("UPDATE fl SET lr = lr + 1 WHERE sy = 2"));
+  calc::recalculateUnit(doc_, 1);
+  expectKeptSumsHold(false);
+  // And with other columns asked for while the rows are offered: the summary's own.
+  doc_.sums.reset();
+  doc_.gcdb.execute(QStringLiteral("UPDATE fl SET lr = lr - 1 WHERE sy = 2"));
+  calc::recalculateUnit(doc_, 1);
+  expectKeptSumsHold(false);
+}
+
 TEST_F(KeptSumsTest, AQuantityEdited) {
   const double before = UnitSums::of(doc_, 2).itemTotal;
   edit(more_[0], kQuantityCol, QStringLiteral("7.35"));

@@ -22,7 +22,7 @@ class KeptUnitTest : public test::TypingFixture {
     first_ = items[0];
     more_.assign(items.begin() + 1, items.end());
     calc::recalculateUnit(doc_, 1);
-    calc::recalculateUnit(doc_, 1);  // reads again what the first one wrote
+    calc::recalculateUnit(doc_, 1);  // settled
     unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
   }
 
@@ -101,6 +101,14 @@ TEST_F(KeptUnitTest, ARateChangeRecostsEveryRowWithoutReadingThem) {
   const calc::CalcResult r = expectKeptHolds();
   EXPECT_EQ(r.rowsRead, 0);
   EXPECT_GT(r.rowsWritten, 0);
+}
+
+TEST_F(KeptUnitTest, RowsARecalculationWroteAreNotReadAgain) {
+  doc_.gcdb.execute(QStringLiteral("UPDATE fl SET lr = lr + 1 WHERE sy = 2"));
+  ASSERT_GT(calc::recalculateUnit(doc_, 1).rowsWritten, 0);
+  const calc::CalcResult r = expectKeptHolds();
+  EXPECT_EQ(r.rowsRead, 0);
+  EXPECT_EQ(r.rowsWritten, 0);
 }
 
 TEST_F(KeptUnitTest, RowsAddedDeletedOrMovedAreReadAfresh) {
