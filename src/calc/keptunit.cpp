@@ -51,6 +51,11 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
   return held;
 }
 
+KeptChildren& KeptUnit::children(DocSlot& doc) {
+  if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
+  return doc.kept->children_;
+}
+
 void KeptUnit::keep(DocSlot& doc, int unit, int sheet, Held held) {
   if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
   doc.kept->unit_ = unit;

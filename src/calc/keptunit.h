@@ -9,6 +9,7 @@
 // rows changed (as after a write of every row by another step), the rows are read again in one pass
 // and the lines kept.
 
+#include "calc/keptchildren.h"
 #include "calc/resourcelines.h"
 #include "calc/rowtable.h"
 #include "document/docslot.h"
@@ -36,11 +37,15 @@ class KeptUnit {
                                   const std::function<bool(RowTable&)>& rereadAll);
   // Keeps what a recalculation held, once its changes are committed.
   static void keep(DocSlot& doc, int unit, int sheet, Held held);
+  // The children the document keeps for the parents with many of them (calc/keptchildren.h), dropped
+  // with the rest of what the engine kept.
+  static KeptChildren& children(DocSlot& doc);
 
  private:
   int unit_ = -1;
   int sheet_ = -1;
   std::optional<Held> held_;
+  KeptChildren children_;
 };
 
 }  // namespace ostrel::calc

@@ -80,6 +80,7 @@ void UnitCalc::prepareColumns() {
   c_.dj = req("dj");
   c_.hj = req("hj");
   c_.tj = req("tj");
+  c_.syid = req("syid");
   c_.rgf = req("rgf");
   c_.clf = req("clf");
   c_.jxf = req("jxf");
@@ -95,6 +96,9 @@ void UnitCalc::prepareColumns() {
   c_.glf = c_.named[19];
   c_.jahj = c_.named[29];
   c_.jadj = c_.named[30];
+  const std::array<int, 8> summed = {c_.hj, c_.gcl, c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf};
+  std::copy(summed.begin(), summed.end(), c_.summed.begin());
+  std::copy(c_.named.begin(), c_.named.end(), c_.summed.begin() + summed.size());
 }
 
 void UnitCalc::compileProgram() {
@@ -218,15 +222,79 @@ void UnitCalc::loadLineage(qint64 id) {
     if (table_.rowOf(next) < 0) table_.load(db_, QStringLiteral("id=? and sy=?"), {next, unit_});
     if (table_.rowOf(next) < 0) return;
     expanded_.insert(next);
-    // "+sy": through the parent index, not the unit's.
-    table_.load(db_, QStringLiteral("sybh=? and +sy=?"), {next, unit_});
+    // The row itself and the top rows (whose named and formula children the totals read) have
+    // their children read.
+    const int at = table_.rowOf(next);
+    const bool ancestor = next != id && (table_.isNull(at, c_.lbid) || table_.number(at, c_.lbid) != 1);
+    if (ancestor && keptChildren_ && keptChildren_->keeps(next)) {
+      keptParents_.insert(next, keptChildren_->of(next));
+    } else {
+      // "+sy": through the parent index, not the unit's.
+      table_.load(db_, QStringLiteral("sybh=? and +sy=?"), {next, unit_});
+      if (ancestor && keptChildren_) readParents_.push_back(next);
+    }
     const int r = table_.rowOf(next);
     if (table_.isNull(r, c_.sybh)) return;
     next = qint64(table_.number(r, c_.sybh));
   }
 }
 
+void UnitCalc::followKeptChildren() {
+  auto [kept, changed] = KeptChildren::follow(doc_, unit_);
+  keptChildren_ = kept;
+  // The changed rows of the unit, a batch at a time, then each placed again as it now stands.
+  constexpr size_t kBatch = 64;
+  for (size_t i = 0; i < changed.size(); i += kBatch) {
+    const size_t n = std::min(kBatch, changed.size() - i);
+    QStringList marks;
+    QVariantList params{unit_};
+    for (size_t j = 0; j < n; ++j) {
+      marks << QStringLiteral("?");
+      params << changed[i + j];
+    }
+    table_.load(db_, QStringLiteral("+sy=? and id in (%1)").arg(marks.join(QLatin1Char(','))), params);
+  }
+  for (const qint64 id : changed) {
+    kept->remove(id);
+    const int r = table_.rowOf(id);
+    if (r >= 0 && !table_.isNull(r, c_.sybh)) kept->place(qint64(table_.number(r, c_.sybh)), childTerms(r));
+  }
+}
+
+void UnitCalc::keepChildren() {
+  for (const qint64 parent : readParents_) {
+    const auto found = children_.constFind(parent);
+    if (found == children_.constEnd() || size_t(found->size()) < KeptChildren::kMinChildren) continue;
+    KeptChildren::Children children;
+    children.reserve(size_t(found->size()));
+    for (const int k : *found) children.push_back(childTerms(k));
+    keptChildren_->keep(parent, std::move(children));
+  }
+  readParents_.clear();
+}
+
+KeptChildren::Child UnitCalc::childTerms(int row) const {
+  KeptChildren::Child child;
+  const Cell& syid = table_.cell(row, c_.syid);
+  child.orderedBySyid = syid.kind() == Cell::Number;
+  child.syid = child.orderedBySyid ? syid.number() : 0.0;
+  child.id = table_.id(row);
+  for (int t = 0; t < KeptChildren::kTerms; ++t) {
+    const int c = c_.summed[size_t(t)];
+    if (table_.isNull(row, c)) child.nulls |= quint64(1) << t;
+    child.terms[size_t(t)] = table_.number(row, c);
+  }
+  return child;
+}
+
+bool UnitCalc::hasChildren(qint64 id) const {
+  if (children_.contains(id)) return true;
+  const auto kept = keptParents_.constFind(id);
+  return kept != keptParents_.constEnd() && !(*kept)->empty();
+}
+
 void UnitCalc::loadAround(qint64 id, bool withTotals) {
+  followKeptChildren();
   loadLineage(id);
   if (withTotals) {
     table_.load(db_, QStringLiteral("sy=? and lbid=1"), {unit_});
@@ -243,6 +311,8 @@ void UnitCalc::loadAround(qint64 id, bool withTotals) {
   }
   afterLoad();
   findChildren();
+  // As stored: before anything is computed.
+  keepChildren();
   setEngineValues(spreadTotal(), storedRcjhj());
 }
 
@@ -288,7 +358,7 @@ bool UnitCalc::totalsRow(int row) const {
   return !table_.isNull(row, c_.lbid) && table_.number(row, c_.lbid) == 1 && !(kindOf(row) & (BillKind | SpreadKind));
 }
 
-bool UnitCalc::isFixedFee(int row) const { return (kindOf(row) & FeeKind) && !children_.contains(table_.id(row)); }
+bool UnitCalc::isFixedFee(int row) const { return (kindOf(row) & FeeKind) && !hasChildren(table_.id(row)); }
 
 void UnitCalc::prepareRow(int row, int mode) {
   ensureRates();
@@ -393,31 +463,52 @@ void UnitCalc::costRow(int row, int mode) {
   feeRow(row);
 }
 
+UnitCalc::ChildSums UnitCalc::sumChildren(qint64 id, bool* any) const {
+  // Terms by their index in KeptChildren's order: hj, gcl, the six weighted columns, the named ones.
+  const auto add = [](ChildSums& s, const auto& isNull, const auto& number) {
+    if (!isNull(0)) addTo(s.hj, number(0));
+    const bool quantity = !isNull(1);
+    for (size_t i = 0; i < s.weighted.size(); ++i) {
+      if (quantity && !isNull(int(2 + i))) addTo(s.weighted[i], number(int(2 + i)) * number(1));
+    }
+    for (size_t i = 0; i < s.named.size(); ++i) {
+      if (!isNull(int(8 + i))) addTo(s.named[i], number(int(8 + i)));
+    }
+  };
+  const auto addRow = [&](ChildSums& s, int k) {
+    add(s, [&](int t) { return table_.isNull(k, c_.summed[size_t(t)]); }, [&](int t) { return table_.number(k, c_.summed[size_t(t)]); });
+  };
+  ChildSums sums;
+  *any = false;
+  if (const auto kept = keptParents_.constFind(id); kept != keptParents_.constEnd()) {
+    for (const KeptChildren::Child& child : **kept) {
+      *any = true;
+      if (const int k = table_.rowOf(child.id); k >= 0) {
+        addRow(sums, k);
+      } else {
+        add(sums, [&](int t) { return child.isNull(t); }, [&](int t) { return child.terms[size_t(t)]; });
+      }
+    }
+  } else if (const auto found = children_.constFind(id); found != children_.constEnd()) {
+    *any = true;
+    for (const int k : *found) addRow(sums, k);
+  }
+  return sums;
+}
+
 void UnitCalc::rollUp(int row) {
   if (isFixedFee(row)) return;
   double q = table_.number(row, c_.gcl);
   if (q == 0) q = 1;
   const std::array<int, 6> weighted = {c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf};
-  std::optional<double> hjSum;
-  std::array<std::optional<double>, 6> weightedSums{};
-  std::array<std::optional<double>, 31> namedSums{};
-  const auto found = children_.constFind(table_.id(row));
-  if (found != children_.constEnd()) {
-    for (const int k : *found) {
-      if (!table_.isNull(k, c_.hj)) addTo(hjSum, table_.number(k, c_.hj));
-      const bool quantity = !table_.isNull(k, c_.gcl);
-      for (size_t i = 0; i < weighted.size(); ++i) {
-        if (quantity && !table_.isNull(k, weighted[i])) addTo(weightedSums[i], table_.number(k, weighted[i]) * table_.number(k, c_.gcl));
-      }
-      for (size_t i = 0; i < namedSums.size(); ++i) {
-        if (!table_.isNull(k, c_.named[i])) addTo(namedSums[i], table_.number(k, c_.named[i]));
-      }
-    }
-  }
+  bool anyChild = false;
+  const ChildSums sums = sumChildren(table_.id(row), &anyChild);
+  const std::array<std::optional<double>, 6>& weightedSums = sums.weighted;
+  const std::array<std::optional<double>, 31>& namedSums = sums.named;
   // A row without children gets 0 in every rolled-up column; one with a formula keeps its total and
   // unit price for the totals stage, which computes them and lets the formula see the old total.
-  const bool keepTotal = found == children_.constEnd() && table_.hasText(row, c_.js);
-  const double total = hjSum.value_or(0.0);
+  const bool keepTotal = !anyChild && table_.hasText(row, c_.js);
+  const double total = sums.hj.value_or(0.0);
   if (keepTotal) {
     // unchanged
   } else if (doc_.xtcs[21]) {  // 清单合价=单价*工程量
@@ -576,7 +667,7 @@ void UnitCalc::summedRow(qint64 id) {
   // deepest first, then the row.
   if (const auto found = children_.constFind(id); found != children_.constEnd()) {
     for (const int k : *found) {
-      if (isContent(k) || children_.contains(table_.id(k))) continue;
+      if (isContent(k) || hasChildren(table_.id(k))) continue;
       rollUp(k);
       redraw(k);
     }

@@ -5,6 +5,7 @@
 
 #include "calc/engine.h"
 #include "calc/feeprogram.h"
+#include "calc/keptchildren.h"
 #include "calc/resourcelines.h"
 #include "calc/rowtable.h"
 
@@ -62,9 +63,17 @@ class UnitCalc {
 
  private:
   struct Columns {
-    int bg, sybh, lbid, lb, fy, gcl, dj, hj, tj;
+    int bg, sybh, lbid, lb, fy, gcl, dj, hj, tj, syid;
     int rgf, clf, jxf, scrgf, scclf, scjxf, glf, zcf, sbf, js, bl, jahj, jadj;
     std::array<int, 31> named;
+    // The columns a parent adds up from its children, in the order of KeptChildren's terms.
+    std::array<int, KeptChildren::kTerms> summed;
+  };
+  // What a roll-up adds up over a row's children.
+  struct ChildSums {
+    std::optional<double> hj;
+    std::array<std::optional<double>, 6> weighted{};
+    std::array<std::optional<double>, 31> named{};
   };
   // What the first steps of the build-up leave for the fee program of a row.
   struct RowState {
@@ -82,8 +91,20 @@ class UnitCalc {
   void findChildren();
   // The condition selecting the unit's rows for a whole-unit read.
   QString unitRows() const;
-  // Loads the row (unless held), then each ancestor in turn, each with all its children.
+  // Loads the row (unless held), then each ancestor in turn, each with all its children; an
+  // ancestor whose children the document keeps (calc/keptchildren.h) without them.
   void loadLineage(qint64 id);
+  // Brings the document's kept children up to date: the rows changed since are read and placed again.
+  void followKeptChildren();
+  // Keeps the children of the ancestors read whole that have many of them.
+  void keepChildren();
+  // The terms of a loaded row as a child.
+  KeptChildren::Child childTerms(int row) const;
+  // Whether the row has children, loaded or kept.
+  bool hasChildren(qint64 id) const;
+  // Adds the children of a row as a roll-up does: the kept ones in their order, each one loaded
+  // (and perhaps computed just now) taken from the table.
+  ChildSums sumChildren(qint64 id, bool* any) const;
   // The spread denominator over the stored rows of the unit, as the document keeps it (calc/unitsums.h).
   double storedRcjhj() const;
   // The row's resource lines (read first when not yet read): the first, -1 when it has none.
@@ -136,7 +157,10 @@ class UnitCalc {
   std::vector<FeeLine> program_;
   bool ratesResolved_ = false;
   QHash<qint64, std::vector<int>> children_;
-  QSet<qint64> expanded_;  // rows loaded with all their children
+  QSet<qint64> expanded_;  // rows loaded with all their children, or whose children are kept
+  KeptChildren* keptChildren_ = nullptr;  // the document's, while an edit's rows are loaded
+  QHash<qint64, const KeptChildren::Children*> keptParents_;  // ancestors summed from kept children
+  std::vector<qint64> readParents_;  // ancestors whose children were read, to be kept when many
   ResourceLines lines_;  // every resource line read
   std::vector<char> resourcesLoaded_;
   // The watches of a whole-unit load, so that the document can keep what it read (calc/keptunit.h),

@@ -28,8 +28,13 @@ double UnitCalc::evaluateFormulaRow(int row, int mode) {
 
 void UnitCalc::resum(int row, int mode) {
   double total = 0;
-  const auto found = children_.constFind(table_.id(row));
-  if (found != children_.constEnd()) {
+  if (const auto kept = keptParents_.constFind(table_.id(row)); kept != keptParents_.constEnd()) {
+    // Children kept by the document, each one loaded taken from the table.
+    for (const KeptChildren::Child& child : **kept) {
+      const int k = table_.rowOf(child.id);
+      total += k >= 0 ? table_.number(k, c_.hj) : child.terms[0];
+    }
+  } else if (const auto found = children_.constFind(table_.id(row)); found != children_.constEnd()) {
     for (const int k : *found) total += table_.number(k, c_.hj);
   }
   table_.setNumber(row, c_.hj, total);
