@@ -78,6 +78,31 @@ void BM_GridAppendRows(benchmark::State& state) {
 }
 BENCHMARK(BM_GridAppendRows)->Unit(benchmark::kMillisecond);
 
+// A row opened in the middle of a sheet of state.range(0) rows (every row with its texts, one in five
+// coloured) and taken away again, as typing and 插入 / 删除 do.
+void BM_GridInsertRemoveMiddle(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  std::vector<QString> texts(size_t(rows) * kCols);
+  for (int i = 0; i < rows; ++i) {
+    QString* row = texts.data() + size_t(i) * kCols;
+    row[2] = QStringLiteral("2-1-%1").arg(i);
+    row[4] = QStringLiteral("挖掘机挖装土方");
+    for (int c = 8; c < kCols - 1; ++c) row[c] = QString::number(i * 1.25 + c);
+    row[kCols - 1] = QString::number(i + 1);
+  }
+  GridModel g(2, kCols, 2, 1);
+  g.appendRows(rows, std::move(texts));
+  for (int r = 2; r < g.rows(); r += 5) g.setBackColor({r, 2, r, kCols - 1}, QColor(0xe1, 0xff, 0xff));
+  const int middle = g.rows() / 2;
+  for (auto _ : state) {
+    g.insertDataRows(middle, 1);
+    g.setText(middle, 2, QStringLiteral("1-1-9-5"));
+    g.removeDataRows(middle, 1);
+    benchmark::DoNotOptimize(g.rows());
+  }
+}
+BENCHMARK(BM_GridInsertRemoveMiddle)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 void BM_GridOutline(benchmark::State& state) {
   GridModel g;
   loadSheet(g);

@@ -53,29 +53,29 @@ GridRange GridModel::mergedRange(int row, int col) const {
   if (!valid(row, col) || row >= fixedRows_) return {row, col, row, col};
   // Columns [first, last] of the run of equal text around a cell of a fixed row.
   auto across = [this](int r, int c) -> std::pair<int, int> {
-    const QString& t = texts_[at(r, c)];
+    const QStringView t = cell(r, c);
     if (!mergeRow(r) || t.isEmpty() || columns_[size_t(c)].hidden) return {c, c};
     int first = c, last = c;
     for (int k = c - 1; k >= 0; --k) {
       if (columns_[size_t(k)].hidden) continue;
-      if (texts_[at(r, k)] != t) break;
+      if (cell(r, k) != t) break;
       first = k;
     }
     for (int k = c + 1; k < cols_; ++k) {
       if (columns_[size_t(k)].hidden) continue;
-      if (texts_[at(r, k)] != t) break;
+      if (cell(r, k) != t) break;
       last = k;
     }
     return {first, last};
   };
   const auto span = across(row, col);
-  const QString& t = texts_[at(row, col)];
+  const QStringView t = cell(row, col);
   bool down = !t.isEmpty();
   for (int k = span.first; down && k <= span.second; ++k)
     if (!columns_[size_t(k)].hidden && !columns_[size_t(k)].merge) down = false;
   GridRange range{row, span.first, row, span.second};
   if (!down) return range;
-  auto joins = [&](int r) { return texts_[at(r, col)] == t && across(r, col) == span; };
+  auto joins = [&](int r) { return cell(r, col) == t && across(r, col) == span; };
   while (range.row1 > 0 && joins(range.row1 - 1)) --range.row1;
   while (range.row2 + 1 < fixedRows_ && joins(range.row2 + 1)) ++range.row2;
   return range;

@@ -29,8 +29,6 @@ GridModel::~GridModel() = default;
 
 void GridModel::resizeRows(int rows) {
   rowInfo_.resize(size_t(rows));
-  texts_.resize(size_t(rows) * size_t(cols_));
-  if (!styles_.empty()) styles_.resize(size_t(rows) * size_t(cols_));
   rows_ = rows;
   visibleDirty_ = true;
 }
@@ -55,7 +53,7 @@ void GridModel::setRows(int rows) {
 }
 
 void GridModel::setCols(int cols) {
-  cols = std::max(cols, 0);
+  cols = std::clamp(cols, 0, GridRowTexts::kMaxCells);
   if (cols == cols_) return;
   const int oldRow = row_, oldCol = col_;
   const bool growing = cols > cols_;
@@ -64,15 +62,12 @@ void GridModel::setCols(int cols) {
     else beginRemoveColumns({}, cols, cols_ - 1);
   }
   const int keep = std::min(cols, cols_);
-  std::vector<QString> texts(size_t(rows_) * size_t(cols));
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < keep; ++c) texts[size_t(r) * size_t(cols) + size_t(c)] = std::move(texts_[at(r, c)]);
-  texts_ = std::move(texts);
-  if (!styles_.empty()) {
-    std::vector<CellStyle> styles(size_t(rows_) * size_t(cols));
-    for (int r = 0; r < rows_; ++r)
-      for (int c = 0; c < keep; ++c) styles[size_t(r) * size_t(cols) + size_t(c)] = styles_[at(r, c)];
-    styles_ = std::move(styles);
+  for (RowInfo& info : rowInfo_) {
+    info.texts.truncate(cols);
+    if (!info.styles) continue;
+    auto styles = std::make_unique<CellStyle[]>(size_t(cols));
+    std::copy(info.styles.get(), info.styles.get() + keep, styles.get());
+    info.styles = std::move(styles);
   }
   columns_.resize(size_t(cols));
   cols_ = cols;
@@ -113,7 +108,7 @@ void GridModel::setFixedCols(int cols) {
 }
 
 void GridModel::clearTexts() {
-  for (QString& t : texts_) t.clear();
+  for (RowInfo& info : rowInfo_) info.texts.clear();
   cellsChanged(0, 0, rows_ - 1, cols_ - 1);
 }
 
@@ -121,7 +116,6 @@ void GridModel::clear() {
   Batch batch(*this);
   setRows(0);
   setCols(0);
-  styles_.clear();
   mergeRows_.clear();
   outlineCol_ = 0;
   row_ = col_ = -1;
@@ -130,20 +124,19 @@ void GridModel::clear() {
 // ---- cells ----
 
 QString GridModel::text(int row, int col) const {
-  return valid(row, col) ? texts_[at(row, col)] : QString();
+  return valid(row, col) ? cell(row, col).toString() : QString();
 }
 
 void GridModel::setText(int row, int col, const QString& text) {
   if (!valid(row, col)) return;
-  QString& cell = texts_[at(row, col)];
-  if (cell == text) return;
-  cell = text;
+  if (cell(row, col) == text) return;
+  rowInfo_[size_t(row)].texts.set(col, text);
   cellsChanged(row, col, row, col);
 }
 
 QString GridModel::displayText(int row, int col) const {
   if (!valid(row, col)) return {};
-  const QString& t = texts_[at(row, col)];
+  const QString t = text(row, col);
   if (isFixed(row, col)) return t;
   const GridColumn& c = columns_[size_t(col)];
   if (hasCheckBox(row, col)) return {};
@@ -154,15 +147,37 @@ QString GridModel::displayText(int row, int col) const {
 QStringList GridModel::rowTexts(int row, int firstCol) const {
   QStringList list;
   if (!validRow(row)) return list;
-  for (int c = std::max(firstCol, 0); c < cols_; ++c) list << texts_[at(row, c)];
+  for (int c = std::max(firstCol, 0); c < cols_; ++c) list << cell(row, c).toString();
   return list;
 }
 
 void GridModel::setRowTexts(int row, const QStringList& texts, int firstCol) {
   if (!validRow(row) || firstCol < 0) return;
   const int last = std::min(cols_, firstCol + int(texts.size())) - 1;
-  for (int c = firstCol; c <= last; ++c) texts_[at(row, c)] = texts[c - firstCol];
-  if (last >= firstCol) cellsChanged(row, firstCol, row, last);
+  if (last < firstCol) return;
+  GridRowTexts& stored = rowInfo_[size_t(row)].texts;
+  if (firstCol == 0 && last == cols_ - 1) {
+    stored = GridRowTexts::fromTexts(texts.constData(), cols_);
+  } else {
+    std::vector<QString> cells(static_cast<size_t>(cols_));
+    for (int c = 0; c < cols_; ++c) cells[size_t(c)] = c >= firstCol && c <= last ? texts[c - firstCol] : stored.text(c);
+    stored = GridRowTexts::fromTexts(cells.data(), cols_);
+  }
+  cellsChanged(row, firstCol, row, last);
+}
+
+void GridModel::setRowCells(int row, const GridRowTexts& texts, int firstCol) {
+  if (!validRow(row) || firstCol < 0) return;
+  GridRowTexts& stored = rowInfo_[size_t(row)].texts;
+  int first = -1, last = -1;
+  for (int c = firstCol; c < cols_; ++c) {
+    if (stored.at(c) == texts.at(c)) continue;
+    if (first < 0) first = c;
+    last = c;
+  }
+  if (first < 0) return;
+  stored = stored.spliced(texts, firstCol, cols_);
+  cellsChanged(row, first, row, last);
 }
 
 bool GridModel::isTrueText(const QString& text) {
@@ -240,13 +255,19 @@ void GridModel::setRowHidden(int row, bool hidden) {
 
 GridModel::CellStyle* GridModel::styleFor(int row, int col) {
   if (!valid(row, col)) return nullptr;
-  if (styles_.empty()) styles_.resize(texts_.size());
-  return &styles_[at(row, col)];
+  std::unique_ptr<CellStyle[]>& styles = rowInfo_[size_t(row)].styles;
+  if (!styles) styles = std::make_unique<CellStyle[]>(size_t(cols_));
+  return &styles[size_t(col)];
 }
 
 const GridModel::CellStyle* GridModel::styleAt(int row, int col) const {
-  if (styles_.empty() || !valid(row, col)) return nullptr;
-  return &styles_[at(row, col)];
+  if (!valid(row, col)) return nullptr;
+  const std::unique_ptr<CellStyle[]>& styles = rowInfo_[size_t(row)].styles;
+  return styles ? &styles[size_t(col)] : nullptr;
+}
+
+bool GridModel::hasCellStyles() const {
+  return std::any_of(rowInfo_.begin(), rowInfo_.end(), [](const RowInfo& info) { return bool(info.styles); });
 }
 
 QColor GridModel::cellBackColor(int row, int col) const {
@@ -266,13 +287,14 @@ void GridModel::setColor(const GridRange& range, const QColor& color, bool CellS
   const int r1 = std::max(range.row1, 0), r2 = std::min(range.row2, rows_ - 1);
   const int c1 = std::max(range.col1, 0), c2 = std::min(range.col2, cols_ - 1);
   if (r1 > r2 || c1 > c2) return;
-  if (!color.isValid() && styles_.empty()) return;
-  for (int r = r1; r <= r2; ++r)
+  for (int r = r1; r <= r2; ++r) {
+    if (!color.isValid() && !rowInfo_[size_t(r)].styles) continue;  // nothing to take off
     for (int c = c1; c <= c2; ++c) {
       CellStyle* s = styleFor(r, c);
       s->*has = color.isValid();
       s->*value = color.isValid() ? color.rgb() : 0;
     }
+  }
   cellsChanged(r1, c1, r2, c2);
 }
 
@@ -431,19 +453,14 @@ GridRange GridModel::selectedRange() const {
 // ---- rows added and removed ----
 
 void GridModel::insertStorage(int at, int count) {
-  texts_.insert(texts_.begin() + std::ptrdiff_t(at) * cols_, size_t(count) * size_t(cols_), QString());
-  rowInfo_.insert(rowInfo_.begin() + at, size_t(count), RowInfo());
-  if (!styles_.empty())
-    styles_.insert(styles_.begin() + std::ptrdiff_t(at) * cols_, size_t(count) * size_t(cols_), CellStyle());
+  std::vector<RowInfo> fresh(static_cast<size_t>(count));
+  rowInfo_.insert(rowInfo_.begin() + at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
   rows_ += count;
   visibleDirty_ = true;
 }
 
 void GridModel::removeStorage(int row, int count) {
-  const auto first = std::ptrdiff_t(row) * cols_, last = std::ptrdiff_t(row + count) * cols_;
-  texts_.erase(texts_.begin() + first, texts_.begin() + last);
   rowInfo_.erase(rowInfo_.begin() + row, rowInfo_.begin() + row + count);
-  if (!styles_.empty()) styles_.erase(styles_.begin() + first, styles_.begin() + last);
   rows_ -= count;
   visibleDirty_ = true;
 }
@@ -487,7 +504,6 @@ void GridModel::removeDataRowSet(std::vector<int> rows) {
   rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < fixedRows_ || r >= rows_; }), rows.end());
   if (rows.empty()) return;
   beginBatch();
-  const auto cols = size_t(cols_);
   size_t write = size_t(rows.front());
   size_t next = 0;
   int newCurrent = row_;
@@ -496,14 +512,7 @@ void GridModel::removeDataRowSet(std::vector<int> rows) {
       ++next;
       continue;
     }
-    if (write != read) {
-      std::move(texts_.begin() + std::ptrdiff_t(read * cols), texts_.begin() + std::ptrdiff_t((read + 1) * cols),
-                texts_.begin() + std::ptrdiff_t(write * cols));
-      if (!styles_.empty())
-        std::move(styles_.begin() + std::ptrdiff_t(read * cols), styles_.begin() + std::ptrdiff_t((read + 1) * cols),
-                  styles_.begin() + std::ptrdiff_t(write * cols));
-      rowInfo_[write] = std::move(rowInfo_[read]);
-    }
+    if (write != read) rowInfo_[write] = std::move(rowInfo_[read]);
     if (int(read) == row_) newCurrent = int(write);
     ++write;
   }
@@ -512,8 +521,6 @@ void GridModel::removeDataRowSet(std::vector<int> rows) {
     const auto before = std::lower_bound(rows.begin(), rows.end(), row_) - rows.begin();
     newCurrent = row_ - int(before);
   }
-  texts_.resize(write * cols);
-  if (!styles_.empty()) styles_.resize(write * cols);
   rowInfo_.resize(write);
   rows_ = int(write);
   if (row_ >= 0) {
@@ -529,16 +536,9 @@ void GridModel::moveDataRows(int from, int count, int to) {
   if (to < fixedRows_ || to > rows_ || (to >= from && to <= from + count)) return;
   const int oldRow = row_, oldCol = col_;
   if (!batch_) beginMoveRows({}, from, from + count - 1, {}, to);
-  auto rotateRows = [&](auto& v, std::ptrdiff_t stride) {
-    if (v.empty()) return;
-    if (to < from)
-      std::rotate(v.begin() + to * stride, v.begin() + from * stride, v.begin() + (from + count) * stride);
-    else
-      std::rotate(v.begin() + from * stride, v.begin() + (from + count) * stride, v.begin() + to * stride);
-  };
-  rotateRows(texts_, cols_);
-  rotateRows(styles_, cols_);
-  rotateRows(rowInfo_, 1);
+  const auto rows = rowInfo_.begin();
+  if (to < from) std::rotate(rows + to, rows + from, rows + (from + count));
+  else std::rotate(rows + from, rows + (from + count), rows + to);
   if (row_ >= from && row_ < from + count) row_ = (to < from ? to : to - count) + (row_ - from);
   else if (to < from && row_ >= to && row_ < from) row_ += count;
   else if (to > from && row_ >= from + count && row_ < to) row_ -= count;
@@ -551,11 +551,26 @@ void GridModel::moveDataRows(int from, int count, int to) {
 void GridModel::appendRows(int count, std::vector<QString> texts) {
   if (count <= 0) return;
   texts.resize(size_t(count) * size_t(cols_));
+  std::vector<GridRowTexts> rows(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const size_t first = size_t(i) * size_t(cols_);
+    rows[size_t(i)] = GridRowTexts::fromTexts(texts.data() + first, cols_);
+    // Each row's texts are freed as soon as they are packed.
+    for (size_t k = first; k < first + size_t(cols_); ++k) texts[k] = QString();
+  }
+  appendRows(std::move(rows));
+}
+
+void GridModel::appendRows(std::vector<GridRowTexts> rows) {
+  if (rows.empty()) return;
+  const int count = int(rows.size());
   if (!batch_) beginInsertRows({}, rows_, rows_ + count - 1);
-  texts_.reserve(texts_.size() + texts.size());
-  std::move(texts.begin(), texts.end(), std::back_inserter(texts_));
-  rowInfo_.resize(rowInfo_.size() + size_t(count));
-  if (!styles_.empty()) styles_.resize(texts_.size());
+  rowInfo_.resize(rowInfo_.size() + rows.size());
+  for (int i = 0; i < count; ++i) {
+    GridRowTexts& texts = rowInfo_[size_t(rows_ + i)].texts;
+    texts = std::move(rows[size_t(i)]);
+    texts.truncate(cols_);
+  }
   rows_ += count;
   visibleDirty_ = true;
   if (!batch_) endInsertRows();
@@ -569,8 +584,8 @@ int GridModel::findRow(const QString& text, int startRow, int col, bool caseSens
   if (col < 0 || col >= cols_) return -1;
   const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   for (int r = std::max(startRow, fixedRows_); r < rows_; ++r) {
-    const QString& cell = texts_[at(r, col)];
-    if (fullMatch ? cell.compare(text, cs) == 0 : cell.contains(text, cs)) return r;
+    const QStringView shown = cell(r, col);
+    if (fullMatch ? shown.compare(text, cs) == 0 : shown.contains(text, cs)) return r;
   }
   return -1;
 }
@@ -591,7 +606,7 @@ QString GridModel::clip(const GridRange& range) const {
     if (r > r1) out += QLatin1Char('\n');
     for (int c = c1; c <= c2; ++c) {
       if (c > c1) out += QLatin1Char('\t');
-      out += texts_[at(r, c)];
+      out += cell(r, c);
     }
   }
   return out;
@@ -609,7 +624,7 @@ void GridModel::setClip(int row, int col, const QString& text) {
     if (r >= rows_) break;
     const QStringList cells = line.split(QLatin1Char('\t'));
     for (int k = 0; k < cells.size() && col + k < cols_; ++k) {
-      texts_[at(r, col + k)] = cells[k];
+      rowInfo_[size_t(r)].texts.set(col + k, cells[k]);
       lastCol = std::max(lastCol, col + k);
     }
     ++r;

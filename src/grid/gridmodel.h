@@ -12,9 +12,10 @@
 // current cell and the selection that runs from it.
 //
 // Outline: a row's descendants are the rows after it with a greater outline level, up to the next
-// row whose level is not greater. A collapsed row hides its descendants. Rows are stored in one
-// contiguous vector of texts (row by row) plus one small record per row, so grids of tens of
-// thousands of rows load and repaint quickly. Many changes can be wrapped in a Batch, which
+// row whose level is not greater. A collapsed row hides its descendants. Rows are stored as one
+// small record per row that owns its packed texts and, only when a cell of the row has a style of
+// its own, its cell styles; so grids of hundreds of thousands of rows load and repaint quickly and
+// adding or removing a row moves records, not texts. Many changes can be wrapped in a Batch, which
 // notifies views once at its end.
 //
 // The QAbstractItemModel face: index(row, col) is the grid cell (fixed cells included); roles
@@ -22,12 +23,15 @@
 // Qt::FontRole (bold only), Qt::TextAlignmentRole, Qt::CheckStateRole (Boolean columns) and the
 // roles below.
 
+#include "grid/gridrowtexts.h"
+
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -107,6 +111,9 @@ class GridModel : public QAbstractItemModel {
   // The texts of a row from firstCol on; setRowTexts writes as many as given.
   QStringList rowTexts(int row, int firstCol = 0) const;
   void setRowTexts(int row, const QStringList& texts, int firstCol = 0);
+  // Writes the cells from firstCol on with the cells of a packed row (its cell c into column c);
+  // views are told only when a text changed.
+  void setRowCells(int row, const GridRowTexts& texts, int firstCol);
 
   // Check boxes. A cell is checked when its text is "-1", "True" or any non-zero number;
   // setChecked writes "-1" or "0".
@@ -139,7 +146,7 @@ class GridModel : public QAbstractItemModel {
   void setForeColor(const GridRange& range, const QColor& color);
   void setCellBold(int row, int col, bool bold);
   std::optional<bool> cellBold(int row, int col) const;  // the cell's own bold, if set
-  bool hasCellStyles() const { return !styles_.empty(); }
+  bool hasCellStyles() const;
   // Effective styles: the cell's own, else the row's; invalid colour for the grid's default.
   QColor backColor(int row, int col) const;
   QColor foreColor(int row, int col) const;
@@ -248,6 +255,8 @@ class GridModel : public QAbstractItemModel {
   void moveDataRows(int from, int count, int to);
   // Appends count rows at once: texts holds count * cols() texts row by row (shorter: padded).
   void appendRows(int count, std::vector<QString> texts);
+  // Appends one row for each packed row of texts (cells past cols() are dropped).
+  void appendRows(std::vector<GridRowTexts> rows);
 
   // Text of a block: cells separated by tabs, rows by new lines. setClip writes such a text into
   // the cells from (row, col) on, within the grid.
@@ -285,16 +294,6 @@ class GridModel : public QAbstractItemModel {
   void columnsChanged();
 
  private:
-  struct RowInfo {
-    QVariant data;
-    QRgb back = 0;
-    qint16 level = 0;
-    qint16 picture = 0;
-    bool hasBack = false;
-    bool bold = false;
-    bool collapsed = false;
-    bool hidden = false;
-  };
   struct CellStyle {
     QRgb back = 0;
     QRgb fore = 0;
@@ -304,10 +303,23 @@ class GridModel : public QAbstractItemModel {
     bool bold = false;
     bool checkBox = false;
   };
+  struct RowInfo {
+    QVariant data;
+    GridRowTexts texts;
+    std::unique_ptr<CellStyle[]> styles;  // cols_ styles; none until a cell of the row has one
+    QRgb back = 0;
+    qint16 level = 0;
+    qint16 picture = 0;
+    bool hasBack = false;
+    bool bold = false;
+    bool collapsed = false;
+    bool hidden = false;
+  };
 
   bool valid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
   bool validRow(int row) const { return row >= 0 && row < rows_; }
-  size_t at(int row, int col) const { return size_t(row) * size_t(cols_) + size_t(col); }
+  // The stored text of a cell of a valid row; empty past the row's stored cells.
+  QStringView cell(int row, int col) const { return rowInfo_[size_t(row)].texts.at(col); }
   CellStyle* styleFor(int row, int col);  // allocates the style table on first use
   const CellStyle* styleAt(int row, int col) const;
   // One colour (back or fore) of the cells of a range; an invalid colour takes it off.
@@ -329,9 +341,7 @@ class GridModel : public QAbstractItemModel {
   int cols_ = 0;
   int fixedRows_ = 0;
   int fixedCols_ = 0;
-  std::vector<QString> texts_;       // rows_ * cols_, row by row
   std::vector<RowInfo> rowInfo_;     // rows_
-  std::vector<CellStyle> styles_;    // empty, or rows_ * cols_ once a cell style was set
   std::vector<GridColumn> columns_;  // cols_
   std::vector<bool> mergeRows_;      // rows marked for merging (only fixed rows matter)
   bool editable_ = false;

@@ -20,9 +20,10 @@ constexpr int kMaxDepth = 8;
 constexpr int kLastColouredDepth = 4;
 constexpr int kRowHeaderWidth = 16;  // pixels of the fixed column 0
 
-// One tjb row of the sheet's tree as read; its cell texts are in Tree::texts from `first` on.
+// One tjb row of the sheet's tree as read, with its texts packed as the grid row shows them (layout
+// column k in cell k + 1; cell 0 is the fixed row-header column).
 struct TreeRow {
-  size_t first = 0;
+  GridRowTexts cells;
   int lbid = 0;
   QString lb;
   qint64 id = 0;
@@ -34,10 +35,7 @@ struct TreeRow {
 };
 
 struct Tree {
-  int cols = 0;                // texts per row: one per layout column
-  std::vector<QString> texts;  // all rows' texts, in the order read
-  std::vector<TreeRow> rows;   // in syid order
-  const QString& text(const TreeRow& r, int i) const { return texts[r.first + size_t(i)]; }
+  std::vector<TreeRow> rows;  // in syid order
 };
 
 struct ShownRow {
@@ -63,17 +61,16 @@ Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int 
   st.bind(1, bg).bind(2, sy);
   const int n = int(layout.columns.size());
   Tree tree;
-  tree.cols = n;
   std::vector<TreeRow>& rows = tree.rows;
   // The sheet's rows of the unit are what the walk reaches: room for them is made once rather than
-  // the texts being moved again each time the store grows.
+  // the rows being moved again each time the store grows.
   const size_t expected = size_t(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg}).toLongLong());
   rows.reserve(expected);
-  tree.texts.reserve(expected * size_t(n));
+  std::vector<QString> cells(size_t(n) + 1);
   while (st.next()) {
     TreeRow r;
-    r.first = tree.texts.size();
-    for (int i = 0; i < n; ++i) tree.texts.push_back(gridText(st.value(i)));
+    for (int i = 0; i < n; ++i) cells[size_t(i) + 1] = gridText(st.value(i));
+    r.cells = GridRowTexts::fromTexts(cells.data(), n + 1);
     r.lbid = int(val(st.value(n)));
     r.lb = st.value(n + 1).toString().trimmed();
     r.id = st.value(n + 2).toLongLong();
@@ -142,14 +139,10 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
     GridModel::Batch batch(grid);
     grid.setCols(layout.gridCols());
     grid.setRows(kFirstDataRow);
-    const int cols = grid.cols();
-    std::vector<QString> texts(size_t(count) * size_t(cols));
-    for (int i = 0; i < count; ++i) {
-      const TreeRow& r = rows[size_t(shown[size_t(i)].record)];
-      // Each row is shown once, so its texts move into the grid.
-      for (int k = 0; k < tree.cols; ++k) texts[size_t(i) * size_t(cols) + size_t(k) + 1] = std::move(tree.texts[r.first + size_t(k)]);
-    }
-    grid.appendRows(count, std::move(texts));
+    std::vector<GridRowTexts> texts(static_cast<size_t>(count));
+    // Each row is shown once, so its texts move into the grid.
+    for (int i = 0; i < count; ++i) texts[size_t(i)] = std::move(tree.rows[size_t(shown[size_t(i)].record)].cells);
+    grid.appendRows(std::move(texts));
     for (int i = 0; i < count; ++i) {
       const ShownRow& s = shown[size_t(i)];
       const TreeRow& r = rows[size_t(s.record)];
@@ -186,7 +179,7 @@ void refresh(const DocSlot& doc, SheetGrid& sheet) {
     const auto it = byId.constFind(sheet.rowId(row));
     if (it == byId.constEnd()) continue;
     const TreeRow& r = rows[size_t(*it)];
-    for (int k = 0; k < tree.cols; ++k) grid.setText(row, k + 1, tree.text(r, k));
+    grid.setRowCells(row, r.cells, 1);
   }
 }
 
