@@ -17,7 +17,8 @@ Parameter& text(Report& r, const QString& name, const QString& value) {
 }
 
 void number(Report& r, const QString& name, double value) {
-  Parameter& p = r.parameter(name) ? *r.parameter(name) : r.addParameter(name, ParameterType::Float);
+  Parameter* kept = r.parameter(name);
+  Parameter& p = kept ? *kept : r.addParameter(name, ParameterType::Float);
   p.setNumber(value);
 }
 

@@ -250,6 +250,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       step([&] {
         // In a run of parts the stand-ins stay made for the next part (emptied by make).
         ScratchTables& lists = session.partScratch() ? *session.partScratch() : scratch;
+        const ScratchWrites writes(db);
         if (!lists.make(QStringLiteral("rcjsl")) || !lists.make(QStringLiteral("rcjsl1"))) return;
         if (doc.bbbz == -1) {
           db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE deh = ?"), {doc.bcde});

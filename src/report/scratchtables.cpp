@@ -28,4 +28,20 @@ bool ScratchTables::make(const QString& table) {
   return true;
 }
 
+ScratchWrites::ScratchWrites(const store::Database& db) : db_(db) { db_.execute(QStringLiteral("SAVEPOINT scratch_writes")); }
+
+ScratchWrites::~ScratchWrites() {
+  try {
+    db_.execute(QStringLiteral("RELEASE scratch_writes"));
+  } catch (const store::StoreError&) {
+    // Not released: undone, so that the transaction it began is not left open (gone already when a
+    // failed write rolled the transaction back).
+    try {
+      db_.execute(QStringLiteral("ROLLBACK TO scratch_writes"));
+      db_.execute(QStringLiteral("RELEASE scratch_writes"));
+    } catch (const store::StoreError&) {
+    }
+  }
+}
+
 }  // namespace ostrel::report

@@ -24,4 +24,19 @@ class ScratchTables {
   QStringList made_;
 };
 
+// The writes of one step to the stand-ins made as one transaction: outside one, every statement
+// commits the temporary database by itself, which costs more than the write when a step writes row
+// by row. What a statement has written stays as it would outside a transaction (it is released,
+// not rolled back, when the step ends early). Nothing but the stand-ins is written meanwhile.
+class ScratchWrites {
+ public:
+  explicit ScratchWrites(const store::Database& db);
+  ~ScratchWrites();
+  ScratchWrites(const ScratchWrites&) = delete;
+  ScratchWrites& operator=(const ScratchWrites&) = delete;
+
+ private:
+  store::Database db_;
+};
+
 }  // namespace ostrel::report
