@@ -28,17 +28,17 @@ bool ScratchTables::make(const QString& table) {
   return true;
 }
 
-ScratchWrites::ScratchWrites(const store::Database& db) : db_(db) { db_.execute(QStringLiteral("SAVEPOINT scratch_writes")); }
+StepTransaction::StepTransaction(const store::Database& db) : db_(db) { db_.execute(QStringLiteral("SAVEPOINT step")); }
 
-ScratchWrites::~ScratchWrites() {
+StepTransaction::~StepTransaction() {
   try {
-    db_.execute(QStringLiteral("RELEASE scratch_writes"));
+    db_.execute(QStringLiteral("RELEASE step"));
   } catch (const store::StoreError&) {
     // Not released: undone, so that the transaction it began is not left open (gone already when a
     // failed write rolled the transaction back).
     try {
-      db_.execute(QStringLiteral("ROLLBACK TO scratch_writes"));
-      db_.execute(QStringLiteral("RELEASE scratch_writes"));
+      db_.execute(QStringLiteral("ROLLBACK TO step"));
+      db_.execute(QStringLiteral("RELEASE step"));
     } catch (const store::StoreError&) {
     }
   }

@@ -24,16 +24,18 @@ class ScratchTables {
   QStringList made_;
 };
 
-// The writes of one step to the stand-ins made as one transaction: outside one, every statement
-// commits the temporary database by itself, which costs more than the write when a step writes row
-// by row. What a statement has written stays as it would outside a transaction (it is released,
-// not rolled back, when the step ends early). Nothing but the stand-ins is written meanwhile.
-class ScratchWrites {
+// The statements of one step run as one transaction of the connection: outside one, every
+// statement begins and ends its own, locking and unlocking the project file, and one that writes a
+// stand-in commits the temporary database by itself, which costs more than the write when a step
+// writes row by row. What a statement has written stays as it would outside a transaction (it is
+// released, not rolled back, when the step ends early). Only for steps that write nothing but
+// stand-ins and give no other code a turn meanwhile (no dialog, no watched query).
+class StepTransaction {
  public:
-  explicit ScratchWrites(const store::Database& db);
-  ~ScratchWrites();
-  ScratchWrites(const ScratchWrites&) = delete;
-  ScratchWrites& operator=(const ScratchWrites&) = delete;
+  explicit StepTransaction(const store::Database& db);
+  ~StepTransaction();
+  StepTransaction(const StepTransaction&) = delete;
+  StepTransaction& operator=(const StepTransaction&) = delete;
 
  private:
   store::Database db_;
