@@ -28,9 +28,17 @@ bool ScratchTables::make(const QString& table) {
   return true;
 }
 
-StepTransaction::StepTransaction(const store::Database& db) : db_(db) { db_.execute(QStringLiteral("SAVEPOINT step")); }
+StepTransaction::StepTransaction(const store::Database& db) : db_(db) {
+  try {
+    db_.execute(QStringLiteral("SAVEPOINT step"));
+    begun_ = true;
+  } catch (const store::StoreError&) {
+    // The statements run each on its own, as they would without it.
+  }
+}
 
 StepTransaction::~StepTransaction() {
+  if (!begun_) return;
   try {
     db_.execute(QStringLiteral("RELEASE step"));
   } catch (const store::StoreError&) {

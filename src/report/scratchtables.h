@@ -29,7 +29,8 @@ class ScratchTables {
 // stand-in commits the temporary database by itself, which costs more than the write when a step
 // writes row by row. What a statement has written stays as it would outside a transaction (it is
 // released, not rolled back, when the step ends early). Only for steps that write nothing but
-// stand-ins and give no other code a turn meanwhile (no dialog, no watched query).
+// stand-ins and give no other code a turn meanwhile (no dialog, no watched query). It never raises:
+// when it cannot begin, the statements run each on its own.
 class StepTransaction {
  public:
   explicit StepTransaction(const store::Database& db);
@@ -39,6 +40,7 @@ class StepTransaction {
 
  private:
   store::Database db_;
+  bool begun_ = false;  // false when the savepoint could not begin (a closed connection)
 };
 
 }  // namespace ostrel::report

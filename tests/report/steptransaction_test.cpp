@@ -45,6 +45,13 @@ TEST(StepTransaction, WritesStayWhenTheStepEndsEarlyAndNoTransactionIsLeftOpen) 
   }
 }
 
+TEST(StepTransaction, OnAClosedConnectionTheStatementsFailAsTheyWouldWithoutIt) {
+  const store::Database closed;
+  EXPECT_NO_THROW(report::StepTransaction step(closed));
+  const report::StepTransaction step(closed);
+  EXPECT_THROW(closed.execute(QStringLiteral("SELECT 1")), store::StoreError);
+}
+
 TEST(TextMeasure, AKeptMeasurementAnswersAsAFreshOne) {
   // Asked twice, a measure answers the second time from what it kept: the same lines, the same
   // verdict on lines too wide and the same width as a measure that never saw the text.
