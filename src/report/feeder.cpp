@@ -7,6 +7,7 @@
 #include "report/estimatebook.h"
 #include "report/quantitysummary.h"
 #include "report/richpage.h"
+#include "report/scratchtables.h"
 #include "report/unitprice.h"
 #include "base/compute.h"
 #include "store/values.h"
@@ -43,8 +44,11 @@ QString filtered(const QString& condition, const QString& filter) {
 // "from <table>" of a per-unit table: the unit put into its where-clause, or a where-clause added.
 QString perUnitTable(const QString& query, const QString& table, const QString& column, int dqsy) {
   if (!query.contains(QStringLiteral("from ") + table)) return query;  // spares compiling the pattern
-  const QRegularExpression from(QStringLiteral("from %1(?=\\s|$)").arg(table));
-  const QRegularExpressionMatch m = from.match(query);
+  // Compiled once per table: every part of a paged report narrows its query anew.
+  static QHash<QString, QRegularExpression> patterns;
+  auto from = patterns.constFind(table);
+  if (from == patterns.constEnd()) from = patterns.insert(table, QRegularExpression(QStringLiteral("from %1(?=\\s|$)").arg(table)));
+  const QRegularExpressionMatch m = from->match(query);
   if (!m.hasMatch()) return query;
   const int end = static_cast<int>(m.capturedEnd());
   const QString rest = query.mid(end);
@@ -258,6 +262,8 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
   }
   if (s.table.lastRow() < 1) return {};
 
+  // The rows are reshaped by the title, reading in one transaction; the records are made after it.
+  std::optional<StepTransaction> reshaping(std::in_place, doc.gcdb);
   if (s.title == QStringLiteral("总工料机")) unitSummary(s);
   if (s.title == QStringLiteral("建筑安装工程费计算数据表")) installationDataTable(s);
   if (s.title == QStringLiteral("其他直接费统计表")) otherDirectCostTable(s);
@@ -296,6 +302,7 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
     workContent(s);
   }
   if (s.title == QStringLiteral("综合单价分析表[分类显示]")) classifiedRows(s);
+  reshaping.reset();
   finalCopy(s, records, byQuantity);
   return {};
 }

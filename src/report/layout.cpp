@@ -81,7 +81,8 @@ int titleDepth(const QList<TitleCell>& cells) {
 struct Layout::Impl {
   const Template& tpl;
   const Recordset& records;
-  TextMeasure measure;
+  std::shared_ptr<TextMeasure> measured;  // what the texts measured, shared with the report's other layouts
+  TextMeasure& measure;
 
   double x0 = 0;
   double pageWidth = 0;
@@ -102,7 +103,8 @@ struct Layout::Impl {
   QHash<int, double> totals;  // field -> sum over every record
   QHash<QString, QImage> images;
 
-  Impl(const Template& t, const Recordset& r) : tpl(t), records(r) {
+  Impl(const Template& t, const Recordset& r, std::shared_ptr<TextMeasure> m)
+      : tpl(t), records(r), measured(m ? std::move(m) : std::make_shared<TextMeasure>()), measure(*measured) {
     const QSizeF paper = tpl.page.paperSize();
     x0 = tpl.page.leftMargin;
     pageWidth = tpl.page.pageWidth();
@@ -899,7 +901,8 @@ QList<double> boxLefts(const Section& section, double pageWidth) {
   return lefts;
 }
 
-Layout::Layout(const Template& tpl, const Recordset& records) : d(std::make_unique<Impl>(tpl, records)) {}
+Layout::Layout(const Template& tpl, const Recordset& records, std::shared_ptr<TextMeasure> measure)
+    : d(std::make_unique<Impl>(tpl, records, std::move(measure))) {}
 
 Layout::~Layout() = default;
 

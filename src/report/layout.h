@@ -28,6 +28,8 @@
 
 namespace ostrel::report {
 
+class TextMeasure;
+
 struct Placement {
   enum Kind { PageHeader, ReportHeader, Title, Row, BlankRow, ReportFooter, PageFooter, GroupHeader, GroupFooter };
   Kind kind = Row;
@@ -49,8 +51,9 @@ struct PagePlan {
 class Layout {
  public:
   // The template and records must outlive the layout; the template's parameters are read when
-  // each page is built.
-  Layout(const Template& tpl, const Recordset& records);
+  // each page is built. A measure given keeps the texts measured from one layout to the next
+  // (none: the layout measures on its own).
+  Layout(const Template& tpl, const Recordset& records, std::shared_ptr<TextMeasure> measure = nullptr);
   ~Layout();
   Layout(const Layout&) = delete;
   Layout& operator=(const Layout&) = delete;

@@ -17,7 +17,8 @@ Parameter& text(Report& r, const QString& name, const QString& value) {
 }
 
 void number(Report& r, const QString& name, double value) {
-  Parameter& p = r.parameter(name) ? *r.parameter(name) : r.addParameter(name, ParameterType::Float);
+  Parameter* kept = r.parameter(name);
+  Parameter& p = kept ? *kept : r.addParameter(name, ParameterType::Float);
   p.setNumber(value);
 }
 
@@ -113,6 +114,7 @@ void itemFigures(ReportSession& session, qint64 item, int sy) {
   DocSlot& doc = session.doc();
   Report& r = session.report();
   const store::Database& db = doc.gcdb;
+  const StepTransaction reading(db);
   QString columns = QStringLiteral("deh, mc, dw, gcl, dj, hj, rgf, clf, jxf, zcf, sbf, glf, lr, rgf + clf + jxf, nr, note, xmtz");
   QStringList fees;
   const QStringList tjbColumns = db.columns(QStringLiteral("tjb"));

@@ -123,6 +123,9 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
   QVariantList params;  // values of the conditions the query is narrowed by
   int rcjbz = 0;
   ScratchTables scratch(db);
+  // Everything up to the report's query reads and prepares in one transaction; the query runs on
+  // its own, under the window's watch.
+  std::optional<StepTransaction> preparing(std::in_place, db);
 
   // Each step runs on its own: a look-up that cannot run leaves what it would have set as it was,
   // and the later steps (the resource lists, rcjbz) still run on the query as far as it was rewritten.
@@ -279,6 +282,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
     });
   }
 
+  preparing.reset();
   if (q.isEmpty()) return;
   if (const QString stopped = fillbb(doc, doc.shared(), report, records, q, params, rcjbz, hooks); !stopped.isEmpty()) {
     doc.bbys = 0;

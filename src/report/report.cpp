@@ -1,5 +1,7 @@
 #include "report/report.h"
 
+#include "report/textmeasure.h"
+
 namespace ostrel::report {
 
 void Report::load(Template tpl) {
@@ -16,7 +18,8 @@ LaidOutReport Report::generate() {
   records_.reset(tpl_.grid.fields);
   if (events.fetchRecords) events.fetchRecords(*this, records_);
 
-  Layout layout(tpl_, records_);
+  if (!measure_) measure_ = std::make_shared<TextMeasure>();
+  Layout layout(tpl_, records_, measure_);
   const QList<PagePlan> plans = layout.paginate();
   LaidOutReport out;
   out.title = tpl_.title;

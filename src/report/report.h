@@ -11,6 +11,7 @@
 #include "report/template.h"
 
 #include <functional>
+#include <memory>
 
 namespace ostrel::report {
 
@@ -59,6 +60,9 @@ class Report {
  private:
   Template tpl_;
   Recordset records_;
+  // The texts measured, kept from one generation to the next: the parts and pages of a report
+  // repeat most of their texts.
+  std::shared_ptr<TextMeasure> measure_;
   int pageNumber_ = 0;
   int pageCount_ = 0;
 };

@@ -58,6 +58,7 @@ QString onSummaryBySource(const QString& query) {
 
 void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy) {
   if (!scratch.make(QStringLiteral("tjb")) || !scratch.make(QStringLiteral("rcjsl1"))) return;
+  const StepTransaction writes(db);  // a row's number is written by itself: one transaction, not one a row
   QStringList columns;
   for (const QString& name : db.columns(QStringLiteral("tjb"))) {
     columns << (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("0") : store::quoteIdentifier(name));

@@ -28,4 +28,28 @@ bool ScratchTables::make(const QString& table) {
   return true;
 }
 
+StepTransaction::StepTransaction(const store::Database& db) : db_(db) {
+  try {
+    db_.execute(QStringLiteral("SAVEPOINT step"));
+    begun_ = true;
+  } catch (const store::StoreError&) {
+    // The statements run each on its own, as they would without it.
+  }
+}
+
+StepTransaction::~StepTransaction() {
+  if (!begun_) return;
+  try {
+    db_.execute(QStringLiteral("RELEASE step"));
+  } catch (const store::StoreError&) {
+    // Not released: undone, so that the transaction it began is not left open (gone already when a
+    // failed write rolled the transaction back).
+    try {
+      db_.execute(QStringLiteral("ROLLBACK TO step"));
+      db_.execute(QStringLiteral("RELEASE step"));
+    } catch (const store::StoreError&) {
+    }
+  }
+}
+
 }  // namespace ostrel::report

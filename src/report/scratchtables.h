@@ -24,4 +24,23 @@ class ScratchTables {
   QStringList made_;
 };
 
+// The statements of one step run as one transaction of the connection: outside one, every
+// statement begins and ends its own, locking and unlocking the project file, and one that writes a
+// stand-in commits the temporary database by itself, which costs more than the write when a step
+// writes row by row. What a statement has written stays as it would outside a transaction (it is
+// released, not rolled back, when the step ends early). Only for steps that write nothing but
+// stand-ins and give no other code a turn meanwhile (no dialog, no watched query). It never raises:
+// when it cannot begin, the statements run each on its own.
+class StepTransaction {
+ public:
+  explicit StepTransaction(const store::Database& db);
+  ~StepTransaction();
+  StepTransaction(const StepTransaction&) = delete;
+  StepTransaction& operator=(const StepTransaction&) = delete;
+
+ private:
+  store::Database db_;
+  bool begun_ = false;  // false when the savepoint could not begin (a closed connection)
+};
+
 }  // namespace ostrel::report

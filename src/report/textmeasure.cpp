@@ -66,30 +66,54 @@ double TextMeasure::lineHeight(const ReportFont& font) {
   return entry(font).lineHeight;
 }
 
+namespace {
+
+// Measurements kept per font before they are forgotten and gathered anew: enough for the texts a
+// report repeats, while the one-off figures of a long report do not pile up.
+constexpr qsizetype kKept = 20000;
+
+}  // namespace
+
+double TextMeasure::advance(Entry& e, const QString& text) {
+  if (const auto it = e.advances.constFind(text); it != e.advances.constEnd()) return *it;
+  if (e.advances.size() >= kKept) e.advances.clear();
+  return *e.advances.insert(text, e.metrics.horizontalAdvance(text));
+}
+
 double TextMeasure::width(const ReportFont& font, const QString& text) {
-  return entry(font).metrics.horizontalAdvance(text) / kDotsPerCm;
+  return advance(entry(font), text) / kDotsPerCm;
 }
 
 QStringList TextMeasure::lines(const QString& text, const ReportFont& font, double width, bool wrap,
                                bool* tooWide) {
-  QStringList result;
   if (tooWide) *tooWide = false;
-  if (text.isEmpty()) return result;
+  if (text.isEmpty()) return {};
+  Entry& e = entry(font);
+  const LinesKey key{text, std::max(0.0, width * kDotsPerCm), wrap};
+  auto it = e.broken.constFind(key);
+  if (it == e.broken.constEnd()) {
+    if (e.broken.size() >= kKept) e.broken.clear();
+    it = e.broken.insert(key, breakLines(e, text, key.widthDots, wrap));
+  }
+  if (tooWide) *tooWide = it->tooWide;
+  return it->lines;
+}
+
+TextMeasure::Broken TextMeasure::breakLines(Entry& e, const QString& text, double widthDots, bool wrap) {
+  Broken result;
   static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
   const QStringList paragraphs = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
                                      ? text.split(breaks)
                                      : QStringList{text};
-  Entry& e = entry(font);
-  const double widthDots = std::max(0.0, width * kDotsPerCm);
   for (const QString& paragraph : paragraphs) {
     if (paragraph.isEmpty()) {
-      result.append(paragraph);
+      result.lines.append(paragraph);
       continue;
     }
-    const double advance = e.metrics.horizontalAdvance(paragraph);
+    const double advance = this->advance(e, paragraph);
     if (advance <= widthDots || !wrap) {
-      if (advance > widthDots && tooWide) *tooWide = true;
-      result.append(paragraph);
+      if (advance > widthDots) result.tooWide = true;
+      result.lines.append(paragraph);
       continue;
     }
     QTextLayout layout(paragraph, e.font, &device_);
@@ -99,10 +123,10 @@ QStringList TextMeasure::lines(const QString& text, const ReportFont& font, doub
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
       line.setLineWidth(widthDots);
-      if (line.naturalTextWidth() > widthDots && tooWide) *tooWide = true;
+      if (line.naturalTextWidth() > widthDots) result.tooWide = true;
       QString piece = paragraph.mid(line.textStart(), line.textLength());
       while (piece.size() > 1 && piece.back().isSpace()) piece.chop(1);
-      result.append(piece);
+      result.lines.append(piece);
     }
     layout.endLayout();
   }

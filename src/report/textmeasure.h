@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QStringList>
@@ -24,6 +25,9 @@ Qt::Alignment toQtAlignment(int code);
 // A pen width in pixels at 96 dpi, in centimetres.
 inline double penWidthCm(double pixels) { return pixels * 2.54 / 96.0; }
 
+// Measurements are kept per font: a report repeats the same texts (names, units, titles) on
+// every row and part, and a text measured once is not shaped again. A measure kept from one
+// generation of a report to the next keeps what it measured.
 class TextMeasure {
  public:
   TextMeasure();
@@ -42,13 +46,29 @@ class TextMeasure {
   QPaintDevice* device() { return &device_; }
 
  private:
+  // The lines of a text at a width in dots, with or without wrapping.
+  struct LinesKey {
+    QString text;
+    double widthDots;
+    bool wrap;
+    bool operator==(const LinesKey&) const = default;
+  };
+  friend size_t qHash(const LinesKey& key, size_t seed) { return qHashMulti(seed, key.text, key.widthDots, key.wrap); }
+  struct Broken {
+    QStringList lines;
+    bool tooWide = false;
+  };
   struct Entry {
     ReportFont style;
     QFont font;
     QFontMetricsF metrics;
     double lineHeight;
+    QHash<QString, double> advances;  // dots
+    QHash<LinesKey, Broken> broken;
   };
   Entry& entry(const ReportFont& font);
+  double advance(Entry& e, const QString& text);
+  Broken breakLines(Entry& e, const QString& text, double widthDots, bool wrap);
 
   QImage device_;
   QList<Entry> entries_;

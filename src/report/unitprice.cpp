@@ -118,6 +118,34 @@ int subItemBlock(FeedState& s) {
 
 QString amount(double v) { return formatNumber(v, QStringLiteral("0.00")); }
 
+// The result columns of the fee lines summed over the rows (those of a line whose "row" names a
+// column f<n> of tjb), by fee number: per unit of divisor (a row whose divisor is 0 counts 0), or
+// as they are when divisor is empty. Every column in one pass over the rows; none when it fails.
+QHash<int, double> feeSums(const store::Database& db, const std::vector<store::Row>& lines, const QString& divisor, const QString& rows,
+                           const QVariantList& params) {
+  const QStringList tjbColumns = db.columns(QStringLiteral("tjb"));
+  QList<int> fees;
+  QStringList sums;
+  for (const store::Row& line : lines) {
+    const double number = val(line[3]);
+    const int fee = static_cast<int>(number);
+    if (fee < 1 || fee != number || fees.contains(fee)) continue;
+    const QString f = QStringLiteral("f%1").arg(fee);
+    if (!tjbColumns.contains(f, Qt::CaseInsensitive)) continue;
+    fees << fee;
+    sums << (divisor.isEmpty() ? QStringLiteral("sum(%1)").arg(f) : QStringLiteral("sum(CASE WHEN %2 <> 0 THEN %1 / %2 ELSE 0 END)").arg(f, divisor));
+  }
+  QHash<int, double> byFee;
+  if (fees.isEmpty()) return byFee;
+  try {
+    if (const auto row = db.queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE %2").arg(sums.join(QStringLiteral(", ")), rows), params)) {
+      for (int k = 0; k < fees.size(); ++k) byFee.insert(fees[k], val((*row)[k]));
+    }
+  } catch (const store::StoreError&) {
+  }
+  return byFee;
+}
+
 // The fee lines of the unit's program shown in these reports, with their amounts and rates.
 void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOthers[2]) {
   const bool variant1 = s.title == QStringLiteral("单价分析表1");
@@ -175,6 +203,7 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
   Compute::readfl(s.doc, s.doc.dqsy);  // the rate cache of the unit shown (kept in memory only)
 
   const bool total = s.title == QStringLiteral("合价分析表");
+  const QHash<int, double> sums = feeSums(db, lines, total ? QString() : divisor, rows, params);
   bool firstLine = true;
   for (const store::Row& line : lines) {
     const QString mc1 = line[0].toString();
@@ -193,15 +222,9 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
     // quantity (xs) is 0 counts 0.
     const double number = val(line[3]);
     const int fee = static_cast<int>(number);
-    if (fee >= 1 && fee == number && db.hasColumn(QStringLiteral("tjb"), QStringLiteral("f%1").arg(fee))) {
-      const QString f = QStringLiteral("f%1").arg(fee);
-      const QString sum = total ? QStringLiteral("sum(%1)").arg(f) : QStringLiteral("sum(CASE WHEN %2 <> 0 THEN %1 / %2 ELSE 0 END)").arg(f, divisor);
-      try {
-        const double v = val(db.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE %2").arg(sum, rows), params));
-        s.put(row, kQuota, amount(v));
-        s.put(row, kMarket, amount(v));
-      } catch (const store::StoreError&) {
-      }
+    if (const auto sum = sums.constFind(fee); fee == number && sum != sums.constEnd()) {
+      s.put(row, kQuota, amount(*sum));
+      s.put(row, kMarket, amount(*sum));
     }
     const QString rate = mc1.contains(QLatin1Char('%')) ? calc::cachedRate(s.doc, fee, feeClass) : line[5].toString();
     if (!rate.isEmpty()) {

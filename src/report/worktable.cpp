@@ -3,6 +3,7 @@
 #include "store/values.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -12,8 +13,14 @@ namespace {
 
 // A report query is compiled and its statement refused unless it changes nothing. (A pragma making
 // the whole connection refuse changes would also make it compile every prepared statement again.)
+// Whether a statement writes follows from its text, so a text found to change nothing is not
+// compiled again to tell: each part of a paged report runs the same query.
 void refuseChanges(const store::Database& db, const QString& sql) {
+  static QSet<QString> readOnly;
+  if (readOnly.contains(sql)) return;
   if (!store::changesNothing(db, sql)) throw store::StoreError(QStringLiteral("报表查询只能读取数据：") + sql);
+  if (readOnly.size() >= 256) readOnly.clear();
+  readOnly.insert(sql);
 }
 
 }  // namespace
