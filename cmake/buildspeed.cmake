@@ -10,10 +10,15 @@
 # brings a clash. When one does, the error names the source to add here. Configure with
 # -DOSTREL_UNITY_BUILD=OFF to compile every source on its own (for example to find an include a
 # source lacks).
+#
+# The program's own targets carry line tables and function names only (-g1) in RelWithDebInfo:
+# backtraces still name the function, file and line, and the compiler skips the costly tracking of
+# local variables. -DOSTREL_FULL_DEBUG_INFO=ON gives them full debug information again.
 
 option(OSTREL_PRECOMPILED_HEADERS "Precompile the Qt and standard headers" ON)
 option(OSTREL_UNITY_BUILD "Compile the libraries' sources in batches" ON)
-set(OSTREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+option(OSTREL_FULL_DEBUG_INFO "Full debug information for the program's targets in RelWithDebInfo" OFF)
+set(OSTREL_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 set(OSTREL_UNITY_SKIP
   src/calc/expressionparser.cpp src/calc/feeformula.cpp src/calc/feeratesderive.cpp
   src/calc/feeratesload.cpp src/calc/feetablecalc.cpp src/calc/graphicformula.cpp
@@ -72,4 +77,40 @@ function(ostrel_unity target)
     set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} TARGET_DIRECTORY ${target}
                                 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
+endfunction()
+
+# Gives TARGET line tables and function names only in RelWithDebInfo, unless full debug information
+# is asked for. A target that reuses another's precompiled header needs the same level as that one.
+function(ostrel_light_debug_info target)
+  if(NOT OSTREL_FULL_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  endif()
+endfunction()
+
+# Every program links with lld where the compiler can use it: it links the statically linked core
+# and its compressed debug information in well under the time of the default linker.
+option(OSTREL_LLD "Link with lld when it is installed" ON)
+if(OSTREL_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" OSTREL_HAS_LLD)
+  if(OSTREL_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# moc reads every header a class header includes, Qt's own too, to learn their macros: for each
+# class header of the libraries that is most of its time, and it needs none of Qt's to write the same
+# code. The libraries' moc runs through a wrapper that hands it the project's include folders
+# only. -DOSTREL_MOC_OWN_HEADERS=OFF gives moc every include folder again.
+option(OSTREL_MOC_OWN_HEADERS "Let moc follow the project's own headers only" ON)
+function(ostrel_moc_own_headers target)
+  if(NOT OSTREL_MOC_OWN_HEADERS)
+    return()
+  endif()
+  get_target_property(OSTREL_MOC Qt6::moc IMPORTED_LOCATION)
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-own-headers.sh)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/moc-own-headers.sh.in ${wrapper} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
 endfunction()
