@@ -50,8 +50,8 @@ QString projectFile(const test::TestHome& home, int subItems = kSubItems) {
   bench::Project& p = bench::project(subItems);
   const store::Database& db = p.fixture.doc.gcdb;
   db.executeScript(QStringLiteral(
-      "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某高速公路', 1, '', '', 1);"
-      "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1);"));
+      "INSERT OR REPLACE INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某高速公路', 1, '', '', 1);"
+      "INSERT OR REPLACE INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1);"));
   p.nameRows();
   calc::recalculateUnit(p.fixture.doc, 1);
   const QString path = home.file(QStringLiteral("我的工程文件/大型工程.qzgl"));
