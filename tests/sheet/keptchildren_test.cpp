@@ -33,19 +33,6 @@ void build(SheetProject& p) {
   p.recalculate();
 }
 
-QStringList figures(const SheetProject& p) {
-  QStringList rows;
-  for (const store::Row& r : p.doc.gcdb.query(QStringLiteral("SELECT * FROM tjb WHERE sy = ? ORDER BY id"), {p.doc.dqsy})) {
-    QStringList cells;
-    for (const QVariant& v : r.values()) cells << (v.isNull() ? QStringLiteral("∅") : v.toString());
-    rows << cells.join(QLatin1Char('|'));
-  }
-  for (const store::Row& r : p.doc.gcdb.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE sy = ? ORDER BY bl"), {p.doc.dqsy})) {
-    rows << r[0].toString() + QLatin1Char('=') + r[1].toString();
-  }
-  return rows;
-}
-
 // An edit's recalculation of a row, as the window runs it after the row's quantity was entered.
 calc::CalcResult editOf(SheetProject& p, qint64 id) {
   sheet::SheetRecalc recalc(p.doc, p.s1);
@@ -57,7 +44,7 @@ TEST(KeptChildren, AnEditSumsAParentFromItsKeptChildrenAsFromItsChildrenRead) {
   SheetProject kept, read;
   build(kept);
   build(read);
-  ASSERT_EQ(figures(kept), figures(read));
+  ASSERT_EQ(kept.figures(), read.figures());
 
   using Step = std::function<void(SheetProject&)>;
   const auto quantity = [](qint64 id, double gcl) { return [=](SheetProject& p) { p.set(id, QStringLiteral("gcl"), gcl); }; };
@@ -123,7 +110,7 @@ TEST(KeptChildren, AnEditSumsAParentFromItsKeptChildrenAsFromItsChildrenRead) {
         EXPECT_LT(r.rowsRead, 12);
       }
     }
-    ASSERT_EQ(figures(kept), figures(read));
+    ASSERT_EQ(kept.figures(), read.figures());
   }
 }
 

@@ -38,6 +38,20 @@ class SheetProject : public ProjectFixture {
     sheet::SheetRecalc recalc(doc, s1);
     recalc.fromRow(qint64(s1.rowId(sheet::kFirstDataRow)), 1);
   }
+  // Every stored cell of the unit's rows and its information values, to compare two ways of
+  // computing the same unit.
+  QStringList figures() const {
+    QStringList rows;
+    for (const store::Row& r : doc.gcdb.query(QStringLiteral("SELECT * FROM tjb WHERE sy = ? ORDER BY id"), {doc.dqsy})) {
+      QStringList cells;
+      for (const QVariant& v : r.values()) cells << (v.isNull() ? QStringLiteral("∅") : v.toString());
+      rows << cells.join(QLatin1Char('|'));
+    }
+    for (const store::Row& r : doc.gcdb.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE sy = ? ORDER BY bl"), {doc.dqsy})) {
+      rows << r[0].toString() + QLatin1Char('=') + r[1].toString();
+    }
+    return rows;
+  }
   int rowCountOf() const { return doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(); }
   double hj(qint64 id) const { return number(id, QStringLiteral("hj")); }
   int lines(const QString& table, qint64 id) const {

@@ -25,19 +25,6 @@ class SummedChapterTest : public ::testing::Test {
     p.recalculate();
   }
 
-  QStringList figures() const {
-    QStringList rows;
-    for (const store::Row& r : p.doc.gcdb.query(QStringLiteral("SELECT * FROM tjb WHERE sy = ? ORDER BY id"), {p.doc.dqsy})) {
-      QStringList cells;
-      for (const QVariant& v : r.values()) cells << (v.isNull() ? QStringLiteral("∅") : v.toString());
-      rows << cells.join(QLatin1Char('|'));
-    }
-    for (const store::Row& r : p.doc.gcdb.query(QStringLiteral("SELECT bl, nr FROM gcxx WHERE sy = ? ORDER BY bl"), {p.doc.dqsy})) {
-      rows << r[0].toString() + QLatin1Char('=') + r[1].toString();
-    }
-    return rows;
-  }
-
   SheetProject p;
 };
 
@@ -60,7 +47,7 @@ TEST_F(SummedChapterTest, AnEditOfTheChapterSumsItsLineageAsTheWholeSheetWould) 
 
     sheet::SheetRecalc recalc(p.doc, p.s1);
     const calc::CalcResult r = recalc.fromRow(10, 4);
-    const QStringList summed = figures();
+    const QStringList summed = p.figures();
     // The total and the chapters with their bills; never the other chapter's bill and sub-items.
     EXPECT_LE(r.rowsRead, 5);
     EXPECT_GE(r.rowsWritten, 1);
@@ -68,7 +55,7 @@ TEST_F(SummedChapterTest, AnEditOfTheChapterSumsItsLineageAsTheWholeSheetWould) 
     EXPECT_EQ(p.hj(12), 0);
 
     p.recalculate();
-    EXPECT_EQ(summed, figures());
+    EXPECT_EQ(summed, p.figures());
   }
 }
 
