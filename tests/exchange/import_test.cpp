@@ -260,8 +260,15 @@ TEST(ImportSource, UnreadableFilesSaySo) {
 
 class ImportRowsTest : public test::ImportTest {
  protected:
-  ImportData classified(const Rows& rows) {
-    ImportData data = dataOf(rows);
+  ImportData classified(const Rows& rows) { return classified(dataOf(rows)); }
+  // The sample bill written as a workbook and read back.
+  ImportData sampleBillRead() {
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("清单.xlsx"));
+    test::writeBillXlsx(xlsx, test::sampleBill());
+    return classified(importData(readSourceTable(xlsx, {})));
+  }
+  ImportData classified(ImportData data) {
     data.roles = guessRoles(data);
     const library::QuotaLibrary lib(doc_.dedb);
     classify(data, [&lib, this](const QString& n) { return library::QuotaTable(lib, doc_.detable).find(n).has_value(); });
@@ -271,14 +278,7 @@ class ImportRowsTest : public test::ImportTest {
 };
 
 TEST_F(ImportRowsTest, ABillBecomesChaptersItemsAndPricedSubItems) {
-  QTemporaryDir dir;
-  const QString xlsx = dir.filePath(QStringLiteral("清单.xlsx"));
-  test::writeBillXlsx(xlsx, test::sampleBill());
-  ImportData data = importData(readSourceTable(xlsx, {}));
-  data.roles = guessRoles(data);
-  const library::QuotaLibrary lib(doc_.dedb);
-  classify(data, [&](const QString& n) { return library::QuotaTable(lib, doc_.detable).find(n).has_value(); });
-
+  ImportData data = sampleBillRead();
   ImportOptions options;
   options.currentId = 3;
   EXPECT_TRUE(importRefusal(doc_, data, options).isEmpty());
@@ -326,13 +326,7 @@ TEST_F(ImportRowsTest, ABillBecomesChaptersItemsAndPricedSubItems) {
 // Stopped at any of its asks, an import writes nothing and the rows it would replace stay; let run,
 // it imports every row, its last ask seeing them all done.
 TEST_F(ImportRowsTest, AStoppedImportLeavesTheSheetAsItWas) {
-  QTemporaryDir dir;
-  const QString xlsx = dir.filePath(QStringLiteral("清单.xlsx"));
-  test::writeBillXlsx(xlsx, test::sampleBill());
-  ImportData data = importData(readSourceTable(xlsx, {}));
-  data.roles = guessRoles(data);
-  const library::QuotaLibrary lib(doc_.dedb);
-  classify(data, [&](const QString& n) { return library::QuotaTable(lib, doc_.detable).find(n).has_value(); });
+  ImportData data = sampleBillRead();
   ImportOptions options;
   options.currentId = 3;
   const QStringList before = tree();
