@@ -8,7 +8,8 @@
 // writes them, so that each statement is compiled anew. Everything runs in one transaction on the
 // same keyed file; every iteration first changes a rate so that every row has new figures to
 // write. The engine is also measured when nothing changed (with the rows the document keeps
-// between recalculations, and read afresh), after one quantity edit, and on a file just opened.
+// between recalculations, and read afresh), after one quantity edit, after a sub-item inserted or
+// deleted (in turn), and on a file just opened.
 // The counters give seconds per content row and how many times slower a baseline is than
 // the engine on the same project, by wall clock (which includes waits for the disk) and by CPU time;
 // for the engine also the rows read and written and the most memory one recalculation takes above
@@ -268,9 +269,10 @@ std::map<int, std::pair<double, double>> engineMedian;
 enum class Before {
   Rates,          // a rate: every row changes
   Nothing,        // nothing: the rows the document keeps are neither read nor written
-  NothingAfresh,  // nothing, with everything read afresh (as after a row is added or deleted)
+  NothingAfresh,  // nothing, with everything read afresh (as after opening)
   OneQuantity,    // one sub-item's quantity: that row is read again, it and its ancestors written
   Cold,           // a rate, on the file just opened: nothing of it in memory
+  InsertedRow,    // a sub-item with its lines inserted beside another, then deleted the next time
 };
 
 void engineRecalc(benchmark::State& state, Before change) {
@@ -284,6 +286,7 @@ void engineRecalc(benchmark::State& state, Before change) {
   int read = 0;
   double extra = 0;
   bool toggle = false;
+  qint64 inserted = 0;
   for (auto _ : state) {
     state.PauseTiming();
     switch (change) {
@@ -298,6 +301,23 @@ void engineRecalc(benchmark::State& state, Before change) {
       case Before::OneQuantity:
         toggle = !toggle;
         doc.gcdb.execute(QStringLiteral("update tjb set gcl=gcl+? where id=?"), {toggle ? 0.25 : -0.25, p.items[p.items.size() / 2]});
+        break;
+      case Before::InsertedRow:
+        toggle = !toggle;
+        if (toggle) {
+          const qint64 beside = p.items[p.items.size() / 2];
+          const qint64 added = doc.gcdb.scalar(QStringLiteral("select max(id)+1 from tjb")).toLongLong();
+          doc.gcdb.execute(QStringLiteral("insert into tjb (id,sy,bg,sybh,syid,lbid,lb,gcl,dj,fy,tj,bl) "
+                                          "select ?,sy,bg,sybh,syid,lbid,lb,gcl+1,dj,fy,tj,bl from tjb where id=?"),
+                           {added, beside});
+          doc.gcdb.execute(QStringLiteral("insert into hlb (id,lb,cjid,cjlb,dedj,scdj,shl,xs,note) "
+                                          "select ?,lb,cjid,cjlb,dedj,scdj,shl,xs,note from hlb where id=? order by stid"),
+                           {added, beside});
+          inserted = added;
+        } else {
+          doc.gcdb.execute(QStringLiteral("delete from hlb where id=?"), {inserted});
+          doc.gcdb.execute(QStringLiteral("delete from tjb where id=?"), {inserted});
+        }
         break;
       case Before::Cold:
         p.changeRates();
@@ -343,6 +363,7 @@ void BM_EngineRecalcUnchanged(benchmark::State& state) { engineRecalc(state, Bef
 void BM_EngineRecalcUnchangedAfresh(benchmark::State& state) { engineRecalc(state, Before::NothingAfresh); }
 void BM_EngineRecalcAfterEdit(benchmark::State& state) { engineRecalc(state, Before::OneQuantity); }
 void BM_EngineRecalcCold(benchmark::State& state) { engineRecalc(state, Before::Cold); }
+void BM_EngineRecalcAfterInsert(benchmark::State& state) { engineRecalc(state, Before::InsertedRow); }
 
 // state.range(1): 0 compiled statements reused, 1 the design's joined texts compiled each time.
 void BM_BaselineRecalc(benchmark::State& state) {
@@ -371,6 +392,7 @@ BENCHMARK(BM_EngineRecalc)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->
 BENCHMARK(BM_EngineRecalcUnchanged)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcUnchangedAfresh)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcAfterEdit)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRecalcAfterInsert)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcCold)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineRecalc)
     ->ArgNames({"rows", "joined"})

@@ -23,12 +23,17 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
   held.table.resetCounts();
   // Many rows: one pass over them costs less than a look-up of each.
   const bool manyRows = rows->size() > std::max<size_t>(64, size_t(held.table.rowCount()) / 8);
-  if (manyRows ? !rereadAll(held.table) : !held.table.reread(db, *rows, unit, {bg})) {
-    return std::nullopt;  // a row was added, deleted or moved
-  }
-
-  // The rows whose lines changed: each changed line's row when read and its row now.
+  // The rows whose lines are read again: rows new in the unit, rows moved to another sheet, and
+  // each changed line's row when read and its row now.
   std::vector<int> changed;
+  if (manyRows) {
+    if (!rereadAll(held.table)) return std::nullopt;  // a row was added, deleted or moved
+  } else {
+    RowTable::Reread reread = held.table.reread(db, *rows, unit, {bg});
+    if (!reread.renumbered.empty()) held.lines.renumber(reread.renumbered, size_t(held.table.rowCount()));
+    changed = std::move(reread.added);
+    changed.insert(changed.end(), reread.restructured.begin(), reread.restructured.end());
+  }
   store::Statement owner = db.prepare(QStringLiteral("select id from hlb where stid=?"));
   for (const qint64 stid : *lines) {
     const int before = held.lines.rowOfStid(stid);

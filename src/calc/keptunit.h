@@ -4,10 +4,12 @@
 // (store::TableWatch), whatever wrote it. The rows a recalculation wrote itself are not read again
 // where the file gives back exactly what was written (RowTable::followOwnWrites). Everything is read
 // afresh when the watch lost track (a rollback, another connection, a new schema), for another unit,
-// sheet or column layout, when a row of the unit was added, deleted, moved in the sheet or to
-// another sheet, and when more than an eighth of the lines changed. When more than an eighth of the
-// rows changed (as after a write of every row by another step), the rows are read again in one pass
-// and the lines kept.
+// sheet or column layout, and when more than an eighth of the lines changed. A row added to the unit
+// is read with its lines, a row deleted or gone to another unit is dropped with its lines, a row
+// moved in the sheet takes its new place with its lines, and a row moved to another sheet has its
+// lines read again. When more than an eighth of the rows changed (as after a write of every row by
+// another step), the rows are read again in one pass and the lines kept; then a row added, deleted
+// or moved has everything read afresh.
 
 #include "calc/keptchildren.h"
 #include "calc/resourcelines.h"

@@ -94,6 +94,26 @@ void ResourceLines::dropRows(const std::vector<int>& rows) {
   sortedOwners_ = sorted;
 }
 
+void ResourceLines::renumber(const std::vector<int>& rowNow, size_t rows) {
+  resizeRows(rowNow.size());
+  std::vector<int> gone;
+  for (size_t r = 0; r < rowNow.size(); ++r) {
+    if (rowNow[r] < 0) gone.push_back(int(r));
+  }
+  dropRows(gone);
+  std::vector<qint32> first(rows, -1);
+  std::vector<qint32> last(rows, -1);
+  for (size_t r = 0; r < rowNow.size() && r < firstLine_.size(); ++r) {
+    if (rowNow[r] < 0) continue;
+    first[size_t(rowNow[r])] = firstLine_[r];
+    last[size_t(rowNow[r])] = lastLine_[r];
+  }
+  firstLine_ = std::move(first);
+  lastLine_ = std::move(last);
+  // Sorted by stid they stay, whatever their rows' numbers.
+  for (auto& owner : owners_) owner.second = qint32(rowNow[size_t(owner.second)]);
+}
+
 int ResourceLines::rowOfStid(qint64 stid) {
   if (sortedOwners_ < owners_.size()) {
     // Lines are mostly read in stid order: the lines read since the last look-up are mostly in

@@ -46,6 +46,9 @@ class ResourceLines {
   void add(int row, const ResourceLine& line, qint64 stid);
   // Forgets the lines of these rows.
   void dropRows(const std::vector<int>& rows);
+  // Follows the rows to their new places (RowTable::Reread::renumbered: each row's index before →
+  // now, -1 for a row gone, whose lines are forgotten); rows: the rows there are now.
+  void renumber(const std::vector<int>& rowNow, size_t rows);
   // The row's first line, -1 when it has none.
   qint32 first(int row) const { return firstLine_[size_t(row)]; }
   ResourceLine& at(qint32 index) {

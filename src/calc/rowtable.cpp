@@ -67,37 +67,103 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
   sortRows();
 }
 
-bool RowTable::reread(const store::Database& db, const std::vector<qint64>& ids, int unit, std::vector<int> structure) {
+RowTable::Reread RowTable::reread(const store::Database& db, const std::vector<qint64>& ids, int unit,
+                                  const std::vector<int>& structure) {
   Q_ASSERT(dirty_.empty());
-  structure.push_back(syidColumn_);  // the sheet order
-  if (ids.empty()) return true;
+  Reread result;
+  if (ids.empty()) return result;
   store::Statement st = db.prepare(QStringLiteral("select sy,") + columnList() + QStringLiteral(" from tjb where id=?"));
   const size_t width = columns_.size();
   std::vector<Cell> read(width);
+  std::vector<int> gone;
+  std::vector<qint64> added, restructured;
+  bool moved = false;
   for (const qint64 id : ids) {
     const int row = rowOf(id);
     st.reset();
     st.bindInteger(1, id);
-    if (!st.next()) {
-      if (row >= 0) return false;  // deleted
-      continue;                    // a row of no unit held
-    }
     double sy = 0;
-    const bool inUnit = st.numberAt(0, &sy) == store::Statement::Kind::Number && sy == unit;
-    if (row < 0) {
-      if (inUnit) return false;  // new in the unit
+    const bool inUnit = st.next() && st.numberAt(0, &sy) == store::Statement::Kind::Number && sy == unit;
+    if (!inUnit) {
+      if (row >= 0) gone.push_back(row);  // deleted, or gone to another unit
       continue;
     }
-    if (!inUnit) return false;  // moved to another unit
     for (size_t c = 0; c < width; ++c) read[c] = cellAt(st, int(c) + 1);
+    ++rowsRead_;
+    if (row < 0) {
+      if (read[size_t(idColumn_)].kind() != Cell::Number) continue;  // as loading skips it
+      const qint32 slot = newSlot(id);
+      std::copy(read.begin(), read.end(), &cells_[size_t(slot) * width]);
+      ids_.push_back(id);
+      slot_.push_back(slot);
+      rowById_.insert(id, int(ids_.size()) - 1);
+      added.push_back(id);
+      moved = true;
+      continue;
+    }
     Cell* cells = rowCells(row);
+    if (!same(cells[syidColumn_], read[size_t(syidColumn_)], texts_)) moved = true;
     for (const int c : structure) {
-      if (c >= 0 && !same(cells[c], read[size_t(c)], texts_)) return false;  // moved
+      if (c >= 0 && !same(cells[c], read[size_t(c)], texts_)) {
+        restructured.push_back(id);
+        break;
+      }
     }
     std::copy(read.begin(), read.end(), cells);
-    ++rowsRead_;
   }
-  return true;
+  if (gone.empty() && !moved) {
+    for (const qint64 id : restructured) result.restructured.push_back(rowOf(id));
+    return result;
+  }
+  // The ids in their rows before, to number each row again.
+  const std::vector<qint64> before(ids_.begin(), ids_.end() - qsizetype(added.size()));
+  if (!gone.empty()) {
+    std::vector<char> dropped(ids_.size(), 0);
+    for (const int row : gone) dropped[size_t(row)] = 1;
+    size_t kept = 0;
+    for (size_t r = 0; r < ids_.size(); ++r) {
+      if (dropped[r]) {
+        freeSlots_.push_back(slot_[r]);
+        continue;
+      }
+      ids_[kept] = ids_[r];
+      slot_[kept] = slot_[r];
+      ++kept;
+    }
+    ids_.resize(kept);
+    slot_.resize(kept);
+  }
+  if (!sortRows() && !gone.empty()) {
+    rowById_.clear();
+    for (size_t i = 0; i < ids_.size(); ++i) rowById_.insert(ids_[i], int(i));
+  }
+  result.renumbered.resize(before.size());
+  for (size_t r = 0; r < before.size(); ++r) result.renumbered[r] = rowOf(before[r]);
+  for (const qint64 id : added) result.added.push_back(rowOf(id));
+  for (const qint64 id : restructured) result.restructured.push_back(rowOf(id));
+  return result;
+}
+
+qint32 RowTable::newSlot(qint64 id) {
+  const size_t width = columns_.size();
+  if (!freeSlots_.empty()) {
+    const qint32 slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    slotIds_[size_t(slot)] = id;
+    everWritten_[size_t(slot)] = 0;
+    std::fill_n(kept_.begin() + qsizetype(size_t(slot) * keptWords_), keptWords_, 0);
+    return slot;
+  }
+  const qint32 slot = qint32(stored_.size());
+  slotIds_.push_back(id);
+  stored_.push_back(-1);
+  kept_.resize(kept_.size() + keptWords_, 0);
+  everWritten_.push_back(0);
+  // Room for a sixty-fourth more rows at a time: the cells of a whole unit are moved seldom, and
+  // never to twice their size.
+  if (cells_.size() + width > cells_.capacity()) cells_.reserve(cells_.size() + width * std::max<size_t>(64, ids_.size() / 64));
+  cells_.resize(cells_.size() + width);
+  return slot;
 }
 
 bool RowTable::rereadAll(const store::Database& db, const QString& condition, const QVariantList& params,
@@ -202,7 +268,7 @@ qint32 RowTable::textIndex(QByteArrayView utf8) {
 
 // Rows in sheet order: by syid (null first), then by id. Only the row order moves; the cells stay
 // in their storage slots.
-void RowTable::sortRows() {
+bool RowTable::sortRows() {
   const size_t n = ids_.size();
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
@@ -211,7 +277,7 @@ void RowTable::sortRows() {
     const bool numeric = c.kind() == Cell::Number;
     return std::make_tuple(numeric, numeric ? c.number() : 0.0, ids_[size_t(r)]);
   };
-  if (std::is_sorted(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); })) return;
+  if (std::is_sorted(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); })) return false;
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
   std::vector<qint64> ids(n);
   std::vector<qint32> slotOf(n);
@@ -224,6 +290,7 @@ void RowTable::sortRows() {
   slot_ = std::move(slotOf);
   rowById_.clear();
   for (size_t i = 0; i < n; ++i) rowById_.insert(ids_[i], int(i));
+  return true;
 }
 
 const Cell& RowTable::nullCell() { return kNullCell; }

@@ -37,11 +37,19 @@ class RowTable {
 
   // Whether the other table lays out the same columns in the same order.
   bool sameLayout(const RowTable& other) const { return columns_ == other.columns_; }
-  // Reads again the rows of these ids (rows the connection changed) that the table holds, when
-  // every changed row held is still in the unit, in its place in the sheet (syid) and with the same
-  // structure columns, and no row of the unit is new. Answers false (the table then holds a mix, to
-  // be dropped) when that does not hold. Nothing may be waiting to be written.
-  bool reread(const store::Database& db, const std::vector<qint64>& ids, int unit, std::vector<int> structure);
+  // What reading changed rows again did to the rows: the index each row had before and has now
+  // (-1: deleted or gone to another unit; empty when no row came, went or changed its place), and,
+  // by their index now, the rows new in the unit and the rows whose structure columns changed.
+  struct Reread {
+    std::vector<int> renumbered;
+    std::vector<int> added;
+    std::vector<int> restructured;
+  };
+  // Reads again the rows of these ids (rows the connection changed): a row held that is still in the
+  // unit is read again, a row new in the unit is added, a row deleted or gone to another unit is
+  // dropped, and the rows are put in sheet order again where a place (syid) changed. Nothing may be
+  // waiting to be written.
+  Reread reread(const store::Database& db, const std::vector<qint64>& ids, int unit, const std::vector<int>& structure);
   // The same for every row held, read again in one pass of "select … from tjb where <condition>"
   // (the condition that loaded them): false when the condition finds a row not held, misses one
   // held, or a row's place or structure changed.
@@ -97,7 +105,10 @@ class RowTable {
  private:
   static const Cell& nullCell();
   double textNumber(const Cell& c) const;
-  void sortRows();
+  // Answers whether the rows moved (then the ids' rows are found anew).
+  bool sortRows();
+  // A storage slot for a new row of this id: one a dropped row left, or a new one.
+  qint32 newSlot(qint64 id);
   // The row's cells in storage; rows keep their storage slot when sorted.
   Cell* rowCells(int row) { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
   const Cell* rowCells(int row) const { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
@@ -149,6 +160,7 @@ class RowTable {
   std::unordered_map<std::string, qint32, TextHash, std::equal_to<>> textIndex_;
   std::vector<qint64> ids_;
   std::vector<char> everWritten_;  // by storage slot
+  std::vector<qint32> freeSlots_;  // storage slots of rows dropped, for rows added
   int rowsWritten_ = 0;
   int rowsRead_ = 0;
   QHash<qint64, int> rowById_;

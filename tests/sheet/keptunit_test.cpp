@@ -1,12 +1,13 @@
 // The rows and lines the document keeps between recalculations of a unit (calc/keptunit.h): after
 // each kind of change a recalculation with what is kept leaves exactly what one reading everything
-// afresh leaves (which then finds nothing to write), and reads again only what changed, or
-// everything when the change moved rows or the watch lost track.
+// afresh leaves (which then finds nothing to write), and reads again only what changed (rows added,
+// deleted and moved included), or everything when the watch lost track.
 
 #include "calc/engine.h"
 #include "calc/keptunit.h"
 #include "sheet/celledit.h"
 #include "sheet/delrow.h"
+#include "sheet/insrow.h"
 #include "sheet/typing.h"
 #include "typingfixture.h"
 
@@ -40,8 +41,10 @@ class KeptUnitTest : public test::TypingFixture {
   }
   // Recalculates with what the document keeps; a recalculation reading everything afresh then
   // writes nothing and leaves the same figures. Answers the first recalculation's result.
-  calc::CalcResult expectKeptHolds() {
+  // settled: a recalculation right after the first reads no row again.
+  calc::CalcResult expectKeptHolds(bool settled = false) {
     const calc::CalcResult kept = calc::recalculateUnit(doc_, 1);
+    if (settled) EXPECT_EQ(calc::recalculateUnit(doc_, 1).rowsRead, 0);
     const QStringList after = snapshot();
     doc_.kept.reset();
     const calc::CalcResult fresh = calc::recalculateUnit(doc_, 1);
@@ -50,6 +53,17 @@ class KeptUnitTest : public test::TypingFixture {
     EXPECT_EQ(fresh.total, kept.total);
     EXPECT_EQ(snapshot(), after);
     return kept;
+  }
+
+  // Inserts a sub-item through the sheet after each row; the one at `costed` gets a quota.
+  void insertAfter(const std::vector<qint64>& rows, size_t costed) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      sheet1_.grid().setRow(row(rows[i]));
+      int code = 5;
+      const sheet::InsertResult inserted = Compute::insrow(doc_, sheet1_, code);
+      ASSERT_GT(inserted.id, 0);
+      if (i == costed) ASSERT_TRUE(type(inserted.id, QStringLiteral("2-1-7-5")));
+    }
   }
 
   qint64 first_ = 0;
@@ -111,25 +125,44 @@ TEST_F(KeptUnitTest, RowsARecalculationWroteAreNotReadAgain) {
   EXPECT_EQ(r.rowsWritten, 0);
 }
 
-TEST_F(KeptUnitTest, RowsAddedDeletedOrMovedAreReadAfresh) {
+TEST_F(KeptUnitTest, RowsAddedDeletedOrMovedAreTakenAlone) {
+  // Each change in turn, on what the one before left; rows: the most rows the next recalculation
+  // reads (the rows the change wrote), -1 where the change wrote every row.
   const struct {
     const char* what;
+    int rows;
     std::function<void()> change;
   } cases[] = {
-      {"row added", [&] { type(addRow(3, 4, QStringLiteral("子目")), QStringLiteral("1-1-9-5")); }},
-      {"row deleted",
+      {"row added", 6, [&] { type(addRow(3, 4, QStringLiteral("子目")), QStringLiteral("1-1-9-5")); }},
+      {"rows inserted through the sheet, its order spread out", -1, [&] { insertAfter({more_[0], more_[1]}, 1); }},
+      {"rows inserted through the sheet, one costed", 6, [&] { insertAfter({more_[1], more_[2], more_[0]}, 1); }},
+      {"row deleted", 6,
        [&] {
          sheet1_.grid().setRow(row(more_[2]));
          ASSERT_EQ(deleteRows(doc_, sheet1_, DeleteScope::Row, recalc_).deleted, 1);
        }},
-      {"row moved in the sheet", [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = syid + 1000 WHERE id = ?"), {more_[0]}); }},
-      {"row moved to another unit", [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET sy = 3 WHERE id = ?"), {more_[1]}); }},
+      {"row moved in the sheet", 1, [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = syid + 1000 WHERE id = ?"), {more_[0]}); }},
+      {"row moved before the others", 1, [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = -5 WHERE id = ?"), {more_[1]}); }},
+      {"row moved to another unit", 0, [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET sy = 3 WHERE id = ?"), {more_[1]}); }},
+      {"row moved back from another unit", 1, [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET sy = 2 WHERE id = ?"), {more_[1]}); }},
+      {"row moved to another sheet", 1, [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET bg = 10 WHERE id = ?"), {first_}); }},
+      {"row moved back from another sheet", 1, [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET bg = 1 WHERE id = ?"), {first_}); }},
+      {"row added and another deleted", 6,
+       [&] {
+         type(addRow(3, 4, QStringLiteral("子目")), QStringLiteral("2-1-7-5"));
+         sheet1_.grid().setRow(row(more_[0]));
+         ASSERT_EQ(deleteRows(doc_, sheet1_, DeleteScope::Row, recalc_).deleted, 1);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
     unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
-    EXPECT_EQ(expectKeptHolds().rowsRead, unitRows_);
+    const calc::CalcResult r = expectKeptHolds(true);
+    if (c.rows >= 0) {
+      EXPECT_LE(r.rowsRead, c.rows);
+      EXPECT_LT(r.rowsRead, unitRows_);
+    }
     calc::recalculateUnit(doc_, 1);  // kept again
   }
 }
