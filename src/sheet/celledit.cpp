@@ -132,9 +132,12 @@ using ostrel::sheet::SheetColumn;
 namespace {
 
 bool numericField(const store::Database& db, const QString& field) {
-  for (const store::Row& r : db.query(QStringLiteral("PRAGMA table_info(tjb)"))) {
-    if (r.value(QStringLiteral("name")).toString().compare(field, Qt::CaseInsensitive) != 0) continue;
-    const QString type = r.value(QStringLiteral("type")).toString().toUpper();
+  // Read off the statement: the table's 140 columns are not each made into a row of values.
+  const QByteArray name = field.toUtf8();
+  store::Statement info = db.prepare(QStringLiteral("PRAGMA table_info(tjb)"));  // cid, name, type, …
+  while (info.next()) {
+    if (QLatin1StringView(info.textAt(1)).compare(QLatin1StringView(name), Qt::CaseInsensitive) != 0) continue;
+    const QString type = QString::fromUtf8(info.textAt(2)).toUpper();
     return type.contains(QLatin1String("INT")) || type.contains(QLatin1String("REAL")) ||
            type.contains(QLatin1String("NUM")) || type.contains(QLatin1String("DOUB"));
   }
