@@ -42,6 +42,12 @@ class ResourceLines {
   // parameters) to the rows of the table that hold them; with a sheet, only to the rows on it (bg).
   void read(const store::Database& db, const QString& condition, const QVariantList& params, const RowTable& table,
             int bgColumn, std::optional<int> sheet);
+  // The same in two steps, so that the lines can be read before the rows they belong to: readAhead
+  // (on lines holding none yet) keeps the lines of "select … from hlb where <condition>" with their
+  // row's id; attach, once the rows are in the table, gives each to its row (with a sheet, only to
+  // the rows on it) and lets the others go. The lines end as read() leaves them.
+  void readAhead(const store::Database& db, const QString& condition, const QVariantList& params);
+  void attach(const RowTable& table, int bgColumn, std::optional<int> sheet);
   // Adds a line (stid: its hlb.stid) after the row's last one.
   void add(int row, const ResourceLine& line, qint64 stid);
   // Forgets the lines of these rows.
@@ -61,6 +67,10 @@ class ResourceLines {
 
  private:
   static constexpr size_t kFirstChunk = 4096;
+  // The line of the statement's row (id,cjlb,dedj,scdj,shl,xs,note,stid), its stid in *stid.
+  static ResourceLine lineAt(const store::Statement& st, qint64* stid);
+  // Stores a line after the last one held, not yet chained to a row.
+  qint32 store(const ResourceLine& line);
   std::vector<std::vector<ResourceLine, LargeBlocks<ResourceLine>>> chunks_;
   qint32 count_ = 0;
   qint32 dropped_ = 0;
@@ -70,6 +80,8 @@ class ResourceLines {
   // (stid, row) of each line held, sorted by stid when looked up.
   std::vector<std::pair<qint64, qint32>> owners_;
   size_t sortedOwners_ = 0;  // owners_ before this are sorted
+  // The row id of each line read ahead, until attach.
+  std::vector<qint64> aheadRows_;
 };
 
 }  // namespace ostrel::calc
