@@ -97,7 +97,7 @@ void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<in
       owners_[size_t(index)] = owners_[size_t(k)];
     }
     at(index).next = -1;
-    owners_[size_t(index)].second = r;
+    owners_[size_t(index)].row = r;
     qint32& last = lastLine_[size_t(r)];
     if (last >= 0) {
       at(last).next = index;
@@ -108,7 +108,7 @@ void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<in
   }
   // The lines let go leave the chunks' ends.
   count_ = kept;
-  owners_.resize(size_t(kept));
+  owners_.erase(owners_.begin() + kept, owners_.end());
   size_t before = 0;
   for (size_t c = 0; c < chunks_.size(); ++c) {
     const size_t size = kFirstChunk << c;
@@ -162,7 +162,7 @@ void ResourceLines::dropRows(const std::vector<int>& rows) {
     firstLine_[size_t(row)] = -1;
     lastLine_[size_t(row)] = -1;
   }
-  const auto isGone = [&gone](const std::pair<qint64, qint32>& o) { return gone[size_t(o.second)] != 0; };
+  const auto isGone = [&gone](const Owner& o) { return gone[size_t(o.row)] != 0; };
   // The sorted part and the rest each keep their order.
   const auto sortedEnd = std::remove_if(owners_.begin(), owners_.begin() + qsizetype(sortedOwners_), isGone);
   const auto end = std::remove_if(owners_.begin() + qsizetype(sortedOwners_), owners_.end(), isGone);
@@ -180,8 +180,8 @@ int ResourceLines::rowOfStid(qint64 stid) {
     std::inplace_merge(owners_.begin(), middle, owners_.end());
     sortedOwners_ = owners_.size();
   }
-  const auto found = std::lower_bound(owners_.begin(), owners_.end(), std::make_pair(stid, qint32(-1)));
-  return found != owners_.end() && found->first == stid ? found->second : -1;
+  const auto found = std::lower_bound(owners_.begin(), owners_.end(), Owner(stid, -1));
+  return found != owners_.end() && found->stid() == stid ? found->row : -1;
 }
 
 }  // namespace ostrel::calc

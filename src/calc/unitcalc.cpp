@@ -217,17 +217,19 @@ void UnitCalc::loadUnitAfresh() {
   } else {
     lines_.readAhead(db_, QStringLiteral("id in (select id from tjb where sy=? and bg=?)"), {unit_, sheet_});
   }
-  // Room for the rows' pages at about 640 bytes a row (the lines' pages give way as they come in),
-  // then, once read, for the pages they took with a quarter to spare: a cache a little too small
-  // for them would read every page again at each recalculation. Never less than 16 MB.
+  // Room for the rows' pages at about 640 bytes a row (the lines' pages give way as they come in).
+  // Once read, the cache keeps only the pages they took, then lets them grow by a quarter: a cache
+  // a little too small for them would read every page again at each recalculation. Never less
+  // than 16 MB.
   constexpr qint64 kLeastKiB = 16 * 1024;
   store::setCacheKiB(db_, std::max(kLeastKiB, rows * 5 / 8));
   const qint64 readBefore = store::pagesRead(db_);
   // Counted first so that the cells are laid out once, never moved as they grow.
   table_.reserve(rows);
   table_.load(db_, scan ? QStringLiteral("+sy=?") : QStringLiteral("sy=?"), {unit_});
-  const qint64 rowKiB = (store::pagesRead(db_) - readBefore) * store::pageBytes(db_) / 1024;
-  store::setCacheKiB(db_, std::max(kLeastKiB, rowKiB * 5 / 4));
+  const qint64 rowPages = store::pagesRead(db_) - readBefore;
+  store::setCachePages(db_, std::max<qint64>(rowPages, 1));
+  store::setCacheKiB(db_, std::max(kLeastKiB, rowPages * store::pageBytes(db_) / 1024 * 5 / 4));
   lines_.attach(table_, c_.bg, sheet_);
   sheetLines_ = true;
 }

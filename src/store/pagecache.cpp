@@ -14,4 +14,6 @@ qint64 pageBytes(const Database& db) { return db.scalar(QStringLiteral("PRAGMA p
 
 void setCacheKiB(const Database& db, qint64 kib) { db.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kib)); }
 
+void setCachePages(const Database& db, qint64 pages) { db.execute(QStringLiteral("PRAGMA cache_size=%1").arg(pages)); }
+
 }  // namespace ostrel::store

@@ -1,4 +1,5 @@
-// The resource lines of a computation (calc/resourcelines.h): lines read ahead of their rows and
+// The resource lines of a computation (calc/resourcelines.h): a line gives back its category exactly
+// and the quota amount or consumption the engine reads for it; lines read ahead of their rows and
 // then given to them end as the lines read for the rows directly, whatever they let go (lines of
 // another unit, of another sheet, of no row), and take further lines after them.
 
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -57,6 +60,43 @@ class ResourceLinesTest : public ::testing::Test {
   ProjectFixture f_;
   mutable int bg_ = -1;
 };
+
+TEST(ResourceLine, KeepsTheCategoryExactlyAndWhatTheEngineReadsForIt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    std::optional<double> category;
+    bool quota;  // the quota amount is kept (a whole category other than 0)
+    bool shl;    // the consumption is kept (category 0)
+  } cases[] = {
+      {0.0, false, true},     {3.0, true, false},     {8.0, true, false},       {-2.0, true, false},
+      {32767.0, true, false}, {-32768.0, true, false}, {40000.0, false, false}, {2.5, false, false},
+      {-0.0, false, false},   {nan, false, false},    {1e300, false, false},    {std::nullopt, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category ? *c.category : -1);
+    for (const bool present : {true, false}) {
+      ResourceLine line;
+      line.set(ResourceLine::Category, c.category);
+      line.set(ResourceLine::Quota, present ? std::optional<double>(12.5) : std::nullopt);
+      line.set(ResourceLine::Market, 7.25);
+      line.set(ResourceLine::Shl, present ? std::optional<double>(0.125) : std::nullopt);
+      const std::optional<double> category = line.get(ResourceLine::Category);
+      ASSERT_EQ(category.has_value(), c.category.has_value());
+      if (category) {
+        EXPECT_EQ(std::isnan(*category), std::isnan(*c.category));
+        if (!std::isnan(*category)) EXPECT_EQ(*category, *c.category);
+        EXPECT_EQ(std::signbit(*category), std::signbit(*c.category));
+      }
+      EXPECT_EQ(line.get(ResourceLine::Quota), c.quota && present ? std::optional<double>(12.5) : std::nullopt);
+      EXPECT_EQ(line.get(ResourceLine::Shl), c.shl && present ? std::optional<double>(0.125) : std::nullopt);
+      EXPECT_EQ(line.get(ResourceLine::Market), std::optional<double>(7.25));
+      // The consumption of a category-0 line set again, as a recalculation does.
+      line.set(ResourceLine::Shl, 3.0);
+      EXPECT_EQ(line.get(ResourceLine::Shl), c.shl ? std::optional<double>(3.0) : std::nullopt);
+      EXPECT_EQ(line.get(ResourceLine::Category).has_value(), c.category.has_value());
+    }
+  }
+}
 
 TEST_F(ResourceLinesTest, LinesReadAheadEndAsLinesReadForTheRows) {
   const qint64 a = f_.row(M({{"lb", "子目"}, {"gcl", 1}}));
