@@ -210,26 +210,33 @@ void UnitCalc::loadUnitAfresh() {
   // A unit holding a good part of the file's rows is read in one pass over each table ("+sy": not
   // through the unit's index, which would look up each row in turn).
   const bool scan = rows * 4 >= fileRows;
+  // The rows' pages are those the cache reads for them and at most those it held before: counted
+  // from here, or, where the lines are found through the rows, from before the lines.
+  const qint64 cachedBefore = store::pagesCached(db_);
+  qint64 readBefore = store::pagesRead(db_);
   // The sheet's resource lines first: held in memory from now on, their pages are the first the
   // page cache lets go of, and the rows' pages, which every recalculation writes, stay.
   if (scan) {
     lines_.readAhead(db_, QStringLiteral("1"), {});
+    readBefore = store::pagesRead(db_);
   } else {
     lines_.readAhead(db_, QStringLiteral("id in (select id from tjb where sy=? and bg=?)"), {unit_, sheet_});
   }
   // Room for the rows' pages at about 640 bytes a row (the lines' pages give way as they come in).
-  // Once read, the cache keeps only the pages they took, then lets them grow by a quarter: a cache
-  // a little too small for them would read every page again at each recalculation. Never less
-  // than 16 MB.
+  // Once read, the cache keeps only the rows' pages, then lets them grow by a quarter: a cache a
+  // little too small for them would read every page again at each recalculation. Never less than
+  // 16 MB.
   constexpr qint64 kLeastKiB = 16 * 1024;
   store::setCacheKiB(db_, std::max(kLeastKiB, rows * 5 / 8));
-  const qint64 readBefore = store::pagesRead(db_);
   // Counted first so that the cells are laid out once, never moved as they grow.
   table_.reserve(rows);
   table_.load(db_, scan ? QStringLiteral("+sy=?") : QStringLiteral("sy=?"), {unit_});
-  const qint64 rowPages = store::pagesRead(db_) - readBefore;
+  const qint64 rowPages = store::pagesRead(db_) - readBefore + cachedBefore;
   store::setCachePages(db_, std::max<qint64>(rowPages, 1));
-  store::setCacheKiB(db_, std::max(kLeastKiB, rowPages * store::pageBytes(db_) / 1024 * 5 / 4));
+  // A unit of more than 60,000 rows keeps at least 1.25 KiB a row: its pages are written at every
+  // recalculation, and a cache that falls short of them reads every page again.
+  const qint64 largeUnitKiB = rows > 60000 ? rows * 5 / 4 : 0;
+  store::setCacheKiB(db_, std::max({kLeastKiB, largeUnitKiB, rowPages * store::pageBytes(db_) / 1024 * 5 / 4}));
   lines_.attach(table_, c_.bg, sheet_);
   sheetLines_ = true;
 }

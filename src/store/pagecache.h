@@ -8,6 +8,9 @@ namespace ostrel::store {
 
 // Pages read from the file into the connection's cache so far (the cache missed them).
 qint64 pagesRead(const Database& db);
+// Pages the connection's cache holds now (counted at the file's page size, a little more than
+// there are).
+qint64 pagesCached(const Database& db);
 // The page size of the file, in bytes.
 qint64 pageBytes(const Database& db);
 // Lets the cache hold this many KiB: larger or smaller than before; when smaller, the pages used
