@@ -8,6 +8,7 @@
 #include "calc/variables.h"
 #include "base/compute.h"
 #include "store/decimal.h"
+#include "store/pagecache.h"
 #include "store/values.h"
 
 #include <algorithm>
@@ -191,22 +192,53 @@ void UnitCalc::loadUnit() {
     lineWatch_ = std::move(held->lineWatch);
     sheetLines_ = true;
   } else {
-    // Watched from before the first read, so that whatever changes from then on is read again.
-    rowWatch_ = db_.watchTable(QStringLiteral("tjb"));
-    lineWatch_ = db_.watchTable(QStringLiteral("hlb"));
-    // Counted first (from an index) so that the cells are laid out once, never moved as they grow.
-    table_.reserve(db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong());
-    table_.load(db_, unitRows(), {unit_});
+    loadUnitAfresh();
   }
   // What the table writes it holds as written: the next computation need not read it again.
   table_.followOwnWrites(db_, rowWatch_);
-  // Every page of the unit's rows is written, about a kibibyte a row: the pages of a unit larger
-  // than the 64 MB hold (about 60,000 rows) are kept decrypted as well, with room to spare (a
-  // cache a little too small for them would read every page again).
-  if (table_.rowCount() > 60000) cachePages(qint64(table_.rowCount()) * 5 / 4);
   afterLoad();
   findChildren();
   setEngineValues(spreadTotal(), rcjhjOfLoadedRows());
+}
+
+void UnitCalc::loadUnitAfresh() {
+  // Watched from before the first read, so that whatever changes from then on is read again.
+  rowWatch_ = db_.watchTable(QStringLiteral("tjb"));
+  lineWatch_ = db_.watchTable(QStringLiteral("hlb"));
+  const qint64 rows = db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong();
+  const qint64 fileRows = db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
+  // A unit holding a good part of the file's rows is read in one pass over each table ("+sy": not
+  // through the unit's index, which would look up each row in turn).
+  const bool scan = rows * 4 >= fileRows;
+  // The rows' pages are those the cache reads for them and at most those it held before: counted
+  // from here, or, where the lines are found through the rows, from before the lines.
+  const qint64 cachedBefore = store::pagesCached(db_);
+  qint64 readBefore = store::pagesRead(db_);
+  // The sheet's resource lines first: held in memory from now on, their pages are the first the
+  // page cache lets go of, and the rows' pages, which every recalculation writes, stay.
+  if (scan) {
+    lines_.readAhead(db_, QStringLiteral("1"), {});
+    readBefore = store::pagesRead(db_);
+  } else {
+    lines_.readAhead(db_, QStringLiteral("id in (select id from tjb where sy=? and bg=?)"), {unit_, sheet_});
+  }
+  // Room for the rows' pages at about 640 bytes a row (the lines' pages give way as they come in).
+  // Once read, the cache keeps only the rows' pages, then lets them grow by a quarter: a cache a
+  // little too small for them would read every page again at each recalculation. Never less than
+  // 16 MB.
+  constexpr qint64 kLeastKiB = 16 * 1024;
+  store::setCacheKiB(db_, std::max(kLeastKiB, rows * 5 / 8));
+  // Counted first so that the cells are laid out once, never moved as they grow.
+  table_.reserve(rows);
+  table_.load(db_, scan ? QStringLiteral("+sy=?") : QStringLiteral("sy=?"), {unit_});
+  const qint64 rowPages = store::pagesRead(db_) - readBefore + cachedBefore;
+  store::setCachePages(db_, std::max<qint64>(rowPages, 1));
+  // A unit of more than 60,000 rows keeps at least 1.25 KiB a row: its pages are written at every
+  // recalculation, and a cache that falls short of them reads every page again.
+  const qint64 largeUnitKiB = rows > 60000 ? rows * 5 / 4 : 0;
+  store::setCacheKiB(db_, std::max({kLeastKiB, largeUnitKiB, rowPages * store::pageBytes(db_) / 1024 * 5 / 4}));
+  lines_.attach(table_, c_.bg, sheet_);
+  sheetLines_ = true;
 }
 
 int UnitCalc::loadRow(qint64 id) {

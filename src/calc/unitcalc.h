@@ -88,6 +88,9 @@ class UnitCalc {
   void compileProgram();
   void ensureRates();
   void afterLoad();
+  // Reads the unit's rows and the sheet's resource lines afresh, and sizes the page cache to the
+  // rows' pages.
+  void loadUnitAfresh();
   void findChildren();
   // The condition selecting the unit's rows for a whole-unit read.
   QString unitRows() const;
