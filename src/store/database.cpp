@@ -18,6 +18,12 @@
 #include <system_error>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 static_assert(SQLITE_VERSION_NUMBER == 3015002, "SQLCipher's sqlite3.h must be the one included");
 
 namespace ostrel::store {
@@ -94,6 +100,9 @@ struct Connection {
     logCopied = false;
     try {
       logCopy = std::thread([this, file = QFile::encodeName(path), key = logKey, size = pageSize] {
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);  // behind the work that goes on
+#endif
         checkpointLog(file, key, size);
         logCopied = true;
       });
