@@ -90,12 +90,15 @@ struct Connection {
   // Called by SQLite after each commit with the pages the log holds.
   static int onLogged(void* self, sqlite3*, const char* schema, int pages) {
     auto* conn = static_cast<Connection*>(self);
-    if (qstrcmp(schema, "main") == 0 && pages >= conn->logPages) conn->copyLog();
+    if (qstrcmp(schema, "main") == 0 && pages >= conn->logPages) conn->copyLog(pages);
     return SQLITE_OK;
   }
 
-  void copyLog() {
-    if (!logCopied.load()) return;  // the copy under way; a later commit starts the next
+  void copyLog(int pages) {
+    // While a copy is under way a later commit starts the next; only a log grown to four times its
+    // limit meanwhile (a copy kept from the processor by other work) makes the commit wait for it,
+    // so the log stays bounded.
+    if (!logCopied.load() && pages < 4 * logPages) return;
     if (logCopy.joinable()) logCopy.join();
     logCopied = false;
     try {
