@@ -392,7 +392,8 @@ bool RowTable::writeSlot(const store::Database& db, qint32 slot) {
   std::fill_n(kept_.begin() + qsizetype(size_t(slot) * keptWords_), keptWords_, 0);
   if (changed.empty()) return false;
   std::sort(changed.begin(), changed.end());
-  const std::string key(reinterpret_cast<const char*>(changed.data()), changed.size() * sizeof(int));
+  std::string& key = updateKey_;  // its room kept from row to row
+  key.assign(reinterpret_cast<const char*>(changed.data()), changed.size() * sizeof(int));
   auto found = updates_.find(key);
   if (found == updates_.end()) {
     QStringList sets;
@@ -417,7 +418,9 @@ bool RowTable::writeSlot(const store::Database& db, qint32 slot) {
 void RowTable::writeRow(const store::Database& db, int row) { writeSlot(db, slot_[size_t(row)]); }
 
 int RowTable::writeBack(const store::Database& db) {
-  // In the order of the ids, which is mostly the order of the file's pages.
+  // Rows written one by one since they changed (writeRow) have nothing left to write: only the
+  // others are sorted, in the order of the ids, which is mostly the order of the file's pages.
+  dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(), [this](qint32 slot) { return stored_[size_t(slot)] < 0; }), dirty_.end());
   std::sort(dirty_.begin(), dirty_.end(), [this](qint32 a, qint32 b) { return slotIds_[size_t(a)] < slotIds_[size_t(b)]; });
   int written = 0;
   for (const qint32 slot : dirty_) {

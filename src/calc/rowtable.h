@@ -165,6 +165,7 @@ class RowTable {
   int rowsRead_ = 0;
   QHash<qint64, int> rowById_;
   std::unordered_map<std::string, store::Statement> updates_;  // changed-column set -> update
+  std::string updateKey_;  // the changed-column set of the row being written
   std::shared_ptr<store::TableWatch> ownWrites_;  // the watch that leaves out this table's writes
   std::vector<char> numeric_;  // by column: a number written reads back as that number
 };

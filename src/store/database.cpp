@@ -1,5 +1,6 @@
 #include "store/database.h"
 #include "store/ownwrites.h"
+#include "store/writeaheadlog.h"
 
 #include "store/cipherkey.h"
 #include "store/keyedcopy.h"
@@ -13,6 +14,15 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 static_assert(SQLITE_VERSION_NUMBER == 3015002, "SQLCipher's sqlite3.h must be the one included");
 
@@ -32,10 +42,27 @@ static QString cipherPragmas(int pageSize) {
       .arg(pageSize);
 }
 
+// Copies the pages of a file's write-ahead log into the file itself, on a connection of its own
+// (keyed as the file's): what a checkpoint inside a commit would do, while the committing connection
+// goes on. Whatever fails leaves the pages in the log, where every reader finds them.
+static void checkpointLog(const QByteArray& file, const QByteArray& key, int pageSize) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 2000);
+    bool ok = key.isEmpty() || (sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK &&
+                                sqlite3_exec(db, cipherPragmas(pageSize).toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK);
+    // A first read opens the log; the copy is synced as the owner's checkpoints are.
+    ok = ok && sqlite3_exec(db, "PRAGMA synchronous = NORMAL; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+  sqlite3_close_v2(db);
+}
+
 struct Connection {
   sqlite3* db = nullptr;
   QString path;
   QString key;
+  int pageSize = 0;  // of a keyed file
   bool readOnly = false;
   int transactionDepth = 0;
   int savepointCounter = 0;
@@ -51,8 +78,48 @@ struct Connection {
   };
   QHash<QString, CatalogEntry> catalog;
   std::vector<std::weak_ptr<TableWatch>> watches;
+  // The log's copy into the file on a thread of its own (store/writeaheadlog.h): started by a
+  // commit that leaves the log holding logPages pages or more, one at a time.
+  int logPages = 0;
+  QByteArray logKey;  // the key as the cipher takes it
+  std::thread logCopy;
+  std::atomic<bool> logCopied{true};
 
   ~Connection() { close(); }
+
+  // Called by SQLite after each commit with the pages the log holds.
+  static int onLogged(void* self, sqlite3*, const char* schema, int pages) {
+    auto* conn = static_cast<Connection*>(self);
+    if (qstrcmp(schema, "main") == 0 && pages >= conn->logPages) conn->copyLog(pages);
+    return SQLITE_OK;
+  }
+
+  void copyLog(int pages) {
+    // While a copy is under way a later commit starts the next; only a log grown to four times its
+    // limit meanwhile (a copy kept from the processor by other work) makes the commit wait for it,
+    // so the log stays bounded.
+    if (!logCopied.load() && pages < 4 * logPages) return;
+    if (logCopy.joinable()) logCopy.join();
+    logCopied = false;
+    try {
+      logCopy = std::thread([this, file = QFile::encodeName(path), key = logKey, size = pageSize] {
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);  // behind the work that goes on
+#endif
+        checkpointLog(file, key, size);
+        logCopied = true;
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: copied here, as a commit does by itself.
+      logCopied = true;
+      sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+  }
+
+  // Waits for a copy of the log under way: before the file is closed or changes its journal.
+  void awaitLogCopy() {
+    if (logCopy.joinable()) logCopy.join();
+  }
 
   // Called by SQLite for every row inserted, updated or deleted through the connection.
   static void onRowChange(void* self, int, const char* schema, const char* table, sqlite3_int64 rowid) {
@@ -102,6 +169,7 @@ struct Connection {
   }
 
   void close() {
+    awaitLogCopy();
     loseWatches();
     for (auto& list : idle) {
       for (sqlite3_stmt* s : list) sqlite3_finalize(s);
@@ -470,6 +538,7 @@ Database Database::openWith(const QString& path, const QString& key, OpenMode mo
   auto conn = std::make_shared<Connection>();
   conn->path = path;
   conn->key = key;
+  conn->pageSize = pageSize;
   conn->readOnly = mode == OpenMode::ReadOnly;
   // Every connection is used by the one thread that opened it: no locking on each call.
   int flags = SQLITE_OPEN_NOMUTEX;
@@ -568,6 +637,16 @@ size_t notedChanges(const TableWatch& watch) { return Connection::noted(watch); 
 void forgetOwnWrite(TableWatch& watch, size_t noted, qint64 rowid) { Connection::forgetOwn(watch, noted, rowid); }
 
 bool watchQuiet(const TableWatch& watch) { return Connection::quiet(watch); }
+
+void copyLogInBackground(const Database& db, int pages) {
+  if (!db.isOpen()) throw StoreError(QStringLiteral("database is not open"));
+  Connection& conn = *db.conn_;
+  conn.awaitLogCopy();
+  conn.logPages = std::max(pages, 1);
+  conn.logKey = cipherKey(conn.path, conn.key);
+  // In place of the commit's own checkpoint (PRAGMA wal_autocheckpoint, which sets the same hook).
+  sqlite3_wal_hook(conn.db, &Connection::onLogged, &conn);
+}
 
 Statement Database::prepare(const QString& sql) const {
   if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
@@ -873,6 +952,7 @@ void placeCheckedCopy(const QString& source, const QString& key, const QString& 
 
 void Database::copyFileTo(const QString& target, const std::function<void(const Database&)>& check) const {
   if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
+  conn_->awaitLogCopy();
   const bool inTransaction = !sqlite3_get_autocommit(conn_->db);
   // A file kept with a write-ahead log is checkpointed into a rollback file for the copy and keeps its log after.
   bool logged = false;

@@ -166,6 +166,7 @@ class Database {
   std::shared_ptr<Connection> conn_;
   friend class Transaction;
   friend class TableWatch;
+  friend void copyLogInBackground(const Database& db, int pages);  // store/writeaheadlog.h
 };
 
 // A transaction that rolls back unless committed. Nested transactions become savepoints, or, when

@@ -10,8 +10,10 @@ void useWriteAheadLog(const Database& db) {
   // The log is synced when it is copied into the file, not at every commit: a crash of the
   // program loses nothing, and the project file itself is only ever written by a synced copy.
   // Pages go back into the file once the log holds 64 MB, so a whole recalculation or a market
-  // price reaching every line does not pay for a copy at each commit.
-  db.executeScript(QStringLiteral("PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 16384;"));
+  // price reaching every line does not pay for a copy at each commit; the copy runs beside the
+  // work that follows, so the commit that reaches 64 MB does not wait for it either.
+  db.executeScript(QStringLiteral("PRAGMA synchronous = NORMAL;"));
+  copyLogInBackground(db, 16384);
 }
 
 }  // namespace ostrel::store

@@ -6,6 +6,7 @@
 #include "calc/engine.h"
 #include "document/saving.h"
 #include "store/temporaryfiles.h"
+#include "store/writeaheadlog.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,9 @@ TEST(DocumentChild, RunsTheTaskOfItsParent) {
     say(QStringLiteral("OSTREL-TEMP ") + temp);
     QThread::sleep(120);
   } else if (task == QLatin1String("recalc-loop")) {
-    // Changes a quantity and recalculates the unit again and again, saving every third time.
+    // Changes a quantity and recalculates the unit again and again, saving every third time; each
+    // commit starts a copy of the log into the file, so that kills land in those copies too.
+    store::copyLogInBackground(db, 1);
     for (int i = 1; i < 100000; ++i) {
       db.execute(QStringLiteral("UPDATE tjb SET gcl=? WHERE id=1"), {i});
       calc::recalculateUnit(app.slot(0), 1);

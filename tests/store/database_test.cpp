@@ -9,9 +9,11 @@
 #include <string>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace ostrel::store;
 
@@ -378,6 +380,44 @@ TEST_F(StoreTest, AFileWithAWriteAheadLogIsCopiedWholeAndClosedAsARollbackFile) 
   EXPECT_EQ(count(QStringLiteral("work.qzgl")), 4);
   EXPECT_EQ(Database::open(file("work.qzgl"), key, OpenMode::ReadOnly).scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
             QStringLiteral("delete"));
+}
+
+TEST_F(StoreTest, ALogPastItsLimitIsCopiedIntoTheFileBesideTheConnection) {
+  const QString key = QStringLiteral("K1");
+  makeDb(QStringLiteral("work.qzgl"), key).close();
+  const qint64 before = QFileInfo(file("work.qzgl")).size();
+  Database work = Database::open(file("work.qzgl"), key, OpenMode::ReadWrite);
+  useWriteAheadLog(work);
+  copyLogInBackground(work, 1);  // every commit hands its pages on
+  const auto watch = work.watchTable(QStringLiteral("cjb"));
+  const auto fill = [&](int from) {
+    auto tx = work.transaction();
+    for (int i = from; i < from + 400; ++i) {
+      work.execute(QStringLiteral("INSERT INTO cjb (cjid, mc) VALUES (?, ?)"), {QString::number(i), QString(200, QChar(0x788E))});
+    }
+    tx.commit();
+  };
+  fill(1000);
+
+  // The file takes the new pages without this connection copying them, and it goes on meanwhile.
+  QElapsedTimer waited;
+  waited.start();
+  while (QFileInfo(file("work.qzgl")).size() <= before && waited.elapsed() < 30000) QThread::msleep(10);
+  EXPECT_GT(QFileInfo(file("work.qzgl")).size(), before) << "the logged pages reach the file";
+  EXPECT_EQ(work.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 402);
+  // What the connection wrote is still followed: a copy by another connection changes no row.
+  const auto changed = watch->take();
+  ASSERT_TRUE(changed.has_value()) << "the watch lost track";
+  EXPECT_EQ(changed->size(), 400u);
+
+  // A copy under way when the connection closes: the file is left whole, a rollback file.
+  fill(2000);
+  work.close();
+  EXPECT_FALSE(QFileInfo::exists(file("work.qzgl-wal")));
+  Database reopened = Database::open(file("work.qzgl"), key, OpenMode::ReadOnly);
+  EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 802);
+  EXPECT_EQ(reopened.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+  EXPECT_EQ(reopened.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 TEST_F(StoreTest, ReplaceFileSwapsWholeFiles) {
