@@ -188,7 +188,7 @@ void ResourceLines::renumber(const std::vector<int>& rowNow, size_t rows) {
   firstLine_ = std::move(first);
   lastLine_ = std::move(last);
   // Sorted by stid they stay, whatever their rows' numbers.
-  for (auto& owner : owners_) owner.second = qint32(rowNow[size_t(owner.second)]);
+  for (auto& owner : owners_) owner.row = qint32(rowNow[size_t(owner.row)]);
 }
 
 int ResourceLines::rowOfStid(qint64 stid) {
