@@ -156,8 +156,15 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
     grid.setCols(layout.gridCols());
     grid.setRows(kFirstDataRow);
     std::vector<GridRowTexts> texts(static_cast<size_t>(count));
-    // Each row is shown once, so its texts move into the grid.
-    for (int i = 0; i < count; ++i) texts[size_t(i)] = std::move(tree.rows[size_t(shown[size_t(i)].record)].cells);
+    // A row's texts move into the grid where it is shown last; a row shown twice (a total row that
+    // is also another's child) is copied where it is shown first.
+    std::vector<int> showsLeft(rows.size(), 0);
+    for (const ShownRow& s : shown) ++showsLeft[size_t(s.record)];
+    for (int i = 0; i < count; ++i) {
+      const size_t record = size_t(shown[size_t(i)].record);
+      if (--showsLeft[record] == 0) texts[size_t(i)] = std::move(tree.rows[record].cells);
+      else texts[size_t(i)] = tree.rows[record].cells;
+    }
     grid.appendRows(std::move(texts));
     for (int i = 0; i < count; ++i) {
       const ShownRow& s = shown[size_t(i)];

@@ -220,6 +220,22 @@ TEST_F(EstimateTree, ValueRefreshRewritesValuesInPlace) {
   EXPECT_EQ(g.row(), 4);
 }
 
+// A total row that is also the child of another is shown twice; a refresh rewrites both.
+TEST_F(EstimateTree, ValueRefreshRewritesEveryRowShowingTheSameRecord) {
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  f.addRow(2, 1, 2, 1, QStringLiteral("合计"));
+  build();
+  GridModel& g = sheet1.grid();
+  ASSERT_EQ(ids(sheet1), (std::vector<qint64>{1, 2, 2}));
+  f.db().execute(QStringLiteral("UPDATE tjb SET mc = '第二合同段', hj = 88.5 WHERE id = 2"));
+  rexmb(f.doc, sheet1, 2);
+  for (const int row : {3, 4}) {
+    EXPECT_EQ(g.text(row, 4), QStringLiteral("第二合同段")) << row;
+    EXPECT_EQ(g.text(row, 10), QStringLiteral("88.5")) << row;
+  }
+  EXPECT_EQ(g.text(2, 4), QStringLiteral("合计1"));
+}
+
 TEST_F(EstimateTree, ProgressRunsToTheEnd) {
   for (int id = 1; id <= 3; ++id) f.addRow(id, id - 1, id, id, QStringLiteral("分部"));
   f.db().execute(QStringLiteral("UPDATE tjb SET lb = '合计' WHERE id = 1"));
