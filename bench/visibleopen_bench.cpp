@@ -1,5 +1,6 @@
-// The visible open of a project of about 20,000 estimate rows (1,818 bill items of 10 costed
-// sub-items with 8 resource lines each), as 打开 runs it: the working copy made and opened, the
+// The visible open of a generated project of 10,000, 50,000 or 200,000 costed sub-items (bill items
+// of 10 sub-items with 8 resource lines each; about 11,000, 55,000 and 220,000 sheet rows), as 打开
+// runs it: the working copy made and opened, the
 // document window with its project, information and resource trees, both estimate sheets built and
 // the window painted. The document is closed again outside the timing.
 // Counters: seconds (median), the ratio to the 1 s target, the sheet's rows, peak memory and the
@@ -11,6 +12,8 @@
 // working copy opened as the program opens it, and the engine).
 
 #include "calc/engine.h"
+#include "calc/staleness.h"
+#include "calc/uptodate.h"
 #include "document/projectfile.h"
 #include "generatedproject.h"
 #include "measure.h"
@@ -41,36 +44,40 @@ namespace {
 
 using namespace ostrel;
 
-constexpr int kSubItems = 18180;  // with the bill items, chapters and total: 20,009 rows
 constexpr double kTargetSeconds = 1;
 
 // The generated project as a project file of the program folder, with its construction project and
-// unit project and the unit costed.
-QString projectFile(const test::TestHome& home, int subItems = kSubItems) {
+// unit project, the unit costed.
+QString projectFile(const test::TestHome& home, int subItems) {
   bench::Project& p = bench::project(subItems);
   const store::Database& db = p.fixture.doc.gcdb;
   db.executeScript(QStringLiteral(
       "INSERT OR REPLACE INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某高速公路', 1, '', '', 1);"
       "INSERT OR REPLACE INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1);"));
   p.nameRows();
+  // Left as 造价计算 and 保存 leave it: the unit recalculated and its fee tables computed from it,
+  // so opening finds the figures current (a file whose fee tables are behind is recalculated
+  // whole on opening).
   calc::recalculateUnit(p.fixture.doc, 1);
+  calc::markStale(p.fixture.doc, bench::kUnit, calc::Derived::FeeTables);
+  calc::bringUpToDate(p.fixture.doc, bench::kUnit, false);
   const QString path = home.file(QStringLiteral("我的工程文件/大型工程.qzgl"));
   db.copyFileTo(path);
   return path;
 }
 
-// Runs the event loop until the predicate holds (at most ten seconds).
+// Runs the event loop until the predicate holds (at most a minute).
 template <typename F>
 bool waitFor(F&& done) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (!done() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 50);
   return done();
 }
 
 void BM_VisibleOpen(benchmark::State& state) {
   test::TestHome home;
-  const QString path = projectFile(home);
+  const QString path = projectFile(home, int(state.range(0)));
   MDIForm1 main(loadBranding());
   main.resize(1400, 900);
   main.show();
@@ -111,7 +118,7 @@ void BM_VisibleOpen(benchmark::State& state) {
   state.counters["before_MB"] = before;
   state.counters["after_MB"] = bench::residentMegabytes();
 }
-BENCHMARK(BM_VisibleOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VisibleOpen)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void printMemory() {
   printf("%f %f\n", bench::peakMegabytes(), bench::residentMegabytes());

@@ -66,6 +66,12 @@ GridRowTexts GridRowTexts::fromTexts(const QString* texts, int count) {
   return row;
 }
 
+GridRowTexts GridRowTexts::fromViews(const QStringView* texts, int count) {
+  GridRowTexts row;
+  row.block_ = pack(count, [texts](int c) { return texts[c]; });
+  return row;
+}
+
 GridRowTexts GridRowTexts::spliced(const GridRowTexts& other, int from, int count) const {
   GridRowTexts row;
   row.block_ = pack(count, [&](int c) { return c < from ? at(c) : other.at(c); });

@@ -24,6 +24,7 @@ class GridRowTexts {
 
   // The cells texts[0..count) of a row; trailing empty cells are not stored.
   static GridRowTexts fromTexts(const QString* texts, int count);
+  static GridRowTexts fromViews(const QStringView* texts, int count);
   // The cells [0, from) of this row followed by the cells [from, count) of other.
   GridRowTexts spliced(const GridRowTexts& other, int from, int count) const;
 

@@ -43,14 +43,16 @@ struct ShownRow {
   int depth;   // the depth the walk reached it at, from 1
 };
 
-// Every row reachable from the sheet's total rows within eight depths, in syid order (ties in
-// stored order). The select list comes from the layout, whose expressions have been checked. The
-// rows are sorted here rather than by the query, which would copy every selected row once more.
-Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int sy) {
+// Every row reachable from the sheet's total rows within eight depths, handed to take(TreeRow&&)
+// as read. The select list comes from the layout, whose expressions have been checked. A row has
+// one parent, so the walk meets each (row, depth) once without a UNION's sorting; a row met at two
+// depths is selected once all the same.
+template <typename Take>
+void readRows(const store::Database& db, const SheetLayout& layout, int bg, int sy, Take take) {
   const QString sql = QStringLiteral(
                           "WITH RECURSIVE walk(id, depth) AS ("
                           "SELECT id, 1 FROM tjb WHERE lbid = 1 AND bg = ?1 AND sy = ?2 "
-                          "UNION SELECT tjb.id, walk.depth + 1 FROM tjb JOIN walk ON tjb.sybh = walk.id "
+                          "UNION ALL SELECT tjb.id, walk.depth + 1 FROM tjb JOIN walk ON tjb.sybh = walk.id "
                           "WHERE walk.depth < %2) "
                           "SELECT %1, tjb.lbid, tjb.lb, tjb.id, tjb.sybh, "
                           "(tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2), tjb.syid, tjb.rowid "
@@ -60,17 +62,19 @@ Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int 
   store::Statement st = db.prepare(sql);
   st.bind(1, bg).bind(2, sy);
   const int n = int(layout.columns.size());
-  Tree tree;
-  std::vector<TreeRow>& rows = tree.rows;
-  // The sheet's rows of the unit are what the walk reaches: room for them is made once rather than
-  // the rows being moved again each time the store grows.
-  const size_t expected = size_t(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg}).toLongLong());
-  rows.reserve(expected);
-  std::vector<QString> cells(size_t(n) + 1);
+  // The row's texts are written one after another into one string and packed from there.
+  QString line;
+  std::vector<qsizetype> ends(size_t(n) + 1, 0);
+  std::vector<QStringView> cells(size_t(n) + 1);
   while (st.next()) {
     TreeRow r;
-    for (int i = 0; i < n; ++i) cells[size_t(i) + 1] = gridText(st.value(i));
-    r.cells = GridRowTexts::fromTexts(cells.data(), n + 1);
+    line.resize(0);  // keeps its room for the next row
+    for (int i = 0; i < n; ++i) {
+      appendGridText(line, st, i);
+      ends[size_t(i) + 1] = line.size();
+    }
+    for (int i = 1; i <= n; ++i) cells[size_t(i)] = QStringView(line).sliced(ends[size_t(i) - 1], ends[size_t(i)] - ends[size_t(i) - 1]);
+    r.cells = GridRowTexts::fromViews(cells.data(), n + 1);
     r.lbid = int(val(st.value(n)));
     r.lb = st.value(n + 1).toString().trimmed();
     r.id = st.value(n + 2).toLongLong();
@@ -81,8 +85,20 @@ Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int 
     r.syidNull = syid.isNull();
     r.syid = val(syid);
     r.rowid = st.value(n + 6).toLongLong();
-    rows.push_back(std::move(r));
+    take(std::move(r));
   }
+}
+
+// The sheet's rows (readRows) in syid order, ties in stored order. The rows are sorted here rather
+// than by the query, which would copy every selected row once more.
+Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int sy) {
+  Tree tree;
+  std::vector<TreeRow>& rows = tree.rows;
+  // The sheet's rows of the unit are what the walk reaches: room for them is made once rather than
+  // the rows being moved again each time the store grows.
+  const size_t expected = size_t(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg}).toLongLong());
+  rows.reserve(expected);
+  readRows(db, layout, bg, sy, [&rows](TreeRow&& r) { rows.push_back(std::move(r)); });
   // syid order, rows without syid first, equal syid in stored order
   std::sort(rows.begin(), rows.end(), [](const TreeRow& a, const TreeRow& b) {
     if (a.syidNull != b.syidNull) return a.syidNull;
@@ -140,8 +156,15 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
     grid.setCols(layout.gridCols());
     grid.setRows(kFirstDataRow);
     std::vector<GridRowTexts> texts(static_cast<size_t>(count));
-    // Each row is shown once, so its texts move into the grid.
-    for (int i = 0; i < count; ++i) texts[size_t(i)] = std::move(tree.rows[size_t(shown[size_t(i)].record)].cells);
+    // A row's texts move into the grid where it is shown last; a row shown twice (a total row that
+    // is also another's child) is copied where it is shown first.
+    std::vector<int> showsLeft(rows.size(), 0);
+    for (const ShownRow& s : shown) ++showsLeft[size_t(s.record)];
+    for (int i = 0; i < count; ++i) {
+      const size_t record = size_t(shown[size_t(i)].record);
+      if (--showsLeft[record] == 0) texts[size_t(i)] = std::move(tree.rows[record].cells);
+      else texts[size_t(i)] = tree.rows[record].cells;
+    }
     grid.appendRows(std::move(texts));
     for (int i = 0; i < count; ++i) {
       const ShownRow& s = shown[size_t(i)];
@@ -166,21 +189,18 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
   return sheet.rowId(grid.row());
 }
 
+// Each row is written into the grid rows that show it as it is read, so the sheet's texts are
+// never held twice.
 void refresh(const DocSlot& doc, SheetGrid& sheet) {
   GridModel& grid = sheet.grid();
   const SheetLayout& layout = sheet.layout();
   if (layout.isEmpty() || grid.rows() <= kFirstDataRow) return;
-  const Tree tree = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy);
-  const std::vector<TreeRow>& rows = tree.rows;
-  QHash<qint64, int> byId;
-  byId.reserve(qsizetype(rows.size()));
-  for (size_t i = 0; i < rows.size(); ++i) byId.insert(rows[i].id, int(i));
-  for (int row = kFirstDataRow; row < grid.rows(); ++row) {
-    const auto it = byId.constFind(sheet.rowId(row));
-    if (it == byId.constEnd()) continue;
-    const TreeRow& r = rows[size_t(*it)];
-    grid.setRowCells(row, r.cells, 1);
-  }
+  QMultiHash<qint64, int> shownIn;  // id -> the grid rows showing it
+  shownIn.reserve(grid.rows() - kFirstDataRow);
+  for (int row = kFirstDataRow; row < grid.rows(); ++row) shownIn.insert(sheet.rowId(row), row);
+  readRows(doc.gcdb, layout, sheet.bg(), doc.dqsy, [&](TreeRow&& r) {
+    for (auto it = shownIn.constFind(r.id); it != shownIn.cend() && it.key() == r.id; ++it) grid.setRowCells(*it, r.cells, 1);
+  });
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "sheet/sheetgrid.h"
 
+#include "store/database.h"
 #include "store/values.h"
+
+#include <algorithm>
+#include <charconv>
 
 namespace ostrel::sheet {
 
@@ -52,6 +56,31 @@ QString gridText(const QVariant& value) {
       return {};
     default:
       return value.toString();
+  }
+}
+
+void appendGridText(QString& text, const store::Statement& st, int column) {
+  switch (st.typeAt(column)) {
+    case store::Statement::Type::Real:
+      appendNumberText(text, st.realAt(column));
+      return;
+    case store::Statement::Type::Integer: {
+      char buf[24];
+      const auto res = std::to_chars(buf, buf + sizeof buf, st.integerAt(column));
+      text.append(QLatin1StringView(buf, res.ptr - buf));
+      return;
+    }
+    case store::Statement::Type::Text: {
+      const QByteArrayView utf8 = st.textAt(column);
+      if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
+        text.append(QLatin1StringView(utf8.data(), utf8.size()));
+      else
+        text.append(QString::fromUtf8(utf8));
+      return;
+    }
+    case store::Statement::Type::Null:
+    case store::Statement::Type::Blob:
+      return;
   }
 }
 

@@ -72,6 +72,9 @@ class SheetGrid {
 // The text a grid cell shows for a value read from the database: null gives "", numbers their
 // canonical text, texts themselves.
 QString gridText(const QVariant& value);
+// gridText(st.value(column)) appended to text, without making a QVariant or, for a number or a
+// plain ASCII text, a string of its own: for readers of a whole sheet.
+void appendGridText(QString& text, const store::Statement& st, int column);
 
 // The row picture for a depth (1 a book, 2 a green bent arrow, 3 a blue bent arrow, 4 a page of
 // text): picture numbers 4, 1, 2 and 6; 0 for any other depth.

@@ -428,6 +428,20 @@ QByteArrayView Statement::textAt(int i) const {
   return QByteArrayView(text, text ? sqlite3_column_bytes(stmt_, i) : 0);
 }
 
+Statement::Type Statement::typeAt(int i) const {
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return Type::Integer;
+    case SQLITE_FLOAT: return Type::Real;
+    case SQLITE_TEXT: return Type::Text;
+    case SQLITE_BLOB: return Type::Blob;
+    default: return Type::Null;
+  }
+}
+
+qint64 Statement::integerAt(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+double Statement::realAt(int i) const { return sqlite3_column_double(stmt_, i); }
+
 QVariant Statement::value(const QString& column) const {
   const int n = columnCount();
   for (int i = 0; i < n; ++i) {

@@ -87,6 +87,12 @@ class Statement {
   // The UTF-8 bytes of a text in column i of the current row, without making a QString; valid
   // until the statement steps or is reset.
   QByteArrayView textAt(int i) const;
+  // The stored type of column i of the current row; an Integer or Real is read by integerAt or
+  // realAt, a Text by textAt, without making a QVariant.
+  enum class Type { Null, Integer, Real, Text, Blob };
+  Type typeAt(int i) const;
+  qint64 integerAt(int i) const;
+  double realAt(int i) const;
   QVariant value(const QString& column) const;
   Row row() const;
   QString sql() const { return sql_; }

@@ -169,16 +169,49 @@ double roundHalfEven(double value, int decimals) {
 }
 
 QString numberText(double value) {
-  if (!std::isfinite(value)) return {};
-  // Between 1e-4 and 1e15 the shortest "%.15g" form is already that text (correctly rounded, no
-  // exponent, no trailing zeros); grids write hundreds of thousands of numbers this way.
+  QString text;
+  appendNumberText(text, value);
+  return text;
+}
+
+namespace {
+
+// The number of significant digits of a plain decimal text ("-0.0012" has 2, "1200" has 4).
+int significantDigits(const char* begin, const char* end) {
+  int digits = 0;
+  for (const char* p = begin; p != end; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (digits == 0 && *p == '0') continue;
+    ++digits;
+  }
+  return digits;
+}
+
+}  // namespace
+
+void appendNumberText(QString& text, double value) {
+  if (!std::isfinite(value)) return;
+  if (value == 0) {
+    text.append(QLatin1Char('0'));
+    return;
+  }
+  // Between 1e-4 and 1e15 the "%.15g" form is already that text (correctly rounded, no exponent,
+  // no trailing zeros); grids write hundreds of thousands of numbers this way.
   const double magnitude = std::fabs(value);
   if (magnitude >= 1e-4 && magnitude < 1e15) {
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-    if (res.ec == std::errc()) return QString::fromLatin1(buf, res.ptr - buf);
+    char buf[48];
+    // The shortest text that reads back as the value is quick to make, and when it has at most 15
+    // significant digits it is also the value rounded to 15 digits: a double's neighbours lie
+    // closer together than 15-digit decimals, so no other 15-digit decimal is nearer the value.
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec != std::errc() || significantDigits(buf, res.ptr) > 15)
+      res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    if (res.ec == std::errc()) {
+      text.append(QLatin1StringView(buf, res.ptr - buf));
+      return;
+    }
   }
-  return QString::fromStdString(Decimal::fromDouble(value).plainText());
+  text.append(QString::fromStdString(Decimal::fromDouble(value).plainText()));
 }
 
 }  // namespace ostrel

@@ -43,5 +43,7 @@ int decimalsOf(const QString& pattern);
 // no exponent, no trailing zeros, "." as decimal point ("1500", "0.3", "-2.25"). A value that is
 // not finite gives "".
 QString numberText(double value);
+// numberText(value) appended to text, without making a string of its own for it.
+void appendNumberText(QString& text, double value);
 
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 #include "sheet/rowdisplay.h"
 
 #include "base/wincolor.h"
+#include "sheet/sheetgrid.h"
 #include "sheetfixture.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,22 @@ TEST_F(EstimateTree, ValueRefreshRewritesValuesInPlace) {
   EXPECT_EQ(g.row(), 4);
 }
 
+// A total row that is also the child of another is shown twice; a refresh rewrites both.
+TEST_F(EstimateTree, ValueRefreshRewritesEveryRowShowingTheSameRecord) {
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  f.addRow(2, 1, 2, 1, QStringLiteral("合计"));
+  build();
+  GridModel& g = sheet1.grid();
+  ASSERT_EQ(ids(sheet1), (std::vector<qint64>{1, 2, 2}));
+  f.db().execute(QStringLiteral("UPDATE tjb SET mc = '第二合同段', hj = 88.5 WHERE id = 2"));
+  rexmb(f.doc, sheet1, 2);
+  for (const int row : {3, 4}) {
+    EXPECT_EQ(g.text(row, 4), QStringLiteral("第二合同段")) << row;
+    EXPECT_EQ(g.text(row, 10), QStringLiteral("88.5")) << row;
+  }
+  EXPECT_EQ(g.text(2, 4), QStringLiteral("合计1"));
+}
+
 TEST_F(EstimateTree, ProgressRunsToTheEnd) {
   for (int id = 1; id <= 3; ++id) f.addRow(id, id - 1, id, id, QStringLiteral("分部"));
   f.db().execute(QStringLiteral("UPDATE tjb SET lb = '合计' WHERE id = 1"));
@@ -228,6 +245,60 @@ TEST_F(EstimateTree, ProgressRunsToTheEnd) {
   ASSERT_GE(reports.size(), 2u);
   EXPECT_EQ(reports.front(), std::make_pair(1, 4));
   EXPECT_EQ(reports.back(), std::make_pair(0, 4));
+}
+
+// Each sheet row is read straight from the statement into its packed texts; every cell must show
+// what gridText makes of the value the same query gives.
+TEST_F(EstimateTree, EveryCellShowsTheTextOfItsStoredValue) {
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  f.addRow(2, 1, 2, 2, QStringLiteral("分部"), 1, 2, QStringLiteral("路基工程 Subgrade"));
+  const struct {
+    const char* deh;
+    const char* mc;
+    QVariant gcl, dj, hj, tj;
+  } items[] = {
+      {"1-1-9-8", "挖掘机挖装土方 斗容量2.0m3以内", 12000, 4.9168, 49168.22, 0},
+      {"", "plain ascii", 0.3, -2.25, 1e-5, -1},
+      {"2-1", "", 1e20, 1234567890123456.0, 0.1 + 0.2, QVariant(qlonglong(9007199254740993))},
+      {"a\tb", "末尾空格 ", QVariant(), 7.0 / 3, -0.0, QVariant()},
+  };
+  int id = 3;
+  for (const auto& item : items) {
+    f.addRow(id, 2, id, 4, QStringLiteral("子目"), 1, 2, QString::fromUtf8(item.mc));
+    f.db().execute(QStringLiteral("UPDATE tjb SET deh = ?, gcl = ?, dj = ?, hj = ?, tj = ?, jsgs = ? WHERE id = ?"),
+                   {QString::fromUtf8(item.deh), item.gcl, item.dj, item.hj, item.tj,
+                    id % 2 ? QVariant(QByteArray("\x01\xff", 2)) : QVariant(QStringLiteral("gcl*2")), id});
+    ++id;
+  }
+  f.db().execute(QStringLiteral("UPDATE tjb SET mc = CAST(x'e8b7afe8' AS TEXT) WHERE id = 6"));  // cut off in a character
+  build();
+  const GridModel& g = sheet1.grid();
+  const SheetLayout& layout = sheet1.layout();
+  ASSERT_EQ(ids(sheet1), (std::vector<qint64>{1, 2, 3, 4, 5, 6}));
+  for (int row = kFirstDataRow; row < g.rows(); ++row) {
+    const store::Row stored =
+        *f.db().queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(layout.selectList()), {sheet1.rowId(row)});
+    for (int k = 0; k < int(layout.columns.size()); ++k)
+      EXPECT_EQ(g.text(row, k + 1), gridText(stored[k])) << "row " << row << ", column " << k + 1;
+  }
+  EXPECT_EQ(g.text(5, 8), QStringLiteral("0.3"));
+  EXPECT_EQ(g.text(3, 4), QStringLiteral("路基工程 Subgrade"));
+}
+
+// The text made while a sheet is read is gridText's for every stored type.
+TEST(SheetGridText, AppendedTextIsGridTextOfTheValue) {
+  test::SheetFixture f;
+  store::Statement st = f.db().prepare(QStringLiteral(
+      "SELECT NULL, 0, -1, 9007199254740993, -9223372036854775808, 1.5, -0.0, 1e-5, 1e20, 0.1 + 0.2, 1e308 * 10, "
+      "'', 'abc', '中文 and ascii', CAST(x'e4b8' AS TEXT), x'00ff', x''"));
+  ASSERT_TRUE(st.next());
+  QString text = QStringLiteral("before|");
+  for (int i = 0; i < st.columnCount(); ++i) {
+    const qsizetype from = text.size();
+    appendGridText(text, st, i);
+    EXPECT_EQ(QStringView(text).sliced(from), gridText(st.value(i))) << "column " << i;
+  }
+  EXPECT_TRUE(text.startsWith(QStringLiteral("before|")));
 }
 
 }  // namespace

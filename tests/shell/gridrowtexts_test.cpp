@@ -38,6 +38,17 @@ TEST(GridRowTexts, CellsReadBackAsWritten) {
     EXPECT_TRUE(row.at(-1).isEmpty());
     const GridRowTexts copy = row;  // a copy holds its own block
     EXPECT_EQ(cellsOf(copy, int(c.cells.size())), c.cells);
+    // Cells given as views into one text are packed the same.
+    const QString joined = c.cells[0] + c.cells[1] + c.cells[2];
+    std::vector<QStringView> views;
+    qsizetype from = 0;
+    for (const QString& cell : c.cells) {
+      views.push_back(from + cell.size() <= joined.size() ? QStringView(joined).sliced(from, cell.size()) : QStringView(cell));
+      from += cell.size();
+    }
+    const GridRowTexts viewed = GridRowTexts::fromViews(views.data(), int(views.size()));
+    EXPECT_EQ(viewed.size(), c.stored);
+    EXPECT_EQ(cellsOf(viewed, int(c.cells.size())), c.cells);
   }
 }
 

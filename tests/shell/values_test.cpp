@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -320,6 +322,42 @@ TEST(NumberText, WritesTheCanonicalText) {
   };
   for (const auto& c : cases) EXPECT_EQ(numberText(c.value), QString::fromLatin1(c.expected)) << c.expected;
   EXPECT_EQ(numberText(std::numeric_limits<double>::quiet_NaN()), QString());
+}
+
+// Between 1e-4 and 1e15 the text is printf's "%.15g", whichever way it is made: numbers of few
+// and of many digits in every decade, halves at the fifteenth digit and neighbours of powers of ten.
+TEST(NumberText, IsTheFifteenDigitFormInThePlainRange) {
+  std::vector<double> values;
+  std::mt19937_64 random(57);
+  for (int decade = -4; decade < 15; ++decade) {
+    const double scale = std::pow(10.0, decade);
+    for (int digits = 1; digits <= 17; ++digits) {
+      const double steps = std::pow(10.0, digits - 1);
+      for (int k = 0; k < 40; ++k) {
+        const double mantissa = std::floor(std::uniform_real_distribution<double>(1, 10)(random) * steps) / steps;
+        values.push_back(mantissa * scale);
+        values.push_back(-mantissa * scale);
+      }
+    }
+    values.push_back(scale);
+    values.push_back(std::nextafter(scale, 0.0));
+    values.push_back(std::nextafter(scale, 1e300));
+    values.push_back((1 + 5e-15) * scale);  // a half at the fifteenth digit
+  }
+  values.push_back(0.1 + 0.2);
+  values.push_back(std::nextafter(1e15, 0.0));
+  int checked = 0;
+  for (const double v : values) {
+    if (std::fabs(v) < 1e-4 || std::fabs(v) >= 1e15) continue;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.15g", v);
+    ASSERT_EQ(numberText(v), QString::fromLatin1(expected)) << expected;
+    QString appended = QStringLiteral("x");
+    ostrel::appendNumberText(appended, v);
+    ASSERT_EQ(appended, QStringLiteral("x") + QString::fromLatin1(expected));
+    ++checked;
+  }
+  EXPECT_GT(checked, 20000);
 }
 
 TEST(NumberText, ReadsBackToTheSameValue) {
