@@ -98,13 +98,7 @@ void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<in
     }
     at(index).next = -1;
     owners_[size_t(index)].row = r;
-    qint32& last = lastLine_[size_t(r)];
-    if (last >= 0) {
-      at(last).next = index;
-    } else {
-      firstLine_[size_t(r)] = index;
-    }
-    last = index;
+    chain(r, index);
   }
   // The lines let go leave the chunks' ends.
   count_ = kept;
@@ -141,7 +135,11 @@ qint32 ResourceLines::store(const ResourceLine& line) {
 }
 
 void ResourceLines::add(int row, const ResourceLine& added, qint64 stid) {
-  const qint32 index = store(added);
+  chain(row, store(added));
+  owners_.emplace_back(stid, row);
+}
+
+void ResourceLines::chain(int row, qint32 index) {
   qint32& last = lastLine_[size_t(row)];
   if (last >= 0) {
     at(last).next = index;
@@ -149,7 +147,6 @@ void ResourceLines::add(int row, const ResourceLine& added, qint64 stid) {
     firstLine_[size_t(row)] = index;
   }
   last = index;
-  owners_.emplace_back(stid, row);
 }
 
 void ResourceLines::dropRows(const std::vector<int>& rows) {

@@ -121,6 +121,8 @@ class ResourceLines {
   static ResourceLine lineAt(const store::Statement& st, qint64* stid);
   // Stores a line after the last one held, not yet chained to a row.
   qint32 store(const ResourceLine& line);
+  // Puts the line last in the row's chain of lines.
+  void chain(int row, qint32 index);
   std::vector<std::vector<ResourceLine, LargeBlocks<ResourceLine>>> chunks_;
   qint32 count_ = 0;
   qint32 dropped_ = 0;
