@@ -4,6 +4,7 @@
 #include "calc/feerates.h"
 #include "calc/keptunit.h"
 #include "calc/staleness.h"
+#include "calc/unitrows.h"
 #include "calc/unitsums.h"
 #include "calc/variables.h"
 #include "base/compute.h"
@@ -175,16 +176,8 @@ void UnitCalc::findChildren() {
   }
 }
 
-QString UnitCalc::unitRows() const {
-  // A unit holding a good part of the file's rows is read in one pass over the table ("+sy": not
-  // through the unit's index, which would look up each row in turn).
-  const qint64 rows = db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong();
-  const bool scan = rows * 4 >= db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
-  return scan ? QStringLiteral("+sy=?") : QStringLiteral("sy=?");
-}
-
 void UnitCalc::loadUnit() {
-  const auto rereadAll = [this](RowTable& table) { return table.rereadAll(db_, unitRows(), {unit_}, {c_.bg}); };
+  const auto rereadAll = [this](RowTable& table) { return table.rereadAll(db_, unitRows(db_, unit_).condition(), {unit_}, {c_.bg}); };
   if (auto held = KeptUnit::take(doc_, unit_, sheet_, table_, c_.bg, rereadAll)) {
     table_ = std::move(held->table);
     lines_ = std::move(held->lines);
@@ -205,11 +198,10 @@ void UnitCalc::loadUnitAfresh() {
   // Watched from before the first read, so that whatever changes from then on is read again.
   rowWatch_ = db_.watchTable(QStringLiteral("tjb"));
   lineWatch_ = db_.watchTable(QStringLiteral("hlb"));
-  const qint64 rows = db_.scalar(QStringLiteral("select count(*) from tjb where sy=?"), {unit_}).toLongLong();
-  const qint64 fileRows = db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
-  // A unit holding a good part of the file's rows is read in one pass over each table ("+sy": not
-  // through the unit's index, which would look up each row in turn).
-  const bool scan = rows * 4 >= fileRows;
+  // A unit read in one pass over the table has its lines read in one pass too.
+  const UnitRows unitSize = unitRows(db_, unit_);
+  const qint64 rows = unitSize.rows;
+  const bool scan = unitSize.scan;
   // The rows' pages are those the cache reads for them and at most those it held before: counted
   // from here, or, where the lines are found through the rows, from before the lines.
   const qint64 cachedBefore = store::pagesCached(db_);
@@ -230,7 +222,7 @@ void UnitCalc::loadUnitAfresh() {
   store::setCacheKiB(db_, std::max(kLeastKiB, rows * 5 / 8));
   // Counted first so that the cells are laid out once, never moved as they grow.
   table_.reserve(rows);
-  table_.load(db_, scan ? QStringLiteral("+sy=?") : QStringLiteral("sy=?"), {unit_});
+  table_.load(db_, unitSize.condition(), {unit_});
   const qint64 rowPages = store::pagesRead(db_) - readBefore + cachedBefore;
   store::setCachePages(db_, std::max<qint64>(rowPages, 1));
   // A unit of more than 60,000 rows keeps at least 1.25 KiB a row: its pages are written at every

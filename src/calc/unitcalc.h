@@ -92,8 +92,6 @@ class UnitCalc {
   // rows' pages.
   void loadUnitAfresh();
   void findChildren();
-  // The condition selecting the unit's rows for a whole-unit read.
-  QString unitRows() const;
   // Loads the row (unless held), then each ancestor in turn, each with all its children; an
   // ancestor whose children the document keeps (calc/keptchildren.h) without them.
   void loadLineage(qint64 id);

@@ -2,6 +2,7 @@
 
 #include "calc/rowtable.h"
 #include "calc/storednumber.h"
+#include "calc/unitrows.h"
 #include "store/ownwrites.h"
 #include "store/values.h"
 
@@ -68,18 +69,23 @@ void UnitSums::restart(const store::Database& db) {
 
 void UnitSums::readUnit(const store::Database& db) {
   restart(db);
-  store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where sy=?"));
+  const UnitRows unit = unitRows(db, unit_);
+  slots_.reserve(unit.rows);
+  terms_.reserve(size_t(unit.rows) * size_t(stride_));
+  store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where ") + unit.condition());
   st.bindInteger(1, unit_);
-  while (st.next()) place(qint64(*storedNumber(st, 0)), st);
+  Terms t;
+  while (st.next()) place(st.integerAt(0), st, t);
 }
 
 void UnitSums::reread(const store::Database& db, const std::vector<qint64>& rows) {
   store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where rowid=?"));
+  Terms t;
   for (const qint64 rowid : rows) {
     drop(rowid);
     st.reset();
     st.bindInteger(1, rowid);
-    if (st.next()) place(rowid, st);
+    if (st.next()) place(rowid, st, t);
   }
 }
 
@@ -145,13 +151,17 @@ bool UnitSums::readOffered(const store::Database& db) {
   return true;
 }
 
-void UnitSums::place(qint64 rowid, const store::Statement& row) {
+void UnitSums::place(qint64 rowid, const store::Statement& row, Terms& t) {
   const std::optional<double> sy = storedNumber(row, 1);
   if (!sy || *sy != unit_) return;
-  Terms t;
-  const QString lb = row.value(2).toString();
-  t.priced = lb == QStringLiteral("子目") || lb == QStringLiteral("估价");
-  t.bill = lb == QStringLiteral("清单");
+  t.priced = t.bill = false;
+  // The kind as value(2).toString() reads it: a text (or a blob) by its UTF-8 bytes; a number or
+  // NULL is no kind.
+  if (const store::Statement::Type type = row.typeAt(2); type == store::Statement::Type::Text || type == store::Statement::Type::Blob) {
+    const QByteArrayView lb = row.textAt(2);
+    t.priced = lb == QByteArrayView("子目") || lb == QByteArrayView("估价");
+    t.bill = lb == QByteArrayView("清单");
+  }
   t.tj = storedNumber(row, 3);
   t.zs = storedNumber(row, 4);
   t.gcl = storedNumber(row, 5);
@@ -159,7 +169,8 @@ void UnitSums::place(qint64 rowid, const store::Statement& row) {
   t.clf = storedNumber(row, 7);
   t.jxf = storedNumber(row, 8);
   t.hj = storedNumber(row, 9);
-  for (int i = 0; i < columns_.size(); ++i) t.columns.push_back(t.priced ? storedNumber(row, kFixedColumns + i) : std::nullopt);
+  t.columns.resize(size_t(columns_.size()));
+  for (size_t i = 0; i < t.columns.size(); ++i) t.columns[i] = t.priced ? storedNumber(row, kFixedColumns + int(i)) : std::nullopt;
   placeTerms(rowid, t);
 }
 

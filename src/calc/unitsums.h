@@ -74,8 +74,9 @@ class UnitSums {
   QString selectList() const;
   void readUnit(const store::Database& db);
   void reread(const store::Database& db, const std::vector<qint64>& rows);
-  // The row's terms from a statement positioned on it ("rowid, sy, …" as selectList gives).
-  void place(qint64 rowid, const store::Statement& row);
+  // The row's terms from a statement positioned on it ("rowid, sy, …" as selectList gives); t is
+  // scratch space reused from row to row.
+  void place(qint64 rowid, const store::Statement& row, Terms& t);
   void drop(qint64 rowid);
 
   int unit_ = -1;

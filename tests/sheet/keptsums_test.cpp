@@ -138,4 +138,32 @@ TEST_F(KeptSumsTest, RowsDeletedWholesaleAndAnotherUnit) {
   expectKeptSumsHold(false);
 }
 
+TEST_F(KeptSumsTest, RowKindsAsTheFileStoresThem) {
+  // A kind stored as a blob of the same bytes counts as that kind, as when the kind is read as a
+  // text; a number, or a kind with a space after it, is no kind.
+  const store::Database& db = doc_.gcdb;
+  db.execute(QStringLiteral("UPDATE tjb SET lb = CAST(lb AS BLOB) WHERE id = ?"), {more_[0]});
+  db.execute(QStringLiteral("UPDATE tjb SET lb = '子目 ' WHERE id = ?"), {more_[1]});
+  db.execute(QStringLiteral("UPDATE tjb SET lb = 7 WHERE id = ?"), {more_[2]});
+  ASSERT_EQ(db.scalar(QStringLiteral("SELECT typeof(lb) FROM tjb WHERE id = ?"), {more_[0]}).toString(), QStringLiteral("blob"));
+  const auto sql = db.queryOne(QStringLiteral(
+      "SELECT sum(rgf*gcl+clf*gcl+jxf*gcl), sum(hj), sum(rgf), sum(jxf), sum(lr) FROM tjb "
+      "WHERE sy = 2 AND CAST(lb AS TEXT) IN ('子目', '估价') AND tj <> 0 AND zs <> 0"));
+  const auto check = [&](const UnitSums::Sums& s) {
+    ASSERT_TRUE(s.rcjhj);
+    EXPECT_NEAR(*s.rcjhj, (*sql)[0].toDouble(), 1e-6);
+    EXPECT_NEAR(s.itemTotal, (*sql)[1].toDouble(), 1e-6);
+    EXPECT_NEAR(s.columns.value(QStringLiteral("rgf")), (*sql)[2].toDouble(), 1e-6);
+    EXPECT_NEAR(s.columns.value(QStringLiteral("jxf")), (*sql)[3].toDouble(), 1e-6);
+    EXPECT_NEAR(s.columns.value(QStringLiteral("lr")), (*sql)[4].toDouble(), 1e-6);
+  };
+  {
+    SCOPED_TRACE("the changed rows read again");
+    check(UnitSums::of(doc_, 2, kColumns));
+  }
+  doc_.sums.reset();
+  SCOPED_TRACE("the unit read afresh");
+  check(UnitSums::of(doc_, 2, kColumns));
+}
+
 }  // namespace
