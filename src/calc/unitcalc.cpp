@@ -59,16 +59,9 @@ UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
       table_(doc.gcdb.columns(QStringLiteral("tjb"))),
       decimals_(decimalsOf(doc.xsfmt)) {
   // A unit's pages stay decrypted in the connection's cache from one computation to the next.
-  cachePages(64 * 1024);
+  store::growCacheKiB(db_, 64 * 1024);
   prepareColumns();
   compileProgram();
-}
-
-void UnitCalc::cachePages(qint64 kib) {
-  // Never less than asked before: a large unit's pages stay cached between its recalculations.
-  if (-db_.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong() < kib) {
-    db_.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kib));
-  }
 }
 
 void UnitCalc::prepareColumns() {

@@ -82,8 +82,6 @@ class UnitCalc {
     bool noContent = false;
   };
 
-  // Lets the connection's page cache hold at least this many KiB.
-  void cachePages(qint64 kib);
   void prepareColumns();
   void compileProgram();
   void ensureRates();

@@ -20,6 +20,10 @@ qint64 pageBytes(const Database& db) { return db.scalar(QStringLiteral("PRAGMA p
 
 void setCacheKiB(const Database& db, qint64 kib) { db.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kib)); }
 
+void growCacheKiB(const Database& db, qint64 kib) {
+  if (-db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong() < kib) setCacheKiB(db, kib);
+}
+
 void setCachePages(const Database& db, qint64 pages) { db.execute(QStringLiteral("PRAGMA cache_size=%1").arg(pages)); }
 
 }  // namespace ostrel::store

@@ -16,7 +16,10 @@ qint64 pageBytes(const Database& db);
 // Lets the cache hold this many KiB: larger or smaller than before; when smaller, the pages used
 // longest ago are let go at once.
 void setCacheKiB(const Database& db, qint64 kib);
-// The same in pages of the file: the cache then holds no more than these pages.
+// Lets the cache hold at least this many KiB: never less than asked before, so that a large unit's
+// pages stay cached between its recalculations.
+void growCacheKiB(const Database& db, qint64 kib);
+// The same as setCacheKiB in pages of the file: the cache then holds no more than these pages.
 void setCachePages(const Database& db, qint64 pages);
 
 }  // namespace ostrel::store
