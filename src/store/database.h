@@ -9,8 +9,8 @@
 #include <QVariantList>
 
 #include <functional>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
