@@ -18,8 +18,10 @@
 
 #include "calc/engine.h"
 #include "calc/feerates.h"
+#include "calc/unitsums.h"
 #include "generatedproject.h"
 #include "measure.h"
+#include "sheet/roworder.h"
 #include "store/values.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +29,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -358,6 +361,59 @@ void engineRecalc(benchmark::State& state, Before change) {
   }
 }
 
+// The first insert into a sheet numbered 1, 2, 3 … (as files from before gaps are, and as the
+// generated projects are): a sub-item with its lines put in beside one in the middle of the sheet
+// and ordered as 插入 orders it (sheet::orderRows), then the whole recalculation that follows and the
+// unit's sums the fee tables read next. Each iteration numbers the sheet 1, 2, 3 … again first.
+void BM_FirstInsertIntoDenseSheet(benchmark::State& state) {
+  Project& p = project(int(state.range(0)));
+  ostrel::DocSlot& doc = p.fixture.doc;
+  const Database& db = doc.gcdb;
+  std::vector<double> ordering, recalculating, summing, orderingCpu, recalculatingCpu;
+  int read = 0;
+  qint64 inserted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (inserted) {
+      db.execute(QStringLiteral("delete from hlb where id=?"), {inserted});
+      db.execute(QStringLiteral("delete from tjb where id=?"), {inserted});
+    }
+    // The generated rows are numbered by their ids in sheet order.
+    db.execute(QStringLiteral("update tjb set syid=id where sy=?"), {kUnit});
+    for (int i = 0; i < 2; ++i) ostrel::calc::recalculateUnit(doc, 1);
+    ostrel::calc::UnitSums::of(doc, kUnit);
+    std::vector<qint64> ids;
+    for (const auto& r : db.query(QStringLiteral("select id from tjb where sy=? and bg=1 order by syid, id"), {kUnit})) ids.push_back(r[0].toLongLong());
+    const qint64 beside = p.items[p.items.size() / 2];
+    const int at = int(std::find(ids.begin(), ids.end(), beside) - ids.begin()) + 1;
+    inserted = db.scalar(QStringLiteral("select max(id)+1 from tjb")).toLongLong();
+    ids.insert(ids.begin() + at, inserted);
+    state.ResumeTiming();
+    ordering.push_back(bench::seconds([&] { orderingCpu.push_back(bench::cpuSeconds([&] {
+      auto tx = db.transaction();
+      db.execute(QStringLiteral("insert into tjb (id,sy,bg,sybh,lbid,lb,gcl,dj,fy,tj,bl) "
+                                "select ?,sy,bg,sybh,lbid,lb,gcl+1,dj,fy,tj,bl from tjb where id=?"),
+                 {inserted, beside});
+      db.execute(QStringLiteral("insert into hlb (id,lb,cjid,cjlb,dedj,scdj,shl,xs,note) "
+                                "select ?,lb,cjid,cjlb,dedj,scdj,shl,xs,note from hlb where id=? order by stid"),
+                 {inserted, beside});
+      ostrel::sheet::orderRows(db, int(ids.size()), at, 1, [&ids](int i) { return ids[size_t(i)]; });
+      tx.commit();
+    })); }));
+    recalculating.push_back(bench::seconds([&] {
+      recalculatingCpu.push_back(bench::cpuSeconds([&] { read = ostrel::calc::recalculateUnit(doc, 1).rowsRead; }));
+    }));
+    summing.push_back(bench::seconds([&] { ostrel::calc::UnitSums::of(doc, kUnit); }));
+  }
+  state.counters["order_s_median"] = bench::median(ordering);
+  state.counters["order_cpu_s_median"] = bench::median(orderingCpu);
+  state.counters["recalc_s_median"] = bench::median(recalculating);
+  state.counters["recalc_cpu_s_median"] = bench::median(recalculatingCpu);
+  state.counters["sums_s_median"] = bench::median(summing);
+  state.counters["rows_read"] = read;
+  state.counters["largest_syid"] = db.scalar(QStringLiteral("select max(syid) from tjb where sy=?"), {kUnit}).toDouble();
+}
+
 void BM_EngineRecalc(benchmark::State& state) { engineRecalc(state, Before::Rates); }
 void BM_EngineRecalcUnchanged(benchmark::State& state) { engineRecalc(state, Before::Nothing); }
 void BM_EngineRecalcUnchangedAfresh(benchmark::State& state) { engineRecalc(state, Before::NothingAfresh); }
@@ -393,6 +449,7 @@ BENCHMARK(BM_EngineRecalcUnchanged)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg
 BENCHMARK(BM_EngineRecalcUnchangedAfresh)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcAfterEdit)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcAfterInsert)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstInsertIntoDenseSheet)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcCold)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineRecalc)
     ->ArgNames({"rows", "joined"})

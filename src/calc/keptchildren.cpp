@@ -1,8 +1,10 @@
 #include "calc/keptchildren.h"
 
 #include "calc/keptunit.h"
+#include "store/scaledwrites.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 namespace ostrel::calc {
@@ -18,6 +20,7 @@ std::pair<KeptChildren*, std::vector<qint64>> KeptChildren::follow(DocSlot& doc,
   const store::Database& db = doc.gcdb;
   std::vector<qint64> changed;
   bool fresh = kept.unit_ != unit || !kept.watch_ || !kept.watch_->follows(db);
+  if (!fresh) fresh = !kept.followScales(unit);
   if (!fresh) {
     auto taken = kept.watch_->take();
     // Many changed rows (a recalculation of the whole sheet): the parents are read again instead.
@@ -29,9 +32,25 @@ std::pair<KeptChildren*, std::vector<qint64>> KeptChildren::follow(DocSlot& doc,
     kept.unit_ = unit;
     // The watch first: whatever changes from now on is placed again.
     kept.watch_ = db.watchTable(QStringLiteral("tjb"));
+    store::takeScalesInstead(*kept.watch_);
   }
   if (kept.parents_.empty()) changed.clear();
   return {&kept, std::move(changed)};
+}
+
+bool KeptChildren::followScales(int unit) {
+  for (const store::ColumnScale& s : store::takeScales(*watch_)) {
+    if (s.table != QLatin1String("tjb") || s.keyColumn != QLatin1String("sy")) return false;
+    if (s.key != unit) continue;  // another unit's rows are not kept
+    if (s.column != QLatin1String("syid") || (s.above < 0 && s.above != -std::numeric_limits<double>::infinity())) return false;
+    // Every child keeps its place: the order of the unit's numbers is the same.
+    for (auto& [parent, children] : parents_) {
+      for (Child& child : children) {
+        if (child.orderedBySyid && s.takes(child.syid)) child.syid *= double(s.factor);
+      }
+    }
+  }
+  return true;
 }
 
 const KeptChildren::Children* KeptChildren::of(qint64 parent) const {

@@ -59,6 +59,9 @@ class KeptChildren {
 
  private:
   void dropAll();
+  // Follows the unit's order spread out in one statement (document/roworder.h): false when a scaled
+  // write leaves the children unknown.
+  bool followScales(int unit);
 
   int unit_ = -1;
   std::shared_ptr<store::TableWatch> watch_;

@@ -1,8 +1,27 @@
 #include "calc/keptunit.h"
 
+#include "store/scaledwrites.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace ostrel::calc {
+
+namespace {
+
+// The unit's order spread out in one statement (document/roworder.h) is followed in the rows held:
+// false when a scale leaves them unknown or out of order.
+bool followScales(RowTable& table, store::TableWatch& watch, int unit) {
+  for (const store::ColumnScale& s : store::takeScales(watch)) {
+    if (s.table != QLatin1String("tjb") || s.keyColumn != QLatin1String("sy")) return false;
+    if (s.key != unit) continue;  // another unit's rows are not held
+    if (s.above < 0 && s.above != -std::numeric_limits<double>::infinity()) return false;
+    table.scale(s.column, s.factor, s.above);
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg,
                                              const std::function<bool(RowTable&)>& rereadAll) {
@@ -15,6 +34,7 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
       !held.lineWatch->follows(db)) {
     return std::nullopt;
   }
+  if (!followScales(held.table, *held.rowWatch, unit)) return std::nullopt;
   const auto rows = held.rowWatch->take();
   const auto lines = held.lineWatch->take();
   if (!rows || !lines) return std::nullopt;
@@ -65,6 +85,8 @@ void KeptUnit::keep(DocSlot& doc, int unit, int sheet, Held held) {
   if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
   doc.kept->unit_ = unit;
   doc.kept->sheet_ = sheet;
+  // An order spread out over the unit is told as one factor, not as every row changed.
+  store::takeScalesInstead(*held.rowWatch);
   doc.kept->held_ = std::move(held);
 }
 

@@ -144,6 +144,16 @@ RowTable::Reread RowTable::reread(const store::Database& db, const std::vector<q
   return result;
 }
 
+void RowTable::scale(const QString& column, qint64 factor, double above) {
+  Q_ASSERT(dirty_.empty());
+  const int c = columnOf(column);
+  if (c < 0) return;
+  for (int row = 0; row < rowCount(); ++row) {
+    Cell& cell = rowCells(row)[c];
+    if (cell.kind() == Cell::Number && cell.number() > above) cell = Cell::ofNumber(cell.number() * double(factor));
+  }
+}
+
 qint32 RowTable::newSlot(qint64 id) {
   const size_t width = columns_.size();
   if (!freeSlots_.empty()) {

@@ -59,6 +59,11 @@ class RowTable {
   // none), nulls anywhere. A row written otherwise (a number into a text column, which the file
   // turns into text; NaN, which it stores as null) stays in the watch, to be read again.
   void followOwnWrites(const store::Database& db, std::shared_ptr<store::TableWatch> watch);
+  // Multiplies the numbers above `above` of a column in every row held by a power of two, as the
+  // file's were (store/scaledwrites.h): exactly. The rows keep their order where that is the order
+  // column's and `above` is not below zero (or the scale takes every number). Nothing may be
+  // waiting to be written.
+  void scale(const QString& column, qint64 factor, double above);
   // The index of a column of the layout, -1 when it has none.
   int columnOf(const QString& name) const { return layout_.value(name.trimmed().toLower(), -1); }
   // The cell as the file holds it: before a change not yet written, the cell as loaded.

@@ -4,6 +4,7 @@
 #include "calc/storednumber.h"
 #include "calc/unitrows.h"
 #include "store/ownwrites.h"
+#include "store/scaledwrites.h"
 #include "store/values.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ UnitSums::Sums UnitSums::sums(const store::Database& db, int unit, const QString
       whole = true;
     }
   }
+  if (!whole) whole = !scalesLeaveSums();
   if (!whole) {
     const auto changed = watch_->take();
     whole = !changed || changed->size() > std::max<size_t>(64, size_t(slots_.size()) / 8);
@@ -50,6 +52,17 @@ UnitSums::Sums UnitSums::sums(const store::Database& db, int unit, const QString
   return s;
 }
 
+bool UnitSums::scalesLeaveSums() {
+  const QStringList summed = selectList().split(QLatin1Char(','));
+  for (const store::ColumnScale& s : store::takeScales(*watch_)) {
+    if (s.table != QLatin1String("tjb")) return false;
+    for (const QString& c : summed) {
+      if (QString(c).remove(QLatin1Char('"')).compare(s.column, Qt::CaseInsensitive) == 0) return false;
+    }
+  }
+  return true;
+}
+
 QString UnitSums::selectList() const {
   QString list = QStringLiteral("rowid,sy,lb,tj,zs,gcl,rgf,clf,jxf,hj");
   for (const QString& c : columns_) list += QLatin1Char(',') + store::quoteIdentifier(c);
@@ -59,6 +72,7 @@ QString UnitSums::selectList() const {
 void UnitSums::restart(const store::Database& db) {
   // The watch first: a change made while the unit is read is read again later.
   watch_ = db.watchTable(QStringLiteral("tjb"));
+  store::takeScalesInstead(*watch_);
   stride_ = 3 + int(columns_.size());
   slots_.clear();
   terms_.clear();

@@ -64,6 +64,8 @@ class UnitSums {
     const RowTable* table = nullptr;
     std::shared_ptr<store::TableWatch> watch;
   };
+  // Whether the scaled writes since the sums were read leave them as they are (an order spread out).
+  bool scalesLeaveSums();
   // Starts the sums afresh, watched from now on.
   void restart(const store::Database& db);
   // Reads the whole unit from the offered table; false when none serves.

@@ -36,15 +36,6 @@ void takeProgramDefaults(Documents& app, const store::Database& db) {
   if (const auto row = db.queryOne(sql, {QStringLiteral("bjy")})) app.bzr = (*row)[0].toString();
 }
 
-void storeRowOrder(const store::Database& db, const QList<qint64>& ids) {
-  store::Transaction tx(db);
-  for (qsizetype i = 0; i < ids.size(); ++i) {
-    const qint64 position = i + 1;
-    db.execute(QStringLiteral("UPDATE tjb SET syid=? WHERE id=? AND (syid IS NULL OR syid<>?)"), {position, ids.at(i), position});
-  }
-  tx.commit();
-}
-
 SaveResult save(Documents& app, int slot, int mode) {
   DocSlot& s = app.slot(slot);
   const QString name = Compute::getfname(normalizePath(s.gcfile));

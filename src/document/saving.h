@@ -31,10 +31,6 @@ void writeProjectCopy(const store::Database& db, const QString& target);
 // defaults for new projects (sgdw, bzr); a missing row leaves the default as it was.
 void takeProgramDefaults(Documents& app, const store::Database& db);
 
-// Stores the order of the estimate rows: the row with ids[i] gets syid i + 1. Rows whose syid is
-// already right are not written; ids that are not rows are passed over.
-void storeRowOrder(const store::Database& db, const QList<qint64>& ids);
-
 // Fortb.save: mode 1 saves and reports success, mode 2 saves without a message, both keeping the
 // document open on its working copy; mode 0 writes the project back and closes it (the project
 // database is closed, the working copy deleted and its lock released). A failed save changes

@@ -1,6 +1,7 @@
 #include "exchange/importrows.h"
 
 #include "content/rowfill.h"
+#include "document/roworder.h"
 #include "sheet/rowclipboard.h"
 #include "store/values.h"
 
@@ -89,7 +90,10 @@ ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOption
   }
 
   qint64 nextId = db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM tjb")).toLongLong();
-  int nextSyid = int(val(db.scalar(QStringLiteral("SELECT COALESCE(MAX(syid), 0) + 1 FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg})));
+  // After the sheet's last row, with gaps, so that rows put in later take numbers between these.
+  const qint64 lastSyid = qint64(val(db.scalar(QStringLiteral("SELECT COALESCE(MAX(syid), 0) FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg})));
+  const qint64 syidStep = document::rowOrderStep(lastSyid, qint64(last - first + 1));
+  qint64 nextSyid = lastSyid + syidStep;
   store::Statement insert = db.prepare(
       QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb, zj, bl, fs, gf, deh, WBS, Parent, strMe, intMe, mc, gcl, dw, note) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -191,9 +195,10 @@ ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOption
     if (wbs.isNull() && !deh.isEmpty()) wbs = deh;
     node.id = nextId++;
     node.lbid = parent->lbid + 1;
-    insert.bindAll({node.id, parent->id, sy, bg, nextSyid++, node.lbid, node.lb, zj, bl, fs ? -1 : 0, deh.isEmpty() ? QVariant() : deh, wbs,
+    insert.bindAll({node.id, parent->id, sy, bg, nextSyid, node.lbid, node.lb, zj, bl, fs ? -1 : 0, deh.isEmpty() ? QVariant() : deh, wbs,
                     parentCode, strMe, runningNumber.isEmpty() ? QVariant() : runningNumber, name,
                     quantity, unit.isEmpty() ? QVariant() : unit, remark.isEmpty() ? QVariant() : remark});
+    nextSyid += syidStep;
     insert.execute();
 
     if (row.kind == kSubItemKind) {

@@ -1,5 +1,6 @@
 #include "sheet/chapterrows.h"
 
+#include "document/roworder.h"
 #include "library/quotalibrary.h"
 #include "sheet/delrow.h"
 #include "sheet/rowdisplay.h"
@@ -322,9 +323,11 @@ ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insert
                                                    "VALUES (?, ?, ?, ?, ?, ?, '分部', ?, ?, ?, ?, ?)"));
   store::Statement update = db.prepare(QStringLiteral("UPDATE tjb SET sybh = ?, syid = ?, lbid = ?, zj = ? WHERE id = ?"));
   store::Statement position = db.prepare(QStringLiteral("UPDATE tjb SET syid = ? WHERE id = ?"));
+  // Numbered with gaps, so that rows put in later take numbers between these.
+  const qint64 step = document::rowOrderStep(0, qint64(order.size()));
   for (size_t k = 0; k < order.size(); ++k) {
     const Row& r = rows[size_t(order[k])];
-    const qint64 syid = qint64(k) + 1;
+    const qint64 syid = (qint64(k) + 1) * step;
     if (r.chapter) {
       add.bindAll({r.id, sy, sheet, r.sybh, syid, r.lbid, r.deh, r.mc, r.zj, r.deh, kGeneratedMark}).execute();
       add.reset();

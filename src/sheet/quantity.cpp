@@ -4,7 +4,7 @@
 #include "calc/variables.h"
 #include "base/compute.h"
 #include "store/values.h"
-#include "document/saving.h"
+#include "document/roworder.h"
 #include "sheet/celledit.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"

@@ -1,30 +1,16 @@
 #pragma once
-// The order of a sheet's rows as stored: syid rises with the grid order of the sheet (the tree reads
-// siblings by it, reports read whole sheets by it). Rows are numbered with gaps, so that a row put
-// between two others takes a number between theirs and nothing else is written. Where a gap has run
-// out, the rows around it are spread out again, in a neighbourhood that widens until it has room (at
-// the end of the sheet there always is), so an insert costs the same in a sheet of any size.
+// The order of a sheet's rows as stored (document/roworder.h), for the rows of a built sheet.
 
-#include "store/database.h"
-
-#include <functional>
+#include "document/roworder.h"
 
 namespace ostrel::sheet {
 
 class SheetGrid;
 
-// The distance between the numbers of rows spread out.
-constexpr qint64 kRowOrderStep = 1024;
+using document::kRowOrderStep;
+using document::orderRows;
 
-// Numbers rows [first, first + n) of a sheet of count rows (0-based, in grid order; idAt(i) is the
-// id of row i) so that the sheet's syid rise in grid order, given that they rise outside that range.
-// Rows whose number stays right are not written. Row `follows`, when given, is a row before first
-// whose number the first row must exceed (a sibling the new rows come after); a sheet whose numbers
-// do not rise there is numbered again from that row on.
-void orderRows(const store::Database& db, int count, int first, int n, const std::function<qint64(int)>& idAt,
-               int follows = -1);
-
-// The same for the data rows [first, last] of a built sheet (grid rows).
+// Numbers the data rows [first, last] of a built sheet (grid rows), as orderRows does.
 void orderGridRows(const store::Database& db, const SheetGrid& sheet, int first, int last);
 
 }  // namespace ostrel::sheet

@@ -1,6 +1,6 @@
 #include "sheet/standarditems.h"
 
-#include "document/saving.h"
+#include "document/roworder.h"
 #include "store/values.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"

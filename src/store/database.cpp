@@ -1,5 +1,6 @@
 #include "store/database.h"
 #include "store/ownwrites.h"
+#include "store/scaledwrites.h"
 #include "store/writeaheadlog.h"
 
 #include "store/cipherkey.h"
@@ -78,6 +79,9 @@ struct Connection {
   };
   QHash<QString, CatalogEntry> catalog;
   std::vector<std::weak_ptr<TableWatch>> watches;
+  // The scaled write under way (store/scaledwrites.h): its rows are not noted by the watches told
+  // of it as a scale.
+  const ColumnScale* scaling = nullptr;
   // The log's copy into the file on a thread of its own (store/writeaheadlog.h): started by a
   // commit that leaves the log holding logPages pages or more, one at a time.
   int logPages = 0;
@@ -127,6 +131,7 @@ struct Connection {
     for (const auto& w : static_cast<Connection*>(self)->watches) {
       const auto watch = w.lock();
       if (!watch || watch->lost_ || watch->table_.compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
+      if (static_cast<Connection*>(self)->scaling && watch->takesScales_ && watch->table_ == static_cast<Connection*>(self)->scaling->table) continue;
       if (watch->changed_.size() >= 1000000) {
         watch->lost_ = true;
         watch->changed_ = {};
@@ -144,7 +149,7 @@ struct Connection {
   }
   static bool quiet(const TableWatch& w) {
     const auto conn = w.conn_.lock();
-    return conn && conn->db && !w.lost_ && w.changed_.empty() && conn->pragmaNumber("PRAGMA data_version") == w.dataVersion_ &&
+    return conn && conn->db && !w.lost_ && w.changed_.empty() && w.scales_.empty() && conn->pragmaNumber("PRAGMA data_version") == w.dataVersion_ &&
            conn->pragmaNumber("PRAGMA schema_version") == w.schemaVersion_;
   }
 
@@ -153,6 +158,7 @@ struct Connection {
       if (const auto watch = w.lock()) {
         watch->lost_ = true;
         watch->changed_ = {};
+        watch->scales_ = {};
       }
     }
   }
@@ -651,6 +657,47 @@ size_t notedChanges(const TableWatch& watch) { return Connection::noted(watch); 
 void forgetOwnWrite(TableWatch& watch, size_t noted, qint64 rowid) { Connection::forgetOwn(watch, noted, rowid); }
 
 bool watchQuiet(const TableWatch& watch) { return Connection::quiet(watch); }
+
+int scaleColumn(const Database& db, const ColumnScale& scale) {
+  if (!db.isOpen()) throw StoreError(QStringLiteral("database is not open"));
+  Q_ASSERT(scale.factor > 0 && (scale.factor & (scale.factor - 1)) == 0);
+  ColumnScale told = scale;
+  told.table = scale.table.toLower();
+  told.column = scale.column.toLower();
+  told.keyColumn = scale.keyColumn.toLower();
+  const QString column = quoteIdentifier(scale.column);
+  Statement update =
+      db.prepare(QStringLiteral("UPDATE %1 SET %2 = %2 * ?1 WHERE %3 = ?2 AND typeof(%2) IN ('integer', 'real') AND %2 > ?3")
+                     .arg(quoteIdentifier(scale.table), column, quoteIdentifier(scale.keyColumn)));
+  update.bindInteger(1, scale.factor).bindInteger(2, scale.key).bindNumber(3, std::max(scale.above, -std::numeric_limits<double>::max()));
+  Connection& conn = *db.conn_;
+  std::vector<std::shared_ptr<TableWatch>> told_to;
+  for (const auto& w : conn.watches) {
+    if (const auto watch = w.lock(); watch && !watch->lost_ && watch->takesScales_ && watch->table_ == told.table) told_to.push_back(watch);
+  }
+  conn.scaling = &told;
+  int rows = 0;
+  try {
+    rows = update.execute();
+  } catch (...) {
+    conn.scaling = nullptr;
+    throw;
+  }
+  conn.scaling = nullptr;
+  // Told only once the rows are written; a failed statement changed nothing.
+  for (const auto& watch : told_to) {
+    if (!watch->lost_) watch->scales_.push_back(told);
+  }
+  return rows;
+}
+
+void takeScalesInstead(TableWatch& watch) { watch.takesScales_ = true; }
+
+std::vector<ColumnScale> takeScales(TableWatch& watch) {
+  std::vector<ColumnScale> scales;
+  scales.swap(watch.scales_);
+  return scales;
+}
 
 void copyLogInBackground(const Database& db, int pages) {
   if (!db.isOpen()) throw StoreError(QStringLiteral("database is not open"));

@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -110,6 +111,19 @@ class Statement {
 class Transaction;
 class TableWatch;
 
+// The numbers above `above` in one column of a table's rows where keyColumn = key, multiplied by
+// factor in one statement (store/scaledwrites.h).
+struct ColumnScale {
+  QString table;      // lower case
+  QString column;     // lower case
+  QString keyColumn;  // lower case
+  qint64 key = 0;
+  qint64 factor = 1;
+  double above = -std::numeric_limits<double>::infinity();
+  // Whether a number of the column is one the scale multiplies.
+  bool takes(double number) const { return number > above; }
+};
+
 // A database connection. Copies share one connection (a library opened once per document is
 // shared by its windows); close() closes it for every copy.
 class Database {
@@ -173,6 +187,7 @@ class Database {
   friend class Transaction;
   friend class TableWatch;
   friend void copyLogInBackground(const Database& db, int pages);  // store/writeaheadlog.h
+  friend int scaleColumn(const Database& db, const ColumnScale& scale);  // store/scaledwrites.h
 };
 
 // A transaction that rolls back unless committed. Nested transactions become savepoints, or, when
@@ -216,10 +231,15 @@ class TableWatch {
 
  private:
   friend struct Connection;
+  friend int scaleColumn(const Database& db, const ColumnScale& scale);
+  friend void takeScalesInstead(TableWatch& watch);
+  friend std::vector<ColumnScale> takeScales(TableWatch& watch);
   std::weak_ptr<Connection> conn_;
   QString table_;  // lower case
   std::vector<qint64> changed_;
   bool lost_ = false;
+  bool takesScales_ = false;             // store/scaledwrites.h
+  std::vector<ColumnScale> scales_;      // scaled writes since the last takeScales
   qint64 dataVersion_ = 0;
   qint64 schemaVersion_ = 0;
 };

@@ -299,6 +299,13 @@ TEST_F(ImportRowsTest, ABillBecomesChaptersItemsAndPricedSubItems) {
                         "2 分部 300 路面",
                         "3 分项 304-1 水泥稳定碎石基层",
                     }));
+  // The rows come after the sheet's last with gaps between them, so that rows put in later take
+  // numbers between theirs.
+  const auto gaps = doc_.gcdb.queryOne(QStringLiteral("SELECT min(b.syid - a.syid) FROM tjb a JOIN tjb b ON b.sy = a.sy AND b.bg = a.bg "
+                                                      "AND b.syid = (SELECT min(syid) FROM tjb c WHERE c.sy = a.sy AND c.bg = a.bg AND c.syid > a.syid) "
+                                                      "WHERE a.sy = 2 AND a.bg = 1 AND a.id >= ?"),
+                                       {idOf(QStringLiteral("200"))});
+  EXPECT_GE((*gaps)[0].toLongLong(), 1024);
   // Each sub-item carries its quota's content and price, and the bill's quantity.
   const qint64 dig = idOf(QStringLiteral("1-1-9-5"));
   EXPECT_GT(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {dig}).toInt(), 0);

@@ -58,6 +58,9 @@ TEST_F(ChapterRowsTest, QuotaSectionsAreGroupedByTheChapterOfTheirFirstSubItem) 
       QStringLiteral("分项:基层@4"),                    QStringLiteral("子目:水泥稳定碎石@5"), QStringLiteral("分项:面层@4"),
       QStringLiteral("分项:未套定额@4")};
   EXPECT_EQ(sheet(), expected) << "the nameless sub-item went";
+  // Numbered with gaps, so that rows put in later take numbers between these.
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2 AND bg = 1 AND syid % 1024 <> 0")).toInt(), 0);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(DISTINCT syid) = count(*) FROM tjb WHERE sy = 2 AND bg = 1")).toInt(), 1);
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT deh FROM tjb WHERE lb = '分部' AND qdid = 2 AND mc = '路面工程'")).toString(), QStringLiteral("2"));
 
   // Made again: the same rows, not twice.

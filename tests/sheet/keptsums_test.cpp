@@ -8,6 +8,7 @@
 #include "sheet/delrow.h"
 #include "sheet/typing.h"
 #include "sheet/undosheet.h"
+#include "store/scaledwrites.h"
 #include "typingfixture.h"
 
 using namespace ostrel;
@@ -79,6 +80,21 @@ TEST_F(KeptSumsTest, ARecalculationOfEveryRowGivesItsRows) {
   doc_.gcdb.execute(QStringLiteral("UPDATE fl SET lr = lr - 1 WHERE sy = 2"));
   calc::recalculateUnit(doc_, 1);
   expectKeptSumsHold(false);
+}
+
+TEST_F(KeptSumsTest, ColumnsMultipliedInOneStatement) {
+  // The order spread out leaves the sums, and an edit after it is summed as any other.
+  const UnitSums::Sums before = UnitSums::of(doc_, 2, kColumns);
+  store::scaleColumn(doc_.gcdb, {QStringLiteral("tjb"), QStringLiteral("syid"), QStringLiteral("sy"), 2, 1024});
+  expectSame(UnitSums::of(doc_, 2, kColumns), before);
+  edit(more_[0], kQuantityCol, QStringLiteral("7.35"));
+  expectKeptSumsHold();
+  // A summed column multiplied changes them.
+  for (const char* column : {"hj", "rgf"}) {
+    SCOPED_TRACE(column);
+    store::scaleColumn(doc_.gcdb, {QStringLiteral("tjb"), QString::fromLatin1(column), QStringLiteral("sy"), 2, 2});
+    expectKeptSumsHold(false);
+  }
 }
 
 TEST_F(KeptSumsTest, AQuantityEdited) {

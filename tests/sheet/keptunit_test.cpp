@@ -192,4 +192,42 @@ TEST_F(KeptUnitTest, AnotherSheetOrUnitIsReadAfresh) {
   EXPECT_EQ(calc::recalculateUnit(doc_, 1).rowsRead, 0);
 }
 
+TEST_F(KeptUnitTest, TheFirstInsertIntoADenseSheetKeepsTheUnit) {
+  // Rows enough that the order is spread over the unit, numbered 1, 2, 3 … in grid order as older
+  // files are.
+  {
+    store::Transaction tx(doc_.gcdb);
+    for (int i = 0; i < 300; ++i) {
+      const qint64 id = doc_.gcdb.scalar(QStringLiteral("SELECT max(id) + 1 FROM tjb")).toLongLong();
+      doc_.gcdb.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, gcl) VALUES (?, 2, 1, 3, ?, 4, '子目', '行', 2)"), {id, id});
+    }
+    tx.commit();
+  }
+  rebuild();
+  {
+    store::Transaction tx(doc_.gcdb);
+    for (int r = kFirstDataRow; r < sheet1_.grid().rows(); ++r)
+      doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = ? WHERE id = ?"), {r - kFirstDataRow + 1, sheet1_.rowId(r)});
+    tx.commit();
+  }
+  unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
+  calc::recalculateUnit(doc_, 1);
+  calc::recalculateUnit(doc_, 1);  // settled
+  const qint64 largest = doc_.gcdb.scalar(QStringLiteral("SELECT max(syid) FROM tjb WHERE sy = 2")).toLongLong();
+
+  insertAfter({more_[0]}, 0);
+  ASSERT_GT(doc_.gcdb.scalar(QStringLiteral("SELECT max(syid) FROM tjb WHERE sy = 2")).toLongLong(), largest * 64) << "spread out";
+  // The sheet's order as a rebuild reads it is the grid's.
+  std::vector<qint64> shown;
+  for (int r = kFirstDataRow; r < sheet1_.grid().rows(); ++r) shown.push_back(sheet1_.rowId(r));
+  rebuild();
+  std::vector<qint64> rebuilt;
+  for (int r = kFirstDataRow; r < sheet1_.grid().rows(); ++r) rebuilt.push_back(sheet1_.rowId(r));
+  EXPECT_EQ(rebuilt, shown);
+
+  unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
+  const calc::CalcResult r = expectKeptHolds(true);
+  EXPECT_LE(r.rowsRead, 6);
+}
+
 }  // namespace

@@ -4,9 +4,12 @@
 #include "sheet/roworder.h"
 
 #include "sheetfixture.h"
+#include "store/scaledwrites.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 
 using namespace ostrel;
@@ -42,6 +45,13 @@ class SheetRowOrder : public ::testing::Test {
     tx.commit();
     return moved;
   }
+  // Moves the row at index from to index to (as it is after the move) and numbers it.
+  void move(int from, int to) {
+    const qint64 id = order[size_t(from)];
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + to, id);
+    orderRows(f.db(), int(order.size()), to, 1, [this](int i) { return order[size_t(i)]; });
+  }
   std::map<qint64, qint64> numbers() const {
     std::map<qint64, qint64> map;
     for (const store::Row& r : f.db().query(QStringLiteral("SELECT id, syid FROM tjb WHERE sy = 2 AND bg = 1")))
@@ -57,6 +67,12 @@ class SheetRowOrder : public ::testing::Test {
     for (size_t i = 0; i < order.size(); ++i)
       if (stored[i][0].toLongLong() != order[i]) return false;
     return true;
+  }
+
+  // Every number of the file within 32 bits.
+  bool within32Bits() const {
+    const auto range = f.db().queryOne(QStringLiteral("SELECT max(syid), min(syid) FROM tjb"));
+    return (*range)[0].toLongLong() <= std::numeric_limits<qint32>::max() && (*range)[1].toLongLong() >= std::numeric_limits<qint32>::min();
   }
 
   test::SheetFixture f;
@@ -122,6 +138,101 @@ TEST_F(SheetRowOrder, ARowAfterASiblingNumberedOutOfOrderIsNumberedFromThatSibli
   makeSheet({1024, 5000, 3072, 4096});
   insert(3, 1, 1);
   EXPECT_TRUE(rising());
+}
+
+TEST_F(SheetRowOrder, ADenseSheetIsSpreadOutInOneStatementThatKeepsEveryOrder) {
+  enum Kind { Insert, Move };
+  struct Case {
+    const char* name;
+    std::vector<qint64> numbers;
+    Kind kind;
+    int at;
+    int n;         // rows inserted; for a move, the index moved from
+    bool spreads;  // the unit's numbers are multiplied
+  };
+  auto tied = spread(2000, 1);
+  tied[1000] = tied[1001] = tied[999];
+  const Case cases[] = {
+      {"insert at the start", spread(2000, 1), Insert, 0, 1, true},
+      {"insert in the middle", spread(2000, 1), Insert, 1000, 1, true},
+      {"insert before the last row", spread(2000, 1), Insert, 1999, 1, false},
+      {"insert at the end", spread(2000, 1), Insert, 2000, 1, false},
+      {"paste of 100 at the start", spread(2000, 1), Insert, 0, 100, true},
+      {"paste of 100 in the middle", spread(2000, 1), Insert, 1000, 100, true},
+      {"paste of 1500 in the middle", spread(2000, 1), Insert, 1000, 1500, true},
+      {"insert between tied rows", tied, Insert, 1000, 1, true},
+      {"move to the start", spread(2000, 1), Move, 0, 1500, true},
+      {"move to the middle", spread(2000, 1), Move, 1000, 10, true},
+      {"move to the end", spread(2000, 1), Move, 1999, 3, false},
+      {"move in a spread sheet", spread(2000), Move, 700, 1200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.db().execute(QStringLiteral("DELETE FROM tjb"));
+    order.clear();
+    makeSheet(c.numbers);
+    // Rows of another sheet of the unit and of another unit, between the sheet's numbers.
+    f.db().execute(QStringLiteral("INSERT INTO tjb (id, sybh, syid, lbid, lb, bg, sy) VALUES (90001, 0, 3, 1, '子目', 10, 2), "
+                                  "(90002, 0, 3, 1, '子目', 10, 2), (90003, 0, 5, 1, '子目', 1, 3)"));
+    const auto watch = f.db().watchTable(QStringLiteral("tjb"));
+    store::takeScalesInstead(*watch);
+    if (c.kind == Insert) {
+      insert(c.at, c.n);
+    } else {
+      move(c.n, c.at);
+    }
+    EXPECT_TRUE(rising());
+    EXPECT_TRUE(within32Bits());
+    // Besides the rows put in, nothing but a scale of the unit (when one was needed) was written.
+    const auto written = watch->take();
+    ASSERT_TRUE(written);
+    EXPECT_LE(written->size(), size_t(c.kind == Insert ? c.n : 1) + 64);
+    EXPECT_EQ(store::takeScales(*watch).size(), c.spreads ? 1u : 0u);
+    // The other sheet keeps its rows' tie and place among the sheet's; the other unit is untouched.
+    const auto other = f.db().query(QStringLiteral("SELECT syid FROM tjb WHERE id IN (90001, 90002) ORDER BY id"));
+    EXPECT_EQ(other[0][0], other[1][0]);
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT syid FROM tjb WHERE id = 90003")).toInt(), 5);
+  }
+}
+
+TEST_F(SheetRowOrder, StoringAnOrderKeepsTheNumbersThatAlreadyRise) {
+  struct Case {
+    const char* name;
+    std::vector<qint64> numbers;      // stored, by id from 1
+    std::vector<qint64> wanted;       // the ids in the order to store (0 or an unknown id: not a row)
+    size_t writtenAtMost;
+  };
+  std::vector<qint64> dense(2000);
+  for (size_t i = 0; i < dense.size(); ++i) dense[i] = qint64(i) + 1;
+  std::vector<qint64> lastFirst = dense;
+  std::rotate(lastFirst.rbegin(), lastFirst.rbegin() + 1, lastFirst.rend());
+  const Case cases[] = {
+      {"a dense sheet in its order", spread(2000, 1), dense, 0},
+      {"a spread sheet in its order", spread(2000), dense, 0},
+      {"the last row first in a dense sheet", spread(2000, 1), lastFirst, 1},
+      {"the last row first in a spread sheet", spread(2000), lastFirst, 1},
+      {"reversed", {1, 2, 3, 4}, {4, 3, 2, 1}, 4},
+      {"ties and rows without a number", {7, 7, 0, 7}, {1, 2, 3, 4}, 4},
+      {"ids that are no rows", {10, 20}, {0, 2, 999, 1}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.db().execute(QStringLiteral("DELETE FROM tjb"));
+    order.clear();
+    makeSheet(c.numbers);
+    if (c.name == std::string("ties and rows without a number")) f.db().execute(QStringLiteral("UPDATE tjb SET syid = NULL WHERE id = 3"));
+    const auto watch = f.db().watchTable(QStringLiteral("tjb"));
+    store::takeScalesInstead(*watch);
+    document::storeRowOrder(f.db(), QList<qint64>(c.wanted.begin(), c.wanted.end()));
+    order.clear();
+    for (const qint64 id : c.wanted)
+      if (id >= 1 && id <= qint64(c.numbers.size())) order.push_back(id);
+    EXPECT_TRUE(rising());
+    EXPECT_TRUE(within32Bits());
+    const auto written = watch->take();
+    ASSERT_TRUE(written);
+    EXPECT_LE(written->size(), c.writtenAtMost);
+  }
 }
 
 }  // namespace

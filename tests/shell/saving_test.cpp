@@ -1,6 +1,7 @@
 #include "documentfixture.h"
 
 #include "document/projectfile.h"
+#include "document/roworder.h"
 #include "document/saving.h"
 #include "document/workingcopy.h"
 

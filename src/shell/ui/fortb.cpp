@@ -36,6 +36,7 @@
 #include "document/openinglists.h"
 #include "document/opener.h"
 #include "document/projectfile.h"
+#include "document/roworder.h"
 #include "document/saving.h"
 #include "document/setup.h"
 #include "document/unitcopy.h"

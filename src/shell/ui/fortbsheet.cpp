@@ -4,7 +4,7 @@
 #include "shell/ui/fortb.h"
 
 #include "calc/ui/feeratepage.h"
-#include "document/saving.h"
+#include "document/roworder.h"
 #include "document/setup.h"
 #include "sheet/chapterrows.h"
 #include "sheet/pricingconversion.h"

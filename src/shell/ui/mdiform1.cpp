@@ -11,6 +11,7 @@
 #include "base/ui/filedialog.h"
 #include "document/leftovers.h"
 #include "document/projectfile.h"
+#include "document/roworder.h"
 #include "document/saving.h"
 #include "document/setup.h"
 #include "shell/librarybox.h"
