@@ -53,7 +53,7 @@ GridRange GridModel::mergedRange(int row, int col) const {
   if (!valid(row, col) || row >= fixedRows_) return {row, col, row, col};
   // Columns [first, last] of the run of equal text around a cell of a fixed row.
   auto across = [this](int r, int c) -> std::pair<int, int> {
-    const QStringView t = cell(r, c);
+    const QAnyStringView t = cell(r, c);
     if (!mergeRow(r) || t.isEmpty() || columns_[size_t(c)].hidden) return {c, c};
     int first = c, last = c;
     for (int k = c - 1; k >= 0; --k) {
@@ -69,7 +69,7 @@ GridRange GridModel::mergedRange(int row, int col) const {
     return {first, last};
   };
   const auto span = across(row, col);
-  const QStringView t = cell(row, col);
+  const QAnyStringView t = cell(row, col);
   bool down = !t.isEmpty();
   for (int k = span.first; down && k <= span.second; ++k)
     if (!columns_[size_t(k)].hidden && !columns_[size_t(k)].merge) down = false;

@@ -584,8 +584,7 @@ int GridModel::findRow(const QString& text, int startRow, int col, bool caseSens
   if (col < 0 || col >= cols_) return -1;
   const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   for (int r = std::max(startRow, fixedRows_); r < rows_; ++r) {
-    const QStringView shown = cell(r, col);
-    if (fullMatch ? shown.compare(text, cs) == 0 : shown.contains(text, cs)) return r;
+    if (cellMatches(cell(r, col), text, cs, fullMatch)) return r;
   }
   return -1;
 }
@@ -606,7 +605,7 @@ QString GridModel::clip(const GridRange& range) const {
     if (r > r1) out += QLatin1Char('\n');
     for (int c = c1; c <= c2; ++c) {
       if (c > c1) out += QLatin1Char('\t');
-      out += cell(r, c);
+      appendCell(out, cell(r, c));
     }
   }
   return out;

@@ -319,7 +319,7 @@ class GridModel : public QAbstractItemModel {
   bool valid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
   bool validRow(int row) const { return row >= 0 && row < rows_; }
   // The stored text of a cell of a valid row; empty past the row's stored cells.
-  QStringView cell(int row, int col) const { return rowInfo_[size_t(row)].texts.at(col); }
+  QAnyStringView cell(int row, int col) const { return rowInfo_[size_t(row)].texts.at(col); }
   CellStyle* styleFor(int row, int col);  // allocates the style table on first use
   const CellStyle* styleAt(int row, int col) const;
   // One colour (back or fore) of the cells of a range; an invalid colour takes it off.

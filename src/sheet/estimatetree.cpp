@@ -25,7 +25,7 @@ constexpr int kRowHeaderWidth = 16;  // pixels of the fixed column 0
 struct TreeRow {
   GridRowTexts cells;
   int lbid = 0;
-  QString lb;
+  bool subItem = false;  // of the kind 子目
   qint64 id = 0;
   std::optional<qint64> sybh;
   bool root = false;
@@ -42,6 +42,23 @@ struct ShownRow {
   int record;  // index into the rows read
   int depth;   // the depth the walk reached it at, from 1
 };
+
+// val() of column i's value, without a QVariant for a number or null.
+double numberOf(const store::Statement& st, int i) {
+  switch (st.typeAt(i)) {
+    case store::Statement::Type::Null: return 0;
+    case store::Statement::Type::Integer: return double(st.integerAt(i));
+    case store::Statement::Type::Real: return st.realAt(i);
+    default: return val(st.value(i));
+  }
+}
+
+// Whether column i holds the kind 子目 (blanks around it aside).
+bool isSubItem(const store::Statement& st, int i) {
+  static const QByteArray subItem = QStringLiteral("子目").toUtf8();
+  if (st.typeAt(i) == store::Statement::Type::Text && st.textAt(i) == subItem) return true;
+  return st.value(i).toString().trimmed() == QStringLiteral("子目");
+}
 
 // Every row reachable from the sheet's total rows within eight depths, handed to take(TreeRow&&)
 // as read. The select list comes from the layout, whose expressions have been checked. A row has
@@ -75,16 +92,14 @@ void readRows(const store::Database& db, const SheetLayout& layout, int bg, int 
     }
     for (int i = 1; i <= n; ++i) cells[size_t(i)] = QStringView(line).sliced(ends[size_t(i) - 1], ends[size_t(i)] - ends[size_t(i) - 1]);
     r.cells = GridRowTexts::fromViews(cells.data(), n + 1);
-    r.lbid = int(val(st.value(n)));
-    r.lb = st.value(n + 1).toString().trimmed();
+    r.lbid = int(numberOf(st, n));
+    r.subItem = isSubItem(st, n + 1);
     r.id = st.value(n + 2).toLongLong();
-    const QVariant parent = st.value(n + 3);
-    if (!parent.isNull()) r.sybh = qint64(val(parent));
-    r.root = st.value(n + 4).toLongLong() != 0;
-    const QVariant syid = st.value(n + 5);
-    r.syidNull = syid.isNull();
-    r.syid = val(syid);
-    r.rowid = st.value(n + 6).toLongLong();
+    if (st.typeAt(n + 3) != store::Statement::Type::Null) r.sybh = qint64(numberOf(st, n + 3));
+    r.root = st.integerAt(n + 4) != 0;
+    r.syidNull = st.typeAt(n + 5) == store::Statement::Type::Null;
+    r.syid = numberOf(st, n + 5);
+    r.rowid = st.integerAt(n + 6);
     take(std::move(r));
   }
 }
@@ -173,7 +188,7 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
       Compute::setlevel(grid, row, std::max(r.lbid - 1, 0));
       if (remembered != 0 && r.id == remembered) select = row;
       grid.setRowPicture(row, depthPicture(s.depth));
-      if (s.depth == 1 || (s.depth <= kLastColouredDepth && r.lb != QStringLiteral("子目")))
+      if (s.depth == 1 || (s.depth <= kLastColouredDepth && !r.subItem))
         colourRow(grid, row, r.lbid - 1, sheet.rowColours());
       if (progress && (i + 1) % step == 0) progress(std::min(i + 2, maximum), maximum);
     }

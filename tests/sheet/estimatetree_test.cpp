@@ -4,6 +4,7 @@
 #include "sheet/rowdisplay.h"
 
 #include "base/wincolor.h"
+#include "report/reportsample.h"
 #include "sheet/sheetgrid.h"
 #include "sheetfixture.h"
 
@@ -283,6 +284,37 @@ TEST_F(EstimateTree, EveryCellShowsTheTextOfItsStoredValue) {
   }
   EXPECT_EQ(g.text(5, 8), QStringLiteral("0.3"));
   EXPECT_EQ(g.text(3, 4), QStringLiteral("路基工程 Subgrade"));
+}
+
+// Over a costed project filled from library quotas, every cell of both sheets reads as what
+// gridText makes of its stored value, and finding and copying see the same texts.
+TEST(EstimateSheetTexts, EveryCellOfACostedProjectReadsAsItsStoredValue) {
+  test::ReportSample project;
+  SheetGrid sheet1{1}, sheet10{10};
+  settjb(project.doc(), sheet1, sheet10);
+  ASSERT_GT(sheet1.grid().rows(), kFirstDataRow + 10);
+  int cells = 0;
+  for (const SheetGrid* sheet : {&sheet1, &sheet10}) {
+    const GridModel& g = sheet->grid();
+    const SheetLayout& layout = sheet->layout();
+    for (int row = kFirstDataRow; row < g.rows(); ++row) {
+      const store::Row stored =
+          *project.db().queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(layout.selectList()), {sheet->rowId(row)});
+      QStringList texts;
+      for (int k = 0; k < int(layout.columns.size()); ++k) {
+        const QString text = g.text(row, k + 1);
+        EXPECT_EQ(text, gridText(stored[k])) << "row " << row << ", column " << k + 1;
+        if (!text.isEmpty()) {
+          const int found = g.findRow(text.toLower(), kFirstDataRow, k + 1, false, true);
+          EXPECT_TRUE(found >= kFirstDataRow && found <= row && g.text(found, k + 1).compare(text, Qt::CaseInsensitive) == 0) << "row " << row << ", column " << k + 1;
+          ++cells;
+        }
+        texts << text;
+      }
+      EXPECT_EQ(g.clip({row, 1, row, int(layout.columns.size())}), texts.join(QLatin1Char('\t')));
+    }
+  }
+  EXPECT_GT(cells, 100);
 }
 
 // The text made while a sheet is read is gridText's for every stored type.

@@ -27,6 +27,11 @@ TEST(GridRowTexts, CellsReadBackAsWritten) {
       {"empty row", {QString(), QString(), QString()}, 0},
       {"middle and trailing empties", {QString(), QStringLiteral("2-1-3"), QString(), QStringLiteral("挖掘机"), QString()}, 4},
       {"one long cell among short ones", {QStringLiteral("a"), longText, QStringLiteral("b"), QStringLiteral("123.45")}, 4},
+      {"Latin-1 beyond ASCII", {QStringLiteral("m²"), QStringLiteral("×2"), QStringLiteral("°C"), QStringLiteral("ÿ")}, 4},
+      {"one-byte and two-byte cells at odd offsets",
+       {QStringLiteral("a"), QStringLiteral("挖掘机"), QStringLiteral("bcd"), QStringLiteral("Ā"), QString(), QStringLiteral("𠀀x"), QStringLiteral("9")}, 7},
+      {"two-byte cells past one-byte offsets", {QString(200, QChar(u'路')), QStringLiteral("abc"), QStringLiteral("xyz")}, 3},
+      {"a two-byte cell past two-byte offsets", {QStringLiteral("z"), QString(40000, QChar(u'桥')), QStringLiteral("q")}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -36,8 +41,16 @@ TEST(GridRowTexts, CellsReadBackAsWritten) {
     EXPECT_EQ(cellsOf(row, int(c.cells.size())), c.cells);
     EXPECT_TRUE(row.at(int(c.cells.size()) + 3).isEmpty());
     EXPECT_TRUE(row.at(-1).isEmpty());
+    for (int k = 0; k < int(c.cells.size()); ++k) EXPECT_TRUE(row.at(k) == c.cells[size_t(k)]) << "cell " << k;
     const GridRowTexts copy = row;  // a copy holds its own block
     EXPECT_EQ(cellsOf(copy, int(c.cells.size())), c.cells);
+    // Cells taken from two rows keep each its own encoding.
+    std::vector<QString> reversed(c.cells.rbegin(), c.cells.rend());
+    const GridRowTexts other = GridRowTexts::fromTexts(reversed.data(), int(reversed.size()));
+    const int half = int(c.cells.size()) / 2;
+    std::vector<QString> joinedCells(c.cells.begin(), c.cells.begin() + half);
+    joinedCells.insert(joinedCells.end(), reversed.begin() + half, reversed.end());
+    EXPECT_EQ(cellsOf(row.spliced(other, half, int(c.cells.size())), int(c.cells.size())), joinedCells);
     // Cells given as views into one text are packed the same.
     const QString joined = c.cells[0] + c.cells[1] + c.cells[2];
     std::vector<QStringView> views;
@@ -81,6 +94,31 @@ TEST(GridRowTexts, OneCellWrittenLeavesTheOthers) {
   EXPECT_EQ(cellsOf(row, 4), (std::vector<QString>{QString(), QStringLiteral("r1"), QString(), QString()}));
   row.truncate(0);
   EXPECT_TRUE(row.isEmpty());
+}
+
+// Finding and copying read a cell as the text it holds, whichever way it is stored.
+TEST(GridRowTexts, CellsMatchAndAppendAsTheirTexts) {
+  const struct {
+    QString cell, text;
+  } cases[] = {
+      {QStringLiteral("ABC-1"), QStringLiteral("abc")},     {QStringLiteral("1-1-9-8"), QStringLiteral("1-1-9-8")},
+      {QStringLiteral("Ärger"), QStringLiteral("äR")},       {QStringLiteral("ÿ"), QStringLiteral("Ÿ")},
+      {QStringLiteral("挖掘机 2.0m3"), QStringLiteral("2.0M3")}, {QStringLiteral("路基"), QStringLiteral("路基")},
+      {QStringLiteral("m²"), QStringLiteral("M²")},          {QString(), QStringLiteral("x")},
+      {QStringLiteral("x"), QString()},                      {QStringLiteral("ĀB"), QStringLiteral("āb")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell.toStdString() + " / " + c.text.toStdString());
+    const QString cells[] = {QStringLiteral("路"), c.cell};
+    const GridRowTexts row = GridRowTexts::fromTexts(cells, 2);
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+      EXPECT_EQ(ostrel::cellMatches(row.at(1), c.text, cs, false), c.cell.contains(c.text, cs));
+      EXPECT_EQ(ostrel::cellMatches(row.at(1), c.text, cs, true), c.cell.compare(c.text, cs) == 0);
+    }
+    QString out = QStringLiteral("前|");
+    ostrel::appendCell(out, row.at(1));
+    EXPECT_EQ(out, QStringLiteral("前|") + c.cell);
+  }
 }
 
 TEST(GridModel, ColumnsAddedAndRemovedKeepTextsAndCellStyles) {
