@@ -226,7 +226,7 @@ void UnitCalc::loadUnitAfresh() {
     lines_.readAhead(db_, linesWhere, linesParams);
     if (scan) readBefore = store::pagesRead(db_);
   }
-  // Room for the rows' pages at about 640 bytes a row (the lines' pages give way as they come in).
+  // Room for the rows' pages at about 640 bytes a row (lines read here give way as they come in).
   // Once read, the cache keeps only the rows' pages, then lets them grow by a quarter: a cache a
   // little too small for them would read every page again at each recalculation. Never less than
   // 16 MB.
