@@ -14,8 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <map>
+#include <optional>
+#include <system_error>
 
 namespace ostrel::calc {
 
@@ -199,15 +202,31 @@ void UnitCalc::loadUnitAfresh() {
   // from here, or, where the lines are found through the rows, from before the lines.
   const qint64 cachedBefore = store::pagesCached(db_);
   qint64 readBefore = store::pagesRead(db_);
-  // The sheet's resource lines first: held in memory from now on, their pages are the first the
-  // page cache lets go of, and the rows' pages, which every recalculation writes, stay.
-  if (scan) {
-    lines_.readAhead(db_, QStringLiteral("1"), {});
-    readBefore = store::pagesRead(db_);
-  } else {
-    lines_.readAhead(db_, QStringLiteral("id in (select id from tjb where sy=? and bg=?)"), {unit_, sheet_});
+  const QString linesWhere = scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
+  const QVariantList linesParams = scan ? QVariantList{} : QVariantList{unit_, sheet_};
+  // The sheet's resource lines are read on a connection and a thread of their own while this one
+  // reads the rows (each decrypts its own pages), where another connection reads what this one holds.
+  std::optional<store::Database> reader = db_.openReader();
+  std::future<void> linesRead;
+  if (reader) {
+    // A pass over the lines needs no more than the connection's least cache; closed once read.
+    store::setCacheKiB(*reader, 2048);
+    try {
+      linesRead = std::async(std::launch::async, [this, &reader, &linesWhere, &linesParams] {
+        lines_.readAhead(*reader, linesWhere, linesParams);
+        reader->close();
+      });
+    } catch (const std::system_error&) {
+      reader.reset();  // no thread to be had
+    }
   }
-  // Room for the rows' pages at about 640 bytes a row (the lines' pages give way as they come in).
+  if (!reader) {
+    // The lines first on this connection: held in memory from now on, their pages are the first
+    // the page cache lets go of, and the rows' pages, which every recalculation writes, stay.
+    lines_.readAhead(db_, linesWhere, linesParams);
+    if (scan) readBefore = store::pagesRead(db_);
+  }
+  // Room for the rows' pages at about 640 bytes a row (lines read here give way as they come in).
   // Once read, the cache keeps only the rows' pages, then lets them grow by a quarter: a cache a
   // little too small for them would read every page again at each recalculation. Never less than
   // 16 MB.
@@ -216,6 +235,7 @@ void UnitCalc::loadUnitAfresh() {
   // Counted first so that the cells are laid out once, never moved as they grow.
   table_.reserve(rows);
   table_.load(db_, unitSize.condition(), {unit_});
+  if (linesRead.valid()) linesRead.get();
   const qint64 rowPages = store::pagesRead(db_) - readBefore + cachedBefore;
   store::setCachePages(db_, std::max<qint64>(rowPages, 1));
   // A unit of more than 60,000 rows keeps at least 1.25 KiB a row: its pages are written at every

@@ -66,6 +66,7 @@ struct Connection {
   int pageSize = 0;  // of a keyed file
   bool readOnly = false;
   int transactionDepth = 0;
+  int changesAtBegin = 0;  // sqlite3_total_changes when the outermost transaction began
   int savepointCounter = 0;
   // A joined transaction ended without its commit: its partial work cannot be undone alone, so the
   // outermost transaction rolls back instead of committing.
@@ -605,6 +606,26 @@ void Database::close() {
 
 sqlite3* Database::handle() const { return conn_ ? conn_->db : nullptr; }
 
+std::optional<Database> Database::openReader() const {
+  if (!isOpen()) return std::nullopt;
+  // Changes not yet committed: inside a transaction begun elsewhere than here, or any row changed
+  // since the transaction began. A schema changed but not committed shows below.
+  if (!sqlite3_get_autocommit(conn_->db) &&
+      (conn_->transactionDepth == 0 || sqlite3_total_changes(conn_->db) != conn_->changesAtBegin)) {
+    return std::nullopt;
+  }
+  try {
+    Database reader = openWith(conn_->path, conn_->key, OpenMode::ReadOnly, conn_->pageSize);
+    if (reader.scalar(QStringLiteral("PRAGMA schema_version")) != scalar(QStringLiteral("PRAGMA schema_version"))) {
+      reader.close();
+      return std::nullopt;
+    }
+    return reader;
+  } catch (const StoreError&) {
+    return std::nullopt;
+  }
+}
+
 std::shared_ptr<TableWatch> Database::watchTable(const QString& table) const {
   if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
   // A trigger, even one that never runs, makes SQLite delete row by row, so the hook sees each row.
@@ -918,6 +939,7 @@ Transaction::Transaction(const Database& db, Nesting nesting) : conn_(db.conn_) 
   if (conn_->transactionDepth == 0) {
     conn_->exec(QStringLiteral("BEGIN IMMEDIATE"));
     conn_->doomed = false;
+    conn_->changesAtBegin = sqlite3_total_changes(conn_->db);
   } else if (nesting == Nesting::Join) {
     joined_ = true;
   } else {

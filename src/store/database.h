@@ -176,6 +176,12 @@ class Database {
 
   Transaction transaction() const;
 
+  // A connection of its own to this file, keyed and set as this one, to read on another thread while
+  // this one goes on: it reads what this connection holds, as long as this one writes nothing
+  // meanwhile. None when this connection holds changes not yet committed (the other would not see
+  // them), or the file cannot be opened again.
+  std::optional<Database> openReader() const;
+
   // Follows the rows of a table of the main schema changed through this connection (see TableWatch).
   std::shared_ptr<TableWatch> watchTable(const QString& table) const;
 

@@ -182,6 +182,26 @@ TEST_F(KeptUnitTest, ChangesRolledBackOrMadeElsewhereAreReadAfresh) {
   EXPECT_EQ(expectKeptHolds().rowsRead, unitRows_);
 }
 
+TEST_F(KeptUnitTest, AFirstReadingSeesLinesNotYetCommitted) {
+  // Read afresh inside a transaction that changed lines: the lines as this connection holds them,
+  // not as another connection to the file would find them; once committed, read afresh again (then
+  // beside the rows, on a connection of its own), the same figures with nothing to write.
+  const store::Database& db = doc_.gcdb;
+  store::Transaction tx(db);
+  db.execute(QStringLiteral("UPDATE hlb SET shl = shl * 1.5 WHERE id = ? AND cjlb = 1"), {first_});
+  doc_.kept.reset();
+  const calc::CalcResult inside = calc::recalculateUnit(doc_, 1);
+  EXPECT_GT(inside.rowsWritten, 0);
+  const QStringList seen = snapshot();
+  tx.commit();
+  doc_.kept.reset();
+  const calc::CalcResult after = calc::recalculateUnit(doc_, 1);
+  EXPECT_EQ(after.rowsRead, unitRows_);
+  EXPECT_EQ(after.rowsWritten, 0);
+  EXPECT_EQ(after.total, inside.total);
+  EXPECT_EQ(snapshot(), seen);
+}
+
 TEST_F(KeptUnitTest, AnotherSheetOrUnitIsReadAfresh) {
   calc::recalculateUnit(doc_, 10);
   EXPECT_EQ(calc::recalculateUnit(doc_, 1).rowsRead, unitRows_);

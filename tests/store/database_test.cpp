@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -418,6 +422,53 @@ TEST_F(StoreTest, ALogPastItsLimitIsCopiedIntoTheFileBesideTheConnection) {
   EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 802);
   EXPECT_EQ(reopened.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
   EXPECT_EQ(reopened.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(StoreTest, AReaderOnAnotherConnectionReadsWhatThisOneHolds) {
+  const QString key = QStringLiteral("K1");
+  const auto codes = [](const Database& db) { return db.scalar(QStringLiteral("SELECT group_concat(cjid) FROM cjb")).toString(); };
+  // Asked for in each state of the connection: a reader that finds the connection's rows, or none
+  // when the connection holds something another would not see.
+  struct Case {
+    const char* state;
+    std::function<void(Database&, std::optional<Transaction>&)> step;
+    bool reader;
+  };
+  const std::vector<Case> cases = {
+      {"a committed row", [](Database& db, auto&) { db.execute(QStringLiteral("INSERT INTO cjb (cjid) VALUES ('901')")); }, true},
+      {"a transaction that changed nothing yet", [](Database& db, auto& tx) { tx.emplace(db.transaction()); }, true},
+      {"a row not yet committed", [](Database& db, auto&) { db.execute(QStringLiteral("INSERT INTO cjb (cjid) VALUES ('902')")); }, false},
+      {"the row committed", [](Database&, auto& tx) { tx->commit(); tx.reset(); }, true},
+      {"a table made, not yet committed",
+       [](Database& db, auto& tx) {
+         tx.emplace(db.transaction());
+         db.execute(QStringLiteral("CREATE TABLE extra (a)"));
+       },
+       false},
+      {"the table rolled back", [](Database&, auto& tx) { tx.reset(); }, true},
+      {"a transaction begun by hand", [](Database& db, auto&) { db.executeScript(QStringLiteral("BEGIN")); }, false},
+      {"that one ended", [](Database& db, auto&) { db.executeScript(QStringLiteral("COMMIT")); }, true},
+  };
+  for (const bool logged : {true, false}) {
+    const QString name = logged ? QStringLiteral("logged.qzgl") : QStringLiteral("plain.qzgl");
+    Database db = makeDb(name, key);
+    if (logged) useWriteAheadLog(db);
+    std::optional<Transaction> tx;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(logged ? "write-ahead log, " : "rollback journal, ") + c.state);
+      c.step(db, tx);
+      std::optional<Database> reader = db.openReader();
+      ASSERT_EQ(reader.has_value(), c.reader);
+      if (!reader) continue;
+      // Read on a thread of its own, as it is meant to be.
+      QString read;
+      std::thread([&] { read = codes(*reader); }).join();
+      EXPECT_EQ(read, codes(db));
+      reader->close();
+    }
+    EXPECT_EQ(codes(db), QStringLiteral("832,899,901,902"));
+    db.close();
+  }
 }
 
 TEST_F(StoreTest, ReplaceFileSwapsWholeFiles) {
