@@ -28,6 +28,7 @@ GridModel::~GridModel() = default;
 // ---- shape ----
 
 void GridModel::resizeRows(int rows) {
+  if (rows < rows_) dropFolded(rows, rows_);
   rowInfo_.resize(size_t(rows));
   rows_ = rows;
   visibleDirty_ = true;
@@ -247,7 +248,10 @@ bool GridModel::isRowHidden(int row) const { return validRow(row) && rowInfo_[si
 
 void GridModel::setRowHidden(int row, bool hidden) {
   if (!validRow(row) || rowInfo_[size_t(row)].hidden == hidden) return;
-  rowInfo_[size_t(row)].hidden = hidden;
+  RowInfo& info = rowInfo_[size_t(row)];
+  folded_ -= folds(info);
+  info.hidden = hidden;
+  folded_ += folds(info);
   visibilityChanged();
 }
 
@@ -459,7 +463,12 @@ void GridModel::insertStorage(int at, int count) {
   visibleDirty_ = true;
 }
 
+void GridModel::dropFolded(int first, int last) {
+  for (int r = first; r < last; ++r) folded_ -= folds(rowInfo_[size_t(r)]);
+}
+
 void GridModel::removeStorage(int row, int count) {
+  dropFolded(row, row + count);
   rowInfo_.erase(rowInfo_.begin() + row, rowInfo_.begin() + row + count);
   rows_ -= count;
   visibleDirty_ = true;
@@ -510,6 +519,7 @@ void GridModel::removeDataRowSet(std::vector<int> rows) {
   for (size_t read = size_t(rows.front()); read < size_t(rows_); ++read) {
     if (next < rows.size() && read == size_t(rows[next])) {
       ++next;
+      folded_ -= folds(rowInfo_[read]);
       continue;
     }
     if (write != read) rowInfo_[write] = std::move(rowInfo_[read]);

@@ -20,7 +20,10 @@ void GridModel::setOutlineLevel(int row, int level) {
   const auto value = qint16(std::clamp(level, 0, 32767));
   if (rowInfo_[size_t(row)].level == value) return;
   rowInfo_[size_t(row)].level = value;
-  visibilityChanged();
+  // While no row is collapsed or hidden the rows that show stay the same: only this row and the
+  // one above it (its +/- button) look different.
+  if (allShown()) cellsChanged(std::max(row - 1, fixedRows_), outlineCol_, row, outlineCol_);
+  else visibilityChanged();
   cellsChanged(row, outlineCol_, row, outlineCol_);
 }
 
@@ -28,7 +31,10 @@ bool GridModel::isCollapsed(int row) const { return validRow(row) && rowInfo_[si
 
 void GridModel::setCollapsed(int row, bool collapsed) {
   if (!validRow(row) || rowInfo_[size_t(row)].collapsed == collapsed) return;
-  rowInfo_[size_t(row)].collapsed = collapsed;
+  RowInfo& info = rowInfo_[size_t(row)];
+  folded_ -= folds(info);
+  info.collapsed = collapsed;
+  folded_ += folds(info);
   visibilityChanged();
   keepCurrentVisible();
   cellsChanged(row, outlineCol_, row, outlineCol_);
@@ -79,7 +85,9 @@ void GridModel::outline(int level) {
     RowInfo& info = rowInfo_[size_t(r)];
     const bool collapse = level >= 0 && info.level >= level && hasChildren(r);
     if (info.collapsed != collapse) {
+      folded_ -= folds(info);
       info.collapsed = collapse;
+      folded_ += folds(info);
       changed = true;
     }
   }
@@ -92,8 +100,11 @@ void GridModel::outline(int level) {
 void GridModel::revealRow(int row) {
   bool changed = false;
   for (int r = parentRow(row); r >= fixedRows_; r = parentRow(r)) {
-    if (rowInfo_[size_t(r)].collapsed) {
-      rowInfo_[size_t(r)].collapsed = false;
+    RowInfo& info = rowInfo_[size_t(r)];
+    if (info.collapsed) {
+      folded_ -= folds(info);
+      info.collapsed = false;
+      folded_ += folds(info);
       changed = true;
     }
   }
@@ -120,7 +131,18 @@ const std::vector<int>& GridModel::visibleRows() const {
   return visible_;
 }
 
+int GridModel::visibleCount() const {
+  if (allShown()) return std::max(rows_ - fixedRows_, 0);
+  return int(visibleRows().size());
+}
+
+int GridModel::visibleRowAt(int index) const {
+  if (allShown()) return fixedRows_ + index;
+  return visibleRows()[size_t(index)];
+}
+
 int GridModel::visibleIndexOf(int row) const {
+  if (allShown()) return row >= fixedRows_ && row < rows_ ? row - fixedRows_ : -1;
   const std::vector<int>& rows = visibleRows();
   const auto it = std::lower_bound(rows.begin(), rows.end(), row);
   return it != rows.end() && *it == row ? int(it - rows.begin()) : -1;
