@@ -457,10 +457,10 @@ GridRange GridModel::selectedRange() const {
 // ---- rows added and removed ----
 
 void GridModel::insertStorage(int at, int count) {
+  visibleRowsInserted(at, count);
   std::vector<RowInfo> fresh(static_cast<size_t>(count));
   rowInfo_.insert(rowInfo_.begin() + at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
   rows_ += count;
-  visibleDirty_ = true;
 }
 
 void GridModel::dropFolded(int first, int last) {
@@ -469,9 +469,9 @@ void GridModel::dropFolded(int first, int last) {
 
 void GridModel::removeStorage(int row, int count) {
   dropFolded(row, row + count);
+  visibleRowsRemoved(row, count);
   rowInfo_.erase(rowInfo_.begin() + row, rowInfo_.begin() + row + count);
   rows_ -= count;
-  visibleDirty_ = true;
 }
 
 int GridModel::addRow(const QStringList& texts, int at) {
@@ -488,8 +488,8 @@ void GridModel::insertDataRows(int at, int count) {
   if (!batch_) beginInsertRows({}, at, at + count - 1);
   insertStorage(at, count);
   if (row_ >= at) row_ += count;
+  // Views learn of the new rows from rowsInserted: the rows above them show as before.
   if (!batch_) endInsertRows();
-  visibilityChanged();
   currentMoved(oldRow, oldCol);
 }
 
@@ -502,8 +502,8 @@ void GridModel::removeDataRows(int row, int count) {
   if (row_ >= row + count) row_ -= count;
   else if (row_ >= row) row_ = std::min(row_, rows_ - 1);
   if (row_ >= 0 && row_ < fixedRows_) row_ = -1;
+  // Views learn of it from rowsRemoved: the rows above show as before.
   if (!batch_) endRemoveRows();
-  visibilityChanged();
   currentMoved(oldRow, oldCol);
 }
 

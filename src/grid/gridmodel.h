@@ -345,6 +345,13 @@ class GridModel : public QAbstractItemModel {
   static int folds(const RowInfo& info) { return info.collapsed || info.hidden ? 1 : 0; }
   // Counts the collapsed or hidden rows of [first, last) out, before they are dropped.
   void dropFolded(int first, int last);
+  // The list of rows that show, kept through rows stored or dropped (called before the storage
+  // changes) where that is sure, else marked to be made afresh.
+  bool shownInList(int row) const;
+  void visibleRowsInserted(int at, int count);
+  void visibleRowsRemoved(int row, int count);
+  // Whether giving a row another level leaves every row showing as it does.
+  bool levelKeepsShowing(int row, int level) const;
 
   int rows_ = 0;
   int cols_ = 0;

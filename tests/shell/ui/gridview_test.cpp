@@ -554,6 +554,7 @@ void GridViewTest::theWindowShowsEveryChangeAtOnce() {
          model_->setRowTexts(5, {QString(), QStringLiteral("插"), QStringLiteral("插入的行"), "3", "0"});
          model_->setOutlineLevel(5, 3);
        }},
+      {"the only child of a node removed", [this] { model_->removeDataRows(5); }},
       {"a row removed", [this] { model_->removeDataRows(3); }},
       {"a row's level", [this] { model_->setOutlineLevel(6, 0); }},
       {"a node collapsed", [this] { model_->setCollapsed(2, true); }},
