@@ -28,6 +28,7 @@ GridModel::~GridModel() = default;
 // ---- shape ----
 
 void GridModel::resizeRows(int rows) {
+  if (rows < rows_) dropFolded(rows, rows_);
   rowInfo_.resize(size_t(rows));
   rows_ = rows;
   visibleDirty_ = true;
@@ -247,7 +248,10 @@ bool GridModel::isRowHidden(int row) const { return validRow(row) && rowInfo_[si
 
 void GridModel::setRowHidden(int row, bool hidden) {
   if (!validRow(row) || rowInfo_[size_t(row)].hidden == hidden) return;
-  rowInfo_[size_t(row)].hidden = hidden;
+  RowInfo& info = rowInfo_[size_t(row)];
+  folded_ -= folds(info);
+  info.hidden = hidden;
+  folded_ += folds(info);
   visibilityChanged();
 }
 
@@ -453,16 +457,21 @@ GridRange GridModel::selectedRange() const {
 // ---- rows added and removed ----
 
 void GridModel::insertStorage(int at, int count) {
+  visibleRowsInserted(at, count);
   std::vector<RowInfo> fresh(static_cast<size_t>(count));
   rowInfo_.insert(rowInfo_.begin() + at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
   rows_ += count;
-  visibleDirty_ = true;
+}
+
+void GridModel::dropFolded(int first, int last) {
+  for (int r = first; r < last; ++r) folded_ -= folds(rowInfo_[size_t(r)]);
 }
 
 void GridModel::removeStorage(int row, int count) {
+  dropFolded(row, row + count);
+  visibleRowsRemoved(row, count);
   rowInfo_.erase(rowInfo_.begin() + row, rowInfo_.begin() + row + count);
   rows_ -= count;
-  visibleDirty_ = true;
 }
 
 int GridModel::addRow(const QStringList& texts, int at) {
@@ -479,8 +488,8 @@ void GridModel::insertDataRows(int at, int count) {
   if (!batch_) beginInsertRows({}, at, at + count - 1);
   insertStorage(at, count);
   if (row_ >= at) row_ += count;
+  // Views learn of the new rows from rowsInserted: the rows above them show as before.
   if (!batch_) endInsertRows();
-  visibilityChanged();
   currentMoved(oldRow, oldCol);
 }
 
@@ -493,8 +502,8 @@ void GridModel::removeDataRows(int row, int count) {
   if (row_ >= row + count) row_ -= count;
   else if (row_ >= row) row_ = std::min(row_, rows_ - 1);
   if (row_ >= 0 && row_ < fixedRows_) row_ = -1;
+  // Views learn of it from rowsRemoved: the rows above show as before.
   if (!batch_) endRemoveRows();
-  visibilityChanged();
   currentMoved(oldRow, oldCol);
 }
 
@@ -510,6 +519,7 @@ void GridModel::removeDataRowSet(std::vector<int> rows) {
   for (size_t read = size_t(rows.front()); read < size_t(rows_); ++read) {
     if (next < rows.size() && read == size_t(rows[next])) {
       ++next;
+      folded_ -= folds(rowInfo_[read]);
       continue;
     }
     if (write != read) rowInfo_[write] = std::move(rowInfo_[read]);

@@ -234,6 +234,10 @@ class GridModel : public QAbstractItemModel {
   bool isRowVisible(int row) const;
   // The data rows that show, in order.
   const std::vector<int>& visibleRows() const;
+  // The number of rows that show and the one at a position (0 <= index < visibleCount()): while no
+  // row is collapsed or hidden these need no list of rows.
+  int visibleCount() const;
+  int visibleRowAt(int index) const;
   // Position of a row in visibleRows(), -1 when it does not show.
   int visibleIndexOf(int row) const;
 
@@ -336,6 +340,18 @@ class GridModel : public QAbstractItemModel {
   void beginBatch();
   void endBatch();
   void rebuildVisible() const;
+  // Every data row shows: no row is collapsed or hidden.
+  bool allShown() const { return folded_ == 0; }
+  static int folds(const RowInfo& info) { return info.collapsed || info.hidden ? 1 : 0; }
+  // Counts the collapsed or hidden rows of [first, last) out, before they are dropped.
+  void dropFolded(int first, int last);
+  // The list of rows that show, kept through rows stored or dropped (called before the storage
+  // changes) where that is sure, else marked to be made afresh.
+  bool shownInList(int row) const;
+  void visibleRowsInserted(int at, int count);
+  void visibleRowsRemoved(int row, int count);
+  // Whether giving a row another level leaves every row showing as it does.
+  bool levelKeepsShowing(int row, int level) const;
 
   int rows_ = 0;
   int cols_ = 0;
@@ -354,6 +370,7 @@ class GridModel : public QAbstractItemModel {
   int batch_ = 0;
   int batchRow_ = -1;
   int batchCol_ = -1;
+  int folded_ = 0;  // rows that are collapsed or hidden
   mutable std::vector<int> visible_;
   mutable bool visibleDirty_ = true;
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 using ostrel::GridAlign;
@@ -175,6 +176,67 @@ TEST(GridOutline, CollapseHidesDescendantsAndExpandShowsThem) {
 
   g.setRowHidden(8, true);  // a hidden row is left out, its outline state untouched
   EXPECT_EQ(visible(g), std::vector<int>({2, 3, 4, 5, 6, 7, 9}));
+}
+
+// The rows that show by the outline's rule: not hidden, and no ancestor collapsed.
+std::vector<int> showingByRule(const GridModel& g) {
+  std::vector<int> rows;
+  for (int r = g.fixedRows(); r < g.rows(); ++r) {
+    bool shows = !g.isRowHidden(r);
+    for (int p = g.parentRow(r); shows && p >= 0; p = g.parentRow(p)) shows = !g.isCollapsed(p);
+    if (shows) rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(GridOutline, RowsThatShowFollowInsertsRemovalsAndLevels) {
+  GridModel g;
+  //                 2  3  4  5  6  7  8  9 10 11
+  fillOutline(g, {0, 1, 2, 2, 1, 2, 1, 2, 0, 1});
+  g.setCollapsed(6, true);
+  g.setRowHidden(11, true);
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const std::vector<Step> steps{
+      {"a sibling inserted between two rows that show", [&] { g.insertDataRows(5, 1); g.setOutlineLevel(5, 2); }},
+      {"a row given a level under a collapsed node", [&] { g.insertDataRows(8, 1); g.setOutlineLevel(8, 2); }},
+      {"a row inserted inside a collapsed node", [&] { g.insertDataRows(9, 2); }},
+      {"a row removed between siblings", [&] { g.removeDataRows(4); }},
+      {"an open node removed after a collapsed one (its child now inside that)",
+       [&] {
+         // 6 is collapsed at level 1; 8 becomes an open node of level 1 with its child 9.
+         g.setOutlineLevel(8, 1);
+         g.setOutlineLevel(9, 2);
+         visible(g);
+         g.removeDataRows(8);
+       }},
+      {"a row that shows moved deeper under an open node", [&] { g.setOutlineLevel(4, 3); }},
+      {"a collapsed node removed with its children", [&] { g.removeDataRows(6, 2); }},
+      {"rows appended after a hidden row", [&] { g.insertDataRows(g.rows(), 2); g.setOutlineLevel(g.rows() - 1, 1); }},
+      {"the first data row removed", [&] { g.removeDataRows(g.fixedRows()); }},
+      {"a row after a collapsed leaf made its child",
+       [&] {
+         int leaf = g.fixedRows();
+         while (g.hasChildren(leaf) || !g.isRowVisible(leaf) || g.outlineLevel(leaf + 1) > 0) ++leaf;
+         g.setCollapsed(leaf, true);
+         g.insertDataRows(leaf + 1, 1);
+         visible(g);
+         g.setOutlineLevel(leaf + 1, g.outlineLevel(leaf) + 1);
+       }},
+  };
+  for (const Step& step : steps) {
+    ASSERT_EQ(visible(g), showingByRule(g)) << "before: " << step.change;
+    step.apply();
+    const std::vector<int> expected = showingByRule(g);
+    EXPECT_EQ(visible(g), expected) << step.change;
+    ASSERT_EQ(g.visibleCount(), int(expected.size())) << step.change;
+    for (int i = 0; i < g.visibleCount(); ++i) {
+      EXPECT_EQ(g.visibleRowAt(i), expected[size_t(i)]) << step.change;
+      EXPECT_EQ(g.visibleIndexOf(expected[size_t(i)]), i) << step.change;
+    }
+  }
 }
 
 TEST(GridOutline, OutlineToALevelCollapsesNodesFromThatLevelOn) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QRegion>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -43,13 +44,16 @@ void GridView::setModel(GridModel* model) {
   connections_.clear();
   model_ = model;
   if (model_) {
-    auto repaint = [this] { viewport()->update(); };
     auto rows = [this] { layoutRows(); };
+    // Rows added or removed move only the rows from there down (and the row above may gain or lose
+    // its +/- button).
+    auto rowsFrom = [this](const QModelIndex&, int first) { layoutRows(first - 1); };
     auto cols = [this] { layoutColumns(); };
     connections_ = {
-        connect(model_, &QAbstractItemModel::dataChanged, this, repaint),
-        connect(model_, &QAbstractItemModel::rowsInserted, this, rows),
-        connect(model_, &QAbstractItemModel::rowsRemoved, this, rows),
+        connect(model_, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) { updateRows(topLeft.row(), bottomRight.row()); }),
+        connect(model_, &QAbstractItemModel::rowsInserted, this, rowsFrom),
+        connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsFrom),
         connect(model_, &QAbstractItemModel::rowsMoved, this, rows),
         connect(model_, &GridModel::outlineChanged, this, rows),
         connect(model_, &QAbstractItemModel::columnsInserted, this, cols),
@@ -62,7 +66,7 @@ void GridView::setModel(GridModel* model) {
                   layoutRows();
                 }),
         connect(model_, &GridModel::currentCellChanged, this, [this] { currentChanged(); }),
-        connect(model_, &GridModel::selectionChanged, this, repaint),
+        connect(model_, &GridModel::selectionChanged, this, [this] { updateMarks(); }),
         connect(model_, &QObject::destroyed, this,
                 [this] {
                   model_ = nullptr;
@@ -125,21 +129,62 @@ void GridView::layoutColumns() {
   viewport()->update();
 }
 
-void GridView::layoutRows() {
-  const int count = model_ ? int(model_->visibleRows().size()) : 0;
+void GridView::layoutRows(int fromRow) {
+  const int count = model_ ? model_->visibleCount() : 0;
   const int visibleHeight = std::max(viewport()->height() - headerHeight(), 0);
   verticalScrollBar()->setRange(0, std::max(count * rowHeight_ - visibleHeight, 0));
   verticalScrollBar()->setPageStep(visibleHeight);
   verticalScrollBar()->setSingleStep(rowHeight_);
   if (editor_ && model_ && !model_->isRowVisible(editRow_)) cancelEdit();
   updateEditorGeometry();
-  viewport()->update();
+  if (fromRow >= 0) updateRows(fromRow, -1);
+  else viewport()->update();
+}
+
+void GridView::updateRows(int first, int last) {
+  if (!model_) return;
+  const int header = headerHeight();
+  const int top = first < model_->fixedRows() ? INT_MIN : rowTop(first);
+  const int bottom = last < 0 ? viewport()->height() : rowTop(last);
+  if (top == INT_MIN || bottom == INT_MIN) {  // a header row, or a row that does not show
+    viewport()->update();
+    return;
+  }
+  const QRect strip = QRect(0, top, viewport()->width(), bottom + rowHeight_ - top) &
+                      QRect(0, header, viewport()->width(), viewport()->height() - header);
+  if (!strip.isEmpty()) viewport()->update(strip);
+}
+
+void GridView::updateMarks() {
+  if (!model_) return;
+  if (paintedMarks_.first >= 0) updateRows(paintedMarks_.first, paintedMarks_.second);
+  const std::pair<int, int> marks = currentMarks();
+  if (marks.first >= 0) updateRows(marks.first, marks.second);
+}
+
+std::pair<int, int> GridView::currentMarks() const {
+  if (!model_ || model_->row() < 0) return {-1, -1};
+  return {std::min(model_->row(), model_->rowSel()), std::max(model_->row(), model_->rowSel())};
 }
 
 void GridView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   layoutColumns();
   layoutRows();
+}
+
+// The focus changes at most how the style draws the frame: the cells and the scroll bars, which
+// do not show it, are not painted again.
+void GridView::focusInEvent(QFocusEvent*) { updateFrame(); }
+
+void GridView::focusOutEvent(QFocusEvent*) { updateFrame(); }
+
+void GridView::updateFrame() {
+  QRegion frame(rect());
+  for (QObject* child : children()) {
+    if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow() && !widget->isHidden()) frame -= widget->geometry();
+  }
+  update(frame);
 }
 
 void GridView::scrollContentsBy(int, int) {
@@ -177,9 +222,8 @@ QRect GridView::cellRect(int row, int col) const {
 
 int GridView::topRow() const {
   if (!model_) return -1;
-  const auto& rows = model_->visibleRows();
-  const size_t index = size_t(verticalScrollBar()->value() / rowHeight_);
-  return index < rows.size() ? rows[index] : -1;
+  const int index = verticalScrollBar()->value() / rowHeight_;
+  return index < model_->visibleCount() ? model_->visibleRowAt(index) : -1;
 }
 
 void GridView::setTopRow(int row) {
@@ -214,8 +258,7 @@ GridView::Hit GridView::hitTest(const QPoint& pos) const {
     hit.row = std::max(pos.y(), 0) / rowHeight_;
   } else {
     const int index = (pos.y() - headerHeight() + verticalScrollBar()->value()) / rowHeight_;
-    const auto& rows = model_->visibleRows();
-    if (index >= 0 && size_t(index) < rows.size()) hit.row = rows[size_t(index)];
+    if (index >= 0 && index < model_->visibleCount()) hit.row = model_->visibleRowAt(index);
   }
   const bool inFixed = pos.x() < fixedWidth_;
   const int first = inFixed ? 0 : model_->fixedCols(), end = inFixed ? model_->fixedCols() : model_->cols();
@@ -323,37 +366,42 @@ void GridView::settleWidths() {
 
 // ---- painting ----
 
-void GridView::paintEvent(QPaintEvent*) {
+void GridView::paintEvent(QPaintEvent* event) {
   settleWidths();
   QPainter p(viewport());
   if (!model_) return;
+  paintedMarks_ = currentMarks();
   const int width = viewport()->width(), height = viewport()->height();
   const int header = headerHeight();
+  // Only the cells in the part to paint are drawn.
+  const QRect area = event->rect();
   std::vector<int> fixedCols, scrollCols;
   for (int c = 0; c < model_->cols(); ++c) {
     if (columnWidth(c) == 0) continue;
+    const int left = colLeft(c);
+    const bool inArea = left + columnWidth(c) > area.left() && left <= area.right();
     if (c < model_->fixedCols()) {
-      fixedCols.push_back(c);
+      if (inArea) fixedCols.push_back(c);
       continue;
     }
-    const int left = colLeft(c);
-    if (left + columnWidth(c) > fixedWidth_ && left < width) scrollCols.push_back(c);
+    if (left + columnWidth(c) > fixedWidth_ && left < width && inArea) scrollCols.push_back(c);
   }
 
-  const auto& rows = model_->visibleRows();
-  const int first = verticalScrollBar()->value() / rowHeight_;
-  const int last = std::min(int(rows.size()) - 1, (verticalScrollBar()->value() + height - header) / rowHeight_);
+  const int scrolled = verticalScrollBar()->value();
+  const int first = (scrolled + std::max(area.top() - header, 0)) / rowHeight_;
+  const int last = area.bottom() < header ? first - 1
+                                          : std::min(model_->visibleCount() - 1, (scrolled + std::min(area.bottom(), height) - header) / rowHeight_);
   p.setClipRect(fixedWidth_, header, width - fixedWidth_, height - header);
   for (int i = first; i <= last; ++i) {
-    const int r = rows[size_t(i)];
+    const int r = model_->visibleRowAt(i);
     for (int c : scrollCols) paintCell(p, r, c, QRect(colLeft(c), rowTop(r), columnWidth(c), rowHeight_), false);
   }
   p.setClipRect(0, header, fixedWidth_, height - header);
   for (int i = first; i <= last; ++i) {
-    const int r = rows[size_t(i)];
+    const int r = model_->visibleRowAt(i);
     for (int c : fixedCols) paintCell(p, r, c, QRect(colLeft(c), rowTop(r), columnWidth(c), rowHeight_), false);
   }
-  paintHeaders(p, fixedCols, scrollCols);
+  if (area.top() < header) paintHeaders(p, fixedCols, scrollCols);
   if (dropRow_ >= 0) {
     const QRect target = cellRect(dropRow_, 0);
     const int y = dropRow_ < dragRow_ ? target.top() : target.bottom();
@@ -479,27 +527,28 @@ int GridView::stepColumn(int col, int steps) const {
 }
 
 void GridView::moveCurrent(int rowSteps, int colSteps, bool extend) {
-  const auto& rows = model_->visibleRows();
-  if (rows.empty()) return;
+  const int count = model_->visibleCount();
+  if (count == 0) return;
   extend = extend && model_->row() >= 0 && model_->col() >= 0;
   int index = model_->visibleIndexOf(extend ? model_->rowSel() : model_->row());
   if (index < 0) index = 0;
-  else index = std::clamp(index + rowSteps, 0, int(rows.size()) - 1);
+  else index = std::clamp(index + rowSteps, 0, count - 1);
+  const int row = model_->visibleRowAt(index);
   int col = extend ? model_->colSel() : model_->col();
   if (col < model_->fixedCols()) col = stepColumn(model_->fixedCols() - 1, 1);
   else col = stepColumn(col, colSteps);
   if (extend) {
-    model_->setSelection(rows[size_t(index)], col);
-    showCell(rows[size_t(index)], col);
+    model_->setSelection(row, col);
+    showCell(row, col);
   } else {
-    model_->setCurrent(rows[size_t(index)], col);
+    model_->setCurrent(row, col);
   }
 }
 
 void GridView::currentChanged() {
   if (editor_ && (model_->row() != editRow_ || model_->col() != editCol_)) commitEdit();
   showCell(model_->row(), model_->col());
-  viewport()->update();
+  updateMarks();
 }
 
 bool GridView::clipboardKey(const QKeyEvent* event) const {

@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -134,13 +135,22 @@ class GridView : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   void layoutColumns();
-  void layoutRows();
+  // fromRow >= 0: only the rows from fromRow down moved; otherwise the whole view is painted again.
+  void layoutRows(int fromRow = -1);
+  // Paints again the data rows first..last (last < 0: down to the bottom of the view) where they
+  // show.
+  void updateRows(int first, int last);
+  // Paints again the rows of the current cell and selection as last painted and as they are now.
+  void updateMarks();
+  std::pair<int, int> currentMarks() const;
   void updateMetrics();
   int headerHeight() const;
   int colLeft(int col) const;  // viewport x
@@ -157,6 +167,7 @@ class GridView : public QAbstractScrollArea {
   int stepColumn(int col, int steps) const;
   void toggleCheck(int row, int col);
   void updateEditorGeometry();
+  void updateFrame();
   void currentChanged();
   // The width the column's texts need (header and the first data rows).
   int contentWidth(int col) const;
@@ -174,6 +185,7 @@ class GridView : public QAbstractScrollArea {
   std::vector<int> colX_;  // left of each column within its zone (fixed or scrolling)
   int fixedWidth_ = 0;
   int scrollWidth_ = 0;
+  std::pair<int, int> paintedMarks_{-1, -1};  // rows of the current cell and selection when painted
 
   QPointer<QWidget> editor_;
   int editRow_ = -1;

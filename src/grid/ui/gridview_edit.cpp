@@ -95,15 +95,18 @@ void GridView::cancelEdit() {
   if (!editor_ || closingEditor_) return;
   closingEditor_ = true;
   QWidget* editor = editor_;
+  const int row = editRow_;
   const bool hadFocus = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
   editor_ = nullptr;
   editRow_ = editCol_ = -1;
   editor->removeEventFilter(this);
+  // The grid takes the focus before the editor goes, so that hiding the editor does not hand it to
+  // the next widget of the window first (which would repaint both).
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
   editor->hide();
   editor->deleteLater();
-  if (hadFocus) setFocus(Qt::OtherFocusReason);
   closingEditor_ = false;
-  viewport()->update();
+  updateRows(row, row);
 }
 
 void GridView::toggleCheck(int row, int col) {

@@ -293,8 +293,10 @@ void LowerPane::settabmc(const QString& kind) {
   const DocSlot& doc = AppState::instance().slot(slot_);
   const auto tabs = lowerTabs(kind, doc.zblx, doc.fxym);
   for (int i = 0; i < kLowerTabCount && i < strip_->count(); ++i) {
-    if (tabs[size_t(i)].visible) strip_->setTabVisible(i, *tabs[size_t(i)].visible);
-    if (!tabs[size_t(i)].caption.isEmpty()) strip_->setTabText(i, tabs[size_t(i)].caption);
+    // Setting a tab as it is lays out and repaints the whole window around the strip.
+    const auto& tab = tabs[size_t(i)];
+    if (tab.visible && strip_->isTabVisible(i) != *tab.visible) strip_->setTabVisible(i, *tab.visible);
+    if (!tab.caption.isEmpty() && strip_->tabText(i) != tab.caption) strip_->setTabText(i, tab.caption);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <functional>
+
 using ostrel::GridModel;
 using ostrel::GridType;
 using ostrel::GridView;
@@ -50,6 +52,7 @@ class GridViewTest : public QObject {
   void draggingARowMovesItWithItsSubtree();
   void modelKeepsTheItemModelRules();
   void aModelGoneWhileEditingEndsTheEdit();
+  void theWindowShowsEveryChangeAtOnce();
 
  private:
   QPoint centreOf(int row, int col) const { return view_->cellRect(row, col).center(); }
@@ -518,6 +521,52 @@ void GridViewTest::aModelGoneWhileEditingEndsTheEdit() {
   view_->resize(500, 260);  // lays the rows out again without a model
   QApplication::processEvents();
   QVERIFY(edits_.empty());
+}
+
+// Only the rows a change touches are painted again: what the window shows after each change is
+// what a paint of the whole view shows.
+void GridViewTest::theWindowShowsEveryChangeAtOnce() {
+  for (int i = 0; i < 30; ++i)
+    model_->addRow({QString(), QStringLiteral("20%1").arg(i), QStringLiteral("后%1行").arg(i), "2", "0"});
+  QApplication::processEvents();
+  auto shownAsPainted = [this] {
+    QApplication::processEvents();
+    const QPoint at = view_->viewport()->mapTo(view_->window(), QPoint());
+    const QImage shown = view_->screen()->grabWindow(view_->window()->winId()).copy(QRect(at, view_->viewport()->size())).toImage();
+    return shown.convertToFormat(QImage::Format_RGB32) == view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> steps{
+      {"a cell's text", [this] { model_->setText(4, 2, QStringLiteral("改过的名称")); }},
+      {"a cell typed and Enter",
+       [this] {
+         model_->setCurrent(5, 2);
+         typeText(view_, QStringLiteral("新的"));
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+       }},
+      {"the current row one down", [this] { QTest::keyClick(view_, Qt::Key_Down); }},
+      {"the selection two rows down", [this] {
+         QTest::keyClick(view_, Qt::Key_Down, Qt::ShiftModifier);
+         QTest::keyClick(view_, Qt::Key_Down, Qt::ShiftModifier);
+       }},
+      {"the selection given up", [this] { QTest::keyClick(view_, Qt::Key_Up); }},
+      {"a row inserted as a child", [this] {
+         model_->insertDataRows(5, 1);
+         model_->setRowTexts(5, {QString(), QStringLiteral("插"), QStringLiteral("插入的行"), "3", "0"});
+         model_->setOutlineLevel(5, 3);
+       }},
+      {"the only child of a node removed", [this] { model_->removeDataRows(5); }},
+      {"a row removed", [this] { model_->removeDataRows(3); }},
+      {"a row's level", [this] { model_->setOutlineLevel(6, 0); }},
+      {"a node collapsed", [this] { model_->setCollapsed(2, true); }},
+      {"a row below the view", [this] { model_->setText(model_->rows() - 1, 2, QStringLiteral("看不见")); }},
+      {"the last row made current", [this] { model_->setCurrent(model_->rows() - 1, 3); }},
+      {"a cell's text while scrolled", [this] { model_->setText(model_->rows() - 2, 3, "9.5"); }},
+      {"a row removed above the view", [this] { model_->removeDataRows(4); }},
+  };
+  for (const auto& [change, step] : steps) {
+    step();
+    QVERIFY2(shownAsPainted(), change);
+  }
 }
 
 QTEST_MAIN(GridViewTest)
