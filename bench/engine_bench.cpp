@@ -275,6 +275,7 @@ enum class Before {
   NothingAfresh,  // nothing, with everything read afresh (as after opening)
   OneQuantity,    // one sub-item's quantity: that row is read again, it and its ancestors written
   Cold,           // a rate, on the file just opened: nothing of it in memory
+  ColdUnchanged,  // nothing, on the file just opened (造价计算 right after opening a saved project)
   InsertedRow,    // a sub-item with its lines inserted beside another, then deleted the next time
 };
 
@@ -323,7 +324,8 @@ void engineRecalc(benchmark::State& state, Before change) {
         }
         break;
       case Before::Cold:
-        p.changeRates();
+      case Before::ColdUnchanged:
+        if (change == Before::Cold) p.changeRates();
         doc.gcdb.close();
         doc.gcdb = Database::open(path, ostrel::test::builtKeys().project, ostrel::store::OpenMode::ReadWrite);
         ostrel::store::useWriteAheadLog(doc.gcdb);
@@ -419,6 +421,7 @@ void BM_EngineRecalcUnchanged(benchmark::State& state) { engineRecalc(state, Bef
 void BM_EngineRecalcUnchangedAfresh(benchmark::State& state) { engineRecalc(state, Before::NothingAfresh); }
 void BM_EngineRecalcAfterEdit(benchmark::State& state) { engineRecalc(state, Before::OneQuantity); }
 void BM_EngineRecalcCold(benchmark::State& state) { engineRecalc(state, Before::Cold); }
+void BM_EngineRecalcColdUnchanged(benchmark::State& state) { engineRecalc(state, Before::ColdUnchanged); }
 void BM_EngineRecalcAfterInsert(benchmark::State& state) { engineRecalc(state, Before::InsertedRow); }
 
 // state.range(1): 0 compiled statements reused, 1 the design's joined texts compiled each time.
@@ -451,6 +454,7 @@ BENCHMARK(BM_EngineRecalcAfterEdit)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg
 BENCHMARK(BM_EngineRecalcAfterInsert)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstInsertIntoDenseSheet)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcCold)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRecalcColdUnchanged)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineRecalc)
     ->ArgNames({"rows", "joined"})
     ->Args({1000, 0})->Args({10000, 0})->Args({50000, 0})
