@@ -15,6 +15,9 @@ namespace ostrel::calc {
 
 namespace {
 
+// The columns every reading of the sums selects, before the fee program's own.
+constexpr char kSummedColumns[] = "rowid,sy,lb,tj,zs,gcl,rgf,clf,jxf,hj";
+
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 constexpr int kFixedColumns = 10;  // rowid, sy, lb, tj, zs, gcl, rgf, clf, jxf, hj
 
@@ -53,18 +56,15 @@ UnitSums::Sums UnitSums::sums(const store::Database& db, int unit, const QString
 }
 
 bool UnitSums::scalesLeaveSums() {
-  const QStringList summed = selectList().split(QLatin1Char(','));
+  static const QStringList summed = QString::fromLatin1(kSummedColumns).split(QLatin1Char(','));
   for (const store::ColumnScale& s : store::takeScales(*watch_)) {
-    if (s.table != QLatin1String("tjb")) return false;
-    for (const QString& c : summed) {
-      if (QString(c).remove(QLatin1Char('"')).compare(s.column, Qt::CaseInsensitive) == 0) return false;
-    }
+    if (summed.contains(s.column, Qt::CaseInsensitive) || columns_.contains(s.column, Qt::CaseInsensitive)) return false;
   }
   return true;
 }
 
 QString UnitSums::selectList() const {
-  QString list = QStringLiteral("rowid,sy,lb,tj,zs,gcl,rgf,clf,jxf,hj");
+  QString list = QString::fromLatin1(kSummedColumns);
   for (const QString& c : columns_) list += QLatin1Char(',') + store::quoteIdentifier(c);
   return list;
 }

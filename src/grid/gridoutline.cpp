@@ -139,8 +139,9 @@ bool GridModel::shownInList(int row) const {
 
 void GridModel::visibleRowsInserted(int at, int count) {
   // New rows are of level 0 and not hidden: they show, and the row they push down is reached.
-  // That row shows as before when it was reached before: sure when it showed.
-  if (visibleDirty_ || (at < rows_ && !shownInList(at))) {
+  // That row shows as before when it was reached before: sure when it showed. A batch builds the
+  // list again at its end.
+  if (inBatch() || visibleDirty_ || (at < rows_ && !shownInList(at))) {
     visibleDirty_ = true;
     return;
   }
@@ -155,8 +156,12 @@ void GridModel::visibleRowsRemoved(int row, int count) {
   // The row after the removed ones is reached afterwards when it is not deeper than the first
   // removed row, which showed (so was reached); it was reached before when it showed.
   const int next = row + count;
+  if (inBatch() || visibleDirty_) {
+    visibleDirty_ = true;
+    return;
+  }
   const bool nextKeeps = next >= rows_ || (shownInList(next) && rowInfo_[size_t(next)].level <= rowInfo_[size_t(row)].level);
-  if (visibleDirty_ || !shownInList(row) || !nextKeeps) {
+  if (!shownInList(row) || !nextKeeps) {
     visibleDirty_ = true;
     return;
   }

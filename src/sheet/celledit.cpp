@@ -133,10 +133,9 @@ namespace {
 
 bool numericField(const store::Database& db, const QString& field) {
   // Read off the statement: the table's 140 columns are not each made into a row of values.
-  const QByteArray name = field.toUtf8();
   store::Statement info = db.prepare(QStringLiteral("PRAGMA table_info(tjb)"));  // cid, name, type, …
   while (info.next()) {
-    if (QLatin1StringView(info.textAt(1)).compare(QLatin1StringView(name), Qt::CaseInsensitive) != 0) continue;
+    if (QAnyStringView::compare(QUtf8StringView(info.textAt(1)), field, Qt::CaseInsensitive) != 0) continue;
     const QString type = QString::fromUtf8(info.textAt(2)).toUpper();
     return type.contains(QLatin1String("INT")) || type.contains(QLatin1String("REAL")) ||
            type.contains(QLatin1String("NUM")) || type.contains(QLatin1String("DOUB"));

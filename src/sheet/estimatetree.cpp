@@ -4,6 +4,7 @@
 
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
+#include "calc/storednumber.h"
 #include "document/docslot.h"
 #include "store/values.h"
 #include "store/database.h"
@@ -43,16 +44,6 @@ struct ShownRow {
   int depth;   // the depth the walk reached it at, from 1
 };
 
-// val() of column i's value, without a QVariant for a number or null.
-double numberOf(const store::Statement& st, int i) {
-  switch (st.typeAt(i)) {
-    case store::Statement::Type::Null: return 0;
-    case store::Statement::Type::Integer: return double(st.integerAt(i));
-    case store::Statement::Type::Real: return st.realAt(i);
-    default: return val(st.value(i));
-  }
-}
-
 // Whether column i holds the kind 子目 (blanks around it aside).
 bool isSubItem(const store::Statement& st, int i) {
   static const QByteArray subItem = QStringLiteral("子目").toUtf8();
@@ -63,7 +54,7 @@ bool isSubItem(const store::Statement& st, int i) {
 // Every row reachable from the sheet's total rows within eight depths, handed to take(TreeRow&&)
 // as read. The select list comes from the layout, whose expressions have been checked. A row has
 // one parent, so the walk meets each (row, depth) once without a UNION's sorting; a row met at two
-// depths is selected once all the same.
+// depths, or twice under an id a damaged file holds twice, is selected once all the same.
 template <typename Take>
 void readRows(const store::Database& db, const SheetLayout& layout, int bg, int sy, Take take) {
   const QString sql = QStringLiteral(
@@ -92,13 +83,14 @@ void readRows(const store::Database& db, const SheetLayout& layout, int bg, int 
     }
     for (int i = 1; i <= n; ++i) cells[size_t(i)] = QStringView(line).sliced(ends[size_t(i) - 1], ends[size_t(i)] - ends[size_t(i) - 1]);
     r.cells = GridRowTexts::fromViews(cells.data(), n + 1);
-    r.lbid = int(numberOf(st, n));
+    r.lbid = int(calc::storedNumber(st, n).value_or(0));
     r.subItem = isSubItem(st, n + 1);
     r.id = st.value(n + 2).toLongLong();
-    if (st.typeAt(n + 3) != store::Statement::Type::Null) r.sybh = qint64(numberOf(st, n + 3));
+    if (const auto parent = calc::storedNumber(st, n + 3)) r.sybh = qint64(*parent);
     r.root = st.integerAt(n + 4) != 0;
-    r.syidNull = st.typeAt(n + 5) == store::Statement::Type::Null;
-    r.syid = numberOf(st, n + 5);
+    const auto syid = calc::storedNumber(st, n + 5);
+    r.syidNull = !syid;
+    r.syid = syid.value_or(0);
     r.rowid = st.integerAt(n + 6);
     take(std::move(r));
   }
