@@ -47,7 +47,11 @@ struct ShownRow {
 // Whether column i holds the kind 子目 (blanks around it aside).
 bool isSubItem(const store::Statement& st, int i) {
   static const QByteArray subItem = QStringLiteral("子目").toUtf8();
-  if (st.typeAt(i) == store::Statement::Type::Text && st.textAt(i) == subItem) return true;
+  const store::Statement::Type type = st.typeAt(i);
+  if (type != store::Statement::Type::Text && type != store::Statement::Type::Blob) return false;
+  const QByteArrayView text = st.textAt(i);
+  if (text == subItem) return true;
+  if (!text.contains(subItem)) return false;  // no blanks taken off can make it
   return st.value(i).toString().trimmed() == QStringLiteral("子目");
 }
 
