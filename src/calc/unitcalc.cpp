@@ -198,9 +198,13 @@ void UnitCalc::loadUnitAfresh() {
   const UnitRows unitSize = unitRows(db_, unit_);
   const qint64 rows = unitSize.rows;
   const bool scan = unitSize.scan;
-  // The rows' pages are those the cache reads for them and at most those it held before: counted
-  // from here, or, where the lines are found through the rows, from before the lines.
-  const qint64 cachedBefore = store::pagesCached(db_);
+  // The rows and lines are held in memory once read: their pages pass through a small cache, so
+  // that the unit's pages and its cells are never in memory together. The pages a recalculation
+  // writes come back into the cache as it writes them (its size is set again below).
+  constexpr qint64 kPassKiB = 2048;
+  store::setCacheKiB(db_, kPassKiB);
+  // The rows' pages are those the cache reads for them: counted from here, or, where the lines are
+  // found through the rows, from before the lines.
   qint64 readBefore = store::pagesRead(db_);
   const QString linesWhere = scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
   const QVariantList linesParams = scan ? QVariantList{} : QVariantList{unit_, sheet_};
@@ -209,8 +213,8 @@ void UnitCalc::loadUnitAfresh() {
   std::optional<store::Database> reader = db_.openReader();
   std::future<void> linesRead;
   if (reader) {
-    // A pass over the lines needs no more than the connection's least cache; closed once read.
-    store::setCacheKiB(*reader, 2048);
+    // Closed once read.
+    store::setCacheKiB(*reader, kPassKiB);
     try {
       linesRead = std::async(std::launch::async, [this, &reader, &linesWhere, &linesParams] {
         lines_.readAhead(*reader, linesWhere, linesParams);
@@ -221,25 +225,19 @@ void UnitCalc::loadUnitAfresh() {
     }
   }
   if (!reader) {
-    // The lines first on this connection: held in memory from now on, their pages are the first
-    // the page cache lets go of, and the rows' pages, which every recalculation writes, stay.
+    // The lines first on this connection.
     lines_.readAhead(db_, linesWhere, linesParams);
     if (scan) readBefore = store::pagesRead(db_);
   }
-  // Room for the rows' pages at about 640 bytes a row (lines read here give way as they come in).
-  // Once read, the cache keeps only the rows' pages, then lets them grow by a quarter: a cache a
-  // little too small for them would read every page again at each recalculation. Never less than
-  // 16 MB.
-  constexpr qint64 kLeastKiB = 16 * 1024;
-  store::setCacheKiB(db_, std::max(kLeastKiB, rows * 5 / 8));
   // Counted first so that the cells are laid out once, never moved as they grow.
   table_.reserve(rows);
   table_.load(db_, unitSize.condition(), {unit_});
   if (linesRead.valid()) linesRead.get();
-  const qint64 rowPages = store::pagesRead(db_) - readBefore + cachedBefore;
-  store::setCachePages(db_, std::max<qint64>(rowPages, 1));
-  // A unit of more than 60,000 rows keeps at least 1.25 KiB a row: its pages are written at every
-  // recalculation, and a cache that falls short of them reads every page again.
+  const qint64 rowPages = store::pagesRead(db_) - readBefore;
+  // Room for the rows' pages and a quarter more, never less than 16 MB: a cache a little too small
+  // for them would read every page again at each recalculation that writes every row. A unit of
+  // more than 60,000 rows keeps at least 1.25 KiB a row.
+  constexpr qint64 kLeastKiB = 16 * 1024;
   const qint64 largeUnitKiB = rows > 60000 ? rows * 5 / 4 : 0;
   store::setCacheKiB(db_, std::max({kLeastKiB, largeUnitKiB, rowPages * store::pageBytes(db_) / 1024 * 5 / 4}));
   lines_.attach(table_, c_.bg, sheet_);

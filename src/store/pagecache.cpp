@@ -10,12 +10,6 @@ qint64 pagesRead(const Database& db) {
   return current;
 }
 
-qint64 pagesCached(const Database& db) {
-  int bytes = 0, highest = 0;
-  sqlite3_db_status(db.handle(), SQLITE_DBSTATUS_CACHE_USED, &bytes, &highest, 0);
-  return bytes / pageBytes(db);
-}
-
 qint64 pageBytes(const Database& db) { return db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong(); }
 
 void setCacheKiB(const Database& db, qint64 kib) { db.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kib)); }
@@ -23,7 +17,5 @@ void setCacheKiB(const Database& db, qint64 kib) { db.execute(QStringLiteral("PR
 void growCacheKiB(const Database& db, qint64 kib) {
   if (-db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong() < kib) setCacheKiB(db, kib);
 }
-
-void setCachePages(const Database& db, qint64 pages) { db.execute(QStringLiteral("PRAGMA cache_size=%1").arg(pages)); }
 
 }  // namespace ostrel::store
