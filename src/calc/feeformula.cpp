@@ -490,7 +490,7 @@ SqlValue FeeFormula::eval(int index, const RowCells& row, double jgc) const {
 SqlValue FeeFormula::operand(const Node& n, const RowCells& row, double jgc) const {
   switch (n.op) {
     case Op::Column: {
-      const Cell& c = row.cells[n.column];
+      const Cell& c = row.at(n.column);
       if (c.kind() == Cell::Number) return SqlValue::ofNumber(c.number());
       if (c.kind() == Cell::Text) return SqlValue::ofText(row.text(c));
       return SqlValue();

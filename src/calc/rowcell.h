@@ -50,11 +50,19 @@ class Cell {
   quint64 bits_ = kNullBits;
 };
 
-// The cells of one row together with the pool their texts live in.
+// The cells of one row together with the pool their texts live in. Without places, the row holds
+// every column itself, in column order; with them, a column of place -1 is one every row shares.
 struct RowCells {
   const Cell* cells = nullptr;
   const std::vector<QString>* texts = nullptr;
+  const qint32* place = nullptr;  // by column: its place among the row's own cells, -1 when shared
+  const Cell* shared = nullptr;   // by column: the cell every row holds, where shared
 
+  const Cell& at(int column) const {
+    if (!place) return cells[column];
+    const qint32 p = place[column];
+    return p >= 0 ? cells[p] : shared[column];
+  }
   const QString& text(const Cell& c) const { return (*texts)[static_cast<size_t>(c.text())]; }
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <tuple>
 
@@ -28,12 +29,15 @@ int RowTable::require(const QString& name) {
   if (realName == real_.constEnd()) return -1;
   Q_ASSERT(ids_.empty());
   columns_.push_back(*realName);
+  place_.push_back(-1);
+  shared_.emplace_back();
   layout_.insert(key, int(columns_.size()) - 1);
   return int(columns_.size()) - 1;
 }
 
 void RowTable::reserve(qint64 rows) {
   const size_t n = ids_.size() + size_t(std::max<qint64>(rows, 0));
+  // Room for every column in every row: a shared column given to every row never moves the cells.
   cells_.reserve(n * columns_.size());
   ids_.reserve(n);
   slot_.reserve(n);
@@ -57,12 +61,9 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
     rowById_.insert(rowId, int(ids_.size()));
     ids_.push_back(rowId);
     ++rowsRead_;
-    slot_.push_back(qint32(stored_.size()));
-    slotIds_.push_back(rowId);
-    stored_.push_back(-1);
-    kept_.resize(kept_.size() + keptWords_, 0);
-    everWritten_.push_back(0);
-    for (size_t c = 0; c < width; ++c) cells_.push_back(cellAt(st, int(c)));
+    const qint32 slot = addSlot(rowId);
+    slot_.push_back(slot);
+    for (size_t c = 0; c < width; ++c) put(slot, int(c), cellAt(st, int(c)));
   }
   sortRows();
 }
@@ -93,7 +94,7 @@ RowTable::Reread RowTable::reread(const store::Database& db, const std::vector<q
     if (row < 0) {
       if (read[size_t(idColumn_)].kind() != Cell::Number) continue;  // as loading skips it
       const qint32 slot = newSlot(id);
-      std::copy(read.begin(), read.end(), &cells_[size_t(slot) * width]);
+      for (size_t c = 0; c < width; ++c) put(slot, int(c), read[c]);
       ids_.push_back(id);
       slot_.push_back(slot);
       rowById_.insert(id, int(ids_.size()) - 1);
@@ -101,15 +102,15 @@ RowTable::Reread RowTable::reread(const store::Database& db, const std::vector<q
       moved = true;
       continue;
     }
-    Cell* cells = rowCells(row);
-    if (!same(cells[syidColumn_], read[size_t(syidColumn_)], texts_)) moved = true;
+    const qint32 slot = slot_[size_t(row)];
+    if (!same(at(slot, syidColumn_), read[size_t(syidColumn_)], texts_)) moved = true;
     for (const int c : structure) {
-      if (c >= 0 && !same(cells[c], read[size_t(c)], texts_)) {
+      if (c >= 0 && !same(at(slot, c), read[size_t(c)], texts_)) {
         restructured.push_back(id);
         break;
       }
     }
-    std::copy(read.begin(), read.end(), cells);
+    for (size_t c = 0; c < width; ++c) put(slot, int(c), read[c]);
   }
   if (gone.empty() && !moved) {
     for (const qint64 id : restructured) result.restructured.push_back(rowOf(id));
@@ -148,14 +149,18 @@ void RowTable::scale(const QString& column, qint64 factor, double above) {
   Q_ASSERT(dirty_.empty());
   const int c = columnOf(column);
   if (c < 0) return;
-  for (int row = 0; row < rowCount(); ++row) {
-    Cell& cell = rowCells(row)[c];
+  const auto scaled = [&](Cell& cell) {
     if (cell.kind() == Cell::Number && cell.number() > above) cell = Cell::ofNumber(cell.number() * double(factor));
+  };
+  const qint32 p = place_[size_t(c)];
+  if (p < 0) {
+    scaled(shared_[size_t(c)]);
+    return;
   }
+  for (int row = 0; row < rowCount(); ++row) scaled(cells_[size_t(slot_[size_t(row)]) * width_ + size_t(p)]);
 }
 
 qint32 RowTable::newSlot(qint64 id) {
-  const size_t width = columns_.size();
   if (!freeSlots_.empty()) {
     const qint32 slot = freeSlots_.back();
     freeSlots_.pop_back();
@@ -164,16 +169,52 @@ qint32 RowTable::newSlot(qint64 id) {
     std::fill_n(kept_.begin() + qsizetype(size_t(slot) * keptWords_), keptWords_, 0);
     return slot;
   }
+  // Room for a sixty-fourth more rows at a time: the cells of a whole unit are moved seldom, and
+  // never to twice their size.
+  if (cells_.size() + width_ > cells_.capacity()) cells_.reserve(cells_.size() + width_ * std::max<size_t>(64, ids_.size() / 64));
+  return addSlot(id);
+}
+
+qint32 RowTable::addSlot(qint64 id) {
   const qint32 slot = qint32(stored_.size());
   slotIds_.push_back(id);
   stored_.push_back(-1);
   kept_.resize(kept_.size() + keptWords_, 0);
   everWritten_.push_back(0);
-  // Room for a sixty-fourth more rows at a time: the cells of a whole unit are moved seldom, and
-  // never to twice their size.
-  if (cells_.size() + width > cells_.capacity()) cells_.reserve(cells_.size() + width * std::max<size_t>(64, ids_.size() / 64));
-  cells_.resize(cells_.size() + width);
+  cells_.resize(cells_.size() + width_);
   return slot;
+}
+
+void RowTable::put(qint32 slot, int column, const Cell& c) {
+  qint32 p = place_[size_t(column)];
+  if (p < 0) {
+    Cell& shared = shared_[size_t(column)];
+    if (shared == c) return;
+    if (stored_.size() == 1) {  // the only slot: its cell is every slot's
+      shared = c;
+      return;
+    }
+    widen(column);
+    p = place_[size_t(column)];
+  }
+  cells_[size_t(slot) * width_ + size_t(p)] = c;
+}
+
+void RowTable::widen(int column) {
+  const size_t slotCount = stored_.size();
+  const size_t from = width_;
+  const size_t to = width_ + 1;
+  cells_.resize(slotCount * to);
+  // From the last slot down, each slot's cells move up to their new place, which only the slots
+  // already moved held.
+  const Cell shared = shared_[size_t(column)];
+  for (size_t s = slotCount; s-- > 0;) {
+    Cell* cells = cells_.data() + s * to;
+    if (s > 0) std::memmove(static_cast<void*>(cells), cells_.data() + s * from, from * sizeof(Cell));
+    cells[from] = shared;
+  }
+  place_[size_t(column)] = qint32(from);
+  width_ = to;
 }
 
 bool RowTable::rereadAll(const store::Database& db, const QString& condition, const QVariantList& params,
@@ -191,11 +232,11 @@ bool RowTable::rereadAll(const store::Database& db, const QString& condition, co
     const int row = rowOf(qint64(number));
     if (row < 0) return false;  // new in the unit
     for (size_t c = 0; c < width; ++c) read[c] = cellAt(st, int(c));
-    Cell* cells = rowCells(row);
+    const qint32 slot = slot_[size_t(row)];
     for (const int c : structure) {
-      if (c >= 0 && !same(cells[c], read[size_t(c)], texts_)) return false;  // moved
+      if (c >= 0 && !same(at(slot, c), read[size_t(c)], texts_)) return false;  // moved
     }
-    std::copy(read.begin(), read.end(), cells);
+    for (size_t c = 0; c < width; ++c) put(slot, int(c), read[c]);
     ++rowsRead_;
     ++seen;
   }
@@ -227,12 +268,12 @@ Cell RowTable::stored(int row, int column) const {
       if (storedCells_[size_t(k)].column == column) return storedCells_[size_t(k)].stored;
     }
   }
-  return rowCells(row)[column];
+  return at(slot, column);
 }
 
-bool RowTable::readsBackAsWritten(const std::vector<int>& columns, const Cell* cells) const {
+bool RowTable::readsBackAsWritten(const std::vector<int>& columns, qint32 slot) const {
   for (const int c : columns) {
-    const Cell& cell = cells[c];
+    const Cell& cell = at(slot, c);
     switch (cell.kind()) {
       case Cell::Null: break;
       case Cell::Number:
@@ -283,7 +324,7 @@ bool RowTable::sortRows() {
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
   const auto key = [&](int r) {
-    const Cell c = syidColumn_ < 0 ? Cell() : rowCells(r)[syidColumn_];
+    const Cell c = syidColumn_ < 0 ? Cell() : at(slot_[size_t(r)], syidColumn_);
     const bool numeric = c.kind() == Cell::Number;
     return std::make_tuple(numeric, numeric ? c.number() : 0.0, ids_[size_t(r)]);
   };
@@ -333,7 +374,7 @@ void RowTable::keepStored(int row, int column) {
   word |= bit;
   qint32& last = stored_[size_t(slot)];
   if (last < 0) dirty_.push_back(slot);
-  const StoredCell kept{rowCells(row)[column], qint32(column), last};
+  const StoredCell kept{at(slot, column), qint32(column), last};
   if (freeCells_ >= 0) {
     last = freeCells_;
     freeCells_ = storedCells_[size_t(freeCells_)].next;
@@ -346,19 +387,19 @@ void RowTable::keepStored(int row, int column) {
 
 void RowTable::setNumber(int row, int column, double value) {
   if (column < 0) return;
-  Cell& c = rowCells(row)[column];
   const Cell next = Cell::ofNumber(value == 0.0 ? 0.0 : value);
-  if (c == next) return;
+  const qint32 slot = slot_[size_t(row)];
+  if (at(slot, column) == next) return;
   keepStored(row, column);
-  c = next;
+  put(slot, column, next);
 }
 
 void RowTable::setNull(int row, int column) {
   if (column < 0) return;
-  Cell& c = rowCells(row)[column];
-  if (c.isNull()) return;
+  const qint32 slot = slot_[size_t(row)];
+  if (at(slot, column).isNull()) return;
   keepStored(row, column);
-  c = Cell();
+  put(slot, column, Cell());
 }
 
 bool RowTable::same(const Cell& a, const Cell& b, const std::vector<QString>& texts) {
@@ -386,13 +427,12 @@ void RowTable::bind(store::Statement& st, int parameter, const Cell& c) const {
 bool RowTable::writeSlot(const store::Database& db, qint32 slot) {
   qint32& last = stored_[size_t(slot)];
   if (last < 0) return false;
-  const Cell* cells = &cells_[size_t(slot) * columns_.size()];
   std::vector<int>& changed = changed_;
   changed.clear();
   qint32 first = last;
   for (qint32 k = last; k >= 0; k = storedCells_[size_t(k)].next) {
     const StoredCell& kept = storedCells_[size_t(k)];
-    if (!same(cells[kept.column], kept.stored, texts_)) changed.push_back(kept.column);
+    if (!same(at(slot, kept.column), kept.stored, texts_)) changed.push_back(kept.column);
     if (kept.next < 0) first = k;
   }
   // What the row holds now is what is stored: its kept cells become free for other rows.
@@ -413,11 +453,11 @@ bool RowTable::writeSlot(const store::Database& db, qint32 slot) {
   }
   store::Statement& update = found->second;
   int parameter = 0;
-  for (const int c : changed) bind(update, ++parameter, cells[c]);
+  for (const int c : changed) bind(update, ++parameter, at(slot, c));
   update.bindInteger(++parameter, slotIds_[size_t(slot)]);
   const size_t noted = ownWrites_ ? store::notedChanges(*ownWrites_) : 0;
   update.execute();
-  if (ownWrites_ && readsBackAsWritten(changed, cells)) store::forgetOwnWrite(*ownWrites_, noted, slotIds_[size_t(slot)]);
+  if (ownWrites_ && readsBackAsWritten(changed, slot)) store::forgetOwnWrite(*ownWrites_, noted, slotIds_[size_t(slot)]);
   if (!everWritten_[size_t(slot)]) {
     everWritten_[size_t(slot)] = 1;
     ++rowsWritten_;

@@ -1,6 +1,8 @@
 #pragma once
 // The estimate rows (tjb) of one computation held in memory: the columns the computation reads or
-// writes, loaded once, changed in place, and written back as one update per changed row.
+// writes, loaded once, changed in place, and written back as one update per changed row. A column
+// in which every row holds the same cell (a fee no row of the unit has, a sheet number) is held
+// once for all rows, until a row comes to differ.
 
 #include "calc/largeblocks.h"
 #include "calc/rowcell.h"
@@ -79,7 +81,7 @@ class RowTable {
   int rowOf(qint64 id) const { return rowById_.value(id, -1); }
 
   // Cells; a column index of -1 reads as null and ignores writes.
-  const Cell& cell(int row, int column) const { return column < 0 ? nullCell() : rowCells(row)[column]; }
+  const Cell& cell(int row, int column) const { return column < 0 ? nullCell() : at(slot_[size_t(row)], column); }
   bool isNull(int row, int column) const { return cell(row, column).isNull(); }
   // Numbers as they are, texts read with val, null as 0.
   double number(int row, int column) const {
@@ -96,7 +98,9 @@ class RowTable {
   bool hasText(int row, int column) const;
   void setNumber(int row, int column, double value);
   void setNull(int row, int column);
-  RowCells cells(int row) const { return RowCells{rowCells(row), &texts_}; }
+  RowCells cells(int row) const {
+    return RowCells{cells_.data() + size_t(slot_[size_t(row)]) * width_, &texts_, place_.data(), shared_.data()};
+  }
 
   // Writes back every cell that differs from what was loaded or last written: one update per
   // changed row naming only its changed columns. Answers the number of rows written.
@@ -114,9 +118,18 @@ class RowTable {
   bool sortRows();
   // A storage slot for a new row of this id: one a dropped row left, or a new one.
   qint32 newSlot(qint64 id);
-  // The row's cells in storage; rows keep their storage slot when sorted.
-  Cell* rowCells(int row) { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
-  const Cell* rowCells(int row) const { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
+  // The cell of a storage slot (rows keep their slot when sorted): its own, or the column's shared one.
+  const Cell& at(qint32 slot, int column) const {
+    const qint32 p = place_[size_t(column)];
+    return p >= 0 ? cells_[size_t(slot) * width_ + size_t(p)] : shared_[size_t(column)];
+  }
+  // Sets the cell of a storage slot; a shared column another cell comes into is first given to
+  // every row (widen).
+  void put(qint32 slot, int column, const Cell& c);
+  // Gives every slot its own cell of a shared column, after its other cells.
+  void widen(int column);
+  // A storage slot more, its cells those the shared columns hold.
+  qint32 addSlot(qint64 id);
   // The layout's columns, quoted and joined for a select list.
   QString columnList() const;
   // The cell of column i of the statement's row.
@@ -131,7 +144,7 @@ class RowTable {
   static bool same(const Cell& a, const Cell& b, const std::vector<QString>& texts);
   void bind(store::Statement& st, int parameter, const Cell& c) const;
   // Whether reading the written cells back gives them as they are (see followOwnWrites).
-  bool readsBackAsWritten(const std::vector<int>& columns, const Cell* cells) const;
+  bool readsBackAsWritten(const std::vector<int>& columns, qint32 slot) const;
 
   // Texts by their UTF-8 bytes, looked up without making a string.
   struct TextHash {
@@ -145,7 +158,10 @@ class RowTable {
   int idColumn_ = -1;
   int syidColumn_ = -1;
   size_t keptWords_ = 0;          // words of a row's kept-column mask
-  std::vector<Cell, LargeBlocks<Cell>> cells_;  // by storage slot, columns_.size() per row
+  std::vector<Cell, LargeBlocks<Cell>> cells_;  // by storage slot, width_ per row
+  size_t width_ = 0;              // cells a slot holds itself
+  std::vector<qint32> place_;     // by column: its place in a slot's cells, -1 when shared
+  std::vector<Cell> shared_;      // by column: the cell every slot holds, where shared
   std::vector<qint32> slot_;      // row -> storage slot
   std::vector<qint64> slotIds_;   // storage slot -> row id
   // The stored values of changed cells, a list per row: only what changes is kept, and only until

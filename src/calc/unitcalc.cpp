@@ -61,8 +61,6 @@ UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
       hooks_(hooks),
       table_(doc.gcdb.columns(QStringLiteral("tjb"))),
       decimals_(decimalsOf(doc.xsfmt)) {
-  // A unit's pages stay decrypted in the connection's cache from one computation to the next.
-  store::growCacheKiB(db_, 64 * 1024);
   prepareColumns();
   compileProgram();
 }
@@ -198,10 +196,12 @@ void UnitCalc::loadUnitAfresh() {
   const UnitRows unitSize = unitRows(db_, unit_);
   const qint64 rows = unitSize.rows;
   const bool scan = unitSize.scan;
-  // The rows' pages are those the cache reads for them and at most those it held before: counted
-  // from here, or, where the lines are found through the rows, from before the lines.
-  const qint64 cachedBefore = store::pagesCached(db_);
-  qint64 readBefore = store::pagesRead(db_);
+  // The rows and lines are held in memory once read: their pages pass through a small cache, so
+  // that the unit's pages and its cells are never in memory together, and the cache is given back
+  // its size once read (a recalculation that writes most rows lets it grow, see commit).
+  const qint64 cacheKiB = store::cacheKiB(db_);
+  constexpr qint64 kPassKiB = 2048;
+  store::setCacheKiB(db_, kPassKiB);
   const QString linesWhere = scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
   const QVariantList linesParams = scan ? QVariantList{} : QVariantList{unit_, sheet_};
   // The sheet's resource lines are read on a connection and a thread of their own while this one
@@ -209,8 +209,8 @@ void UnitCalc::loadUnitAfresh() {
   std::optional<store::Database> reader = db_.openReader();
   std::future<void> linesRead;
   if (reader) {
-    // A pass over the lines needs no more than the connection's least cache; closed once read.
-    store::setCacheKiB(*reader, 2048);
+    // Closed once read.
+    store::setCacheKiB(*reader, kPassKiB);
     try {
       linesRead = std::async(std::launch::async, [this, &reader, &linesWhere, &linesParams] {
         lines_.readAhead(*reader, linesWhere, linesParams);
@@ -221,27 +221,14 @@ void UnitCalc::loadUnitAfresh() {
     }
   }
   if (!reader) {
-    // The lines first on this connection: held in memory from now on, their pages are the first
-    // the page cache lets go of, and the rows' pages, which every recalculation writes, stay.
+    // The lines first on this connection.
     lines_.readAhead(db_, linesWhere, linesParams);
-    if (scan) readBefore = store::pagesRead(db_);
   }
-  // Room for the rows' pages at about 640 bytes a row (lines read here give way as they come in).
-  // Once read, the cache keeps only the rows' pages, then lets them grow by a quarter: a cache a
-  // little too small for them would read every page again at each recalculation. Never less than
-  // 16 MB.
-  constexpr qint64 kLeastKiB = 16 * 1024;
-  store::setCacheKiB(db_, std::max(kLeastKiB, rows * 5 / 8));
   // Counted first so that the cells are laid out once, never moved as they grow.
   table_.reserve(rows);
   table_.load(db_, unitSize.condition(), {unit_});
   if (linesRead.valid()) linesRead.get();
-  const qint64 rowPages = store::pagesRead(db_) - readBefore + cachedBefore;
-  store::setCachePages(db_, std::max<qint64>(rowPages, 1));
-  // A unit of more than 60,000 rows keeps at least 1.25 KiB a row: its pages are written at every
-  // recalculation, and a cache that falls short of them reads every page again.
-  const qint64 largeUnitKiB = rows > 60000 ? rows * 5 / 4 : 0;
-  store::setCacheKiB(db_, std::max({kLeastKiB, largeUnitKiB, rowPages * store::pageBytes(db_) / 1024 * 5 / 4}));
+  store::setCacheKiB(db_, cacheKiB);
   lines_.attach(table_, c_.bg, sheet_);
   sheetLines_ = true;
 }
@@ -746,6 +733,11 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
   tx_.commit();
   const int rowsWritten = table_.rowsWritten();
   const int rowsRead = table_.rowsRead();
+  // A unit most of whose rows were written (rates or prices changed) is likely to be so again: its
+  // pages may then stay decrypted in the cache from one computation to the next, at 1.25 KiB a row
+  // (a row's page share and a quarter more; a cache a little too small for them would read every
+  // page again each time). Otherwise the cache keeps its size and the unit's pages pass through.
+  if (rowsWritten > table_.rowCount() / 2) store::growCacheKiB(db_, qint64(table_.rowCount()) * 5 / 4);
   if (sheetLines_) {
     KeptUnit::keep(doc_, unit_, sheet_, KeptUnit::Held{std::move(table_), std::move(lines_), std::move(rowWatch_), std::move(lineWatch_)});
   }

@@ -1,25 +1,18 @@
 #pragma once
-// The connection's page cache: its size, and how many pages it has had to read from the file, so
-// that a computation can size the cache to the pages it works on.
+// The connection's page cache: its size, so that a computation can size the cache to the pages it
+// works on.
 
 #include "store/database.h"
 
 namespace ostrel::store {
 
-// Pages read from the file into the connection's cache so far (the cache missed them).
-qint64 pagesRead(const Database& db);
-// Pages the connection's cache holds now (counted at the file's page size, a little more than
-// there are).
-qint64 pagesCached(const Database& db);
-// The page size of the file, in bytes.
-qint64 pageBytes(const Database& db);
+// The most the cache may hold, in KiB.
+qint64 cacheKiB(const Database& db);
 // Lets the cache hold this many KiB: larger or smaller than before; when smaller, the pages used
 // longest ago are let go at once.
 void setCacheKiB(const Database& db, qint64 kib);
 // Lets the cache hold at least this many KiB: never less than asked before, so that a large unit's
 // pages stay cached between its recalculations.
 void growCacheKiB(const Database& db, qint64 kib);
-// The same as setCacheKiB in pages of the file: the cache then holds no more than these pages.
-void setCachePages(const Database& db, qint64 pages);
 
 }  // namespace ostrel::store
