@@ -54,14 +54,8 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
     if (st.numberAt(idColumn_, &number) != store::Statement::Kind::Number) continue;
     const qint64 rowId = qint64(number);
     if (rowById_.contains(rowId)) continue;
-    rowById_.insert(rowId, int(ids_.size()));
-    ids_.push_back(rowId);
+    appendRow(rowId, addSlot(rowId));
     ++rowsRead_;
-    slot_.push_back(qint32(stored_.size()));
-    slotIds_.push_back(rowId);
-    stored_.push_back(-1);
-    kept_.resize(kept_.size() + keptWords_, 0);
-    everWritten_.push_back(0);
     for (size_t c = 0; c < width; ++c) cells_.push_back(cellAt(st, int(c)));
   }
   sortRows();
@@ -94,9 +88,7 @@ RowTable::Reread RowTable::reread(const store::Database& db, const std::vector<q
       if (read[size_t(idColumn_)].kind() != Cell::Number) continue;  // as loading skips it
       const qint32 slot = newSlot(id);
       std::copy(read.begin(), read.end(), &cells_[size_t(slot) * width]);
-      ids_.push_back(id);
-      slot_.push_back(slot);
-      rowById_.insert(id, int(ids_.size()) - 1);
+      appendRow(id, slot);
       added.push_back(id);
       moved = true;
       continue;
@@ -164,16 +156,27 @@ qint32 RowTable::newSlot(qint64 id) {
     std::fill_n(kept_.begin() + qsizetype(size_t(slot) * keptWords_), keptWords_, 0);
     return slot;
   }
-  const qint32 slot = qint32(stored_.size());
-  slotIds_.push_back(id);
-  stored_.push_back(-1);
-  kept_.resize(kept_.size() + keptWords_, 0);
-  everWritten_.push_back(0);
+  const qint32 slot = addSlot(id);
   // Room for a sixty-fourth more rows at a time: the cells of a whole unit are moved seldom, and
   // never to twice their size.
   if (cells_.size() + width > cells_.capacity()) cells_.reserve(cells_.size() + width * std::max<size_t>(64, ids_.size() / 64));
   cells_.resize(cells_.size() + width);
   return slot;
+}
+
+qint32 RowTable::addSlot(qint64 id) {
+  const qint32 slot = qint32(stored_.size());
+  slotIds_.push_back(id);
+  stored_.push_back(-1);
+  kept_.resize(kept_.size() + keptWords_, 0);
+  everWritten_.push_back(0);
+  return slot;
+}
+
+void RowTable::appendRow(qint64 id, qint32 slot) {
+  ids_.push_back(id);
+  slot_.push_back(slot);
+  rowById_.insert(id, int(ids_.size()) - 1);
 }
 
 bool RowTable::rereadAll(const store::Database& db, const QString& condition, const QVariantList& params,

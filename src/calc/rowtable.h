@@ -114,6 +114,10 @@ class RowTable {
   bool sortRows();
   // A storage slot for a new row of this id: one a dropped row left, or a new one.
   qint32 newSlot(qint64 id);
+  // A slot added after the last for a new row of this id, its cells aside.
+  qint32 addSlot(qint64 id);
+  // Row id, stored in slot, after the last row.
+  void appendRow(qint64 id, qint32 slot);
   // The row's cells in storage; rows keep their storage slot when sorted.
   Cell* rowCells(int row) { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
   const Cell* rowCells(int row) const { return &cells_[size_t(slot_[size_t(row)]) * columns_.size()]; }
