@@ -209,7 +209,8 @@ void storeRowOrder(const store::Database& db, const QList<qint64>& ids) {
     read.bindInteger(1, id);
     if (id == 0 || !read.next()) continue;  // not a row
     rows.push_back(id);
-    numbers.push_back(read.value(0).isNull() ? std::nullopt : std::optional<qint64>(read.value(0).toLongLong()));
+    const QVariant number = read.value(0);
+    numbers.push_back(number.isNull() ? std::nullopt : std::optional<qint64>(number.toLongLong()));
   }
   // The most rows whose numbers rise as they are (a longest rising run, not necessarily adjacent).
   std::vector<int> tails;             // tails[k]: the row ending the best rising run of k + 1 rows
