@@ -368,8 +368,9 @@ void engineRecalc(benchmark::State& state, Before change) {
 // generated projects are): a sub-item with its lines put in beside one in the middle of the sheet
 // and ordered as 插入 orders it (sheet::orderRows), then the whole recalculation that follows and the
 // unit's sums the fee tables read next. Each iteration numbers the sheet 1, 2, 3 … again first.
-// savedFirst: a save spreads the unit out first (document::spreadDenseUnit, timed as "spread"), as
-// saving a file from before the gaps does, and a second save finds nothing to spread ("check").
+// savedFirst: a save spreads the unit out first (document::spreadDenseUnit and the checkpoint the
+// save's copy makes, timed as "spread"), as saving a file from before the gaps does, and a second
+// save finds nothing to spread ("check").
 void firstInsertIntoDenseSheet(benchmark::State& state, bool savedFirst) {
   Project& p = project(int(state.range(0)));
   ostrel::DocSlot& doc = p.fixture.doc;
@@ -395,7 +396,11 @@ void firstInsertIntoDenseSheet(benchmark::State& state, bool savedFirst) {
     ids.insert(ids.begin() + at, inserted);
     state.ResumeTiming();
     if (savedFirst) {
-      spreading.push_back(bench::seconds([&] { spreadingCpu.push_back(bench::cpuSeconds([&] { ostrel::document::spreadDenseUnit(db, kUnit); })); }));
+      // With the checkpoint the save's copy makes of the pages it wrote.
+      spreading.push_back(bench::seconds([&] { spreadingCpu.push_back(bench::cpuSeconds([&] {
+        ostrel::document::spreadDenseUnit(db, kUnit);
+        db.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+      })); }));
       checking.push_back(bench::seconds([&] { ostrel::document::spreadDenseUnit(db, kUnit); }));
     }
     ordering.push_back(bench::seconds([&] { orderingCpu.push_back(bench::cpuSeconds([&] {
