@@ -169,29 +169,45 @@ void orderRows(const store::Database& db, int count, int first, int n, const std
 }
 
 bool spreadDenseUnit(const store::Database& db, qint64 sy) {
-  // A run of rows wider than an insert widens its neighbourhood to, without room for each: that
-  // insert would spread the unit (orderRows). The numbers come off the index, sheet by sheet.
+  // A run of rows wider than an insert widens its neighbourhood to, without room for each: an insert
+  // there would spread the unit (orderRows). Each sheet is looked at where its numbers start and in
+  // their middle, a run's worth of numbers off the index each (a file from before the gaps is
+  // numbered so throughout); a run elsewhere is left to the insert that meets it. Reading every
+  // number of the unit at each save would push the rows' pages out of the cache before the next
+  // recalculation.
   constexpr qint64 run = kWidestNeighbourhood + 1;
-  bool dense = false;
-  std::vector<qint64> numbers;
-  QVariant sheet;
-  const auto denseRun = [&numbers] {
-    for (size_t i = size_t(run); i < numbers.size(); ++i)
-      if (numbers[i] - numbers[i - size_t(run)] < kRoomPerRow * (run + 1)) return true;
-    return false;
+  constexpr double lowest = std::numeric_limits<double>::lowest();
+  // Numbers sort before texts: "syid < ''" keeps to the numbers.
+  store::Statement nextSheet = db.prepare(QStringLiteral("SELECT min(bg) FROM tjb WHERE sy = ?1 AND bg > ?2"));
+  store::Statement last = db.prepare(QStringLiteral("SELECT syid FROM tjb WHERE sy = ?1 AND bg = ?2 AND syid < '' ORDER BY syid DESC LIMIT 1"));
+  store::Statement from = db.prepare(QStringLiteral("SELECT syid FROM tjb WHERE sy = ?1 AND bg = ?2 AND syid >= ?3 AND syid < '' ORDER BY syid LIMIT ?4"));
+  // The first number at or after `at`, and whether the run from it is without room.
+  const auto runFrom = [&](const QVariant& bg, double at) -> std::pair<std::optional<double>, bool> {
+    from.reset();
+    from.bindAll({sy, bg, at, run + 1});
+    std::vector<double> numbers;
+    while (from.next()) numbers.push_back(from.value(0).toDouble());
+    from.reset();
+    if (numbers.empty()) return {std::nullopt, false};
+    return {numbers.front(), qint64(numbers.size()) == run + 1 && numbers.back() - numbers.front() < double(kRoomPerRow * (run + 1))};
   };
-  store::Statement read = db.prepare(QStringLiteral("SELECT bg, syid FROM tjb WHERE sy = ? AND typeof(syid) IN ('integer', 'real') ORDER BY bg, syid"));
-  read.bindInteger(1, sy);
-  while (!dense && read.next()) {
-    if (read.value(0) != sheet) {
-      dense = denseRun();
-      numbers.clear();
-      sheet = read.value(0);
-    }
-    numbers.push_back(qint64(read.value(1).toDouble()));
+  bool dense = false;
+  QVariant bg = lowest;
+  while (!dense) {
+    nextSheet.reset();
+    nextSheet.bindAll({sy, bg});
+    if (!nextSheet.next() || nextSheet.value(0).isNull()) break;
+    bg = nextSheet.value(0);
+    nextSheet.reset();
+    const auto [first, tight] = runFrom(bg, lowest);
+    if (!first) continue;
+    last.reset();
+    last.bindAll({sy, bg});
+    const double end = last.next() ? last.value(0).toDouble() : *first;
+    last.reset();
+    dense = tight || runFrom(bg, *first + (end - *first) / 2).second;
   }
-  read.reset();
-  if (!dense && !denseRun()) return false;
+  if (!dense) return false;
   store::Transaction tx(db);
   const bool spread = spreadUnitNumbers(db, sy);
   tx.commit();

@@ -274,16 +274,19 @@ TEST_F(SheetRowOrder, SavingSpreadsOutAUnitNumberedWithoutGaps) {
     std::vector<qint64> other;    // sheet 10 of unit 2
     bool spreads;
   };
-  auto denseRun = spread(2000);
-  for (size_t i = 1000; i < 1200; ++i) denseRun[i] = denseRun[999] + qint64(i) - 999;
-  for (size_t i = 1200; i < denseRun.size(); ++i) denseRun[i] += 1024 * 1024;
+  // Rows 0–199 numbered 1, 2, 3 …, the others spread.
+  auto denseStart = spread(2000);
+  for (size_t i = 0; i < 200; ++i) denseStart[i] = qint64(i) + 1;
+  // Numbered 1, 2, 3 … from near the largest number a factor of 16 keeps within 32 bits.
+  std::vector<qint64> high;
+  for (qint64 i = 0; i < 2000; ++i) high.push_back((qint64(1) << 27) + i);
   const Case cases[] = {
       {"a sheet numbered 1, 2, 3", spread(2000, 1), {}, true},
       {"a spread sheet", spread(2000), {}, false},
-      {"a run of 200 rows without gaps in a spread sheet", denseRun, {}, true},
+      {"a run of 200 rows without gaps at the start of a spread sheet", denseStart, {}, true},
       {"a short sheet numbered 1, 2, 3", spread(100, 1), {}, false},
       {"another sheet of the unit numbered 1, 2, 3", spread(100), spread(300, 1), true},
-      {"numbers too large to multiply", spread(2000, 1 << 18), {}, false},
+      {"numbers too large to multiply", high, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
