@@ -19,6 +19,7 @@
 #include "calc/engine.h"
 #include "calc/feerates.h"
 #include "calc/unitsums.h"
+#include "document/roworder.h"
 #include "generatedproject.h"
 #include "measure.h"
 #include "sheet/roworder.h"
@@ -367,11 +368,14 @@ void engineRecalc(benchmark::State& state, Before change) {
 // generated projects are): a sub-item with its lines put in beside one in the middle of the sheet
 // and ordered as 插入 orders it (sheet::orderRows), then the whole recalculation that follows and the
 // unit's sums the fee tables read next. Each iteration numbers the sheet 1, 2, 3 … again first.
-void BM_FirstInsertIntoDenseSheet(benchmark::State& state) {
+// savedFirst: a save spreads the unit out first (document::spreadDenseUnit and the checkpoint the
+// save's copy makes, timed as "spread"), as saving a file from before the gaps does, and a second
+// save finds nothing to spread ("check").
+void firstInsertIntoDenseSheet(benchmark::State& state, bool savedFirst) {
   Project& p = project(int(state.range(0)));
   ostrel::DocSlot& doc = p.fixture.doc;
   const Database& db = doc.gcdb;
-  std::vector<double> ordering, recalculating, summing, orderingCpu, recalculatingCpu;
+  std::vector<double> ordering, recalculating, summing, orderingCpu, recalculatingCpu, spreading, spreadingCpu, checking;
   int read = 0;
   qint64 inserted = 0;
   for (auto _ : state) {
@@ -391,6 +395,14 @@ void BM_FirstInsertIntoDenseSheet(benchmark::State& state) {
     inserted = db.scalar(QStringLiteral("select max(id)+1 from tjb")).toLongLong();
     ids.insert(ids.begin() + at, inserted);
     state.ResumeTiming();
+    if (savedFirst) {
+      // With the checkpoint the save's copy makes of the pages it wrote.
+      spreading.push_back(bench::seconds([&] { spreadingCpu.push_back(bench::cpuSeconds([&] {
+        ostrel::document::spreadDenseUnit(db, kUnit);
+        db.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+      })); }));
+      checking.push_back(bench::seconds([&] { ostrel::document::spreadDenseUnit(db, kUnit); }));
+    }
     ordering.push_back(bench::seconds([&] { orderingCpu.push_back(bench::cpuSeconds([&] {
       auto tx = db.transaction();
       db.execute(QStringLiteral("insert into tjb (id,sy,bg,sybh,lbid,lb,gcl,dj,fy,tj,bl) "
@@ -414,7 +426,15 @@ void BM_FirstInsertIntoDenseSheet(benchmark::State& state) {
   state.counters["sums_s_median"] = bench::median(summing);
   state.counters["rows_read"] = read;
   state.counters["largest_syid"] = db.scalar(QStringLiteral("select max(syid) from tjb where sy=?"), {kUnit}).toDouble();
+  if (savedFirst) {
+    state.counters["spread_s_median"] = bench::median(spreading);
+    state.counters["spread_cpu_s_median"] = bench::median(spreadingCpu);
+    state.counters["check_s_median"] = bench::median(checking);
+  }
 }
+
+void BM_FirstInsertIntoDenseSheet(benchmark::State& state) { firstInsertIntoDenseSheet(state, false); }
+void BM_FirstInsertAfterSavingSpreadTheUnit(benchmark::State& state) { firstInsertIntoDenseSheet(state, true); }
 
 void BM_EngineRecalc(benchmark::State& state) { engineRecalc(state, Before::Rates); }
 void BM_EngineRecalcUnchanged(benchmark::State& state) { engineRecalc(state, Before::Nothing); }
@@ -453,6 +473,7 @@ BENCHMARK(BM_EngineRecalcUnchangedAfresh)->ArgName("rows")->Arg(1000)->Arg(10000
 BENCHMARK(BM_EngineRecalcAfterEdit)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcAfterInsert)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstInsertIntoDenseSheet)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstInsertAfterSavingSpreadTheUnit)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcCold)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcColdUnchanged)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineRecalc)

@@ -2,6 +2,7 @@
 
 #include "calc/expressionparser.h"
 #include "calc/uptodate.h"
+#include "document/roworder.h"
 #include "store/database.h"
 #include "store/values.h"
 
@@ -68,14 +69,11 @@ class Writer {
  public:
   Writer(DocSlot& doc, int unit) : doc_(doc), db_(doc.gcdb), unit_(unit) {}
 
-  // Room for n rows directly after position syid of the sheet.
-  void makeRoom(int bg, qint64 syid, int n) const {
-    db_.execute(QStringLiteral("UPDATE tjb SET syid=syid+? WHERE sy=? AND bg=? AND syid>?"), {n, unit_, bg, syid});
-  }
+  // Numbers for n rows directly after position syid of the sheet, in turn.
+  std::vector<qint64> roomAfter(int bg, qint64 syid, int n) const { return document::numbersAfter(db_, unit_, bg, syid, n); }
 
-  qint64 lastSyid(int bg) const {
-    return db_.scalar(QStringLiteral("SELECT coalesce(max(syid), 0) FROM tjb WHERE sy=? AND bg=?"), {unit_, bg}).toLongLong();
-  }
+  // The number of a row put after the last row of the sheet.
+  qint64 atEnd(int bg) const { return document::numbersAtEnd(db_, unit_, bg, 1).front(); }
 
   // One fee row named name. rounded (the bill form): the amounts in the amount format and the
   // adjustment name also as its text nr; otherwise the amounts as summed, the total to two
@@ -272,9 +270,10 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
       const auto last = db.queryOne(
           QStringLiteral("SELECT syid, lbid, zj, id1 FROM tjb WHERE +sy=? AND sybh=? AND lb='子目' ORDER BY syid DESC"), {unit, g[0]});
       Place p{1, g[0].toLongLong(), (*last)[1].toInt(), (*last)[0].toLongLong(), (*last)[2], (*last)[3]};
-      writer.makeRoom(1, p.syid, int(sums.size()));
+      const std::vector<qint64> numbers = writer.roomAfter(1, p.syid, int(sums.size()));
+      auto number = numbers.begin();
       for (auto s = sums.rbegin(); s != sums.rend(); ++s) {
-        ++p.syid;
+        p.syid = *number++;
         writer.write(p, *s, s->name, true, QVariant());
       }
     }
@@ -288,7 +287,7 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
       QVariantList params{unit};
       params += pass.params;
       for (const NameSums& s : sumsByName(db, where + pass.condition, params)) {
-        Place p{1, root, 2, writer.lastSyid(1) + 1, lastRow ? (*lastRow)[0] : QVariant(), lastRow ? (*lastRow)[1] : QVariant()};
+        Place p{1, root, 2, writer.atEnd(1), lastRow ? (*lastRow)[0] : QVariant(), lastRow ? (*lastRow)[1] : QVariant()};
         writer.write(p, s, description(s, pass.chapter), false, fy.isEmpty() ? QVariant() : QVariant(fy));
       }
     }
@@ -316,15 +315,15 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
             }
           }
           if (anchor) {
-            p = Place{10, (*anchor)[1].toLongLong(), (*anchor)[2].toInt(), (*anchor)[3].toLongLong() + 1, (*anchor)[4], (*anchor)[5]};
-            writer.makeRoom(10, p.syid - 1, 1);
+            p = Place{10, (*anchor)[1].toLongLong(), (*anchor)[2].toInt(), writer.roomAfter(10, (*anchor)[3].toLongLong(), 1).front(),
+                      (*anchor)[4], (*anchor)[5]};
           } else {
             const store::Row& end = rows.back();
-            p = Place{10, sheet10Root.toLongLong(), 2, writer.lastSyid(10) + 1, end[4], end[5]};
+            p = Place{10, sheet10Root.toLongLong(), 2, writer.atEnd(10), end[4], end[5]};
           }
           measureRows = true;
         } else {
-          p = Place{1, rootOf(db, subItems.front()[0].toLongLong()), 2, writer.lastSyid(1) + 1, QVariant(), QVariant()};
+          p = Place{1, rootOf(db, subItems.front()[0].toLongLong()), 2, writer.atEnd(1), QVariant(), QVariant()};
         }
         writer.write(p, s, description(s, pass.chapter), false, fy.isEmpty() ? QVariant() : QVariant(fy));
       }

@@ -58,11 +58,9 @@ void RowTable::load(const store::Database& db, const QString& condition, const Q
     if (st.numberAt(idColumn_, &number) != store::Statement::Kind::Number) continue;
     const qint64 rowId = qint64(number);
     if (rowById_.contains(rowId)) continue;
-    rowById_.insert(rowId, int(ids_.size()));
-    ids_.push_back(rowId);
-    ++rowsRead_;
     const qint32 slot = addSlot(rowId);
-    slot_.push_back(slot);
+    appendRow(rowId, slot);
+    ++rowsRead_;
     for (size_t c = 0; c < width; ++c) put(slot, int(c), cellAt(st, int(c)));
   }
   sortRows();
@@ -95,9 +93,7 @@ RowTable::Reread RowTable::reread(const store::Database& db, const std::vector<q
       if (read[size_t(idColumn_)].kind() != Cell::Number) continue;  // as loading skips it
       const qint32 slot = newSlot(id);
       for (size_t c = 0; c < width; ++c) put(slot, int(c), read[c]);
-      ids_.push_back(id);
-      slot_.push_back(slot);
-      rowById_.insert(id, int(ids_.size()) - 1);
+      appendRow(id, slot);
       added.push_back(id);
       moved = true;
       continue;
@@ -215,6 +211,12 @@ void RowTable::widen(int column) {
   }
   place_[size_t(column)] = qint32(from);
   width_ = to;
+}
+
+void RowTable::appendRow(qint64 id, qint32 slot) {
+  ids_.push_back(id);
+  slot_.push_back(slot);
+  rowById_.insert(id, int(ids_.size()) - 1);
 }
 
 bool RowTable::rereadAll(const store::Database& db, const QString& condition, const QVariantList& params,

@@ -130,6 +130,8 @@ class RowTable {
   void widen(int column);
   // A storage slot more, its cells those the shared columns hold.
   qint32 addSlot(qint64 id);
+  // Row id, stored in slot, after the last row.
+  void appendRow(qint64 id, qint32 slot);
   // The layout's columns, quoted and joined for a select list.
   QString columnList() const;
   // The cell of column i of the statement's row.

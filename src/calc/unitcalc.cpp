@@ -171,7 +171,12 @@ void UnitCalc::findChildren() {
 }
 
 void UnitCalc::loadUnit() {
-  const auto rereadAll = [this](RowTable& table) { return table.rereadAll(db_, unitRows(db_, unit_).condition(), {unit_}, {c_.bg}); };
+  // Counted once for both ways of reading the whole unit.
+  std::optional<UnitRows> counted;
+  const auto rereadAll = [this, &counted](RowTable& table) {
+    if (!counted) counted = unitRows(db_, unit_);
+    return table.rereadAll(db_, counted->condition(), {unit_}, {c_.bg});
+  };
   if (auto held = KeptUnit::take(doc_, unit_, sheet_, table_, c_.bg, rereadAll)) {
     table_ = std::move(held->table);
     lines_ = std::move(held->lines);
@@ -179,7 +184,7 @@ void UnitCalc::loadUnit() {
     lineWatch_ = std::move(held->lineWatch);
     sheetLines_ = true;
   } else {
-    loadUnitAfresh();
+    loadUnitAfresh(counted);
   }
   // What the table writes it holds as written: the next computation need not read it again.
   table_.followOwnWrites(db_, rowWatch_);
@@ -188,12 +193,12 @@ void UnitCalc::loadUnit() {
   setEngineValues(spreadTotal(), rcjhjOfLoadedRows());
 }
 
-void UnitCalc::loadUnitAfresh() {
+void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
   // Watched from before the first read, so that whatever changes from then on is read again.
   rowWatch_ = db_.watchTable(QStringLiteral("tjb"));
   lineWatch_ = db_.watchTable(QStringLiteral("hlb"));
   // A unit read in one pass over the table has its lines read in one pass too.
-  const UnitRows unitSize = unitRows(db_, unit_);
+  const UnitRows unitSize = counted ? *counted : unitRows(db_, unit_);
   const qint64 rows = unitSize.rows;
   const bool scan = unitSize.scan;
   // The rows and lines are held in memory once read: their pages pass through a small cache, so

@@ -8,6 +8,7 @@
 #include "calc/keptchildren.h"
 #include "calc/resourcelines.h"
 #include "calc/rowtable.h"
+#include "calc/unitrows.h"
 
 #include <QHash>
 #include <QSet>
@@ -87,8 +88,8 @@ class UnitCalc {
   void ensureRates();
   void afterLoad();
   // Reads the unit's rows and the sheet's resource lines afresh, and sizes the page cache to the
-  // rows' pages.
-  void loadUnitAfresh();
+  // rows' pages. counted: the unit's rows when they were just counted.
+  void loadUnitAfresh(const std::optional<UnitRows>& counted);
   void findChildren();
   // Loads the row (unless held), then each ancestor in turn, each with all its children; an
   // ancestor whose children the document keeps (calc/keptchildren.h) without them.

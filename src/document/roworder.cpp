@@ -36,10 +36,7 @@ std::optional<qint64> storedNumber(store::Statement& read, qint64 id) {
 // unit needs this again (spreading only the rows after the insert would leave the rows before it
 // to be spread by a later insert there, past 32 bits in a large sheet). False when there is no such
 // factor or no number above zero.
-bool spreadUnit(const store::Database& db, qint64 id) {
-  const auto unit = db.queryOne(QStringLiteral("SELECT sy FROM tjb WHERE id = ? AND typeof(sy) = 'integer'"), {id});
-  if (!unit) return false;
-  const qint64 sy = (*unit)[0].toLongLong();
+bool spreadUnitNumbers(const store::Database& db, qint64 sy) {
   const QVariant largest = db.scalar(QStringLiteral("SELECT max(syid) FROM tjb WHERE sy = ? AND typeof(syid) IN ('integer', 'real')"), {sy});
   if (largest.isNull() || largest.toDouble() <= 0) return false;
   qint64 factor = kRowOrderStep;
@@ -51,7 +48,63 @@ bool spreadUnit(const store::Database& db, qint64 id) {
   return true;
 }
 
+// The same for the unit holding row id.
+bool spreadUnit(const store::Database& db, qint64 id) {
+  const auto unit = db.queryOne(QStringLiteral("SELECT sy FROM tjb WHERE id = ? AND typeof(sy) = 'integer'"), {id});
+  return unit && spreadUnitNumbers(db, (*unit)[0].toLongLong());
+}
+
+// n numbers rising strictly between low and high (after low up to the 32-bit end when there is no
+// high), as far apart as the room allows and kRowOrderStep at most; none when the room is too small.
+std::optional<std::vector<qint64>> numbersBetween(qint64 low, std::optional<qint64> high, int n) {
+  const qint64 step = high ? (*high - low) / (n + 1) : std::min(kRowOrderStep, (kLargest - low) / (n + 1));
+  if (step < 1) return std::nullopt;
+  std::vector<qint64> numbers;
+  numbers.reserve(size_t(n));
+  for (int k = 1; k <= n; ++k) numbers.push_back(low + k * step);
+  return numbers;
+}
+
+// A number read from the sheet as the integer bound it sets: a fraction is taken up to the next
+// integer (every integer below it is below the number); none when it is not a number.
+std::optional<qint64> integerBound(const QVariant& number) {
+  if (number.typeId() == QMetaType::Double) return qint64(std::ceil(number.toDouble()));
+  if (number.typeId() == QMetaType::LongLong || number.typeId() == QMetaType::Int) return number.toLongLong();
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::vector<qint64> numbersAfter(const store::Database& db, qint64 sy, qint64 bg, qint64 after, int n) {
+  if (n <= 0) return {};
+  // A text number sorts after every number: rows put before it need only rise above `after`.
+  const QVariant next = db.scalar(QStringLiteral("SELECT min(syid) FROM tjb WHERE sy = ? AND bg = ? AND syid > ?"), {sy, bg, after});
+  if (auto numbers = numbersBetween(after, integerBound(next), n)) return *numbers;
+  // The gap has run out: the sheet's numbered rows in order, with the n rows to come in their place,
+  // are spread out around that place as an insert spreads them, and the new rows take the room made.
+  std::vector<qint64> ids;  // 0 for the rows to come
+  int at = 0;
+  for (const store::Row& r : db.query(QStringLiteral("SELECT id, syid FROM tjb WHERE sy = ? AND bg = ? AND typeof(syid) IN ('integer', 'real') "
+                                                     "ORDER BY syid, id"),
+                                      {sy, bg})) {
+    if (r[1].toDouble() <= double(after)) ++at;
+    ids.push_back(r[0].toLongLong());
+  }
+  ids.insert(ids.begin() + at, size_t(n), 0);
+  orderRows(db, int(ids.size()), at, n, [&ids](int i) { return ids[size_t(i)]; });
+  store::Statement read = db.prepare(QStringLiteral("SELECT syid FROM tjb WHERE id = ?"));
+  const std::optional<qint64> low = at > 0 ? storedNumber(read, ids[size_t(at - 1)]) : std::optional<qint64>(0);
+  const std::optional<qint64> high = at + n < int(ids.size()) ? storedNumber(read, ids[size_t(at + n)]) : std::nullopt;
+  const auto numbers = low ? numbersBetween(*low, high, n) : std::nullopt;
+  if (!numbers) throw store::StoreError(QStringLiteral("表中行数过多，无法排序"));
+  return *numbers;
+}
+
+std::vector<qint64> numbersAtEnd(const store::Database& db, qint64 sy, qint64 bg, int n) {
+  // Numbers sort before texts: the last number is the last below the empty text.
+  const QVariant last = db.scalar(QStringLiteral("SELECT syid FROM tjb WHERE sy = ? AND bg = ? AND syid < '' ORDER BY syid DESC LIMIT 1"), {sy, bg});
+  return numbersAfter(db, sy, bg, std::max<qint64>(0, integerBound(last).value_or(0)), n);
+}
 
 qint64 rowOrderStep(qint64 after, qint64 count) {
   if (count <= 0) return kRowOrderStep;
@@ -100,9 +153,9 @@ void orderRows(const store::Database& db, int count, int first, int n, const std
     if (lo < 0 && open) throw store::StoreError(QStringLiteral("表中行数过多，无法排序"));
     if (!spread && rows > kWidestNeighbourhood) {
       spread = true;
-      // Any row of the sheet names its unit.
+      // Any row of the sheet names its unit (rows still to come have no id).
       qint64 id = 0;
-      for (int i = first; i < first + n && id == 0; ++i) id = idAt(i);
+      for (int i = lo + 1; i < hi && id == 0; ++i) id = idAt(i);
       if (id != 0 && spreadUnit(db, id)) {
         lo = startLo;
         hi = startHi;
@@ -113,6 +166,52 @@ void orderRows(const store::Database& db, int count, int first, int n, const std
     lo = std::max(-1, lo - widen);
     hi = std::min(count, hi + widen);
   }
+}
+
+bool spreadDenseUnit(const store::Database& db, qint64 sy) {
+  // A run of rows wider than an insert widens its neighbourhood to, without room for each: an insert
+  // there would spread the unit (orderRows). Each sheet is looked at where its numbers start and in
+  // their middle, a run's worth of numbers off the index each (a file from before the gaps is
+  // numbered so throughout); a run elsewhere is left to the insert that meets it. Reading every
+  // number of the unit at each save would push the rows' pages out of the cache before the next
+  // recalculation.
+  constexpr qint64 run = kWidestNeighbourhood + 1;
+  constexpr double lowest = std::numeric_limits<double>::lowest();
+  // Numbers sort before texts: "syid < ''" keeps to the numbers.
+  store::Statement nextSheet = db.prepare(QStringLiteral("SELECT min(bg) FROM tjb WHERE sy = ?1 AND bg > ?2"));
+  store::Statement last = db.prepare(QStringLiteral("SELECT syid FROM tjb WHERE sy = ?1 AND bg = ?2 AND syid < '' ORDER BY syid DESC LIMIT 1"));
+  store::Statement from = db.prepare(QStringLiteral("SELECT syid FROM tjb WHERE sy = ?1 AND bg = ?2 AND syid >= ?3 AND syid < '' ORDER BY syid LIMIT ?4"));
+  // The first number at or after `at`, and whether the run from it is without room.
+  const auto runFrom = [&](const QVariant& bg, double at) -> std::pair<std::optional<double>, bool> {
+    from.reset();
+    from.bindAll({sy, bg, at, run + 1});
+    std::vector<double> numbers;
+    while (from.next()) numbers.push_back(from.value(0).toDouble());
+    from.reset();
+    if (numbers.empty()) return {std::nullopt, false};
+    return {numbers.front(), qint64(numbers.size()) == run + 1 && numbers.back() - numbers.front() < double(kRoomPerRow * (run + 1))};
+  };
+  bool dense = false;
+  QVariant bg = lowest;
+  while (!dense) {
+    nextSheet.reset();
+    nextSheet.bindAll({sy, bg});
+    if (!nextSheet.next() || nextSheet.value(0).isNull()) break;
+    bg = nextSheet.value(0);
+    nextSheet.reset();
+    const auto [first, tight] = runFrom(bg, lowest);
+    if (!first) continue;
+    last.reset();
+    last.bindAll({sy, bg});
+    const double end = last.next() ? last.value(0).toDouble() : *first;
+    last.reset();
+    dense = tight || runFrom(bg, *first + (end - *first) / 2).second;
+  }
+  if (!dense) return false;
+  store::Transaction tx(db);
+  const bool spread = spreadUnitNumbers(db, sy);
+  tx.commit();
+  return spread;
 }
 
 void storeRowOrder(const store::Database& db, const QList<qint64>& ids) {
@@ -126,7 +225,8 @@ void storeRowOrder(const store::Database& db, const QList<qint64>& ids) {
     read.bindInteger(1, id);
     if (id == 0 || !read.next()) continue;  // not a row
     rows.push_back(id);
-    numbers.push_back(read.value(0).isNull() ? std::nullopt : std::optional<qint64>(read.value(0).toLongLong()));
+    const QVariant number = read.value(0);
+    numbers.push_back(number.isNull() ? std::nullopt : std::optional<qint64>(number.toLongLong()));
   }
   // The most rows whose numbers rise as they are (a longest rising run, not necessarily adjacent).
   std::vector<int> tails;             // tails[k]: the row ending the best rising run of k + 1 rows

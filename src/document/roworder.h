@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ostrel::document {
 
@@ -28,6 +29,20 @@ qint64 rowOrderStep(qint64 after, qint64 count);
 // do not rise there is numbered again from that row on.
 void orderRows(const store::Database& db, int count, int first, int n, const std::function<qint64(int)>& idAt,
                int follows = -1);
+
+// Numbers for n rows put into the sheet `bg` of unit `sy` after its rows numbered `after` or less and
+// before those numbered above it, rising: spread over the gap up to the next number of the sheet, or
+// kRowOrderStep apart after its last. Where that gap has run out, the rows around it are spread out
+// as for an insert (orderRows) and the numbers come from the gap made; no other row is written.
+std::vector<qint64> numbersAfter(const store::Database& db, qint64 sy, qint64 bg, qint64 after, int n);
+// Numbers for n rows put after the last row of the sheet `bg` of unit `sy`.
+std::vector<qint64> numbersAtEnd(const store::Database& db, qint64 sy, qint64 bg, int n);
+
+// Spreads out the numbers of unit sy when a sheet of it holds a run of rows numbered without gaps
+// (1, 2, 3 … as older files are) wide enough that an insert there would spread them, as that insert
+// would: in one statement, keeping every order and tie. Answers whether it did. Saving runs it, so
+// that the first insert after opening a file from before the gaps need not.
+bool spreadDenseUnit(const store::Database& db, qint64 sy);
 
 // Stores the order of a sheet's rows: the numbers of ids (in grid order) rise. Rows whose numbers
 // already rise keep them (the most rows that can); the others are numbered between them.

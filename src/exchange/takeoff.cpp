@@ -4,6 +4,7 @@
 #include "calc/evalgs.h"
 #include "content/relatedquotas.h"
 #include "content/rowfill.h"
+#include "document/roworder.h"
 #include "exchange/importsource.h"
 #include "library/billrules.h"
 #include "library/documentlibrary.h"
@@ -41,10 +42,6 @@ std::optional<Placed> lastRowOfSheet(const store::Database& db, int sy, int bg) 
     parent = last->id;
   }
   return last;
-}
-
-int nextSyid(const store::Database& db, int sy, int bg) {
-  return int(val(db.scalar(QStringLiteral("SELECT COALESCE(MAX(syid), 0) + 1 FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg})));
 }
 
 qint64 nextId(const store::Database& db) { return db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM tjb")).toLongLong(); }
@@ -93,11 +90,13 @@ TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, c
   std::optional<store::Transaction> libraryRead;
   if (doc.dedb.isOpen()) libraryRead.emplace(doc.dedb);
   qint64 id = nextId(db);
-  int syid = nextSyid(db, sy, 1);
+  // The numbers of the rows still to come after the sheet's last row.
+  std::vector<qint64> numbers = document::numbersAtEnd(db, sy, 1, int(lines.size()));
+  size_t next = 0;
   store::Statement insert =
       db.prepare(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb, deh, gcl) VALUES (?, ?, ?, 1, ?, ?, '子目', ?, ?)"));
   for (const TakeoffLine& line : lines) {
-    insert.bindAll({id, parent, sy, syid++, lbid, line.quota, line.quantity});
+    insert.bindAll({id, parent, sy, numbers[next++], lbid, line.quota, line.quantity});
     insert.execute();
     if (Compute::writeQuota(doc, id, line.quota, false)) {
       if (line.naturalUnit) {
@@ -108,7 +107,10 @@ TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, c
         db.execute(QStringLiteral("UPDATE tjb SET jsgs = NULL, gcl = ? WHERE id = ?"), {line.quantity, id});
       }
       result.ids.push_back(id);
-      if (step && step(id, QString())) syid = nextSyid(db, sy, 1);
+      if (step && step(id, QString())) {
+        numbers = document::numbersAtEnd(db, sy, 1, int(lines.size() - result.ids.size()));
+        next = 0;
+      }
     } else {
       result.ids.push_back(id);
       result.missing << line.quota;
@@ -125,14 +127,14 @@ namespace {
 struct RowPlace {
   qint64 parent = 0;
   QVariant sy, bg, lbid;
-  int syid = 0;
+  qint64 syid = 0;
   QString dw, debh;
 };
 
 std::optional<RowPlace> placeOf(const store::Database& db, qint64 rowId) {
   const auto row = db.queryOne(QStringLiteral("SELECT sybh, sy, bg, syid, lbid, dw, debh FROM tjb WHERE id = ?"), {rowId});
   if (!row) return std::nullopt;
-  return RowPlace{(*row)[0].toLongLong(), (*row)[1], (*row)[2], (*row)[4], int(val((*row)[3])), (*row)[5].toString(), (*row)[6].toString()};
+  return RowPlace{(*row)[0].toLongLong(), (*row)[1], (*row)[2], (*row)[4], qint64(val((*row)[3])), (*row)[5].toString(), (*row)[6].toString()};
 }
 
 // Q: the quantity of the bill item the row belongs to, looked up in the row's own unit (1 without one).
@@ -146,13 +148,16 @@ double unitFactor(const QString& dw) {
   return f == 0 ? 1 : f;
 }
 
-// A new row of kind lb beside the row (same parent and depth) right after order position syid;
-// answers its id.
-qint64 insertBeside(const store::Database& db, const RowPlace& place, int syid, const QString& lb) {
+// Numbers for n rows put right after the row (document::numbersAfter).
+std::vector<qint64> numbersBeside(const store::Database& db, const RowPlace& place, int n) {
+  return document::numbersAfter(db, place.sy.toLongLong(), place.bg.toLongLong(), place.syid, n);
+}
+
+// A new row of kind lb beside the row (same parent and depth) at order number syid; answers its id.
+qint64 insertBeside(const store::Database& db, const RowPlace& place, qint64 syid, const QString& lb) {
   const qint64 id = nextId(db);
-  db.execute(QStringLiteral("UPDATE tjb SET syid = syid + 1 WHERE sy = ? AND bg = ? AND syid > ?"), {place.sy, place.bg, syid});
   db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-             {id, place.parent, place.sy, place.bg, syid + 1, place.lbid, lb});
+             {id, place.parent, place.sy, place.bg, syid, place.lbid, lb});
   return id;
 }
 
@@ -184,7 +189,7 @@ qint64 insertRelated(DocSlot& doc, qint64 rowId, const QString& quota) {
   const QString work = workContentOf(doc, rowId, quota);
 
   store::Transaction tx(db);
-  const qint64 id = insertBeside(db, *place, place->syid, QStringLiteral("子目"));
+  const qint64 id = insertBeside(db, *place, numbersBeside(db, *place, 1).front(), QStringLiteral("子目"));
   if (!Compute::writeQuota(doc, id, quota, true)) return 0;
   const double uf2 = unitFactor(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
   db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
@@ -210,12 +215,20 @@ std::vector<qint64> insertMainMaterials(DocSlot& doc, qint64 rowId, const QStrin
       formula = numberText(billQuantity) + QLatin1Char('*') + numberText(val((*line)[0]) / uf);
   }
 
+  QStringList quotas;
+  if (rest.contains(QLatin1Char('\\'))) {
+    for (const QString& quota : rest.split(QLatin1Char('\\')).mid(0, 2)) {
+      if (!quota.trimmed().isEmpty()) quotas << quota.trimmed();
+    }
+  }
+
   store::Transaction tx(db);
-  int after = place->syid;
+  // The new rows follow the row in turn.
+  const std::vector<qint64> numbers = numbersBeside(db, *place, int(materials.size() + quotas.size()));
+  auto number = numbers.begin();
   for (const QString& code : materials) {
     if (!material.isEmpty()) db.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjid = ?"), {rowId, material});
-    const qint64 id = insertBeside(db, *place, after, QStringLiteral("材料"));
-    ++after;
+    const qint64 id = insertBeside(db, *place, *number++, QStringLiteral("材料"));
     ids.push_back(id);
     Compute::setxm(doc, 6, place->bg.toInt(), id, code, false);
     if (!formula.isEmpty()) {
@@ -223,18 +236,14 @@ std::vector<qint64> insertMainMaterials(DocSlot& doc, qint64 rowId, const QStrin
       formula.clear();
     }
   }
-  if (rest.contains(QLatin1Char('\\'))) {
-    for (const QString& quota : rest.split(QLatin1Char('\\')).mid(0, 2)) {
-      if (quota.trimmed().isEmpty()) continue;
-      const qint64 id = insertBeside(db, *place, after, QStringLiteral("子目"));
-      ++after;
-      if (!Compute::writeQuota(doc, id, quota.trimmed(), false)) continue;
-      ids.push_back(id);
-      const double uf2 = unitFactor(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
-      const QString q = numberText(billQuantity);
-      db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
-                 {uf2 == 1 ? q + QStringLiteral("*1") : QLatin1Char('(') + q + QStringLiteral("*1)/") + numberText(uf2), billQuantity / uf2, id});
-    }
+  for (const QString& quota : quotas) {
+    const qint64 id = insertBeside(db, *place, *number++, QStringLiteral("子目"));
+    if (!Compute::writeQuota(doc, id, quota, false)) continue;
+    ids.push_back(id);
+    const double uf2 = unitFactor(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
+    const QString q = numberText(billQuantity);
+    db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
+               {uf2 == 1 ? q + QStringLiteral("*1") : QLatin1Char('(') + q + QStringLiteral("*1)/") + numberText(uf2), billQuantity / uf2, id});
   }
   tx.commit();
   return ids;
@@ -340,12 +349,14 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
                                          {sy, bg}))
         lastAt[1] = {(*total)[0].toLongLong(), 1, (*total)[2].toString()};
     }
-    int syid = nextSyid(db, sy, bg);
+    // The numbers of the rows still to come (a total row and the takeoff's) after the sheet's last row.
+    std::vector<qint64> numbers = document::numbersAtEnd(db, sy, bg, int(rows.size()) + 1);
+    size_t next = 0;
     // A sheet without a total row (a unit made without its skeleton) gets one to hold the rows.
     if (!hasTotals && !rows.empty() && !lastAt.count(1)) {
       const Placed total{id++, 1, QStringLiteral("合计")};
       db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb, mc) VALUES (?, 0, ?, ?, ?, 1, '合计', '合计')"),
-                 {total.id, sy, bg, syid++});
+                 {total.id, sy, bg, numbers[next++]});
       lastAt[1] = total;
     }
     for (const Record& r : rows) {
@@ -366,7 +377,7 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
       Placed row{id++, parent ? parent->lbid + 1 : 1, sheet::kindText(std::min(r.lbid, 6), doc.zblx)};
       const QString code = r.lbid == 2 ? r.debh : r.deh;
       db.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, bg, syid, lbid, lb, deh) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {row.id, parent ? parent->id : 0, sy, bg, syid++, row.lbid, row.lb, code.isEmpty() ? QVariant() : code});
+                 {row.id, parent ? parent->id : 0, sy, bg, numbers[next++], row.lbid, row.lb, code.isEmpty() ? QVariant() : code});
       if (r.lbid == 1) {
         db.execute(QStringLiteral("UPDATE tjb SET zj = ? WHERE id = ?"), {r.zj, row.id});
       } else {
@@ -386,7 +397,8 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
       if (r.lbid == 5 && step && step(row.id, captionOf(r))) {
         takeTakeoffQuantity(db, row.id, Compute::dwxs(r.dw) * r.gcl);
         id = nextId(db);
-        syid = nextSyid(db, sy, bg);
+        numbers = document::numbersAtEnd(db, sy, bg, int(&rows.back() - &r));
+        next = 0;
       }
       lastAt[r.lbid] = row;
       for (auto it = lastAt.upper_bound(r.lbid); it != lastAt.end();) it = lastAt.erase(it);

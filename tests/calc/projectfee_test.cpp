@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace {
@@ -160,7 +161,10 @@ TEST(ProjectFee, BillFormPutsTheRowsBelowTheBillItemsSubItems) {
   const auto bill = qint64(t.p.number(t.a, QStringLiteral("sybh")));
   EXPECT_EQ(rows[0][5].toLongLong(), bill);
   EXPECT_EQ(rows[0][6].toInt(), 4);
-  EXPECT_EQ(rows[0][7].toLongLong(), qint64(t.p.number(t.b, QStringLiteral("syid"))) + 1);
+  // Right below the bill item's last sub-item.
+  EXPECT_EQ(t.p.doc.gcdb.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy=2 AND bg=1 AND syid>? ORDER BY syid LIMIT 1"),
+                                {t.p.number(t.b, QStringLiteral("syid"))}).toLongLong(),
+            rows[0][0].toLongLong());
   EXPECT_DOUBLE_EQ(t.p.number(bill, QStringLiteral("hj")), 3200 + 64);
   EXPECT_DOUBLE_EQ(t.total(), before + 64);
 }
@@ -207,6 +211,47 @@ TEST(ProjectFee, MeasureFeesWithoutSheetTenGoToTheEstimate) {
   EXPECT_EQ(rows[0][1].toString(), kWinter + QStringLiteral(" 【200.00×2.000%=4.00】"));
   EXPECT_EQ(rows[1][1].toString(), QStringLiteral("脚手架费 【3000.00×2.000%=60.00】"));
   EXPECT_DOUBLE_EQ(t.total(), before + 64);
+}
+
+// The fee rows take numbers in the gaps of a unit numbered with gaps and write no other row; in a
+// unit numbered 1, 2, 3 … they stand where they stood, and every figure is the same either way.
+TEST(ProjectFee, FeeRowsTakeTheGapsBetweenTheRows) {
+  struct Case {
+    const char* name;
+    bool bills;
+    bool measure;  // a measure fee, without sheet 10 at the end of the estimate
+  };
+  const Case cases[] = {{"sheet-end form", false, false}, {"bill form", true, false}, {"measure fees", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The sheet's rows in order with their totals; gaps: no row but the fee rows written is numbered anew.
+    const auto run = [&c](bool gaps) {
+      TwoUnits t(c.bills);
+      if (c.measure) t.p.doc.gcdb.execute(QStringLiteral("UPDATE gcf SET lb='措施费用', mc='脚手架费' WHERE id=?"), {t.a});
+      if (gaps) t.p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = syid * 1024"));
+      const QString others = QStringLiteral("SELECT id, syid FROM tjb WHERE NOT (sy=2 AND lb='费用' AND qdid=4)");
+      std::map<qint64, qint64> before;
+      for (const auto& row : t.p.doc.gcdb.query(others)) before[row[0].toLongLong()] = row[1].toLongLong();
+      ostrel::calc::jsgcftz(t.p.doc, true);
+      std::vector<std::pair<QString, double>> sheet;
+      for (const auto& row : t.p.doc.gcdb.query(QStringLiteral("SELECT mc, hj FROM tjb WHERE sy=2 AND bg=1 ORDER BY syid")))
+        sheet.emplace_back(row[0].toString(), row[1].toDouble());
+      if (gaps) {
+        for (const auto& row : t.p.doc.gcdb.query(others)) EXPECT_EQ(row[1].toLongLong(), before.at(row[0].toLongLong())) << row[0].toLongLong();
+      }
+      // The fee rows leave room on both sides for a row put in later.
+      for (const auto& fee : t.p.doc.gcdb.query(QStringLiteral("SELECT syid, (SELECT max(syid) FROM tjb b WHERE b.sy=2 AND b.bg=1 AND b.syid<a.syid), "
+                                                               "(SELECT min(syid) FROM tjb b WHERE b.sy=2 AND b.bg=1 AND b.syid>a.syid) "
+                                                               "FROM tjb a WHERE sy=2 AND lb='费用' AND qdid=4"))) {
+        EXPECT_GT(fee[0].toLongLong() - fee[1].toLongLong(), 1);
+        if (!fee[2].isNull()) {
+          EXPECT_GT(fee[2].toLongLong() - fee[0].toLongLong(), 1);
+        }
+      }
+      return sheet;
+    };
+    EXPECT_EQ(run(true), run(false));
+  }
 }
 
 TEST(ProjectFee, FailureLeavesThePreviousAdjustment) {

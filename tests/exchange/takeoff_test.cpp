@@ -13,6 +13,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
+
 using namespace ostrel;
 using namespace ostrel::exchange;
 
@@ -38,6 +41,17 @@ class TakeoffTest : public test::ImportTest {
  protected:
   qint64 count(const char* where) const {
     return doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE ") + QString::fromUtf8(where)).toLongLong();
+  }
+  // The row right after the row in its sheet's order.
+  qint64 rowAfter(qint64 id) const {
+    return doc_.gcdb.scalar(QStringLiteral("SELECT b.id FROM tjb a JOIN tjb b ON b.sy = a.sy AND b.bg = a.bg AND b.syid > a.syid "
+                                           "WHERE a.id = ? ORDER BY b.syid LIMIT 1"),
+                            {id}).toLongLong();
+  }
+  std::map<qint64, qint64> numbers() const {
+    std::map<qint64, qint64> map;
+    for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT id, syid FROM tjb"))) map[r[0].toLongLong()] = r[1].toLongLong();
+    return map;
   }
 };
 
@@ -260,7 +274,7 @@ TEST_F(TakeoffTest, ARelatedQuotaTakesTheTakeoffQuantity) {
   EXPECT_DOUBLE_EQ(field(inserted, "gcl").toDouble(), 0.1275);
   // Right below its sub-item, under the same item.
   EXPECT_EQ(field(inserted, "sybh"), field(sub, "sybh"));
-  EXPECT_EQ(field(inserted, "syid").toInt(), field(sub, "syid").toInt() + 1);
+  EXPECT_EQ(rowAfter(sub), inserted);
 }
 
 // 选择相关主材: the chosen materials below the sub-item in place of its own line of the material,
@@ -285,10 +299,48 @@ TEST_F(TakeoffTest, ChosenMainMaterialsAndQuotasFollowTheSubItem) {
   EXPECT_DOUBLE_EQ(field(ids[3], "gcl").toDouble(), 0.5);
   for (size_t i = 0; i < ids.size(); ++i) {
     EXPECT_EQ(field(ids[i], "sybh").toLongLong(), parent);
-    EXPECT_EQ(field(ids[i], "syid").toInt(), field(4, "syid").toInt() + 1 + int(i));
+    EXPECT_EQ(rowAfter(i == 0 ? 4 : ids[i - 1]), ids[i]);
   }
   // A tag whose rest holds no "\" adds no quota.
   EXPECT_EQ(insertMainMaterials(doc_, 4, QStringLiteral("651\\1-1-9-5"), {QStringLiteral("832")}).size(), 1u);
+}
+
+// Rows put beside a row or after the sheet's last take numbers in the gaps: in a sheet numbered
+// with gaps no other row is numbered anew, and the new rows leave room between them and around them.
+TEST_F(TakeoffTest, NewRowsTakeTheGapsOfTheSheet) {
+  ASSERT_TRUE(Compute::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', gcl = 500 WHERE id = ?"), {field(4, "sybh")});
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = syid * 1024"));
+  const std::map<qint64, qint64> before = numbers();
+  const TakeoffResult result = addSubItems(doc_, tajLines(QStringLiteral("1-1-9-5|50|\n1-1-11-9|60|\n")));
+  ASSERT_TRUE(result.message.isEmpty()) << result.message.toStdString();
+  std::vector<qint64> added = result.ids;
+  const std::vector<qint64> materials = insertMainMaterials(doc_, 4, QStringLiteral("651\\1-1-9-5"), {QStringLiteral("832"), QStringLiteral("942")});
+  added.insert(added.end(), materials.begin(), materials.end());
+  added.push_back(insertRelated(doc_, 4, QStringLiteral("1-1-11-9")));
+  ASSERT_EQ(added.size(), 5u);
+  for (const auto& [id, number] : numbers()) {
+    if (std::find(added.begin(), added.end(), id) == added.end()) {
+      EXPECT_EQ(number, before.at(id)) << id;
+    }
+  }
+  // The related quota right after the row, then the materials; the takeoff's rows after the last row.
+  EXPECT_EQ(rowAfter(4), added[4]);
+  EXPECT_EQ(rowAfter(added[4]), added[2]);
+  EXPECT_EQ(rowAfter(added[2]), added[3]);
+  EXPECT_EQ(rowAfter(added[0]), added[1]);
+  EXPECT_EQ(rowAfter(added[1]), 0);
+  // Room left on both sides of every new row.
+  for (const qint64 id : added) {
+    const qint64 number = field(id, "syid").toLongLong();
+    const auto neighbours = doc_.gcdb.queryOne(QStringLiteral("SELECT (SELECT max(syid) FROM tjb WHERE sy = 2 AND bg = 1 AND syid < ?1), "
+                                                              "(SELECT min(syid) FROM tjb WHERE sy = 2 AND bg = 1 AND syid > ?1)"),
+                                               {number});
+    EXPECT_GT(number - (*neighbours)[0].toLongLong(), 1) << id;
+    if (!(*neighbours)[1].isNull()) {
+      EXPECT_GT((*neighbours)[1].toLongLong() - number, 1) << id;
+    }
+  }
 }
 
 // The related quota inserted below a sub-item takes, as its work content, the work content under

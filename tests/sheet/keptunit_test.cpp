@@ -5,10 +5,12 @@
 
 #include "calc/engine.h"
 #include "calc/keptunit.h"
+#include "document/roworder.h"
 #include "sheet/celledit.h"
 #include "sheet/delrow.h"
 #include "sheet/insrow.h"
 #include "sheet/typing.h"
+#include "store/scaledwrites.h"
 #include "typingfixture.h"
 
 using namespace ostrel;
@@ -64,6 +66,30 @@ class KeptUnitTest : public test::TypingFixture {
       ASSERT_GT(inserted.id, 0);
       if (i == costed) ASSERT_TRUE(type(inserted.id, QStringLiteral("2-1-7-5")));
     }
+  }
+
+  // Rows enough that the order is spread over the unit, numbered 1, 2, 3 … in grid order as older
+  // files are, settled; answers the largest number.
+  qint64 numberDensely() {
+    {
+      store::Transaction tx(doc_.gcdb);
+      for (int i = 0; i < 300; ++i) {
+        const qint64 id = doc_.gcdb.scalar(QStringLiteral("SELECT max(id) + 1 FROM tjb")).toLongLong();
+        doc_.gcdb.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, gcl) VALUES (?, 2, 1, 3, ?, 4, '子目', '行', 2)"), {id, id});
+      }
+      tx.commit();
+    }
+    rebuild();
+    {
+      store::Transaction tx(doc_.gcdb);
+      for (int r = kFirstDataRow; r < sheet1_.grid().rows(); ++r)
+        doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = ? WHERE id = ?"), {r - kFirstDataRow + 1, sheet1_.rowId(r)});
+      tx.commit();
+    }
+    unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
+    calc::recalculateUnit(doc_, 1);
+    calc::recalculateUnit(doc_, 1);  // settled
+    return doc_.gcdb.scalar(QStringLiteral("SELECT max(syid) FROM tjb WHERE sy = 2")).toLongLong();
   }
 
   qint64 first_ = 0;
@@ -213,28 +239,7 @@ TEST_F(KeptUnitTest, AnotherSheetOrUnitIsReadAfresh) {
 }
 
 TEST_F(KeptUnitTest, TheFirstInsertIntoADenseSheetKeepsTheUnit) {
-  // Rows enough that the order is spread over the unit, numbered 1, 2, 3 … in grid order as older
-  // files are.
-  {
-    store::Transaction tx(doc_.gcdb);
-    for (int i = 0; i < 300; ++i) {
-      const qint64 id = doc_.gcdb.scalar(QStringLiteral("SELECT max(id) + 1 FROM tjb")).toLongLong();
-      doc_.gcdb.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, gcl) VALUES (?, 2, 1, 3, ?, 4, '子目', '行', 2)"), {id, id});
-    }
-    tx.commit();
-  }
-  rebuild();
-  {
-    store::Transaction tx(doc_.gcdb);
-    for (int r = kFirstDataRow; r < sheet1_.grid().rows(); ++r)
-      doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = ? WHERE id = ?"), {r - kFirstDataRow + 1, sheet1_.rowId(r)});
-    tx.commit();
-  }
-  unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
-  calc::recalculateUnit(doc_, 1);
-  calc::recalculateUnit(doc_, 1);  // settled
-  const qint64 largest = doc_.gcdb.scalar(QStringLiteral("SELECT max(syid) FROM tjb WHERE sy = 2")).toLongLong();
-
+  const qint64 largest = numberDensely();
   insertAfter({more_[0]}, 0);
   ASSERT_GT(doc_.gcdb.scalar(QStringLiteral("SELECT max(syid) FROM tjb WHERE sy = 2")).toLongLong(), largest * 64) << "spread out";
   // The sheet's order as a rebuild reads it is the grid's.
@@ -245,6 +250,25 @@ TEST_F(KeptUnitTest, TheFirstInsertIntoADenseSheetKeepsTheUnit) {
   for (int r = kFirstDataRow; r < sheet1_.grid().rows(); ++r) rebuilt.push_back(sheet1_.rowId(r));
   EXPECT_EQ(rebuilt, shown);
 
+  unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
+  const calc::CalcResult r = expectKeptHolds(true);
+  EXPECT_LE(r.rowsRead, 6);
+}
+
+TEST_F(KeptUnitTest, AUnitSpreadWhileSavingKeepsTheUnitAndSparesTheFirstInsert) {
+  const qint64 largest = numberDensely();
+  ASSERT_TRUE(document::spreadDenseUnit(doc_.gcdb, 2));
+  ASSERT_GT(doc_.gcdb.scalar(QStringLiteral("SELECT max(syid) FROM tjb WHERE sy = 2")).toLongLong(), largest * 64) << "spread out";
+  EXPECT_EQ(calc::recalculateUnit(doc_, 1).rowsRead, 0);
+  EXPECT_FALSE(document::spreadDenseUnit(doc_.gcdb, 2)) << "once";
+
+  const auto watch = doc_.gcdb.watchTable(QStringLiteral("tjb"));
+  store::takeScalesInstead(*watch);
+  insertAfter({more_[0]}, 0);
+  EXPECT_TRUE(store::takeScales(*watch).empty());
+  const auto written = watch->take();
+  ASSERT_TRUE(written);
+  EXPECT_LT(written->size(), 16u) << "the new row and the few rows its quota touches, not the unit";
   unitRows_ = doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
   const calc::CalcResult r = expectKeptHolds(true);
   EXPECT_LE(r.rowsRead, 6);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 
 using namespace ostrel;
 using namespace ostrel::sheet;
@@ -192,6 +193,136 @@ TEST_F(SheetRowOrder, ADenseSheetIsSpreadOutInOneStatementThatKeepsEveryOrder) {
     const auto other = f.db().query(QStringLiteral("SELECT syid FROM tjb WHERE id IN (90001, 90002) ORDER BY id"));
     EXPECT_EQ(other[0][0], other[1][0]);
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT syid FROM tjb WHERE id = 90003")).toInt(), 5);
+  }
+}
+
+// Rows put after a given number (as the fee rows and the takeoff's rows are): they take the gap
+// up to the next number of the sheet and come before it, after every row numbered that or less.
+TEST_F(SheetRowOrder, RowsPutAfterANumberTakeTheGapUpToTheNext) {
+  struct Case {
+    const char* name;
+    std::vector<QVariant> numbers;  // stored, by id from 1
+    std::optional<qint64> after;    // none: after the sheet's last number
+    int n;
+    size_t writtenAtMost;  // rows already there given another number
+    bool spreads;          // the unit's numbers are multiplied
+  };
+  const auto numbers = [](const std::vector<qint64>& v) { return std::vector<QVariant>(v.begin(), v.end()); };
+  auto gapRunOut = spread(5000);
+  gapRunOut[2500] = gapRunOut[2499] + 1;
+  const Case cases[] = {
+      {"middle of a spread sheet", numbers(spread(1000)), 500 * kRowOrderStep, 1, 0, false},
+      {"three in the middle of a spread sheet", numbers(spread(1000)), 500 * kRowOrderStep, 3, 0, false},
+      {"before the first row", numbers(spread(1000)), 0, 2, 0, false},
+      {"after the last row", numbers(spread(1000)), std::nullopt, 5, 0, false},
+      {"an empty sheet", {}, std::nullopt, 3, 0, false},
+      {"after tied rows", {10, 10, 40}, 10, 2, 0, false},
+      {"one gap run out", numbers(gapRunOut), gapRunOut[2499], 1, 64, false},
+      {"the middle of a sheet numbered 1, 2, 3", numbers(spread(2000, 1)), 1000, 4, 64, true},
+      {"the end of a sheet numbered 1, 2, 3", numbers(spread(2000, 1)), std::nullopt, 4, 0, false},
+      {"before a number with a fraction", {1, QVariant(1.5), QVariant(2.5), 9}, 1, 1, 4, false},
+      {"before a number held as text", {QVariant(), 5, QStringLiteral("x")}, 5, 2, 0, false},
+      {"after a number held as text", {QVariant(), 5, QStringLiteral("x")}, std::nullopt, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.db().execute(QStringLiteral("DELETE FROM tjb"));
+    order.clear();
+    makeSheet(std::vector<qint64>(c.numbers.size(), 0));
+    {
+      store::Transaction tx(f.db());
+      for (size_t i = 0; i < c.numbers.size(); ++i) f.db().execute(QStringLiteral("UPDATE tjb SET syid = ? WHERE id = ?"), {c.numbers[i], qint64(i) + 1});
+      tx.commit();
+    }
+    // The rows in the order the sheet reads them, the new ones after the rows numbered `after` or less.
+    std::vector<qint64> wanted;
+    for (const store::Row& r : f.db().query(QStringLiteral("SELECT id FROM tjb WHERE sy = 2 AND bg = 1 ORDER BY syid, id"))) wanted.push_back(r[0].toLongLong());
+    const int before = c.after ? f.db().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE syid IS NULL OR (typeof(syid) IN ('integer', 'real') AND syid <= ?)"),
+                                               {*c.after}).toInt()
+                               : int(std::count_if(c.numbers.begin(), c.numbers.end(), [](const QVariant& v) { return v.typeId() != QMetaType::QString; }));
+    const auto watch = f.db().watchTable(QStringLiteral("tjb"));
+    store::takeScalesInstead(*watch);
+    const std::vector<qint64> put = c.after ? document::numbersAfter(f.db(), 2, 1, *c.after, c.n) : document::numbersAtEnd(f.db(), 2, 1, c.n);
+    const auto written = watch->take();
+    ASSERT_TRUE(written);
+    EXPECT_LE(written->size(), c.writtenAtMost);
+    EXPECT_EQ(store::takeScales(*watch).size(), c.spreads ? 1u : 0u);
+    ASSERT_EQ(put.size(), size_t(c.n));
+    for (int k = 0; k < c.n; ++k) {
+      const qint64 id = nextId++;
+      f.db().execute(QStringLiteral("INSERT INTO tjb (id, sybh, syid, lbid, lb, bg, sy) VALUES (?, 0, ?, 1, '子目', 1, 2)"), {id, put[size_t(k)]});
+      wanted.insert(wanted.begin() + before + k, id);
+    }
+    std::vector<qint64> stored;
+    for (const store::Row& r : f.db().query(QStringLiteral("SELECT id FROM tjb WHERE sy = 2 AND bg = 1 ORDER BY syid"))) stored.push_back(r[0].toLongLong());
+    EXPECT_EQ(stored, wanted);
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(DISTINCT syid) FROM tjb WHERE id >= 100000")).toInt(), c.n);
+    EXPECT_TRUE(within32Bits());
+    // Spread out as far as there is room: after the last row kRowOrderStep apart.
+    if (!c.after && c.n > 1) {
+      EXPECT_EQ(put[1] - put[0], kRowOrderStep);
+    }
+  }
+}
+
+// Saving spreads out a unit with a run of rows numbered without gaps wider than an insert widens
+// its neighbourhood to, in one statement that keeps every order; a unit with room is left alone.
+TEST_F(SheetRowOrder, SavingSpreadsOutAUnitNumberedWithoutGaps) {
+  struct Case {
+    const char* name;
+    std::vector<qint64> numbers;  // sheet 1 of unit 2
+    std::vector<qint64> other;    // sheet 10 of unit 2
+    bool spreads;
+  };
+  // Rows 0–199 numbered 1, 2, 3 …, the others spread.
+  auto denseStart = spread(2000);
+  for (size_t i = 0; i < 200; ++i) denseStart[i] = qint64(i) + 1;
+  // Numbered 1, 2, 3 … from near the largest number a factor of 16 keeps within 32 bits.
+  std::vector<qint64> high;
+  for (qint64 i = 0; i < 2000; ++i) high.push_back((qint64(1) << 27) + i);
+  const Case cases[] = {
+      {"a sheet numbered 1, 2, 3", spread(2000, 1), {}, true},
+      {"a spread sheet", spread(2000), {}, false},
+      {"a run of 200 rows without gaps at the start of a spread sheet", denseStart, {}, true},
+      {"a short sheet numbered 1, 2, 3", spread(100, 1), {}, false},
+      {"another sheet of the unit numbered 1, 2, 3", spread(100), spread(300, 1), true},
+      {"numbers too large to multiply", high, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.db().execute(QStringLiteral("DELETE FROM tjb"));
+    order.clear();
+    makeSheet(c.numbers);
+    {
+      store::Transaction tx(f.db());
+      for (size_t i = 0; i < c.other.size(); ++i)
+        f.db().execute(QStringLiteral("INSERT INTO tjb (id, sybh, syid, lbid, lb, bg, sy) VALUES (?, 0, ?, 1, '子目', 10, 2)"), {qint64(50000 + i), c.other[i]});
+      tx.commit();
+    }
+    f.db().execute(QStringLiteral("INSERT INTO tjb (id, sybh, syid, lbid, lb, bg, sy) VALUES (90003, 0, 5, 1, '子目', 1, 3)"));
+    const auto ids = [this] {
+      std::vector<qint64> v;
+      for (const store::Row& r : f.db().query(QStringLiteral("SELECT id FROM tjb ORDER BY sy, bg, syid, id"))) v.push_back(r[0].toLongLong());
+      return v;
+    };
+    const std::vector<qint64> before = ids();
+    const auto watch = f.db().watchTable(QStringLiteral("tjb"));
+    store::takeScalesInstead(*watch);
+    EXPECT_EQ(document::spreadDenseUnit(f.db(), 2), c.spreads);
+    EXPECT_EQ(store::takeScales(*watch).size(), c.spreads ? 1u : 0u);
+    const auto written = watch->take();
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->empty());
+    EXPECT_EQ(ids(), before);
+    EXPECT_TRUE(rising());
+    EXPECT_TRUE(within32Bits());
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT syid FROM tjb WHERE id = 90003")).toInt(), 5);
+    // Once spread, nothing is left to spread, and an insert anywhere takes its gap.
+    EXPECT_FALSE(document::spreadDenseUnit(f.db(), 2));
+    if (c.spreads) {
+      EXPECT_EQ(insert(int(order.size()) / 2), 0);
+      EXPECT_TRUE(store::takeScales(*watch).empty());
+    }
   }
 }
 

@@ -812,6 +812,9 @@ bool Fortb::storePending() {
   if (!estimateRowIds || !doc.gcdb.isOpen()) return true;
   try {
     if (const auto ids = estimateRowIds()) document::storeRowOrder(doc.gcdb, *ids);
+    // A unit numbered without gaps (a file from before them) is spread out while saving, not at
+    // the first insert into it.
+    document::spreadDenseUnit(doc.gcdb, doc.dqsy);
   } catch (const store::StoreError& e) {
     qWarning().noquote() << "row order not stored:" << e.message();
   }
