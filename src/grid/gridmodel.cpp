@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ostrel {
 
@@ -67,12 +68,18 @@ void GridModel::setCols(int cols) {
   }
   const int keep = std::min(cols, cols_);
   makeAll();
+  recentStyles_ = {};
+  // Rows that shared their styles share them resized.
+  std::unordered_map<const CellStyle*, RowStyles> resized;
   for (RowInfo& info : rowInfo_) {
     info.texts.truncate(cols);
     if (!info.styles) continue;
-    auto styles = std::make_unique<CellStyle[]>(size_t(cols));
-    std::copy(info.styles.get(), info.styles.get() + keep, styles.get());
-    info.styles = std::move(styles);
+    RowStyles& styles = resized[info.styles.get()];
+    if (!styles) {
+      styles = std::make_shared<CellStyle[]>(size_t(cols));
+      std::copy(info.styles.get(), info.styles.get() + keep, styles.get());
+    }
+    info.styles = styles;
   }
   columns_.resize(size_t(cols));
   cols_ = cols;
@@ -219,10 +226,15 @@ bool GridModel::hasCheckBox(int row, int col) const {
 
 // ---- rows ----
 
-QVariant GridModel::rowData(int row) const { return validRow(row) ? rowInfo_[size_t(row)].data : QVariant(); }
+QVariant GridModel::rowData(int row) const {
+  return validRow(row) && rowInfo_[size_t(row)].data ? *rowInfo_[size_t(row)].data : QVariant();
+}
 
 void GridModel::setRowData(int row, const QVariant& data) {
-  if (validRow(row)) rowInfo_[size_t(row)].data = data;
+  if (!validRow(row)) return;
+  std::unique_ptr<QVariant>& stored = rowInfo_[size_t(row)].data;
+  if (stored) *stored = data;
+  else if (data.isValid()) stored = std::make_unique<QVariant>(data);
 }
 
 QColor GridModel::rowBackColor(int row) const {
@@ -269,14 +281,33 @@ void GridModel::setRowHidden(int row, bool hidden) {
 
 GridModel::CellStyle* GridModel::styleFor(int row, int col) {
   if (!valid(row, col)) return nullptr;
-  std::unique_ptr<CellStyle[]>& styles = rowInfo_[size_t(row)].styles;
-  if (!styles) styles = std::make_unique<CellStyle[]>(size_t(cols_));
+  RowStyles& styles = rowInfo_[size_t(row)].styles;
+  if (!styles) {
+    styles = std::make_shared<CellStyle[]>(size_t(cols_));
+  } else if (styles.use_count() > 1) {
+    RowStyles own = std::make_shared<CellStyle[]>(size_t(cols_));
+    std::copy(styles.get(), styles.get() + cols_, own.get());
+    styles = std::move(own);
+  }
   return &styles[size_t(col)];
+}
+
+void GridModel::shareStyles(int row) {
+  RowStyles& styles = rowInfo_[size_t(row)].styles;
+  if (!styles) return;
+  for (const RowStyles& recent : recentStyles_) {
+    if (recent == styles) return;
+    if (!recent || !std::equal(styles.get(), styles.get() + cols_, recent.get())) continue;
+    styles = recent;
+    return;
+  }
+  recentStyles_[nextRecent_] = styles;
+  nextRecent_ = (nextRecent_ + 1) % recentStyles_.size();
 }
 
 const GridModel::CellStyle* GridModel::styleAt(int row, int col) const {
   if (!valid(row, col)) return nullptr;
-  const std::unique_ptr<CellStyle[]>& styles = rowInfo_[size_t(row)].styles;
+  const RowStyles& styles = rowInfo_[size_t(row)].styles;
   return styles ? &styles[size_t(col)] : nullptr;
 }
 
@@ -308,6 +339,7 @@ void GridModel::setColor(const GridRange& range, const QColor& color, bool CellS
       s->*has = color.isValid();
       s->*value = color.isValid() ? color.rgb() : 0;
     }
+    shareStyles(r);
   }
   cellsChanged(r1, c1, r2, c2);
 }
@@ -684,7 +716,7 @@ int GridModel::findRow(const QString& text, int startRow, int col, bool caseSens
 
 int GridModel::findRowData(const QVariant& data, int startRow) const {
   for (int r = std::max(startRow, fixedRows_); r < rows_; ++r)
-    if (rowInfo_[size_t(r)].data == data) return r;
+    if (rowData(r) == data) return r;
   return -1;
 }
 

@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -326,11 +327,15 @@ class GridModel : public QAbstractItemModel {
     bool boldSet = false;
     bool bold = false;
     bool checkBox = false;
+    bool operator==(const CellStyle&) const = default;
   };
+  // The cell styles of a row: cols_ of them. Rows whose cells are styled alike share one array
+  // (copied before one of them is changed).
+  using RowStyles = std::shared_ptr<CellStyle[]>;
   struct RowInfo {
-    QVariant data;
+    std::unique_ptr<QVariant> data;  // none until the row is given a value
     GridRowTexts texts;
-    std::unique_ptr<CellStyle[]> styles;  // cols_ styles; none until a cell of the row has one
+    RowStyles styles;  // none until a cell of the row has a style
     QRgb back = 0;
     qint16 level = 0;
     qint16 picture = 0;
@@ -356,7 +361,9 @@ class GridModel : public QAbstractItemModel {
   // Counts rows still to be made out, before they are dropped.
   void dropLater(int first, int last);
   void forgetSource();
-  CellStyle* styleFor(int row, int col);  // allocates the style table on first use
+  CellStyle* styleFor(int row, int col);  // allocates the row's styles on first use, unshares them
+  // Lets the row share its styles with a row styled alike lately (rows coloured by kind).
+  void shareStyles(int row);
   const CellStyle* styleAt(int row, int col) const;
   // One colour (back or fore) of the cells of a range; an invalid colour takes it off.
   void setColor(const GridRange& range, const QColor& color, bool CellStyle::*has, QRgb CellStyle::*value);
@@ -403,6 +410,8 @@ class GridModel : public QAbstractItemModel {
   int batchRow_ = -1;
   int batchCol_ = -1;
   int folded_ = 0;  // rows that are collapsed or hidden
+  std::array<RowStyles, 4> recentStyles_;  // styles of rows styled lately, to share
+  size_t nextRecent_ = 0;
   // The rows still to be made, the source that makes them and the cells it makes.
   int unmade_ = 0;
   std::shared_ptr<const GridRowSource> source_;
