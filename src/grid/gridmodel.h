@@ -18,7 +18,7 @@
 // Outline: a row's descendants are the rows after it with a greater outline level, up to the next
 // row whose level is not greater. A collapsed row hides its descendants. Rows are stored as one
 // small record per row that owns its packed texts and, only when a cell of the row has a style of
-// its own, its cell styles; so grids of hundreds of thousands of rows load and repaint quickly and
+// its own, its cell styles (shared by rows styled alike); so grids of hundreds of thousands of rows load and repaint quickly and
 // adding or removing a row moves records, not texts. Many changes can be wrapped in a Batch, which
 // notifies views once at its end.
 //
