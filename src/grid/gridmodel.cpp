@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ostrel {
 
@@ -28,7 +29,10 @@ GridModel::~GridModel() = default;
 // ---- shape ----
 
 void GridModel::resizeRows(int rows) {
-  if (rows < rows_) dropFolded(rows, rows_);
+  if (rows < rows_) {
+    dropFolded(rows, rows_);
+    dropLater(rows, rows_);
+  }
   rowInfo_.resize(size_t(rows));
   rows_ = rows;
   visibleDirty_ = true;
@@ -63,12 +67,19 @@ void GridModel::setCols(int cols) {
     else beginRemoveColumns({}, cols, cols_ - 1);
   }
   const int keep = std::min(cols, cols_);
+  makeAll();
+  recentStyles_ = {};
+  // Rows that shared their styles share them resized.
+  std::unordered_map<const CellStyle*, RowStyles> resized;
   for (RowInfo& info : rowInfo_) {
     info.texts.truncate(cols);
     if (!info.styles) continue;
-    auto styles = std::make_unique<CellStyle[]>(size_t(cols));
-    std::copy(info.styles.get(), info.styles.get() + keep, styles.get());
-    info.styles = std::move(styles);
+    RowStyles& styles = resized[info.styles.get()];
+    if (!styles) {
+      styles = std::make_shared<CellStyle[]>(size_t(cols));
+      std::copy(info.styles.get(), info.styles.get() + keep, styles.get());
+    }
+    info.styles = styles;
   }
   columns_.resize(size_t(cols));
   cols_ = cols;
@@ -109,7 +120,11 @@ void GridModel::setFixedCols(int cols) {
 }
 
 void GridModel::clearTexts() {
-  for (RowInfo& info : rowInfo_) info.texts.clear();
+  for (RowInfo& info : rowInfo_) {
+    info.texts.clear();
+    info.later = -1;
+  }
+  forgetSource();
   cellsChanged(0, 0, rows_ - 1, cols_ - 1);
 }
 
@@ -156,6 +171,7 @@ void GridModel::setRowTexts(int row, const QStringList& texts, int firstCol) {
   if (!validRow(row) || firstCol < 0) return;
   const int last = std::min(cols_, firstCol + int(texts.size())) - 1;
   if (last < firstCol) return;
+  makeRow(row);
   GridRowTexts& stored = rowInfo_[size_t(row)].texts;
   if (firstCol == 0 && last == cols_ - 1) {
     stored = GridRowTexts::fromTexts(texts.constData(), cols_);
@@ -169,6 +185,7 @@ void GridModel::setRowTexts(int row, const QStringList& texts, int firstCol) {
 
 void GridModel::setRowCells(int row, const GridRowTexts& texts, int firstCol) {
   if (!validRow(row) || firstCol < 0) return;
+  makeRow(row);
   GridRowTexts& stored = rowInfo_[size_t(row)].texts;
   int first = -1, last = -1;
   for (int c = firstCol; c < cols_; ++c) {
@@ -209,10 +226,15 @@ bool GridModel::hasCheckBox(int row, int col) const {
 
 // ---- rows ----
 
-QVariant GridModel::rowData(int row) const { return validRow(row) ? rowInfo_[size_t(row)].data : QVariant(); }
+QVariant GridModel::rowData(int row) const {
+  return validRow(row) && rowInfo_[size_t(row)].data ? *rowInfo_[size_t(row)].data : QVariant();
+}
 
 void GridModel::setRowData(int row, const QVariant& data) {
-  if (validRow(row)) rowInfo_[size_t(row)].data = data;
+  if (!validRow(row)) return;
+  std::unique_ptr<QVariant>& stored = rowInfo_[size_t(row)].data;
+  if (stored) *stored = data;
+  else if (data.isValid()) stored = std::make_unique<QVariant>(data);
 }
 
 QColor GridModel::rowBackColor(int row) const {
@@ -259,14 +281,33 @@ void GridModel::setRowHidden(int row, bool hidden) {
 
 GridModel::CellStyle* GridModel::styleFor(int row, int col) {
   if (!valid(row, col)) return nullptr;
-  std::unique_ptr<CellStyle[]>& styles = rowInfo_[size_t(row)].styles;
-  if (!styles) styles = std::make_unique<CellStyle[]>(size_t(cols_));
+  RowStyles& styles = rowInfo_[size_t(row)].styles;
+  if (!styles) {
+    styles = std::make_shared<CellStyle[]>(size_t(cols_));
+  } else if (styles.use_count() > 1) {
+    RowStyles own = std::make_shared<CellStyle[]>(size_t(cols_));
+    std::copy(styles.get(), styles.get() + cols_, own.get());
+    styles = std::move(own);
+  }
   return &styles[size_t(col)];
+}
+
+void GridModel::shareStyles(int row) {
+  RowStyles& styles = rowInfo_[size_t(row)].styles;
+  if (!styles) return;
+  for (const RowStyles& recent : recentStyles_) {
+    if (recent == styles) return;
+    if (!recent || !std::equal(styles.get(), styles.get() + cols_, recent.get())) continue;
+    styles = recent;
+    return;
+  }
+  recentStyles_[nextRecent_] = styles;
+  nextRecent_ = (nextRecent_ + 1) % recentStyles_.size();
 }
 
 const GridModel::CellStyle* GridModel::styleAt(int row, int col) const {
   if (!valid(row, col)) return nullptr;
-  const std::unique_ptr<CellStyle[]>& styles = rowInfo_[size_t(row)].styles;
+  const RowStyles& styles = rowInfo_[size_t(row)].styles;
   return styles ? &styles[size_t(col)] : nullptr;
 }
 
@@ -298,6 +339,7 @@ void GridModel::setColor(const GridRange& range, const QColor& color, bool CellS
       s->*has = color.isValid();
       s->*value = color.isValid() ? color.rgb() : 0;
     }
+    shareStyles(r);
   }
   cellsChanged(r1, c1, r2, c2);
 }
@@ -469,6 +511,7 @@ void GridModel::dropFolded(int first, int last) {
 
 void GridModel::removeStorage(int row, int count) {
   dropFolded(row, row + count);
+  dropLater(row, row + count);
   visibleRowsRemoved(row, count);
   rowInfo_.erase(rowInfo_.begin() + row, rowInfo_.begin() + row + count);
   rows_ -= count;
@@ -520,6 +563,7 @@ void GridModel::removeDataRowSet(std::vector<int> rows) {
     if (next < rows.size() && read == size_t(rows[next])) {
       ++next;
       folded_ -= folds(rowInfo_[read]);
+      dropLater(int(read), int(read) + 1);
       continue;
     }
     if (write != read) rowInfo_[write] = std::move(rowInfo_[read]);
@@ -587,6 +631,77 @@ void GridModel::appendRows(std::vector<GridRowTexts> rows) {
   visibilityChanged();
 }
 
+void GridModel::appendRowsMadeLater(std::vector<GridRowTexts> rows, std::shared_ptr<const GridRowSource> source,
+                                    int firstCol, int lastCol) {
+  if (rows.empty()) return;
+  makeAll();
+  const int first = rows_;
+  const int count = int(rows.size());
+  appendRows(std::move(rows));
+  if (!source || firstCol > lastCol) return;
+  for (int i = 0; i < count; ++i) rowInfo_[size_t(first + i)].later = i;
+  unmade_ = count;
+  source_ = std::move(source);
+  laterFirst_ = firstCol;
+  laterLast_ = lastCol;
+}
+
+namespace {
+constexpr int kMadeBefore = 32;  // rows made above the one read
+constexpr int kMadeBlock = 256;  // rows made at once
+}  // namespace
+
+void GridModel::makeRow(int row) const {
+  if (rowInfo_[size_t(row)].later < 0) return;
+  // A block of rows around it: the rows a view shows next, or a reader of many rows reads next.
+  const int first = std::max(row - kMadeBefore, fixedRows_);
+  makeRows(first, std::min(first + kMadeBlock, rows_));
+}
+
+void GridModel::makeRows(int first, int last) const {
+  std::vector<int> numbers;
+  std::vector<int> at;
+  for (int r = first; r < last; ++r) {
+    if (rowInfo_[size_t(r)].later < 0) continue;
+    numbers.push_back(rowInfo_[size_t(r)].later);
+    at.push_back(r);
+  }
+  if (numbers.empty()) return;
+  // The rows' texts are the grid's contents, only made late: a reader of any cell sees the same.
+  auto* self = const_cast<GridModel*>(this);
+  const std::shared_ptr<const GridRowSource> source = source_;  // kept while it makes
+  source->make(numbers, [self, &at](size_t i, const GridRowTexts& made) {
+    RowInfo& info = self->rowInfo_[size_t(at[i])];
+    if (info.later < 0) return;
+    // The cells before and after the made ones stay as they are.
+    info.texts = info.texts.spliced(made, self->laterFirst_, self->cols_).spliced(info.texts, self->laterLast_ + 1, self->cols_);
+    info.later = -1;
+    --self->unmade_;
+  });
+  if (unmade_ == 0) self->forgetSource();
+}
+
+void GridModel::makeAll() {
+  for (int r = fixedRows_; unmade_ != 0 && r < rows_; r += kMadeBlock) makeRows(r, std::min(r + kMadeBlock, rows_));
+  // Rows the source could not make keep the texts they were given.
+  for (RowInfo& info : rowInfo_) info.later = -1;
+  forgetSource();
+}
+
+void GridModel::dropLater(int first, int last) {
+  if (unmade_ == 0) return;
+  for (int r = first; r < last; ++r)
+    if (rowInfo_[size_t(r)].later >= 0) --unmade_;
+  if (unmade_ == 0) forgetSource();
+}
+
+void GridModel::forgetSource() {
+  unmade_ = 0;
+  source_.reset();
+  laterFirst_ = 0;
+  laterLast_ = -1;
+}
+
 // ---- searching ----
 
 int GridModel::findRow(const QString& text, int startRow, int col, bool caseSensitive,
@@ -601,7 +716,7 @@ int GridModel::findRow(const QString& text, int startRow, int col, bool caseSens
 
 int GridModel::findRowData(const QVariant& data, int startRow) const {
   for (int r = std::max(startRow, fixedRows_); r < rows_; ++r)
-    if (rowInfo_[size_t(r)].data == data) return r;
+    if (rowData(r) == data) return r;
   return -1;
 }
 
@@ -632,6 +747,7 @@ void GridModel::setClip(int row, int col, const QString& text) {
   for (const QString& line : lines) {
     if (r >= rows_) break;
     const QStringList cells = line.split(QLatin1Char('\t'));
+    makeRow(r);
     for (int k = 0; k < cells.size() && col + k < cols_; ++k) {
       rowInfo_[size_t(r)].texts.set(col + k, cells[k]);
       lastCol = std::max(lastCol, col + k);

@@ -11,10 +11,14 @@
 // (along rows marked with setMergeRow, down columns marked with setColMerge). The grid keeps the
 // current cell and the selection that runs from it.
 //
+// Rows can be added with their texts made later: a row source makes a block of them when a cell of
+// one is first read or written, so a grid of hundreds of thousands of rows holds only the texts of
+// the rows that were shown or read (see appendRowsMadeLater).
+//
 // Outline: a row's descendants are the rows after it with a greater outline level, up to the next
 // row whose level is not greater. A collapsed row hides its descendants. Rows are stored as one
 // small record per row that owns its packed texts and, only when a cell of the row has a style of
-// its own, its cell styles; so grids of hundreds of thousands of rows load and repaint quickly and
+// its own, its cell styles (shared by rows styled alike); so grids of hundreds of thousands of rows load and repaint quickly and
 // adding or removing a row moves records, not texts. Many changes can be wrapped in a Batch, which
 // notifies views once at its end.
 //
@@ -31,6 +35,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,6 +72,15 @@ struct GridColumn {
   bool merge = false;  // fixed cells with equal text merge downwards in this column
   QString comboList;   // drop-down list "a|b|c|"; a leading "|" lets the user type other text
   bool operator==(const GridColumn&) const = default;
+};
+
+// Makes the texts of rows added to a grid by appendRowsMadeLater when they are first needed.
+class GridRowSource {
+ public:
+  virtual ~GridRowSource() = default;
+  // Hands take(i, texts) the texts of the row added as numbers[i], cell c of them for grid column
+  // c, for each row it can make. A row it cannot make (now) stays to be made later.
+  virtual void make(const std::vector<int>& numbers, const std::function<void(size_t, const GridRowTexts&)>& take) const = 0;
 };
 
 class GridModel : public QAbstractItemModel {
@@ -261,6 +276,12 @@ class GridModel : public QAbstractItemModel {
   void appendRows(int count, std::vector<QString> texts);
   // Appends one row for each packed row of texts (cells past cols() are dropped).
   void appendRows(std::vector<GridRowTexts> rows);
+  // Appends one row for each packed row, whose cells firstCol..lastCol the source makes (as the row
+  // of its number i, the row's place in rows) the first time a cell of them is read or written;
+  // its other cells are as given. Rows of an earlier source still to be made are made first.
+  void appendRowsMadeLater(std::vector<GridRowTexts> rows, std::shared_ptr<const GridRowSource> source, int firstCol, int lastCol);
+  // Whether the row's texts are made (false only for a row appended to be made later and not read).
+  bool isRowMade(int row) const { return !validRow(row) || rowInfo_[size_t(row)].later < 0; }
 
   // Text of a block: cells separated by tabs, rows by new lines. setClip writes such a text into
   // the cells from (row, col) on, within the grid.
@@ -306,11 +327,15 @@ class GridModel : public QAbstractItemModel {
     bool boldSet = false;
     bool bold = false;
     bool checkBox = false;
+    bool operator==(const CellStyle&) const = default;
   };
+  // The cell styles of a row: cols_ of them. Rows whose cells are styled alike share one array
+  // (copied before one of them is changed).
+  using RowStyles = std::shared_ptr<CellStyle[]>;
   struct RowInfo {
-    QVariant data;
+    std::unique_ptr<QVariant> data;  // none until the row is given a value
     GridRowTexts texts;
-    std::unique_ptr<CellStyle[]> styles;  // cols_ styles; none until a cell of the row has one
+    RowStyles styles;  // none until a cell of the row has a style
     QRgb back = 0;
     qint16 level = 0;
     qint16 picture = 0;
@@ -318,13 +343,27 @@ class GridModel : public QAbstractItemModel {
     bool bold = false;
     bool collapsed = false;
     bool hidden = false;
+    qint32 later = -1;  // the row's number at its source while its texts are still to be made
   };
 
   bool valid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
   bool validRow(int row) const { return row >= 0 && row < rows_; }
   // The stored text of a cell of a valid row; empty past the row's stored cells.
-  QAnyStringView cell(int row, int col) const { return rowInfo_[size_t(row)].texts.at(col); }
-  CellStyle* styleFor(int row, int col);  // allocates the style table on first use
+  QAnyStringView cell(int row, int col) const {
+    if (unmade_ != 0 && col >= laterFirst_ && col <= laterLast_) makeRow(row);
+    return rowInfo_[size_t(row)].texts.at(col);
+  }
+  // Makes the texts of a row still to be made, with the rows near it that are too.
+  void makeRow(int row) const;
+  void makeRows(int first, int last) const;  // the rows of [first, last) still to be made
+  // Makes every row still to be made.
+  void makeAll();
+  // Counts rows still to be made out, before they are dropped.
+  void dropLater(int first, int last);
+  void forgetSource();
+  CellStyle* styleFor(int row, int col);  // allocates the row's styles on first use, unshares them
+  // Lets the row share its styles with a row styled alike lately (rows coloured by kind).
+  void shareStyles(int row);
   const CellStyle* styleAt(int row, int col) const;
   // One colour (back or fore) of the cells of a range; an invalid colour takes it off.
   void setColor(const GridRange& range, const QColor& color, bool CellStyle::*has, QRgb CellStyle::*value);
@@ -371,6 +410,13 @@ class GridModel : public QAbstractItemModel {
   int batchRow_ = -1;
   int batchCol_ = -1;
   int folded_ = 0;  // rows that are collapsed or hidden
+  std::array<RowStyles, 4> recentStyles_;  // styles of rows styled lately, to share
+  size_t nextRecent_ = 0;
+  // The rows still to be made, the source that makes them and the cells it makes.
+  int unmade_ = 0;
+  std::shared_ptr<const GridRowSource> source_;
+  int laterFirst_ = 0;
+  int laterLast_ = -1;
   mutable std::vector<int> visible_;
   mutable bool visibleDirty_ = true;
 };

@@ -21,8 +21,8 @@ constexpr int kMaxDepth = 8;
 constexpr int kLastColouredDepth = 4;
 constexpr int kRowHeaderWidth = 16;  // pixels of the fixed column 0
 
-// One tjb row of the sheet's tree as read, with its texts packed as the grid row shows them (layout
-// column k in cell k + 1; cell 0 is the fixed row-header column).
+// One tjb row of the sheet's tree as read, with the texts read packed as the grid row shows them
+// (layout column k in cell k + 1; cell 0 is the fixed row-header column).
 struct TreeRow {
   GridRowTexts cells;
   int lbid = 0;
@@ -55,12 +55,41 @@ bool isSubItem(const store::Statement& st, int i) {
   return st.value(i).toString().trimmed() == QStringLiteral("子目");
 }
 
+// Packs the first `count` columns of a statement's row as the cells [first, first + count) of a
+// grid row of the sheet, the other cells empty. The row's texts are written one after another into
+// one string and packed from there.
+class RowPacker {
+ public:
+  explicit RowPacker(int cells) : ends_(size_t(cells) + 1, 0), views_(size_t(cells)) {}
+  GridRowTexts pack(const store::Statement& st, int count, int first) {
+    line_.resize(0);  // keeps its room for the next row
+    for (int i = 0; i < count; ++i) {
+      appendGridText(line_, st, i);
+      ends_[size_t(i) + 1] = line_.size();
+    }
+    for (int i = 0; i < count; ++i)
+      views_[size_t(first + i)] = QStringView(line_).sliced(ends_[size_t(i)], ends_[size_t(i) + 1] - ends_[size_t(i)]);
+    return GridRowTexts::fromViews(views_.data(), int(views_.size()));
+  }
+
+ private:
+  QString line_;
+  std::vector<qsizetype> ends_;
+  std::vector<QStringView> views_;
+};
+
+// Which of the layout's texts a read of the sheet's rows packs: all of them, or only the row id (the
+// last column), the one text the sheet needs of every row to find its rows.
+enum class Texts { All, IdOnly };
+
 // Every row reachable from the sheet's total rows within eight depths, handed to take(TreeRow&&)
 // as read. The select list comes from the layout, whose expressions have been checked. A row has
 // one parent, so the walk meets each (row, depth) once without a UNION's sorting; a row met at two
 // depths, or twice under an id a damaged file holds twice, is selected once all the same.
 template <typename Take>
-void readRows(const store::Database& db, const SheetLayout& layout, int bg, int sy, Take take) {
+void readRows(const store::Database& db, const SheetLayout& layout, int bg, int sy, Texts texts, Take take) {
+  const int n = int(layout.columns.size());
+  const bool idOnly = texts == Texts::IdOnly;
   const QString sql = QStringLiteral(
                           "WITH RECURSIVE walk(id, depth) AS ("
                           "SELECT id, 1 FROM tjb WHERE lbid = 1 AND bg = ?1 AND sy = ?2 "
@@ -69,47 +98,81 @@ void readRows(const store::Database& db, const SheetLayout& layout, int bg, int 
                           "SELECT %1, tjb.lbid, tjb.lb, tjb.id, tjb.sybh, "
                           "(tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2), tjb.syid, tjb.rowid "
                           "FROM tjb WHERE tjb.id IN (SELECT id FROM walk)")
-                          .arg(layout.selectList())
+                          .arg(idOnly ? layout.columns.back().sql : layout.selectList())
                           .arg(kMaxDepth);
   store::Statement st = db.prepare(sql);
   st.bind(1, bg).bind(2, sy);
-  const int n = int(layout.columns.size());
-  // The row's texts are written one after another into one string and packed from there.
-  QString line;
-  std::vector<qsizetype> ends(size_t(n) + 1, 0);
-  std::vector<QStringView> cells(size_t(n) + 1);
+  const int read = idOnly ? 1 : n;  // the texts selected, before the tree's columns
+  RowPacker packer(n + 1);
   while (st.next()) {
     TreeRow r;
-    line.resize(0);  // keeps its room for the next row
-    for (int i = 0; i < n; ++i) {
-      appendGridText(line, st, i);
-      ends[size_t(i) + 1] = line.size();
-    }
-    for (int i = 1; i <= n; ++i) cells[size_t(i)] = QStringView(line).sliced(ends[size_t(i) - 1], ends[size_t(i)] - ends[size_t(i) - 1]);
-    r.cells = GridRowTexts::fromViews(cells.data(), n + 1);
-    r.lbid = int(calc::storedNumber(st, n).value_or(0));
-    r.subItem = isSubItem(st, n + 1);
-    r.id = st.value(n + 2).toLongLong();
-    if (const auto parent = calc::storedNumber(st, n + 3)) r.sybh = qint64(*parent);
-    r.root = st.integerAt(n + 4) != 0;
-    const auto syid = calc::storedNumber(st, n + 5);
+    r.cells = packer.pack(st, read, idOnly ? n : 1);
+    r.lbid = int(calc::storedNumber(st, read).value_or(0));
+    r.subItem = isSubItem(st, read + 1);
+    r.id = st.value(read + 2).toLongLong();
+    if (const auto parent = calc::storedNumber(st, read + 3)) r.sybh = qint64(*parent);
+    r.root = st.integerAt(read + 4) != 0;
+    const auto syid = calc::storedNumber(st, read + 5);
     r.syidNull = !syid;
     r.syid = syid.value_or(0);
-    r.rowid = st.integerAt(n + 6);
+    r.rowid = st.integerAt(read + 6);
     take(std::move(r));
   }
 }
 
+// Makes the texts of the sheet's rows when the grid first needs them, block by block, with the
+// same select list and the same texts as a read of the whole sheet: the rows are found by their
+// rowid (an id a damaged file holds twice stays two rows).
+class SheetRows final : public GridRowSource {
+ public:
+  SheetRows(const store::Database& db, const SheetLayout& layout, std::vector<qint64> rowids)
+      : db_(db), selectList_(layout.selectList()), cols_(int(layout.columns.size())), rowids_(std::move(rowids)) {}
+
+  void make(const std::vector<int>& numbers, const std::function<void(size_t, const GridRowTexts&)>& take) const override {
+    // (rowid, index into numbers), by rowid: a row shown twice is made for both places
+    std::vector<std::pair<qint64, size_t>> wanted;
+    wanted.reserve(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) wanted.emplace_back(rowids_[size_t(numbers[i])], i);
+    std::sort(wanted.begin(), wanted.end());
+    QStringList marks;
+    for (size_t i = 0; i < wanted.size(); ++i)
+      if (i == 0 || wanted[i].first != wanted[i - 1].first) marks << QStringLiteral("?");
+    if (!db_.isOpen()) return;
+    try {
+      store::Statement st = db_.prepare(QStringLiteral("SELECT %1, tjb.rowid FROM tjb WHERE tjb.rowid IN (%2)")
+                                            .arg(selectList_, marks.join(QLatin1Char(','))));
+      int mark = 0;
+      for (size_t i = 0; i < wanted.size(); ++i)
+        if (i == 0 || wanted[i].first != wanted[i - 1].first) st.bindInteger(++mark, wanted[i].first);
+      RowPacker packer(cols_ + 1);
+      while (st.next()) {
+        const GridRowTexts texts = packer.pack(st, cols_, 1);
+        const qint64 rowid = st.integerAt(cols_);
+        auto it = std::lower_bound(wanted.begin(), wanted.end(), std::pair<qint64, size_t>(rowid, 0));
+        for (; it != wanted.end() && it->first == rowid; ++it) take(it->second, texts);
+      }
+    } catch (const store::StoreError&) {
+      // The rows stay to be made: a later read tries again.
+    }
+  }
+
+ private:
+  const store::Database& db_;
+  QString selectList_;
+  int cols_;
+  std::vector<qint64> rowids_;  // by the number of the grid row
+};
+
 // The sheet's rows (readRows) in syid order, ties in stored order. The rows are sorted here rather
 // than by the query, which would copy every selected row once more.
-Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int sy) {
+Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int sy, Texts texts) {
   Tree tree;
   std::vector<TreeRow>& rows = tree.rows;
   // The sheet's rows of the unit are what the walk reaches: room for them is made once rather than
   // the rows being moved again each time the store grows.
   const size_t expected = size_t(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg}).toLongLong());
   rows.reserve(expected);
-  readRows(db, layout, bg, sy, [&rows](TreeRow&& r) { rows.push_back(std::move(r)); });
+  readRows(db, layout, bg, sy, texts, [&rows](TreeRow&& r) { rows.push_back(std::move(r)); });
   // syid order, rows without syid first, equal syid in stored order
   std::sort(rows.begin(), rows.end(), [](const TreeRow& a, const TreeRow& b) {
     if (a.syidNull != b.syidNull) return a.syidNull;
@@ -153,7 +216,10 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
   const SheetLayout& layout = sheet.layout();
   const qint64 remembered = sheet.rowId(grid.row());
   Tree tree;
-  if (!layout.isEmpty()) tree = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy);
+  // Only the row ids are read now; the other texts of a row are read when it is first shown or read.
+  const int idCol = layout.idCol();
+  const bool later = idCol > 1;
+  if (!layout.isEmpty()) tree = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy, later ? Texts::IdOnly : Texts::All);
   const std::vector<TreeRow>& rows = tree.rows;
   const std::vector<ShownRow> shown = walkTree(rows);
   const int count = int(shown.size());
@@ -171,12 +237,17 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
     // is also another's child) is copied where it is shown first.
     std::vector<int> showsLeft(rows.size(), 0);
     for (const ShownRow& s : shown) ++showsLeft[size_t(s.record)];
+    std::vector<qint64> rowids(static_cast<size_t>(later ? count : 0));
     for (int i = 0; i < count; ++i) {
       const size_t record = size_t(shown[size_t(i)].record);
+      if (later) rowids[size_t(i)] = rows[record].rowid;
       if (--showsLeft[record] == 0) texts[size_t(i)] = std::move(tree.rows[record].cells);
       else texts[size_t(i)] = tree.rows[record].cells;
     }
-    grid.appendRows(std::move(texts));
+    if (later)
+      grid.appendRowsMadeLater(std::move(texts), std::make_shared<SheetRows>(doc.gcdb, layout, std::move(rowids)), 1, idCol - 1);
+    else
+      grid.appendRows(std::move(texts));
     for (int i = 0; i < count; ++i) {
       const ShownRow& s = shown[size_t(i)];
       const TreeRow& r = rows[size_t(s.record)];
@@ -206,10 +277,12 @@ void refresh(const DocSlot& doc, SheetGrid& sheet) {
   GridModel& grid = sheet.grid();
   const SheetLayout& layout = sheet.layout();
   if (layout.isEmpty() || grid.rows() <= kFirstDataRow) return;
-  QMultiHash<qint64, int> shownIn;  // id -> the grid rows showing it
-  shownIn.reserve(grid.rows() - kFirstDataRow);
-  for (int row = kFirstDataRow; row < grid.rows(); ++row) shownIn.insert(sheet.rowId(row), row);
-  readRows(doc.gcdb, layout, sheet.bg(), doc.dqsy, [&](TreeRow&& r) {
+  // Rows whose texts are not made yet are read when they are.
+  QMultiHash<qint64, int> shownIn;  // id -> the made grid rows showing it
+  for (int row = kFirstDataRow; row < grid.rows(); ++row)
+    if (grid.isRowMade(row)) shownIn.insert(sheet.rowId(row), row);
+  if (shownIn.isEmpty()) return;
+  readRows(doc.gcdb, layout, sheet.bg(), doc.dqsy, Texts::All, [&](TreeRow&& r) {
     for (auto it = shownIn.constFind(r.id); it != shownIn.cend() && it.key() == r.id; ++it) grid.setRowCells(*it, r.cells, 1);
   });
 }

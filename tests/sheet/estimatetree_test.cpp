@@ -6,6 +6,9 @@
 #include "base/wincolor.h"
 #include "report/reportsample.h"
 #include "sheet/sheetgrid.h"
+#include "editfixture.h"
+#include "sheet/delrow.h"
+#include "sheet/insrow.h"
 #include "sheetfixture.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +211,7 @@ TEST_F(EstimateTree, ValueRefreshRewritesValuesInPlace) {
   GridModel& g = sheet1.grid();
   g.setCollapsed(3, false);
   g.setRow(4);
+  EXPECT_EQ(g.text(4, 10), QStringLiteral("0"));  // the rows shown before the change
   f.db().execute(QStringLiteral("UPDATE tjb SET hj = 1234.5, gcl = 2 WHERE id = 3"));
   f.db().execute(QStringLiteral("UPDATE tjb SET mc = '路基工程' WHERE id = 2"));
   f.addRow(9, 2, 9, 3, QStringLiteral("清单"));  // not shown until a rebuild
@@ -228,6 +232,7 @@ TEST_F(EstimateTree, ValueRefreshRewritesEveryRowShowingTheSameRecord) {
   build();
   GridModel& g = sheet1.grid();
   ASSERT_EQ(ids(sheet1), (std::vector<qint64>{1, 2, 2}));
+  for (const int row : {3, 4}) EXPECT_EQ(g.text(row, 4), QStringLiteral("合计2"));  // shown before the change
   f.db().execute(QStringLiteral("UPDATE tjb SET mc = '第二合同段', hj = 88.5 WHERE id = 2"));
   rexmb(f.doc, sheet1, 2);
   for (const int row : {3, 4}) {
@@ -286,15 +291,35 @@ TEST_F(EstimateTree, EveryCellShowsTheTextOfItsStoredValue) {
   EXPECT_EQ(g.text(3, 4), QStringLiteral("路基工程 Subgrade"));
 }
 
+// Every cell of a sheet reads as stored: gridText of the layout's value of the row's id.
+void expectStoredTexts(const store::Database& db, const SheetGrid& sheet) {
+  const GridModel& g = sheet.grid();
+  const SheetLayout& layout = sheet.layout();
+  for (int row = kFirstDataRow; row < g.rows(); ++row) {
+    const auto stored = db.queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(layout.selectList()), {sheet.rowId(row)});
+    ASSERT_TRUE(stored) << "row " << row;
+    for (int k = 0; k < int(layout.columns.size()); ++k)
+      ASSERT_EQ(g.text(row, k + 1), gridText((*stored)[k])) << "row " << row << ", column " << k + 1;
+  }
+}
+
 // Over a costed project filled from library quotas, every cell of both sheets reads as what
-// gridText makes of its stored value, and finding and copying see the same texts.
+// gridText makes of its stored value, and finding and copying see the same texts; rows read in any
+// order read alike, and the whole sheet read at once afterwards finds nothing to change.
 TEST(EstimateSheetTexts, EveryCellOfACostedProjectReadsAsItsStoredValue) {
   test::ReportSample project;
   SheetGrid sheet1{1}, sheet10{10};
   settjb(project.doc(), sheet1, sheet10);
   ASSERT_GT(sheet1.grid().rows(), kFirstDataRow + 10);
+  SheetGrid upward1{1}, upward10{10};
+  settjb(project.doc(), upward1, upward10);
+  for (const SheetGrid* sheet : {&upward1, &upward10}) {
+    const GridModel& g = sheet->grid();
+    for (int row = g.rows() - 1; row >= kFirstDataRow; --row)
+      for (int col = g.cols() - 1; col >= 1; --col) (void)g.text(row, col);
+  }
   int cells = 0;
-  for (const SheetGrid* sheet : {&sheet1, &sheet10}) {
+  for (SheetGrid* sheet : {&sheet1, &sheet10}) {
     const GridModel& g = sheet->grid();
     const SheetLayout& layout = sheet->layout();
     for (int row = kFirstDataRow; row < g.rows(); ++row) {
@@ -313,8 +338,60 @@ TEST(EstimateSheetTexts, EveryCellOfACostedProjectReadsAsItsStoredValue) {
       }
       EXPECT_EQ(g.clip({row, 1, row, int(layout.columns.size())}), texts.join(QLatin1Char('\t')));
     }
+    const GridModel& upward = (sheet == &sheet1 ? upward1 : upward10).grid();
+    EXPECT_EQ(upward.clip({0, 0, upward.rows() - 1, upward.cols() - 1}), g.clip({0, 0, g.rows() - 1, g.cols() - 1}));
+    int changed = 0;
+    QObject::connect(&sheet->grid(), &GridModel::dataChanged, [&changed] { ++changed; });
+    rexmb(project.doc(), *sheet, 2);
+    EXPECT_EQ(changed, 0);
   }
   EXPECT_GT(cells, 100);
+}
+
+// A sheet of many rows is read only where it is shown or read. Edits, inserts, deletions and a
+// refresh in rows not read yet leave every row reading as the stored record and as a sheet built
+// afresh after them.
+TEST(EstimateSheetTexts, ChangesAmongRowsNotReadYetReadAsASheetBuiltAfresh) {
+  test::EditFixture f;
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  std::vector<qint64> chapters;
+  qint64 id = 2;
+  for (int chapter = 0; chapter < 30; ++chapter) {
+    chapters.push_back(id);
+    f.addRow(id, 1, int(id), 2, QStringLiteral("分部"));
+    const qint64 parent = id++;
+    for (int item = 0; item < 40; ++item, ++id) f.addRow(id, parent, int(id), 3, QStringLiteral("分项"));
+  }
+  f.db().execute(QStringLiteral("UPDATE tjb SET gcl = id * 1.5, dw = 'm3', deh = 'D' || id WHERE lbid = 3"));
+  f.build();
+  GridModel& g = f.s1.grid();
+  ASSERT_EQ(g.rows(), kFirstDataRow + 1 + 30 * 41);
+  ASSERT_FALSE(g.isRowMade(g.rows() - 1));
+
+  f.set(1000, "mc", QStringLiteral("改过的分项"));  // stored, then its row refreshed
+  EXPECT_EQ(Compute::rerow(f.db(), f.s1, -1, 1000), f.row(1000));
+  f.edit(700, kNameCol, QStringLiteral("键入的名称"));  // typed into a row not read
+  g.setRow(f.row(500));
+  int code = 3;
+  const qint64 inserted = Compute::insrow(f.doc, f.s1, code).id;  // beside a row not read
+  ASSERT_GT(inserted, 0);
+  g.setRow(f.row(chapters[20]));
+  EXPECT_EQ(deleteRows(f.doc, f.s1, DeleteScope::Row, f.engine).deleted, 41);  // a chapter not read
+  f.db().execute(QStringLiteral("UPDATE tjb SET hj = gcl * 2"));
+  rexmb(f.doc, f.s1, 2);  // the refresh after a recalculation
+  EXPECT_FALSE(g.isRowMade(g.rows() - 1));
+
+  SheetGrid fresh1{1}, fresh10{10};
+  settjb(f.doc, fresh1, fresh10);
+  const GridModel& fresh = fresh1.grid();
+  ASSERT_EQ(g.rows(), fresh.rows());
+  for (int row = kFirstDataRow; row < g.rows(); ++row)
+    for (int col = 1; col < g.cols(); ++col) ASSERT_EQ(g.text(row, col), fresh.text(row, col)) << "row " << row << ", column " << col;
+  expectStoredTexts(f.db(), f.s1);
+  EXPECT_EQ(g.text(f.row(700), kNameCol), QStringLiteral("键入的名称"));
+  EXPECT_EQ(g.text(f.row(1000), kNameCol), QStringLiteral("改过的分项"));
+  EXPECT_EQ(g.text(f.row(999), kTotalCol), QStringLiteral("2997"));
+  EXPECT_EQ(f.row(chapters[20]), -1);
 }
 
 // The text made while a sheet is read is gridText's for every stored type.

@@ -160,6 +160,38 @@ TEST(GridModel, ColourTakenOffAnUnstyledRowAddsNoStyle) {
   EXPECT_FALSE(g.hasCellStyles());
 }
 
+// Rows coloured alike (as the sheets colour rows by kind) share their styles; a change to one
+// row's cells, or columns added, leave every other row as it was.
+TEST(GridModel, RowsStyledAlikeKeepTheirOwnStylesThroughChanges) {
+  GridModel g(1, 4, 1, 1);
+  for (int r = 0; r < 8; ++r) g.addRow();
+  const QColor colours[] = {Qt::yellow, Qt::cyan};
+  for (int r = 1; r <= 8; ++r) g.setBackColor({r, 2, r, 3}, colours[r % 3 == 0 ? 1 : 0]);
+  const auto expectRow = [&](int r, const QColor& back, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(g.cellBackColor(r, 1).isValid()) << r;
+    for (int c = 2; c <= 3; ++c) EXPECT_EQ(g.cellBackColor(r, c), back) << r << "," << c;
+    EXPECT_FALSE(g.cellForeColor(r, 2).isValid()) << r;
+    EXPECT_FALSE(g.cellBold(r, 3).has_value()) << r;
+    EXPECT_FALSE(g.hasCheckBox(r, 2)) << r;
+  };
+  g.setCellForeColor(4, 2, Qt::red);
+  g.setCellBold(2, 3, true);
+  g.setCellCheckBox(7, 2, true);
+  g.setBackColor({5, 3, 5, 3}, QColor());
+  g.setCols(6);
+  g.setCellBackColor(1, 5, Qt::green);
+  EXPECT_EQ(g.cellForeColor(4, 2), QColor(Qt::red));
+  EXPECT_EQ(g.cellBold(2, 3), std::optional<bool>(true));
+  EXPECT_TRUE(g.hasCheckBox(7, 2));
+  EXPECT_FALSE(g.cellBackColor(5, 3).isValid());
+  EXPECT_EQ(g.cellBackColor(5, 2), QColor(Qt::yellow));
+  EXPECT_EQ(g.cellBackColor(1, 5), QColor(Qt::green));
+  for (const int r : {3, 6}) expectRow(r, Qt::cyan, "second colour");
+  expectRow(8, Qt::yellow, "first colour");
+  for (int r = 2; r <= 8; ++r) EXPECT_FALSE(g.cellBackColor(r, 5).isValid()) << r;
+}
+
 TEST(GridModel, PackedRowsAppendedShowTheirTexts) {
   GridModel g(1, 3, 1, 1);
   std::vector<GridRowTexts> rows;
