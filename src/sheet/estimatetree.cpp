@@ -8,10 +8,15 @@
 #include "document/docslot.h"
 #include "store/values.h"
 #include "store/database.h"
+#include "store/ownwrites.h"
+#include "store/pagecache.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <future>
+#include <malloc.h>
+#include <system_error>
 
 namespace ostrel::sheet {
 
@@ -20,6 +25,7 @@ namespace {
 constexpr int kMaxDepth = 8;
 constexpr int kLastColouredDepth = 4;
 constexpr int kRowHeaderWidth = 16;  // pixels of the fixed column 0
+constexpr qint64 kReadAheadCacheKiB = 2048;
 
 // One tjb row of the sheet's tree as read, with the texts read packed as the grid row shows them
 // (layout column k in cell k + 1; cell 0 is the fixed row-header column).
@@ -182,6 +188,87 @@ Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int 
   return tree;
 }
 
+}  // namespace
+
+// The trees of both sheets read on a connection and a thread of their own. The watch over tjb is
+// made before the other connection reads anything, so every row the document's connection changes
+// after the other one's reading began is noted in it.
+class TreesReadAhead {
+ public:
+  TreesReadAhead(const DocSlot& doc, store::Database reader) : watch_(doc.gcdb.watchTable(QStringLiteral("tjb"))), sy_(doc.dqsy) {
+    for (const auto& [bg, layout] : {std::pair{1, readSheetLayout(doc.gcdb, 1)}, std::pair{10, readSheetLayout(doc.gcdb, 10, 1)}}) {
+      if (!layout.isEmpty()) reads_.push_back({bg, layout, textsOf(layout), {}});
+    }
+    done_ = std::async(std::launch::async, [this, reader]() mutable {
+      try {
+        // The trees are read in one pass each: their pages pass through a small cache.
+        store::setCacheKiB(reader, kReadAheadCacheKiB);
+        for (Read& r : reads_) r.tree = readTree(reader, r.layout, r.bg, sy_, r.texts);
+      } catch (const store::StoreError&) {
+        failed_ = true;  // read again on the document's connection
+        for (Read& r : reads_) r.tree.reset();
+      }
+      reader.close();
+    });
+  }
+  ~TreesReadAhead() {
+    if (done_.valid()) done_.wait();
+  }
+  TreesReadAhead(const TreesReadAhead&) = delete;
+  TreesReadAhead& operator=(const TreesReadAhead&) = delete;
+
+  // Only the row ids are read at first when the layout has a column for them; the other texts of a
+  // row are read when it is first shown or read.
+  static Texts textsOf(const SheetLayout& layout) { return layout.idCol() > 1 ? Texts::IdOnly : Texts::All; }
+
+  // The tree read ahead for this sheet, when it is what a read on the document's connection would
+  // give now: the same unit, layout and texts, and no row of tjb changed through that connection
+  // since (a change of the file by any other connection is seen as well).
+  std::optional<Tree> take(const store::Database& db, const SheetLayout& layout, int bg, int sy) {
+    join();
+    if (failed_ || sy != sy_ || !watch_->follows(db) || !store::watchQuiet(*watch_)) return std::nullopt;
+    for (Read& r : reads_) {
+      if (r.bg != bg || !r.tree || r.texts != textsOf(layout) || r.layout.selectList() != layout.selectList() ||
+          r.layout.columns.size() != layout.columns.size())
+        continue;
+      std::optional<Tree> tree = std::move(r.tree);
+      r.tree.reset();
+      return tree;
+    }
+    return std::nullopt;
+  }
+
+  int notTaken() {
+    join();
+    return int(std::count_if(reads_.begin(), reads_.end(), [](const Read& r) { return r.tree.has_value(); }));
+  }
+
+ private:
+  // Waits for the reading to end. What the other thread freed (the other connection's pages and
+  // statements, the reading's scratch) stays in that thread's heap, which this thread's allocations
+  // never reuse: it is given back to the system, so that reading ahead holds no more memory than
+  // reading here.
+  void join() {
+    if (!done_.valid()) return;
+    done_.get();
+    malloc_trim(0);
+  }
+
+  struct Read {
+    int bg;
+    SheetLayout layout;
+    Texts texts;
+    std::optional<Tree> tree;
+  };
+  std::shared_ptr<store::TableWatch> watch_;
+  int sy_;
+  std::vector<Read> reads_;
+  bool failed_ = false;
+  std::future<void> done_;
+};
+
+namespace {
+
 // The rows of the grid in walk order: each total row, then its children in syid order, each
 // followed by its own subtree, to at most eight depths.
 std::vector<ShownRow> walkTree(const std::vector<TreeRow>& rows) {
@@ -211,15 +298,17 @@ int firstShownCol(const GridModel& grid) {
   return 1;
 }
 
-qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress) {
+qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress, TreesReadAhead* ahead = nullptr) {
   GridModel& grid = sheet.grid();
   const SheetLayout& layout = sheet.layout();
   const qint64 remembered = sheet.rowId(grid.row());
   Tree tree;
-  // Only the row ids are read now; the other texts of a row are read when it is first shown or read.
   const int idCol = layout.idCol();
-  const bool later = idCol > 1;
-  if (!layout.isEmpty()) tree = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy, later ? Texts::IdOnly : Texts::All);
+  const bool later = TreesReadAhead::textsOf(layout) == Texts::IdOnly;
+  if (!layout.isEmpty()) {
+    std::optional<Tree> read = ahead ? ahead->take(doc.gcdb, layout, sheet.bg(), doc.dqsy) : std::nullopt;
+    tree = read ? std::move(*read) : readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy, TreesReadAhead::textsOf(layout));
+  }
   const std::vector<TreeRow>& rows = tree.rows;
   const std::vector<ShownRow> shown = walkTree(rows);
   const int count = int(shown.size());
@@ -339,14 +428,38 @@ void formatSheet(SheetGrid& sheet, const QString& xsfmt) {
   grid.setOutlineCol(firstShownCol(grid));
 }
 
-qint64 settjb(const DocSlot& doc, SheetGrid& sheet1, SheetGrid& sheet10, const Progress& progress) {
+qint64 settjb(const DocSlot& doc, SheetGrid& sheet1, SheetGrid& sheet10, const Progress& progress, TreesReadAhead* ahead) {
   sheet1.setLayout(readSheetLayout(doc.gcdb, 1));
   sheet10.setLayout(readSheetLayout(doc.gcdb, 10, 1));
   formatSheet(sheet1, doc.xsfmt);
   formatSheet(sheet10, doc.xsfmt);
-  const qint64 dqid = rexmb(doc, sheet1, 0, progress);
-  rexmb(doc, sheet10, 0, progress);
+  const qint64 dqid = rebuild(doc, sheet1, progress, ahead);
+  showBookmarks(doc, sheet1);
+  rebuild(doc, sheet10, progress, ahead);
+  showBookmarks(doc, sheet10);
   return dqid;
+}
+
+int treesNotTaken(TreesReadAhead& ahead) { return ahead.notTaken(); }
+
+std::shared_ptr<TreesReadAhead> readTreesAhead(const DocSlot& doc) {
+  if (!doc.gcdb.isOpen()) return nullptr;
+  std::optional<store::Database> reader;
+  try {
+    // A commit waits for no reader only with a write-ahead log: with a rollback journal the
+    // document's connection could not write until the other's reading ended.
+    if (doc.gcdb.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+      return nullptr;
+    reader = doc.gcdb.openReader();
+    if (!reader) return nullptr;
+    return std::make_shared<TreesReadAhead>(doc, *reader);
+  } catch (const std::system_error&) {
+    // No thread to be had.
+  } catch (const store::StoreError&) {
+    // Read on the document's connection, which tells its own failure.
+  }
+  if (reader) reader->close();
+  return nullptr;
 }
 
 }  // namespace ostrel::sheet

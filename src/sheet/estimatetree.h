@@ -9,6 +9,7 @@
 #include "sheet/sheetgrid.h"
 
 #include <functional>
+#include <memory>
 
 namespace ostrel {
 struct DocSlot;
@@ -19,11 +20,22 @@ namespace ostrel::sheet {
 // Progress of a rebuild: value from 0 to maximum; (0, maximum) at the end.
 using Progress = std::function<void(int value, int maximum)>;
 
+// The trees of both sheets of the document's unit, read on a connection and a thread of their own
+// (store::Database::openReader) while the document's connection goes on, e.g. computing the figures
+// that opening brings up to date. settjb takes a tree read ahead only when nothing changed tjb
+// through the document's connection since, else it reads the tree again. None when no other
+// connection can read what the document's holds (changes not yet committed), the file keeps a
+// rollback journal or no thread can be had: settjb then reads as before.
+class TreesReadAhead;
+std::shared_ptr<TreesReadAhead> readTreesAhead(const DocSlot& doc);
+// The trees read ahead that no settjb has taken yet (after their reading ended).
+int treesNotTaken(TreesReadAhead& ahead);
+
 // Fortb.settjb: reads the layouts (sheet 1 from layout 1; sheet 10 from layout 10, or layout 1
 // when layout 10 has no rows), rebuilds both sheets (sheet 1 first) and formats their columns.
 // Each sheet is selected and formatted from the same layout. Answers the current row id of sheet 1
 // after its rebuild.
-qint64 settjb(const DocSlot& doc, SheetGrid& sheet1, SheetGrid& sheet10, const Progress& progress = {});
+qint64 settjb(const DocSlot& doc, SheetGrid& sheet1, SheetGrid& sheet10, const Progress& progress = {}, TreesReadAhead* ahead = nullptr);
 
 // Fortb.rexmb on the sheet of the document's unit project dqsy.
 // Mode 0, full rebuild: the rows are read again, given outline levels (lbid - 1), pictures by the

@@ -4,14 +4,19 @@
 #include "sheet/rowdisplay.h"
 
 #include "base/wincolor.h"
+#include "calc/staleness.h"
+#include "calc/uptodate.h"
 #include "report/reportsample.h"
 #include "sheet/sheetgrid.h"
 #include "editfixture.h"
 #include "sheet/delrow.h"
 #include "sheet/insrow.h"
 #include "sheetfixture.h"
+#include "store/writeaheadlog.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ostrel;
 using namespace ostrel::sheet;
@@ -411,3 +416,95 @@ TEST(SheetGridText, AppendedTextIsGridTextOfTheValue) {
 }
 
 }  // namespace
+
+// The sheets' trees read on a connection of their own while the document's connection computes
+// build sheets equal to sheets built alone; a row the computation changed, or any change the
+// document's connection made meanwhile, has the trees read again; a connection holding changes not
+// yet committed, or a file without a write-ahead log, has nothing read ahead (settjb reads as before).
+namespace {
+
+// Every text, row id, outline level, picture and the current row of a sheet, the texts made later
+// made by reading them.
+QString sheetPicture(const SheetGrid& sheet) {
+  const GridModel& g = sheet.grid();
+  QString picture = g.clip({0, 0, g.rows() - 1, g.cols() - 1});
+  for (int row = kFirstDataRow; row < g.rows(); ++row)
+    picture += QStringLiteral("|%1 %2 %3").arg(sheet.rowId(row)).arg(g.outlineLevel(row)).arg(g.rowPicture(row));
+  return picture + QStringLiteral("|current %1").arg(g.row());
+}
+
+class TreesAhead : public ::testing::Test {
+ protected:
+  void SetUp() override { store::useWriteAheadLog(project.db()); }
+  // Both sheets built alone, as settjb builds them with nothing read ahead.
+  std::pair<QString, QString> builtAlone() {
+    SheetGrid alone1{1}, alone10{10};
+    settjb(project.doc(), alone1, alone10);
+    return {sheetPicture(alone1), sheetPicture(alone10)};
+  }
+
+  test::ReportSample project;
+  SheetGrid sheet1{1};
+  SheetGrid sheet10{10};
+};
+
+}  // namespace
+
+TEST_F(TreesAhead, SheetsBuiltFromTreesReadBesideTheFiguresEqualSheetsBuiltAlone) {
+  DocSlot& doc = project.doc();
+  // As opening does: the fee tables computed from the unit's sums while the trees are read.
+  calc::markStale(doc, doc.dqsy, calc::Derived::FeeTables);
+  const std::shared_ptr<TreesReadAhead> ahead = readTreesAhead(doc);
+  ASSERT_TRUE(ahead);
+  const auto computed = calc::bringUpToDate(doc, doc.dqsy, false);
+  ASSERT_TRUE(computed.computed);
+  settjb(doc, sheet1, sheet10, {}, ahead.get());
+  const auto [alone1, alone10] = builtAlone();
+  ASSERT_GT(sheet1.grid().rows(), kFirstDataRow + 10);
+  EXPECT_EQ(treesNotTaken(*ahead), 0);  // both trees served
+  EXPECT_EQ(sheetPicture(sheet1), alone1);
+  EXPECT_EQ(sheetPicture(sheet10), alone10);
+}
+
+TEST_F(TreesAhead, RowsChangedMeanwhileHaveTheTreesReadAgain) {
+  DocSlot& doc = project.doc();
+  const auto before = builtAlone();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"a stored figure (a recalculation)", [&] { project.db().execute(QStringLiteral("UPDATE tjb SET hj = hj + 1, syid = -syid WHERE sybh = ?"), {test::ReportSample::kRoadbed}); }},
+      {"a row deleted", [&] { project.db().execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {test::ReportSample::kFill}); }},
+      {"a change rolled back", [&] {
+         store::Transaction tx(project.db());
+         project.db().execute(QStringLiteral("UPDATE tjb SET syid = syid + 0"));
+       }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    const std::shared_ptr<TreesReadAhead> ahead = readTreesAhead(doc);
+    ASSERT_TRUE(ahead);
+    c.change();
+    SheetGrid s1{1}, s10{10};
+    settjb(doc, s1, s10, {}, ahead.get());
+    EXPECT_EQ(treesNotTaken(*ahead), 2);  // neither served
+    const auto [alone1, alone10] = builtAlone();
+    EXPECT_EQ(sheetPicture(s1), alone1);
+    EXPECT_EQ(sheetPicture(s10), alone10);
+  }
+  EXPECT_NE(builtAlone().first, before.first);
+}
+
+TEST_F(TreesAhead, NothingIsReadAheadBesideChangesNotCommittedOrWithoutALog) {
+  DocSlot& doc = project.doc();
+  {
+    store::Transaction tx(project.db());
+    EXPECT_TRUE(readTreesAhead(doc));  // nothing changed yet
+    project.db().execute(QStringLiteral("UPDATE tjb SET mc = '未提交' WHERE id = ?"), {test::ReportSample::kCut});
+    EXPECT_FALSE(readTreesAhead(doc));
+    settjb(doc, sheet1, sheet10, {}, readTreesAhead(doc).get());  // the old path reads what is not committed
+    EXPECT_EQ(sheet1.grid().text(sheet1.findRow(test::ReportSample::kCut), kNameCol), QStringLiteral("未提交"));
+  }
+  project.db().execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+  EXPECT_FALSE(readTreesAhead(doc));
+}

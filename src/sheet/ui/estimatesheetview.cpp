@@ -67,10 +67,10 @@ void EstimateSheetView::currentMoved() {
   emit currentRowChanged(id);
 }
 
-void EstimateSheetView::settjb(EstimateSheetView& sheet1, EstimateSheetView& sheet10) {
+void EstimateSheetView::settjb(EstimateSheetView& sheet1, EstimateSheetView& sheet10, TreesReadAhead* ahead) {
   qint64 dqid = 0;
   try {
-    dqid = sheet::settjb(sheet1.doc(), sheet1.sheet_, sheet10.sheet_, sheet1.progress);
+    dqid = sheet::settjb(sheet1.doc(), sheet1.sheet_, sheet10.sheet_, sheet1.progress, ahead);
   } catch (const store::StoreError& e) {
     sheet1.readFailed(e);
   }

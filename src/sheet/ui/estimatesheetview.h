@@ -23,6 +23,7 @@ class StoreError;
 class GridView;
 
 namespace sheet {
+class TreesReadAhead;
 
 struct InsertResult;
 
@@ -41,7 +42,8 @@ class EstimateSheetView : public QWidget {
 
   // Fortb.settjb for a document's two sheets: columns from bg, both sheets rebuilt. The current
   // sheet becomes 1 and, when the document is the current one, dqid the current row of sheet 1.
-  static void settjb(EstimateSheetView& sheet1, EstimateSheetView& sheet10);
+  // The trees read ahead are taken where they serve (sheet::readTreesAhead).
+  static void settjb(EstimateSheetView& sheet1, EstimateSheetView& sheet10, TreesReadAhead* ahead = nullptr);
   // Fortb.rexmb: 0 rebuilds the rows, 2 refreshes their values. Answers the current row's id.
   qint64 rexmb(int mode);
 

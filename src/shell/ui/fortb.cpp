@@ -11,6 +11,7 @@
 #include "report/ymsettings.h"
 #include "sheet/celledit.h"
 #include "sheet/delrow.h"
+#include "sheet/estimatetree.h"
 #include "sheet/feelines.h"
 #include "sheet/insrow.h"
 #include "sheet/quantity.h"
@@ -287,9 +288,9 @@ sheet::EstimateSheetView* Fortb::mstj(int index) const {
   return nullptr;
 }
 
-void Fortb::settjb() {
+void Fortb::settjb(sheet::TreesReadAhead* ahead) {
   if (!mstj1_) return;
-  sheet::EstimateSheetView::settjb(*mstj1_, *mstj10_);
+  sheet::EstimateSheetView::settjb(*mstj1_, *mstj10_, ahead);
   // On the estimate page the sheet is the grid in use and takes the insert tool.
   AppState& app = AppState::instance();
   if (app.dqgc != slot()) return;
@@ -533,9 +534,12 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
     showOutline(Tree1_0, QStringLiteral("gcxxtree"), 3);
     showOutline(Tree1_5, QStringLiteral("cjtree"), 0);  // the summary opens on every resource (全部工料机)
     if (!opened.setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), opened.setup.libraryMessage);
+    // The sheets' trees are read on a connection of their own while the figures are brought up to
+    // date; they are read again when the computation changed a row.
+    const std::shared_ptr<sheet::TreesReadAhead> trees = sheet::readTreesAhead(doc);
     bringUpToDate();
     if (SSTab1_0->isTabVisible(kEstimatePage)) SSTab1_0->setCurrentIndex(kEstimatePage);
-    settjb();
+    settjb(trees.get());
     if (libraryPane_) {
       if (opened.setup.itemTables) libraryPane_->documentOpened(opened.setup.itemTables->notes, opened.setup.itemTables->current);
       else libraryPane_->documentOpened({}, -1);
