@@ -71,7 +71,8 @@ void ResourceLines::readAhead(const store::Database& db, const QString& conditio
     if (st.numberAt(0, &rowId) != store::Statement::Kind::Number) continue;
     qint64 stid = 0;
     store(lineAt(st, &stid));
-    aheadRows_.push_back(qint64(rowId));
+    if (aheadRuns_.empty() || aheadRuns_.back().rowId != qint64(rowId)) aheadRuns_.push_back({qint64(rowId), 0});
+    ++aheadRuns_.back().lines;
     owners_.emplace_back(stid, -1);
   }
 }
@@ -79,17 +80,19 @@ void ResourceLines::readAhead(const store::Database& db, const QString& conditio
 void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<int> sheet) {
   resizeRows(size_t(table.rowCount()));
   // Each line kept moves down over the ones let go, in the order read, and is chained to its row.
-  double lastId = std::numeric_limits<double>::quiet_NaN();
   int r = -1;
   qint32 kept = 0;
   const qint32 end = count_;
+  auto run = aheadRuns_.cbegin();
+  qint32 runLeft = 0;  // lines of the run after this one
   for (qint32 k = 0; k < end; ++k) {
-    const double rowId = double(aheadRows_[size_t(k)]);
-    if (rowId != lastId) {
-      lastId = rowId;
-      r = table.rowOf(qint64(rowId));
+    if (runLeft == 0) {
+      runLeft = run->lines;
+      r = table.rowOf(run->rowId);
       if (r >= 0 && sheet && table.number(r, bgColumn) != *sheet) r = -1;
+      ++run;
     }
+    --runLeft;
     if (r < 0) continue;
     const qint32 index = kept++;
     if (index != k) {
@@ -113,8 +116,8 @@ void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<in
     capacity_ -= kFirstChunk << (chunks_.size() - 1);
     chunks_.pop_back();
   }
-  aheadRows_.clear();
-  aheadRows_.shrink_to_fit();
+  aheadRuns_.clear();
+  aheadRuns_.shrink_to_fit();
 }
 
 void ResourceLines::resizeRows(size_t rows) {

@@ -142,8 +142,13 @@ class ResourceLines {
   // The owner of each line held, sorted when looked up.
   std::vector<Owner> owners_;
   size_t sortedOwners_ = 0;  // owners_ before this are sorted
-  // The row id of each line read ahead, until attach.
-  std::vector<qint64> aheadRows_;
+  // The row ids of the lines read ahead, until attach: each id once for the lines after one another
+  // that it owns.
+  struct AheadRun {
+    qint64 rowId;
+    qint32 lines;
+  };
+  std::vector<AheadRun> aheadRuns_;
 };
 
 }  // namespace ostrel::calc

@@ -8,6 +8,7 @@
 #include "calc/unitsums.h"
 #include "calc/variables.h"
 #include "base/compute.h"
+#include "base/freememory.h"
 #include "store/decimal.h"
 #include "store/pagecache.h"
 #include "store/values.h"
@@ -204,9 +205,7 @@ void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
   // The rows and lines are held in memory once read: their pages pass through a small cache, so
   // that the unit's pages and its cells are never in memory together, and the cache is given back
   // its size once read (a recalculation that writes most rows lets it grow, see commit).
-  const qint64 cacheKiB = store::cacheKiB(db_);
-  constexpr qint64 kPassKiB = 2048;
-  store::setCacheKiB(db_, kPassKiB);
+  std::optional<store::SmallCachePass> pass(std::in_place, db_);
   const QString linesWhere = scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
   const QVariantList linesParams = scan ? QVariantList{} : QVariantList{unit_, sheet_};
   // The sheet's resource lines are read on a connection and a thread of their own while this one
@@ -215,7 +214,7 @@ void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
   std::future<void> linesRead;
   if (reader) {
     // Closed once read.
-    store::setCacheKiB(*reader, kPassKiB);
+    store::setCacheKiB(*reader, store::SmallCachePass::kKiB);
     try {
       linesRead = std::async(std::launch::async, [this, &reader, &linesWhere, &linesParams] {
         lines_.readAhead(*reader, linesWhere, linesParams);
@@ -233,9 +232,11 @@ void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
   table_.reserve(rows);
   table_.load(db_, unitSize.condition(), {unit_});
   if (linesRead.valid()) linesRead.get();
-  store::setCacheKiB(db_, cacheKiB);
+  pass.reset();
   lines_.attach(table_, c_.bg, sheet_);
   sheetLines_ = true;
+  // What the reading held for a while (the reader's pages, arrays outgrown) goes back.
+  returnFreeMemory();
 }
 
 int UnitCalc::loadRow(qint64 id) {

@@ -4,6 +4,7 @@
 #include "calc/storednumber.h"
 #include "calc/unitrows.h"
 #include "store/ownwrites.h"
+#include "store/pagecache.h"
 #include "store/scaledwrites.h"
 #include "store/values.h"
 
@@ -83,6 +84,7 @@ void UnitSums::restart(const store::Database& db) {
 
 void UnitSums::readUnit(const store::Database& db) {
   restart(db);
+  const store::SmallCachePass pass(db, true);  // the sums are kept, not the pages they come from
   const UnitRows unit = unitRows(db, unit_);
   slots_.reserve(unit.rows);
   terms_.reserve(size_t(unit.rows) * size_t(stride_));

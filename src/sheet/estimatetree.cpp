@@ -4,6 +4,7 @@
 
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
+#include "base/freememory.h"
 #include "calc/storednumber.h"
 #include "document/docslot.h"
 #include "store/values.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <future>
-#include <malloc.h>
 #include <system_error>
 
 namespace ostrel::sheet {
@@ -25,7 +25,6 @@ namespace {
 constexpr int kMaxDepth = 8;
 constexpr int kLastColouredDepth = 4;
 constexpr int kRowHeaderWidth = 16;  // pixels of the fixed column 0
-constexpr qint64 kReadAheadCacheKiB = 2048;
 
 // One tjb row of the sheet's tree as read, with the texts read packed as the grid row shows them
 // (layout column k in cell k + 1; cell 0 is the fixed row-header column).
@@ -202,7 +201,7 @@ class TreesReadAhead {
     done_ = std::async(std::launch::async, [this, reader]() mutable {
       try {
         // The trees are read in one pass each: their pages pass through a small cache.
-        store::setCacheKiB(reader, kReadAheadCacheKiB);
+        store::setCacheKiB(reader, store::SmallCachePass::kKiB);
         for (Read& r : reads_) r.tree = readTree(reader, r.layout, r.bg, sy_, r.texts);
       } catch (const store::StoreError&) {
         failed_ = true;  // read again on the document's connection
@@ -251,7 +250,7 @@ class TreesReadAhead {
   void join() {
     if (!done_.valid()) return;
     done_.get();
-    malloc_trim(0);
+    returnFreeMemory();
   }
 
   struct Read {
@@ -307,7 +306,13 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress, T
   const bool later = TreesReadAhead::textsOf(layout) == Texts::IdOnly;
   if (!layout.isEmpty()) {
     std::optional<Tree> read = ahead ? ahead->take(doc.gcdb, layout, sheet.bg(), doc.dqsy) : std::nullopt;
-    tree = read ? std::move(*read) : readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy, TreesReadAhead::textsOf(layout));
+    if (read) {
+      tree = std::move(*read);
+    } else {
+      // The rows read are kept in the grid, not the pages they come from.
+      const store::SmallCachePass pass(doc.gcdb, true);
+      tree = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy, TreesReadAhead::textsOf(layout));
+    }
   }
   const std::vector<TreeRow>& rows = tree.rows;
   const std::vector<ShownRow> shown = walkTree(rows);
@@ -360,20 +365,48 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress, T
   return sheet.rowId(grid.row());
 }
 
+// The texts of the rows with the given ids (ascending, each once), read by id a block at a time
+// with the sheet's select list and handed to take(id, texts).
+template <typename Take>
+void readRowsById(const store::Database& db, const SheetLayout& layout, const std::vector<qint64>& ids, Take take) {
+  constexpr size_t kBlock = 256;
+  const int n = int(layout.columns.size());
+  RowPacker packer(n + 1);
+  for (size_t first = 0; first < ids.size(); first += kBlock) {
+    const size_t count = std::min(kBlock, ids.size() - first);
+    QStringList marks;
+    for (size_t i = 0; i < count; ++i) marks << QStringLiteral("?");
+    store::Statement st = db.prepare(
+        QStringLiteral("SELECT %1, tjb.id FROM tjb WHERE tjb.id IN (%2)").arg(layout.selectList(), marks.join(QLatin1Char(','))));
+    for (size_t i = 0; i < count; ++i) st.bindInteger(int(i) + 1, ids[first + i]);
+    while (st.next()) take(st.integerAt(n), packer.pack(st, n, 1));
+  }
+}
+
 // Each row is written into the grid rows that show it as it is read, so the sheet's texts are
-// never held twice.
+// never held twice. Only rows whose texts are made are written: the others are read when they are.
+// Where few are made they are read by id; where most are, the sheet's whole read costs less.
 void refresh(const DocSlot& doc, SheetGrid& sheet) {
   GridModel& grid = sheet.grid();
   const SheetLayout& layout = sheet.layout();
   if (layout.isEmpty() || grid.rows() <= kFirstDataRow) return;
-  // Rows whose texts are not made yet are read when they are.
   QMultiHash<qint64, int> shownIn;  // id -> the made grid rows showing it
   for (int row = kFirstDataRow; row < grid.rows(); ++row)
     if (grid.isRowMade(row)) shownIn.insert(sheet.rowId(row), row);
   if (shownIn.isEmpty()) return;
-  readRows(doc.gcdb, layout, sheet.bg(), doc.dqsy, Texts::All, [&](TreeRow&& r) {
-    for (auto it = shownIn.constFind(r.id); it != shownIn.cend() && it.key() == r.id; ++it) grid.setRowCells(*it, r.cells, 1);
-  });
+  const auto write = [&](qint64 id, const GridRowTexts& cells) {
+    for (auto it = shownIn.constFind(id); it != shownIn.cend() && it.key() == id; ++it) grid.setRowCells(*it, cells, 1);
+  };
+  if (shownIn.size() * 2 > grid.rows() - kFirstDataRow) {
+    readRows(doc.gcdb, layout, sheet.bg(), doc.dqsy, Texts::All, [&](TreeRow&& r) { write(r.id, r.cells); });
+    return;
+  }
+  std::vector<qint64> ids;
+  ids.reserve(size_t(shownIn.size()));
+  for (auto it = shownIn.keyBegin(); it != shownIn.keyEnd(); ++it) ids.push_back(*it);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  readRowsById(doc.gcdb, layout, ids, write);
 }
 
 }  // namespace

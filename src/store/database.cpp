@@ -1,5 +1,6 @@
 #include "store/database.h"
 #include "store/ownwrites.h"
+#include "store/pagecache.h"
 #include "store/scaledwrites.h"
 #include "store/writeaheadlog.h"
 
@@ -586,7 +587,7 @@ Database Database::openWith(const QString& path, const QString& key, OpenMode mo
     conn->fail(QStringLiteral("cannot read database"), check);
   }
   // Estimate sheets read whole units at once: a larger page cache than the default 2000 pages.
-  conn->exec(QStringLiteral("PRAGMA cache_size = -16000"));
+  conn->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kUsualCacheKiB));
   if (!conn->readOnly) conn->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
   registerJetFunctions(conn->db);
   Database d;

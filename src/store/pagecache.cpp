@@ -14,4 +14,18 @@ void growCacheKiB(const Database& db, qint64 kib) {
   if (cacheKiB(db) < kib) setCacheKiB(db, kib);
 }
 
+SmallCachePass::SmallCachePass(const Database& db, bool keepGrown) : db_(db), kib_(cacheKiB(db)) {
+  if (keepGrown && kib_ > kUsualCacheKiB) kib_ = 0;  // nothing to give back
+  if (kib_ > kKiB) setCacheKiB(db_, kKiB);
+}
+
+SmallCachePass::~SmallCachePass() {
+  if (kib_ <= kKiB || !db_.isOpen()) return;
+  try {
+    setCacheKiB(db_, kib_);
+  } catch (const StoreError&) {
+    // A connection that cannot take the pragma keeps the small cache: only slower, never wrong.
+  }
+}
+
 }  // namespace ostrel::store

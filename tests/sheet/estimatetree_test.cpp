@@ -399,6 +399,50 @@ TEST(EstimateSheetTexts, ChangesAmongRowsNotReadYetReadAsASheetBuiltAfresh) {
   EXPECT_EQ(f.row(chapters[20]), -1);
 }
 
+// After a recalculation the refresh rewrites the rows already made, whether few are made (read by
+// id, a block at a time) or most (the sheet read whole), and makes none that were not: each row then
+// reads as a sheet built afresh.
+TEST(EstimateSheetTexts, RefreshRewritesTheRowsMadeWhetherFewOrMostAre) {
+  test::EditFixture f;
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  qint64 id = 2;
+  for (int chapter = 0; chapter < 30; ++chapter) {
+    f.addRow(id, 1, int(id), 2, QStringLiteral("分部"));
+    const qint64 parent = id++;
+    for (int item = 0; item < 40; ++item, ++id) f.addRow(id, parent, int(id), 3, QStringLiteral("分项"));
+  }
+  f.addRow(id, 1, int(id), 1, QStringLiteral("合计"));  // a total row also a child: shown twice
+  f.db().execute(QStringLiteral("UPDATE tjb SET gcl = id * 1.5, dw = 'm3', deh = 'D' || id WHERE lbid = 3"));
+  const struct {
+    const char* name;
+    std::vector<int> read;  // data rows read before the change (each makes a block around it)
+  } cases[] = {
+      {"none", {}},
+      {"one block", {100}},
+      {"a block and the last rows (a row shown twice), read in two", {100, -1}},
+      {"most", {0, 300, 600, 900}},
+      {"every row", {0, 256, 512, 768, 1024, -1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.db().execute(QStringLiteral("UPDATE tjb SET hj = NULL, mc = 'X' || id"));
+    f.build();
+    GridModel& g = f.s1.grid();
+    ASSERT_EQ(g.rows(), kFirstDataRow + 2 + 30 * 41 + 1);
+    for (const int r : c.read) (void)g.text(r < 0 ? g.rows() - 1 : kFirstDataRow + r, kNameCol);
+    std::vector<bool> made;
+    for (int row = kFirstDataRow; row < g.rows(); ++row) made.push_back(g.isRowMade(row));
+    f.db().execute(QStringLiteral("UPDATE tjb SET hj = gcl * 2 + id, mc = '改' || id, dw = NULL"));
+    rexmb(f.doc, f.s1, 2);
+    for (int row = kFirstDataRow; row < g.rows(); ++row) ASSERT_EQ(g.isRowMade(row), made[size_t(row - kFirstDataRow)]) << row;
+    SheetGrid fresh1{1}, fresh10{10};
+    settjb(f.doc, fresh1, fresh10);
+    for (int row = kFirstDataRow; row < g.rows(); ++row)
+      for (int col = 1; col < g.cols(); ++col) ASSERT_EQ(g.text(row, col), fresh1.grid().text(row, col)) << "row " << row << ", column " << col;
+    expectStoredTexts(f.db(), f.s1);
+  }
+}
+
 // The text made while a sheet is read is gridText's for every stored type.
 TEST(SheetGridText, AppendedTextIsGridTextOfTheValue) {
   test::SheetFixture f;

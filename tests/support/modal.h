@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include <functional>
+
 namespace ostrel::test {
 
 // Runs action on the first modal widget of type T that appears, other than skip (a modal widget
@@ -47,14 +49,16 @@ inline void answerMessage(QObject* owner, QMessageBox::StandardButton button, QS
 }
 
 // Clicks 取消 in the progress dialog of long work (base/ui/workprogress.h) as soon as one shows, at
-// the first moment the work looks at events (with the dialog's delay set to 0, its first ask).
-inline void cancelWorkProgress(QObject* owner) {
+// the first moment the work looks at events (with the dialog's delay set to 0, its first ask); with
+// ready, at the first such moment at which ready() answers true.
+inline void cancelWorkProgress(QObject* owner, std::function<bool()> ready = {}) {
   auto* timer = new QTimer(owner);
   timer->setInterval(0);
-  QObject::connect(timer, &QTimer::timeout, [timer] {
+  QObject::connect(timer, &QTimer::timeout, [timer, ready] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* dialog = qobject_cast<QProgressDialog*>(w);
       if (!dialog || dialog->objectName() != QLatin1String("workProgress") || !dialog->isVisible()) continue;
+      if (ready && !ready()) return;
       auto* cancel = dialog->findChild<QAbstractButton*>();
       if (!cancel) continue;
       timer->stop();

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -71,6 +72,7 @@ class DocumentCommandsTest : public QObject {
   void cutFromAProjectClosedBeforeThePaste();
   void aPasteCancelledInItsProgressLeavesTheSheetAsItWas();
   void aRecalculationCancelledInItsProgressKeepsTheFigures();
+  void aRowFirstReadDuringACancelledRecalculationShowsTheKeptFigures();
   void subItemsToSingleUnitsAndProvisional();
   void bookmarksSetAndJumped();
   void cleanupTestCase();
@@ -87,7 +89,7 @@ class DocumentCommandsTest : public QObject {
   QObject* watchers = nullptr;
   std::unique_ptr<test::TestHome> home;
   std::unique_ptr<MDIForm1> main;
-  QString a, b, c, d;
+  QString a, b, c, d, e;
 };
 
 void DocumentCommandsTest::initTestCase() {
@@ -96,6 +98,7 @@ void DocumentCommandsTest::initTestCase() {
   b = test::makeProject(home->file(QStringLiteral("我的工程文件/乙工程.qzgl")));
   c = test::makeProject(home->file(QStringLiteral("我的工程文件/丙工程.qzgl")), QString::fromUtf8(kSubItems));
   d = test::makeProject(home->file(QStringLiteral("我的工程文件/丁工程.qzgl")), manySubItems(300));
+  e = test::makeProject(home->file(QStringLiteral("我的工程文件/戊工程.qzgl")), manySubItems(1000));
   main = std::make_unique<MDIForm1>(loadBranding());
   main->show();
 }
@@ -281,6 +284,45 @@ void DocumentCommandsTest::aRecalculationCancelledInItsProgressKeepsTheFigures()
   main->dispatch(QStringLiteral("miEzjs"));
   QVERIFY(field(sd, 1, "hj").toDouble() > totalBefore);
   QVERIFY(shown() != shownBefore);
+  main->gcform(sd)->unload();
+  QTRY_VERIFY(!state().slot(sd).isTaken());
+}
+
+// A row of the sheet not read before is first read (as a paint under the progress dialog reads it)
+// after 造价计算 wrote its new figures and before it is cancelled: rolled back, the row shows the
+// figures kept, not those it was first read with.
+void DocumentCommandsTest::aRowFirstReadDuringACancelledRecalculationShowsTheKeptFigures() {
+  const int sd = open(e);
+  activate(sd);
+  main->dispatch(QStringLiteral("miEzjs"));
+  state().slot(sd).gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 3 WHERE id >= 100"));
+  constexpr qint64 kLast = 1099;  // the last sub-item, far below the rows shown
+  const sheet::SheetGrid& sheet = main->gcform(sd)->mstj(1)->sheet();
+  const int row = sheet.findRow(kLast);
+  QVERIFY(row > 0);
+  QVERIFY(!sheet.grid().isRowMade(row));
+  const QVariant kept = field(sd, kLast, "hj");
+
+  setWorkProgressDelay(0);
+  QString readDuring;
+  test::cancelWorkProgress(watchers, [&] {
+    if (field(sd, kLast, "hj") == kept) {
+      // Not written yet: the work looks at events again at its next ask.
+      QThread::msleep(60);
+      return false;
+    }
+    readDuring = sheet.grid().text(row, sheet::kTotalCol);
+    return true;
+  });
+  QString told;
+  answerMessage(watchers, QMessageBox::Ok, &told);
+  main->dispatch(QStringLiteral("miEzjs"));
+  setWorkProgressDelay(700);
+  QCOMPARE(told, calc::kCalculationCancelled);
+  QCOMPARE(field(sd, kLast, "hj"), kept);
+  QVERIFY(!readDuring.isEmpty());
+  QVERIFY(readDuring != sheet::gridText(kept));
+  QCOMPARE(sheet.grid().text(row, sheet::kTotalCol), sheet::gridText(kept));
   main->gcform(sd)->unload();
   QTRY_VERIFY(!state().slot(sd).isTaken());
 }
