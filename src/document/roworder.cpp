@@ -54,10 +54,16 @@ bool spreadUnit(const store::Database& db, qint64 id) {
   return unit && spreadUnitNumbers(db, (*unit)[0].toLongLong());
 }
 
+// The room each of count rows gets between low and high (after low up to the 32-bit end when there
+// is no high, kRowOrderStep at most); below 1 when they do not fit.
+qint64 stepBetween(qint64 low, std::optional<qint64> high, qint64 count) {
+  return high ? (*high - low) / (count + 1) : std::min(kRowOrderStep, (kLargest - low) / (count + 1));
+}
+
 // n numbers rising strictly between low and high (after low up to the 32-bit end when there is no
 // high), as far apart as the room allows and kRowOrderStep at most; none when the room is too small.
 std::optional<std::vector<qint64>> numbersBetween(qint64 low, std::optional<qint64> high, int n) {
-  const qint64 step = high ? (*high - low) / (n + 1) : std::min(kRowOrderStep, (kLargest - low) / (n + 1));
+  const qint64 step = stepBetween(low, high, n);
   if (step < 1) return std::nullopt;
   std::vector<qint64> numbers;
   numbers.reserve(size_t(n));
@@ -134,7 +140,7 @@ void orderRows(const store::Database& db, int count, int first, int n, const std
     const std::optional<qint64> high = open ? std::nullopt : number(hi);
     const qint64 rows = hi - lo - 1;
     if (low && (open || high)) {
-      qint64 step = open ? std::min(kRowOrderStep, (kLargest - *low) / (rows + 1)) : (*high - *low) / (rows + 1);
+      qint64 step = stepBetween(*low, high, rows);
       // Only the new rows between their neighbours: any room will do. Rows spread out again need
       // room to spare, except over the whole sheet, which always fits.
       const qint64 needed = rows == n ? 1 : kRoomPerRow;
