@@ -47,14 +47,17 @@ class KeptUnitTest : public test::TypingFixture {
   calc::CalcResult expectKeptHolds(bool settled = false) {
     const calc::CalcResult kept = calc::recalculateUnit(doc_, 1);
     if (settled) EXPECT_EQ(calc::recalculateUnit(doc_, 1).rowsRead, 0);
-    const QStringList after = snapshot();
+    expectFreshReadingAgrees(kept.total, snapshot());
+    return kept;
+  }
+  // A recalculation reading the whole unit afresh writes nothing and leaves this total and figures.
+  void expectFreshReadingAgrees(const std::optional<double>& total, const QStringList& figures) {
     doc_.kept.reset();
     const calc::CalcResult fresh = calc::recalculateUnit(doc_, 1);
     EXPECT_EQ(fresh.rowsRead, unitRows_);
     EXPECT_EQ(fresh.rowsWritten, 0);
-    EXPECT_EQ(fresh.total, kept.total);
-    EXPECT_EQ(snapshot(), after);
-    return kept;
+    EXPECT_EQ(fresh.total, total);
+    EXPECT_EQ(snapshot(), figures);
   }
 
   // Inserts a sub-item through the sheet after each row; the one at `costed` gets a quota.
@@ -220,12 +223,7 @@ TEST_F(KeptUnitTest, AFirstReadingSeesLinesNotYetCommitted) {
   EXPECT_GT(inside.rowsWritten, 0);
   const QStringList seen = snapshot();
   tx.commit();
-  doc_.kept.reset();
-  const calc::CalcResult after = calc::recalculateUnit(doc_, 1);
-  EXPECT_EQ(after.rowsRead, unitRows_);
-  EXPECT_EQ(after.rowsWritten, 0);
-  EXPECT_EQ(after.total, inside.total);
-  EXPECT_EQ(snapshot(), seen);
+  expectFreshReadingAgrees(inside.total, seen);
 }
 
 TEST_F(KeptUnitTest, AnotherSheetOrUnitIsReadAfresh) {
