@@ -171,6 +171,7 @@ UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Cal
     return cancelledResult();
   } catch (...) {
     doc.stale = saved;
+    Compute::readfl(doc, doc.dqsy);
     throw;
   }
   if (unit != doc.dqsy) Compute::readfl(doc, doc.dqsy);

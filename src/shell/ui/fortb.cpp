@@ -474,7 +474,12 @@ bool Fortb::bringUpToDate(bool withSummary, bool everyUnit, bool* cancelled) {
     result = everyUnit ? calc::bringEveryUnitUpToDate(doc, withSummary, figureHooks(), unitsWatch(true))
                        : calc::bringUpToDate(doc, doc.dqsy, withSummary, figureHooks(), unitsWatch(false));
   } catch (const store::StoreError& e) {
-    if (mstj1_ && mstj1_->progress) mstj1_->progress(0, 0);
+    // Rolled back: rows the work rewrote or first read on the sheets show what is kept again.
+    try {
+      showStoredFigures();
+    } catch (const store::StoreError&) {
+      if (mstj1_ && mstj1_->progress) mstj1_->progress(0, 0);
+    }
     QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + store::userMessage(e));
     return false;
   }

@@ -20,6 +20,7 @@
 #include "sheetrowclick.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -73,6 +74,7 @@ class DocumentCommandsTest : public QObject {
   void aPasteCancelledInItsProgressLeavesTheSheetAsItWas();
   void aRecalculationCancelledInItsProgressKeepsTheFigures();
   void aRowFirstReadDuringACancelledRecalculationShowsTheKeptFigures();
+  void aRecalculationThatFailsShowsTheKeptFigures();
   void subItemsToSingleUnitsAndProvisional();
   void bookmarksSetAndJumped();
   void cleanupTestCase();
@@ -323,6 +325,37 @@ void DocumentCommandsTest::aRowFirstReadDuringACancelledRecalculationShowsTheKep
   QVERIFY(!readDuring.isEmpty());
   QVERIFY(readDuring != sheet::gridText(kept));
   QCOMPARE(sheet.grid().text(row, sheet::kTotalCol), sheet::gridText(kept));
+  main->gcform(sd)->unload();
+  QTRY_VERIFY(!state().slot(sd).isTaken());
+}
+
+// 造价计算 that fails after the rows were written (here the fee summary cannot be stored)
+// is rolled back and says so; the sheet and the status bar show the kept figures again, and the
+// same work goes through once the fault is gone.
+void DocumentCommandsTest::aRecalculationThatFailsShowsTheKeptFigures() {
+  const int sd = open(d);
+  activate(sd);
+  main->dispatch(QStringLiteral("miEzjs"));
+  const store::Database& db = state().slot(sd).gcdb;
+  db.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 2 WHERE id >= 100"));
+  sheet::EstimateSheetView* view = main->gcform(sd)->mstj(1);
+  const auto shown = [view] { return view->sheet().grid().text(view->sheet().findRow(1), sheet::kTotalCol); };
+  const QString shownBefore = shown(), statusBefore = main->text->text();
+  const QVariant totalBefore = field(sd, 1, "hj");
+
+  db.execute(QStringLiteral("CREATE TEMP TRIGGER refuse_fee_results BEFORE INSERT ON hzb BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+  QString told;
+  answerMessage(watchers, QMessageBox::Ok, &told);
+  main->dispatch(QStringLiteral("miEzjs"));
+  db.execute(QStringLiteral("DROP TRIGGER refuse_fee_results"));
+  QVERIFY2(told.startsWith(QStringLiteral("造价计算失败：")), qPrintable(told));
+  QCOMPARE(field(sd, 1, "hj"), totalBefore);
+  QCOMPARE(shown(), shownBefore);
+  QCOMPARE(main->text->text(), statusBefore);
+
+  main->dispatch(QStringLiteral("miEzjs"));
+  QVERIFY(field(sd, 1, "hj").toDouble() > totalBefore.toDouble());
+  QVERIFY(shown() != shownBefore);
   main->gcform(sd)->unload();
   QTRY_VERIFY(!state().slot(sd).isTaken());
 }
