@@ -23,9 +23,12 @@ void GridModel::setOutlineLevel(int row, int level) {
   rowInfo_[size_t(row)].level = value;
   // When the rows that show stay the same, only this row and the one above it (its +/- button)
   // look different.
-  if (keepsShowing) cellsChanged(std::max(row - 1, fixedRows_), outlineCol_, row, outlineCol_);
-  else visibilityChanged();
-  cellsChanged(row, outlineCol_, row, outlineCol_);
+  if (keepsShowing) {
+    cellsChanged(std::max(row - 1, fixedRows_), outlineCol_, row, outlineCol_);
+  } else {
+    visibilityChanged();
+    cellsChanged(row, outlineCol_, row, outlineCol_);
+  }
 }
 
 bool GridModel::isCollapsed(int row) const { return validRow(row) && rowInfo_[size_t(row)].collapsed; }
