@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <future>
+#include <system_error>
 #include <vector>
 
 namespace ostrel::store {
@@ -91,36 +93,68 @@ struct Fd {
   }
 };
 
+// Starts the disk's writing of a file being written every few megabytes, without waiting for it,
+// so that the flush at its end finds most of the file written already rather than all of it to
+// write. Only a head start: the flush at the end stays what makes the file durable.
+class WritebackStarter {
+ public:
+  explicit WritebackStarter(int fd) : fd_(fd) {}
+  void written(qint64 size) {
+    written_ += size;
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (written_ - started_ < kStride) return;
+    // A refusal (a file system without it) leaves the whole file to the flush, as before.
+    ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+#endif
+  }
+
+ private:
+  static constexpr qint64 kStride = 8 * kBlock;
+  int fd_;
+  qint64 written_ = 0;
+  qint64 started_ = 0;
+};
+
 }  // namespace
 
 void copyChecked(const QString& source, const QString& temp) {
   std::vector<char> buffer(static_cast<size_t>(kBlock));
   BlockHash sourceHash, copyHash;
-  qint64 copied = 0;
-  {
-    Fd in, out;
-    in.fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in.fd < 0) failOn(QStringLiteral("cannot open"), source, errno);
-    out.fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out.fd < 0) failOn(QStringLiteral("cannot create"), temp, errno);
-    copied = readAll(in.fd, source, buffer, [&](const char* data, qint64 size) {
-      sourceHash.add(data, size);
-      for (qint64 done = 0; done < size;) {
-        const ssize_t n = ::write(out.fd, data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) failOn(QStringLiteral("cannot write"), temp, n < 0 ? errno : ENOSPC);
-        done += n;
-      }
-    });
-    if (::fsync(out.fd) != 0) failOn(QStringLiteral("cannot flush"), temp, errno);
-    const int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0) failOn(QStringLiteral("cannot close"), temp, errno);
+  Fd in, out;
+  in.fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+  if (in.fd < 0) failOn(QStringLiteral("cannot open"), source, errno);
+  out.fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out.fd < 0) failOn(QStringLiteral("cannot create"), temp, errno);
+  WritebackStarter writeback(out.fd);
+  const qint64 copied = readAll(in.fd, source, buffer, [&](const char* data, qint64 size) {
+    sourceHash.add(data, size);
+    for (qint64 done = 0; done < size;) {
+      const ssize_t n = ::write(out.fd, data + done, size_t(size - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) failOn(QStringLiteral("cannot write"), temp, n < 0 ? errno : ENOSPC);
+      done += n;
+    }
+    writeback.written(size);
+  });
+  // The copy is flushed to the disk on a thread of its own while its bytes are read back (from
+  // memory) and compared; both end before the copy is answered, and the flush before the copy is
+  // closed. Without a thread to be had, the flush is made after the reading.
+  const auto flush = [fd = out.fd] { return ::fsync(fd) == 0 ? 0 : errno; };
+  std::future<int> flushed;
+  try {
+    flushed = std::async(std::launch::async, flush);
+  } catch (const std::system_error&) {
+    flushed = std::async(std::launch::deferred, flush);
   }
   Fd back;
   back.fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
   if (back.fd < 0) failOn(QStringLiteral("cannot open"), temp, errno);
   const qint64 read = readAll(back.fd, temp, buffer, [&](const char* data, qint64 size) { copyHash.add(data, size); });
+  if (const int err = flushed.get(); err != 0) failOn(QStringLiteral("cannot flush"), temp, err);
+  const int fd = out.fd;
+  out.fd = -1;
+  if (::close(fd) != 0) failOn(QStringLiteral("cannot close"), temp, errno);
   if (read != copied || copyHash.value() != sourceHash.value()) {
     throw StoreError(QStringLiteral("copy %1 of %2 differs from its source").arg(temp, source));
   }

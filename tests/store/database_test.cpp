@@ -489,6 +489,47 @@ TEST_F(StoreTest, ReplaceFileSwapsWholeFiles) {
   EXPECT_FALSE(QFile::exists(temp));
 }
 
+// The copy's bytes are the source's whatever its length: empty, around the 1 MiB blocks it is
+// read and written in, and around the 8 MiB steps at which its writing to the disk is started.
+TEST_F(StoreTest, CheckedCopyIsTheSourceByteForByte) {
+  constexpr qint64 kMiB = 1 << 20;
+  for (const qint64 size : {qint64(0), qint64(1), kMiB - 1, kMiB, kMiB + 1, 8 * kMiB - 1, 8 * kMiB, 8 * kMiB + 1, 17 * kMiB + 5}) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = quint32(size) * 2654435761u + 1;
+    for (char& c : bytes) {
+      x = x * 1664525u + 1013904223u;
+      c = char(x >> 24);
+    }
+    const QString source = file(QStringLiteral("source-%1").arg(size));
+    const QString copy = file(QStringLiteral("copy-%1").arg(size));
+    QFile out(source);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), size);
+    out.close();
+    copyChecked(source, copy);
+    QFile in(copy);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(in.readAll() == bytes) << size;
+    QFile::remove(source);
+    QFile::remove(copy);
+  }
+  // A copy is only ever a new file, and a missing source gives none.
+  QFile existing(file("existing"));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("kept");
+  existing.close();
+  QFile source(file("source"));
+  ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+  source.write("new");
+  source.close();
+  EXPECT_THROW(copyChecked(file("source"), file("existing")), StoreError);
+  QFile kept(file("existing"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+  EXPECT_THROW(copyChecked(file("missing"), file("from-missing")), StoreError);
+  EXPECT_FALSE(QFile::exists(file("from-missing")));
+}
+
 TEST(LikeFromJet, TranslatesWildcardsAndEscapesLiterals) {
   const struct {
     const char* jet;
