@@ -203,9 +203,9 @@ void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
   const qint64 rows = unitSize.rows;
   const bool scan = unitSize.scan;
   // The rows and lines are held in memory once read: their pages pass through a small cache, so
-  // that the unit's pages and its cells are never in memory together, and the cache is given back
-  // its size once read (a recalculation that writes most rows lets it grow, see commit).
-  std::optional<store::SmallCachePass> pass(std::in_place, db_);
+  // that the unit's pages and its cells are never in memory together. The pages the computation
+  // then writes pass through it too (see commit).
+  smallCache_.emplace(db_);
   const QString linesWhere = scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
   const QVariantList linesParams = scan ? QVariantList{} : QVariantList{unit_, sheet_};
   // The sheet's resource lines are read on a connection and a thread of their own while this one
@@ -232,7 +232,6 @@ void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
   table_.reserve(rows);
   table_.load(db_, unitSize.condition(), {unit_});
   if (linesRead.valid()) linesRead.get();
-  pass.reset();
   lines_.attach(table_, c_.bg, sheet_);
   sheetLines_ = true;
   // What the reading held for a while (the reader's pages, arrays outgrown) goes back.
@@ -737,6 +736,8 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     db_.execute(QStringLiteral("update hlb set shl=? where id=? and cjlb=0"), {consumption, id});
   }
   tx_.commit();
+  // The cache gets back its size (a recalculation that writes most rows lets it grow, below).
+  smallCache_.reset();
   const int rowsWritten = table_.rowsWritten();
   const int rowsRead = table_.rowsRead();
   // A unit most of whose rows were written (rates or prices changed) is likely to be so again: its

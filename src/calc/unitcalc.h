@@ -9,6 +9,7 @@
 #include "calc/resourcelines.h"
 #include "calc/rowtable.h"
 #include "calc/unitrows.h"
+#include "store/pagecache.h"
 
 #include <QHash>
 #include <QSet>
@@ -167,6 +168,11 @@ class UnitCalc {
   // and whether the lines of every row on the sheet are held.
   std::shared_ptr<store::TableWatch> rowWatch_, lineWatch_;
   bool sheetLines_ = false;
+  // After a whole-unit reading, until the commit: the pages read and written pass through a small
+  // cache. A page is read again only to be written, each about once, as the rows are written in
+  // about the order of the file's pages; a larger cache would hold the unit's pages without reading
+  // fewer.
+  std::optional<store::SmallCachePass> smallCache_;
   // Kind flags and fee classes by the text of lb and fy (few distinct texts in a unit).
   mutable std::vector<qint16> kindOfText_;
   mutable std::vector<qint32> feeClassOfText_;

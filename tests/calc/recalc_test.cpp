@@ -9,6 +9,7 @@
 #include "calc/variables.h"
 #include "calc/projectfixture.h"
 #include "base/compute.h"
+#include "store/pagecache.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -213,6 +214,45 @@ TEST(Recalc, OneRunIsFinal) {
   EXPECT_EQ(second.rowsWritten, 0);
   EXPECT_DOUBLE_EQ(*second.total, 3600);
   EXPECT_EQ(sqlite3_total_changes(p.doc.gcdb.handle()), changesBefore);
+}
+
+// A unit read afresh and then written whole (as the first recalculation after opening a project
+// whose rates changed): the pages read and written pass through a small cache, so the connection
+// never holds the unit's pages, and the cache has its size back afterwards. The figures are those a
+// second reading finds nothing to change in.
+TEST(Recalc, AUnitReadAfreshIsWrittenThroughASmallCache) {
+  ProjectFixture p;
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
+  const qint64 first = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 2.0}, {"dj", 1.0}, {"note", QString(1200, QLatin1Char('x'))}}));
+  // 6,000 sub-items of over 1 KB: their pages are more than three times the small cache.
+  const int subItems = 6000;
+  p.doc.gcdb.execute(QStringLiteral("with recursive k(n) as (select 1 union all select n + 1 from k where n < ?) "
+                                    "insert into tjb (id, sy, bg, sybh, syid, lbid, lb, gcl, dj, note) "
+                                    "select id + n, sy, bg, sybh, syid + n, lbid, lb, gcl, dj + n, note from tjb, k where id = ?"),
+                     {subItems - 1, first});
+  const qint64 unitBytes = p.doc.gcdb.scalar(QStringLiteral("select sum(length(note)) from tjb where sy = ?"), {p.doc.dqsy}).toLongLong();
+  ASSERT_GT(unitBytes, 3 * ostrel::store::SmallCachePass::kKiB * 1024);
+  const qint64 cacheBefore = ostrel::store::cacheKiB(p.doc.gcdb);
+
+  int largestUse = 0;
+  CalcHooks hooks;
+  hooks.progress = [&](int, int) {
+    int used = 0, highest = 0;
+    sqlite3_db_status(p.doc.gcdb.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    largestUse = std::max(largestUse, used);
+  };
+  const auto whole = ostrel::calc::recalculateUnit(p.doc, 1, hooks);
+  EXPECT_EQ(whole.rowsRead, subItems + 1);
+  EXPECT_EQ(whole.rowsWritten, subItems + 1);
+  EXPECT_LT(largestUse, 3 * ostrel::store::SmallCachePass::kKiB * 1024 / 2);
+  EXPECT_EQ(ostrel::store::cacheKiB(p.doc.gcdb), cacheBefore);
+  EXPECT_DOUBLE_EQ(p.number(first + subItems - 1, QStringLiteral("hj")), 2.0 * subItems);
+
+  p.doc.kept.reset();
+  const auto again = ostrel::calc::recalculateUnit(p.doc, 1);
+  EXPECT_EQ(again.rowsRead, subItems + 1);
+  EXPECT_EQ(again.rowsWritten, 0);
+  EXPECT_EQ(again.total, whole.total);
 }
 
 // Resource lines of several rows entered in turns (a line added to a sub-item later lies after
