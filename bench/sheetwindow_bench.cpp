@@ -279,17 +279,27 @@ void BM_ShowReportsAfterAnEdit(benchmark::State& state) {
       OpenSheet::settle();
     });
   };
+  // The progress shown while every unit is brought up to date takes the window's activation.
+  const auto activate = [&] {
+    s->main->activateWindow();
+    return QTest::qWaitForWindowActive(s->main.get());
+  };
   show(Fortb::kReportPage);
   show(Fortb::kEstimatePage);
+  activate();
   const int row = s->middleRow(QStringLiteral("子目"));
   std::vector<double> reports, again, edits;
   int step = 0;
   for (auto _ : state) {
+    if (!activate()) {
+      state.SkipWithError("the window is not active");
+      break;
+    }
     s->grid().setCurrent(row, sheet::kQuantityCol);
     s->view()->view()->setFocus();
     const QString before = s->main->text->text();
     edits.push_back(bench::seconds([&] {
-      type(QString::number(2 + step++ % 2));
+      type(step++ % 2 ? QStringLiteral("3.17") : QStringLiteral("2.13"));
       press(Qt::Key_Return);
       OpenSheet::settle();
     }));
