@@ -43,7 +43,6 @@ std::optional<double> billQuantity(const DocSlot& doc, qint64 id, int bg) {
   return std::nullopt;
 }
 
-
 // The ids of the first sheet's rows in grid order.
 QList<qint64> gridOrder(const SheetGrid& sheet1) {
   QList<qint64> ids;
@@ -139,6 +138,40 @@ void storeLinks(const store::Database& db, int sy, bool onlyMarked) {
   }
 }
 
+// resetid; given last (what the previous numbering left, kept for the next), the rows' numbers
+// and order are left as they are when nothing changed since.
+void numberRows(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>* last) {
+  const store::Database& db = doc.gcdb;
+  const int sy = doc.dqsy;
+  const bool onlyMarked = doc.zblx && *doc.zblx <= 1 && !doc.xtcs[20];
+  QList<qint64> order = gridOrder(sheet1);
+  std::shared_ptr<store::TableWatch> rows = last && *last && (*last)->rows && (*last)->rows->follows(db) ? (*last)->rows : nullptr;
+  // Numbered before and no row of the table changed since (the watch lost nothing): the numbers
+  // and the order stored then still stand.
+  const std::optional<std::vector<qint64>> changed = rows ? rows->take() : std::nullopt;
+  const bool current = changed && changed->empty() && (*last)->unit == sy && (*last)->onlyMarked == onlyMarked && (*last)->order == order;
+  if (last) last->reset();
+  store::Transaction tx(db);
+  if (!current) storeLinks(db, sy, onlyMarked);
+
+  db.execute(QStringLiteral("UPDATE cjb SET sc = CASE WHEN EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid AND hlb.lb = ?) THEN -1 ELSE 0 END "
+                            "WHERE EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid)"),
+             {sy});
+  // The unit's resource summary carries the same mark, which the price-difference forms select by.
+  db.execute(QStringLiteral("UPDATE rcj SET sc = (SELECT c.sc FROM cjb c WHERE c.cjid = rcj.cjid) "
+                            "WHERE lb = ? AND EXISTS (SELECT 1 FROM cjb c WHERE c.cjid = rcj.cjid)"),
+             {sy});
+  db.execute(QStringLiteral("DELETE FROM cjb WHERE NOT EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid) "
+                            "AND NOT EXISTS (SELECT 1 FROM cjphb WHERE cjphb.cjid = cjb.cjid)"));
+  if (!current) document::storeRowOrder(db, order);
+  tx.commit();
+  if (!last) return;
+  // The watch goes on from here: this pass's own writes are not changes to number again for.
+  if (!rows) rows = db.watchTable(QStringLiteral("tjb"));
+  rows->take();
+  *last = RowLinks{std::move(rows), sy, onlyMarked, std::move(order)};
+}
+
 }  // namespace
 
 double unitFactor(const QString& unit) {
@@ -219,40 +252,8 @@ void jsgcl(DocSlot& doc, SheetGrid& sheet, int row, double sum, SheetRecalc& rec
 
 void newsyid(const DocSlot& doc, const SheetGrid& sheet1) { document::storeRowOrder(doc.gcdb, gridOrder(sheet1)); }
 
-void resetid(DocSlot& doc, const SheetGrid& sheet1) {
-  std::optional<RowLinks> none;
-  resetid(doc, sheet1, none);
-}
+void resetid(DocSlot& doc, const SheetGrid& sheet1) { numberRows(doc, sheet1, nullptr); }
 
-void resetid(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>& last) {
-  const store::Database& db = doc.gcdb;
-  const int sy = doc.dqsy;
-  const bool onlyMarked = doc.zblx && *doc.zblx <= 1 && !doc.xtcs[20];
-  QList<qint64> order = gridOrder(sheet1);
-  std::shared_ptr<store::TableWatch> rows = last && last->rows && last->rows->follows(db) ? last->rows : nullptr;
-  // Numbered before and no row of the table changed since (the watch lost nothing): the numbers
-  // and the order stored then still stand.
-  const std::optional<std::vector<qint64>> changed = rows ? rows->take() : std::nullopt;
-  const bool current = changed && changed->empty() && last->unit == sy && last->onlyMarked == onlyMarked && last->order == order;
-  last.reset();
-  store::Transaction tx(db);
-  if (!current) storeLinks(db, sy, onlyMarked);
-
-  db.execute(QStringLiteral("UPDATE cjb SET sc = CASE WHEN EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid AND hlb.lb = ?) THEN -1 ELSE 0 END "
-                            "WHERE EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid)"),
-             {sy});
-  // The unit's resource summary carries the same mark, which the price-difference forms select by.
-  db.execute(QStringLiteral("UPDATE rcj SET sc = (SELECT c.sc FROM cjb c WHERE c.cjid = rcj.cjid) "
-                            "WHERE lb = ? AND EXISTS (SELECT 1 FROM cjb c WHERE c.cjid = rcj.cjid)"),
-             {sy});
-  db.execute(QStringLiteral("DELETE FROM cjb WHERE NOT EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid) "
-                            "AND NOT EXISTS (SELECT 1 FROM cjphb WHERE cjphb.cjid = cjb.cjid)"));
-  if (!current) document::storeRowOrder(db, order);
-  tx.commit();
-  // The watch goes on from here: this pass's own writes are not changes to number again for.
-  if (!rows) rows = db.watchTable(QStringLiteral("tjb"));
-  rows->take();
-  last = RowLinks{std::move(rows), sy, onlyMarked, std::move(order)};
-}
+void resetid(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>& last) { numberRows(doc, sheet1, &last); }
 
 }  // namespace ostrel::sheet
