@@ -1,7 +1,8 @@
 // What the cost engineer waits for in the document window, from the key or command to the painted
 // window with its status bar: a quota number typed into an opened sub-item row and Enter; its
 // quantity typed and Enter, which opens the next sub-item row; 插入 of a sub-item and 删除 of it
-// (the question answered at once); and 粘贴 of 99 copied rows (nine bill items of ten sub-items).
+// (the question answered at once); 粘贴 of 99 copied rows (nine bill items of ten sub-items); and the
+// report page shown after a quantity edit.
 // The generated projects (bench/generatedproject.h) hold 10,000, 50,000 and 200,000 sub-items, each
 // opened in the real main window (offscreen) as 打开 opens a project file. The target is one frame
 // (16 ms) for typing, inserting and deleting.
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -261,6 +263,59 @@ void BM_Paste99Rows(benchmark::State& state) {
   report(state, *s, {{"paste_ms", &pasted}});
 }
 BENCHMARK(BM_Paste99Rows)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The report page (报表输出) shown after a quantity edit, and shown again with nothing changed: each
+// showing numbers the unit's items and sub-items for the reports (fxid, id1, xs) and stores the
+// sheet's order; then the quantity edit after coming back. The first showing after opening, which
+// also brings every unit up to date, is left out.
+void BM_ShowReportsAfterAnEdit(benchmark::State& state) {
+  OpenSheet* s = open(state);
+  if (!s) return;
+  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
+  QTabWidget* tabs = s->window->SSTab1_0;
+  const auto show = [&](int page) {
+    return bench::seconds([&] {
+      tabs->setCurrentIndex(page);
+      OpenSheet::settle();
+    });
+  };
+  // The progress shown while every unit is brought up to date takes the window's activation.
+  const auto activate = [&] {
+    s->main->activateWindow();
+    return QTest::qWaitForWindowActive(s->main.get());
+  };
+  show(Fortb::kReportPage);
+  show(Fortb::kEstimatePage);
+  activate();
+  const int row = s->middleRow(QStringLiteral("子目"));
+  std::vector<double> reports, again, edits;
+  int step = 0;
+  for (auto _ : state) {
+    if (!activate()) {
+      state.SkipWithError("the window is not active");
+      break;
+    }
+    s->grid().setCurrent(row, sheet::kQuantityCol);
+    s->view()->view()->setFocus();
+    const QString before = s->main->text->text();
+    edits.push_back(bench::seconds([&] {
+      type(step++ % 2 ? QStringLiteral("3.17") : QStringLiteral("2.13"));
+      press(Qt::Key_Return);
+      OpenSheet::settle();
+    }));
+    if (s->main->text->text() == before) {
+      state.SkipWithError("the quantity did not reach the status bar");
+      break;
+    }
+    reports.push_back(show(Fortb::kReportPage));
+    show(Fortb::kEstimatePage);
+    again.push_back(show(Fortb::kReportPage));
+    show(Fortb::kEstimatePage);
+    state.SetIterationTime(reports.back() + again.back());
+  }
+  report(state, *s, {{"report_ms", &reports}, {"again_ms", &again}, {"edit_ms", &edits}});
+}
+BENCHMARK(BM_ShowReportsAfterAnEdit)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,7 +15,11 @@
 
 #include "document/docslot.h"
 
+#include <QList>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 namespace ostrel::sheet {
 
@@ -68,5 +72,17 @@ void newsyid(const DocSlot& doc, const SheetGrid& sheet1);
 // resource no content line and no composition uses is deleted, and the grid order is stored
 // (newsyid). One transaction.
 void resetid(DocSlot& doc, const SheetGrid& sheet1);
+// What resetid numbered last in a document: the watch of the rows since, the unit, whether only
+// marked items counted, and the grid order it stored.
+struct RowLinks {
+  std::shared_ptr<store::TableWatch> rows;
+  int unit = 0;
+  bool onlyMarked = false;
+  QList<qint64> order;
+};
+// resetid, the rows' numbers and order left as they are when last shows that resetid numbered the
+// same unit with the same option and grid order on this connection and no row changed since (the
+// resources are flagged either way); last is then set for the next call, or left empty on failure.
+void resetid(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>& last);
 
 }  // namespace ostrel::sheet

@@ -213,4 +213,98 @@ TEST_F(QuantityTest, OnlyMarkedItemsCountInTheBillModes) {
   EXPECT_EQ(field(unmarked, "fxid").toInt(), 3) << "option 20: every item";
 }
 
+
+// The links (fxid, id1, xs) of every row with their stored types, and the order, as stored.
+QStringList links(const store::Database& db) {
+  QStringList out;
+  for (const auto& r : db.query(QStringLiteral("SELECT id || ': ' || quote(fxid) || ' ' || quote(id1) || ' ' || quote(xs) || ' ' || "
+                                               "typeof(xs) || ' syid ' || syid FROM tjb ORDER BY id")))
+    out << r[0].toString();
+  return out;
+}
+
+class RowLinksTest : public QuantityTest {
+ protected:
+  // Two bill items of two and five sub-items after the sample's rows, numbered once.
+  void SetUp() override {
+    QuantityTest::SetUp();
+    for (int count : {2, 5}) {
+      const qint64 item = addRow(2, 3, QStringLiteral("清单"), QStringLiteral("项") + QString::number(count), QString(), count * 10 + 0.5);
+      for (int k = 0; k < count; ++k) subItems_.push_back(addRow(item, 4, QStringLiteral("子目")));
+      items_.push_back(item);
+    }
+    resetid(doc_, sheet1_);
+    numbered_ = links(doc_.gcdb);
+  }
+  std::vector<qint64> items_, subItems_;
+  QStringList numbered_;
+};
+
+TEST_F(RowLinksTest, NumberingAgainWritesOnlyTheRowsThatDiffer) {
+  const auto watch = doc_.gcdb.watchTable(QStringLiteral("tjb"));
+  resetid(doc_, sheet1_);
+  EXPECT_EQ(links(doc_.gcdb), numbered_);
+  EXPECT_EQ(watch->take(), std::vector<qint64>{}) << "a unit numbered already: no row written";
+
+  // Links spoiled in every way a row can hold them: another number, a link on a row that takes
+  // none, a null, a text, a sub-item's quantity; and two values SQLite stores as they were (a text
+  // number in a real column, -0.0 in an integer one), which are not written again.
+  const qint64 plain = addRow(2, 3, QStringLiteral("清单"), QStringLiteral("无子目"));
+  resetid(doc_, sheet1_);
+  const auto expected = links(doc_.gcdb);
+  const std::vector<std::tuple<qint64, QString, bool>> spoiled = {
+      {items_[0], QStringLiteral("fxid = 7"), true},         {plain, QStringLiteral("id1 = 3"), true},
+      {subItems_[0], QStringLiteral("id1 = NULL"), true},     {subItems_[1], QStringLiteral("fxid = 'x'"), true},
+      {subItems_[2], QStringLiteral("xs = '50.5'"), false},  {subItems_[3], QStringLiteral("fxid = -0.0"), false},
+      {subItems_[4], QStringLiteral("xs = 50.25"), true},    {items_[1], QStringLiteral("id1 = 2"), true}};
+  std::vector<qint64> written;
+  for (const auto& [id, set, writes] : spoiled) {
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(set), {id});
+    if (writes) written.push_back(id);
+  }
+  std::sort(written.begin(), written.end());
+  watch->take();
+  resetid(doc_, sheet1_);
+  EXPECT_EQ(links(doc_.gcdb), expected) << "every link as a numbering from nothing leaves it";
+  EXPECT_EQ(watch->take(), written);
+}
+
+TEST_F(RowLinksTest, NumbersKeptFromTheLastShowingFollowEveryChange) {
+  std::optional<RowLinks> last;
+  resetid(doc_, sheet1_, last);
+  ASSERT_TRUE(last);
+  // Each change is followed by a numbering with what the last one left and compared with a
+  // numbering from nothing.
+  const auto same = [this, &last](const char* what) {
+    resetid(doc_, sheet1_, last);
+    const auto kept = links(doc_.gcdb);
+    resetid(doc_, sheet1_);
+    EXPECT_EQ(kept, links(doc_.gcdb)) << what;
+  };
+  same("nothing changed");
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = 99 WHERE id = ?"), {items_[0]});
+  same("a bill quantity");
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = -5 WHERE id = ?"), {items_[1]});
+  rebuild();
+  same("an item moved up");
+  addRow(items_[0], 4, QStringLiteral("子目"));
+  same("a sub-item added");
+  doc_.xtcs[20] = true;
+  doc_.zblx = 0;
+  same("only marked items count");
+  doc_.xtcs[20] = false;
+  same("every item counts again");
+  {
+    store::Transaction tx(doc_.gcdb);
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET fxid = 0, id1 = 0"));
+  }
+  same("a change rolled back");
+  const qint64 other = addRow(items_[1], 4, QStringLiteral("子目"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET sy = 9 WHERE id = ?"), {other});
+  same("a sub-item stored under another unit");
+  // Another unit in use with the same rows: numbered for it.
+  doc_.dqsy = 9;
+  same("another unit");
+}
+
 }  // namespace

@@ -379,7 +379,7 @@ void Fortb::showReports(bool on) { SSTab1_0->setCurrentIndex(on ? kReportPage : 
 void Fortb::showReportPage() {
   if (mstj1_) {
     try {
-      sheet::resetid(AppState::instance().slot(slot()), mstj1_->sheet());
+      sheet::resetid(AppState::instance().slot(slot()), mstj1_->sheet(), rowLinks_);
     } catch (const store::StoreError& e) {
       QMessageBox::warning(this, caption(), QStringLiteral("整理分项编号失败：") + store::userMessage(e));
     }

@@ -8,6 +8,7 @@
 
 #include "calc/engine.h"
 #include "document/projecttree.h"
+#include "sheet/quantity.h"
 
 #include <QHash>
 #include <QList>
@@ -350,6 +351,9 @@ class Fortb : public QWidget {
   LowerSplit* lowerSplit_ = nullptr;
   QList<QWidget*> mainPages_;
   QList<QWidget*> lowerPages_;
+  // What the report page's numbering of the rows left, so that showing the page again after no
+  // change numbers nothing.
+  std::optional<sheet::RowLinks> rowLinks_;
 };
 
 }  // namespace ostrel
