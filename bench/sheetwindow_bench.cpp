@@ -2,7 +2,8 @@
 // window with its status bar: a quota number typed into an opened sub-item row and Enter; its
 // quantity typed and Enter, which opens the next sub-item row; 插入 of a sub-item and 删除 of it
 // (the question answered at once); 粘贴 of 99 copied rows (nine bill items of ten sub-items); the
-// report page shown after a quantity edit; and 造价计算 after a quantity edit and its undo.
+// report page shown after a quantity edit; 造价计算 after a quantity edit and its undo; and 复制 of a
+// chapter four times in turn.
 // The generated projects (bench/generatedproject.h) hold 10,000, 50,000 and 200,000 sub-items, each
 // opened in the real main window (offscreen) as 打开 opens a project file. The target is one frame
 // (16 ms) for typing, inserting and deleting.
@@ -33,6 +34,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -377,6 +379,31 @@ void BM_RecalculateAfterEditAndUndo(benchmark::State& state) {
 BENCHMARK(BM_RecalculateAfterEditAndUndo)
     ->ArgsProduct({{10000, 50000, 200000}, {0, 1}})
     ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 复制 of one chapter with all its rows, four times in turn: each copy's time is counted on its own
+// (copy1_ms … copy4_ms), to show whether copying the same range grows slower from one time to the next.
+void BM_CopyAChapterFourTimes(benchmark::State& state) {
+  OpenSheet* s = open(state);
+  if (!s) return;
+  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
+  GridModel& g = s->grid();
+  const int chapter = s->middleRow(QStringLiteral("分部"));
+  const int last = g.lastDescendant(chapter);
+  std::vector<double> copies;
+  for (auto _ : state) {
+    g.setCurrent(chapter, kCodeCol);
+    g.setSelection(last, kCodeCol);
+    copies.push_back(bench::seconds([&] {
+      s->main->dispatch(QStringLiteral("miECopy"));
+      OpenSheet::settle();
+    }));
+    state.SetIterationTime(copies.back());
+  }
+  for (size_t i = 0; i < copies.size(); ++i) state.counters["copy" + std::to_string(i + 1) + "_ms"] = copies[i] * 1000;
+  state.counters["copied_rows"] = last - chapter + 1;
+  report(state, *s, {});
+}
+BENCHMARK(BM_CopyAChapterFourTimes)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
