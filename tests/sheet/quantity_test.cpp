@@ -213,6 +213,7 @@ TEST_F(QuantityTest, OnlyMarkedItemsCountInTheBillModes) {
   EXPECT_EQ(field(unmarked, "fxid").toInt(), 3) << "option 20: every item";
 }
 
+
 // The links (fxid, id1, xs) of every row with their stored types, and the order, as stored.
 QStringList links(const store::Database& db) {
   QStringList out;
