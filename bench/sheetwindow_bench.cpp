@@ -1,8 +1,9 @@
 // What the cost engineer waits for in the document window, from the key or command to the painted
 // window with its status bar: a quota number typed into an opened sub-item row and Enter; its
 // quantity typed and Enter, which opens the next sub-item row; 插入 of a sub-item and 删除 of it
-// (the question answered at once); 粘贴 of 99 copied rows (nine bill items of ten sub-items); and the
-// report page shown after a quantity edit.
+// (the question answered at once); 粘贴 of 99 copied rows (nine bill items of ten sub-items); the
+// report page shown after a quantity edit; 造价计算 after a quantity edit and its undo; and 复制 of a
+// chapter four times in turn.
 // The generated projects (bench/generatedproject.h) hold 10,000, 50,000 and 200,000 sub-items, each
 // opened in the real main window (offscreen) as 打开 opens a project file. The target is one frame
 // (16 ms) for typing, inserting and deleting.
@@ -33,6 +34,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -316,6 +318,92 @@ void BM_ShowReportsAfterAnEdit(benchmark::State& state) {
   report(state, *s, {{"report_ms", &reports}, {"again_ms", &again}, {"edit_ms", &edits}});
 }
 BENCHMARK(BM_ShowReportsAfterAnEdit)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 造价计算 (every figure of the unit computed again, with its summary) after a quantity edit and its
+// undo (撤销, the question answered at once), and 造价计算 again with nothing changed since; with
+// the rows as opened, and with every row's texts made. The undo puts the status bar's total back,
+// and so must the computation.
+void BM_RecalculateAfterEditAndUndo(benchmark::State& state) {
+  OpenSheet* s = open(state);
+  if (!s) return;
+  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
+  // The progress shown while the unit computes takes the window's activation.
+  const auto activate = [&] {
+    s->main->activateWindow();
+    return QTest::qWaitForWindowActive(s->main.get());
+  };
+  const auto command = [&](const char* name) {
+    return bench::seconds([&] {
+      s->main->dispatch(QString::fromLatin1(name));
+      OpenSheet::settle();
+    });
+  };
+  // With a second argument 1, every row's texts are made first, as a whole-sheet 查找 or a copy of a
+  // large range leaves them (the refresh after the computation rewrites made rows only).
+  if (state.range(1) != 0) {
+    for (int r = kFirstDataRow; r < s->grid().rows(); ++r) (void)s->grid().text(r, kCodeCol);
+  }
+  const int row = s->middleRow(QStringLiteral("子目"));
+  std::vector<double> afterUndo, again;
+  for (auto _ : state) {
+    if (!activate()) {
+      state.SkipWithError("the window is not active");
+      break;
+    }
+    s->grid().setCurrent(row, sheet::kQuantityCol);
+    s->view()->view()->setFocus();
+    const QString before = s->main->text->text();
+    type(QStringLiteral("2.13"));
+    press(Qt::Key_Return);
+    OpenSheet::settle();
+    const QString edited = s->main->text->text();
+    {
+      AnswerYes yes;
+      command("miEundo");
+    }
+    if (edited == before || s->main->text->text() != before) {
+      state.SkipWithError("the edit or its undo did not reach the status bar");
+      break;
+    }
+    afterUndo.push_back(command("miEzjs"));
+    activate();
+    again.push_back(command("miEzjs"));
+    state.SetIterationTime(afterUndo.back() + again.back());
+    if (s->main->text->text() != before) {
+      state.SkipWithError("造价计算 changed the total of the undone edit");
+      break;
+    }
+  }
+  report(state, *s, {{"recalc_ms", &afterUndo}, {"again_ms", &again}});
+}
+BENCHMARK(BM_RecalculateAfterEditAndUndo)
+    ->ArgsProduct({{10000, 50000, 200000}, {0, 1}})
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 复制 of one chapter with all its rows, four times in turn: each copy's time is counted on its own
+// (copy1_ms … copy4_ms), to show whether copying the same range grows slower from one time to the next.
+void BM_CopyAChapterFourTimes(benchmark::State& state) {
+  OpenSheet* s = open(state);
+  if (!s) return;
+  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
+  GridModel& g = s->grid();
+  const int chapter = s->middleRow(QStringLiteral("分部"));
+  const int last = g.lastDescendant(chapter);
+  std::vector<double> copies;
+  for (auto _ : state) {
+    g.setCurrent(chapter, kCodeCol);
+    g.setSelection(last, kCodeCol);
+    copies.push_back(bench::seconds([&] {
+      s->main->dispatch(QStringLiteral("miECopy"));
+      OpenSheet::settle();
+    }));
+    state.SetIterationTime(copies.back());
+  }
+  for (size_t i = 0; i < copies.size(); ++i) state.counters["copy" + std::to_string(i + 1) + "_ms"] = copies[i] * 1000;
+  state.counters["copied_rows"] = last - chapter + 1;
+  report(state, *s, {});
+}
+BENCHMARK(BM_CopyAChapterFourTimes)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

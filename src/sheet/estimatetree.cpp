@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 #include <future>
 #include <system_error>
 
@@ -385,28 +386,45 @@ void readRowsById(const store::Database& db, const SheetLayout& layout, const st
 
 // Each row is written into the grid rows that show it as it is read, so the sheet's texts are
 // never held twice. Only rows whose texts are made are written: the others are read when they are.
-// Where few are made they are read by id; where most are, the sheet's whole read costs less.
+// Of those, only the rows changed since the last refresh are read again, while the sheet's watch of
+// tjb has followed every change since (it loses track on a rollback, another connection's write or
+// a schema change, and the rows are all read again). Where few rows are read they are read by id;
+// where most are, the sheet's whole read costs less.
 void refresh(const DocSlot& doc, SheetGrid& sheet) {
   GridModel& grid = sheet.grid();
   const SheetLayout& layout = sheet.layout();
   if (layout.isEmpty() || grid.rows() <= kFirstDataRow) return;
+  std::shared_ptr<store::TableWatch>& watch = sheet.changedRows();
+  std::optional<std::vector<qint64>> changed;  // ascending
+  if (watch && watch->follows(doc.gcdb)) changed = watch->take();
+  // Made before the rows are read, so that a change from then on is read by the next refresh.
+  if (!changed) watch = doc.gcdb.watchTable(QStringLiteral("tjb"));
+  if (changed && changed->empty()) return;
   QMultiHash<qint64, int> shownIn;  // id -> the made grid rows showing it
-  for (int row = kFirstDataRow; row < grid.rows(); ++row)
-    if (grid.isRowMade(row)) shownIn.insert(sheet.rowId(row), row);
+  for (int row = kFirstDataRow; row < grid.rows(); ++row) {
+    if (!grid.isRowMade(row)) continue;
+    const qint64 id = sheet.rowId(row);
+    if (!changed || std::binary_search(changed->begin(), changed->end(), id)) shownIn.insert(id, row);
+  }
   if (shownIn.isEmpty()) return;
   const auto write = [&](qint64 id, const GridRowTexts& cells) {
     for (auto it = shownIn.constFind(id); it != shownIn.cend() && it.key() == id; ++it) grid.setRowCells(*it, cells, 1);
   };
-  if (shownIn.size() * 2 > grid.rows() - kFirstDataRow) {
-    readRows(doc.gcdb, layout, sheet.bg(), doc.dqsy, Texts::All, [&](TreeRow&& r) { write(r.id, r.cells); });
-    return;
+  try {
+    if (shownIn.size() * 2 > grid.rows() - kFirstDataRow) {
+      readRows(doc.gcdb, layout, sheet.bg(), doc.dqsy, Texts::All, [&](TreeRow&& r) { write(r.id, r.cells); });
+      return;
+    }
+    std::vector<qint64> ids;
+    ids.reserve(size_t(shownIn.size()));
+    for (auto it = shownIn.keyBegin(); it != shownIn.keyEnd(); ++it) ids.push_back(*it);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    readRowsById(doc.gcdb, layout, ids, write);
+  } catch (...) {
+    watch.reset();  // the rows not written yet are read by the next refresh
+    throw;
   }
-  std::vector<qint64> ids;
-  ids.reserve(size_t(shownIn.size()));
-  for (auto it = shownIn.keyBegin(); it != shownIn.keyEnd(); ++it) ids.push_back(*it);
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  readRowsById(doc.gcdb, layout, ids, write);
 }
 
 }  // namespace

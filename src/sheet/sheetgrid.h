@@ -14,6 +14,12 @@
 
 #include <QVariant>
 
+#include <memory>
+
+namespace ostrel::store {
+class TableWatch;
+}
+
 namespace ostrel::sheet {
 
 inline constexpr int kFirstDataRow = 2;
@@ -43,7 +49,10 @@ class SheetGrid {
   GridModel& grid() { return grid_; }
   const GridModel& grid() const { return grid_; }
   const SheetLayout& layout() const { return layout_; }
-  void setLayout(SheetLayout layout) { layout_ = std::move(layout); }
+  void setLayout(SheetLayout layout) {
+    layout_ = std::move(layout);
+    changedRows_.reset();
+  }
 
   // The four row colours (Windows colours 0x00BBGGRR) the rows are painted with: entry 0 total rows,
   // 1 chapter rows, 2 item rows, 3 sub-item rows. The window points them at the program's colours.
@@ -60,6 +69,9 @@ class SheetGrid {
   void remember(qint64 id, int row) { lastFound_.insert(id, row); }
   // The kind text (tjb.lb) of a grid row.
   QString kind(int row) const;
+  // The tjb rows changed since the made rows last showed what is stored: set and taken by the
+  // refresh of the figures (rexmb), none until its first one.
+  std::shared_ptr<store::TableWatch>& changedRows() { return changedRows_; }
 
  private:
   int bg_;
@@ -67,6 +79,7 @@ class SheetGrid {
   GridModel grid_;
   SheetLayout layout_;
   mutable QHash<qint64, int> lastFound_;  // id -> the grid row it was last found in
+  std::shared_ptr<store::TableWatch> changedRows_;
 };
 
 // The text a grid cell shows for a value read from the database: null gives "", numbers their

@@ -3,6 +3,7 @@
 #include "sheet/estimatetree.h"
 #include "sheet/rowdisplay.h"
 
+#include "base/keys.h"
 #include "base/wincolor.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace ostrel;
@@ -245,6 +247,71 @@ TEST_F(EstimateTree, ValueRefreshRewritesEveryRowShowingTheSameRecord) {
     EXPECT_EQ(g.text(row, 10), QStringLiteral("88.5")) << row;
   }
   EXPECT_EQ(g.text(2, 4), QStringLiteral("合计1"));
+}
+
+// After its first refresh the sheet reads again only the rows changed since; every changed row
+// shows what is stored, and a change the watch cannot follow (a rollback, another connection's
+// write) has every made row read again. A text put into a grid cell and never stored marks whether
+// its row was read again.
+TEST_F(EstimateTree, RefreshAfterTheFirstReadsTheChangedRows) {
+  const struct {
+    const char* name;
+    std::function<void(const store::Database&)> change;
+    bool everyRowRead;
+  } cases[] = {
+      {"nothing", [](const store::Database&) {}, false},
+      {"one row", [](const store::Database& db) { db.execute(QStringLiteral("UPDATE tjb SET hj = 77.25 WHERE id = 4")); }, false},
+      {"the row shown twice",
+       [](const store::Database& db) { db.execute(QStringLiteral("UPDATE tjb SET mc = '第二合同段', hj = 88.5 WHERE id = 2")); }, false},
+      {"rows in a transaction",
+       [](const store::Database& db) {
+         store::Transaction tx(db);
+         db.execute(QStringLiteral("UPDATE tjb SET gcl = 3 WHERE id IN (3, 4)"));
+         tx.commit();
+       },
+       false},
+      {"a rolled-back change",
+       [](const store::Database& db) {
+         store::Transaction tx(db);
+         db.execute(QStringLiteral("UPDATE tjb SET hj = 5 WHERE id = 4"));
+       },
+       true},
+      {"another connection",
+       [](const store::Database& db) {
+         const store::Database other = store::Database::open(db.path(), Keys::current().project, store::OpenMode::ReadWrite);
+         other.execute(QStringLiteral("UPDATE tjb SET hj = 6.5 WHERE id = 3"));
+       },
+       true},
+  };
+  f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
+  f.addRow(2, 1, 2, 1, QStringLiteral("合计"));
+  f.addRow(3, 2, 3, 2, QStringLiteral("分部"));
+  f.addRow(4, 3, 4, 4, QStringLiteral("子目"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetGrid sheet{1};
+    sheet.setLayout(readSheetLayout(f.db(), 1));
+    formatSheet(sheet, f.doc.xsfmt);
+    rexmb(f.doc, sheet, 0);
+    GridModel& g = sheet.grid();
+    const std::vector<qint64> shown = ids(sheet);
+    ASSERT_EQ(std::count(shown.begin(), shown.end(), 2), 2);  // a total row and another's child
+    ASSERT_EQ(shown.front(), 1);
+    rexmb(f.doc, sheet, 2);
+    // Row 2 (id 1) is changed by no case.
+    g.setText(2, kNameCol, QStringLiteral("未存"));
+    c.change(f.db());
+    rexmb(f.doc, sheet, 2);
+    EXPECT_EQ(g.text(2, kNameCol), c.everyRowRead ? QStringLiteral("合计1") : QStringLiteral("未存"));
+    g.setText(2, kNameCol, QStringLiteral("合计1"));
+    SheetGrid stored{1};
+    stored.setLayout(sheet.layout());
+    formatSheet(stored, f.doc.xsfmt);
+    rexmb(f.doc, stored, 0);
+    ASSERT_EQ(stored.grid().rows(), g.rows());
+    for (int row = kFirstDataRow; row < g.rows(); ++row)
+      for (int col = 1; col < g.cols(); ++col) EXPECT_EQ(g.text(row, col), stored.grid().text(row, col)) << row << ' ' << col;
+  }
 }
 
 TEST_F(EstimateTree, ProgressRunsToTheEnd) {
