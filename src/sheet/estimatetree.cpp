@@ -15,8 +15,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <optional>
 #include <future>
+#include <optional>
 #include <system_error>
 
 namespace ostrel::sheet {
