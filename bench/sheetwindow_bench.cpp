@@ -84,8 +84,7 @@ struct OpenSheet {
     // Quotas with conversion rules would open the conversion dialog.
     AppState::instance().slot(opened.slot).xtcs[3] = true;
     window->closeQuery = [] { return true; };
-    main->activateWindow();
-    if (!QTest::qWaitForWindowActive(main.get())) window = nullptr;  // keys would reach no widget
+    if (!activate()) window = nullptr;  // keys would reach no widget
     settle();
   }
   ~OpenSheet() {
@@ -97,6 +96,17 @@ struct OpenSheet {
   sheet::EstimateSheetView* view() const { return window ? window->mstj(1) : nullptr; }
   sheet::SheetGrid& sheet() const { return view()->sheet(); }
   GridModel& grid() const { return sheet().grid(); }
+  // The main window active again (a progress dialog takes its activation while it shows).
+  bool activate() {
+    main->activateWindow();
+    return QTest::qWaitForWindowActive(main.get());
+  }
+  // The quantity cell of a row current, with the keys' focus; gives the status bar's text then.
+  QString focusQuantity(int row) {
+    grid().setCurrent(row, sheet::kQuantityCol);
+    view()->view()->setFocus();
+    return main->text->text();
+  }
   // The queued work of the step and the paint of the window.
   static void settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -281,25 +291,18 @@ void BM_ShowReportsAfterAnEdit(benchmark::State& state) {
       OpenSheet::settle();
     });
   };
-  // The progress shown while every unit is brought up to date takes the window's activation.
-  const auto activate = [&] {
-    s->main->activateWindow();
-    return QTest::qWaitForWindowActive(s->main.get());
-  };
   show(Fortb::kReportPage);
   show(Fortb::kEstimatePage);
-  activate();
+  s->activate();
   const int row = s->middleRow(QStringLiteral("子目"));
   std::vector<double> reports, again, edits;
   int step = 0;
   for (auto _ : state) {
-    if (!activate()) {
+    if (!s->activate()) {
       state.SkipWithError("the window is not active");
       break;
     }
-    s->grid().setCurrent(row, sheet::kQuantityCol);
-    s->view()->view()->setFocus();
-    const QString before = s->main->text->text();
+    const QString before = s->focusQuantity(row);
     edits.push_back(bench::seconds([&] {
       type(step++ % 2 ? QStringLiteral("3.17") : QStringLiteral("2.13"));
       press(Qt::Key_Return);
@@ -327,11 +330,6 @@ void BM_RecalculateAfterEditAndUndo(benchmark::State& state) {
   OpenSheet* s = open(state);
   if (!s) return;
   if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
-  // The progress shown while the unit computes takes the window's activation.
-  const auto activate = [&] {
-    s->main->activateWindow();
-    return QTest::qWaitForWindowActive(s->main.get());
-  };
   const auto command = [&](const char* name) {
     return bench::seconds([&] {
       s->main->dispatch(QString::fromLatin1(name));
@@ -346,13 +344,11 @@ void BM_RecalculateAfterEditAndUndo(benchmark::State& state) {
   const int row = s->middleRow(QStringLiteral("子目"));
   std::vector<double> afterUndo, again;
   for (auto _ : state) {
-    if (!activate()) {
+    if (!s->activate()) {
       state.SkipWithError("the window is not active");
       break;
     }
-    s->grid().setCurrent(row, sheet::kQuantityCol);
-    s->view()->view()->setFocus();
-    const QString before = s->main->text->text();
+    const QString before = s->focusQuantity(row);
     type(QStringLiteral("2.13"));
     press(Qt::Key_Return);
     OpenSheet::settle();
@@ -366,7 +362,7 @@ void BM_RecalculateAfterEditAndUndo(benchmark::State& state) {
       break;
     }
     afterUndo.push_back(command("miEzjs"));
-    activate();
+    s->activate();
     again.push_back(command("miEzjs"));
     state.SetIterationTime(afterUndo.back() + again.back());
     if (s->main->text->text() != before) {

@@ -87,6 +87,11 @@ class DocumentCommandsTest : public QObject {
     return state().slot(slot).gcdb.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id});
   }
   int rows(int slot) const { return state().slot(slot).gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(); }
+  // 丁工程 opened and computed, then the quantities of its rows from id 100 on doubled in the file
+  // alone, for a 造价计算 to write.
+  int openWithQuantitiesDoubled();
+  // The total cell of the sheet's first row.
+  QString shownTotal(int slot) const;
 
   QObject* watchers = nullptr;
   std::unique_ptr<test::TestHome> home;
@@ -126,6 +131,19 @@ int DocumentCommandsTest::open(const QString& path) {
 void DocumentCommandsTest::activate(int slot) {
   main->mdiArea->setActiveSubWindow(main->gcform(slot)->frame());
   QTRY_COMPARE(state().dqgc, std::optional<int>(slot));
+}
+
+int DocumentCommandsTest::openWithQuantitiesDoubled() {
+  const int sd = open(d);
+  activate(sd);
+  main->dispatch(QStringLiteral("miEzjs"));
+  state().slot(sd).gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 2 WHERE id >= 100"));
+  return sd;
+}
+
+QString DocumentCommandsTest::shownTotal(int slot) const {
+  const sheet::SheetGrid& sheet = main->gcform(slot)->mstj(1)->sheet();
+  return sheet.grid().text(sheet.findRow(1), sheet::kTotalCol);
 }
 
 // A click on the name cell of a row of the estimate sheet (its chapter opened first).
@@ -260,16 +278,12 @@ void DocumentCommandsTest::aPasteCancelledInItsProgressLeavesTheSheetAsItWas() {
 // 造价计算 of the unit in use cancelled in its progress dialog writes nothing: the rows, the sheet
 // and the status bar keep their figures; computed again, the changed quantities count.
 void DocumentCommandsTest::aRecalculationCancelledInItsProgressKeepsTheFigures() {
-  const int sd = open(d);
-  activate(sd);
-  main->dispatch(QStringLiteral("miEzjs"));
+  const int sd = openWithQuantitiesDoubled();
   const store::Database& db = state().slot(sd).gcdb;
-  db.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 2 WHERE id >= 100"));
   const auto figures = [&db] {
     return db.scalar(QStringLiteral("SELECT group_concat(id || '=' || hj, ';') FROM (SELECT id, hj FROM tjb ORDER BY id)")).toString();
   };
-  sheet::EstimateSheetView* view = main->gcform(sd)->mstj(1);
-  const auto shown = [view] { return view->sheet().grid().text(view->sheet().findRow(1), sheet::kTotalCol); };
+  const auto shown = [this, sd] { return shownTotal(sd); };
   const QString figuresBefore = figures(), shownBefore = shown();
   const double totalBefore = field(sd, 1, "hj").toDouble();
 
@@ -333,13 +347,9 @@ void DocumentCommandsTest::aRowFirstReadDuringACancelledRecalculationShowsTheKep
 // is rolled back and says so; the sheet and the status bar show the kept figures again, and the
 // same work goes through once the fault is gone.
 void DocumentCommandsTest::aRecalculationThatFailsShowsTheKeptFigures() {
-  const int sd = open(d);
-  activate(sd);
-  main->dispatch(QStringLiteral("miEzjs"));
+  const int sd = openWithQuantitiesDoubled();
   const store::Database& db = state().slot(sd).gcdb;
-  db.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 2 WHERE id >= 100"));
-  sheet::EstimateSheetView* view = main->gcform(sd)->mstj(1);
-  const auto shown = [view] { return view->sheet().grid().text(view->sheet().findRow(1), sheet::kTotalCol); };
+  const auto shown = [this, sd] { return shownTotal(sd); };
   const QString shownBefore = shown(), statusBefore = main->text->text();
   const QVariant totalBefore = field(sd, 1, "hj");
 
