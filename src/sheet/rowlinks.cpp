@@ -3,6 +3,7 @@
 #include "store/values.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <optional>
 #include <unordered_map>
@@ -41,13 +42,12 @@ Links linksAt(const store::Statement& s, int fxid) {
   return links;
 }
 
-// The writes of a numbering, each prepared once.
+// The writes of a numbering, each prepared once; a sub-item's writes only the columns that differ.
 class LinkWrites {
  public:
   explicit LinkWrites(const store::Database& db)
-      : numberItem_(db.prepare(QStringLiteral("UPDATE tjb SET fxid = ?, id1 = 0 WHERE id = ?"))),
-        slotSubItem_(db.prepare(QStringLiteral("UPDATE tjb SET fxid = 0, id1 = ?, xs = ? WHERE id = ?"))),
-        slot_(db.prepare(QStringLiteral("UPDATE tjb SET id1 = ?, xs = ? WHERE id = ?"))),
+      : db_(db),
+        numberItem_(db.prepare(QStringLiteral("UPDATE tjb SET fxid = ?, id1 = 0 WHERE id = ?"))),
         clear_(db.prepare(QStringLiteral("UPDATE tjb SET fxid = 0, id1 = 0 WHERE id = ?"))) {}
 
   // An item numbered n.
@@ -56,14 +56,28 @@ class LinkWrites {
   }
   // A sub-item in slot `slot` of an item of quantity xs; one under another unit keeps its fxid.
   void subItem(qint64 id, const Links& now, bool inUnit, qint64 slot, quint64 xs) {
-    const bool fxidKept = !inUnit || now.fxid == 0;
-    if (fxidKept && now.id1 == slot && now.xs == xs) return;
-    (fxidKept ? slot_ : slotSubItem_).bindInteger(1, slot).bindNumber(2, std::bit_cast<double>(xs)).bindInteger(3, id).execute();
+    const int columns = (inUnit && now.fxid != 0 ? kFxid : 0) | (now.id1 != slot ? kId1 : 0) | (now.xs != xs ? kXs : 0);
+    if (columns == 0) return;
+    std::optional<store::Statement>& write = subItemWrites_[size_t(columns)];
+    if (!write) {
+      QStringList set;
+      if (columns & kFxid) set << QStringLiteral("fxid = 0");
+      if (columns & kId1) set << QStringLiteral("id1 = ?");
+      if (columns & kXs) set << QStringLiteral("xs = ?");
+      write = db_.prepare(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(set.join(QStringLiteral(", "))));
+    }
+    int at = 1;
+    if (columns & kId1) write->bindInteger(at++, slot);
+    if (columns & kXs) write->bindNumber(at++, std::bit_cast<double>(xs));
+    write->bindInteger(at, id).execute();
   }
   void clear(qint64 id) { clear_.bindInteger(1, id).execute(); }
 
  private:
-  store::Statement numberItem_, slotSubItem_, slot_, clear_;
+  static constexpr int kFxid = 1, kId1 = 2, kXs = 4;
+  const store::Database& db_;
+  store::Statement numberItem_, clear_;
+  std::array<std::optional<store::Statement>, 8> subItemWrites_;  // by the columns written
 };
 
 }  // namespace
