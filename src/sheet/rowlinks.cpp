@@ -89,12 +89,12 @@ struct LinkedRows {
     qint64 sybh = 0;
     qint64 syid = 0;
     quint64 xs = 0;  // an item's quantity (its sub-items' xs), as bits
-    qint64 link = 0;  // an item's fxid (0: it has no sub-items), a sub-item's id1
+    qint32 link = 0;  // an item's fxid (0: it has no sub-items), a sub-item's id1
     Role role = Role::Item;
   };
   int sy = 0;
   bool onlyMarked = false;
-  std::vector<Row> rows;  // by id
+  std::vector<Row> rows;  // by id; 40 bytes a row
 
   Row* find(qint64 id) {
     const auto at = std::lower_bound(rows.begin(), rows.end(), id, [](const Row& r, qint64 v) { return r.id < v; });
@@ -154,7 +154,7 @@ std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool 
   for (const Item& item : itemList) {
     const quint64 xs = bitsOf(item.gcl);
     const auto found = subItemsOf.find(item.id);
-    linked->rows.push_back({item.id, item.sybh, item.syid, xs, found == subItemsOf.end() ? 0 : n, Role::Item});
+    linked->rows.push_back({item.id, item.sybh, item.syid, xs, found == subItemsOf.end() ? 0 : qint32(n), Role::Item});
     if (found == subItemsOf.end()) continue;
     const auto [first, c] = found->second;
     write.item(item.id, item.links, n);
@@ -163,7 +163,7 @@ std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool 
       const SubItem& s = subItems[first + k];
       const qint64 slot = 4 * (b - 1) + qint64(k) + 1;
       write.subItem(s.id, s.links, s.inUnit, slot, xs);
-      linked->rows.push_back({s.id, item.id, s.syid, 0, slot, s.inUnit ? Role::SubItem : Role::SubItemElsewhere});
+      linked->rows.push_back({s.id, item.id, s.syid, 0, qint32(slot), s.inUnit ? Role::SubItem : Role::SubItemElsewhere});
       if (s.inUnit) numbered.insert(s.id);
     }
     if (c >= 4) b += int(c / 4);
