@@ -2,7 +2,8 @@
 // window with its status bar: a quota number typed into an opened sub-item row and Enter; its
 // quantity typed and Enter, which opens the next sub-item row; 插入 of a sub-item and 删除 of it
 // (the question answered at once); 粘贴 of 99 copied rows (nine bill items of ten sub-items); the
-// report page shown after a quantity edit; 造价计算 after a quantity edit and its undo; and 复制 of a
+// report page shown after a quantity edit, and shown for the first time in a project never
+// numbered for the reports; 造价计算 after a quantity edit and its undo; and 复制 of a
 // chapter four times in turn.
 // The generated projects (bench/generatedproject.h) hold 10,000, 50,000 and 200,000 sub-items, each
 // opened in the real main window (offscreen) as 打开 opens a project file. The target is one frame
@@ -321,6 +322,31 @@ void BM_ShowReportsAfterAnEdit(benchmark::State& state) {
   report(state, *s, {{"report_ms", &reports}, {"again_ms", &again}, {"edit_ms", &edits}});
 }
 BENCHMARK(BM_ShowReportsAfterAnEdit)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The report page (报表输出) shown for the first time after opening a project whose rows were never
+// numbered for the reports (the generated projects are saved so): every unit brought up to date
+// with its summary, every item and sub-item given its links and the order stored. The project is
+// opened again before each showing (not counted), so each showing numbers it from nothing.
+void BM_FirstShowingOfReports(benchmark::State& state) {
+  std::vector<double> first;
+  int rows = 0;
+  for (auto _ : state) {
+    current().reset();
+    OpenSheet* s = open(state);
+    if (!s) return;
+    if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
+    rows = s->grid().dataRowCount();
+    first.push_back(bench::seconds([&] {
+      s->window->SSTab1_0->setCurrentIndex(Fortb::kReportPage);
+      OpenSheet::settle();
+    }));
+    state.SetIterationTime(first.back());
+  }
+  state.counters["first_ms"] = bench::median(first) * 1000;
+  state.counters["rows"] = rows;
+  state.counters["peak_MB"] = bench::peakMegabytes();
+}
+BENCHMARK(BM_FirstShowingOfReports)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 造价计算 (every figure of the unit computed again, with its summary) after a quantity edit and its
 // undo (撤销, the question answered at once), and 造价计算 again with nothing changed since; with

@@ -7,12 +7,11 @@
 #include "document/roworder.h"
 #include "sheet/celledit.h"
 #include "sheet/rowdisplay.h"
+#include "sheet/rowlinks.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetrecalc.h"
 
-#include <bit>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,106 +52,54 @@ QList<qint64> gridOrder(const SheetGrid& sheet1) {
   return ids;
 }
 
-// resetid's numbering of the unit's rows: every row's fxid and id1 cleared; the section and bill
-// items (分项, 清单; only those marked fs with onlyMarked) that have sub-items (子目, 估价), in
-// syid order, numbered 1, 2, … in fxid; their sub-items given their quantity in xs and the id1
-// slots of one block of four per item (more blocks for more than three sub-items). Each row is
-// written only where what is stored differs from what the numbering gives it, so numbering a unit
-// again that nothing changed writes no row (and the readers that follow the table's changes have
-// none to read again).
-void storeLinks(const store::Database& db, int sy, bool onlyMarked) {
-  using Type = store::Statement::Type;
-  const auto holds = [](const store::Statement& s, int i, qint64 value) { return s.typeAt(i) == Type::Integer && s.integerAt(i) == value; };
-  const QString items = QStringLiteral("sy = ?1 AND bg = 1 AND lb IN ('分项', '清单')%1").arg(onlyMarked ? QStringLiteral(" AND fs <> 0") : QString());
-
-  // The sub-items of the items, item by item, each item's in sheet order; with what they hold.
-  struct SubItem {
-    qint64 id = 0;
-    bool inUnit = false;  // cleared with the unit; a sub-item stored under another unit keeps its fxid
-    bool fxidZero = false;
-    std::optional<qint64> id1;
-    std::optional<double> xs;
+// Whether the rows' order numbers still rise along the grid order `order`, which they did when
+// it was last stored, with only the rows `changed` written since: each changed row of the grid
+// lies between its neighbours (a row missing, or a number that is not a whole number, counts as
+// not rising).
+bool orderStillRises(const store::Database& db, const QList<qint64>& order, const std::vector<qint64>& changed) {
+  if (changed.empty()) return true;
+  const std::unordered_set<qint64> written(changed.begin(), changed.end());
+  store::Statement read = db.prepare(QStringLiteral("SELECT syid FROM tjb WHERE id = ?"));
+  const auto number = [&read](qint64 id) -> std::optional<qint64> {
+    read.reset();
+    read.bindInteger(1, id);
+    if (!read.next() || read.typeAt(0) != store::Statement::Type::Integer) return std::nullopt;
+    return read.integerAt(0);
   };
-  std::vector<SubItem> subItems;
-  std::unordered_map<qint64, std::pair<size_t, size_t>> subItemsOf;  // item id: first, count
-  store::Statement read = db.prepare(QStringLiteral("SELECT sybh, id, sy = ?1, fxid, id1, xs FROM tjb WHERE lb IN ('子目', '估价') "
-                                                    "AND sybh IN (SELECT id FROM tjb WHERE %1) ORDER BY sybh, syid, id").arg(items));
-  read.bindInteger(1, sy);
-  while (read.next()) {
-    const qint64 item = read.integerAt(0);
-    auto& range = subItemsOf.try_emplace(item, subItems.size(), 0).first->second;
-    ++range.second;
-    SubItem s{read.integerAt(1), holds(read, 2, 1), holds(read, 3, 0), std::nullopt, std::nullopt};
-    if (read.typeAt(4) == Type::Integer) s.id1 = read.integerAt(4);
-    if (read.typeAt(5) == Type::Real) s.xs = read.realAt(5);
-    subItems.push_back(s);
-  }
-  // The unit's rows holding a link now.
-  std::vector<qint64> linked;
-  read = db.prepare(QStringLiteral("SELECT id FROM tjb WHERE sy = ?1 AND (fxid IS NOT 0 OR id1 IS NOT 0)"));
-  read.bindInteger(1, sy);
-  while (read.next()) linked.push_back(read.integerAt(0));
-
-  store::Statement numberItem = db.prepare(QStringLiteral("UPDATE tjb SET fxid = ?, id1 = 0 WHERE id = ?"));
-  store::Statement slotSubItem = db.prepare(QStringLiteral("UPDATE tjb SET fxid = 0, id1 = ?, xs = ? WHERE id = ?"));
-  store::Statement slotElsewhere = db.prepare(QStringLiteral("UPDATE tjb SET id1 = ?, xs = ? WHERE id = ?"));
-  std::unordered_set<qint64> numbered;  // the unit's rows given a link
-  // The items in sheet order, read whole before anything is written.
-  struct Item {
-    qint64 id;
-    QVariant gcl;
-    std::optional<qint64> fxid;
-    bool id1Zero;
-  };
-  std::vector<Item> itemList;
-  store::Statement readItems = db.prepare(QStringLiteral("SELECT id, gcl, fxid, id1 FROM tjb WHERE %1 ORDER BY syid, sybh").arg(items));
-  readItems.bindInteger(1, sy);
-  while (readItems.next()) {
-    Item item{readItems.integerAt(0), readItems.value(1), std::nullopt, holds(readItems, 3, 0)};
-    if (readItems.typeAt(2) == Type::Integer) item.fxid = readItems.integerAt(2);
-    itemList.push_back(std::move(item));
-  }
-  int n = 1;
-  int b = 1;
-  for (const Item& item : itemList) {
-    const auto found = subItemsOf.find(item.id);
-    if (found == subItemsOf.end()) continue;
-    const auto [first, c] = found->second;
-    if (item.fxid != n || !item.id1Zero) numberItem.bindInteger(1, n).bindInteger(2, item.id).execute();
-    numbered.insert(item.id);
-    const double xs = val(item.gcl);
-    for (size_t k = 0; k < c; ++k) {
-      const SubItem& s = subItems[first + k];
-      const qint64 slot = 4 * (b - 1) + qint64(k) + 1;
-      const bool same = (!s.inUnit || s.fxidZero) && s.id1 == slot && s.xs && std::bit_cast<quint64>(*s.xs) == std::bit_cast<quint64>(xs);
-      if (!same) (s.inUnit ? slotSubItem : slotElsewhere).bindInteger(1, slot).bindNumber(2, xs).bindInteger(3, s.id).execute();
-      if (s.inUnit) numbered.insert(s.id);
+  for (qsizetype i = 0; i < order.size(); ++i) {
+    if (!written.contains(order[i])) continue;
+    const std::optional<qint64> here = number(order[i]);
+    if (!here) return false;
+    if (i > 0) {
+      const std::optional<qint64> before = number(order[i - 1]);
+      if (!before || *before >= *here) return false;
     }
-    if (c >= 4) b += int(c / 4);
-    ++n;
-    ++b;
+    if (i + 1 < order.size()) {
+      const std::optional<qint64> after = number(order[i + 1]);
+      if (!after || *here >= *after) return false;
+    }
   }
-  store::Statement clear = db.prepare(QStringLiteral("UPDATE tjb SET fxid = 0, id1 = 0 WHERE id = ?"));
-  for (const qint64 id : linked) {
-    if (!numbered.contains(id)) clear.bindInteger(1, id).execute();
-  }
+  return true;
 }
 
-// resetid; given last (what the previous numbering left, kept for the next), the rows' numbers
-// and order are left as they are when nothing changed since.
+// resetid; given last (what the previous numbering left, kept for the next), only what changed
+// since is numbered and ordered again.
 void numberRows(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>* last) {
   const store::Database& db = doc.gcdb;
   const int sy = doc.dqsy;
   const bool onlyMarked = doc.zblx && *doc.zblx <= 1 && !doc.xtcs[20];
   QList<qint64> order = gridOrder(sheet1);
   std::shared_ptr<store::TableWatch> rows = last && *last && (*last)->rows && (*last)->rows->follows(db) ? (*last)->rows : nullptr;
-  // Numbered before and no row of the table changed since (the watch lost nothing): the numbers
-  // and the order stored then still stand.
+  // The rows of the table changed since the last numbering (none when the watch lost them).
   const std::optional<std::vector<qint64>> changed = rows ? rows->take() : std::nullopt;
-  const bool current = changed && changed->empty() && (*last)->unit == sy && (*last)->onlyMarked == onlyMarked && (*last)->order == order;
+  const bool followed = changed && (*last)->unit == sy && (*last)->onlyMarked == onlyMarked;
+  const bool sameOrder = followed && (*last)->order == order;
+  std::shared_ptr<LinkedRows> linked = followed ? (*last)->linked : nullptr;
   if (last) last->reset();
   store::Transaction tx(db);
-  if (!current) storeLinks(db, sy, onlyMarked);
+  if (!followed || !changed->empty() || !sameOrder) {
+    if (!linked || !renumberChanged(db, *linked, *changed)) linked = numberLinks(db, sy, onlyMarked);
+  }
 
   db.execute(QStringLiteral("UPDATE cjb SET sc = CASE WHEN EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid AND hlb.lb = ?) THEN -1 ELSE 0 END "
                             "WHERE EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid)"),
@@ -163,13 +110,13 @@ void numberRows(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>* 
              {sy});
   db.execute(QStringLiteral("DELETE FROM cjb WHERE NOT EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid) "
                             "AND NOT EXISTS (SELECT 1 FROM cjphb WHERE cjphb.cjid = cjb.cjid)"));
-  if (!current) document::storeRowOrder(db, order);
+  if (!sameOrder || !orderStillRises(db, order, *changed)) document::storeRowOrder(db, order);
   tx.commit();
   if (!last) return;
   // The watch goes on from here: this pass's own writes are not changes to number again for.
   if (!rows) rows = db.watchTable(QStringLiteral("tjb"));
   rows->take();
-  *last = RowLinks{std::move(rows), sy, onlyMarked, std::move(order)};
+  *last = RowLinks{std::move(rows), sy, onlyMarked, std::move(order), std::move(linked)};
 }
 
 }  // namespace

@@ -72,17 +72,21 @@ void newsyid(const DocSlot& doc, const SheetGrid& sheet1);
 // resource no content line and no composition uses is deleted, and the grid order is stored
 // (newsyid). One transaction.
 void resetid(DocSlot& doc, const SheetGrid& sheet1);
+struct LinkedRows;
 // What resetid numbered last in a document: the watch of the rows since, the unit, whether only
-// marked items counted, and the grid order it stored.
+// marked items counted, the grid order it stored and what it gave each item and sub-item.
 struct RowLinks {
   std::shared_ptr<store::TableWatch> rows;
   int unit = 0;
   bool onlyMarked = false;
   QList<qint64> order;
+  std::shared_ptr<LinkedRows> linked;
 };
-// resetid, the rows' numbers and order left as they are when last shows that resetid numbered the
-// same unit with the same option and grid order on this connection and no row changed since (the
-// resources are flagged either way); last is then set for the next call, or left empty on failure.
+// resetid, for the same unit with the same option on this connection as last: only the rows changed
+// since are numbered again when none of them can move the others' numbers (otherwise the unit is),
+// and the order is stored again only when the grid order differs or a changed row's order number
+// no longer lies between its neighbours'; nothing is numbered when no row changed. The resources
+// are flagged either way; last is then set for the next call, or left empty on failure.
 void resetid(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>& last);
 
 }  // namespace ostrel::sheet

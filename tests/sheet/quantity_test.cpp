@@ -4,10 +4,13 @@
 
 #include "sheet/quantity.h"
 
+#include "base/keys.h"
 #include "calc/engine.h"
 #include "store/values.h"
 #include "sheet/typing.h"
 #include "typingfixture.h"
+
+#include <functional>
 
 using namespace ostrel;
 using namespace ostrel::sheet;
@@ -304,6 +307,61 @@ TEST_F(RowLinksTest, NumbersKeptFromTheLastShowingFollowEveryChange) {
   // Another unit in use with the same rows: numbered for it.
   doc_.dqsy = 9;
   same("another unit");
+}
+
+// Edits as the sheet makes them, one after another, each followed by a numbering with what the
+// last one left: the rows changed since are numbered on their own where they cannot move the
+// others' numbers, and the unit again where they can; either way the links and the order are the
+// ones a numbering from nothing leaves.
+TEST_F(RowLinksTest, KeptNumbersFollowEditsRowByRow) {
+  const store::Database& db = doc_.gcdb;
+  const qint64 plain = addRow(2, 3, QStringLiteral("清单"), QStringLiteral("无子目"));
+  const auto run = [&db](const QString& sql, const QVariantList& params = {}) { db.execute(sql, params); };
+  const auto syidOf = [this](qint64 id) { return field(id, "syid").toLongLong(); };
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"a sub-item's quantity", [&] { run(QStringLiteral("UPDATE tjb SET gcl = 3.5, hj = 7 WHERE id = ?"), {subItems_[1]}); }},
+      {"an item's quantity, which its sub-items carry", [&] { run(QStringLiteral("UPDATE tjb SET gcl = 12.25 WHERE id = ?"), {items_[1]}); }},
+      {"a sub-item's slot overwritten", [&] { run(QStringLiteral("UPDATE tjb SET id1 = 99 WHERE id = ?"), {subItems_[2]}); }},
+      {"a link on an item without sub-items", [&] { run(QStringLiteral("UPDATE tjb SET fxid = 4, id1 = 2 WHERE id = ?"), {plain}); }},
+      {"a link on a chapter row", [&] { run(QStringLiteral("UPDATE tjb SET id1 = 6 WHERE id = 2")); }},
+      {"a link on a row of another unit",
+       [&] { run(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, lb, fxid, id1) VALUES (900, 9, 1, 0, '清单', 3, 5)")); }},
+      {"a chapter's order number past the last row's, the grid as it was",
+       [&] { run(QStringLiteral("UPDATE tjb SET syid = ? WHERE id = 2"), {syidOf(plain) + 1}); }},
+      {"a sub-item moved under the other item",
+       [&] {
+         run(QStringLiteral("UPDATE tjb SET sybh = ? WHERE id = ?"), {items_[0], subItems_[5]});
+         rebuild();
+       }},
+      {"a sub-item deleted",
+       [&] {
+         run(QStringLiteral("CREATE TEMP TABLE deleted AS SELECT * FROM tjb WHERE id = ?"), {subItems_[0]});
+         run(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {subItems_[0]});
+         rebuild();
+       }},
+      {"the deletion undone",
+       [&] {
+         run(QStringLiteral("INSERT INTO tjb SELECT * FROM deleted"));
+         rebuild();
+       }},
+      {"a sub-item that becomes a resource row", [&] { run(QStringLiteral("UPDATE tjb SET lb = '人工' WHERE id = ?"), {subItems_[6]}); }},
+      {"the item without sub-items given one", [&] { addRow(plain, 4, QStringLiteral("估价")); }},
+      {"an item's quantity through another connection",
+       [&] {
+         store::Database other = store::Database::open(db.path(), Keys::current().project, store::OpenMode::ReadWrite);
+         other.execute(QStringLiteral("UPDATE tjb SET gcl = 77 WHERE id = ?"), {items_[0]});
+         other.close();
+       }},
+  };
+  std::optional<RowLinks> last;
+  resetid(doc_, sheet1_, last);
+  for (const auto& [what, edit] : edits) {
+    edit();
+    resetid(doc_, sheet1_, last);
+    const auto kept = links(db);
+    resetid(doc_, sheet1_);
+    EXPECT_EQ(kept.join(u'\n').toStdString(), links(db).join(u'\n').toStdString()) << what;
+  }
 }
 
 }  // namespace
