@@ -413,23 +413,18 @@ bool RowTable::same(const Cell& a, const Cell& b, const std::vector<QString>& te
   }
 }
 
-void RowTable::bind(store::Statement& st, int parameter, const Cell& c) const {
-  switch (c.kind()) {
-    case Cell::Number:
-      st.bindNumber(parameter, c.number());
-      break;
-    case Cell::Text:
-      st.bind(parameter, texts_[size_t(c.text())]);
-      break;
-    default:
-      st.bind(parameter, QVariant());
-  }
+bool RowTable::writeSlot(const store::Database& db, qint32 slot) {
+  if (!takeSlot(slot, taken_)) return false;
+  writeChanges(db, taken_);
+  return true;
 }
 
-bool RowTable::writeSlot(const store::Database& db, qint32 slot) {
+bool RowTable::takeChanges(int row, Update& update) { return takeSlot(slot_[size_t(row)], update); }
+
+bool RowTable::takeSlot(qint32 slot, Update& update) {
   qint32& last = stored_[size_t(slot)];
   if (last < 0) return false;
-  std::vector<int>& changed = changed_;
+  std::vector<int>& changed = update.columns;
   changed.clear();
   qint32 first = last;
   for (qint32 k = last; k >= 0; k = storedCells_[size_t(k)].next) {
@@ -444,27 +439,54 @@ bool RowTable::writeSlot(const store::Database& db, qint32 slot) {
   std::fill_n(kept_.begin() + qsizetype(size_t(slot) * keptWords_), keptWords_, 0);
   if (changed.empty()) return false;
   std::sort(changed.begin(), changed.end());
-  std::string& key = updateKey_;  // its room kept from row to row
-  key.assign(reinterpret_cast<const char*>(changed.data()), changed.size() * sizeof(int));
-  auto found = updates_.find(key);
-  if (found == updates_.end()) {
-    QStringList sets;
-    for (const int c : changed) sets << store::quoteIdentifier(columns_[size_t(c)]) + QStringLiteral("=?");
-    found = updates_.emplace(key, db.prepare(QStringLiteral("update tjb set ") + sets.join(QLatin1Char(',')) +
-                                             QStringLiteral(" where id=?"))).first;
+  update.id = slotIds_[size_t(slot)];
+  update.values.clear();
+  update.texts.clear();
+  for (const int c : changed) {
+    const Cell& cell = at(slot, c);
+    if (cell.kind() == Cell::Text) {
+      update.values.push_back(Cell::ofText(qint32(update.texts.size())));
+      update.texts.push_back(texts_[size_t(cell.text())]);
+    } else {
+      update.values.push_back(cell);
+    }
   }
-  store::Statement& update = found->second;
-  int parameter = 0;
-  for (const int c : changed) bind(update, ++parameter, at(slot, c));
-  update.bindInteger(++parameter, slotIds_[size_t(slot)]);
-  const size_t noted = ownWrites_ ? store::notedChanges(*ownWrites_) : 0;
-  update.execute();
-  if (ownWrites_ && readsBackAsWritten(changed, slot)) store::forgetOwnWrite(*ownWrites_, noted, slotIds_[size_t(slot)]);
+  update.readsBack = ownWrites_ && readsBackAsWritten(changed, slot);
   if (!everWritten_[size_t(slot)]) {
     everWritten_[size_t(slot)] = 1;
     ++rowsWritten_;
   }
   return true;
+}
+
+void RowTable::writeChanges(const store::Database& db, const Update& update) {
+  std::string& key = updateKey_;  // its room kept from row to row
+  key.assign(reinterpret_cast<const char*>(update.columns.data()), update.columns.size() * sizeof(int));
+  auto found = updates_.find(key);
+  if (found == updates_.end()) {
+    QStringList sets;
+    for (const int c : update.columns) sets << store::quoteIdentifier(columns_[size_t(c)]) + QStringLiteral("=?");
+    found = updates_.emplace(key, db.prepare(QStringLiteral("update tjb set ") + sets.join(QLatin1Char(',')) +
+                                             QStringLiteral(" where id=?"))).first;
+  }
+  store::Statement& st = found->second;
+  int parameter = 0;
+  for (const Cell& c : update.values) {
+    switch (c.kind()) {
+      case Cell::Number:
+        st.bindNumber(++parameter, c.number());
+        break;
+      case Cell::Text:
+        st.bind(++parameter, update.texts[size_t(c.text())]);
+        break;
+      default:
+        st.bind(++parameter, QVariant());
+    }
+  }
+  st.bindInteger(++parameter, update.id);
+  const size_t noted = ownWrites_ ? store::notedChanges(*ownWrites_) : 0;
+  st.execute();
+  if (update.readsBack) store::forgetOwnWrite(*ownWrites_, noted, update.id);
 }
 
 void RowTable::writeRow(const store::Database& db, int row) { writeSlot(db, slot_[size_t(row)]); }

@@ -111,6 +111,23 @@ class RowTable {
   // Rows written back at least once.
   int rowsWritten() const { return rowsWritten_; }
 
+  // What writing a row sends to the file, taken apart from the writing so that another thread can
+  // write it (calc/rowwriter.h): the row's changed columns with what they hold when taken.
+  struct Update {
+    qint64 id = 0;
+    std::vector<int> columns;   // in column order
+    std::vector<Cell> values;   // by columns; a text's index is into texts
+    std::vector<QString> texts;
+    bool readsBack = false;     // the file gives back what is written (see followOwnWrites)
+  };
+  // Takes the changes of a row whose figures are final, as writeRow would write them, into update;
+  // the row then holds as stored what it holds now. Answers false when nothing differs.
+  bool takeChanges(int row, Update& update);
+  // Writes what takeChanges took. Uses only the file, the prepared updates and the watch, so it may
+  // run on another thread while this one changes and takes rows, never while this one uses the
+  // file or writes rows itself.
+  void writeChanges(const store::Database& db, const Update& update);
+
  private:
   static const Cell& nullCell();
   double textNumber(const Cell& c) const;
@@ -143,8 +160,9 @@ class RowTable {
   // Writes the changed cells of the row in a storage slot and forgets its kept cells; answers
   // whether anything was written.
   bool writeSlot(const store::Database& db, qint32 slot);
+  // takeChanges by storage slot.
+  bool takeSlot(qint32 slot, Update& update);
   static bool same(const Cell& a, const Cell& b, const std::vector<QString>& texts);
-  void bind(store::Statement& st, int parameter, const Cell& c) const;
   // Whether reading the written cells back gives them as they are (see followOwnWrites).
   bool readsBackAsWritten(const std::vector<int>& columns, qint32 slot) const;
 
@@ -178,7 +196,7 @@ class RowTable {
   std::vector<StoredCell> storedCells_;
   qint32 freeCells_ = -1;         // first reusable entry of storedCells_
   std::vector<qint32> dirty_;     // storage slots with kept cells, in the order they changed
-  std::vector<int> changed_;      // the changed columns of the row being written
+  Update taken_;                  // the changes of the row being written here
   std::vector<QString> texts_;
   std::unordered_map<std::string, qint32, TextHash, std::equal_to<>> textIndex_;
   std::vector<qint64> ids_;

@@ -3,6 +3,7 @@
 #include "calc/exactsum.h"
 #include "calc/feerates.h"
 #include "calc/keptunit.h"
+#include "calc/rowwriter.h"
 #include "calc/staleness.h"
 #include "calc/unitrows.h"
 #include "calc/unitsums.h"
@@ -620,6 +621,9 @@ bool UnitCalc::wholeSheet() {
   setEngineValues(glfnr_, rcjhjOfLoadedRows());
 
   int done = 0;
+  // The rows are written on a thread of their own while the next ones are computed; the
+  // computation uses no file until the writer has written them all.
+  RowWriter writer(db_, table_);
   for (const int r : computeOrder(rows, levels)) {
     if (isContent(r)) {
       feeRow(r);
@@ -628,9 +632,14 @@ bool UnitCalc::wholeSheet() {
     }
     // Final until the totals stage: written now, so that only the rows in hand keep their
     // stored values.
-    if (sheet_ == 10 || !totalsRow(r)) table_.writeRow(db_, r);
-    if (hooks_.progress && (++done % 256) == 0) hooks_.progress(done, progressMax_);
+    if (sheet_ == 10 || !totalsRow(r)) writer.write(r);
+    if (hooks_.progress && (++done % 256) == 0) {
+      // Whatever the progress bar lets happen may use the file.
+      writer.drain();
+      hooks_.progress(done, progressMax_);
+    }
   }
+  writer.drain();
   return true;
 }
 

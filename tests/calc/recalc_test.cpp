@@ -255,6 +255,42 @@ TEST(Recalc, AUnitReadAfreshIsWrittenThroughASmallCache) {
   EXPECT_EQ(again.total, whole.total);
 }
 
+// A recalculation whose writing fails part way through (the file refuses one row in the middle of
+// the sheet) reaches the caller as a failure and leaves every row as it was; once the file takes the
+// row again, the next one writes them all.
+TEST(Recalc, AWriteThatFailsPartWayLeavesEveryRowAsItWas) {
+  ProjectFixture p;
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}}));
+  const qint64 first = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 2.0}, {"dj", 1.0}}));
+  const int subItems = 2000;
+  p.doc.gcdb.execute(QStringLiteral("with recursive k(n) as (select 1 union all select n + 1 from k where n < ?) "
+                                    "insert into tjb (id, sy, bg, sybh, syid, lbid, lb, gcl, dj) "
+                                    "select id + n, sy, bg, sybh, syid + n, lbid, lb, gcl, dj + n from tjb, k where id = ?"),
+                     {subItems - 1, first});
+  p.doc.gcdb.execute(QStringLiteral("create trigger refused before update on tjb when old.id = %1 begin select raise(abort, 'refused'); end")
+                         .arg(first + subItems / 2));
+  const auto figures = [&] {
+    QStringList rows;
+    for (const auto& r : p.doc.gcdb.query(QStringLiteral("select id, hj, dj, rgf from tjb order by id"))) {
+      rows << r[0].toString() + QLatin1Char(':') + r[1].toString() + QLatin1Char(':') + r[2].toString() + QLatin1Char(':') + r[3].toString();
+    }
+    return rows;
+  };
+  const QStringList before = figures();
+  int progressCalls = 0;
+  CalcHooks hooks;
+  hooks.progress = [&](int, int) { ++progressCalls; };
+  EXPECT_THROW(ostrel::calc::recalculateUnit(p.doc, 1, hooks), ostrel::store::StoreError);
+  EXPECT_GT(progressCalls, 1);  // the failure came after rows had been written
+  EXPECT_EQ(figures(), before);
+
+  p.doc.gcdb.execute(QStringLiteral("drop trigger refused"));
+  const auto r = ostrel::calc::recalculateUnit(p.doc, 1);
+  EXPECT_EQ(r.rowsWritten, subItems + 1);
+  EXPECT_DOUBLE_EQ(p.number(first + subItems - 1, QStringLiteral("hj")), 2.0 * subItems);
+  EXPECT_DOUBLE_EQ(p.number(top, QStringLiteral("hj")), 2.0 * subItems * (subItems + 1) / 2);
+}
+
 // Resource lines of several rows entered in turns (a line added to a sub-item later lies after
 // other rows' lines in the file) each count for their own row, whole-unit and row by row.
 TEST(Recalc, ResourceLinesOfRowsEnteredInTurns) {
