@@ -2,7 +2,6 @@
 
 #include "document/documentsettings.h"
 #include "document/projectfile.h"
-#include "document/setup.h"
 #include "document/workingcopy.h"
 #include "store/writeaheadlog.h"
 
@@ -60,7 +59,6 @@ OpenedDocument openfile(Documents& app, int slot, const QString& workfile, const
       qWarning().noquote() << "opening step" << name << "passed over:" << e.message();
     }
   };
-  step("sheet tree index", [&] { addTreeIndex(db); });
   step("project tree", [&] { opened.tree = regl(s); });
   step("settings", [&] { applySettings(db, s); });
   opened.setup = setjjlb(app, slot);

@@ -50,7 +50,7 @@ void renumberFeeSummary(const store::Database& db, int dqsy);
 // not touched.
 void repairTotalColumn(const store::Database& db);
 // The index the sheets' trees are walked from (tjb_tree of the project schema), made in a file
-// written before it had one.
+// written before it had one (when the file is saved).
 void addTreeIndex(const store::Database& db);
 
 

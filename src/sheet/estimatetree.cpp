@@ -100,18 +100,21 @@ QString walkFrom(const QString& carried) {
       .arg(kMaxDepth);
 }
 
-// Whether the sheet's id column is the row's id itself, as in the layouts shipped.
-bool idColumnIsTheId(const SheetLayout& layout) {
-  return layout.columns.back().field.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0;
+// Whether the walk can carry what the tree needs of each row from the index it follows: the
+// sheet's id column is the row's id itself (as in the layouts shipped) and the file has the index
+// (a file from before it gets it when saved; until then its rows are read as they were).
+bool walkCarriesTheTree(const store::Database& db, const SheetLayout& layout) {
+  return layout.columns.back().field.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0 &&
+         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'tjb_tree'")).toInt() > 0;
 }
 
 // Every row reachable from the sheet's total rows within eight depths, handed to take(TreeRow&&)
 // as read. The select list comes from the layout, whose expressions have been checked. With all
-// texts (or an id column other than the row's id) the rows met are selected from tjb, each once: a
-// row met at two depths, or twice under an id a damaged file holds twice, is selected once all the
-// same. With the row ids alone the walk carries what the tree needs of each row, which the index it
-// follows holds (tjb_tree), so the rows' pages are not read; a row it meets twice is then handed
-// twice, with the same rowid.
+// texts (or without walkCarriesTheTree) the rows met are selected from tjb, each once: a row met at
+// two depths, or twice under an id a damaged file holds twice, is selected once all the same. With
+// the row ids alone the walk carries what the tree needs of each row from the index it follows
+// (tjb_tree), so the rows' pages are not read; a row it meets twice is then handed twice, with the
+// same rowid.
 template <typename Take>
 void readRows(const store::Database& db, const SheetLayout& layout, int bg, int sy, Texts texts, Take take) {
   const int n = int(layout.columns.size());
@@ -119,7 +122,7 @@ void readRows(const store::Database& db, const SheetLayout& layout, int bg, int 
   static const QString tree = QStringLiteral(
       "tjb.lbid, tjb.lb, tjb.id, tjb.sybh, (tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2), tjb.syid, tjb.rowid");
   const QString sql =
-      idOnly && idColumnIsTheId(layout)
+      idOnly && walkCarriesTheTree(db, layout)
           ? walkFrom(QStringLiteral(", tjb.lbid AS lbid, tjb.lb AS lb, tjb.sybh AS sybh, "
                                     "(tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2) AS root, tjb.syid AS syid, tjb.rowid AS rid")) +
                 QStringLiteral("SELECT id, lbid, lb, id, sybh, root, syid, rid FROM walk")

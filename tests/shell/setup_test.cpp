@@ -58,21 +58,6 @@ TEST(DocumentSetup, MerelyOpeningAndSwitchingUnitsWritesNothing) {
   EXPECT_EQ(sqlite3_total_changes(db.handle()), before);
 }
 
-// A file written before the sheets' trees had their index gets it in its working copy on opening,
-// as a new project has it; the file itself is left as it was until it is saved.
-TEST(DocumentSetup, AFileWithoutTheTreeIndexGetsItOnOpening) {
-  TestHome home;
-  AppState app;
-  const QString index = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tjb_tree'");
-  const QString made = test::openKeyed(test::makeProject(home.file(QStringLiteral("新.qzgl")))).scalar(index).toString();
-  ASSERT_FALSE(made.isEmpty());
-  const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/旧.qzgl")), QStringLiteral("DROP INDEX tjb_tree"));
-  const QByteArray before = test::digest(path);
-  ASSERT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Opened);
-  EXPECT_EQ(app.slot(0).gcdb.scalar(index).toString(), made);
-  EXPECT_EQ(test::digest(path), before);
-}
-
 TEST(DocumentSetup, TheTotalColumnRepairTouchesOnlyTheSheetLayouts) {
   TestHome home;
   store::Database db = test::openKeyed(test::makeProject(home.file(QStringLiteral("a.qzgl")), QStringLiteral(
