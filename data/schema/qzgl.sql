@@ -168,6 +168,8 @@ CREATE TABLE tjb (
 );
 CREATE INDEX tjb_sheet ON tjb (sy, bg, syid);
 CREATE INDEX tjb_sybh ON tjb (sybh);
+-- The sheets' trees are walked from this index alone, without reading the rows.
+CREATE INDEX tjb_tree ON tjb (sybh, lbid, lb, syid, sy, bg);
 CREATE INDEX tjb_level ON tjb (sy, lbid);
 CREATE INDEX tjb_id1 ON tjb (id1);
 CREATE INDEX tjb_fxid ON tjb (fxid);

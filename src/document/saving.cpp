@@ -5,6 +5,7 @@
 #include "base/programfolder.h"
 #include "document/leftovers.h"
 #include "document/projectfile.h"
+#include "document/setup.h"
 #include "document/workingcopy.h"
 #include "store/files.h"
 
@@ -44,6 +45,13 @@ SaveResult save(Documents& app, int slot, int mode) {
     takeProgramDefaults(app, s.gcdb);
   } catch (const store::StoreError& e) {
     qWarning().noquote() << "program defaults not taken:" << e.message();
+  }
+  try {
+    // A file from before the sheets' tree index gets it once, with its first save: made on opening
+    // it would cost every opening a pass over the rows until the file is saved.
+    addTreeIndex(s.gcdb);
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "tree index not made:" << e.message();
   }
   try {
     writeProjectCopy(s.gcdb, normalizePath(s.gcfile));

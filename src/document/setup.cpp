@@ -57,6 +57,10 @@ void repairTotalColumn(const store::Database& db) {
   tx.commit();
 }
 
+void addTreeIndex(const store::Database& db) {
+  db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS tjb_tree ON tjb (sybh, lbid, lb, syid, sy, bg)"));
+}
+
 std::optional<ItemTableChoice> itemTableKind(const store::Database& xtdb, DocSlot& slot) {
   if (!xtdb.isOpen() || !slot.zblx) return std::nullopt;
   const std::vector<store::Row> rows =

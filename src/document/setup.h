@@ -49,6 +49,9 @@ void renumberFeeSummary(const store::Database& db, int dqsy);
 // layout whose total row stands elsewhere gets its first total row moved there. Other layouts are
 // not touched.
 void repairTotalColumn(const store::Database& db);
+// The index the sheets' trees are walked from (tjb_tree of the project schema), made in a file
+// written before it had one (when the file is saved).
+void addTreeIndex(const store::Database& db);
 
 
 // The item-table kinds of the document's pricing mode and category. When the document's bill-rule

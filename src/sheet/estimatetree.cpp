@@ -88,24 +88,46 @@ class RowPacker {
 // last column), the one text the sheet needs of every row to find its rows.
 enum class Texts { All, IdOnly };
 
+// The walk from the sheet's total rows (bound to ?1 = bg, ?2 = sy) within eight depths; a row has
+// one parent, so it meets each (row, depth) once without a UNION's sorting. The walk carries the
+// given columns of each row it meets (expressions over tjb, after the row's id and depth).
+QString walkFrom(const QString& carried) {
+  return QStringLiteral(
+             "WITH RECURSIVE walk AS ("
+             "SELECT tjb.id AS id, 1 AS depth%1 FROM tjb WHERE lbid = 1 AND bg = ?1 AND sy = ?2 "
+             "UNION ALL SELECT tjb.id, walk.depth + 1%1 FROM tjb JOIN walk ON tjb.sybh = walk.id WHERE walk.depth < %2) ")
+      .arg(carried)
+      .arg(kMaxDepth);
+}
+
+// Whether the walk can carry what the tree needs of each row from the index it follows: the
+// sheet's id column is the row's id itself (as in the layouts shipped) and the file has the index
+// (a file from before it gets it when saved; until then its rows are read as they were).
+bool walkCarriesTheTree(const store::Database& db, const SheetLayout& layout) {
+  return layout.columns.back().field.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0 &&
+         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'tjb_tree'")).toInt() > 0;
+}
+
 // Every row reachable from the sheet's total rows within eight depths, handed to take(TreeRow&&)
-// as read. The select list comes from the layout, whose expressions have been checked. A row has
-// one parent, so the walk meets each (row, depth) once without a UNION's sorting; a row met at two
-// depths, or twice under an id a damaged file holds twice, is selected once all the same.
+// as read. The select list comes from the layout, whose expressions have been checked. With all
+// texts (or without walkCarriesTheTree) the rows met are selected from tjb, each once: a row met at
+// two depths, or twice under an id a damaged file holds twice, is selected once all the same. With
+// the row ids alone the walk carries what the tree needs of each row from the index it follows
+// (tjb_tree), so the rows' pages are not read; a row it meets twice is then handed twice, with the
+// same rowid.
 template <typename Take>
 void readRows(const store::Database& db, const SheetLayout& layout, int bg, int sy, Texts texts, Take take) {
   const int n = int(layout.columns.size());
   const bool idOnly = texts == Texts::IdOnly;
-  const QString sql = QStringLiteral(
-                          "WITH RECURSIVE walk(id, depth) AS ("
-                          "SELECT id, 1 FROM tjb WHERE lbid = 1 AND bg = ?1 AND sy = ?2 "
-                          "UNION ALL SELECT tjb.id, walk.depth + 1 FROM tjb JOIN walk ON tjb.sybh = walk.id "
-                          "WHERE walk.depth < %2) "
-                          "SELECT %1, tjb.lbid, tjb.lb, tjb.id, tjb.sybh, "
-                          "(tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2), tjb.syid, tjb.rowid "
-                          "FROM tjb WHERE tjb.id IN (SELECT id FROM walk)")
-                          .arg(idOnly ? layout.columns.back().sql : layout.selectList())
-                          .arg(kMaxDepth);
+  static const QString tree = QStringLiteral(
+      "tjb.lbid, tjb.lb, tjb.id, tjb.sybh, (tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2), tjb.syid, tjb.rowid");
+  const QString sql =
+      idOnly && walkCarriesTheTree(db, layout)
+          ? walkFrom(QStringLiteral(", tjb.lbid AS lbid, tjb.lb AS lb, tjb.sybh AS sybh, "
+                                    "(tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2) AS root, tjb.syid AS syid, tjb.rowid AS rid")) +
+                QStringLiteral("SELECT id, lbid, lb, id, sybh, root, syid, rid FROM walk")
+          : walkFrom(QString()) + QStringLiteral("SELECT %1, %2 FROM tjb WHERE tjb.id IN (SELECT id FROM walk)")
+                                      .arg(idOnly ? layout.columns.back().sql : layout.selectList(), tree);
   store::Statement st = db.prepare(sql);
   st.bind(1, bg).bind(2, sy);
   const int read = idOnly ? 1 : n;  // the texts selected, before the tree's columns
@@ -185,6 +207,9 @@ Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int 
     if (a.syid != b.syid) return a.syid < b.syid;
     return a.rowid < b.rowid;
   });
+  // A row handed twice is kept once (the same rowid lies next to itself).
+  rows.erase(std::unique(rows.begin(), rows.end(), [](const TreeRow& a, const TreeRow& b) { return a.rowid == b.rowid; }),
+             rows.end());
   return tree;
 }
 

@@ -144,6 +144,54 @@ TEST_F(EstimateTree, SiblingsInSyidOrderAndOnlyTheSheetsOwnTotals) {
   EXPECT_EQ(ids(sheet10), (std::vector<qint64>{40, 41}));
 }
 
+// Odd trees read alike whether the walk is answered from the index that carries the tree's columns,
+// from a file made before that index, or from the rows themselves (an id column that is an
+// expression): each row met is kept once, rows of another unit or sheet under the sheet's rows are
+// shown, and the order is the stored syid's (a row without one first, a text syid as its number).
+TEST_F(EstimateTree, OddTreesReadAlikeFromTheIndexAnOldFileAndTheRows) {
+  const struct {
+    const char* name;
+    const char* rows;  // (id, sybh, syid, lbid, lb, bg, sy)
+    std::vector<qint64> shown;
+    std::vector<int> pictures;  // of the first four rows shown
+  } cases[] = {
+      {"a total row that is also a child",
+       "(1, 0, 1, 1, '合计', 1, 2), (2, 1, 1, 2, '分部', 1, 2), (3, 2, 2, 1, '合计', 1, 2)",
+       {1, 2, 3, 3}, {4, 1, 2, 4}},
+      {"a cycle through a total row, cut at eight depths",
+       "(1, 2, 1, 1, '合计', 1, 2), (2, 1, 1, 2, '分部', 1, 2)",
+       {1, 2, 1, 2, 1, 2, 1, 2}, {4, 1, 2, 6}},
+      {"rows of another unit and of the other sheet under the sheet's rows",
+       "(1, 0, 1, 1, '合计', 1, 2), (2, 1, 2, 2, '分部', 1, 3), (3, 1, 3, 2, '分部', 10, 2), (4, 2, 1, 4, '子目', 1, 3), "
+       "(5, 0, 1, 1, '合计', 1, 3)",
+       {1, 2, 4, 3}, {4, 1, 2, 1}},
+      {"a row without syid first, a text syid as its number",
+       "(1, 0, 1, 1, '合计', 1, 2), (2, 1, 5, 2, '分部', 1, 2), (3, 1, NULL, 2, '分部', 1, 2), (4, 1, '3', 2, '分部', 1, 2)",
+       {1, 3, 4, 2}, {4, 1, 1, 1}},
+  };
+  const std::function<void()> variants[] = {
+      [] {},
+      [this] { f.db().execute(QStringLiteral("DROP INDEX IF EXISTS tjb_tree")); },
+      [this] {
+        f.db().execute(QStringLiteral("UPDATE bg SET gs = 'id + 0' WHERE bgid IN (1, 10) AND gs = 'id'"));
+      },
+  };
+  ASSERT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tjb_tree'")).toInt(), 1);
+  for (const auto& variant : variants) {
+    variant();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      f.db().execute(QStringLiteral("DELETE FROM tjb"));
+      f.db().execute(QStringLiteral("INSERT INTO tjb (id, sybh, syid, lbid, lb, bg, sy) VALUES ") + QString::fromUtf8(c.rows));
+      build();
+      EXPECT_EQ(ids(sheet1), c.shown);
+      for (size_t i = 0; i < c.pictures.size(); ++i) EXPECT_EQ(sheet1.grid().rowPicture(kFirstDataRow + int(i)), c.pictures[i]) << i;
+    }
+  }
+  EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT gs FROM bg WHERE bgid = 1 ORDER BY col DESC")).toString(), QStringLiteral("id + 0"))
+      << "the last variant reads an id column that is an expression";
+}
+
 TEST_F(EstimateTree, OutlineClosedToChaptersAndCurrentRowRestored) {
   f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
   f.addRow(2, 1, 2, 2, QStringLiteral("分部"));

@@ -24,6 +24,21 @@ double quantity(const QString& path) {
 
 }  // namespace
 
+// A file written before the sheets' trees had their index is opened as it is (opening writes
+// nothing to it) and gets the index, as a new project has it, when it is saved.
+TEST(Saving, AFileWithoutTheTreeIndexGetsItWhenSaved) {
+  TestHome home;
+  AppState app;
+  const QString index = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tjb_tree'");
+  const QString made = test::openKeyed(test::makeProject(home.file(QStringLiteral("新.qzgl")))).scalar(index).toString();
+  ASSERT_FALSE(made.isEmpty());
+  const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/旧.qzgl")), QStringLiteral("DROP INDEX tjb_tree"));
+  ASSERT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Opened);
+  EXPECT_TRUE(app.slot(0).gcdb.scalar(index).isNull()) << "opening leaves the working copy as the file was";
+  ASSERT_TRUE(save(app, 0, 0).ok);
+  EXPECT_EQ(test::openKeyed(path).scalar(index).toString(), made);
+}
+
 TEST(Saving, AFailedSaveLeavesTheOldFileWholeAndSaysSo) {
   TestHome home;
   const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/坏副本.qzgl")));
