@@ -84,7 +84,8 @@ void sumRowLines(const store::Database& db, int unit, int sheet, const Count& co
   };
   std::vector<RowQuantity> rows;
   {
-    store::Statement st = db.prepare(QStringLiteral("SELECT t.id, t.gcl FROM tjb t WHERE ") + rowFilter + QStringLiteral(" ORDER BY t.id"));
+    // A scan in id order: the sheet's index would fetch every row's page out of order all the same.
+    store::Statement st = db.prepare(QStringLiteral("SELECT t.id, t.gcl FROM tjb t NOT INDEXED WHERE ") + rowFilter + QStringLiteral(" ORDER BY t.id"));
     st.bindAll(QVariantList{unit, sheet});
     while (st.next()) rows.push_back({st.integerAt(0), sqlNumberAt(st, 1)});
   }
