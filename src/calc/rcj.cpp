@@ -2,12 +2,18 @@
 
 #include "calc/feeratesvehicletax.h"
 #include "calc/marketprice.h"
+#include "calc/sqlproduct.h"
 #include "calc/staleness.h"
 #include "calc/variablesload.h"
 #include "library/materialtables.h"
 #include "store/values.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 
 namespace ostrel::calc {
@@ -23,6 +29,12 @@ constexpr int kMixCategory = 4;
 QString key(const QString& code) { return code.toLower(); }
 
 bool truth(const QVariant& v) { return val(v) != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
+
+// Hashes a code's bytes, looked up without copying them.
+struct BytesHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+};
 
 // A summary row being built.
 struct Line {
@@ -58,6 +70,67 @@ void copyIdentity(Line& line, const QVariant& mc, const QVariant& xhgg, const QV
   line.sc = truth(sc);
 }
 
+// Each resource line of the unit's content rows (of one sheet when sheet is not 0), in stored order,
+// with its quantity coalesce(row's gcl, line's gcl) × shl × xs: count(st, mix, q) with the line's
+// code in column 0 of st. The rows are read once and the lines scanned alone; the product is made
+// as the database makes it, and a line with a text or blob in it, or not plainly keyed to its row,
+// is left to the database whole, so every quantity is the one the joined query gives.
+template <typename Count>
+void sumRowLines(const store::Database& db, int unit, int sheet, const Count& count) {
+  const QString rowFilter = QStringLiteral("t.sy = ?1 AND (?2 = 0 OR t.bg = ?2) AND t.lb IN ") + kContentRows;
+  struct RowQuantity {
+    qint64 id;
+    SqlNumber gcl;
+  };
+  std::vector<RowQuantity> rows;
+  {
+    // A scan in id order: the sheet's index would fetch every row's page out of order all the same.
+    store::Statement st = db.prepare(QStringLiteral("SELECT t.id, t.gcl FROM tjb t NOT INDEXED WHERE ") + rowFilter + QStringLiteral(" ORDER BY t.id"));
+    st.bindAll(QVariantList{unit, sheet});
+    while (st.next()) rows.push_back({st.integerAt(0), sqlNumberAt(st, 1)});
+  }
+  store::Statement whole = db.prepare(QStringLiteral("SELECT coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs FROM hlb CROSS JOIN tjb t "
+                                                     "ON t.id = hlb.id WHERE hlb.rowid = ?3 AND ") +
+                                      rowFilter);
+  store::Statement st = db.prepare(QStringLiteral("SELECT cjid, cjlb = ?1, rowid, id, gcl, shl, xs FROM hlb NOT INDEXED "
+                                                  "WHERE cjlb <> 0 AND cjid IS NOT NULL"));
+  st.bindAll(QVariantList{kMixCategory});
+  size_t at = 0;  // the row of the last line: a row's lines mostly come together and in row order
+  const auto find = [&rows, &at](qint64 id) -> const RowQuantity* {
+    if (at < rows.size() && rows[at].id == id) return &rows[at];
+    if (at + 1 < rows.size() && rows[at + 1].id == id) return &rows[++at];
+    const auto it = std::lower_bound(rows.begin(), rows.end(), id, [](const RowQuantity& r, qint64 v) { return r.id < v; });
+    if (it == rows.end() || it->id != id) return nullptr;
+    at = size_t(it - rows.begin());
+    return &*it;
+  };
+  while (st.next()) {
+    double mix = 0;
+    st.numberAt(1, &mix);
+    const RowQuantity* row = nullptr;
+    SqlNumber gcl, shl, xs;
+    bool plain = st.typeAt(3) == store::Statement::Type::Integer;
+    if (plain) {
+      row = find(st.integerAt(3));
+      if (!row) continue;  // a line of another unit or sheet, or of a row that is not content
+      gcl = row->gcl.isNull() ? sqlNumberAt(st, 4) : row->gcl;
+      shl = sqlNumberAt(st, 5);
+      xs = sqlNumberAt(st, 6);
+      plain = gcl.isNumberOrNull() && shl.isNumberOrNull() && xs.isNumberOrNull();
+    }
+    if (plain) {
+      count(st, mix, sqlTimes(sqlTimes(gcl, shl), xs).toDouble());
+      continue;
+    }
+    whole.reset();
+    whole.bindAll(QVariantList{unit, sheet, st.integerAt(2)});
+    if (!whole.next()) continue;
+    double q = 0;
+    whole.numberAt(0, &q);
+    count(st, mix, q);
+  }
+}
+
 // The summed quantities: direct lines (a composite adds its components of cjphb, one level deep) and
 // mix lines at their own quantity, in first-seen order. Kind 0 sums the lines of the unit's
 // content rows with the rows' current quantities (a row without one: the line's copy), of one sheet
@@ -85,46 +158,62 @@ std::vector<Line> quantities(const store::Database& db, int unit, int kind, int 
     if (found == parts.constEnd()) return;
     for (const auto& [component, sl] : *found) add(component, q * sl);
   };
-  // Lines are read in stored order (a scan, not index look-ups, which would read the table's
-  // pages in random order) and summed here by code, without sorting 400,000 lines; kind 0 takes
-  // each line's quantity from its row.
-  store::Statement st = db.prepare(
-      kind == 0 ? QStringLiteral("SELECT hlb.cjid, hlb.cjlb = ?2, coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs "
-                                 "FROM hlb NOT INDEXED CROSS JOIN tjb t ON t.id = hlb.id "
-                                 "WHERE t.sy = ?1 AND (?3 = 0 OR t.bg = ?3) AND t.lb IN ") + kContentRows +
-                      QStringLiteral(" AND hlb.cjlb <> 0 AND hlb.cjid IS NOT NULL")
-                : QStringLiteral("SELECT cjid, cjlb = ?2, gcl * shl * xs FROM hlb NOT INDEXED "
-                                 "WHERE lb = ?1 AND cjlb <> 0 AND cjid IS NOT NULL"));
-  st.bindAll(kind == 0 ? QVariantList{unit, kMixCategory, sheet} : QVariantList{unit, kMixCategory});
   struct Sum {
     QString code;
     double direct = 0, mix = 0;
     bool hasDirect = false, hasMix = false;
   };
   std::vector<Sum> sums;
-  QHash<QString, size_t> byText;  // code as stored → its sum (codes differing in case share one)
+  // A code as stored → its sum (codes differing in case share one): a text by its bytes, so that a
+  // line makes no string; any other value by its text.
+  std::unordered_map<std::string, size_t, BytesHash, std::equal_to<>> byBytes;
+  QHash<QString, size_t> byText;
   QHash<QString, size_t> byKey;
-  while (st.next()) {
-    const QString code = st.value(0).toString();
-    auto it = byText.constFind(code);
-    if (it == byText.constEnd()) {
-      auto k = byKey.constFind(key(code));
-      if (k == byKey.constEnd()) {
-        k = byKey.insert(key(code), sums.size());
-        sums.push_back({code});
-      }
-      it = byText.insert(code, *k);
+  const auto sumOf = [&](const QString& code) {
+    auto k = byKey.constFind(key(code));
+    if (k == byKey.constEnd()) {
+      k = byKey.insert(key(code), sums.size());
+      sums.push_back({code});
     }
-    Sum& sum = sums[*it];
-    double mix = 0, q = 0;
-    st.numberAt(1, &mix);
-    st.numberAt(2, &q);
+    return *k;
+  };
+  const auto find = [&](const store::Statement& st) {
+    if (st.typeAt(0) != store::Statement::Type::Text) {
+      const QString code = st.value(0).toString();
+      auto it = byText.constFind(code);
+      if (it == byText.constEnd()) it = byText.insert(code, sumOf(code));
+      return *it;
+    }
+    const QByteArrayView bytes = st.textAt(0);
+    const std::string_view view(bytes.data(), size_t(bytes.size()));
+    auto it = byBytes.find(view);
+    if (it == byBytes.end()) it = byBytes.emplace(std::string(view), sumOf(QString::fromUtf8(bytes))).first;
+    return it->second;
+  };
+  // A line of the code (column 0 of st), a mix line when mix is not 0, with quantity q.
+  const auto count = [&](const store::Statement& st, double mix, double q) {
+    Sum& sum = sums[find(st)];
     if (mix != 0) {
       sum.mix += q;
       sum.hasMix = true;
     } else {
       sum.direct += q;
       sum.hasDirect = true;
+    }
+  };
+  // Lines are read in stored order (a scan, not index look-ups, which would read the table's
+  // pages in random order) and summed here by code, without sorting 400,000 lines.
+  if (kind == 0) {
+    sumRowLines(db, unit, sheet, count);
+  } else {
+    store::Statement st = db.prepare(QStringLiteral("SELECT cjid, cjlb = ?2, gcl * shl * xs FROM hlb NOT INDEXED "
+                                                    "WHERE lb = ?1 AND cjlb <> 0 AND cjid IS NOT NULL"));
+    st.bindAll(QVariantList{unit, kMixCategory});
+    while (st.next()) {
+      double mix = 0, q = 0;
+      st.numberAt(1, &mix);
+      st.numberAt(2, &q);
+      count(st, mix, q);
     }
   }
   for (const Sum& sum : sums) {

@@ -1,0 +1,151 @@
+// The summary's quantities are summed from a scan of the resource lines with the rows' quantities
+// read beforehand; every sum must equal, bit for bit, the one the lines joined with their rows in a
+// query give, whatever the stored values are.
+
+#include "calc/projectfixture.h"
+#include "calc/rcj.h"
+#include "calc/sqlproduct.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <map>
+
+namespace {
+
+using ostrel::store::Statement;
+using ostrel::test::ProjectFixture;
+namespace calc = ostrel::calc;
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// The sums as the lines joined with their rows give them, summed in the lines' stored order.
+std::map<QString, double> joinedSums(const ostrel::store::Database& db, int unit, int sheet) {
+  Statement st = db.prepare(QStringLiteral(
+      "SELECT hlb.cjid, hlb.cjlb = 4, coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs FROM hlb NOT INDEXED CROSS JOIN tjb t "
+      "ON t.id = hlb.id WHERE t.sy = ?1 AND (?2 = 0 OR t.bg = ?2) AND t.lb IN ('子目', '估价', '人工', '材料', '机械', '主材', '设备') "
+      "AND hlb.cjlb <> 0 AND hlb.cjid IS NOT NULL"));
+  st.bindAll({unit, sheet});
+  struct Sum {
+    double direct = 0, mix = 0;
+    bool hasDirect = false, hasMix = false;
+  };
+  std::map<QString, Sum> sums;
+  while (st.next()) {
+    Sum& s = sums[st.value(0).toString().toLower()];
+    double mix = 0, q = 0;
+    st.numberAt(1, &mix);
+    st.numberAt(2, &q);
+    (mix != 0 ? s.mix : s.direct) += q;
+    (mix != 0 ? s.hasMix : s.hasDirect) = true;
+  }
+  std::map<QString, double> result;
+  for (const auto& [code, s] : sums) {
+    double total = 0;
+    if (s.hasDirect) total += s.direct;
+    if (s.hasMix) total += s.mix;
+    result[code] = total;
+  }
+  return result;
+}
+
+// Rows 1–4 of unit 2, sheet 1, whose lines are stored out of the rows' order with sums that depend
+// on the order; then one case a row with the odd value in its quantity or its line, and rows the
+// summary leaves out (another unit, the other sheet, a row that is no content, a line keyed to no
+// row, to a row by a text or a fraction).
+TEST(SummaryQuantities, EqualTheJoinedLinesForEveryStoredValue) {
+  ProjectFixture f;
+  const auto& db = f.doc.gcdb;
+  db.executeScript(QStringLiteral(
+      "delete from cjb; delete from cjphb; delete from rcj; delete from hlb; delete from tjb;"
+      "insert into tjb (id, sy, bg, lb, gcl) values (1, 2, 1, '子目', 1e16), (2, 2, 1, '子目', 1), (3, 2, 1, '估价', 1), "
+      "(4, 2, 1, '子目', -1e16);"
+      "insert into hlb (id, lb, cjid, cjlb, shl, xs) values (2, 2, 'S', 2, 1, 1), (1, 2, 's', 2, 1, 1), (4, 2, 'S', 2, 1, 1), "
+      "(3, 2, 'S', 2, 1, 1), (2, 2, 'm', 4, 0.1, 3), (1, 2, 'M', 4, 1, 1e-16), (2, 2, 'm', 2, 0.7, 1.1);"));
+  struct Case {
+    const char* name;
+    const char* rowGcl;  // SQL literals
+    const char* lineGcl;
+    const char* shl;
+    const char* xs;
+    int sy = 2, bg = 1;
+    const char* lb = "子目";
+    const char* lineId = nullptr;  // the line's key when not the row's id
+  };
+  const Case cases[] = {
+      {"reals", "0.1", "5", "0.7", "1.1"},
+      {"the row has none: the line's own", "NULL", "0.3", "0.7", "3"},
+      {"neither has one", "NULL", "NULL", "2", "1"},
+      {"a NULL consumption", "2", "1", "NULL", "1"},
+      {"numeric texts", "'2.5'", "1", "'0.3'", "' 1.1 '"},
+      {"a text that is no number", "2", "1", "'3abc'", "1.5"},
+      {"a row quantity that is no number", "'x7'", "1", "2", "1"},
+      {"a blob", "2", "1", "0.5", "x'32'"},
+      {"too large", "1e308", "1", "1e308", "1"},
+      {"too large times nothing", "1e308", "1", "1e308", "0"},
+      {"negative zero", "-0.0", "1", "3", "1"},
+      {"a category of its own", "2", "1", "3", "1", 2, 1, "人工"},
+      {"another unit", "2", "1", "3", "1", 3},
+      {"the other sheet", "2", "1", "3", "1", 2, 10},
+      {"a row that is no content", "2", "1", "3", "1", 2, 1, "配合比"},
+      {"keyed to no row", "2", "1", "3", "1", 2, 1, "子目", "99999"},
+      {"keyed by a text", "2", "1", "3", "1", 2, 1, "子目", "'abc'"},
+      {"keyed by a fraction", "2", "1", "3", "1", 2, 1, "子目", "10.5"},
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    db.executeScript(QStringLiteral("insert into tjb (id, sy, bg, lb, gcl) values (%1, %2, %3, '%4', %5);"
+                                    "insert into hlb (id, lb, cjid, cjlb, gcl, shl, xs) values (%6, 2, 'C%1', 2, %7, %8, %9);")
+                         .arg(id)
+                         .arg(c.sy)
+                         .arg(c.bg)
+                         .arg(QString::fromUtf8(c.lb), QString::fromUtf8(c.rowGcl),
+                              c.lineId ? QString::fromUtf8(c.lineId) : QString::number(id), QString::fromUtf8(c.lineGcl),
+                              QString::fromUtf8(c.shl), QString::fromUtf8(c.xs)));
+    ++id;
+  }
+  for (const int sheet : {0, 1, 10}) {
+    const std::map<QString, double> expected = joinedSums(db, 2, sheet);
+    const QHash<QString, double> got = calc::sheetQuantities(db, 2, sheet);
+    EXPECT_EQ(size_t(got.size()), expected.size()) << "sheet " << sheet;
+    for (const auto& [code, q] : expected) {
+      id = code.mid(1).toInt();
+      const std::string name = code.startsWith(QLatin1Char('c')) && id >= 10 ? cases[id - 10].name : code.toStdString();
+      ASSERT_TRUE(got.contains(code)) << name << ", sheet " << sheet;
+      EXPECT_EQ(bits(got.value(code)), bits(q)) << name << ", sheet " << sheet << ": " << got.value(code) << " against " << q;
+    }
+  }
+  // The order of the lines tells: in stored order S is 1 + 1e16 - 1e16 + 1 = 1, by row 1e16 + 1 + 1 - 1e16 = 0.
+  EXPECT_EQ(calc::sheetQuantities(db, 2, 1).value(QStringLiteral("s")), 1.0);
+}
+
+// The product of two stored numbers against the database's own.
+TEST(SummaryQuantities, ProductsAreTheDatabases) {
+  ProjectFixture f;
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+  constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const std::pair<QVariant, QVariant> cases[] = {
+      {3, 4},      {-3, 5},           {kMax, 2},     {kMin, -1},   {kMax / 2, 2}, {qint64(3037000500), qint64(3037000500)},
+      {2, 0.1},    {0.1, 0.7},        {1e308, 10.0}, {kInf, 0.0},  {-0.0, 3},     {QVariant(), 2},
+      {2, QVariant()}, {kMin, 1}, {qint64(1) << 53 | 1, 3.0},
+  };
+  for (const auto& [a, b] : cases) {
+    Statement st = f.doc.gcdb.prepare(QStringLiteral("SELECT ?1, ?2, ?1 * ?2"));
+    st.bindAll({a, b});
+    ASSERT_TRUE(st.next());
+    const calc::SqlNumber got = calc::sqlTimes(calc::sqlNumberAt(st, 0), calc::sqlNumberAt(st, 1));
+    const calc::SqlNumber want = calc::sqlNumberAt(st, 2);
+    const std::string name = (a.toString() + QStringLiteral(" × ") + b.toString()).toStdString();
+    ASSERT_EQ(int(got.type), int(want.type)) << name;
+    if (want.type == Statement::Type::Integer) {
+      EXPECT_EQ(got.integer, want.integer) << name;
+    } else {
+      EXPECT_EQ(bits(got.toDouble()), bits(want.toDouble())) << name;
+    }
+  }
+}
+
+}  // namespace
