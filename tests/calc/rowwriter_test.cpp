@@ -15,18 +15,22 @@ using ostrel::calc::RowWriter;
 using ostrel::test::M;
 using ostrel::test::ProjectFixture;
 
+// `count` sub-items of the fixture's unit holding `cells`, made in one transaction; their ids.
+std::vector<qint64> subItems(ProjectFixture& f, int count, const QVariantMap& cells) {
+  std::vector<qint64> ids;
+  ostrel::store::Transaction made(f.doc.gcdb);
+  for (int i = 0; i < count; ++i) ids.push_back(f.row(cells));
+  made.commit();
+  return ids;
+}
+
 TEST(RowWriter, WritesEachRowAsHandedOver) {
   ProjectFixture f;
   const ostrel::store::Database& db = f.doc.gcdb;
   // More rows than the writer takes at once, every one's gcl alike (one cell for all rows) until
   // the first is changed.
   constexpr int kRows = 1000;
-  std::vector<qint64> ids;
-  {
-    ostrel::store::Transaction made(db);
-    for (int i = 0; i < kRows; ++i) ids.push_back(f.row(M({{"lb", "子目"}, {"gcl", 1}, {"dj", 2}})));
-    made.commit();
-  }
+  const std::vector<qint64> ids = subItems(f, kRows, M({{"lb", "子目"}, {"gcl", 1}, {"dj", 2}}));
   ostrel::store::Transaction tx(db);
   RowTable table(db.columns(QStringLiteral("tjb")));
   const int gcl = table.require(QStringLiteral("gcl"));
@@ -59,12 +63,7 @@ TEST(RowWriter, AFailedWriteReachesTheCaller) {
   ProjectFixture f;
   const ostrel::store::Database& db = f.doc.gcdb;
   constexpr int kRows = 600;
-  std::vector<qint64> ids;
-  {
-    ostrel::store::Transaction made(db);
-    for (int i = 0; i < kRows; ++i) ids.push_back(f.row(M({{"lb", "子目"}, {"gcl", 1}})));
-    made.commit();
-  }
+  const std::vector<qint64> ids = subItems(f, kRows, M({{"lb", "子目"}, {"gcl", 1}}));
   db.execute(QStringLiteral("create trigger refused before update on tjb when old.id = %1 begin select raise(abort, 'refused'); end")
                  .arg(ids[kRows / 2]));
   ostrel::store::Transaction tx(db);
