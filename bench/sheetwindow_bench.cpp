@@ -154,6 +154,14 @@ void type(const QString& text) {
 }
 void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
+// The sheet open with no cell being edited (an edit a former case left open is dropped), or nothing
+// when the project did not open.
+OpenSheet* openIdle(benchmark::State& state) {
+  OpenSheet* s = open(state);
+  if (s && s->view()->view()->isEditing()) press(Qt::Key_Escape);
+  return s;
+}
+
 // Answers every message box that shows with Yes while the step runs.
 struct AnswerYes {
   QTimer timer;
@@ -211,9 +219,8 @@ void BM_TypeQuotaAndQuantity(benchmark::State& state) {
 BENCHMARK(BM_TypeQuotaAndQuantity)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_InsertAndDelete(benchmark::State& state) {
-  OpenSheet* s = open(state);
+  OpenSheet* s = openIdle(state);
   if (!s) return;
-  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
   s->middleRow(QStringLiteral("子目"));
   std::vector<double> inserted, deleted;
   for (auto _ : state) {
@@ -244,9 +251,8 @@ void BM_InsertAndDelete(benchmark::State& state) {
 BENCHMARK(BM_InsertAndDelete)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Paste99Rows(benchmark::State& state) {
-  OpenSheet* s = open(state);
+  OpenSheet* s = openIdle(state);
   if (!s) return;
-  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
   // Nine bill items of a chapter with their sub-items copied, pasted after a bill item elsewhere.
   GridModel& g = s->grid();
   const int first = s->middleRow(QStringLiteral("清单"));
@@ -282,9 +288,8 @@ BENCHMARK(BM_Paste99Rows)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(5)->U
 // sheet's order; then the quantity edit after coming back. The first showing after opening, which
 // also brings every unit up to date, is left out.
 void BM_ShowReportsAfterAnEdit(benchmark::State& state) {
-  OpenSheet* s = open(state);
+  OpenSheet* s = openIdle(state);
   if (!s) return;
-  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
   QTabWidget* tabs = s->window->SSTab1_0;
   const auto show = [&](int page) {
     return bench::seconds([&] {
@@ -332,9 +337,8 @@ void BM_FirstShowingOfReports(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) {
     current().reset();
-    OpenSheet* s = open(state);
+    OpenSheet* s = openIdle(state);
     if (!s) return;
-    if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
     rows = s->grid().dataRowCount();
     first.push_back(bench::seconds([&] {
       s->window->SSTab1_0->setCurrentIndex(Fortb::kReportPage);
@@ -353,9 +357,8 @@ BENCHMARK(BM_FirstShowingOfReports)->Arg(10000)->Arg(50000)->Arg(200000)->Iterat
 // the rows as opened, and with every row's texts made. The undo puts the status bar's total back,
 // and so must the computation.
 void BM_RecalculateAfterEditAndUndo(benchmark::State& state) {
-  OpenSheet* s = open(state);
+  OpenSheet* s = openIdle(state);
   if (!s) return;
-  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
   const auto command = [&](const char* name) {
     return bench::seconds([&] {
       s->main->dispatch(QString::fromLatin1(name));
@@ -405,9 +408,8 @@ BENCHMARK(BM_RecalculateAfterEditAndUndo)
 // 复制 of one chapter with all its rows, four times in turn: each copy's time is counted on its own
 // (copy1_ms … copy4_ms), to show whether copying the same range grows slower from one time to the next.
 void BM_CopyAChapterFourTimes(benchmark::State& state) {
-  OpenSheet* s = open(state);
+  OpenSheet* s = openIdle(state);
   if (!s) return;
-  if (s->view()->view()->isEditing()) press(Qt::Key_Escape);
   GridModel& g = s->grid();
   const int chapter = s->middleRow(QStringLiteral("分部"));
   const int last = g.lastDescendant(chapter);
