@@ -1,5 +1,6 @@
 #include "calc/rcj.h"
 
+#include "calc/bytesmap.h"
 #include "calc/feeratesvehicletax.h"
 #include "calc/marketprice.h"
 #include "calc/sqlproduct.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 
 namespace ostrel::calc {
@@ -29,12 +29,6 @@ constexpr int kMixCategory = 4;
 QString key(const QString& code) { return code.toLower(); }
 
 bool truth(const QVariant& v) { return val(v) != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
-
-// Hashes a code's bytes, looked up without copying them.
-struct BytesHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
-};
 
 // A summary row being built.
 struct Line {
@@ -166,7 +160,7 @@ std::vector<Line> quantities(const store::Database& db, int unit, int kind, int 
   std::vector<Sum> sums;
   // A code as stored → its sum (codes differing in case share one): a text by its bytes, so that a
   // line makes no string; any other value by its text.
-  std::unordered_map<std::string, size_t, BytesHash, std::equal_to<>> byBytes;
+  BytesMap<size_t> byBytes;
   QHash<QString, size_t> byText;
   QHash<QString, size_t> byKey;
   const auto sumOf = [&](const QString& code) {

@@ -4,6 +4,7 @@
 // in which every row holds the same cell (a fee no row of the unit has, a sheet number) is held
 // once for all rows, until a row comes to differ.
 
+#include "calc/bytesmap.h"
 #include "calc/largeblocks.h"
 #include "calc/rowcell.h"
 #include "store/database.h"
@@ -166,12 +167,6 @@ class RowTable {
   // Whether reading the written cells back gives them as they are (see followOwnWrites).
   bool readsBackAsWritten(const std::vector<int>& columns, qint32 slot) const;
 
-  // Texts by their UTF-8 bytes, looked up without making a string.
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-
   QHash<QString, QString> real_;  // lower-case name -> name as tjb spells it
   std::vector<QString> columns_;
   QHash<QString, int> layout_;    // lower-case name -> index
@@ -198,7 +193,7 @@ class RowTable {
   std::vector<qint32> dirty_;     // storage slots with kept cells, in the order they changed
   Update taken_;                  // the changes of the row being written here
   std::vector<QString> texts_;
-  std::unordered_map<std::string, qint32, TextHash, std::equal_to<>> textIndex_;
+  BytesMap<qint32> textIndex_;  // a text's index in texts_, by its UTF-8 bytes
   std::vector<qint64> ids_;
   std::vector<char> everWritten_;  // by storage slot
   std::vector<qint32> freeSlots_;  // storage slots of rows dropped, for rows added
