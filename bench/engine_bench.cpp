@@ -481,5 +481,7 @@ BENCHMARK(BM_BaselineRecalc)
     ->Args({1000, 0})->Args({10000, 0})->Args({50000, 0})
     ->Args({1000, 1})->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(3);
+// The baseline at 200,000 rows takes over a minute a pass: run once.
+BENCHMARK(BM_BaselineRecalc)->ArgNames({"rows", "joined"})->Args({200000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
