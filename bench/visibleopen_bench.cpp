@@ -14,6 +14,7 @@
 // rate is changed after opening, so that its first 造价计算 gives every row new figures and writes
 // them all.
 
+#include "base/freememory.h"
 #include "calc/engine.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
@@ -219,6 +220,7 @@ BENCHMARK(BM_RateChangedMemory)
 }  // namespace
 
 int main(int argc, char** argv) {
+  ostrel::setUpAllocation();  // as the program sets it up
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (const QString held = qEnvironmentVariable(kHoldVariable); !held.isEmpty()) {
