@@ -39,10 +39,10 @@ CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 curr
   // caller's transaction, SQLite would copy each of them into the savepoint's journal, held in
   // memory (~29 MB at 50,000 rows), to be able to undo it alone; it joins the caller's transaction
   // instead, and a failure is undone with the savepoint or transaction around it.
-  const bool wholeSheet = mode != 4 && mode != 5;
-  UnitCalc calc(doc, unit, sheet, hooks, wholeSheet ? ostrel::store::Transaction::Nesting::Join : ostrel::store::Transaction::Nesting::Savepoint);
+  using Nesting = ostrel::store::Transaction::Nesting;
+  UnitCalc calc(doc, unit, sheet, hooks, mode == 4 || mode == 5 ? Nesting::Savepoint : Nesting::Join);
   calc.clearVariables();
-  if (!wholeSheet) {
+  if (mode == 4 || mode == 5) {
     calc.loadAround(currentId, mode == 4 && sheet != 10);
   } else {
     calc.loadUnit();
