@@ -10,7 +10,11 @@
 // recalculates the unit once, as the user's first 造价计算: with window 1 through the program's
 // main window (the document window and its sheets too), with window 0 the document alone (its
 // working copy opened as the program opens it, and the engine).
+// BM_RateChangedMemory: the same process through the main window, but the unit's management-fee
+// rate is changed after opening, so that its first 造价计算 gives every row new figures and writes
+// them all.
 
+#include "base/freememory.h"
 #include "calc/engine.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
@@ -125,14 +129,22 @@ void printMemory() {
   fflush(stdout);
 }
 
+// A changed management-fee rate of the document's unit, as the benchmarks of the engine change it:
+// every content row and every parent gets new figures.
+void changeRates(DocSlot& doc) {
+  doc.gcdb.execute(QStringLiteral("update fl set glf=glf+0.25 where sy=?"), {doc.dqsy});
+  doc.flreload = -1;
+}
+
 // The document alone: the working copy opened as the program opens it, the unit recalculated.
-int holdDocument(const QString& path) {
+int holdDocument(const QString& path, bool ratesChanged) {
   DocSlot doc;
   const QString work = path + QStringLiteral(".work");
   doc.gcdb = store::openKeyedCopy(path, test::builtKeys().project, work, store::OpenMode::ReadWrite, document::checkProjectTables);
   store::useWriteAheadLog(doc.gcdb);
   doc.dqsy = bench::kUnit;
   doc.xsfmt = QStringLiteral("0.00");
+  if (ratesChanged) changeRates(doc);
   calc::recalculateUnit(doc, 1);
   printMemory();
   doc.gcdb.close();
@@ -140,10 +152,11 @@ int holdDocument(const QString& path) {
   return 0;
 }
 
-// The process started by BM_HeldProjectMemory: opens the project, recalculates its unit and prints
-// its peak and present memory in MB ("peak rss"). Answers the exit code.
-int holdProject(const QString& path, bool withWindow) {
-  if (!withWindow) return holdDocument(path);
+// The process started by BM_HeldProjectMemory and BM_RateChangedMemory: opens the project,
+// recalculates its unit (its rates changed first if asked) and prints its peak and present memory in
+// MB ("peak rss"). Answers the exit code.
+int holdProject(const QString& path, bool withWindow, bool ratesChanged) {
+  if (!withWindow) return holdDocument(path, ratesChanged);
   test::TestHome home;
   MDIForm1 main(loadBranding());
   main.resize(1400, 900);
@@ -152,6 +165,7 @@ int holdProject(const QString& path, bool withWindow) {
   Fortb* window = opened.status == OpenedProject::Status::Opened ? main.gcform(opened.slot) : nullptr;
   if (!window) return 1;
   QApplication::processEvents();
+  if (ratesChanged) changeRates(AppState::instance().slot(opened.slot));
   window->recalculateUnit(1);
   QApplication::processEvents();
   printMemory();
@@ -162,8 +176,10 @@ int holdProject(const QString& path, bool withWindow) {
 
 constexpr char kHoldVariable[] = "OSTREL_BENCH_HOLD_PROJECT";
 constexpr char kWindowVariable[] = "OSTREL_BENCH_HOLD_WINDOW";
+constexpr char kRatesVariable[] = "OSTREL_BENCH_HOLD_RATES_CHANGED";
 
-void BM_HeldProjectMemory(benchmark::State& state) {
+// Runs holdProject in a process of its own and reports its figures.
+void measureHeldProject(benchmark::State& state, bool ratesChanged) {
   test::TestHome home;
   const QString path = projectFile(home, int(state.range(0)));
   double peak = 0, resident = 0;
@@ -172,6 +188,7 @@ void BM_HeldProjectMemory(benchmark::State& state) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kHoldVariable), path);
     env.insert(QString::fromLatin1(kWindowVariable), QString::number(state.range(1)));
+    env.insert(QString::fromLatin1(kRatesVariable), QString::number(int(ratesChanged)));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     if (!child.waitForFinished(600000) || child.exitCode() != 0) {
@@ -185,19 +202,30 @@ void BM_HeldProjectMemory(benchmark::State& state) {
   state.counters["peak_MB"] = peak;
   state.counters["held_MB"] = resident;
 }
+
+void BM_HeldProjectMemory(benchmark::State& state) { measureHeldProject(state, false); }
 BENCHMARK(BM_HeldProjectMemory)
     ->ArgNames({"rows", "window"})
     ->ArgsProduct({{10000, 50000, 200000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+void BM_RateChangedMemory(benchmark::State& state) { measureHeldProject(state, true); }
+BENCHMARK(BM_RateChangedMemory)
+    ->ArgNames({"rows", "window"})
+    ->ArgsProduct({{10000, 50000, 200000}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  ostrel::setUpAllocation();  // as the program sets it up
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (const QString held = qEnvironmentVariable(kHoldVariable); !held.isEmpty()) {
-    return holdProject(held, qEnvironmentVariable(kWindowVariable) != QStringLiteral("0"));
+    return holdProject(held, qEnvironmentVariable(kWindowVariable) != QStringLiteral("0"),
+                       qEnvironmentVariable(kRatesVariable) == QStringLiteral("1"));
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

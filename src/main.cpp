@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "base/freememory.h"
 #include "shell/branding.h"
 #include "shell/commandline.h"
 #include "base/programfolder.h"
@@ -7,6 +8,7 @@
 #include "shell/ui/forgy.h"
 
 int main(int argc, char** argv) {
+  ostrel::setUpAllocation();
   QApplication app(argc, argv);
   ostrel::installChineseTranslations(app);
   QApplication::setWindowIcon(ostrel::programIcon());

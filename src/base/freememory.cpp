@@ -12,4 +12,11 @@ void returnFreeMemory() {
 #endif
 }
 
+void setUpAllocation() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // also keeps the threshold from growing with the blocks let go
+#endif
+}
+
 }  // namespace ostrel

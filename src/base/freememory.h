@@ -8,4 +8,10 @@ namespace ostrel {
 // over the heap's free blocks: for after a whole unit was read, not for every edit.
 void returnFreeMemory();
 
+// Sets the allocator up for a program that holds one large document, for the whole process: every
+// thread allocates from the one heap (a heap of its own per thread keeps what that thread let go
+// of), and a block of 128 KiB or more is mapped on its own, so that letting go of it gives its pages
+// back at once instead of leaving a hole in the heap. First thing in main, before any thread starts.
+void setUpAllocation();
+
 }  // namespace ostrel

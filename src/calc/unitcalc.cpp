@@ -54,10 +54,10 @@ void addTo(std::optional<double>& sum, const std::optional<double>& term) {
 
 }  // namespace
 
-UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks)
+UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, store::Transaction::Nesting nesting)
     : doc_(doc),
       db_(doc.gcdb),
-      tx_(doc.gcdb),
+      tx_(doc.gcdb, nesting),
       unit_(unit),
       sheet_(sheet),
       hooks_(hooks),

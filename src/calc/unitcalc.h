@@ -26,7 +26,10 @@ namespace ostrel::calc {
 
 class UnitCalc {
  public:
-  UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks);
+  // Within a transaction the computation is a savepoint of its own unless made to join it
+  // (store::Transaction::Nesting).
+  UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks,
+           store::Transaction::Nesting nesting = store::Transaction::Nesting::Savepoint);
 
   // Clears the document's variables (the start of every recalculation).
   void clearVariables();

@@ -72,6 +72,10 @@ struct Connection {
   // A joined transaction ended without its commit: its partial work cannot be undone alone, so the
   // outermost transaction rolls back instead of committing.
   bool doomed = false;
+  // For each savepoint open, innermost last: `doomed` as it was when the savepoint began. Rolling
+  // back to a savepoint undoes what joined transactions left unfinished within it, so `doomed` gets
+  // back that value.
+  std::vector<bool> doomedAtSavepoints;
   QHash<QString, std::vector<sqlite3_stmt*>> idle;  // statements waiting for reuse, by SQL text
   // Table and column lists asked for again and again (once per row on some paths), kept with the
   // schema version they were read at; keys "schema" and "schema\ttable", lower case.
@@ -940,12 +944,14 @@ Transaction::Transaction(const Database& db, Nesting nesting) : conn_(db.conn_) 
   if (conn_->transactionDepth == 0) {
     conn_->exec(QStringLiteral("BEGIN IMMEDIATE"));
     conn_->doomed = false;
+    conn_->doomedAtSavepoints.clear();
     conn_->changesAtBegin = sqlite3_total_changes(conn_->db);
   } else if (nesting == Nesting::Join) {
     joined_ = true;
   } else {
     savepoint_ = QStringLiteral("sp%1").arg(++conn_->savepointCounter);
     conn_->exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+    conn_->doomedAtSavepoints.push_back(conn_->doomed);
   }
   ++conn_->transactionDepth;
   active_ = true;
@@ -968,7 +974,10 @@ Transaction::~Transaction() {
     if (savepoint_.isEmpty()) {
       conn_->exec(QStringLiteral("ROLLBACK"));
     } else {
+      const bool doomedBefore = conn_->doomedAtSavepoints.back();
+      conn_->doomedAtSavepoints.pop_back();
       conn_->exec(QStringLiteral("ROLLBACK TO ") + savepoint_ + QStringLiteral("; RELEASE ") + savepoint_);
+      conn_->doomed = doomedBefore;
     }
   } catch (...) {
   }
@@ -998,6 +1007,7 @@ void Transaction::commit() {
       throw;
     }
   } else {
+    conn_->doomedAtSavepoints.pop_back();
     conn_->exec(QStringLiteral("RELEASE ") + savepoint_);
   }
 }

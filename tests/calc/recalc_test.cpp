@@ -5,6 +5,7 @@
 #include "calc/expressionparser.h"
 #include "calc/feeprogram.h"
 #include "calc/staleness.h"
+#include "calc/uptodate.h"
 #include "store/values.h"
 #include "calc/variables.h"
 #include "calc/projectfixture.h"
@@ -282,6 +283,19 @@ TEST(Recalc, AWriteThatFailsPartWayLeavesEveryRowAsItWas) {
   hooks.progress = [&](int, int) { ++progressCalls; };
   EXPECT_THROW(ostrel::calc::recalculateUnit(p.doc, 1, hooks), ostrel::store::StoreError);
   EXPECT_GT(progressCalls, 1);  // the failure came after rows had been written
+  EXPECT_EQ(figures(), before);
+
+  // Within a caller's transaction the failed computation is undone with the step around it (the
+  // bringing up to date), and the caller's own work can still be kept.
+  p.doc.gcdb.execute(QStringLiteral("create table callers (work text)"));
+  {
+    ostrel::store::Transaction caller(p.doc.gcdb);
+    p.doc.gcdb.execute(QStringLiteral("insert into callers values ('kept')"));
+    markStale(p.doc, p.doc.dqsy, Derived::Estimate);
+    EXPECT_THROW(ostrel::calc::bringUpToDate(p.doc, p.doc.dqsy, false), ostrel::store::StoreError);
+    EXPECT_NO_THROW(caller.commit());
+  }
+  EXPECT_EQ(p.doc.gcdb.scalar(QStringLiteral("select work from callers")).toString(), QStringLiteral("kept"));
   EXPECT_EQ(figures(), before);
 
   p.doc.gcdb.execute(QStringLiteral("drop trigger refused"));

@@ -176,6 +176,31 @@ TEST_F(StoreTest, AJoinedTransactionIsPartOfTheOneItIsIn) {
   EXPECT_DOUBLE_EQ(price("832"), 320.5);
   EXPECT_DOUBLE_EQ(price("899"), 60);
 
+  // Within a savepoint that rolls back, its unfinished work goes with the savepoint's, so the
+  // enclosing commit keeps the rest; a joined one left unfinished before the savepoint still fails it.
+  {
+    auto outer = db.transaction();
+    db.execute(QStringLiteral("UPDATE cjb SET dj = 6 WHERE cjid = '899'"));
+    {
+      auto inner = db.transaction();
+      Transaction joined(db, Nesting::Join);
+      db.execute(QStringLiteral("UPDATE cjb SET dj = 7 WHERE cjid = '832'"));
+    }
+    outer.commit();
+  }
+  EXPECT_DOUBLE_EQ(price("832"), 320.5);
+  EXPECT_DOUBLE_EQ(price("899"), 6);
+  {
+    auto outer = db.transaction();
+    {
+      Transaction joined(db, Nesting::Join);
+      db.execute(QStringLiteral("UPDATE cjb SET dj = 8 WHERE cjid = '832'"));
+    }
+    { auto inner = db.transaction(); }
+    EXPECT_THROW(outer.commit(), StoreError);
+  }
+  EXPECT_DOUBLE_EQ(price("832"), 320.5);
+
   // The next transaction starts clean; outside any transaction a joined one is a transaction itself.
   {
     Transaction alone(db, Nesting::Join);

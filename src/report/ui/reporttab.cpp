@@ -1,5 +1,6 @@
 #include "report/ui/reporttab.h"
 
+#include "base/ui/standardicons.h"
 #include "report/ui/frmbcde.h"
 #include "report/ui/frmbbsj.h"
 #include "report/ui/frmsetym.h"
@@ -284,7 +285,7 @@ void ReportTab::setIcon(QTreeWidgetItem* item) {
   } else if (item->data(0, kDesignRole).toBool()) {
     icon = QStyle::SP_FileDialogDetailedView;
   }
-  item->setIcon(0, style()->standardIcon(icon));
+  item->setIcon(0, sharedStandardIcon(this, icon));
 }
 
 namespace {

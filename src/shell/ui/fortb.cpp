@@ -1,5 +1,6 @@
 #include "shell/ui/fortb.h"
 
+#include "base/ui/standardicons.h"
 #include "calc/engine.h"
 #include "calc/materialcalc.h"
 #include "calc/ui/feeratepage.h"
@@ -602,7 +603,7 @@ void Fortb::showOutline(QTreeWidget* tree, const QString& table, int selectRow) 
     QTreeWidgetItem* item = n.parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(n.parent));
     item->setText(0, n.name);
     item->setData(0, kIdRole, n.code);
-    item->setIcon(0, style()->standardIcon(n.level == 1 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+    item->setIcon(0, sharedStandardIcon(this, n.level == 1 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
     items << item;
   }
   tree->expandAll();
@@ -636,8 +637,8 @@ void Fortb::showTree(const document::ProjectTree& tree) {
     item->setText(0, n.mc);
     item->setData(0, kIdRole, n.id);
     item->setData(0, kNameRole, n.mc);
-    item->setIcon(0, style()->standardIcon(n.level == 1 ? QStyle::SP_DriveHDIcon
-                                                        : (n.level == 2 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon)));
+    item->setIcon(0, sharedStandardIcon(this, n.level == 1 ? QStyle::SP_DriveHDIcon
+                                                           : (n.level == 2 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon)));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     items << item;
   }
