@@ -155,8 +155,8 @@ int holdDocument(const QString& path, bool ratesChanged) {
 // The process started by BM_HeldProjectMemory and BM_RateChangedMemory: opens the project,
 // recalculates its unit (its rates changed first if asked) and prints its peak and present memory in
 // MB ("peak rss"). Answers the exit code.
-int holdProject(const QString& path, bool withWindow, bool ratesChanged) {
-  if (!withWindow) return holdDocument(path, ratesChanged);
+int holdProject(const QString& path, bool withWindow, int rateChanges) {
+  if (!withWindow) return holdDocument(path, rateChanges > 0);
   test::TestHome home;
   MDIForm1 main(loadBranding());
   main.resize(1400, 900);
@@ -165,9 +165,12 @@ int holdProject(const QString& path, bool withWindow, bool ratesChanged) {
   Fortb* window = opened.status == OpenedProject::Status::Opened ? main.gcform(opened.slot) : nullptr;
   if (!window) return 1;
   QApplication::processEvents();
-  if (ratesChanged) changeRates(AppState::instance().slot(opened.slot));
-  window->recalculateUnit(1);
-  QApplication::processEvents();
+  // Each change of the rates is followed by its 造价计算; without one, 造价计算 once.
+  for (int i = 0; i < std::max(rateChanges, 1); ++i) {
+    if (rateChanges > 0) changeRates(AppState::instance().slot(opened.slot));
+    window->recalculateUnit(1);
+    QApplication::processEvents();
+  }
   printMemory();
   window->closeQuery = [] { return true; };
   window->unload();
@@ -179,7 +182,7 @@ constexpr char kWindowVariable[] = "OSTREL_BENCH_HOLD_WINDOW";
 constexpr char kRatesVariable[] = "OSTREL_BENCH_HOLD_RATES_CHANGED";
 
 // Runs holdProject in a process of its own and reports its figures.
-void measureHeldProject(benchmark::State& state, bool ratesChanged) {
+void measureHeldProject(benchmark::State& state, int rateChanges) {
   test::TestHome home;
   const QString path = projectFile(home, int(state.range(0)));
   double peak = 0, resident = 0;
@@ -188,7 +191,7 @@ void measureHeldProject(benchmark::State& state, bool ratesChanged) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kHoldVariable), path);
     env.insert(QString::fromLatin1(kWindowVariable), QString::number(state.range(1)));
-    env.insert(QString::fromLatin1(kRatesVariable), QString::number(int(ratesChanged)));
+    env.insert(QString::fromLatin1(kRatesVariable), QString::number(rateChanges));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     if (!child.waitForFinished(600000) || child.exitCode() != 0) {
@@ -203,17 +206,18 @@ void measureHeldProject(benchmark::State& state, bool ratesChanged) {
   state.counters["held_MB"] = resident;
 }
 
-void BM_HeldProjectMemory(benchmark::State& state) { measureHeldProject(state, false); }
+void BM_HeldProjectMemory(benchmark::State& state) { measureHeldProject(state, 0); }
 BENCHMARK(BM_HeldProjectMemory)
     ->ArgNames({"rows", "window"})
     ->ArgsProduct({{10000, 50000, 200000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-void BM_RateChangedMemory(benchmark::State& state) { measureHeldProject(state, true); }
+// state.range(2): how many times the rates change, each followed by 造价计算.
+void BM_RateChangedMemory(benchmark::State& state) { measureHeldProject(state, int(state.range(2))); }
 BENCHMARK(BM_RateChangedMemory)
-    ->ArgNames({"rows", "window"})
-    ->ArgsProduct({{10000, 50000, 200000}, {1}})
+    ->ArgNames({"rows", "window", "changes"})
+    ->ArgsProduct({{10000, 50000, 200000}, {1}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -225,7 +229,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (const QString held = qEnvironmentVariable(kHoldVariable); !held.isEmpty()) {
     return holdProject(held, qEnvironmentVariable(kWindowVariable) != QStringLiteral("0"),
-                       qEnvironmentVariable(kRatesVariable) == QStringLiteral("1"));
+                       qEnvironmentVariable(kRatesVariable).toInt());
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
