@@ -52,6 +52,17 @@ void addTo(std::optional<double>& sum, const std::optional<double>& term) {
   if (term) sum = sum.value_or(0.0) + *term;
 }
 
+// The line's place among the sums by resource category (0 to 8); none for another category.
+std::optional<size_t> categoryIndex(const ResourceLine& line) {
+  const std::optional<double> category = line.get(ResourceLine::Category);
+  if (category && *category >= 0 && *category <= 8 && *category == std::floor(*category)) return size_t(*category);
+  return std::nullopt;
+}
+
+// A row's part in the spread denominator: labour, material and machinery at quota prices per unit
+// times its quantity.
+double spreadTerm(double rgf, double clf, double jxf, double quantity) { return rgf * quantity + clf * quantity + jxf * quantity; }
+
 }  // namespace
 
 UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, store::Transaction::Nesting nesting)
@@ -408,18 +419,15 @@ void UnitCalc::prepareRow(int row, int mode) {
   std::map<std::optional<double>, std::optional<double>> owner;
   for (qint32 k = lines; k >= 0; k = lines_.at(k).next) {
     const ResourceLine& line = lines_.at(k);
-    const std::optional<double> category = line.get(ResourceLine::Category);
-    if (category && *category >= 0 && *category <= 8 && *category == std::floor(*category)) {
-      const size_t k = size_t(*category);
-      addTo(quota[k], line.get(ResourceLine::Quota));
-      addTo(market[k], line.get(ResourceLine::Market));
+    if (const std::optional<size_t> c = categoryIndex(line)) {
+      addTo(quota[*c], line.get(ResourceLine::Quota));
+      addTo(market[*c], line.get(ResourceLine::Market));
     }
-    if (line.owner) addTo(owner[category], line.get(ResourceLine::Market));
+    if (line.owner) addTo(owner[line.get(ResourceLine::Category)], line.get(ResourceLine::Market));
   }
-  const auto rounded = [this](const std::optional<double>& sum) { return sum ? amount(*sum) : 0.0; };
-  const double rgf = rounded(quota[1]), clf = rounded(quota[2]), jxf = rounded(quota[3]);
+  const double rgf = roundedSum(quota[1]), clf = roundedSum(quota[2]), jxf = roundedSum(quota[3]);
   double ownerAmount = 0;
-  for (const auto& group : owner) ownerAmount += rounded(group.second);
+  for (const auto& group : owner) ownerAmount += roundedSum(group.second);
   const double gcl = table_.number(row, c_.gcl);
   s.jgc = gcl * ownerAmount;
 
@@ -441,15 +449,27 @@ void UnitCalc::prepareRow(int row, int mode) {
   }
 
   table_.setNumber(row, c_.rgf, rgf);
-  table_.setNumber(row, c_.scrgf, rounded(market[1]));
+  table_.setNumber(row, c_.scrgf, roundedSum(market[1]));
   table_.setNumber(row, c_.clf, clf);
-  table_.setNumber(row, c_.scclf, rounded(market[2]));
+  table_.setNumber(row, c_.scclf, roundedSum(market[2]));
   table_.setNumber(row, c_.jxf, jxf);
-  table_.setNumber(row, c_.scjxf, rounded(market[3]));
-  table_.setNumber(row, c_.glf, rounded(quota[8]));
-  table_.setNumber(row, c_.zcf, rounded(market[5]));
-  table_.setNumber(row, c_.sbf, rounded(market[6]));
+  table_.setNumber(row, c_.scjxf, roundedSum(market[3]));
+  table_.setNumber(row, c_.glf, roundedSum(quota[8]));
+  table_.setNumber(row, c_.zcf, roundedSum(market[5]));
+  table_.setNumber(row, c_.sbf, roundedSum(market[6]));
   if (table_.number(row, c_.tj) != 0) s.share = gcl * (rgf + clf + jxf);
+}
+
+double UnitCalc::roundedSum(const std::optional<double>& sum) const { return sum ? amount(*sum) : 0.0; }
+
+std::array<double, 3> UnitCalc::quotaDirectCosts(int row) {
+  std::array<std::optional<double>, 4> quota{};
+  for (qint32 k = resources(row); k >= 0; k = lines_.at(k).next) {
+    const ResourceLine& line = lines_.at(k);
+    const std::optional<size_t> c = categoryIndex(line);
+    if (c && *c >= 1 && *c <= 3) addTo(quota[*c], line.get(ResourceLine::Quota));
+  }
+  return {roundedSum(quota[1]), roundedSum(quota[2]), roundedSum(quota[3])};
 }
 
 void UnitCalc::feeRow(int row) {
@@ -560,8 +580,7 @@ std::optional<double> UnitCalc::rcjContribution(int row) const {
   for (const int c : {c_.rgf, c_.clf, c_.jxf, c_.gcl}) {
     if (table_.isNull(row, c)) return std::nullopt;
   }
-  const double q = table_.number(row, c_.gcl);
-  return table_.number(row, c_.rgf) * q + table_.number(row, c_.clf) * q + table_.number(row, c_.jxf) * q;
+  return spreadTerm(table_.number(row, c_.rgf), table_.number(row, c_.clf), table_.number(row, c_.jxf), table_.number(row, c_.gcl));
 }
 
 // The spread denominator over the rows in memory: labour, material and machinery at quota prices
@@ -572,6 +591,26 @@ double UnitCalc::rcjhjOfLoadedRows() const {
   bool any = false;
   for (int r = 0; r < table_.rowCount(); ++r) {
     if (const auto term = rcjContribution(r)) {
+      sum.add(*term);
+      any = true;
+    }
+  }
+  return any ? sum.value() : 1.0;
+}
+
+double UnitCalc::rcjhjOncePrepared(const std::vector<char>& toPrepare) {
+  ExactSum sum;
+  bool any = false;
+  for (int r = 0; r < table_.rowCount(); ++r) {
+    std::optional<double> term;
+    if (!toPrepare[size_t(r)]) {
+      term = rcjContribution(r);
+    } else if ((kindOf(r) & SpreadKind) && table_.number(r, c_.tj) != 0 && !table_.isNull(r, c_.gcl)) {
+      // Prepared, it holds the direct costs of its lines (never none).
+      const std::array<double, 3> direct = quotaDirectCosts(r);
+      term = spreadTerm(direct[0], direct[1], direct[2], table_.number(r, c_.gcl));
+    }
+    if (term) {
       sum.add(*term);
       any = true;
     }
@@ -598,8 +637,8 @@ bool UnitCalc::wholeSheet() {
     if (level >= 1 && level == std::floor(level)) levels[int(level)].push_back(r);
   }
 
-  // Every content row's direct costs first, so that the spread of this very recalculation divides
-  // by the direct costs it computed.
+  // The spread of this very recalculation divides by the direct costs it computes: summed from
+  // every content row's lines first.
   // The lines of the sheet's rows: a scan of all lines when the unit holds a good part of the
   // file's rows, else through the rows' index.
   if (!sheetLines_) {
@@ -613,19 +652,30 @@ bool UnitCalc::wholeSheet() {
   }
 
   for (const int r : rows) resourcesLoaded_[size_t(r)] = 1;
+  std::vector<char> toPrepare(size_t(table_.rowCount()), 0);
   for (const auto& level : levels) {
-    for (const int r : level.second) {
-      if (isContent(r)) prepareRow(r, 1);
+    for (const int r : level.second) toPrepare[size_t(r)] = isContent(r);
+  }
+  // The denominator the prepared rows will give, before any is prepared.
+  setEngineValues(glfnr_, rcjhjOncePrepared(toPrepare));
+  ensureRates();  // may read the file: before the writer starts
+  bool childrenFirst = false;
+  const std::vector<int> order = computeOrder(rows, levels, &childrenFirst);
+  // Each content row is prepared when it comes to be computed, where the computation mostly waits
+  // for the writer, unless a parent could come before a child it adds up: then all of them first.
+  if (!childrenFirst) {
+    for (const int r : order) {
+      if (toPrepare[size_t(r)]) prepareRow(r, 1);
     }
   }
-  setEngineValues(glfnr_, rcjhjOfLoadedRows());
 
   int done = 0;
   // The rows are written on a thread of their own while the next ones are computed; the
   // computation uses no file until the writer has written them all.
   RowWriter writer(db_, table_);
-  for (const int r : computeOrder(rows, levels)) {
+  for (const int r : order) {
     if (isContent(r)) {
+      if (childrenFirst) prepareRow(r, 1);
       feeRow(r);
     } else {
       rollUp(r);
@@ -643,7 +693,8 @@ bool UnitCalc::wholeSheet() {
   return true;
 }
 
-std::vector<int> UnitCalc::computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels) const {
+std::vector<int> UnitCalc::computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels,
+                                        bool* childrenFirst) const {
   // A row's figures depend on its own cells and on its children's, so any order that computes
   // children before their parent gives the same figures. Where every child is a level deeper than
   // its parent and follows it in the sheet, each row is taken as soon as the rows under it are
@@ -676,6 +727,7 @@ std::vector<int> UnitCalc::computeOrder(const std::vector<int>& rows, const std:
       break;
     }
   }
+  *childrenFirst = byTree;
   if (byTree) return order;
   // Otherwise level by level, deepest first.
   order.clear();

@@ -128,15 +128,23 @@ class UnitCalc {
   // by the adjustment and kept by every computation.
   bool isFixedFee(int row) const;
   // The order in which a whole sheet's rows are computed and written (levels: the rows by level,
-  // deepest first).
-  std::vector<int> computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels) const;
+  // deepest first); childrenFirst: whether every row on the sheet comes after the rows it adds up.
+  std::vector<int> computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels,
+                                bool* childrenFirst) const;
   void prepareRow(int row, int mode);
+  // A sum of the build-up rounded to the amount format; none gives 0.
+  double roundedSum(const std::optional<double>& sum) const;
+  // Labour, material and machinery at quota prices per unit from the row's lines, as prepareRow
+  // sets rgf, clf and jxf.
+  std::array<double, 3> quotaDirectCosts(int row);
   void feeRow(int row);
   void rollUp(int row);
   // Each ancestor of a row in turn: costed when content, else summed; each redrawn.
   void ancestors(int row);
   std::optional<double> rcjContribution(int row) const;
   double rcjhjOfLoadedRows() const;
+  // What rcjhjOfLoadedRows will give once the rows marked (by table row) are prepared, before any is.
+  double rcjhjOncePrepared(const std::vector<char>& toPrepare);
   double spreadTotal() const;
   // Sets the engine values (the spread amount glfnr and its denominator rcjhj) of the computation
   // and of the document.

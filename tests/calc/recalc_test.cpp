@@ -217,6 +217,55 @@ TEST(Recalc, OneRunIsFinal) {
   EXPECT_EQ(sqlite3_total_changes(p.doc.gcdb.handle()), changesBefore);
 }
 
+// The spread divides by the direct costs that the rows computed now hold once computed: a costed
+// row's from its lines (whatever it held before), every other row's as it holds them (a row of the
+// other sheet, a row outside the tree), a row that does not count for the spread left out.
+TEST(Recalc, TheSpreadDividesByTheDirectCostsTheRowsEndWith) {
+  ProjectFixture p;
+  p.info(2, QStringLiteral("glf"), QStringLiteral("7000"));
+  p.feeLine(2, 1, QStringLiteral("qsf"), QStringLiteral("yjsg"));
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}}));
+  const auto subItem = [&](QVariantMap v) {
+    v.insert(QStringLiteral("lb"), kSubItem);
+    v.insert(QStringLiteral("sybh"), top);
+    for (const auto& [c, held] : {std::pair{"tj", -1.0}, {"rgf", 0.0}, {"clf", 0.0}, {"jxf", 0.0}}) {
+      if (!v.contains(QLatin1String(c))) v.insert(QLatin1String(c), held);
+    }
+    return p.row(v);
+  };
+  // Held 999 a unit, its lines give 100: counts 2 × 100.
+  const qint64 stale = subItem(M({{"lbid", 2}, {"gcl", 2.0}, {"rgf", 999.0}}));
+  p.resource(stale, 1, 100, 100, 1);
+  const qint64 costed = subItem(M({{"lbid", 2}, {"gcl", 1.0}}));  // 400 by its lines
+  p.resource(costed, 2, 400, 400, 1);
+  subItem(M({{"lbid", 2}, {"bg", 2}, {"gcl", 1.0}, {"rgf", 50.0}}));  // other sheet: 50 as held
+  subItem(M({{"gcl", 2.0}, {"jxf", 25.0}}));                          // no level: 50 as held
+  const qint64 outside = subItem(M({{"lbid", 2}, {"gcl", 1.0}, {"tj", 0}}));  // no spread share
+  p.resource(outside, 1, 300, 300, 1);
+
+  Compute::jszj(p.doc, 2, 1, 1);
+  // 7000 over 200 + 400 + 50 + 50.
+  EXPECT_DOUBLE_EQ(p.doc.rcjhj, 700);
+  EXPECT_DOUBLE_EQ(p.number(stale, QStringLiteral("rgf")), 100);
+  EXPECT_DOUBLE_EQ(p.number(stale, QStringLiteral("yjsg")), 2000);
+  EXPECT_DOUBLE_EQ(p.number(costed, QStringLiteral("yjsg")), 4000);
+  EXPECT_DOUBLE_EQ(p.number(outside, QStringLiteral("yjsg")), 0);
+}
+
+// A parent a level deeper than its child is added up before the child is computed (deepest level
+// first), yet with the direct costs the child's lines give it in this very run.
+TEST(Recalc, AParentDeeperThanItsChildAddsUpTheChildsNewDirectCosts) {
+  ProjectFixture p;
+  const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}}));
+  const qint64 bill = p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 3}, {"sybh", top}, {"gcl", 1.0}}));
+  const qint64 child = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", bill}, {"gcl", 3.0}}));
+  p.resource(child, 1, 10, 12, 1);
+  Compute::jszj(p.doc, 2, 1, 1);
+  EXPECT_DOUBLE_EQ(p.number(child, QStringLiteral("rgf")), 10);
+  EXPECT_DOUBLE_EQ(p.number(bill, QStringLiteral("rgf")), 30);
+  EXPECT_DOUBLE_EQ(p.number(bill, QStringLiteral("scrgf")), 36);
+}
+
 // A unit read afresh and then written whole (as the first recalculation after opening a project
 // whose rates changed): the pages read and written pass through a small cache, so the connection
 // never holds the unit's pages, and the cache has its size back afterwards. The figures are those a
