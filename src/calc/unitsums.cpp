@@ -146,6 +146,8 @@ bool UnitSums::readOffered(const store::Database& db) {
   for (const QString& c : columns_) columns.push_back(table.columnOf(c));
   if (std::find(columns.begin(), columns.end(), -1) != columns.end()) return false;
   restart(db);
+  readSlots_.reserve(size_t(table.rowCount()));
+  terms_.reserve(size_t(table.rowCount()) * size_t(stride_));
   // A cell as the file gives it to storedNumber.
   const auto number = [&table](int row, int column) -> std::optional<double> {
     const Cell c = table.stored(row, column);
