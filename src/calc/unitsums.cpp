@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ostrel::calc {
 
@@ -40,7 +41,7 @@ UnitSums::Sums UnitSums::sums(const store::Database& db, int unit, const QString
   if (!whole) whole = !scalesLeaveSums();
   if (!whole) {
     const auto changed = watch_->take();
-    whole = !changed || changed->size() > std::max<size_t>(64, size_t(slots_.size()) / 8);
+    whole = !changed || changed->size() > std::max<size_t>(64, size_t(rows_) / 8);
     if (!whole) reread(db, *changed);
   }
   if (whole) {
@@ -75,7 +76,9 @@ void UnitSums::restart(const store::Database& db) {
   watch_ = db.watchTable(QStringLiteral("tjb"));
   store::takeScalesInstead(*watch_);
   stride_ = 3 + int(columns_.size());
-  slots_.clear();
+  readSlots_.clear();
+  laterSlots_.clear();
+  rows_ = 0;
   terms_.clear();
   freeSlots_.clear();
   totals_.assign(size_t(stride_), ExactSum());
@@ -86,7 +89,7 @@ void UnitSums::readUnit(const store::Database& db) {
   restart(db);
   const store::SmallCachePass pass(db, true);  // the sums are kept, not the pages they come from
   const UnitRows unit = unitRows(db, unit_);
-  slots_.reserve(unit.rows);
+  readSlots_.reserve(size_t(unit.rows));
   terms_.reserve(size_t(unit.rows) * size_t(stride_));
   store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where ") + unit.condition());
   st.bindInteger(1, unit_);
@@ -106,16 +109,22 @@ void UnitSums::reread(const store::Database& db, const std::vector<qint64>& rows
 }
 
 void UnitSums::drop(qint64 rowid) {
-  const auto found = slots_.constFind(rowid);
-  if (found == slots_.constEnd()) return;
-  const int slot = *found;
+  int slot = -1;
+  if (const auto found = laterSlots_.constFind(rowid); found != laterSlots_.constEnd()) {
+    slot = *found;
+    laterSlots_.erase(found);
+  } else if (const auto read = std::lower_bound(readSlots_.begin(), readSlots_.end(), std::pair<qint64, int>(rowid, -1));
+             read != readSlots_.end() && read->first == rowid) {
+    slot = std::exchange(read->second, -1);
+  }
+  if (slot < 0) return;
   for (int i = 0; i < stride_; ++i) {
     const double term = terms_[size_t(slot + i)];
     if (std::isnan(term)) continue;
     totals_[size_t(i)].remove(term);
     --counts_[size_t(i)];
   }
-  slots_.erase(found);
+  --rows_;
   freeSlots_.push_back(slot);
 }
 
@@ -137,6 +146,8 @@ bool UnitSums::readOffered(const store::Database& db) {
   for (const QString& c : columns_) columns.push_back(table.columnOf(c));
   if (std::find(columns.begin(), columns.end(), -1) != columns.end()) return false;
   restart(db);
+  readSlots_.reserve(size_t(table.rowCount()));
+  terms_.reserve(size_t(table.rowCount()) * size_t(stride_));
   // A cell as the file gives it to storedNumber.
   const auto number = [&table](int row, int column) -> std::optional<double> {
     const Cell c = table.stored(row, column);
@@ -203,7 +214,8 @@ void UnitSums::placeTerms(qint64 rowid, const Terms& t) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   }
-  slots_.insert(rowid, slot);
+  keepSlot(rowid, slot);
+  ++rows_;
   const auto set = [&](int i, std::optional<double> term) {
     terms_[size_t(slot + i)] = term.value_or(kNone);
     if (!term) return;
@@ -216,6 +228,11 @@ void UnitSums::placeTerms(qint64 rowid, const Terms& t) {
   set(1, bill && counted ? hj : std::nullopt);
   set(2, priced && counted ? hj : std::nullopt);
   for (size_t i = 0; i < t.columns.size(); ++i) set(3 + int(i), t.columns[i]);
+}
+
+void UnitSums::keepSlot(qint64 rowid, int slot) {
+  if (readSlots_.empty() || rowid > readSlots_.back().first) readSlots_.emplace_back(rowid, slot);
+  else laterSlots_.insert(rowid, slot);
 }
 
 }  // namespace ostrel::calc

@@ -71,6 +71,9 @@ class UnitSums {
   // Reads the whole unit from the offered table; false when none serves.
   bool readOffered(const store::Database& db);
   void placeTerms(qint64 rowid, const Terms& terms);
+  // Keeps the row's slot: after the rows of a whole reading when its rowid comes after theirs (as
+  // each row of a whole reading does), else in the hash.
+  void keepSlot(qint64 rowid, int slot);
 
   Sums sums(const store::Database& db, int unit, const QStringList& columns);
   QString selectList() const;
@@ -85,7 +88,12 @@ class UnitSums {
   QStringList columns_;
   std::shared_ptr<store::TableWatch> watch_;
   int stride_ = 0;                // terms per row: rcjhj, billTotal, itemTotal, then the columns
-  QHash<qint64, int> slots_;      // rowid -> first term of the row in terms_
+  // rowid -> first term of the row in terms_: the rows of a whole reading by ascending rowid, found
+  // by halving (a dropped row's slot -1), and the rows placed out of that order since in a hash.
+  // A whole reading meets the rows in rowid order, so a unit of any size is kept without hashing.
+  std::vector<std::pair<qint64, int>> readSlots_;
+  QHash<qint64, int> laterSlots_;
+  qint64 rows_ = 0;  // rows held
   std::vector<double> terms_;     // NaN where the row adds nothing
   std::vector<int> freeSlots_;
   std::vector<ExactSum> totals_;  // one per term

@@ -120,6 +120,27 @@ TEST_F(KeptSumsTest, AnEditUndone) {
   expectKeptSumsHold();
 }
 
+TEST_F(KeptSumsTest, RowsAddedAndEditedAgainAfterTheReading) {
+  // A row added after the unit was read, and rows edited twice, are found again at each change.
+  const store::Database& db = doc_.gcdb;
+  db.execute(QStringLiteral("CREATE TEMP TABLE extra AS SELECT * FROM tjb WHERE id = ?"), {more_[0]});
+  db.execute(QStringLiteral("UPDATE extra SET id = (SELECT max(id) + 1 FROM tjb)"));
+  db.execute(QStringLiteral("INSERT INTO tjb SELECT * FROM extra"));
+  const qint64 added = db.scalar(QStringLiteral("SELECT id FROM extra")).toLongLong();
+  UnitSums::of(doc_, 2, kColumns);
+  for (const qint64 id : {added, first_}) {
+    SCOPED_TRACE(id);
+    db.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 2 WHERE id = ?"), {id});
+    UnitSums::of(doc_, 2, kColumns);
+    db.execute(QStringLiteral("UPDATE tjb SET rgf = rgf + 1 WHERE id = ?"), {id});
+    UnitSums::of(doc_, 2, kColumns);
+    db.execute(QStringLiteral("UPDATE tjb SET hj = hj + 1 WHERE id = ?"), {id});
+    expectKeptSumsHold(false);
+  }
+  db.execute(QStringLiteral("DELETE FROM tjb WHERE id IN (?, ?)"), {added, more_[1]});
+  expectKeptSumsHold(false);
+}
+
 TEST_F(KeptSumsTest, ChangesRolledBackOrMadeElsewhere) {
   const store::Database& db = doc_.gcdb;
   {
