@@ -670,9 +670,8 @@ bool UnitCalc::wholeSheet() {
   }
 
   // A whole sheet computed from the rows kept since the last computation writes its rows through
-  // the small cache too, unless the whole file fits the cache: a cache smaller than the pages a pass
-  // goes through in order finds none of them again on the next pass, and only holds memory.
-  if (!smallCache_ && store::fileKiB(db_) > store::cacheKiB(db_)) smallCache_.emplace(db_);
+  // the small cache too: the pages left cached after it would be the unit's, held for nothing.
+  if (!smallCache_) smallCache_.emplace(db_);
   int done = 0;
   // The rows are written on a thread of their own while the next ones are computed; the
   // computation uses no file until the writer has written them all.

@@ -8,10 +8,6 @@ qint64 cacheKiB(const Database& db) {
   return size < 0 ? -size : size * db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong() / 1024;
 }
 
-qint64 fileKiB(const Database& db) {
-  return db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() * db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong() / 1024;
-}
-
 void setCacheKiB(const Database& db, qint64 kib) { db.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kib)); }
 
 SmallCachePass::SmallCachePass(const Database& db) : db_(db), kib_(cacheKiB(db)) {

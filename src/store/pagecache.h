@@ -11,8 +11,6 @@ constexpr qint64 kUsualCacheKiB = 16000;
 
 // The most the cache may hold, in KiB.
 qint64 cacheKiB(const Database& db);
-// The size of the file's pages, in KiB.
-qint64 fileKiB(const Database& db);
 // Lets the cache hold this many KiB: larger or smaller than before; when smaller, the pages used
 // longest ago are let go at once.
 void setCacheKiB(const Database& db, qint64 kib);

@@ -273,9 +273,8 @@ TEST(Recalc, AParentDeeperThanItsChildAddsUpTheChildsNewDirectCosts) {
 TEST(Recalc, AUnitReadAfreshIsWrittenThroughASmallCache) {
   ProjectFixture p;
   const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
-  const qint64 first = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 2.0}, {"dj", 1.0}, {"note", QString(3000, QLatin1Char('x'))}}));
-  // 6,000 sub-items of over 3 KB: their pages are more than three times the small cache, and more
-  // than the usual cache holds.
+  const qint64 first = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 2.0}, {"dj", 1.0}, {"note", QString(1200, QLatin1Char('x'))}}));
+  // 6,000 sub-items of over 1 KB: their pages are more than three times the small cache.
   const int subItems = 6000;
   p.doc.gcdb.execute(QStringLiteral("with recursive k(n) as (select 1 union all select n + 1 from k where n < ?) "
                                     "insert into tjb (id, sy, bg, sybh, syid, lbid, lb, gcl, dj, note) "
@@ -289,7 +288,6 @@ TEST(Recalc, AUnitReadAfreshIsWrittenThroughASmallCache) {
   p.doc.gcdb.execute(QStringLiteral("insert into hlb (id, lb, cjlb, dedj, scdj, shl, xs) select id, sy, 1, 10, 10, 1, 1 from tjb where lb=?"), {kSubItem});
   const qint64 unitBytes = p.doc.gcdb.scalar(QStringLiteral("select sum(length(note)) from tjb where sy = ?"), {p.doc.dqsy}).toLongLong();
   ASSERT_GT(unitBytes, 3 * ostrel::store::SmallCachePass::kKiB * 1024);
-  ASSERT_GT(unitBytes, ostrel::store::kUsualCacheKiB * 1024);
   const qint64 cacheBefore = ostrel::store::cacheKiB(p.doc.gcdb);
 
   int largestUse = 0;
