@@ -87,7 +87,7 @@ void UnitSums::restart(const store::Database& db) {
 
 void UnitSums::readUnit(const store::Database& db) {
   restart(db);
-  const store::SmallCachePass pass(db);  // the sums are kept, not the pages they come from
+  const store::SmallCachePass pass(db, true);  // the sums are kept, not the pages they come from
   const UnitRows unit = unitRows(db, unit_);
   readSlots_.reserve(size_t(unit.rows));
   terms_.reserve(size_t(unit.rows) * size_t(stride_));

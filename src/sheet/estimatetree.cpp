@@ -336,7 +336,7 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress, T
       tree = std::move(*read);
     } else {
       // The rows read are kept in the grid, not the pages they come from.
-      const store::SmallCachePass pass(doc.gcdb);
+      const store::SmallCachePass pass(doc.gcdb, true);
       tree = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy, TreesReadAhead::textsOf(layout));
     }
   }

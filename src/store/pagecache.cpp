@@ -10,7 +10,8 @@ qint64 cacheKiB(const Database& db) {
 
 void setCacheKiB(const Database& db, qint64 kib) { db.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kib)); }
 
-SmallCachePass::SmallCachePass(const Database& db) : db_(db), kib_(cacheKiB(db)) {
+SmallCachePass::SmallCachePass(const Database& db, bool keepGrown) : db_(db), kib_(cacheKiB(db)) {
+  if (keepGrown && kib_ > kUsualCacheKiB) kib_ = 0;  // nothing to give back
   if (kib_ > kKiB) setCacheKiB(db_, kKiB);
 }
 

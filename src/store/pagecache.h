@@ -17,11 +17,12 @@ void setCacheKiB(const Database& db, qint64 kib);
 
 // While it lives, the cache holds at most a small pass's worth of pages (2 MB), so that a read over
 // a whole unit, whose rows are kept elsewhere once read, does not leave the cache holding its pages;
-// the cache gets back its size when it goes.
+// the cache gets back its size when it goes. With keepGrown, a cache grown beyond the usual size to
+// keep a unit's pages between its recalculations (growCacheKiB) is left as it is.
 class SmallCachePass {
  public:
   static constexpr qint64 kKiB = 2048;
-  explicit SmallCachePass(const Database& db);
+  explicit SmallCachePass(const Database& db, bool keepGrown = false);
   ~SmallCachePass();
   SmallCachePass(const SmallCachePass&) = delete;
   SmallCachePass& operator=(const SmallCachePass&) = delete;
