@@ -669,9 +669,6 @@ bool UnitCalc::wholeSheet() {
     }
   }
 
-  // A whole sheet computed from the rows kept since the last computation writes its rows through
-  // the small cache too: the pages left cached after it would be the unit's, held for nothing.
-  if (!smallCache_) smallCache_.emplace(db_);
   int done = 0;
   // The rows are written on a thread of their own while the next ones are computed; the
   // computation uses no file until the writer has written them all.
@@ -800,9 +797,15 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     db_.execute(QStringLiteral("update hlb set shl=? where id=? and cjlb=0"), {consumption, id});
   }
   tx_.commit();
-  smallCache_.reset();  // the cache gets back its size
+  // The cache gets back its size (a recalculation that writes most rows lets it grow, below).
+  smallCache_.reset();
   const int rowsWritten = table_.rowsWritten();
   const int rowsRead = table_.rowsRead();
+  // A unit most of whose rows were written (rates or prices changed) is likely to be so again: its
+  // pages may then stay decrypted in the cache from one computation to the next, at 1.25 KiB a row
+  // (a row's page share and a quarter more; a cache a little too small for them would read every
+  // page again each time). Otherwise the cache keeps its size and the unit's pages pass through.
+  if (rowsWritten > table_.rowCount() / 2) store::growCacheKiB(db_, qint64(table_.rowCount()) * 5 / 4);
   if (sheetLines_) {
     KeptUnit::keep(doc_, unit_, sheet_, KeptUnit::Held{std::move(table_), std::move(lines_), std::move(rowWatch_), std::move(lineWatch_)});
   }

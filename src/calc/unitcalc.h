@@ -179,8 +179,8 @@ class UnitCalc {
   // and whether the lines of every row on the sheet are held.
   std::shared_ptr<store::TableWatch> rowWatch_, lineWatch_;
   bool sheetLines_ = false;
-  // After a whole-unit reading, or from the start of a whole sheet's writing, until the commit: the
-  // pages read and written pass through a small cache. A page is read again only to be written, each about once, as the rows are written in
+  // After a whole-unit reading, until the commit: the pages read and written pass through a small
+  // cache. A page is read again only to be written, each about once, as the rows are written in
   // about the order of the file's pages; a larger cache would hold the unit's pages without reading
   // fewer.
   std::optional<store::SmallCachePass> smallCache_;

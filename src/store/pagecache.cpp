@@ -10,6 +10,10 @@ qint64 cacheKiB(const Database& db) {
 
 void setCacheKiB(const Database& db, qint64 kib) { db.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kib)); }
 
+void growCacheKiB(const Database& db, qint64 kib) {
+  if (cacheKiB(db) < kib) setCacheKiB(db, kib);
+}
+
 SmallCachePass::SmallCachePass(const Database& db, bool keepGrown) : db_(db), kib_(cacheKiB(db)) {
   if (keepGrown && kib_ > kUsualCacheKiB) kib_ = 0;  // nothing to give back
   if (kib_ > kKiB) setCacheKiB(db_, kKiB);

@@ -14,6 +14,9 @@ qint64 cacheKiB(const Database& db);
 // Lets the cache hold this many KiB: larger or smaller than before; when smaller, the pages used
 // longest ago are let go at once.
 void setCacheKiB(const Database& db, qint64 kib);
+// Lets the cache hold at least this many KiB: never less than asked before, so that a large unit's
+// pages stay cached between its recalculations.
+void growCacheKiB(const Database& db, qint64 kib);
 
 // While it lives, the cache holds at most a small pass's worth of pages (2 MB), so that a read over
 // a whole unit, whose rows are kept elsewhere once read, does not leave the cache holding its pages;

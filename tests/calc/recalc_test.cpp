@@ -280,12 +280,6 @@ TEST(Recalc, AUnitReadAfreshIsWrittenThroughASmallCache) {
                                     "insert into tjb (id, sy, bg, sybh, syid, lbid, lb, gcl, dj, note) "
                                     "select id + n, sy, bg, sybh, syid + n, lbid, lb, gcl, dj + n, note from tjb, k where id = ?"),
                      {subItems - 1, first});
-  // A management fee at the unit's rate, so that a change of the rate reaches every sub-item.
-  p.feeLine(2, 1, QStringLiteral("100"), QStringLiteral("glf%"));
-  p.feeLine(2, 2, QStringLiteral("gcl*dj"), QStringLiteral("hj"));
-  p.rates(2, 1, {{"glf", 8}});
-  p.doc.flreload = -1;
-  p.doc.gcdb.execute(QStringLiteral("insert into hlb (id, lb, cjlb, dedj, scdj, shl, xs) select id, sy, 1, 10, 10, 1, 1 from tjb where lb=?"), {kSubItem});
   const qint64 unitBytes = p.doc.gcdb.scalar(QStringLiteral("select sum(length(note)) from tjb where sy = ?"), {p.doc.dqsy}).toLongLong();
   ASSERT_GT(unitBytes, 3 * ostrel::store::SmallCachePass::kKiB * 1024);
   const qint64 cacheBefore = ostrel::store::cacheKiB(p.doc.gcdb);
@@ -303,21 +297,6 @@ TEST(Recalc, AUnitReadAfreshIsWrittenThroughASmallCache) {
   EXPECT_LT(largestUse, 3 * ostrel::store::SmallCachePass::kKiB * 1024 / 2);
   EXPECT_EQ(ostrel::store::cacheKiB(p.doc.gcdb), cacheBefore);
   EXPECT_DOUBLE_EQ(p.number(first + subItems - 1, QStringLiteral("hj")), 2.0 * subItems);
-
-  EXPECT_DOUBLE_EQ(p.number(first, QStringLiteral("glf")), 8);
-  // Computed again from the rows it keeps after a rate changed: every row is written again, its
-  // pages passing through the small cache once more and not left in the cache afterwards.
-  p.doc.gcdb.execute(QStringLiteral("update fl set glf=glf+0.25 where sy=?"), {p.doc.dqsy});
-  p.doc.flreload = -1;
-  largestUse = 0;
-  const auto kept = ostrel::calc::recalculateUnit(p.doc, 1, hooks);
-  EXPECT_EQ(kept.rowsRead, 0);
-  EXPECT_EQ(kept.rowsWritten, subItems + 1);
-  EXPECT_LT(largestUse, 3 * ostrel::store::SmallCachePass::kKiB * 1024 / 2);
-  EXPECT_EQ(ostrel::store::cacheKiB(p.doc.gcdb), cacheBefore);
-  int used = 0, highest = 0;
-  sqlite3_db_status(p.doc.gcdb.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
-  EXPECT_LT(used, 3 * ostrel::store::SmallCachePass::kKiB * 1024 / 2);
 
   p.doc.kept.reset();
   const auto again = ostrel::calc::recalculateUnit(p.doc, 1);
