@@ -35,21 +35,22 @@ CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 curr
   // Prices of self-procured materials computed on sheet 10 are carried into the material prices
   // when the document next needs them.
   if (sheet == 10) ostrel::calc::markStale(doc, unit, ostrel::calc::Derived::MaterialPrices);
+  const bool aroundRow = mode == 4 || mode == 5;  // the current row and its ancestors, else the whole sheet
   // A computation of the whole sheet may write most of the unit's pages. As a savepoint within the
   // caller's transaction, SQLite would copy each of them into the savepoint's journal, held in
   // memory (~29 MB at 50,000 rows), to be able to undo it alone; it joins the caller's transaction
   // instead, and a failure is undone with the savepoint or transaction around it.
   using Nesting = ostrel::store::Transaction::Nesting;
-  UnitCalc calc(doc, unit, sheet, hooks, mode == 4 || mode == 5 ? Nesting::Savepoint : Nesting::Join);
+  UnitCalc calc(doc, unit, sheet, hooks, aroundRow ? Nesting::Savepoint : Nesting::Join);
   calc.clearVariables();
-  if (mode == 4 || mode == 5) {
+  if (aroundRow) {
     calc.loadAround(currentId, mode == 4 && sheet != 10);
   } else {
     calc.loadUnit();
   }
-  if (mode != 4 && mode != 5 && !calc.wholeSheet()) return calc.commit(false);
+  if (!aroundRow && !calc.wholeSheet()) return calc.commit(false);
   calc.reportCycles();
-  if (mode == 4 || mode == 5) {
+  if (aroundRow) {
     calc.currentRow(currentId);
     if (mode == 5) return calc.commit(false);
   }
