@@ -4,6 +4,7 @@
 #include "calc/sqlproduct.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ namespace {
 const QString kContentRows = QStringLiteral("('子目', '估价', '人工', '材料', '机械', '主材', '设备')");
 
 constexpr int kMixCategory = 4;
+
+constexpr qint64 kLastStid = std::numeric_limits<quint32>::max();
 
 }  // namespace
 
@@ -118,7 +121,7 @@ void SummaryLines::readRows(const store::Database& db, int unit, int sheet) {
 }
 
 bool SummaryLines::follow(const store::Database& db) {
-  if (!rowWatch_->follows(db) || !lineWatch_->follows(db)) return false;
+  if (!followable_ || !rowWatch_->follows(db) || !lineWatch_->follows(db)) return false;
   const auto rows = rowWatch_->take();
   const auto lines = lineWatch_->take();
   if (!rows || !lines) return false;
@@ -134,7 +137,7 @@ bool SummaryLines::follow(const store::Database& db) {
   }
   std::sort(changed.begin(), changed.end());
   changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-  if (changed.size() > limit) return false;
+  if (changed.size() > limit || (!changed.empty() && (changed.front() < 0 || changed.back() > kLastStid))) return false;
   // The line as the whole reading counts it: the joined query's product is the one the scan makes.
   store::Statement line = db.prepare(QStringLiteral("SELECT hlb.cjid, hlb.cjlb = ?2, coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs "
                                                     "FROM hlb CROSS JOIN tjb t ON t.id = hlb.id WHERE hlb.rowid = ?1 "
@@ -144,8 +147,8 @@ bool SummaryLines::follow(const store::Database& db) {
   for (const qint64 stid : changed) {
     line.reset();
     line.bindAll(QVariantList{stid, kMixCategory, unit_});
-    const auto held = std::lower_bound(stids_.begin(), stids_.end(), stid);
-    const bool isHeld = held != stids_.end() && *held == stid;
+    const auto held = std::lower_bound(stids_.begin(), stids_.end(), quint32(stid));
+    const bool isHeld = held != stids_.end() && *held == quint32(stid);
     const size_t k = size_t(held - stids_.begin());
     if (!line.next()) {
       if (isHeld && codes_[k] >= 0) {
@@ -159,7 +162,7 @@ bool SummaryLines::follow(const store::Database& db) {
     line.numberAt(2, &q);
     const qint32 code = codeAt(line) * 2 + (mix != 0 ? 1 : 0);
     if (!isHeld) {
-      added.stids_.push_back(stid);
+      added.stids_.push_back(quint32(stid));
       added.quantities_.push_back(q);
       added.codes_.push_back(code);
       continue;
@@ -171,7 +174,7 @@ bool SummaryLines::follow(const store::Database& db) {
   if (added.stids_.empty() && gone_ <= stids_.size() / 4) return true;
   // Lines added are merged in (mostly after the last, as new lines take the next stid), and the
   // lines that no longer count are let go.
-  std::vector<qint64> stids;
+  std::vector<quint32> stids;
   std::vector<double> quantities;
   std::vector<qint32> codes;
   const size_t size = stids_.size() - gone_ + added.stids_.size();
@@ -198,7 +201,8 @@ bool SummaryLines::follow(const store::Database& db) {
 }
 
 void SummaryLines::add(const store::Statement& st, qint64 stid, bool mix, double q) {
-  stids_.push_back(stid);
+  if (stid < 0 || stid > kLastStid) followable_ = false;
+  stids_.push_back(quint32(stid));
   quantities_.push_back(q);
   codes_.push_back(codeAt(st) * 2 + (mix ? 1 : 0));
 }

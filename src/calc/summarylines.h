@@ -52,8 +52,10 @@ class SummaryLines {
   std::shared_ptr<store::TableWatch> rowWatch_;   // tjb
   std::shared_ptr<store::TableWatch> lineWatch_;  // hlb
   // Each line by ascending stid: its quantity and its code's index × 2, plus 1 for a mix line; -1
-  // for a line that no longer counts.
-  std::vector<qint64> stids_;
+  // for a line that no longer counts. Stids are kept in 32 bits (a unit holds millions of lines);
+  // lines past that are summed but not followed.
+  std::vector<quint32> stids_;
+  bool followable_ = true;
   std::vector<double> quantities_;
   std::vector<qint32> codes_;
   size_t gone_ = 0;  // lines that no longer count

@@ -160,6 +160,9 @@ TEST(SummaryQuantities, KeptLinesFollowEveryChangeAsAReadingAfresh) {
       {"a row back", "update tjb set sy = 2 where id = 1"},
       {"a change rolled back", "begin; update tjb set gcl = 7 where id = 2; rollback", false},
       {"a row quantity after the rollback", "update tjb set gcl = 5 where id = 9"},
+      {"a line whose stid needs more than 32 bits",
+       "insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (4294967296, 2, 2, 's', 2, 1, 1)", false},
+      {"a quantity after it", "update tjb set gcl = 6 where id = 9", false},
   };
   const auto same = [](const std::vector<calc::SummaryLines::Sum>& a, const std::vector<calc::SummaryLines::Sum>& b) {
     if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " codes against " << b.size();
