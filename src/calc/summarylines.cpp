@@ -33,6 +33,10 @@ std::vector<SummaryLines::Sum> SummaryLines::ofUnit(DocSlot& doc, int unit) {
     lines->rowWatch_ = db.watchTable(QStringLiteral("tjb"));
     lines->lineWatch_ = db.watchTable(QStringLiteral("hlb"));
     lines->readRows(db, unit, 0);
+    // Kept until the next summary: without the room grown for reading.
+    lines->stids_.shrink_to_fit();
+    lines->quantities_.shrink_to_fit();
+    lines->codes_.shrink_to_fit();
   }
   KeptUnit::summaryLines(doc) = lines;
   return lines->sums();
