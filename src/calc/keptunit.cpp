@@ -81,6 +81,11 @@ KeptChildren& KeptUnit::children(DocSlot& doc) {
   return doc.kept->children_;
 }
 
+std::shared_ptr<SummaryLines>& KeptUnit::summaryLines(DocSlot& doc) {
+  if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
+  return doc.kept->summaryLines_;
+}
+
 void KeptUnit::keep(DocSlot& doc, int unit, int sheet, Held held) {
   if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
   doc.kept->unit_ = unit;

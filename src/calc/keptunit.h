@@ -22,6 +22,8 @@
 
 namespace ostrel::calc {
 
+class SummaryLines;
+
 class KeptUnit {
  public:
   // What a recalculation holds of a unit, with the watches made before it was read.
@@ -42,12 +44,15 @@ class KeptUnit {
   // The children the document keeps for the parents with many of them (calc/keptchildren.h), dropped
   // with the rest of what the engine kept.
   static KeptChildren& children(DocSlot& doc);
+  // The lines the unit's last summary added up (calc/summarylines.h), dropped likewise.
+  static std::shared_ptr<SummaryLines>& summaryLines(DocSlot& doc);
 
  private:
   int unit_ = -1;
   int sheet_ = -1;
   std::optional<Held> held_;
   KeptChildren children_;
+  std::shared_ptr<SummaryLines> summaryLines_;
 };
 
 }  // namespace ostrel::calc

@@ -1,30 +1,18 @@
 #include "calc/rcj.h"
 
-#include "calc/bytesmap.h"
 #include "calc/feeratesvehicletax.h"
 #include "calc/marketprice.h"
-#include "calc/sqlproduct.h"
 #include "calc/staleness.h"
+#include "calc/summarylines.h"
 #include "calc/variablesload.h"
 #include "library/materialtables.h"
 #include "store/values.h"
 
 #include <QHash>
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-
-
 namespace ostrel::calc {
 
 namespace {
-
-// Row kinds whose resource lines the summary counts: sub-items, estimated sub-items and the rows
-// that stand for one resource. A 配合比 row shows a mix's make-up, which the mix's own line counts.
-const QString kContentRows = QStringLiteral("('子目', '估价', '人工', '材料', '机械', '主材', '设备')");
-
-constexpr int kMixCategory = 4;
 
 QString key(const QString& code) { return code.toLower(); }
 
@@ -64,72 +52,9 @@ void copyIdentity(Line& line, const QVariant& mc, const QVariant& xhgg, const QV
   line.sc = truth(sc);
 }
 
-// Each resource line of the unit's content rows (of one sheet when sheet is not 0), in stored order,
-// with its quantity coalesce(row's gcl, line's gcl) × shl × xs: count(st, mix, q) with the line's
-// code in column 0 of st. The rows are read once and the lines scanned alone; the product is made
-// as the database makes it, and a line with a text or blob in it, or not plainly keyed to its row,
-// is left to the database whole, so every quantity is the one the joined query gives.
-template <typename Count>
-void sumRowLines(const store::Database& db, int unit, int sheet, const Count& count) {
-  const QString rowFilter = QStringLiteral("t.sy = ?1 AND (?2 = 0 OR t.bg = ?2) AND t.lb IN ") + kContentRows;
-  struct RowQuantity {
-    qint64 id;
-    SqlNumber gcl;
-  };
-  std::vector<RowQuantity> rows;
-  {
-    // A scan in id order: the sheet's index would fetch every row's page out of order all the same.
-    store::Statement st = db.prepare(QStringLiteral("SELECT t.id, t.gcl FROM tjb t NOT INDEXED WHERE ") + rowFilter + QStringLiteral(" ORDER BY t.id"));
-    st.bindAll(QVariantList{unit, sheet});
-    while (st.next()) rows.push_back({st.integerAt(0), sqlNumberAt(st, 1)});
-  }
-  store::Statement whole = db.prepare(QStringLiteral("SELECT coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs FROM hlb CROSS JOIN tjb t "
-                                                     "ON t.id = hlb.id WHERE hlb.rowid = ?3 AND ") +
-                                      rowFilter);
-  store::Statement st = db.prepare(QStringLiteral("SELECT cjid, cjlb = ?1, rowid, id, gcl, shl, xs FROM hlb NOT INDEXED "
-                                                  "WHERE cjlb <> 0 AND cjid IS NOT NULL"));
-  st.bindAll(QVariantList{kMixCategory});
-  size_t at = 0;  // the row of the last line: a row's lines mostly come together and in row order
-  const auto find = [&rows, &at](qint64 id) -> const RowQuantity* {
-    if (at < rows.size() && rows[at].id == id) return &rows[at];
-    if (at + 1 < rows.size() && rows[at + 1].id == id) return &rows[++at];
-    const auto it = std::lower_bound(rows.begin(), rows.end(), id, [](const RowQuantity& r, qint64 v) { return r.id < v; });
-    if (it == rows.end() || it->id != id) return nullptr;
-    at = size_t(it - rows.begin());
-    return &*it;
-  };
-  while (st.next()) {
-    double mix = 0;
-    st.numberAt(1, &mix);
-    const RowQuantity* row = nullptr;
-    SqlNumber gcl, shl, xs;
-    bool plain = st.typeAt(3) == store::Statement::Type::Integer;
-    if (plain) {
-      row = find(st.integerAt(3));
-      if (!row) continue;  // a line of another unit or sheet, or of a row that is not content
-      gcl = row->gcl.isNull() ? sqlNumberAt(st, 4) : row->gcl;
-      shl = sqlNumberAt(st, 5);
-      xs = sqlNumberAt(st, 6);
-      plain = gcl.isNumberOrNull() && shl.isNumberOrNull() && xs.isNumberOrNull();
-    }
-    if (plain) {
-      count(st, mix, sqlTimes(sqlTimes(gcl, shl), xs).toDouble());
-      continue;
-    }
-    whole.reset();
-    whole.bindAll(QVariantList{unit, sheet, st.integerAt(2)});
-    if (!whole.next()) continue;
-    double q = 0;
-    whole.numberAt(0, &q);
-    count(st, mix, q);
-  }
-}
-
-// The summed quantities: direct lines (a composite adds its components of cjphb, one level deep) and
-// mix lines at their own quantity, in first-seen order. Kind 0 sums the lines of the unit's
-// content rows with the rows' current quantities (a row without one: the line's copy), of one sheet
-// when sheet is not 0; kind 1 the lines marked with the unit, with their copied quantities.
-std::vector<Line> quantities(const store::Database& db, int unit, int kind, int sheet = 0) {
+// The summed quantities in the order their codes were first met: direct lines (a composite adds its
+// components of cjphb, one level deep) and mix lines at their own quantity.
+std::vector<Line> quantities(const store::Database& db, const std::vector<SummaryLines::Sum>& sums) {
   QHash<QString, std::vector<std::pair<QString, double>>> parts;
   {
     store::Statement st = db.prepare(QStringLiteral("SELECT phid, cjid, sl FROM cjphb WHERE phid IS NOT NULL AND cjid IS NOT NULL"));
@@ -152,65 +77,7 @@ std::vector<Line> quantities(const store::Database& db, int unit, int kind, int 
     if (found == parts.constEnd()) return;
     for (const auto& [component, sl] : *found) add(component, q * sl);
   };
-  struct Sum {
-    QString code;
-    double direct = 0, mix = 0;
-    bool hasDirect = false, hasMix = false;
-  };
-  std::vector<Sum> sums;
-  // A code as stored → its sum (codes differing in case share one): a text by its bytes, so that a
-  // line makes no string; any other value by its text.
-  BytesMap<size_t> byBytes;
-  QHash<QString, size_t> byText;
-  QHash<QString, size_t> byKey;
-  const auto sumOf = [&](const QString& code) {
-    auto k = byKey.constFind(key(code));
-    if (k == byKey.constEnd()) {
-      k = byKey.insert(key(code), sums.size());
-      sums.push_back({code});
-    }
-    return *k;
-  };
-  const auto find = [&](const store::Statement& st) {
-    if (st.typeAt(0) != store::Statement::Type::Text) {
-      const QString code = st.value(0).toString();
-      auto it = byText.constFind(code);
-      if (it == byText.constEnd()) it = byText.insert(code, sumOf(code));
-      return *it;
-    }
-    const QByteArrayView bytes = st.textAt(0);
-    const std::string_view view(bytes.data(), size_t(bytes.size()));
-    auto it = byBytes.find(view);
-    if (it == byBytes.end()) it = byBytes.emplace(std::string(view), sumOf(QString::fromUtf8(bytes))).first;
-    return it->second;
-  };
-  // A line of the code (column 0 of st), a mix line when mix is not 0, with quantity q.
-  const auto count = [&](const store::Statement& st, double mix, double q) {
-    Sum& sum = sums[find(st)];
-    if (mix != 0) {
-      sum.mix += q;
-      sum.hasMix = true;
-    } else {
-      sum.direct += q;
-      sum.hasDirect = true;
-    }
-  };
-  // Lines are read in stored order (a scan, not index look-ups, which would read the table's
-  // pages in random order) and summed here by code, without sorting 400,000 lines.
-  if (kind == 0) {
-    sumRowLines(db, unit, sheet, count);
-  } else {
-    store::Statement st = db.prepare(QStringLiteral("SELECT cjid, cjlb = ?2, gcl * shl * xs FROM hlb NOT INDEXED "
-                                                    "WHERE lb = ?1 AND cjlb <> 0 AND cjid IS NOT NULL"));
-    st.bindAll(QVariantList{unit, kMixCategory});
-    while (st.next()) {
-      double mix = 0, q = 0;
-      st.numberAt(1, &mix);
-      st.numberAt(2, &q);
-      count(st, mix, q);
-    }
-  }
-  for (const Sum& sum : sums) {
+  for (const SummaryLines::Sum& sum : sums) {
     if (sum.hasDirect) expand(sum.code, sum.direct);
     if (sum.hasMix) add(sum.code, sum.mix);
   }
@@ -315,7 +182,8 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
   // The vehicle-tax standard of the price box goes into the machines before they are summed.
   if (const QString standard = doc.xlmc[3]; !standard.isEmpty()) setccs(doc, standard);
   step(1);
-  std::vector<Line> lines = quantities(db, unit, kind);
+  std::vector<Line> lines =
+      quantities(db, kind == 0 ? SummaryLines::ofUnit(doc, unit) : SummaryLines::ofMarkedLines(db, unit));
   step(2);
   const QHash<QString, store::Row> prices = priceList(db);
   describe(doc, lines, prices);
@@ -342,7 +210,7 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
 
 QHash<QString, double> sheetQuantities(const store::Database& db, int unit, int sheet) {
   QHash<QString, double> byCode;
-  for (const Line& line : quantities(db, unit, 0, sheet)) byCode.insert(key(line.cjid), line.shl);
+  for (const Line& line : quantities(db, SummaryLines::ofSheet(db, unit, sheet))) byCode.insert(key(line.cjid), line.shl);
   return byCode;
 }
 

@@ -1,10 +1,13 @@
 // The summary's quantities are summed from a scan of the resource lines with the rows' quantities
 // read beforehand; every sum must equal, bit for bit, the one the lines joined with their rows in a
-// query give, whatever the stored values are.
+// query give, whatever the stored values are. The lines a unit's summary keeps, followed through
+// edits, must sum as a reading afresh does.
 
+#include "calc/keptunit.h"
 #include "calc/projectfixture.h"
 #include "calc/rcj.h"
 #include "calc/sqlproduct.h"
+#include "calc/summarylines.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,69 @@ TEST(SummaryQuantities, EqualTheJoinedLinesForEveryStoredValue) {
   }
   // The order of the lines tells: in stored order S is 1 + 1e16 - 1e16 + 1 = 1, by row 1e16 + 1 + 1 - 1e16 = 0.
   EXPECT_EQ(calc::sheetQuantities(db, 2, 1).value(QStringLiteral("s")), 1.0);
+}
+
+// Edits one after another, each followed by the unit's summary: the kept lines, brought up to date
+// from what changed, sum bit for bit as the lines read afresh, codes in the same order and spelling.
+// The lines of rows 1–4 sum differently in another order; lines of row 9 wait for their row.
+TEST(SummaryQuantities, KeptLinesFollowEveryChangeAsAReadingAfresh) {
+  ProjectFixture f;
+  const auto& db = f.doc.gcdb;
+  db.executeScript(QStringLiteral(
+      "delete from cjb; delete from cjphb; delete from rcj; delete from hlb; delete from tjb;"
+      "insert into tjb (id, sy, bg, lb, gcl) values (1, 2, 1, '子目', 1e16), (2, 2, 1, '子目', 1), (3, 2, 10, '估价', 1), "
+      "(4, 2, 1, '子目', -1e16), (5, 3, 1, '子目', 2);"
+      "insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (100, 2, 2, 'S', 2, 1, 1), (101, 1, 2, 's', 2, 1, 1), "
+      "(102, 4, 2, 'S', 2, 1, 1), (103, 3, 2, 'S', 2, 1, 1), (104, 2, 2, 'm', 4, 0.1, 3), (105, 1, 2, 'M', 4, 1, 1e-16), "
+      "(106, 2, 2, 'm', 2, 0.7, 1.1), (107, 9, 2, 'W', 2, 0.3, 1), (108, 5, 3, 'S', 2, 1, 1);"));
+  struct Case {
+    const char* name;
+    const char* sql;
+    bool followed = true;  // the kept lines brought up to date, not read afresh
+  };
+  const Case cases[] = {
+      {"a row's quantity", "update tjb set gcl = 0.3 where id = 2"},
+      {"a line's consumption", "update hlb set shl = 0.25 where stid = 104"},
+      {"a line added after the others", "insert into hlb (id, lb, cjid, cjlb, shl, xs) values (2, 2, 'N', 2, 1, 1)"},
+      {"a line added before the others", "insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (5, 4, 2, 'n', 2, 2, 1)"},
+      {"the first line of a code deleted", "delete from hlb where stid = 100"},
+      {"a line moved to another row", "update hlb set id = 4 where stid = 106"},
+      {"a code spelt in another case first", "update hlb set cjid = 'x' where stid = 5; update hlb set cjid = 'X' where stid = 102"},
+      {"a line made a mix", "update hlb set cjlb = 4 where stid = 103"},
+      {"a consumption that is no number", "update hlb set shl = '3abc' where stid = 101"},
+      {"a row made no content", "update tjb set lb = '配合比' where id = 3"},
+      {"a row gone to another unit", "update tjb set sy = 3 where id = 1"},
+      {"a row deleted, its lines left", "delete from tjb where id = 4"},
+      {"a row added to lines waiting for it", "insert into tjb (id, sy, bg, lb, gcl) values (9, 2, 1, '子目', 4)"},
+      {"a row come from another unit", "update tjb set sy = 2 where id = 5"},
+      {"a row back", "update tjb set sy = 2 where id = 1"},
+      {"a change rolled back", "begin; update tjb set gcl = 7 where id = 2; rollback", false},
+      {"a row quantity after the rollback", "update tjb set gcl = 5 where id = 9"},
+      {"a line whose stid needs more than 32 bits",
+       "insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (4294967296, 2, 2, 's', 2, 1, 1)", false},
+      {"a quantity after it", "update tjb set gcl = 6 where id = 9", false},
+  };
+  const auto same = [](const std::vector<calc::SummaryLines::Sum>& a, const std::vector<calc::SummaryLines::Sum>& b) {
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " codes against " << b.size();
+    for (size_t k = 0; k < a.size(); ++k) {
+      if (a[k].code != b[k].code || bits(a[k].direct) != bits(b[k].direct) || bits(a[k].mix) != bits(b[k].mix) ||
+          a[k].hasDirect != b[k].hasDirect || a[k].hasMix != b[k].hasMix) {
+        return ::testing::AssertionFailure() << "code " << k << ": " << a[k].code.toStdString() << " " << a[k].direct << " + "
+                                             << a[k].mix << " against " << b[k].code.toStdString() << " " << b[k].direct
+                                             << " + " << b[k].mix;
+      }
+    }
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 2), calc::SummaryLines::ofSheet(db, 2, 0)));
+  for (const Case& c : cases) {
+    const calc::SummaryLines* before = calc::KeptUnit::summaryLines(f.doc).get();
+    db.executeScript(QString::fromUtf8(c.sql));
+    EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 2), calc::SummaryLines::ofSheet(db, 2, 0))) << c.name;
+    EXPECT_EQ(calc::KeptUnit::summaryLines(f.doc).get() == before, c.followed) << c.name;
+  }
+  // Another unit is read afresh.
+  EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 3), calc::SummaryLines::ofSheet(db, 3, 0)));
 }
 
 // The product of two stored numbers against the database's own.
