@@ -1,16 +1,19 @@
 #include "calc/unitsums.h"
 
+#include "base/freememory.h"
 #include "calc/rowtable.h"
 #include "calc/storednumber.h"
 #include "calc/unitrows.h"
 #include "store/ownwrites.h"
 #include "store/pagecache.h"
 #include "store/scaledwrites.h"
+#include "store/writeaheadlog.h"
 #include "store/values.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 namespace ostrel::calc {
@@ -30,7 +33,49 @@ UnitSums::Sums UnitSums::of(DocSlot& doc, int unit, const QStringList& columns) 
   return doc.sums->sums(doc.gcdb, unit, columns);
 }
 
+UnitSums::~UnitSums() {
+  if (ahead_.valid()) ahead_.wait();
+}
+
+bool UnitSums::readAhead(DocSlot& doc, int unit, const QStringList& columns) {
+  if (!doc.sums) doc.sums = std::make_shared<UnitSums>();
+  UnitSums& sums = *doc.sums;
+  sums.awaitAhead();
+  std::optional<store::Database> reader = store::openLoggedReader(doc.gcdb);
+  if (!reader) return false;
+  sums.unit_ = unit;
+  for (const QString& c : columns)
+    if (!sums.columns_.contains(c)) sums.columns_ << c;
+  // Watched from the document's connection, before the other one reads anything.
+  sums.restart(doc.gcdb);
+  try {
+    sums.ahead_ = std::async(std::launch::async, [&sums, reader = std::move(*reader)]() mutable {
+      bool read = true;
+      try {
+        store::setCacheKiB(reader, store::SmallCachePass::kKiB);  // the sums are kept, not the pages
+        sums.readRows(reader);
+      } catch (const store::StoreError&) {
+        read = false;
+      }
+      reader.close();
+      return read;
+    });
+  } catch (const std::system_error&) {
+    sums.watch_.reset();  // read when asked
+    return false;
+  }
+  return true;
+}
+
+void UnitSums::awaitAhead() {
+  if (!ahead_.valid()) return;
+  if (!ahead_.get()) watch_.reset();
+  // What the other thread freed (its connection's pages and statements) goes back to the system.
+  returnFreeMemory();
+}
+
 UnitSums::Sums UnitSums::sums(const store::Database& db, int unit, const QStringList& columns) {
+  awaitAhead();
   bool whole = unit != unit_ || !watch_ || !watch_->follows(db);
   for (const QString& c : columns) {
     if (!columns_.contains(c)) {
@@ -88,6 +133,10 @@ void UnitSums::restart(const store::Database& db) {
 void UnitSums::readUnit(const store::Database& db) {
   restart(db);
   const store::SmallCachePass pass(db, true);  // the sums are kept, not the pages they come from
+  readRows(db);
+}
+
+void UnitSums::readRows(const store::Database& db) {
   const UnitRows unit = unitRows(db, unit_);
   readSlots_.reserve(size_t(unit.rows));
   terms_.reserve(size_t(unit.rows) * size_t(stride_));

@@ -11,6 +11,7 @@
 #include "store/database.h"
 #include "store/ownwrites.h"
 #include "store/pagecache.h"
+#include "store/writeaheadlog.h"
 
 #include <QHash>
 
@@ -215,29 +216,37 @@ Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int 
 
 }  // namespace
 
-// The trees of both sheets read on a connection and a thread of their own. The watch over tjb is
-// made before the other connection reads anything, so every row the document's connection changes
-// after the other one's reading began is noted in it.
+// The trees of both sheets, each read on a connection and a thread of its own. The watch over tjb
+// is made before the other connections read anything, so every row the document's connection
+// changes after their reading began is noted in it.
 class TreesReadAhead {
  public:
-  TreesReadAhead(const DocSlot& doc, store::Database reader) : watch_(doc.gcdb.watchTable(QStringLiteral("tjb"))), sy_(doc.dqsy) {
+  explicit TreesReadAhead(const DocSlot& doc) : watch_(doc.gcdb.watchTable(QStringLiteral("tjb"))), sy_(doc.dqsy) {
     for (const auto& [bg, layout] : {std::pair{1, readSheetLayout(doc.gcdb, 1)}, std::pair{10, readSheetLayout(doc.gcdb, 10, 1)}}) {
-      if (!layout.isEmpty()) reads_.push_back({bg, layout, textsOf(layout), {}});
-    }
-    done_ = std::async(std::launch::async, [this, reader]() mutable {
+      if (layout.isEmpty()) continue;
+      std::optional<store::Database> reader = store::openLoggedReader(doc.gcdb);
+      if (!reader) continue;  // read on the document's connection
+      reads_.push_back(std::make_unique<Read>(Read{bg, layout, textsOf(layout), {}, {}}));
+      Read& r = *reads_.back();
       try {
-        // The trees are read in one pass each: their pages pass through a small cache.
-        store::setCacheKiB(reader, store::SmallCachePass::kKiB);
-        for (Read& r : reads_) r.tree = readTree(reader, r.layout, r.bg, sy_, r.texts);
-      } catch (const store::StoreError&) {
-        failed_ = true;  // read again on the document's connection
-        for (Read& r : reads_) r.tree.reset();
+        r.done = std::async(std::launch::async, [&r, sy = sy_, reader = std::move(*reader)]() mutable {
+          try {
+            // The tree is read in one pass: its pages pass through a small cache.
+            store::setCacheKiB(reader, store::SmallCachePass::kKiB);
+            r.tree = readTree(reader, r.layout, r.bg, sy, r.texts);
+          } catch (const store::StoreError&) {
+            r.tree.reset();  // read again on the document's connection
+          }
+          reader.close();
+        });
+      } catch (const std::system_error&) {
+        reads_.pop_back();  // no thread to be had: the lambda and its reader went with it
       }
-      reader.close();
-    });
+    }
   }
   ~TreesReadAhead() {
-    if (done_.valid()) done_.wait();
+    for (const std::unique_ptr<Read>& r : reads_)
+      if (r->done.valid()) r->done.wait();
   }
   TreesReadAhead(const TreesReadAhead&) = delete;
   TreesReadAhead& operator=(const TreesReadAhead&) = delete;
@@ -251,32 +260,37 @@ class TreesReadAhead {
   // since (a change of the file by any other connection is seen as well).
   std::optional<Tree> take(const store::Database& db, const SheetLayout& layout, int bg, int sy) {
     join();
-    if (failed_ || sy != sy_ || !watch_->follows(db) || !store::watchQuiet(*watch_)) return std::nullopt;
-    for (Read& r : reads_) {
-      if (r.bg != bg || !r.tree || r.texts != textsOf(layout) || r.layout.selectList() != layout.selectList() ||
-          r.layout.columns.size() != layout.columns.size())
+    if (sy != sy_ || !watch_->follows(db) || !store::watchQuiet(*watch_)) return std::nullopt;
+    for (const std::unique_ptr<Read>& r : reads_) {
+      if (r->bg != bg || !r->tree || r->texts != textsOf(layout) || r->layout.selectList() != layout.selectList() ||
+          r->layout.columns.size() != layout.columns.size())
         continue;
-      std::optional<Tree> tree = std::move(r.tree);
-      r.tree.reset();
+      std::optional<Tree> tree = std::move(r->tree);
+      r->tree.reset();
       return tree;
     }
     return std::nullopt;
   }
 
+  bool empty() const { return reads_.empty(); }
+
   int notTaken() {
     join();
-    return int(std::count_if(reads_.begin(), reads_.end(), [](const Read& r) { return r.tree.has_value(); }));
+    return int(std::count_if(reads_.begin(), reads_.end(), [](const std::unique_ptr<Read>& r) { return r->tree.has_value(); }));
   }
 
  private:
-  // Waits for the reading to end. What the other thread freed (the other connection's pages and
-  // statements, the reading's scratch) stays in that thread's heap, which this thread's allocations
-  // never reuse: it is given back to the system, so that reading ahead holds no more memory than
-  // reading here.
+  // Waits for the readings to end. What the other threads freed (the other connections' pages and
+  // statements, the readings' scratch) is given back to the system, so that reading ahead holds no
+  // more memory than reading here.
   void join() {
-    if (!done_.valid()) return;
-    done_.get();
-    returnFreeMemory();
+    bool waited = false;
+    for (const std::unique_ptr<Read>& r : reads_) {
+      if (!r->done.valid()) continue;
+      r->done.get();
+      waited = true;
+    }
+    if (waited) returnFreeMemory();
   }
 
   struct Read {
@@ -284,12 +298,11 @@ class TreesReadAhead {
     SheetLayout layout;
     Texts texts;
     std::optional<Tree> tree;
+    std::future<void> done;
   };
   std::shared_ptr<store::TableWatch> watch_;
   int sy_;
-  std::vector<Read> reads_;
-  bool failed_ = false;
-  std::future<void> done_;
+  std::vector<std::unique_ptr<Read>> reads_;  // each filled by its own thread
 };
 
 namespace {
@@ -520,21 +533,12 @@ int treesNotTaken(TreesReadAhead& ahead) { return ahead.notTaken(); }
 
 std::shared_ptr<TreesReadAhead> readTreesAhead(const DocSlot& doc) {
   if (!doc.gcdb.isOpen()) return nullptr;
-  std::optional<store::Database> reader;
   try {
-    // A commit waits for no reader only with a write-ahead log: with a rollback journal the
-    // document's connection could not write until the other's reading ended.
-    if (doc.gcdb.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
-      return nullptr;
-    reader = doc.gcdb.openReader();
-    if (!reader) return nullptr;
-    return std::make_shared<TreesReadAhead>(doc, *reader);
-  } catch (const std::system_error&) {
-    // No thread to be had.
+    auto ahead = std::make_shared<TreesReadAhead>(doc);
+    if (!ahead->empty()) return ahead;
   } catch (const store::StoreError&) {
     // Read on the document's connection, which tells its own failure.
   }
-  if (reader) reader->close();
   return nullptr;
 }
 
