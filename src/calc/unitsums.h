@@ -91,9 +91,14 @@ class UnitSums {
   Sums sums(const store::Database& db, int unit, const QStringList& columns);
   QString selectList() const;
   void readUnit(const store::Database& db);
-  // Reads the unit's rows into the sums restarted on the document's connection.
-  void readRows(const store::Database& db);
-  // Waits for a reading ahead; without it (it failed) the sums are read whole again.
+  // Holds no rows.
+  void clear();
+  // Reads the unit's rows with rowids from first to last into the sums; shares is the part of
+  // the unit's rows this is expected to meet (one in shares).
+  void readRows(const store::Database& db, qint64 first, qint64 last, int shares);
+  // Takes the rows of sums read from rowids after those held.
+  void append(UnitSums&& later);
+  // Waits for a reading ahead and takes it; without it (it failed) the sums are read whole again.
   void awaitAhead();
   void reread(const store::Database& db, const std::vector<qint64>& rows);
   // The row's terms from a statement positioned on it ("rowid, sy, …" as selectList gives); t is
@@ -116,7 +121,13 @@ class UnitSums {
   std::vector<ExactSum> totals_;  // one per term
   std::vector<int> counts_;       // terms present per total
   std::optional<Offered> offered_;
-  std::future<bool> ahead_;  // a reading ahead on another thread, which alone touches the sums until it ends
+  // A stretch of the unit's rowids read ahead on a connection and a thread of its own, into sums of
+  // its own that only that thread touches until it ends.
+  struct Stretch {
+    std::unique_ptr<UnitSums> sums;
+    std::future<bool> read;
+  };
+  std::vector<Stretch> ahead_;  // by rowid
 };
 
 }  // namespace ostrel::calc

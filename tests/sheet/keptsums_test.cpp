@@ -183,6 +183,12 @@ TEST_F(KeptSumsTest, SumsReadBesideTheDocumentsConnection) {
   // document's connection changed meanwhile is read again.
   const store::Database& db = doc_.gcdb;
   store::useWriteAheadLog(db);
+  // Copies of the sub-items far apart by rowid, so that the unit is read in several stretches.
+  db.execute(QStringLiteral("CREATE TEMP TABLE far AS SELECT * FROM tjb WHERE sy = 2 AND lb = '子目'"));
+  for (int i = 0; i < 2; ++i) {
+    db.execute(QStringLiteral("UPDATE far SET id = id + 150000"));
+    db.execute(QStringLiteral("INSERT INTO tjb SELECT * FROM far"));
+  }
   const struct {
     const char* name;
     std::function<void()> change;
