@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <future>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -90,14 +92,12 @@ class RowPacker {
 enum class Texts { All, IdOnly };
 
 // The walk from the sheet's total rows (bound to ?1 = bg, ?2 = sy) within eight depths; a row has
-// one parent, so it meets each (row, depth) once without a UNION's sorting. The walk carries the
-// given columns of each row it meets (expressions over tjb, after the row's id and depth).
-QString walkFrom(const QString& carried) {
+// one parent, so it meets each (row, depth) once without a UNION's sorting.
+QString walkFrom() {
   return QStringLiteral(
              "WITH RECURSIVE walk AS ("
-             "SELECT tjb.id AS id, 1 AS depth%1 FROM tjb WHERE lbid = 1 AND bg = ?1 AND sy = ?2 "
-             "UNION ALL SELECT tjb.id, walk.depth + 1%1 FROM tjb JOIN walk ON tjb.sybh = walk.id WHERE walk.depth < %2) ")
-      .arg(carried)
+             "SELECT tjb.id AS id, 1 AS depth FROM tjb WHERE lbid = 1 AND bg = ?1 AND sy = ?2 "
+             "UNION ALL SELECT tjb.id, walk.depth + 1 FROM tjb JOIN walk ON tjb.sybh = walk.id WHERE walk.depth < %1) ")
       .arg(kMaxDepth);
 }
 
@@ -109,31 +109,72 @@ bool walkCarriesTheTree(const store::Database& db, const SheetLayout& layout) {
          db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'tjb_tree'")).toInt() > 0;
 }
 
+// The rowids of the rows the walk from the sheet's total rows meets within eight depths (walkFrom),
+// ascending, found in one pass over the index the walk would follow (tjb_tree, in parent order)
+// instead of a look-up in it for each row: a row's parent is its sybh where that is an integer, as
+// the walk's join matches ids.
+std::vector<qint64> reachedRows(const store::Database& db, int bg, int sy) {
+  std::vector<std::pair<qint64, qint64>> children;  // (parent, rowid)
+  std::vector<qint64> reached;                       // the total rows first, then the rows met
+  store::Statement st = db.prepare(QStringLiteral(
+      "SELECT sybh, rowid, (lbid = 1 AND bg = ?1 AND sy = ?2) FROM tjb INDEXED BY tjb_tree"));
+  st.bind(1, bg).bind(2, sy);
+  while (st.next()) {
+    const qint64 rowid = st.integerAt(1);
+    if (st.typeAt(0) == store::Statement::Type::Integer) children.emplace_back(st.integerAt(0), rowid);
+    if (st.integerAt(2) != 0) reached.push_back(rowid);
+  }
+  if (!std::is_sorted(children.begin(), children.end())) std::sort(children.begin(), children.end());
+  // Breadth first: each row is met first at the least depth it can be met at.
+  std::sort(reached.begin(), reached.end());
+  reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+  std::vector<qint64> level = reached;
+  std::vector<qint64> next;
+  for (int depth = 1; depth < kMaxDepth && !level.empty(); ++depth) {
+    next.clear();
+    for (const qint64 parent : level) {
+      auto it = std::lower_bound(children.begin(), children.end(), std::pair<qint64, qint64>(parent, std::numeric_limits<qint64>::min()));
+      for (; it != children.end() && it->first == parent; ++it) next.push_back(it->second);
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    std::vector<qint64> added;
+    std::set_difference(next.begin(), next.end(), reached.begin(), reached.end(), std::back_inserter(added));
+    std::vector<qint64> merged;
+    merged.reserve(reached.size() + added.size());
+    std::merge(reached.begin(), reached.end(), added.begin(), added.end(), std::back_inserter(merged));
+    reached.swap(merged);
+    level.swap(added);
+  }
+  return reached;
+}
+
 // Every row reachable from the sheet's total rows within eight depths, handed to take(TreeRow&&)
 // as read. The select list comes from the layout, whose expressions have been checked. With all
 // texts (or without walkCarriesTheTree) the rows met are selected from tjb, each once: a row met at
 // two depths, or twice under an id a damaged file holds twice, is selected once all the same. With
-// the row ids alone the walk carries what the tree needs of each row from the index it follows
-// (tjb_tree), so the rows' pages are not read; a row it meets twice is then handed twice, with the
-// same rowid.
+// the row ids alone what the tree needs of each row is read from the index the walk follows
+// (tjb_tree), so the rows' pages are not read: the rows met are found in one pass over it
+// (reachedRows), then taken in a second.
 template <typename Take>
 void readRows(const store::Database& db, const SheetLayout& layout, int bg, int sy, Texts texts, Take take) {
   const int n = int(layout.columns.size());
   const bool idOnly = texts == Texts::IdOnly;
   static const QString tree = QStringLiteral(
       "tjb.lbid, tjb.lb, tjb.id, tjb.sybh, (tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2), tjb.syid, tjb.rowid");
+  const bool fromIndex = idOnly && walkCarriesTheTree(db, layout);
+  std::vector<qint64> reached;
+  if (fromIndex) reached = reachedRows(db, bg, sy);
   const QString sql =
-      idOnly && walkCarriesTheTree(db, layout)
-          ? walkFrom(QStringLiteral(", tjb.lbid AS lbid, tjb.lb AS lb, tjb.sybh AS sybh, "
-                                    "(tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2) AS root, tjb.syid AS syid, tjb.rowid AS rid")) +
-                QStringLiteral("SELECT id, lbid, lb, id, sybh, root, syid, rid FROM walk")
-          : walkFrom(QString()) + QStringLiteral("SELECT %1, %2 FROM tjb WHERE tjb.id IN (SELECT id FROM walk)")
-                                      .arg(idOnly ? layout.columns.back().sql : layout.selectList(), tree);
+      fromIndex ? QStringLiteral("SELECT tjb.rowid, %1 FROM tjb INDEXED BY tjb_tree").arg(tree)
+                : walkFrom() + QStringLiteral("SELECT %1, %2 FROM tjb WHERE tjb.id IN (SELECT id FROM walk)")
+                                            .arg(idOnly ? layout.columns.back().sql : layout.selectList(), tree);
   store::Statement st = db.prepare(sql);
   st.bind(1, bg).bind(2, sy);
   const int read = idOnly ? 1 : n;  // the texts selected, before the tree's columns
   RowPacker packer(n + 1);
   while (st.next()) {
+    if (fromIndex && !std::binary_search(reached.begin(), reached.end(), st.integerAt(read + 6))) continue;
     TreeRow r;
     r.cells = packer.pack(st, read, idOnly ? n : 1);
     r.lbid = int(calc::storedNumber(st, read).value_or(0));
