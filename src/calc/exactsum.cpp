@@ -28,6 +28,12 @@ void ExactSum::add(double x) {
   }
 }
 
+void ExactSum::add(const ExactSum& other) {
+  for (const double p : other.partials_) addFinite(p);
+  special_ += other.special_;
+  specialCount_ += other.specialCount_;
+}
+
 void ExactSum::remove(double x) {
   if (std::isfinite(x)) {
     addFinite(-x);

@@ -10,6 +10,8 @@ class ExactSum {
  public:
   void add(double x);
   void remove(double x);
+  // Adds every term of another sum (kept over other terms, e.g. on another thread).
+  void add(const ExactSum& other);
   double value() const;
 
  private:

@@ -51,14 +51,28 @@ std::vector<ColumnVariable> columnVariables(const store::Database& db) {
   return found;
 }
 
+QStringList columnsOf(const std::vector<ColumnVariable>& variables) {
+  QStringList columns;
+  for (const ColumnVariable& v : variables) columns << v.column;
+  return columns;
+}
+
 }  // namespace
+
+void readSumsAhead(DocSlot& doc, int unit) {
+  if (!doc.gcdb.isOpen()) return;
+  try {
+    UnitSums::readAhead(doc, unit, columnsOf(columnVariables(doc.gcdb)));
+  } catch (const store::StoreError&) {
+    // jshz reads the sums itself and tells its failure.
+  }
+}
 
 void jshz(DocSlot& doc, int unit) {
   const store::Database& db = doc.gcdb;
   if (!db.isOpen()) return;
   const std::vector<ColumnVariable> variables = columnVariables(db);
-  QStringList columns;
-  for (const ColumnVariable& v : variables) columns << v.column;
+  const QStringList columns = columnsOf(variables);
   const UnitSums::Sums kept = UnitSums::of(doc, unit, columns);
   const bool billPricing = doc.zblx && *doc.zblx <= 1;
   const double zdj = billPricing ? kept.billTotal : kept.itemTotal;

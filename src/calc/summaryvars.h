@@ -21,4 +21,8 @@ namespace Compute {
 // when the file cannot be written (nothing is stored then).
 void jshz(ostrel::DocSlot& doc, int unit);
 
+// Starts reading the sums jshz of the unit will ask for beside the document's connection
+// (UnitSums::readAhead), e.g. while a project opens.
+void readSumsAhead(ostrel::DocSlot& doc, int unit);
+
 }  // namespace Compute

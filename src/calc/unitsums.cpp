@@ -1,16 +1,19 @@
 #include "calc/unitsums.h"
 
+#include "base/freememory.h"
 #include "calc/rowtable.h"
 #include "calc/storednumber.h"
 #include "calc/unitrows.h"
 #include "store/ownwrites.h"
 #include "store/pagecache.h"
 #include "store/scaledwrites.h"
+#include "store/writeaheadlog.h"
 #include "store/values.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 namespace ostrel::calc {
@@ -30,7 +33,93 @@ UnitSums::Sums UnitSums::of(DocSlot& doc, int unit, const QStringList& columns) 
   return doc.sums->sums(doc.gcdb, unit, columns);
 }
 
+UnitSums::~UnitSums() {
+  for (Stretch& s : ahead_)
+    if (s.read.valid()) s.read.wait();
+}
+
+bool UnitSums::readAhead(DocSlot& doc, int unit, const QStringList& columns) {
+  if (!doc.sums) doc.sums = std::make_shared<UnitSums>();
+  UnitSums& sums = *doc.sums;
+  sums.awaitAhead();
+  sums.unit_ = unit;
+  for (const QString& c : columns)
+    if (!sums.columns_.contains(c)) sums.columns_ << c;
+  // Watched from the document's connection, before the other ones read anything.
+  sums.restart(doc.gcdb);
+  // The rowids in stretches of about kRowsPerStretch, each read on a thread of its own (each
+  // connection decrypts its own pages).
+  constexpr qint64 kRowsPerStretch = 50000;
+  constexpr qint64 kMostStretches = 4;
+  const std::optional<store::Row> ends = doc.gcdb.queryOne(QStringLiteral("select min(rowid), max(rowid) from tjb"));
+  const qint64 first = ends ? (*ends)[0].toLongLong() : 0, last = ends ? (*ends)[1].toLongLong() : 0;
+  const qint64 stretches = std::clamp((last - first) / kRowsPerStretch, qint64(1), kMostStretches);
+  for (qint64 i = 0; i < stretches; ++i) {
+    std::optional<store::Database> reader = store::openLoggedReader(doc.gcdb);
+    if (!reader) break;
+    auto part = std::make_unique<UnitSums>();
+    part->unit_ = unit;
+    part->columns_ = sums.columns_;
+    part->clear();
+    const qint64 from = i == 0 ? std::numeric_limits<qint64>::min() : first + (last - first) / stretches * i;
+    const qint64 to = i == stretches - 1 ? std::numeric_limits<qint64>::max() : first + (last - first) / stretches * (i + 1) - 1;
+    try {
+      std::future<bool> read = std::async(
+          std::launch::async, [part = part.get(), reader = std::move(*reader), from, to, shares = int(stretches)]() mutable {
+            bool done = true;
+            try {
+              store::setCacheKiB(reader, store::SmallCachePass::kKiB);  // the sums are kept, not the pages
+              part->readRows(reader, from, to, shares);
+            } catch (const store::StoreError&) {
+              done = false;
+            }
+            reader.close();
+            return done;
+          });
+      sums.ahead_.push_back({std::move(part), std::move(read)});
+    } catch (const std::system_error&) {
+      break;  // no thread to be had
+    }
+  }
+  if (qint64(sums.ahead_.size()) == stretches) return true;
+  sums.awaitAhead();
+  sums.watch_.reset();  // read when asked
+  return false;
+}
+
+void UnitSums::awaitAhead() {
+  if (ahead_.empty()) return;
+  bool read = true;
+  for (Stretch& s : ahead_) read = s.read.get() && read;
+  if (read) {
+    for (Stretch& s : ahead_) append(std::move(*s.sums));
+  } else {
+    watch_.reset();
+  }
+  ahead_.clear();
+  // What the other threads freed (their connections' pages and statements) goes back to the system.
+  returnFreeMemory();
+}
+
+void UnitSums::append(UnitSums&& later) {
+  if (rows_ == 0 && terms_.empty()) {
+    readSlots_ = std::move(later.readSlots_);
+    terms_ = std::move(later.terms_);
+  } else {
+    const int offset = int(terms_.size());
+    terms_.insert(terms_.end(), later.terms_.begin(), later.terms_.end());
+    readSlots_.reserve(readSlots_.size() + later.readSlots_.size());
+    for (const auto& [rowid, slot] : later.readSlots_) readSlots_.emplace_back(rowid, slot + offset);
+  }
+  rows_ += later.rows_;
+  for (int i = 0; i < stride_; ++i) {
+    totals_[size_t(i)].add(later.totals_[size_t(i)]);
+    counts_[size_t(i)] += later.counts_[size_t(i)];
+  }
+}
+
 UnitSums::Sums UnitSums::sums(const store::Database& db, int unit, const QStringList& columns) {
+  awaitAhead();
   bool whole = unit != unit_ || !watch_ || !watch_->follows(db);
   for (const QString& c : columns) {
     if (!columns_.contains(c)) {
@@ -75,6 +164,10 @@ void UnitSums::restart(const store::Database& db) {
   // The watch first: a change made while the unit is read is read again later.
   watch_ = db.watchTable(QStringLiteral("tjb"));
   store::takeScalesInstead(*watch_);
+  clear();
+}
+
+void UnitSums::clear() {
   stride_ = 3 + int(columns_.size());
   readSlots_.clear();
   laterSlots_.clear();
@@ -88,11 +181,17 @@ void UnitSums::restart(const store::Database& db) {
 void UnitSums::readUnit(const store::Database& db) {
   restart(db);
   const store::SmallCachePass pass(db, true);  // the sums are kept, not the pages they come from
+  readRows(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), 1);
+}
+
+void UnitSums::readRows(const store::Database& db, qint64 first, qint64 last, int shares) {
   const UnitRows unit = unitRows(db, unit_);
-  readSlots_.reserve(size_t(unit.rows));
-  terms_.reserve(size_t(unit.rows) * size_t(stride_));
-  store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where ") + unit.condition());
-  st.bindInteger(1, unit_);
+  const size_t expected = size_t(unit.rows / shares);
+  readSlots_.reserve(expected);
+  terms_.reserve(expected * size_t(stride_));
+  store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where ") + unit.condition() +
+                                   QStringLiteral(" and rowid between ? and ?"));
+  st.bindInteger(1, unit_).bindInteger(2, first).bindInteger(3, last);
   Terms t;
   while (st.next()) place(st.integerAt(0), st, t);
 }

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,18 @@ class UnitSums {
 
   // The sums of the unit over its stored rows as they stand now; columns are real tjb column names.
   static Sums of(DocSlot& doc, int unit, const QStringList& columns = {});
+
+  // Starts reading the unit's sums with these columns on a connection and a thread of their own
+  // (store::openLoggedReader) while the document's connection goes on, e.g. with the rest of an
+  // opening. The next `of` waits for the reading and takes it, the rows that connection changed
+  // meanwhile read again as after any edit. Answers whether the reading started: not where no
+  // reader can be had (store::openLoggedReader) or no thread.
+  static bool readAhead(DocSlot& doc, int unit, const QStringList& columns);
+
+  UnitSums() = default;
+  ~UnitSums();
+  UnitSums(const UnitSums&) = delete;
+  UnitSums& operator=(const UnitSums&) = delete;
 
   // While it lives, rows held in memory stand for the unit's stored rows: a whole-unit computation
   // offers its table (every row of the unit) with the watch that follows it, and the sums that would
@@ -78,6 +91,15 @@ class UnitSums {
   Sums sums(const store::Database& db, int unit, const QStringList& columns);
   QString selectList() const;
   void readUnit(const store::Database& db);
+  // Holds no rows.
+  void clear();
+  // Reads the unit's rows with rowids from first to last into the sums; shares is the part of
+  // the unit's rows this is expected to meet (one in shares).
+  void readRows(const store::Database& db, qint64 first, qint64 last, int shares);
+  // Takes the rows of sums read from rowids after those held.
+  void append(UnitSums&& later);
+  // Waits for a reading ahead and takes it; without it (it failed) the sums are read whole again.
+  void awaitAhead();
   void reread(const store::Database& db, const std::vector<qint64>& rows);
   // The row's terms from a statement positioned on it ("rowid, sy, …" as selectList gives); t is
   // scratch space reused from row to row.
@@ -99,6 +121,13 @@ class UnitSums {
   std::vector<ExactSum> totals_;  // one per term
   std::vector<int> counts_;       // terms present per total
   std::optional<Offered> offered_;
+  // A stretch of the unit's rowids read ahead on a connection and a thread of its own, into sums of
+  // its own that only that thread touches until it ends.
+  struct Stretch {
+    std::unique_ptr<UnitSums> sums;
+    std::future<bool> read;
+  };
+  std::vector<Stretch> ahead_;  // by rowid
 };
 
 }  // namespace ostrel::calc

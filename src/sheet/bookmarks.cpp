@@ -50,7 +50,7 @@ void showBookmarks(const DocSlot& doc, SheetGrid& sheet) {
   GridModel& grid = sheet.grid();
   const QSet<qint64> ids = readBookmarks(doc.gcdb);
   for (int r = kFirstDataRow; r < grid.rows(); ++r) {
-    const bool on = ids.contains(sheet.rowId(r));
+    const bool on = !ids.isEmpty() && ids.contains(sheet.rowId(r));  // no id read where none is marked
     if (on || grid.text(r, 0) == bookmarkMark()) grid.setText(r, 0, on ? bookmarkMark() : QString());
   }
 }

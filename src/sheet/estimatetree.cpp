@@ -11,11 +11,14 @@
 #include "store/database.h"
 #include "store/ownwrites.h"
 #include "store/pagecache.h"
+#include "store/writeaheadlog.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <future>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -89,14 +92,12 @@ class RowPacker {
 enum class Texts { All, IdOnly };
 
 // The walk from the sheet's total rows (bound to ?1 = bg, ?2 = sy) within eight depths; a row has
-// one parent, so it meets each (row, depth) once without a UNION's sorting. The walk carries the
-// given columns of each row it meets (expressions over tjb, after the row's id and depth).
-QString walkFrom(const QString& carried) {
+// one parent, so it meets each (row, depth) once without a UNION's sorting.
+QString walkFrom() {
   return QStringLiteral(
              "WITH RECURSIVE walk AS ("
-             "SELECT tjb.id AS id, 1 AS depth%1 FROM tjb WHERE lbid = 1 AND bg = ?1 AND sy = ?2 "
-             "UNION ALL SELECT tjb.id, walk.depth + 1%1 FROM tjb JOIN walk ON tjb.sybh = walk.id WHERE walk.depth < %2) ")
-      .arg(carried)
+             "SELECT tjb.id AS id, 1 AS depth FROM tjb WHERE lbid = 1 AND bg = ?1 AND sy = ?2 "
+             "UNION ALL SELECT tjb.id, walk.depth + 1 FROM tjb JOIN walk ON tjb.sybh = walk.id WHERE walk.depth < %1) ")
       .arg(kMaxDepth);
 }
 
@@ -108,31 +109,72 @@ bool walkCarriesTheTree(const store::Database& db, const SheetLayout& layout) {
          db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'tjb_tree'")).toInt() > 0;
 }
 
+// The rowids of the rows the walk from the sheet's total rows meets within eight depths (walkFrom),
+// ascending, found in one pass over the index the walk would follow (tjb_tree, in parent order)
+// instead of a look-up in it for each row: a row's parent is its sybh where that is an integer, as
+// the walk's join matches ids.
+std::vector<qint64> reachedRows(const store::Database& db, int bg, int sy) {
+  std::vector<std::pair<qint64, qint64>> children;  // (parent, rowid)
+  std::vector<qint64> reached;                       // the total rows first, then the rows met
+  store::Statement st = db.prepare(QStringLiteral(
+      "SELECT sybh, rowid, (lbid = 1 AND bg = ?1 AND sy = ?2) FROM tjb INDEXED BY tjb_tree"));
+  st.bind(1, bg).bind(2, sy);
+  while (st.next()) {
+    const qint64 rowid = st.integerAt(1);
+    if (st.typeAt(0) == store::Statement::Type::Integer) children.emplace_back(st.integerAt(0), rowid);
+    if (st.integerAt(2) != 0) reached.push_back(rowid);
+  }
+  if (!std::is_sorted(children.begin(), children.end())) std::sort(children.begin(), children.end());
+  // Breadth first: each row is met first at the least depth it can be met at.
+  std::sort(reached.begin(), reached.end());
+  reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+  std::vector<qint64> level = reached;
+  std::vector<qint64> next;
+  for (int depth = 1; depth < kMaxDepth && !level.empty(); ++depth) {
+    next.clear();
+    for (const qint64 parent : level) {
+      auto it = std::lower_bound(children.begin(), children.end(), std::pair<qint64, qint64>(parent, std::numeric_limits<qint64>::min()));
+      for (; it != children.end() && it->first == parent; ++it) next.push_back(it->second);
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    std::vector<qint64> added;
+    std::set_difference(next.begin(), next.end(), reached.begin(), reached.end(), std::back_inserter(added));
+    std::vector<qint64> merged;
+    merged.reserve(reached.size() + added.size());
+    std::merge(reached.begin(), reached.end(), added.begin(), added.end(), std::back_inserter(merged));
+    reached.swap(merged);
+    level.swap(added);
+  }
+  return reached;
+}
+
 // Every row reachable from the sheet's total rows within eight depths, handed to take(TreeRow&&)
 // as read. The select list comes from the layout, whose expressions have been checked. With all
 // texts (or without walkCarriesTheTree) the rows met are selected from tjb, each once: a row met at
 // two depths, or twice under an id a damaged file holds twice, is selected once all the same. With
-// the row ids alone the walk carries what the tree needs of each row from the index it follows
-// (tjb_tree), so the rows' pages are not read; a row it meets twice is then handed twice, with the
-// same rowid.
+// the row ids alone what the tree needs of each row is read from the index the walk follows
+// (tjb_tree), so the rows' pages are not read: the rows met are found in one pass over it
+// (reachedRows), then taken in a second.
 template <typename Take>
 void readRows(const store::Database& db, const SheetLayout& layout, int bg, int sy, Texts texts, Take take) {
   const int n = int(layout.columns.size());
   const bool idOnly = texts == Texts::IdOnly;
   static const QString tree = QStringLiteral(
       "tjb.lbid, tjb.lb, tjb.id, tjb.sybh, (tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2), tjb.syid, tjb.rowid");
+  const bool fromIndex = idOnly && walkCarriesTheTree(db, layout);
+  std::vector<qint64> reached;
+  if (fromIndex) reached = reachedRows(db, bg, sy);
   const QString sql =
-      idOnly && walkCarriesTheTree(db, layout)
-          ? walkFrom(QStringLiteral(", tjb.lbid AS lbid, tjb.lb AS lb, tjb.sybh AS sybh, "
-                                    "(tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2) AS root, tjb.syid AS syid, tjb.rowid AS rid")) +
-                QStringLiteral("SELECT id, lbid, lb, id, sybh, root, syid, rid FROM walk")
-          : walkFrom(QString()) + QStringLiteral("SELECT %1, %2 FROM tjb WHERE tjb.id IN (SELECT id FROM walk)")
-                                      .arg(idOnly ? layout.columns.back().sql : layout.selectList(), tree);
+      fromIndex ? QStringLiteral("SELECT tjb.rowid, %1 FROM tjb INDEXED BY tjb_tree").arg(tree)
+                : walkFrom() + QStringLiteral("SELECT %1, %2 FROM tjb WHERE tjb.id IN (SELECT id FROM walk)")
+                                            .arg(idOnly ? layout.columns.back().sql : layout.selectList(), tree);
   store::Statement st = db.prepare(sql);
   st.bind(1, bg).bind(2, sy);
   const int read = idOnly ? 1 : n;  // the texts selected, before the tree's columns
   RowPacker packer(n + 1);
   while (st.next()) {
+    if (fromIndex && !std::binary_search(reached.begin(), reached.end(), st.integerAt(read + 6))) continue;
     TreeRow r;
     r.cells = packer.pack(st, read, idOnly ? n : 1);
     r.lbid = int(calc::storedNumber(st, read).value_or(0));
@@ -215,29 +257,37 @@ Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int 
 
 }  // namespace
 
-// The trees of both sheets read on a connection and a thread of their own. The watch over tjb is
-// made before the other connection reads anything, so every row the document's connection changes
-// after the other one's reading began is noted in it.
+// The trees of both sheets, each read on a connection and a thread of its own. The watch over tjb
+// is made before the other connections read anything, so every row the document's connection
+// changes after their reading began is noted in it.
 class TreesReadAhead {
  public:
-  TreesReadAhead(const DocSlot& doc, store::Database reader) : watch_(doc.gcdb.watchTable(QStringLiteral("tjb"))), sy_(doc.dqsy) {
+  explicit TreesReadAhead(const DocSlot& doc) : watch_(doc.gcdb.watchTable(QStringLiteral("tjb"))), sy_(doc.dqsy) {
     for (const auto& [bg, layout] : {std::pair{1, readSheetLayout(doc.gcdb, 1)}, std::pair{10, readSheetLayout(doc.gcdb, 10, 1)}}) {
-      if (!layout.isEmpty()) reads_.push_back({bg, layout, textsOf(layout), {}});
-    }
-    done_ = std::async(std::launch::async, [this, reader]() mutable {
+      if (layout.isEmpty()) continue;
+      std::optional<store::Database> reader = store::openLoggedReader(doc.gcdb);
+      if (!reader) continue;  // read on the document's connection
+      reads_.push_back(std::make_unique<Read>(Read{bg, layout, textsOf(layout), {}, {}}));
+      Read& r = *reads_.back();
       try {
-        // The trees are read in one pass each: their pages pass through a small cache.
-        store::setCacheKiB(reader, store::SmallCachePass::kKiB);
-        for (Read& r : reads_) r.tree = readTree(reader, r.layout, r.bg, sy_, r.texts);
-      } catch (const store::StoreError&) {
-        failed_ = true;  // read again on the document's connection
-        for (Read& r : reads_) r.tree.reset();
+        r.done = std::async(std::launch::async, [&r, sy = sy_, reader = std::move(*reader)]() mutable {
+          try {
+            // The tree is read in one pass: its pages pass through a small cache.
+            store::setCacheKiB(reader, store::SmallCachePass::kKiB);
+            r.tree = readTree(reader, r.layout, r.bg, sy, r.texts);
+          } catch (const store::StoreError&) {
+            r.tree.reset();  // read again on the document's connection
+          }
+          reader.close();
+        });
+      } catch (const std::system_error&) {
+        reads_.pop_back();  // no thread to be had: the lambda and its reader went with it
       }
-      reader.close();
-    });
+    }
   }
   ~TreesReadAhead() {
-    if (done_.valid()) done_.wait();
+    for (const std::unique_ptr<Read>& r : reads_)
+      if (r->done.valid()) r->done.wait();
   }
   TreesReadAhead(const TreesReadAhead&) = delete;
   TreesReadAhead& operator=(const TreesReadAhead&) = delete;
@@ -251,32 +301,37 @@ class TreesReadAhead {
   // since (a change of the file by any other connection is seen as well).
   std::optional<Tree> take(const store::Database& db, const SheetLayout& layout, int bg, int sy) {
     join();
-    if (failed_ || sy != sy_ || !watch_->follows(db) || !store::watchQuiet(*watch_)) return std::nullopt;
-    for (Read& r : reads_) {
-      if (r.bg != bg || !r.tree || r.texts != textsOf(layout) || r.layout.selectList() != layout.selectList() ||
-          r.layout.columns.size() != layout.columns.size())
+    if (sy != sy_ || !watch_->follows(db) || !store::watchQuiet(*watch_)) return std::nullopt;
+    for (const std::unique_ptr<Read>& r : reads_) {
+      if (r->bg != bg || !r->tree || r->texts != textsOf(layout) || r->layout.selectList() != layout.selectList() ||
+          r->layout.columns.size() != layout.columns.size())
         continue;
-      std::optional<Tree> tree = std::move(r.tree);
-      r.tree.reset();
+      std::optional<Tree> tree = std::move(r->tree);
+      r->tree.reset();
       return tree;
     }
     return std::nullopt;
   }
 
+  bool empty() const { return reads_.empty(); }
+
   int notTaken() {
     join();
-    return int(std::count_if(reads_.begin(), reads_.end(), [](const Read& r) { return r.tree.has_value(); }));
+    return int(std::count_if(reads_.begin(), reads_.end(), [](const std::unique_ptr<Read>& r) { return r->tree.has_value(); }));
   }
 
  private:
-  // Waits for the reading to end. What the other thread freed (the other connection's pages and
-  // statements, the reading's scratch) stays in that thread's heap, which this thread's allocations
-  // never reuse: it is given back to the system, so that reading ahead holds no more memory than
-  // reading here.
+  // Waits for the readings to end. What the other threads freed (the other connections' pages and
+  // statements, the readings' scratch) is given back to the system, so that reading ahead holds no
+  // more memory than reading here.
   void join() {
-    if (!done_.valid()) return;
-    done_.get();
-    returnFreeMemory();
+    bool waited = false;
+    for (const std::unique_ptr<Read>& r : reads_) {
+      if (!r->done.valid()) continue;
+      r->done.get();
+      waited = true;
+    }
+    if (waited) returnFreeMemory();
   }
 
   struct Read {
@@ -284,12 +339,11 @@ class TreesReadAhead {
     SheetLayout layout;
     Texts texts;
     std::optional<Tree> tree;
+    std::future<void> done;
   };
   std::shared_ptr<store::TableWatch> watch_;
   int sy_;
-  std::vector<Read> reads_;
-  bool failed_ = false;
-  std::future<void> done_;
+  std::vector<std::unique_ptr<Read>> reads_;  // each filled by its own thread
 };
 
 namespace {
@@ -520,21 +574,12 @@ int treesNotTaken(TreesReadAhead& ahead) { return ahead.notTaken(); }
 
 std::shared_ptr<TreesReadAhead> readTreesAhead(const DocSlot& doc) {
   if (!doc.gcdb.isOpen()) return nullptr;
-  std::optional<store::Database> reader;
   try {
-    // A commit waits for no reader only with a write-ahead log: with a rollback journal the
-    // document's connection could not write until the other's reading ended.
-    if (doc.gcdb.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
-      return nullptr;
-    reader = doc.gcdb.openReader();
-    if (!reader) return nullptr;
-    return std::make_shared<TreesReadAhead>(doc, *reader);
-  } catch (const std::system_error&) {
-    // No thread to be had.
+    auto ahead = std::make_shared<TreesReadAhead>(doc);
+    if (!ahead->empty()) return ahead;
   } catch (const store::StoreError&) {
     // Read on the document's connection, which tells its own failure.
   }
-  if (reader) reader->close();
   return nullptr;
 }
 

@@ -16,4 +16,11 @@ void useWriteAheadLog(const Database& db) {
   copyLogInBackground(db, 16384);
 }
 
+std::optional<Database> openLoggedReader(const Database& db) {
+  if (!db.isOpen()) return std::nullopt;
+  if (db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+    return std::nullopt;
+  return db.openReader();
+}
+
 }  // namespace ostrel::store

@@ -19,4 +19,9 @@ void useWriteAheadLog(const Database& db);
 // it closes or copies its file.
 void copyLogInBackground(const Database& db, int pages);
 
+// A connection to read db's file on another thread while db goes on (Database::openReader), where
+// the file keeps a write-ahead log: with a rollback journal db could not commit until the reading
+// ended. None otherwise.
+std::optional<Database> openLoggedReader(const Database& db);
+
 }  // namespace ostrel::store

@@ -168,6 +168,9 @@ TEST_F(EstimateTree, OddTreesReadAlikeFromTheIndexAnOldFileAndTheRows) {
       {"a row without syid first, a text syid as its number",
        "(1, 0, 1, 1, '合计', 1, 2), (2, 1, 5, 2, '分部', 1, 2), (3, 1, NULL, 2, '分部', 1, 2), (4, 1, '3', 2, '分部', 1, 2)",
        {1, 3, 4, 2}, {4, 1, 1, 1}},
+      {"a parent stored as a whole number in a text is one; as a fraction or a word none",
+       "(1, 0, 1, 1, '合计', 1, 2), (2, '1', 1, 2, '分部', 1, 2), (3, 1.5, 2, 2, '分部', 1, 2), (4, 'x1', 3, 2, '分部', 1, 2)",
+       {1, 2}, {4, 1}},
   };
   const std::function<void()> variants[] = {
       [] {},

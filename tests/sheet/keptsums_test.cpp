@@ -9,7 +9,10 @@
 #include "sheet/typing.h"
 #include "sheet/undosheet.h"
 #include "store/scaledwrites.h"
+#include "store/writeaheadlog.h"
 #include "typingfixture.h"
+
+#include <functional>
 
 using namespace ostrel;
 using namespace ostrel::sheet;
@@ -172,6 +175,44 @@ TEST_F(KeptSumsTest, RowsDeletedWholesaleAndAnotherUnit) {
   const UnitSums::Sums three = UnitSums::of(doc_, 3);
   ASSERT_TRUE(three.rcjhj);
   EXPECT_DOUBLE_EQ(*three.rcjhj, db.scalar(QStringLiteral("SELECT rgf*gcl+clf*gcl+jxf*gcl FROM tjb WHERE id = ?"), {more_[0]}).toDouble());
+  expectKeptSumsHold(false);
+}
+
+TEST_F(KeptSumsTest, SumsReadBesideTheDocumentsConnection) {
+  // As an opening reads them, on a connection of their own while the document's goes on; what the
+  // document's connection changed meanwhile is read again.
+  const store::Database& db = doc_.gcdb;
+  store::useWriteAheadLog(db);
+  // Copies of the sub-items far apart by rowid, so that the unit is read in several stretches.
+  db.execute(QStringLiteral("CREATE TEMP TABLE far AS SELECT * FROM tjb WHERE sy = 2 AND lb = '子目'"));
+  for (int i = 0; i < 2; ++i) {
+    db.execute(QStringLiteral("UPDATE far SET id = id + 150000"));
+    db.execute(QStringLiteral("INSERT INTO tjb SELECT * FROM far"));
+  }
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"nothing", [] {}},
+      {"figures", [&] { db.execute(QStringLiteral("UPDATE tjb SET hj = hj + 1, gcl = gcl * 2, lr = 4 WHERE id = ?"), {first_}); }},
+      {"a row deleted", [&] { db.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {more_[1]}); }},
+      {"a change rolled back", [&] {
+         store::Transaction tx(db);
+         db.execute(QStringLiteral("UPDATE tjb SET rgf = rgf + 5"));
+       }},
+      {"every row", [&] { db.execute(QStringLiteral("UPDATE tjb SET jxf = jxf + 1")); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    doc_.sums.reset();
+    ASSERT_TRUE(UnitSums::readAhead(doc_, 2, kColumns));
+    c.change();
+    expectKeptSumsHold(false);
+  }
+  // Beside changes not committed the other connection could not see them: nothing is read ahead.
+  store::Transaction tx(db);
+  db.execute(QStringLiteral("UPDATE tjb SET gcl = gcl + 1 WHERE id = ?"), {first_});
+  EXPECT_FALSE(UnitSums::readAhead(doc_, 2, kColumns));
   expectKeptSumsHold(false);
 }
 

@@ -3,6 +3,7 @@
 #include "base/ui/standardicons.h"
 #include "calc/engine.h"
 #include "calc/materialcalc.h"
+#include "calc/summaryvars.h"
 #include "calc/ui/feeratepage.h"
 #include "calc/ui/feetablepage.h"
 #include "calc/ui/resourcepage.h"
@@ -540,9 +541,10 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
     showOutline(Tree1_0, QStringLiteral("gcxxtree"), 3);
     showOutline(Tree1_5, QStringLiteral("cjtree"), 0);  // the summary opens on every resource (全部工料机)
     if (!opened.setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), opened.setup.libraryMessage);
-    // The sheets' trees are read on a connection of their own while the figures are brought up to
-    // date; they are read again when the computation changed a row.
+    // The sheets' trees and the unit's sums are read on connections of their own while the figures
+    // are brought up to date; what the computation changed is read again.
     const std::shared_ptr<sheet::TreesReadAhead> trees = sheet::readTreesAhead(doc);
+    Compute::readSumsAhead(doc, doc.dqsy);
     bringUpToDate();
     if (SSTab1_0->isTabVisible(kEstimatePage)) SSTab1_0->setCurrentIndex(kEstimatePage);
     settjb(trees.get());
