@@ -5,6 +5,7 @@
 #include "content/aggregateswap.h"
 #include "content/combination.h"
 #include "content/composites.h"
+#include "content/lineprices.h"
 #include "content/quotacontent.h"
 #include "library/quotalibrary.h"
 #include "store/values.h"
@@ -347,6 +348,8 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
     const QString newName = renamed(name, unit, used->actual.trimmed());
     if (newName != name) gc.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {newName, id});
   }
+  // The converted lines cost the row again, at the project's market prices.
+  rowFilled(doc, gc.scalar(QStringLiteral("SELECT bg FROM tjb WHERE id = ?"), {id}).toInt() == 10 ? 10 : 1, id);
   tx.commit();
   out.applied = true;
   return out;

@@ -1,5 +1,6 @@
 #include "sheet/detailedit.h"
 
+#include "calc/staleness.h"
 #include "content/composites.h"
 #include "content/derivedcode.h"
 #include "library/billrules.h"
@@ -8,7 +9,6 @@
 #include "sheet/celledit.h"
 #include "sheet/currentrow.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/typing.h"
 #include "base/wincolor.h"
 #include "grid/gridmodel.h"
@@ -142,8 +142,7 @@ void copyPriceEntry(const store::Database& db, const QString& from, const QStrin
              {to, name, price, from});
 }
 
-bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid, int line, int col, const QString& oldText,
-                   SheetRecalc& recalc) {
+bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid, int line, int col, const QString& oldText) {
   if (line < grid.fixedRows() || line >= grid.rows()) return false;
   const QString text = grid.text(line, col);
   const QVariant stid = grid.rowData(line);
@@ -227,11 +226,8 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
   if (col >= kDedj && col != kScdj && sheetRow >= kFirstDataRow) {
     Compute::savecell(doc, sheet, sheetRow, id, kCodeCol, markedCode(sheet.grid().text(sheetRow, kCodeCol), col));
   }
+  if (costs) calc::markRowStale(doc, doc.dqsy, sheet.bg(), id);
   tx.commit();
-  if (costs) {
-    recalc.row(id, 2);
-    recalc.fromRow(id, 4);
-  }
   return true;
 }
 

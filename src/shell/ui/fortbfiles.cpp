@@ -253,9 +253,10 @@ void Fortb::imageComboChosen(int index) {
           return;
         }
         // The fee file of the sheet in use, as the lower pane's 打开 writes it.
-        calc::applyFeeProgramSheet(doc, sheet::feeFile(doc.dqsy, AppState::instance().dqbg), sheet);
-        doc.flreload = -1;
-        if (editing_) editing_->refreshPane();
+        if (!runCommand([&](DocSlot& d) { calc::applyFeeProgramSheet(d, sheet::feeFile(d.dqsy, AppState::instance().dqbg), sheet); },
+                        QStringLiteral("子目取费文件不能使用："))) {
+          return;
+        }
       }
     } else if (index == 1) {
       const QString path = priceFilePath(doc.dekmc, text);
@@ -277,12 +278,10 @@ void Fortb::imageComboChosen(int index) {
         return;
       }
       // The summary's rebuild sets the standard remembered here into the machines.
-      calc::rememberChoice(doc, index, text);
-      recalculateAll();
-      resourcePage_->listrcj(resourcePage_->category());
+      runCommand([&](DocSlot& d) { calc::rememberChoice(d, index, text); }, {}, true);
       return;
     }
-    calc::rememberChoice(doc, index, text);
+    runCommand([&](DocSlot& d) { calc::rememberChoice(d, index, text); });
   } catch (const store::StoreError& e) {
     QMessageBox::warning(main_, caption(), store::userMessage(e));
   }
@@ -295,18 +294,12 @@ void Fortb::coefficientChosen() {
   const QString text = Combo1_5->currentText().trimmed();
   QStringList items;
   for (int i = 0; i < Combo1_5->count(); ++i) items << Combo1_5->itemText(i);
-  try {
-    if (!calc::setAuxiliaryCoefficient(doc, doc.dqsy, text, items)) {
-      QMessageBox::information(main_, caption(), QStringLiteral("输入有误,请输入数字!"));
-      QSignalBlocker quiet(Combo1_5);
-      Combo1_5->setCurrentText(doc.fcxs);
-      return;
-    }
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + store::userMessage(e));
-    return;
-  }
-  bringUpToDate();
+  bool stored = true;
+  if (!runCommand([&](DocSlot& d) { stored = calc::setAuxiliaryCoefficient(d, d.dqsy, text, items); }, QStringLiteral("保存失败："))) return;
+  if (stored) return;
+  QMessageBox::information(main_, caption(), QStringLiteral("输入有误,请输入数字!"));
+  QSignalBlocker quiet(Combo1_5);
+  Combo1_5->setCurrentText(doc.fcxs);
 }
 
 void Fortb::drscjg(const QString& path) {
@@ -350,15 +343,16 @@ void Fortb::drscjg(const QString& path) {
       }
     }
     const std::vector<calc::PriceEntry> prices = calc::chosenPrices(plan, chosen);
-    const calc::PriceResult saved =
-        calc::savescdj(doc, prices, workProgress(main_, QStringLiteral("正在应用价格文件……"), caption()));
+    // The prices and the figures they move are one command (the summary page shows them).
+    calc::PriceResult saved;
+    if (!runCommand([&](DocSlot& d) { saved = calc::savescdj(d, prices, workProgress(main_, QStringLiteral("正在应用价格文件……"), caption())); },
+                    QStringLiteral("应用价格文件失败："), true)) {
+      return;
+    }
     if (!saved.ok) {
       QMessageBox::information(main_, caption(), saved.message);
       return;
     }
-    resourcePage_->listrcj(Tree1_5->currentItem() ? Tree1_5->currentItem()->text(0) : QString());
-    calc::jsrcjhj(doc, doc.dqsy);
-    if (!prices.empty()) recalculateUnit(1);
     QString message = QStringLiteral("应用价格文件成功！共更新[%1]条市场价格").arg(prices.size());
     if (!plan.invalid.isEmpty()) message += QStringLiteral("\n以下编号的价格不是数字，未采用：") + plan.invalid.join(QStringLiteral("、"));
     QMessageBox::information(main_, caption(), message);
@@ -395,14 +389,12 @@ void Fortb::drgcjg(const QString& path) {
       showFormatMessage(main_, path);
       return;
     }
-    const calc::PriceResult saved = calc::savescdj(doc, taken.prices);
+    calc::PriceResult saved;
+    if (!runCommand([&](DocSlot& d) { saved = calc::savescdj(d, taken.prices); }, QStringLiteral("引用工程价格失败："), true)) return;
     if (!saved.ok) {
       QMessageBox::information(main_, caption(), saved.message);
       return;
     }
-    resourcePage_->listrcj(Tree1_5->currentItem() ? Tree1_5->currentItem()->text(0) : QString());
-    calc::jsrcjhj(doc, doc.dqsy);
-    if (!taken.prices.empty()) recalculateUnit(1);
     QMessageBox::information(main_, caption(), calc::projectPricesMessage(int(taken.prices.size())));
   } catch (const store::StoreError& e) {
     QMessageBox::warning(main_, caption(), QStringLiteral("引用工程价格失败：") + store::userMessage(e));
@@ -520,7 +512,6 @@ void Fortb::openmbfile(const QString& path) {
     return;
   double before = 0;
   bool cancelled = false;
-  const auto staleBefore = doc.stale;
   try {
     before = projectTotal(doc);
     const QString stored = calc::templatePassword(path);
@@ -531,7 +522,7 @@ void Fortb::openmbfile(const QString& path) {
     // The template and the recalculation of every unit with it are one change: a failure leaves
     // the project as it was.
     calc::applyTemplate(doc, path, [this, &doc, &cancelled](const store::Database&) {
-      cancelled = calc::bringEveryUnitUpToDate(doc, false, figureHooks(), unitsWatch(true)).cancelled;
+      cancelled = calc::bringEveryUnitUpToDate(doc, false, mstj1_ ? mstj1_->progress : calc::Progress(), unitsWatch(true)).cancelled;
       // Rolls the template back with the recalculation.
       if (cancelled) throw store::StoreError(calc::kCalculationCancelled);
     });
@@ -542,8 +533,6 @@ void Fortb::openmbfile(const QString& path) {
     }
     // Nothing of the template was kept: the figures are as current as they were, the rates those
     // the project holds.
-    doc.stale = staleBefore;
-    Compute::readfl(doc, doc.dqsy);
     showStoredFigures();
     QMessageBox::information(main_, caption(), calc::kCalculationCancelled);
     return;
@@ -560,8 +549,8 @@ void Fortb::openmbfile(const QString& path) {
                                .arg(name, formatNumber(before, doc.xsfmt), formatNumber(after, doc.xsfmt)));
 }
 
-// After the fee side was replaced: the window takes the settings, every unit is brought up to date
-// (the unit in use last) and the pages show the new figures.
+// After the fee side was replaced: the window takes the settings and every unit is brought up to
+// date (the unit in use last); the panes follow the computation's announcement.
 void Fortb::afterFeeSide() {
   applyTabSettings();
   if (reportTab_) {
@@ -573,10 +562,6 @@ void Fortb::afterFeeSide() {
     page->load();
   }
   bringUpToDate(false, true);
-  for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) view->rexmb(2);
-  for (calc::FeeTablePage* page : {otherFeePage_, feeSummaryPage_}) page->load();
-  if (main_) main_->showDocumentTotal(slot());
-  if (editing_) editing_->refreshPane();
 }
 
 }  // namespace ostrel

@@ -1,0 +1,62 @@
+#include "calc/operation.h"
+
+#include "calc/feerates.h"
+
+namespace ostrel::calc {
+
+Operation::Operation(DocSlot& doc)
+    : doc_(doc), outer_(doc.operation), staleBefore_(doc.stale), rowsBefore_(doc.staleRows) {
+  tx_.emplace(doc.gcdb);
+  doc.operation = this;
+}
+
+Operation::~Operation() {
+  if (tx_) rollBack();
+}
+
+void Operation::rollBack() {
+  tx_.reset();
+  doc_.operation = outer_;
+  doc_.stale = staleBefore_;
+  doc_.staleRows = rowsBefore_;
+  // The fee-rate cache and the engine's values follow what is stored again.
+  if (!outer_) Compute::readfl(doc_, doc_.dqsy);
+}
+
+void Operation::defer(const FigureChange& change) {
+  deferred_.add(change);
+  anyDeferred_ = true;
+}
+
+UpToDateResult Operation::commit(const Commit& how) {
+  if (!tx_) throw store::StoreError(QStringLiteral("operation is not open"));
+  if (outer_) {
+    tx_->commit();
+    tx_.reset();
+    doc_.operation = outer_;
+    if (anyDeferred_) outer_->defer(deferred_);
+    return {};
+  }
+  UpToDateResult result;
+  try {
+    if (!how.leaveStale) {
+      result = how.everyUnit ? bringEveryUnitUpToDate(doc_, how.withSummary, how.progress, how.keepRunning)
+                             : bringUpToDate(doc_, doc_.dqsy, how.withSummary, how.progress, how.keepRunning);
+    }
+    if (result.cancelled) {
+      rollBack();
+      return result;
+    }
+    storeStaleness(doc_);
+    tx_->commit();
+  } catch (...) {
+    rollBack();
+    throw;
+  }
+  tx_.reset();
+  doc_.operation = nullptr;
+  if (anyDeferred_) announce(doc_, deferred_);
+  return result;
+}
+
+}  // namespace ostrel::calc
