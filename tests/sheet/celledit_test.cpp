@@ -5,13 +5,15 @@
 #include "content/contentfixture.h"
 #include "content/rowfill.h"
 #include "editfixture.h"
+#include "followfigures.h"
+#include "calc/operation.h"
 
 #include <gtest/gtest.h>
 
 using namespace ostrel;
 using namespace ostrel::sheet;
 using ostrel::test::EditFixture;
-using Call = ostrel::test::EngineRecorder::Call;
+using ostrel::test::Mark;
 
 namespace {
 
@@ -45,14 +47,14 @@ class CellEditTest : public ::testing::Test {
 TEST_F(CellEditTest, UnchangedTextStoresAndRecalculatesNothing) {
   const SheetEdit e = f.edit(4, kNameCol, f.cell(4, kNameCol));
   EXPECT_FALSE(e.changed);
-  EXPECT_TRUE(f.engine.calls.empty());
+  EXPECT_TRUE(f.marked().empty());
 }
 
 TEST_F(CellEditTest, NameIsStoredAndTheColumnFitsAgain) {
   const SheetEdit e = f.edit(4, kNameCol, QStringLiteral("挖土方 运距50m"));
   EXPECT_TRUE(e.autoSizeName);
   EXPECT_EQ(f.field(4, "mc").toString(), QStringLiteral("挖土方 运距50m"));
-  EXPECT_TRUE(f.engine.calls.empty());
+  EXPECT_TRUE(f.marked().empty());
 }
 
 TEST_F(CellEditTest, FeeClassOfABillItemGoesToItsSubItemsOnly) {
@@ -66,15 +68,15 @@ TEST_F(CellEditTest, FeeClassOfABillItemGoesToItsSubItemsOnly) {
   EXPECT_TRUE(f.field(5, "fy").isNull());
   EXPECT_TRUE(f.field(8, "fy").isNull());
   EXPECT_TRUE(f.field(7, "fy").isNull());
-  const std::vector<Call> expected{{'r', 3, 2}, {'r', 4, 2}, {'r', 6, 2}, {'z', 3, 4}};
-  EXPECT_EQ(f.engine.calls, expected);
+  const std::vector<Mark> expected{{'c', 3}, {'c', 4}, {'c', 6}};
+  EXPECT_EQ(f.marked(), expected);
 }
 
 TEST_F(CellEditTest, FeeClassOfASubItemRecalculatesTheRowAndTheUnit) {
   f.edit(6, kFeeClassCol, QStringLiteral("8)构造物I"));
   EXPECT_EQ(f.field(6, "fy").toString(), QStringLiteral("8)构造物I"));
-  const std::vector<Call> expected{{'r', 6, 2}, {'z', 6, 4}};
-  EXPECT_EQ(f.engine.calls, expected);
+  const std::vector<Mark> expected{{'c', 6}};
+  EXPECT_EQ(f.marked(), expected);
 }
 
 struct PriceCase {
@@ -90,8 +92,8 @@ TEST_P(PriceEditTest, PriceTypedIntoARowKeepsOrSetsItsKind) {
   EXPECT_EQ(f.field(c.id, "lb").toString(), QString::fromUtf8(c.kindAfter));
   EXPECT_EQ(f.cell(c.id, kKindCol), QString::fromUtf8(c.kindAfter));
   EXPECT_DOUBLE_EQ(val(f.field(c.id, "dj")), 123.5);
-  const std::vector<Call> expected{{'r', c.id, 2}, {'z', c.id, 4}};
-  EXPECT_EQ(f.engine.calls, expected);
+  const std::vector<Mark> expected{{'c', c.id}};
+  EXPECT_EQ(f.marked(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PriceEditTest,
@@ -122,7 +124,7 @@ TEST_F(CellEditTest, QuantityEntryTakesTypedQuantities) {
   f.edit(4, kQuantityCol, QStringLiteral("50"), [&](int, int col, const QString& text) { entered.emplace_back(col, text); });
   ASSERT_EQ(entered.size(), 1u);
   EXPECT_EQ(entered[0], std::make_pair(kQuantityCol, QStringLiteral("50")));
-  EXPECT_TRUE(f.engine.calls.empty());
+  EXPECT_TRUE(f.marked().empty());
 }
 
 TEST_F(CellEditTest, FormulaThatCannotBeReadKeepsTheQuantity) {
@@ -161,7 +163,8 @@ TEST_F(CellEditTest, NewCodeBringsThePriceAnotherRowHas) {
   const auto line = f.db().queryOne(QStringLiteral("SELECT cjid, scdj FROM hlb WHERE id = 8"));
   EXPECT_EQ((*line)[0].toString(), QStringLiteral("5505016"));
   EXPECT_DOUBLE_EQ(val((*line)[1]), 8);
-  EXPECT_NE(std::find(f.engine.calls.begin(), f.engine.calls.end(), Call{'z', 8, 4}), f.engine.calls.end());
+  const std::vector<Mark> marked = f.marked();
+  EXPECT_NE(std::find(marked.begin(), marked.end(), Mark{'c', 8}), marked.end());
 }
 
 TEST_F(CellEditTest, NewPriceOfAMainMaterialSharedByOtherRowsGetsACodeOfItsOwn) {
@@ -202,13 +205,12 @@ TEST_F(CellEditTest, TickIsStoredOnEveryClickWithoutRecalculation) {
   const int col = f.s1.layout().colOf(QStringLiteral("tj"));
   ASSERT_GT(col, 0);
   f.s1.grid().setChecked(f.row(4), col, true);
-  auto& recalc = f.engine;
-  afterEdit(f.doc, f.s1, f.row(4), col, QStringLiteral("-1"), recalc);
+  afterEdit(f.doc, f.s1, f.row(4), col, QStringLiteral("-1"));
   EXPECT_EQ(val(f.field(4, "tj")), -1);
   f.s1.grid().setChecked(f.row(4), col, false);
-  afterEdit(f.doc, f.s1, f.row(4), col, QStringLiteral("-1"), recalc);
+  afterEdit(f.doc, f.s1, f.row(4), col, QStringLiteral("-1"));
   EXPECT_EQ(val(f.field(4, "tj")), 0);
-  EXPECT_TRUE(f.engine.calls.empty());
+  EXPECT_TRUE(f.marked().empty());
 }
 
 TEST_F(CellEditTest, BlankRowStoresNothing) {
@@ -255,12 +257,14 @@ TEST(SaveGclgs, FormulaIsStoredWithItsValue) {
   EXPECT_EQ(value, QStringLiteral("20"));
 }
 
-// The same edits with the calculation engine on the sample project: the row and the unit are
-// recalculated at once.
+// The same edits as commands of the write path on the sample project: the row and the unit are
+// computed at once, and the sheet and the status bar follow the announcement.
 class EngineEditTest : public ostrel::test::ContentTest {
  protected:
   EngineEditTest() : s1_(1), s10_(10) {
+    calc::Operation op(doc_);
     Compute::setxm(doc_, 5, 1, 4, QStringLiteral("1-1-6-1"), false);
+    op.commit();
     settjb(doc_, s1_, s10_);
     s1_.grid().outline(-1);
   }
@@ -275,10 +279,11 @@ TEST_F(EngineEditTest, QuantityEditRecalculatesTheRowAndTheUnit) {
   const int r = s1_.findRow(4);
   const QString old = s1_.grid().text(r, kQuantityCol);
   s1_.grid().setText(r, kQuantityCol, QStringLiteral("2.5"));
-  SheetRecalc recalc(doc_, s1_);
-  QString status;
-  recalc.status = [&](const QString& text) { status = text; };
-  afterEdit(doc_, s1_, r, kQuantityCol, old, recalc);
+  ostrel::test::FollowFigures follow(doc_, {&s1_});
+  calc::Operation op(doc_);
+  afterEdit(doc_, s1_, r, kQuantityCol, old);
+  op.commit();
+  const QString status = follow.status;
   EXPECT_NEAR(hj(4), before * 2.5 / val(old), 0.02);
   EXPECT_NEAR(hj(3), hj(4), 0.005);
   EXPECT_EQ(s1_.grid().text(s1_.findRow(4), kTotalCol), numberText(hj(4)));

@@ -31,7 +31,9 @@ class ComponentsTest : public test::TypingFixture {
   bool type(int row, int col, const QString& text) {
     const QString old = components_.text(row, col);
     components_.setText(row, col, text);
-    return componentEdited(doc_, components_, content_, line_, row, col, old);
+    bool saved = false;
+    command([&] { saved = componentEdited(doc_, 1, components_, content_, line_, row, col, old); });
+    return saved;
   }
   QStringList codes(const QString& sql, const QVariantList& params) const {
     QStringList list;
