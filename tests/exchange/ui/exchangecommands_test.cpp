@@ -1,5 +1,5 @@
-// The project menu's exchange commands on an open two-unit tender: 导出同望WCT文件 asks whether to
-// save, runs the export from its dialog and opens the package folder; 生成电子招标文件 writes the
+// The project menu's exchange commands on an open two-unit tender: 导出同望WCT文件 runs the export
+// from its dialog without writing the project file and opens the package folder; 生成电子招标文件 writes the
 // bid copy beside the project and opens it, while the tender stays as it was; 导出Excel writes the
 // ticked estimate templates into one workbook and opens it; 取消 in its progress dialog leaves no
 // workbook.
@@ -58,8 +58,9 @@ class ExchangeCommandsTest : public QObject {
     QTRY_VERIFY(AppState::instance().dqgc.has_value());
   }
 
-  // The project is saved without a question, then the dialog writes the package.
-  void exportSavesTheProjectAndOpensThePackage() {
+  // The dialog writes the package from the open document, asking nothing: the project file is
+  // written only by the user's 保存.
+  void exportLeavesTheProjectFileAndOpensThePackage() {
     QAction* command = main->tool(QStringLiteral("miFdctb"));
     QVERIFY(command->isEnabled() && command->isVisible());
     const QDateTime saved = QFileInfo(project).lastModified();
@@ -82,7 +83,7 @@ class ExchangeCommandsTest : public QObject {
     QCOMPARE(opened.value(0).toLocalFile(), package);
     QCOMPARE(QDir(package).entryList(QDir::Files).size(), 6);
     QVERIFY2(question.isEmpty(), qPrintable(question));
-    QVERIFY(QFileInfo(project).lastModified() > saved);
+    QCOMPARE(QFileInfo(project).lastModified(), saved);
     delete watch;
   }
 
