@@ -45,12 +45,7 @@ class ExchangeCommandsTest : public QObject {
  private slots:
   void initTestCase() {
     home = std::make_unique<test::TestHome>();
-    DocSlot doc = test::makeTenderDocument(*home);
-    project = doc.gcfile;
-    document::writeProjectCopy(doc.gcdb, project);
-    doc.gcdb.close();
-    doc.dedb.close();
-    QFile::remove(doc.workfile);
+    project = test::writeTenderProject(*home);
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
     main = std::make_unique<MDIForm1>(loadBranding());
     main->show();
@@ -168,6 +163,8 @@ class ExchangeCommandsTest : public QObject {
   void bidCopyIsANewFileAndOpens() {
     QAction* command = main->tool(QStringLiteral("miFdc"));
     QVERIFY(command->isEnabled());
+    const QDateTime tenderWritten = QFileInfo(project).lastModified();
+    QTest::qWait(20);
     auto* watch = new QObject(this);
     test::whenModal<exchange::Frmdcbs>(watch, [watch](exchange::Frmdcbs* dialog) {
       test::answerMessage(watch, QMessageBox::Ok, nullptr, dialog);
@@ -180,11 +177,10 @@ class ExchangeCommandsTest : public QObject {
     const store::Database bid = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadOnly);
     QCOMPARE(bid.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE hj<>0 OR dj<>0")).toInt(), 0);
     QCOMPARE(bid.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE lb='子目'")).toInt(), 0);
-    // The tender keeps its amounts: the figures its window shows, brought up to date before the copy.
-    const store::Database tender = store::Database::open(project, Keys::current().project, store::OpenMode::ReadOnly);
+    // The tender keeps its amounts, brought up to date before the copy, and its file is not written.
     const double shown = AppState::instance().slot(0).gcdb.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble();
     QVERIFY(shown != 0);
-    QCOMPARE(tender.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble(), shown);
+    QCOMPARE(QFileInfo(project).lastModified(), tenderWritten);
     delete watch;
   }
 

@@ -6,7 +6,6 @@
 
 #include "document/password.h"
 #include "document/projectfile.h"
-#include "document/saving.h"
 #include "document/ui/frmmm.h"
 #include "exchange/tenderfixture.h"
 #include "exchange/ui/frmdcbs.h"
@@ -59,12 +58,7 @@ class ConsentTest : public QObject {
  private slots:
   void initTestCase() {
     home = std::make_unique<test::TestHome>();
-    DocSlot doc = test::makeTenderDocument(*home);
-    project = doc.gcfile;
-    document::writeProjectCopy(doc.gcdb, project);
-    doc.gcdb.close();
-    doc.dedb.close();
-    QFile::remove(doc.workfile);
+    project = test::writeTenderProject(*home);
     // The package folder and the bid copy would be opened in the desktop's programs.
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
     main = new MDIForm1(loadBranding());
