@@ -167,10 +167,12 @@ void formatOneRows(FeedState& s) {
     if (!bill) break;
     const QString whole = s.get(row, QStringLiteral("名称"));
     const QString name = s.workbook ? whole : firstLine(whole);
-    if (code.isEmpty() || names) {
-      s.put(row, QStringLiteral("工作内容"), name);
-    } else if (codes) {
+    // Without either option the line still says what work it is, by its own name: the row's nr
+    // (a sub-item's conversions, "×6, 5.5:94.5") is no work content.
+    if (codes && !names && !code.isEmpty()) {
       s.put(row, QStringLiteral("工作内容"), QStringLiteral("[") + code + QStringLiteral("] ") + name);
+    } else {
+      s.put(row, QStringLiteral("工作内容"), name);
     }
     s.put(row, QStringLiteral("编码"), bill->code);
     s.put(row, QStringLiteral("单价"), bill->price);

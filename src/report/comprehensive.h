@@ -19,6 +19,8 @@ namespace ostrel::report {
 // each line multiplies as printed and the lines add up to the bill). Rows under no bill keep their
 // own quantity and 合价; chapter rows keep their totals.
 void billUnitAmounts(FeedState& s);
+// 综合单价分析表(格式一): bill rows hidden, their code, unit price, subtotal and name carried to the
+// rows under them, whose 工作内容 is their own name ("[code] name" with option 15).
 void formatOneRows(FeedState& s);
 void classifiedRows(FeedState& s);
 

@@ -630,7 +630,15 @@ struct Layout::Impl {
         // last row goes over with them when they do not fit below it.
         const bool keepWithFooters = i == n - 1 && groups == 0 && !tall && signatures > 0 && h + signatures <= pageRoom + kEpsilon;
         const double need = first + (keepWithFooters ? signatures : 0);
-        if (rowsOnPage > 0 && (asked || y + need > limit + kEpsilon)) {
+        // Nor does the last row (an item's last line, its total): when it would not fit below the
+        // row before it, that row goes over with it.
+        bool keepWithLast = false;
+        if (i == n - 2 && groups == 0 && !tall && rowsOnPage > 1) {
+          const double last = rowHeight(n - 1);
+          const double lastNeed = last + (signatures > 0 && last + signatures <= pageRoom + kEpsilon ? signatures : 0);
+          keepWithLast = last <= pageRoom + kEpsilon && y + h + lastNeed > limit + kEpsilon && h + lastNeed <= pageRoom + kEpsilon;
+        }
+        if (rowsOnPage > 0 && (asked || y + need > limit + kEpsilon || keepWithLast)) {
           fillBlankRows(limit);
           nextPage();
         }
