@@ -347,17 +347,14 @@ struct Layout::Impl {
 
   // A figure (a number field, or a text that is a number) is never broken over lines: one that is
   // wider than its cell is printed in a smaller size of the cell's font. So is a code or a unit
-  // (one short word of Latin letters, digits and signs: "1000m3", "7-1-1-11"), which a break would
-  // make into two codes.
+  // (one short word that opens with a Latin letter or digit: "1000m3", "7-1-1-11", "7-1-1-3换"),
+  // which a break would make into two codes.
   bool isFigure(int column, const QString& text) const {
     return isNumberType(sources[column].type) || isNumeric(text) || isCode(text);
   }
   static bool isCode(const QString& text) {
-    if (text.size() > 16) return false;
-    for (const QChar ch : text) {
-      if (ch.isSpace() || ch.unicode() >= 0x2E80) return false;
-    }
-    return true;
+    if (text.isEmpty() || text.size() > 12 || text.front().unicode() >= 0x80 || !text.front().isLetterOrNumber()) return false;
+    return std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.isSpace(); });
   }
   ReportFont figureFont(const QString& text, ReportFont font, double width) {
     for (int i = 0; i < 8 && font.size > kSmallestFigureSize; ++i) {

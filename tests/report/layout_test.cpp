@@ -398,7 +398,7 @@ TEST(ReportLayout, ACodeOrAUnitIsNeverBrokenOverLines) {
   t.grid.columns[0].wordWrap = true;
   t.grid.columns[0].canGrow = true;
   Recordset r(t.grid.fields);
-  for (const char* code : {"1000m3", "7-1-1-11", "路基挖方工程"}) {
+  for (const char* code : {"1000m3", "7-1-1-11换", "路基挖方工程"}) {
     r.append({{QStringLiteral("编码"), QString::fromUtf8(code)}, {QStringLiteral("名称"), QStringLiteral("名称")}, {QStringLiteral("金额"), 1.0}});
   }
   const LaidOutReport out = layOut(t, r);
