@@ -133,7 +133,16 @@ TEST(NewProject, ContentOfANewConstructionProject) {
     EXPECT_EQ(lines(db, QStringLiteral("SELECT lb, mc, lbid, syid, deh, zj FROM tjb WHERE sy=2 ORDER BY syid")), c.skeleton);
     const qint64 total = db.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy=2 AND lb='合计'")).toLongLong();
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM tjb WHERE sy=2 AND lb='分部' AND sybh<>?"), {total}), 0);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM tjb WHERE sy=2 AND (bg<>1 OR gcl<>1 OR st<>-1)")), 0);
+    // Top rows measured in the unit of the unit's length (路线长度 in 公路公里 or km, or 桥长米) show
+    // that length of 文件属性, the others 1.
+    const auto sl = db.queryOne(QStringLiteral("SELECT nr, mc FROM gcxx WHERE sy=2 AND syid='0104' AND bl='sl'"));
+    ASSERT_TRUE(sl);
+    const double length = (*sl)[0].toDouble();
+    EXPECT_GT(length, 0);
+    const QString measured = (*sl)[1].toString() == QStringLiteral("桥长米") ? QStringLiteral("dw = '桥长米'") : QStringLiteral("dw IN ('公路公里', 'km')");
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM tjb WHERE sy=2 AND (bg<>1 OR st<>-1 OR gcl<>(CASE WHEN %1 THEN ? ELSE 1 END))").arg(measured),
+                    {length}),
+              0);
     EXPECT_EQ(lines(db, QStringLiteral("SELECT bl FROM tjb WHERE sy=2 AND lbid=1")), QStringList{QStringLiteral("zzj")});
 
     store::Database rates = test::openProject(w.sources.feeFolder + QLatin1Char('/') + c.templ + QStringLiteral(".qzfl"));
