@@ -292,6 +292,7 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
   if (const int source = s.pos(QStringLiteral("来源")); source > 0) entityAndMeasureTotals(s, source);
   const bool byQuantity = s.sql.contains(QStringLiteral("rgf/xs*gcl")) && s.title != QStringLiteral("综合单价分析表(格式一)");
   if (s.title == QStringLiteral("单方造价表")) costPerArea(s);
+  if (s.title == QStringLiteral("计日工表")) dayWorkSubtotals(s);
   if (s.title.contains(QStringLiteral("工程量计算表"))) quantityTable(s);
   if (s.title.contains(QStringLiteral("综合单价分析表"))) billUnitAmounts(s);
   if (s.title == QStringLiteral("综合单价分析表(格式一)")) {

@@ -7,6 +7,7 @@
 #include "report/ui/frmsetym.h"
 #include "report/reportscheme.h"
 #include "shell/appstate.h"
+#include "report/layout.h"
 #include "report/recordfetch.h"
 #include "report/reportparameters.h"
 #include "report/render.h"
@@ -870,7 +871,13 @@ void ReportTab::exportCommand(bool excel) {
     QString error;
     const bool ok = staged.write(
         path,
-        [&](const QString& to, QString* reason) { return excel ? writeWorkbook(o.sheets, to, reason) : writePdf(o.pages, to, reason); },
+        [&](const QString& to, QString* reason) {
+          if (excel) return writeWorkbook(o.sheets, to, reason);
+          // The parts of one file are one document: its pages are numbered through.
+          LaidOutReport through = o.pages;
+          numberPagesThrough(through);
+          return writePdf(through, to, reason);
+        },
         &error);
     if (ok && merged) merged->append(o.sheets);
     if (!ok) failures << error;
