@@ -45,7 +45,7 @@
 #include "document/unitcopy.h"
 #include "document/workingcopy.h"
 #include "shell/slottable.h"
-#include "shell/ui/frmmm.h"
+#include "document/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"
 #include "store/fileerrors.h"
