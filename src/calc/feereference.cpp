@@ -8,6 +8,7 @@
 #include "store/files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -19,6 +20,19 @@ const QString kAlias = QStringLiteral("reference");
 const QString kNoContent = QStringLiteral("对不起！引用的文件没有相关内容！");
 
 ReferenceResult refused(const QStringList& messages) { return {false, messages}; }
+
+// Why the other file cannot be read, for the user: missing, no file, or what the store says.
+QString unreadable(const QString& path, const store::StoreError& e) {
+  const QFileInfo info(path);
+  if (!info.exists()) return QStringLiteral("文件不存在");
+  if (!info.isFile()) return QStringLiteral("不是文件");
+  return store::userMessage(e);
+}
+
+// A refusal naming the file and the reason below the message.
+QString namingFile(const QString& message, const QString& path, const QString& reason) {
+  return message + QStringLiteral("\n[") + QFileInfo(path).fileName() + QStringLiteral("]：") + reason;
+}
 
 // Rows of a table in the attached source (0 when it lacks the table).
 qint64 sourceRows(const store::Database& db, const QString& table, const QString& condition = {}, const QVariantList& params = {}) {
@@ -69,13 +83,14 @@ std::vector<SourceUnit> rateUnits(const QString& path) {
 }
 
 ReferenceResult yyflwj(DocSlot& doc, const QString& path, int sourceUnit) {
-  const QStringList none{QStringLiteral("对不起！引用的文件没有相关费率设置！"), QStringLiteral("引用或打开费率文件失败！")};
+  const QString failed = QStringLiteral("引用或打开费率文件失败！");
+  const QStringList none{QStringLiteral("对不起！引用的文件没有相关费率设置！"), namingFile(failed, path, QStringLiteral("没有相关费率设置"))};
   if (sourceUnit == 0) {
     std::vector<SourceUnit> units;
     try {
       units = rateUnits(path);
-    } catch (const store::StoreError&) {
-      return refused(none);
+    } catch (const store::StoreError& e) {
+      return refused({namingFile(failed, path, unreadable(path, e))});
     }
     if (units.empty()) return refused(none);
     sourceUnit = units.front().id;
@@ -93,8 +108,8 @@ ReferenceResult yyflwj(DocSlot& doc, const QString& path, int sourceUnit) {
     doc.flreload = -1;
     markStale(doc, doc.dqsy, Derived::MaterialSheet);
     op.commit();
-  } catch (const store::StoreError&) {
-    return refused({none.back()});
+  } catch (const store::StoreError& e) {
+    return refused({namingFile(failed, path, unreadable(path, e))});
   }
   return {true, {}};
 }
@@ -120,7 +135,7 @@ ReferenceResult yyzjwj(DocSlot& doc, const QString& path) {
     doc.flreload = -1;
     op.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用子目取费表失败：") + store::userMessage(e)});
+    return refused({namingFile(QStringLiteral("引用子目取费表失败！"), path, unreadable(path, e))});
   }
   return {true, {}};
 }
@@ -135,7 +150,7 @@ ReferenceResult yybbwj(DocSlot& doc, const QString& path) {
     copyAllRows(db, kAlias, QStringLiteral("bb"), QStringLiteral("syid, rowid"));
     tx.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用报表失败：") + store::userMessage(e)});
+    return refused({namingFile(QStringLiteral("引用报表失败！"), path, unreadable(path, e))});
   }
   return {true, {}};
 }
@@ -150,7 +165,7 @@ ReferenceResult yyhzwj(DocSlot& doc, const QString& path) {
     markEveryUnitStale(doc, Derived::FeeTables);
     op.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用取费文件失败：") + store::userMessage(e)});
+    return refused({namingFile(QStringLiteral("引用取费文件失败！"), path, unreadable(path, e))});
   }
   return {true, {}};
 }
