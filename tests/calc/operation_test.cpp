@@ -121,10 +121,10 @@ TEST(Operation, WhatStaysStaleIsStoredWithTheProjectAndReadWhenItOpens) {
   EXPECT_TRUE(document::readStaleFigures(db).empty());
 }
 
-TEST(Operation, AFileFromBeforeTheTableIsGivenItOnlyWhenSomethingStaysStale) {
+TEST(Operation, AFileIsGivenTheTableOnlyWhenSomethingStaysStale) {
   Computed t;
   const ostrel::store::Database& db = t.project.doc.gcdb;
-  db.execute(QStringLiteral("DROP TABLE stale_figures"));
+  ASSERT_FALSE(db.hasTable(QStringLiteral("stale_figures")));
   {
     calc::Operation op(t.project.doc);
     t.quantity(1, 5);
