@@ -176,6 +176,7 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
   if (!view) return;
   GridModel& g = *pane_.grid(index);
   DocSlot& doc = view->doc();
+  if (!doc.gcdb.isOpen()) return;  // a cell left open while the document closes
   SheetGrid& sheet = view->sheet();
   const int sheetRow = sheet.grid().row();
   const qint64 id = sheet.rowId(sheetRow);

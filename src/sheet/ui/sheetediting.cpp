@@ -162,6 +162,8 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
 void SheetEditing::cellEdited(EstimateSheetView* view, int row, int col, const QString& oldText) {
   SheetGrid& sheet = view->sheet();
   DocSlot& doc = view->doc();
+  // A cell left open while the document closes goes with its window.
+  if (!doc.gcdb.isOpen()) return;
   const bool changed = sheet.grid().text(row, col) != oldText;
   if (changed && col == kFormulaCol && oldText.trimmed().isEmpty()) {
     // A formula typed where there was none replaces the quantity: undoing restores that quantity.
