@@ -14,6 +14,8 @@
 #include "sheet/estimatetree.h"
 #include "sheet/rowclipboard.h"
 #include "sheet/sheetgrid.h"
+#include "shell/mainload.h"
+#include "shell/manager/settings.h"
 #include "store/temporaryfiles.h"
 #include "store/writeaheadlog.h"
 
@@ -84,6 +86,9 @@ TEST(DocumentChild, RunsTheTaskOfItsParent) {
   Keys::reload();
   const QStringList args = qEnvironmentVariable("OSTREL_CHILD_ARGS").split(QLatin1Char('\n'));
   AppState app;
+  // The standards and settings the program opens at its start: the figures are computed with them.
+  openStandards(app);
+  manager::openSettingsDatabase(app);
   const auto opened = test::openInto(app, 0, args.value(0));
   if (opened.status != ProjectOpening::Status::Opened) {
     say(QStringLiteral("OSTREL-REFUSED ") + opened.message);

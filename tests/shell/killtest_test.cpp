@@ -56,6 +56,9 @@ QStringList figuresOf(const store::Database& db) {
 void expectFixedPoint(const QString& crashCopy, const std::function<void(const store::Database&)>& whole) {
   Documents docs;
   docs.bindLibrary = [](DocSlot& doc) { return library::bindDocumentLibrary(doc, library::libraryPath(doc.dekmc)); };
+  // The standards and settings the program computes with, as the child had them.
+  docs.xtdb = store::Database::open(ProgramFolder::path(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
+  docs.setdb = store::Database::open(ProgramFolder::path(QStringLiteral("glzj.sys")), QString(), store::OpenMode::ReadOnly);
   const auto opened = openfile(docs, 0, crashCopy, [](ProjectPassword&) { return false; });
   ASSERT_EQ(opened.status, OpenStatus::Opened);
   DocSlot& doc = docs.slot(0);
@@ -65,7 +68,12 @@ void expectFixedPoint(const QString& crashCopy, const std::function<void(const s
   const QStringList opening = figuresOf(doc.gcdb);
   for (const int unit : calc::projectUnits(doc.gcdb)) calc::markUnitRecalculation(doc, unit);
   calc::bringEveryUnitUpToDate(doc, false);
-  EXPECT_EQ(figuresOf(doc.gcdb), opening) << "造价计算 after the opening moved a figure";
+  const QStringList again = figuresOf(doc.gcdb);
+  QStringList moved;
+  for (qsizetype i = 0; i < std::max(again.size(), opening.size()) && moved.size() < 10; ++i) {
+    if (again.value(i) != opening.value(i)) moved << opening.value(i) + QStringLiteral(" → ") + again.value(i);
+  }
+  EXPECT_TRUE(moved.isEmpty()) << "造价计算 after the opening moved a figure:\n" << moved.join(u'\n').toStdString();
   doc.gcdb.close();
 }
 

@@ -215,18 +215,24 @@ TEST(SampleProject, TheRoadIsFiveKilometres) {
   EXPECT_LT(perKm, 2e7) << "a first-class road costs some ten million yuan per kilometre";
 }
 
+// A writable copy of a built sample opened in slot 0 as the program opens it, with the standards and
+// settings the program computes with.
+void openCopy(const ostrel::test::TestHome& home, const QString& sample, ostrel::Documents& docs) {
+  ASSERT_TRUE(QFile::copy(ostrel::test::builtPath(sample), home.file(sample)));
+  QFile::setPermissions(home.file(sample), QFile::permissions(home.file(sample)) | QFile::WriteOwner);
+  docs.bindLibrary = [](ostrel::DocSlot& doc) { return ostrel::library::bindDocumentLibrary(doc, ostrel::library::libraryPath(doc.dekmc)); };
+  docs.xtdb = Database::open(home.file(QStringLiteral("定额文件/st.stk")), QString(), ostrel::store::OpenMode::ReadOnly);
+  docs.setdb = Database::open(home.file(QStringLiteral("glzj.sys")), QString(), ostrel::store::OpenMode::ReadOnly);
+  const auto opened = ostrel::document::openfile(docs, 0, home.file(sample), [](auto&) { return false; });
+  ASSERT_EQ(opened.status, ostrel::document::OpenStatus::Opened);
+}
+
 TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
   for (const QString& sample : {kSample, kBidSample}) {
     SCOPED_TRACE(sample.toStdString());
     ostrel::test::TestHome home;
-    ASSERT_TRUE(QFile::copy(ostrel::test::builtPath(sample), home.file(sample)));
-    QFile::setPermissions(home.file(sample), QFile::permissions(home.file(sample)) | QFile::WriteOwner);
     ostrel::Documents docs;
-    docs.bindLibrary = [](ostrel::DocSlot& doc) { return ostrel::library::bindDocumentLibrary(doc, ostrel::library::libraryPath(doc.dekmc)); };
-    docs.xtdb = Database::open(home.file(QStringLiteral("定额文件/st.stk")), QString(), ostrel::store::OpenMode::ReadOnly);
-    docs.setdb = Database::open(home.file(QStringLiteral("glzj.sys")), QString(), ostrel::store::OpenMode::ReadOnly);
-    const auto opened = ostrel::document::openfile(docs, 0, home.file(sample), [](auto&) { return false; });
-    ASSERT_EQ(opened.status, ostrel::document::OpenStatus::Opened);
+    ASSERT_NO_FATAL_FAILURE(openCopy(home, sample, docs));
     ostrel::DocSlot& doc = docs.slot(0);
     for (const int unit : units(doc.gcdb)) {
       const Figures shipped = figures(doc.gcdb, unit);
@@ -258,14 +264,8 @@ TEST(SampleProject, OpensAtItsFixedPoint) {
   for (const QString& sample : {kSample, kBidSample}) {
     SCOPED_TRACE(sample.toStdString());
     ostrel::test::TestHome home;
-    ASSERT_TRUE(QFile::copy(ostrel::test::builtPath(sample), home.file(sample)));
-    QFile::setPermissions(home.file(sample), QFile::permissions(home.file(sample)) | QFile::WriteOwner);
     ostrel::Documents docs;
-    docs.bindLibrary = [](ostrel::DocSlot& doc) { return ostrel::library::bindDocumentLibrary(doc, ostrel::library::libraryPath(doc.dekmc)); };
-    docs.xtdb = Database::open(home.file(QStringLiteral("定额文件/st.stk")), QString(), ostrel::store::OpenMode::ReadOnly);
-    docs.setdb = Database::open(home.file(QStringLiteral("glzj.sys")), QString(), ostrel::store::OpenMode::ReadOnly);
-    const auto opened = ostrel::document::openfile(docs, 0, home.file(sample), [](auto&) { return false; });
-    ASSERT_EQ(opened.status, ostrel::document::OpenStatus::Opened);
+    ASSERT_NO_FATAL_FAILURE(openCopy(home, sample, docs));
     ostrel::DocSlot& doc = docs.slot(0);
     std::map<int, Figures> shipped;
     for (const int unit : units(doc.gcdb)) shipped[unit] = figures(doc.gcdb, unit);
