@@ -4,6 +4,24 @@
 
 namespace ostrel::calc {
 
+namespace {
+
+// The figures a command made stale: the unit in use, and every other unit the command reached (a
+// project-wide price, setting or fee file), each in the same transaction, the unit in use last
+// with its summary when asked for.
+UpToDateResult bringCommandUpToDate(DocSlot& doc, const Operation::Commit& how) {
+  if (how.everyUnit) return bringEveryUnitUpToDate(doc, how.withSummary, how.progress, how.keepRunning);
+  if (!otherUnitsStale(doc)) return bringUpToDate(doc, doc.dqsy, how.withSummary, how.progress, how.keepRunning);
+  UpToDateResult result = bringEveryUnitUpToDate(doc, false, how.progress, how.keepRunning);
+  if (!how.withSummary || result.cancelled) return result;
+  const UpToDateResult summary = bringUpToDate(doc, doc.dqsy, true, how.progress, how.keepRunning);
+  if (summary.cancelled) return summary;
+  result.messages += summary.messages;
+  return result;
+}
+
+}  // namespace
+
 Operation::Operation(DocSlot& doc)
     : doc_(doc), outer_(doc.operation), staleBefore_(doc.stale), rowsBefore_(doc.staleRows) {
   tx_.emplace(doc.gcdb);
@@ -39,10 +57,7 @@ UpToDateResult Operation::commit(const Commit& how) {
   }
   UpToDateResult result;
   try {
-    if (!how.leaveStale) {
-      result = how.everyUnit ? bringEveryUnitUpToDate(doc_, how.withSummary, how.progress, how.keepRunning)
-                             : bringUpToDate(doc_, doc_.dqsy, how.withSummary, how.progress, how.keepRunning);
-    }
+    if (!how.leaveStale) result = bringCommandUpToDate(doc_, how);
     if (result.cancelled) {
       rollBack();
       return result;

@@ -2,8 +2,9 @@
 // The one write path of a unit project's figures. A command that changes what figures are computed
 // from opens an Operation on the stack, writes its input through core code (which marks what the
 // input makes stale, calc/staleness.h) and commits the operation: in the one store transaction the
-// operation holds, the stale figures of the unit in use (or of every unit) are brought up to date
-// (calc/uptodate.h) and what stays stale is stored with the project; after the commit the views are
+// operation holds, the stale figures of the unit in use and of every other unit the command reached
+// are brought up to date (calc/uptodate.h) and what stays stale (an entry left to be finished) is
+// stored with the project; after the commit the views are
 // told once what changed (calc/figurechange.h). An operation left without its commit (an error
 // raised, the user's cancel) rolls every write back and leaves the staleness as it was, so a
 // command changes the project whole or not at all, and a crash at any moment leaves it as before
@@ -30,7 +31,7 @@ class Operation {
   Operation& operator=(const Operation&) = delete;
 
   struct Commit {
-    bool everyUnit = false;    // every unit brought up to date, not only the unit in use
+    bool everyUnit = false;    // every unit's stale figures, summaries too with withSummary
     bool withSummary = false;  // the summary's rows too (a page or report about to read them)
     Progress progress;         // the engine's progress on the unit in use
     UnitsWatch keepRunning;    // false stops the computation: the whole command is rolled back

@@ -61,6 +61,13 @@ bool anyStale(const DocSlot& doc, int unit, bool withSummary) {
   return (it->second & mask) != 0;
 }
 
+bool otherUnitsStale(const DocSlot& doc) {
+  if (std::any_of(doc.staleRows.begin(), doc.staleRows.end(), [&](const StaleRow& r) { return r.unit != doc.dqsy; })) return true;
+  return std::any_of(doc.stale.begin(), doc.stale.end(), [&](const auto& entry) {
+    return entry.first != doc.dqsy && (entry.second & ~bit(Derived::Summary)) != 0;
+  });
+}
+
 void clearStale(DocSlot& doc, int unit, Derived what) {
   const auto it = doc.stale.find(unit);
   if (it != doc.stale.end()) it->second &= ~bit(what);
@@ -80,9 +87,7 @@ void markUnitRecalculation(DocSlot& doc, int unit) { markSheetRecalculation(doc,
 void markSummaryRecalculation(DocSlot& doc, int unit) { markStale(doc, unit, Derived::Summary); }
 
 bool markOpened(DocSlot& doc) {
-  const bool others = std::any_of(doc.stale.begin(), doc.stale.end(), [&](const auto& entry) {
-    return entry.first != doc.dqsy && (entry.second & ~bit(Derived::Summary)) != 0;
-  });
+  const bool others = otherUnitsStale(doc);
   markEveryUnitStale(doc, Derived::Summary);
   markStale(doc, doc.dqsy, Derived::FeeTables);
   return others;

@@ -36,6 +36,8 @@ bool isStale(const DocSlot& doc, int unit, Derived what);
 // Whether any figure of the unit is stale, marked rows included (the summary left out unless
 // withSummary).
 bool anyStale(const DocSlot& doc, int unit, bool withSummary);
+// Whether a unit other than the one in use holds stale figures beyond its summary.
+bool otherUnitsStale(const DocSlot& doc);
 // The figure has just been computed for the unit.
 void clearStale(DocSlot& doc, int unit, Derived what);
 

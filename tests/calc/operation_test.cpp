@@ -94,37 +94,27 @@ TEST(Operation, APartOfAnotherComputesWithTheOuterCommit) {
   EXPECT_EQ(views.told.size(), 1u);
 }
 
-TEST(Operation, WhatStaysStaleIsStoredWithTheProjectAndReadWhenItOpens) {
+// A command that reaches another unit than the one in use (as a project-wide price does) has that
+// unit computed in its own transaction.
+TEST(Operation, AnotherUnitTheCommandReachedIsComputedWithIt) {
   Computed t;
-  const ostrel::store::Database& db = t.project.doc.gcdb;
-  EXPECT_TRUE(document::readStaleFigures(db).empty());
+  Announcements views(t.project.doc);
   {
-    // A change of unit 3 made while unit 1 is in use: unit 1 is computed, unit 3 left stale.
     calc::Operation op(t.project.doc);
     t.quantity(3, 4);
     op.commit();
   }
-  EXPECT_DOUBLE_EQ(t.hj(t.top[3]), 600);
-  const std::map<int, unsigned> stored = document::readStaleFigures(db);
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_TRUE(stored.count(3));
-  EXPECT_NE(stored.at(3) & unsigned(calc::Derived::Estimate), 0u) << "the row marked stands for its sheet";
-
-  // What a crash then leaves: a document opened afresh reads it, and the opening computes it.
-  ostrel::DocSlot reopened;
-  reopened.gcdb = db;
-  reopened.dqsy = 1;
-  reopened.stale = document::readStaleFigures(db);
-  EXPECT_TRUE(calc::markOpened(reopened)) << "another unit holds stale figures";
-  calc::bringEveryUnitUpToDate(reopened, false);
   EXPECT_DOUBLE_EQ(t.hj(t.top[3]), 800);
-  EXPECT_TRUE(document::readStaleFigures(db).empty());
+  EXPECT_FALSE(calc::anyStale(t.project.doc, 3, false));
+  EXPECT_FALSE(t.project.doc.gcdb.hasTable(QStringLiteral("stale_figures"))) << "nothing stays stale";
+  EXPECT_EQ(views.told.size(), 1u);
 }
 
-TEST(Operation, AFileIsGivenTheTableOnlyWhenSomethingStaysStale) {
+// An entry left to be finished stores what it made stale with its input; what a crash then leaves
+// is read by the next opening, which computes it; a file is given the table only then.
+TEST(Operation, WhatStaysStaleIsStoredWithTheProjectAndReadWhenItOpens) {
   Computed t;
   const ostrel::store::Database& db = t.project.doc.gcdb;
-  ASSERT_FALSE(db.hasTable(QStringLiteral("stale_figures")));
   {
     calc::Operation op(t.project.doc);
     t.quantity(1, 5);
@@ -133,10 +123,25 @@ TEST(Operation, AFileIsGivenTheTableOnlyWhenSomethingStaysStale) {
   EXPECT_FALSE(db.hasTable(QStringLiteral("stale_figures"))) << "nothing stays stale: the file keeps its tables";
   {
     calc::Operation op(t.project.doc);
-    t.quantity(3, 5);
-    op.commit();
+    t.quantity(3, 4);
+    calc::Operation::Commit how;
+    how.leaveStale = true;
+    op.commit(how);
   }
-  EXPECT_EQ(document::readStaleFigures(db).count(3), 1u);
+  EXPECT_DOUBLE_EQ(t.hj(t.top[3]), 600);
+  const std::map<int, unsigned> stored = document::readStaleFigures(db);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(stored.count(3));
+  EXPECT_NE(stored.at(3) & unsigned(calc::Derived::Estimate), 0u) << "the row marked stands for its sheet";
+
+  ostrel::DocSlot reopened;
+  reopened.gcdb = db;
+  reopened.dqsy = 1;
+  reopened.stale = document::readStaleFigures(db);
+  EXPECT_TRUE(calc::markOpened(reopened)) << "another unit holds stale figures";
+  calc::bringEveryUnitUpToDate(reopened, false);
+  EXPECT_DOUBLE_EQ(t.hj(t.top[3]), 800);
+  EXPECT_TRUE(document::readStaleFigures(db).empty());
 }
 
 }  // namespace
