@@ -5,6 +5,7 @@
 #include "content/aggregateswap.h"
 #include "content/combination.h"
 #include "content/composites.h"
+#include "content/lineprices.h"
 #include "content/quotacontent.h"
 #include "library/quotalibrary.h"
 #include "store/values.h"
@@ -347,6 +348,8 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
     const QString newName = renamed(name, unit, used->actual.trimmed());
     if (newName != name) gc.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {newName, id});
   }
+  // The lines rebuilt from the library carry the project's market prices, as every other line does.
+  priceRowLines(doc, id);
   tx.commit();
   out.applied = true;
   return out;

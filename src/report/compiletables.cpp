@@ -1,5 +1,7 @@
 #include "report/compiletables.h"
 
+#include "report/cents.h"
+#include "report/directcosts.h"
 #include "report/estimatebook.h"
 #include "store/values.h"
 
@@ -307,6 +309,28 @@ void selfProcuredPriceTable(FeedState& s) {
     }
   }
   showQuotaColumns(s.report, 2 * std::max(shown, 1), 2);
+}
+
+void installationCostTable(FeedState& s) {
+  const int id = s.table.column(QStringLiteral("行号"));
+  const int labour = s.pos(QStringLiteral("人工费"));
+  const int material = s.pos(QStringLiteral("材料费"));
+  const int machinery = s.pos(QStringLiteral("机械使用费"));
+  if (id < 0 || labour <= 0 || material <= 0 || machinery <= 0) return;
+  const int decimals = decimalsOf(s.doc.xsfmt);
+  store::Statement children = s.doc.gcdb.prepare(QStringLiteral("SELECT gcl, scrgf, scclf, scjxf FROM tjb WHERE sybh = ? AND +sy = ?"));
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    std::array<qint64, 3> sum{};
+    children.bindAll({s.table.cell(row, id).toLongLong(), s.doc.dqsy});
+    while (children.next()) {
+      const auto direct = directCostCents(val(children.value(0)), val(children.value(1)), val(children.value(2)), val(children.value(3)), decimals);
+      for (size_t k = 0; k < 3; ++k) sum[k] += direct[k];
+    }
+    children.reset();
+    s.table.setCell(row, labour, centsText(sum[0]));
+    s.table.setCell(row, material, centsText(sum[1]));
+    s.table.setCell(row, machinery, centsText(sum[2]));
+  }
 }
 
 }  // namespace ostrel::report

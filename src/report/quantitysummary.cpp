@@ -124,13 +124,15 @@ void chapterSummary(FeedState& s) {
 
   for (int row = 1; row <= s.table.lastRow(); ++row) {
     const auto quantities = cq.byCode.value(s.table.cell(row, code).toLower());
+    // Each chapter's quantity as it prints (3 decimals); the total is their sum.
     double sum = 0;
     for (int k = 1; k <= chapters; ++k) {
       const auto q = quantities.constFind(k);
-      if (q != quantities.constEnd()) sum += *q;
+      const double printed = q == quantities.constEnd() ? 0 : roundHalfAway(*q, 3);
+      sum += printed;
       const int column = k - offset;
       if (column < 1 || column > kChapterColumns) continue;
-      s.table.setCell(row, first + column - 1, q == quantities.constEnd() ? QStringLiteral("-") : numberText(*q));
+      s.table.setCell(row, first + column - 1, q == quantities.constEnd() ? QStringLiteral("-") : numberText(printed));
     }
     s.table.setCell(row, total, numberText(sum));
     if (lossRate < 0 || loss < 0) continue;

@@ -1,6 +1,8 @@
 #include "report/unitprice.h"
 
 #include "calc/feerates.h"
+#include "report/cents.h"
+#include "report/directcosts.h"
 #include "report/resourcecolumns.h"
 #include "sheet/projectsettings.h"
 #include "store/values.h"
@@ -294,6 +296,48 @@ void normaliseResources(FeedState& s) {
       } catch (const store::StoreError&) {
       }
     }
+  }
+}
+
+void itemResourceAmounts(FeedState& s) {
+  if (s.doc.bbbz != 0) return;
+  const store::Database& db = s.doc.gcdb;
+  std::vector<qint64> children;
+  for (const store::Row& r : db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"), {partItem(s), s.doc.dqsy})) {
+    children.push_back(r[0].toLongLong());
+  }
+  const CostTotals totals = costTotals(db, children, s.doc.dqsy, priceList(db), decimalsOf(s.doc.xsfmt));
+  const double q = s.doc.bbje;
+  const bool perUnit = !keepsResourceRows(s.title) && q != 0;
+  QHash<QString, qint64> market;
+  if (perUnit) {
+    // The direct cost per unit, shared to the categories and then to their lines.
+    qint64 direct = 0;
+    std::vector<double> categories;
+    for (const qint64 c : totals.direct) {
+      direct += c;
+      categories.push_back(double(c) / q);
+    }
+    const std::vector<qint64> perCategory = apportionCents(categories, toCents(double(direct) / 100 / q));
+    for (int k = 1; k <= 3; ++k) {
+      QStringList codes;
+      std::vector<double> amounts;
+      for (auto it = totals.byCode.constBegin(); it != totals.byCode.constEnd(); ++it) {
+        if (it->category != k) continue;
+        codes << it.key();
+        amounts.push_back(double(it->market) / q);
+      }
+      const std::vector<qint64> shares = apportionCents(amounts, perCategory[size_t(k - 1)]);
+      for (int i = 0; i < codes.size(); ++i) market.insert(codes[i], shares[size_t(i)]);
+    }
+  }
+  for (int row = s.firstResource; row <= s.table.lastRow(); ++row) {
+    const auto line = totals.byCode.constFind(s.get(row, kCode).toLower());
+    if (line == totals.byCode.constEnd()) continue;
+    const bool shared = line->category >= 1 && line->category <= 3;
+    s.put(row, kQty, numberText(perUnit ? line->quantity / q : line->quantity));
+    s.put(row, kQuota, centsText(perUnit ? toCents(double(line->quota) / 100 / q) : line->quota));
+    s.put(row, kMarket, centsText(!perUnit ? line->market : shared ? market.value(line.key()) : toCents(double(line->market) / 100 / q)));
   }
 }
 

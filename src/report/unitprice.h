@@ -16,6 +16,13 @@ bool keepsResourceRows(const QString& title);
 // the item's sub-items above them (option 7) and everything per unit of the item.
 void normaliseResources(FeedState& s);
 
+// The resource rows of the part's item (from the first resource row) as the section budget table
+// prints its lines over the item's sub-items: their quantities and amounts in cents, the labour,
+// material and machinery amounts adding up to the item's direct cost, and per unit of the item
+// again adding up to the direct cost per unit that the fee lines show. Not for a supplementary
+// sub-item's report.
+void itemResourceAmounts(FeedState& s);
+
 // Shares filtered (options 8 and 2), category headings, numbering, 其他材料费 and 其他机械费, and
 // the fee lines of the unit's fee program with their amounts per unit of the item and their rates.
 void analyseUnitPrice(FeedState& s);

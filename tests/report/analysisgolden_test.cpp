@@ -76,9 +76,10 @@ TEST(AnalysisGolden, TheQuantitySummaryListsTheFuelOfTheMachineShifts) {
                              .arg(QString::fromLatin1(rows)));
   };
   EXPECT_NEAR(machines("4, 5"), 2115.9192 + 132.3552 + 5637.5064, 1e-9);
-  EXPECT_NEAR(q.number(diesel, "数量1"), 2115.9192 + 132.3552 + 5637.5064 + machines("7"), 1e-6);
-  EXPECT_NEAR(val(q.text(diesel, "数量2")), machines("10"), 1e-6);
-  EXPECT_NEAR(q.number(diesel, "消耗量"), sample.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = 2 AND cjid = '1052'")), 1e-6)
+  // Each chapter's quantity as printed, to 3 decimals; the total is theirs.
+  EXPECT_NEAR(q.number(diesel, "数量1"), 2115.9192 + 132.3552 + 5637.5064 + machines("7"), 5e-4);
+  EXPECT_NEAR(val(q.text(diesel, "数量2")), machines("10"), 5e-4);
+  EXPECT_NEAR(q.number(diesel, "消耗量"), sample.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = 2 AND cjid = '1052'")), 2 * 5e-4)
       << "ties to the unit's summary";
   EXPECT_EQ(q.find("编码", printed(sample, QStringLiteral("1003"))), -1) << "the fixed cost is money, not a quantity";
 }
@@ -260,7 +261,9 @@ TEST(AnalysisGolden, TheSectionBudgetListsTheShiftsOfTheMachines) {
   EXPECT_DOUBLE_EQ(b.number(truck, "定额量2"), 8.34);
   EXPECT_NEAR(b.number(truck, "数量2"), 100.08, 1e-9);
   const double price = sample.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '1383'"));
-  EXPECT_NEAR(b.number(truck, "市场金额2"), 100.08 * price, 1e-6);
+  // Its amount is 100.08 × the price with its share of the rounding of the quota's machinery cost
+  // per unit to the cent: at most half a cent for each of the 12 units.
+  EXPECT_NEAR(b.number(truck, "市场金额2"), 100.08 * price, 12 * 0.005 + 0.005);
   EXPECT_DOUBLE_EQ(b.number(truck, "数量1"), 0) << "the excavation quota uses no truck";
   EXPECT_NEAR(b.number(truck, "数量4"), 100.08, 1e-9);
   const int excavator = b.find("编码", printed(sample, QStringLiteral("1137")));
@@ -328,7 +331,7 @@ TEST(AnalysisGolden, TheWorkbookListsTheResourcesOfTheQuantitySummary) {
     SCOPED_TRACE(table.cell(r, code).toStdString());
     const int shown = q.find("编码", printed(sample, table.cell(r, code)));
     ASSERT_GE(shown, 0);
-    EXPECT_NEAR(table.number(r, quantity), q.number(shown, "消耗量"), 1e-9);
+    EXPECT_NEAR(table.number(r, quantity), q.number(shown, "消耗量"), 2 * 5e-4) << "the form's chapters as printed, to 3 decimals";
   }
   const int diesel = table.find(code, QStringLiteral("1052"));
   ASSERT_GT(diesel, 0) << "the fuel of the shifts";

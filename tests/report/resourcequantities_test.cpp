@@ -66,7 +66,7 @@ TEST(ResourceQuantities, TheFormsDifferByTheAuxiliaryProductionTheirNotesName) {
   for (auto it = form02.constBegin(); it != form02.constEnd(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
     const double withAuxiliary = it.value() + auxiliary.value(it.key());
-    EXPECT_NEAR(withAuxiliary, summary.value(it.key()), 5e-4);
+    EXPECT_NEAR(withAuxiliary, summary.value(it.key()), 1e-3);
     EXPECT_NEAR(unitColumn.value(it.key()), summary.value(it.key()), 5e-4);
   }
   // Every resource of the summary with a quantity stands in 总工料机 with it.
@@ -79,6 +79,6 @@ TEST(ResourceQuantities, TheFormsDifferByTheAuxiliaryProductionTheirNotesName) {
   for (const QString& code : {QStringLiteral("1"), diesel}) {
     SCOPED_TRACE(code.toStdString());
     EXPECT_GT(auxiliary.value(code), 0);
-    EXPECT_NEAR(form02.value(code) + auxiliary.value(code), unitColumn.value(code), 5e-4);
+    EXPECT_NEAR(form02.value(code) + auxiliary.value(code), unitColumn.value(code), 1e-3) << "02表 as printed, to 3 decimals";
   }
 }
