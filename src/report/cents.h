@@ -14,10 +14,10 @@ qint64 toCents(double amount);
 // Cents as the number text a form cell holds ("1234.5").
 QString centsText(qint64 cents);
 
-// Whole cents for amounts given in cents, adding up to target: the amounts are first scaled in
-// proportion to reach the target (when they add up to anything), each is rounded, the cents still
-// missing go to the amounts that rounding cut most and those too many come off the ones it raised
-// most. Amounts of 0 take no cent while another amount can.
+// Whole cents for amounts given in cents, adding up to target: each amount rounded, the cents still
+// missing given to the amounts that rounding cut most, those too many taken from the ones it raised
+// most. When that would move more than a cent an amount, the amounts are first scaled in proportion
+// to reach the target. Amounts of 0 take no cent while another amount can.
 std::vector<qint64> apportionCents(const std::vector<double>& cents, qint64 target);
 
 }  // namespace ostrel::report
