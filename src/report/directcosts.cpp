@@ -46,16 +46,18 @@ SubItemCost subItemCost(const store::Database& db, qint64 id, int sy, const Pric
     }
     cost.lines[*found].consumption += val(l[2]);
   }
-  // Each category's lines at their printed quantity and price, then shared out to the category's
+  // Each category's lines at their quantity and printed price, then shared out to the category's
   // part of the direct cost.
   std::array<std::vector<size_t>, 3> byCategory;
   std::array<std::vector<double>, 3> amounts;
   for (size_t i = 0; i < cost.lines.size(); ++i) {
     CostLine& l = cost.lines[i];
-    l.quantity = roundHalfAway(cost.gcl * l.consumption, 3);
+    const double quantity = cost.gcl * l.consumption;
+    l.quantity = roundHalfAway(quantity, 3);
+    l.unrounded = quantity;
     const auto price = prices.value(l.code);
-    l.quota = toCents(l.quantity * roundHalfAway(price.first, 2));
-    const double market = l.quantity * roundHalfAway(price.second, 2);
+    l.quota = toCents(quantity * roundHalfAway(price.first, 2));
+    const double market = quantity * roundHalfAway(price.second, 2);
     l.market = toCents(market);
     if (l.category >= 1 && l.category <= 3) {
       byCategory[size_t(l.category - 1)].push_back(i);
@@ -80,6 +82,7 @@ CostTotals costTotals(const store::Database& db, const std::vector<qint64>& rows
       auto it = totals.byCode.find(l.code);
       if (it == totals.byCode.end()) it = totals.byCode.insert(l.code, CostLine{l.code, l.category});
       it->quantity += l.quantity;
+      it->unrounded += l.unrounded;
       it->quota += l.quota;
       it->market += l.market;
     }

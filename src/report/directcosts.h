@@ -32,10 +32,12 @@ struct CostLine {
   QString code;             // lower case
   int category = 0;         // hlb.cjlb of the code's first line
   double consumption = 0;   // Σ shl × xs per unit of the sub-item
-  double quantity = 0;      // the sub-item's quantity × consumption, to 3 decimals
+  double quantity = 0;      // the sub-item's quantity × consumption, to the 3 decimals printed
+  double unrounded = 0;     // the same before its rounding
   qint64 quota = 0;         // quantity × quota price, cents
   qint64 market = 0;        // quantity × market price, cents; a labour, material or machinery line
-                            // with its share of the rounding residue
+                            // with its share of the rounding residue (both amounts of the quantity
+                            // before its rounding)
 };
 
 struct SubItemCost {

@@ -289,6 +289,7 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
   if (!audited.isEmpty()) auditComparison(s, audited);
   if (s.title == QStringLiteral("主要工料机用量分析表")) usageBySubItem(s);
   if (s.has(QStringLiteral("消耗量")) && !keepsResourceRows(s.title)) normaliseResources(s);
+  amountsAsPrinted(s);
   if (s.sql.contains(QStringLiteral("rcjsl.")) || s.sql.contains(QStringLiteral("lb as 来源 from"))) priceDifferences(s);
   if (rcjbz != 0 && !sectionBudget && s.title != QStringLiteral("主要工料机用量分析表") && s.has(QStringLiteral("序号")) && s.has(QStringLiteral("名称"))) {
     if (isPagedAnalysis(s.title)) itemResourceAmounts(s);

@@ -192,11 +192,12 @@ void unitSummary(FeedState& s) {
       s.table.removeRow(row);
       continue;
     }
+    // Each unit's quantity as it prints (3 decimals); the total is their sum.
     double sum = 0;
-    for (const double q : *found) sum += q;
+    for (const double q : *found) sum += roundHalfAway(q, 3);
     for (int k = 0; k < kUnitColumnsOfSummary && first + k < s.table.cols(); ++k) {
       const int i = offset + k;
-      s.table.setCell(row, first + k, i < count && (*found)[size_t(i)] != 0 ? numberText((*found)[size_t(i)]) : QString());
+      s.table.setCell(row, first + k, i < count && (*found)[size_t(i)] != 0 ? numberText(roundHalfAway((*found)[size_t(i)], 3)) : QString());
     }
     s.table.setCell(row, total, numberText(sum));
   }

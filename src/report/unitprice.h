@@ -24,11 +24,14 @@ void normaliseResources(FeedState& s);
 void itemResourceAmounts(FeedState& s);
 
 // Shares filtered (options 8 and 2), category headings, numbering, 其他材料费 and 其他机械费, and
-// the fee lines of the unit's fee program with their amounts per unit of the item and their rates.
+// the fee lines of the unit's fee program with their amounts per unit of the item (in cents, a
+// line that sums others adding up to them) and their rates.
 void analyseUnitPrice(FeedState& s);
 
 // "工程项目单价构成表": each item followed by its unit price and the amounts per unit of its
-// children; process columns beyond the largest number of children hidden.
+// children, in cents adding up to the unit price; children beyond the form's process columns go
+// on in further pairs of rows (names, amounts); process columns beyond the largest number of
+// children hidden.
 void compositionTable(FeedState& s);
 
 // The thresholds of the share filter in percent (materials, machinery): the setting 单价分析 as
