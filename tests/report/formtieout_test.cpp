@@ -119,6 +119,19 @@ class Review {
         {QStringLiteral("人工材料机械分类汇总表"), &Review::byCategory},
     };
     if (const auto rule = rules.constFind(name); rule != rules.constEnd()) (this->**rule)(f);
+    // A form whose figures are not plain products and sums of what it prints says how they are.
+    static const QHash<QString, QString> notes = {
+        {QStringLiteral("分部分项预算表"), QStringLiteral("尾差")},  {QStringLiteral("单价分析表"), QStringLiteral("尾差")},
+        {QStringLiteral("合价分析表"), QStringLiteral("尾差")},      {QStringLiteral("工程项目单价构成表"), QStringLiteral("尾差")},
+        {QStringLiteral("建筑安装工程费计算表"), QStringLiteral("直接工程费")},
+        {QStringLiteral("自采材料料场价格计算表"), QStringLiteral("预算单价")},
+        {QStringLiteral("人工、主要材料、机械台班数量汇总表"), QStringLiteral("不计入总数量")},
+    };
+    if (const auto note = notes.constFind(name); note != notes.constEnd() && !f.parts.isEmpty() && !f.parts.first().rows.isEmpty()) {
+      bool said = false;
+      for (QString b : f.parts.first().boxes) said = said || (b.startsWith(QStringLiteral("注：")) && b.remove(QLatin1Char('\n')).contains(*note));
+      expect(QStringLiteral("its note says how its figures are formed"), said, 1, *note);
+    }
   }
 
  private:
