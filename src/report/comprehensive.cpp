@@ -103,8 +103,7 @@ void billUnitAmounts(FeedState& s) {
     // A line stands for the bill's quantity at its share of the bill's unit price: 数量 × 综合单价
     // gives its 合价, and the lines' 合价 add up to the bill's.
     if (total <= 0) continue;
-    const qint64 billTotal = std::llround(roundHalfAway(s.table.number(it.key(), total), 2) * 100);
-    const std::vector<qint64> lineCents = apportion(lineTotals, billTotal);
+    const std::vector<qint64> lineCents = apportionCents(lineTotals, toCents(s.table.number(it.key(), total)));
     for (size_t i = 0; i < rows.size(); ++i) {
       s.table.setCell(rows[i], quantity, s.table.cell(it.key(), quantity));
       if (unit > 0) s.table.setCell(rows[i], unit, s.table.cell(it.key(), unit));

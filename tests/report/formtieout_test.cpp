@@ -21,21 +21,11 @@
 
 #include <cmath>
 #include <functional>
-#include <iostream>
 
 namespace {
 
 using namespace ostrel;
 using namespace ostrel::test;
-
-// Checks that a fault of another slice of the work still fails, with the work that mends it: they
-// are listed in the test's output, not failed.
-const QHash<QString, QString> kKnownFailures = {
-    {QStringLiteral("总预算书: every item of the sheet is listed"), QStringLiteral("h75b, issue 75 item 4 (01表 levels)")},
-    {QStringLiteral("总预算书: the route length heads the form"), QStringLiteral("h75b, issue 75 item 5 (route length)")},
-    {QStringLiteral("总预算汇总表: the route length heads the form"), QStringLiteral("h75b, issue 75 item 5 (route length)")},
-    {QStringLiteral("综合单价分析表: a line's 合价 is its 工程量 × 单价"), QStringLiteral("h75b, issue 75 item 9 (综合单价分析表 columns)")},
-};
 
 bool sameCents(double a, double b) { return std::abs(a - b) < 0.0051; }
 QString figure(double v) { return QString::number(v, 'f', 4); }
@@ -82,7 +72,7 @@ class Review {
     }
   }
 
-  QStringList failures, known;
+  QStringList failures;
 
   void unit(qint64 u) {
     unit_ = u;
@@ -138,15 +128,7 @@ class Review {
   // A check of the form in use: its name says what a reviewer expects.
   void expect(const QString& check, bool ok, int part, const QString& detail) {
     if (ok) return;
-    const QString name = form_ + QStringLiteral(": ") + check;
-    const QString line = QStringLiteral("%1 unit %2, %3, part %4: %5 — %6").arg(project_).arg(unit_).arg(name).arg(part).arg(check, detail);
-    if (kKnownFailures.contains(name)) {
-      if (!known.contains(name + QStringLiteral(" (") + kKnownFailures.value(name) + QLatin1Char(')'))) {
-        known << name + QStringLiteral(" (") + kKnownFailures.value(name) + QLatin1Char(')');
-      }
-      return;
-    }
-    if (failures.size() < 60) failures << line;
+    if (failures.size() < 60) failures << QStringLiteral("%1 unit %2, %3, part %4: %5 — %6").arg(project_).arg(unit_).arg(form_).arg(part).arg(check, detail);
   }
   void expectCents(const QString& check, double printed, double expected, int part, const QString& where) {
     expect(check, sameCents(printed, expected), part, where + QStringLiteral(": prints %1, expected %2").arg(figure(printed), figure(expected)));
@@ -593,11 +575,17 @@ class Review {
     }
   }
 
-  // 投标报价汇总表.
+  // 投标报价汇总表: its coded lines make the bid; a subtotal line (no code) adds the lines above it.
   void bidSummary(const PrintedParts& f) {
     const PrintedForm& p = f.parts.first();
     double sum = 0;
-    for (const int r : rows(p)) sum += p.figure(r, QStringLiteral("合价"));
+    for (const int r : rows(p)) {
+      if (!p.text(r, QStringLiteral("编码")).trimmed().isEmpty()) {
+        sum += p.figure(r, QStringLiteral("合价"));
+      } else if (p.number(r, QStringLiteral("合价"))) {
+        expectCents(QStringLiteral("a subtotal adds the lines above it"), p.figure(r, QStringLiteral("合价")), sum, 1, p.text(r, QStringLiteral("名称")));
+      }
+    }
     const double total = roundHalfAway(zzj(unit_), 2);
     expectCents(QStringLiteral("the bid is the sum of its lines"), p.boxFigure(QStringLiteral("投标报价：")).value_or(0), sum, 1, QStringLiteral("投标报价"));
     expectCents(QStringLiteral("the bid is the unit's"), sum, total, 1, QStringLiteral("投标报价"));
@@ -738,7 +726,6 @@ void reviewEveryForm(BuiltSample& sample, const QString& project) {
     }
   }
   EXPECT_EQ(review.failures.join(u'\n').toStdString(), "");
-  for (const QString& k : review.known) std::cout << "[ KNOWN    ] " << k.toStdString() << '\n';
 }
 
 TEST(FormTieOut, TheBudgetSample) {
