@@ -95,6 +95,29 @@ TEST_F(LookupTakeTest, MaterialReplacesResourceRowsOnly) {
   EXPECT_EQ(field(6, "lb").toString(), QStringLiteral("材料"));
 }
 
+// A material stays at the row the user stands on, also the first of a run of main materials: it
+// replaces that row, or is added there, never under the next sub-item.
+TEST_F(LookupTakeTest, MaterialStaysAtTheFirstOfAMainMaterialRun) {
+  s1_.grid().setRow(s1_.findRow(5));
+  LookupList list;
+  list.kbtab = 3;
+  list.currentCode = QStringLiteral("101");
+  list.add = false;
+  TakenEntries t = loaddown(doc_, s1_, list);
+  EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(t.editRow, s1_.findRow(5));
+  EXPECT_EQ(field(5, "deh").toString(), QStringLiteral("101"));
+  EXPECT_EQ(field(7, "deh").toString(), QStringLiteral("1-1-6-4"));
+
+  s1_.grid().setRow(s1_.findRow(5));
+  list.add = true;
+  t = loaddown(doc_, s1_, list);
+  ASSERT_EQ(t.inserted.size(), 1u);
+  const QStringList rows = sheetRows();
+  EXPECT_LT(rows.indexOf(QString::number(t.inserted[0].second) + QStringLiteral(":101")), rows.indexOf(QStringLiteral("7:1-1-6-4")))
+      << rows.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(LookupTakeTest, QuotaOfferedInPlaceOfABillItemIsAddedBelowIt) {
   s1_.grid().setRow(s1_.findRow(3));
   LookupList list;
