@@ -23,7 +23,6 @@
 #include "calc/variablesload.h"
 #include "document/documentsettings.h"
 #include "document/openinglists.h"
-#include "document/password.h"
 #include "document/setup.h"
 #include "grid/gridmodel.h"
 #include "report/ui/reporttab.h"
@@ -32,7 +31,7 @@
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "shell/ui/feesheetbrowser.h"
-#include "shell/ui/frmmm.h"
+#include "document/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"
 #include "store/fileerrors.h"
@@ -383,6 +382,7 @@ void Fortb::applyWeightedPrices(const QString& path) {
 void Fortb::drgcjg(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  if (!askFilePassword(main_, path)) return;
   QStringList codes;
   GridModel& grid = resourcePage_->grid12();
   for (int r = calc::ResourcePage::kHeaderRows; r < grid.rows(); ++r) codes << grid.text(r, calc::ResourcePage::kCode);
@@ -411,6 +411,7 @@ void Fortb::drgcjg(const QString& path) {
 void Fortb::yyflwj(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  if (!askFilePassword(main_, path)) return;
   int unit = 0;
   try {
     const std::vector<calc::SourceUnit> units = calc::rateUnits(path);
@@ -444,6 +445,7 @@ void Fortb::saveflwj(const QString& path) {
 void Fortb::yyzjwj(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  if (!askFilePassword(main_, path)) return;
   const calc::ReferenceResult r = calc::yyzjwj(doc, path);
   if (!r.done) return showMessages(main_, r.messages);
   if (editing_) editing_->refreshPane();
@@ -452,6 +454,7 @@ void Fortb::yyzjwj(const QString& path) {
 void Fortb::yybbwj(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  if (!askFilePassword(main_, path)) return;
   const calc::ReferenceResult r = calc::yybbwj(doc, path);
   if (!r.done) return showMessages(main_, r.messages);
   if (reportTab_) reportTab_->loadbb();
@@ -460,6 +463,7 @@ void Fortb::yybbwj(const QString& path) {
 void Fortb::yyhzwj(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  if (!askFilePassword(main_, path)) return;
   const calc::ReferenceResult r = calc::yyhzwj(doc, path);
   if (!r.done) return showMessages(main_, r.messages);
   bringUpToDate(false, true);
@@ -522,11 +526,7 @@ void Fortb::openmbfile(const QString& path) {
   const auto staleBefore = doc.stale;
   try {
     before = projectTotal(doc);
-    const QString stored = calc::templatePassword(path);
-    if (!stored.isEmpty() &&
-        !Frmmm::ask(main_, [&stored](const QString& typed) { return document::verifyPassword(stored, typed); })) {
-      return;
-    }
+    if (!askFilePassword(main_, path)) return;
     // The template and the recalculation of every unit with it are one change: a failure leaves
     // the project as it was.
     calc::applyTemplate(doc, path, [this, &doc, &cancelled](const store::Database&) {
