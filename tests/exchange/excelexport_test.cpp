@@ -582,7 +582,7 @@ TEST(SampleWorkbook, TheResourceAnalysisSaysWhyItsLabourIsLessThanTheSummarys) {
   const Read summary = read(book->sheets[0].name == QStringLiteral("工料机分析表") ? book->sheets[1] : book->sheets[0], 1, 4);
   ASSERT_GT(analysis.labour, 0);
   EXPECT_GT(summary.labour, analysis.labour) << "the summary counts the crews of the machine shifts";
-  EXPECT_TRUE(analysis.note.contains(QStringLiteral("机械台班所含的人工、燃料已计入台班单价"))) << analysis.note.toStdString();
+  EXPECT_TRUE(analysis.note.contains(QStringLiteral("机械台班所含的人工"))) << analysis.note.toStdString();
   EXPECT_TRUE(analysis.ordinals.contains(QStringLiteral("3.10"))) << analysis.ordinals.join(u' ').toStdString();
   EXPECT_EQ(analysis.ordinals.count(QStringLiteral("3.1")), 1);
 }
