@@ -11,19 +11,21 @@ namespace {
 struct BaseUnit {
   const char16_t* text;
   const char* measure;
-  double size;  // in the measure's smallest common unit (m, m2, m3, kg)
+  double size;  // in m, m2, m3 or kg
 };
 
-constexpr std::array<BaseUnit, 18> kBaseUnits{{
+constexpr std::array<BaseUnit, 19> kBaseUnits{{
     {u"m", "length", 1},        {u"米", "length", 1},        {u"km", "length", 1000},   {u"公里", "length", 1000},
     {u"m2", "area", 1},         {u"平方米", "area", 1},      {u"km2", "area", 1e6},     {u"平方公里", "area", 1e6},
     {u"m3", "volume", 1},       {u"立方米", "volume", 1},    {u"t", "mass", 1000},      {u"吨", "mass", 1000},
     {u"kg", "mass", 1},         {u"千克", "mass", 1},        {u"公斤", "mass", 1},      {u"g", "mass", 0.001},
-    {u"克", "mass", 0.001},     {u"方", "volume", 1},
+    {u"克", "mass", 0.001},     {u"方", "volume", 1},        {u"dm3", "volume", 0.001},
 }};
 
 QString normalized(const QString& unit) {
   QString text = unit.simplified().remove(QLatin1Char(' ')).toLower();
+  // An item counted as "m/座" or "m3/m" is measured in the unit before the "/".
+  if (const qsizetype slash = text.indexOf(QLatin1Char('/')); slash > 0) text.truncate(slash);
   text.replace(QChar(0x00B2), QLatin1Char('2'));  // ²
   text.replace(QChar(0x00B3), QLatin1Char('3'));  // ³
   return text;

@@ -3,9 +3,10 @@
 //
 // A unit text is a count (its leading digits, as Compute::dwxs reads them, 1 when there are none)
 // times a base unit (the rest). Base units of the same measure convert by their sizes (length m,
-// km, 米, 公里; area m2, 平方米; volume m3, 立方米; mass t, 吨, kg, 千克, 公斤, g); any other base
+// km, 米, 公里; area m2, 平方米; volume m3, 立方米, dm3; mass t, 吨, kg, 千克, 公斤, g); any other base
 // unit converts only to itself ("台班" to "10台班", "m3压实方" to "1000m3压实方"). Spaces and letter
-// case do not matter, and "m²", "m³" are the same as "m2", "m3".
+// case do not matter, "m²", "m³" are the same as "m2", "m3", and an item unit such as "m/座" or
+// "m3/m" measures in its unit before the "/".
 
 #include <QString>
 

@@ -23,6 +23,7 @@ TEST(UnitConversion, ConvertsUnitsOfOneMeasureAndRefusesOthers) {
       {"1000m3压实方", "m3压实方", 1000}, {"m2", "1000m3", std::nullopt}, {"m3", "1000m3压实方", std::nullopt},
       {"个", "台", std::nullopt},       {"t", "m3", std::nullopt},   {"", "m3", std::nullopt},
       {"m3", "", std::nullopt},         {"0m3", "m3", std::nullopt}, {"公路公里", "km", std::nullopt},
+      {"m/座", "10m", 0.1},             {"m3/m", "1000m3", 0.001},   {"dm3", "m3", 0.001},
   };
   for (const Case& c : cases) {
     const auto r = unitRatio(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
