@@ -16,6 +16,7 @@
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/paneediting.h"
 #include "sheet/ui/resourcepick.h"
+#include "sheet/ui/unitquestion.h"
 #include "shell/appstate.h"
 #include "grid/ui/gridview.h"
 #include "base/ui/mainwindowaccess.h"
@@ -198,6 +199,7 @@ TakenEntries SheetEditing::loaddown(const LookupList& list) {
   SheetGrid& s = view->sheet();
   content::FillHooks hooks;
   hooks.rerow = [&view](qint64 id) { Compute::rerow(view->doc().gcdb, view->sheet(), -1, id); };
+  hooks.unitsDiffer = askWhenUnitsDiffer(view);
   // A sub-item taken with a quota that has conversion rules opens the conversion dialog (the rows
   // taken are costed below).
   hooks.conversion = [&view](qint64 id) { content::Forhs::convert(view->doc(), id, {}, view); };
