@@ -41,6 +41,7 @@ class SheetCommandsTest : public QObject, test::SheetWindow {
   void cleanup() { close(); }
   void findRestartsFromTheTop();
   void findOpensACollapsedBranch();
+  void findFindsAQuotaNumberFromTheNameColumn();
   void aSymbolGoesIntoTheNameAndIsUndone();
   void aSymbolGoesIntoAContentLineNote();
   void aColumnIsHiddenFromTheDialog();
@@ -101,6 +102,35 @@ void SheetCommandsTest::findOpensACollapsedBranch() {
   QCOMPARE(found, target);
   QVERIFY(grid().isRowVisible(target));
   QCOMPARE(grid().row(), target);
+}
+
+// With the name column current, a quota number is found in the code column as well (and a name
+// from the code column); the cell found becomes current.
+void SheetCommandsTest::findFindsAQuotaNumberFromTheNameColumn() {
+  const int target = rowOf(4);
+  const QString code = grid().text(target, kCodeCol);
+  QVERIFY(!code.isEmpty());
+  clickCell(1, kNameCol);
+  int found = -2;
+  whenModal<Frmcz>(this, [&](Frmcz* dialog) {
+    dialog->Combo1_0->setEditText(code);
+    found = dialog->findNext();
+    dialog->close();
+  });
+  main->dispatch(QStringLiteral("miEfind"));
+  QCOMPARE(found, target);
+  QCOMPARE(grid().col(), kCodeCol);
+
+  const QString name = grid().text(target, kNameCol);
+  clickCell(1, kCodeCol);
+  whenModal<Frmcz>(this, [&](Frmcz* dialog) {
+    dialog->Combo1_0->setEditText(name);
+    found = dialog->findNext();
+    dialog->close();
+  });
+  main->dispatch(QStringLiteral("miEfind"));
+  QCOMPARE(found, target);
+  QCOMPARE(grid().col(), kNameCol);
 }
 
 void SheetCommandsTest::aSymbolGoesIntoTheNameAndIsUndone() {
