@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QToolTip>
 #include <QProgressBar>
 
 namespace ostrel {
@@ -219,8 +220,14 @@ void jumpToBookmark(MDIForm1& w, bool down) {
   sheet::EstimateSheetView* view = currentSheet(w);
   if (!view) return;
   const int row = sheet::nextBookmark(view->sheet(), down);
-  if (row < 0) return;
   GridModel& grid = view->sheet().grid();
+  if (row < 0) {
+    // The cursor stays; a tip by the current cell says why nothing moved.
+    const QRect cell = view->view()->cellRect(grid.row(), grid.col());
+    QToolTip::showText(view->view()->viewport()->mapToGlobal(cell.bottomLeft()),
+                       down ? QStringLiteral("下面没有书签了") : QStringLiteral("上面没有书签了"), view->view());
+    return;
+  }
   grid.revealRow(row);
   grid.setRow(row);
   view->view()->showCell(row, grid.col());
