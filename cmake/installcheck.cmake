@@ -41,8 +41,8 @@ foreach(line "Name=公路工程造价" "Exec=${PREFIX}/bin/ostrel %f" "Icon=ostr
     list(APPEND faults "desktop entry without: ${line}")
   endif()
 endforeach()
-if(NOT entry MATCHES "\nComment=[^\n]*[^\x01-\x7f]")
-  list(APPEND faults "desktop entry without a Chinese comment")
+if(NOT entry MATCHES "\nComment=[^\n]*公路工程")
+  list(APPEND faults "desktop entry without its Chinese comment")
 endif()
 
 file(READ "${PREFIX}/share/mime/packages/ostrel-project.xml" mime)
