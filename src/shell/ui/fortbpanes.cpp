@@ -264,6 +264,8 @@ void Fortb::mainTabClicked(int page) {
     case kEstimatePage:
     case kSelfMaterialPage:
       if (current) app.dqbg = page == kEstimatePage ? 1 : 10;
+      // The lower pane shows the current row as the figures now stand (rates set on 设置费率).
+      if (editing_) editing_->refreshPane();
       break;
     case kOtherFeePage:
     case kSummaryPage:
