@@ -123,6 +123,8 @@ void SheetEditing::setUndoTool(int grid) {
   setTools({"miEundo"}, current && undoLists().hasEntry(grid, *current));
 }
 
+void SheetEditing::setQuotaTools(bool enabled) { setTools({"miEhs", "miEdezh", "miEqx"}, enabled); }
+
 void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int oldRow) {
   // Only the sheet on show follows the user; a sheet rebuilt out of sight changes nothing.
   if (!isCurrentDocument() || !view->isVisible()) return;
@@ -154,7 +156,7 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
     const CellOffer offer = cellOffer(doc, sheet, row, col);
     grid.setComboList(offer.comboList);
     view->view()->setToolTip(offer.toolTip);
-    if (offer.subItemTools) setTools({"miEhs", "miEdezh", "miEqx"}, *offer.subItemTools);
+    if (offer.subItemTools) setQuotaTools(*offer.subItemTools);
   } catch (const std::exception& e) {
     QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + store::userMessage(e));
   }

@@ -12,6 +12,7 @@
 #include "sheet/typing.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/librarypane.h"
+#include "sheet/ui/sheetediting.h"
 #include "sheet/ui/unitquestion.h"
 #include "store/database.h"
 #include "store/fileerrors.h"
@@ -124,6 +125,8 @@ void TypingController::enterInCode(int row) {
         return;
       }
       mark = !replace && !isCombinedCode(code);
+      // The row holds its quota now: its tools are offered without a click on the row.
+      if (subItem) SheetEditing::setQuotaTools(sheet.kind(row) == QStringLiteral("子目"));
     }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("填写子目失败：") + store::userMessage(e));

@@ -124,7 +124,10 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   const qint64 id = sheet1()->sheet().rowId(sub);
   QVERIFY(pane()->addMode());
 
+  QVERIFY(!main->tool(QStringLiteral("miEhs"))->isEnabled());
   typeQuotaAndQuantity(sub, QStringLiteral("1-1-9-5"), QStringLiteral("2000"));
+  // The row holds a quota: 换算 is offered at once, without a click on the row.
+  QVERIFY(main->tool(QStringLiteral("miEhs"))->isEnabled());
 
   // The row filled from the library with its quantity in the quota's unit (1000m3).
   QCOMPARE(field("deh", id), QStringLiteral("1-1-9-5"));
