@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include <cmath>
 
@@ -21,6 +23,12 @@ class FileDialogWatch : public QObject {
     if (event->type() == QEvent::Polish) {
       if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && !dialog->proxyModel()) {
         dialog->setProxyModel(new ChineseFileColumns(dialog));
+        // Wide enough for a type and a date written in full.
+        if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+          const QFontMetrics fm = view->fontMetrics();
+          view->header()->resizeSection(kType, fm.horizontalAdvance(QStringLiteral("QZGL 文件")) + 24);
+          view->header()->resizeSection(kModified, fm.horizontalAdvance(QStringLiteral("2026-12-17 09:30")) + 24);
+        }
       }
     }
     return QObject::eventFilter(watched, event);
