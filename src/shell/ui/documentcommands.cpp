@@ -29,8 +29,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
-#include <QToolTip>
+#include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
+#include <QToolTip>
 
 namespace ostrel {
 
@@ -222,10 +224,14 @@ void jumpToBookmark(MDIForm1& w, bool down) {
   const int row = sheet::nextBookmark(view->sheet(), down);
   GridModel& grid = view->sheet().grid();
   if (row < 0) {
-    // The cursor stays; a tip by the current cell says why nothing moved.
+    // The cursor stays; a tip by the current cell says why nothing moved, shown once the menu that
+    // may have run the command has closed (closing it would hide the tip at once).
     const QRect cell = view->view()->cellRect(grid.row(), grid.col());
-    QToolTip::showText(view->view()->viewport()->mapToGlobal(cell.bottomLeft()),
-                       down ? QStringLiteral("下面没有书签了") : QStringLiteral("上面没有书签了"), view->view());
+    const QPoint at = view->view()->viewport()->mapToGlobal(cell.bottomLeft());
+    const QString tip = down ? QStringLiteral("下面没有书签了") : QStringLiteral("上面没有书签了");
+    QTimer::singleShot(0, view->view(), [at, tip, grid = QPointer<QWidget>(view->view())] {
+      if (grid) QToolTip::showText(at, tip, grid);
+    });
     return;
   }
   grid.revealRow(row);
