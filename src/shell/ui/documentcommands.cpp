@@ -229,7 +229,7 @@ void jumpToBookmark(MDIForm1& w, bool down) {
     const QRect cell = view->view()->cellRect(grid.row(), grid.col());
     const QPoint at = view->view()->viewport()->mapToGlobal(cell.bottomLeft());
     const QString tip = down ? QStringLiteral("下面没有书签了") : QStringLiteral("上面没有书签了");
-    QTimer::singleShot(0, view->view(), [at, tip, grid = QPointer<QWidget>(view->view())] {
+    QTimer::singleShot(200, view->view(), [at, tip, grid = QPointer<QWidget>(view->view())] {
       if (grid) QToolTip::showText(at, tip, grid);
     });
     return;
