@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeView>
 
 #include <cmath>
@@ -20,16 +22,16 @@ class FileDialogWatch : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Polish) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && !dialog->proxyModel()) {
-        dialog->setProxyModel(new ChineseFileColumns(dialog));
-        // Wide enough for a type and a date written in full.
-        if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-          const QFontMetrics fm = view->fontMetrics();
-          view->header()->resizeSection(kType, fm.horizontalAdvance(QStringLiteral("QZGL 文件")) + 24);
-          view->header()->resizeSection(kModified, fm.horizontalAdvance(QStringLiteral("2026-12-17 09:30")) + 24);
-        }
-      }
+    auto* dialog = qobject_cast<QFileDialog*>(watched);
+    if (dialog && event->type() == QEvent::Polish && !dialog->proxyModel()) dialog->setProxyModel(new ChineseFileColumns(dialog));
+    if (dialog && event->type() == QEvent::Show) {
+      // Wide enough for a type and a date written in full, once the dialog has laid out its view.
+      QTimer::singleShot(0, dialog, [view = QPointer<QTreeView>(dialog->findChild<QTreeView*>(QStringLiteral("treeView")))] {
+        if (!view) return;
+        const QFontMetrics fm = view->fontMetrics();
+        view->header()->resizeSection(kType, fm.horizontalAdvance(QStringLiteral("QZGL 文件")) + 24);
+        view->header()->resizeSection(kModified, fm.horizontalAdvance(QStringLiteral("2026-12-17 09:30")) + 24);
+      });
     }
     return QObject::eventFilter(watched, event);
   }
