@@ -48,6 +48,19 @@ class SheetCommandsTest : public QObject, test::SheetWindow {
   void aColumnOfTheProjectInformationIsHidden();
   void hiddenInformationColumnsStayHiddenWhenTheProjectOpens();
   void locateSelectsTheQuotaChapter();
+
+ private:
+  // One 查找下一个 for a text through the dialog of 查找; answers the row found (-1: none).
+  int findOnce(const QString& text) {
+    int found = -2;
+    whenModal<Frmcz>(this, [&](Frmcz* dialog) {
+      dialog->Combo1_0->setEditText(text);
+      found = dialog->findNext();
+      dialog->close();
+    });
+    main->dispatch(QStringLiteral("miEfind"));
+    return found;
+  }
 };
 
 // Searching from the last row for a name above it offers the restart, which finds it; the search
@@ -92,14 +105,7 @@ void SheetCommandsTest::findOpensACollapsedBranch() {
   clickCell(rowOf(1), kNameCol);
   grid().setCollapsed(parent, true);
   QVERIFY(!grid().isRowVisible(target));
-  int found = -2;
-  whenModal<Frmcz>(this, [&](Frmcz* dialog) {
-    dialog->Combo1_0->setEditText(name);
-    found = dialog->findNext();
-    dialog->close();
-  });
-  main->dispatch(QStringLiteral("miEfind"));
-  QCOMPARE(found, target);
+  QCOMPARE(findOnce(name), target);
   QVERIFY(grid().isRowVisible(target));
   QCOMPARE(grid().row(), target);
 }
@@ -111,25 +117,12 @@ void SheetCommandsTest::findFindsAQuotaNumberFromTheNameColumn() {
   const QString code = grid().text(target, kCodeCol);
   QVERIFY(!code.isEmpty());
   clickCell(1, kNameCol);
-  int found = -2;
-  whenModal<Frmcz>(this, [&](Frmcz* dialog) {
-    dialog->Combo1_0->setEditText(code);
-    found = dialog->findNext();
-    dialog->close();
-  });
-  main->dispatch(QStringLiteral("miEfind"));
-  QCOMPARE(found, target);
+  QCOMPARE(findOnce(code), target);
   QCOMPARE(grid().col(), kCodeCol);
 
   const QString name = grid().text(target, kNameCol);
   clickCell(1, kCodeCol);
-  whenModal<Frmcz>(this, [&](Frmcz* dialog) {
-    dialog->Combo1_0->setEditText(name);
-    found = dialog->findNext();
-    dialog->close();
-  });
-  main->dispatch(QStringLiteral("miEfind"));
-  QCOMPARE(found, target);
+  QCOMPARE(findOnce(name), target);
   QCOMPARE(grid().col(), kNameCol);
 }
 
