@@ -40,6 +40,15 @@ QTreeWidgetItem* findItem(QTreeWidget* tree, const QString& name) {
 // A batch of PDF files goes to the folder proposed, as the folder dialog's OK would take it.
 QString takeProposedFolder(const QString&, const QString& proposed) { return proposed; }
 
+// A report of the tree checked for a batch and made the selected one.
+QTreeWidgetItem* checkAndSelect(QTreeWidget* tree, const QString& name) {
+  QTreeWidgetItem* item = findItem(tree, name);
+  if (!item) return nullptr;
+  item->setCheckState(0, Qt::Checked);
+  tree->setCurrentItem(item);
+  return item;
+}
+
 QString pdfText(const QString& pdf) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -215,10 +224,7 @@ class ReportOutputTest : public QObject {
     };
     tab.show();
     tab.openDocument();
-    QTreeWidgetItem* book = findItem(tab.tree(), QStringLiteral("总预算书"));
-    QVERIFY(book);
-    book->setCheckState(0, Qt::Checked);
-    tab.tree()->setCurrentItem(book);
+    QVERIFY(checkAndSelect(tab.tree(), QStringLiteral("总预算书")));
     const QString projectFolder = QFileInfo(sample.doc().gcfile).absolutePath();
 
     tab.toolClick(QStringLiteral("butpdf"));  // no folder chosen
@@ -366,10 +372,7 @@ class ReportOutputTest : public QObject {
     tab.openFile = [](const QString&) {};
     tab.show();
     tab.openDocument();
-    QTreeWidgetItem* book = findItem(tab.tree(), QStringLiteral("总预算书"));
-    QVERIFY(book);
-    book->setCheckState(0, Qt::Checked);
-    tab.tree()->setCurrentItem(book);
+    QVERIFY(checkAndSelect(tab.tree(), QStringLiteral("总预算书")));
     tab.session().fetchRecords = [](ReportSession&, Recordset&) { throw store::StoreError(QStringLiteral("读取失败")); };
 
     QTemporaryDir dir;
