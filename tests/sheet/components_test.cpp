@@ -3,6 +3,7 @@
 // project's breakdown.
 
 #include "sheet/components.h"
+#include "content/lineprices.h"
 #include "sheet/detail.h"
 #include "typingfixture.h"
 #include "grid/gridmodel.h"
@@ -89,6 +90,36 @@ TEST_F(ComponentsTest, ASavedCompositionPricesTheMixAndIsWhatTheRowShowsAfterwar
   ASSERT_TRUE(loadComponents(doc_, components_, content_.rowData(line_).toLongLong()));
   EXPECT_EQ(components_.rows(), 4);
   EXPECT_EQ(components_.text(component(QStringLiteral("899")), 5), QStringLiteral("40"));
+}
+
+// The row costs what the mix now holds: the component lines leave the old composition and follow
+// the edited one, and the row's material cost and total follow them.
+TEST_F(ComponentsTest, AnEditedCompositionIsWhatTheRowCosts) {
+  command([&] {
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = 2 WHERE id = ?"), {id_});
+    content::rowFilled(doc_, 1, id_);
+  });
+  const auto shl = [this](const char* code) {
+    return val(doc_.gcdb.scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = ? AND cjid = ?"), {id_, QString::fromUtf8(code)}));
+  };
+  const auto price = [this](const char* code) {
+    return val(doc_.gcdb.scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = ? AND cjid = ?"), {id_, QString::fromUtf8(code)}));
+  };
+  const double mix = val(doc_.gcdb.scalar(QStringLiteral("SELECT shl FROM hlb WHERE stid = ?"), {content_.rowData(line_)}));
+  const double cement = shl("832"), stone = shl("952");
+  const double material = val(field(id_, "scclf")), total = val(field(id_, "hj"));
+  ASSERT_GT(stone, 0);
+
+  // More cement, no crushed stone.
+  components_.setText(component(QStringLiteral("952")), 0, QString());
+  ASSERT_TRUE(type(component(QStringLiteral("832")), 6, QStringLiteral("0.5")));
+  const double cementNow = roundHalfAway(mix * 0.5, 3);
+  EXPECT_DOUBLE_EQ(shl("832"), cementNow);
+  EXPECT_DOUBLE_EQ(shl("952"), 0) << "a component taken out of the mix leaves the row";
+  const double change = (cementNow - cement) * price("832") - stone * price("952");
+  EXPECT_NEAR(val(field(id_, "scclf")) - material, change, 0.011);
+  EXPECT_NE(val(field(id_, "hj")), total);
+  EXPECT_NEAR(val(field(id_, "hj")), roundHalfAway(2 * val(field(id_, "dj")), 2), 0.011) << "the total is the quantity times the new price";
 }
 
 TEST_F(ComponentsTest, ATypedCodeIsTakenFromTheLibraryAndAnUnknownOneChangesNothing) {

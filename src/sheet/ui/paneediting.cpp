@@ -189,6 +189,7 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
     return;
   }
   QString message;
+  bool keepCell = false;
   try {
     calc::Operation op(doc);
     switch (index) {
@@ -199,7 +200,9 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
         contentEdited(doc, sheet, sheetRow, g, row, col, oldText);
         break;
       case kComponents:
-        componentEdited(doc, sheet.bg(), g, *pane_.grid(kContent), pane_.grid(kContent)->row(), row, col, oldText);
+        // The content lines show the mix's components as now expanded (the pane follows the
+        // commit); the cell edited stays current.
+        keepCell = componentEdited(doc, sheet.bg(), g, *pane_.grid(kContent), pane_.grid(kContent)->row(), row, col, oldText);
         break;
       case kQuantityLines: {
         if (!changed) break;
@@ -227,6 +230,7 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
   } catch (const std::exception& e) {
     failed(owner(index), e);
   }
+  if (keepCell && row < g.rows()) g.setCurrent(row, col);
   if (!message.isEmpty()) QMessageBox::information(owner(index), title(), message);
 }
 

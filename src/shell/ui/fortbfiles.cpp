@@ -233,8 +233,11 @@ void Fortb::imageComboChosen(int index) {
   const QString text = ImageCombo1[index]->currentText();
   if (!doc.gcdb.isOpen() || text.isEmpty()) return;
   const QString fees = folder("费用文件") + QLatin1Char('/');
-  if (index == 0 || index == 2) {
-    const QString question = index == 0 ? QStringLiteral("是否更新当前子目取费程序？") : QStringLiteral("是否更新当前取费程序？");
+  if (index != 1) {
+    const QString question = index == 0   ? QStringLiteral("是否更新当前子目取费程序？")
+                             : index == 2 ? QStringLiteral("是否更新当前取费程序？")
+                                          : QStringLiteral("是否替换成新的养路费及车船税标准?");
+    // No keeps what the box named before.
     if (QMessageBox::question(main_, caption(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
       QSignalBlocker quiet(ImageCombo1[index]);
       ImageCombo1[index]->setCurrentIndex(ImageCombo1[index]->findText(doc.xlmc[size_t(index)]));
@@ -272,10 +275,6 @@ void Fortb::imageComboChosen(int index) {
         if (!feeSummaryPage_->applySheet(sheet)) return;
       }
     } else {
-      if (QMessageBox::question(main_, caption(), QStringLiteral("是否替换成新的养路费及车船税标准?"), QMessageBox::Yes | QMessageBox::No) !=
-          QMessageBox::Yes) {
-        return;
-      }
       // The summary's rebuild sets the standard remembered here into the machines.
       runCommand([&](DocSlot& d) { calc::rememberChoice(d, index, text); }, {}, true);
       return;
@@ -425,6 +424,8 @@ void Fortb::yyflwj(const QString& path) {
     return;
   }
   ratePage_->setjjlb();
+  // The figures follow the rates taken at once, the status bar's total with them.
+  bringUpToDate();
 }
 
 void Fortb::saveflwj(const QString& path) {
