@@ -7,6 +7,7 @@
 #include "library/materialtables.h"
 #include "library/quotatables.h"
 #include "base/compute.h"
+#include "base/unitconversion.h"
 #include "store/values.h"
 
 namespace Compute {
@@ -33,7 +34,7 @@ bool rowExists(const Database& gc, qint64 rowId) {
 
 }  // namespace
 
-std::optional<ostrel::library::Quota> writeQuota(DocSlot& doc, qint64 rowId, const QString& code, bool replace) {
+std::optional<ostrel::library::Quota> writeQuota(DocSlot& doc, qint64 rowId, const QString& code, bool replace, QString* unitNotice) {
   const QuotaLibrary lib(doc.dedb);
   const Database& gc = doc.gcdb;
 
@@ -75,12 +76,21 @@ std::optional<ostrel::library::Quota> writeQuota(DocSlot& doc, qint64 rowId, con
   }
   if (!(doc.xtcs[26] && !(*row)[1].toString().isEmpty())) set("mc", quota->mc);
   set("dw", quota->dw);
-  if (const auto parent = gc.queryOne(QStringLiteral("SELECT dw, gcl FROM tjb WHERE id = ?"), {(*row)[0]})) {
-    if (!(*parent)[0].toString().isEmpty()) {
+  if (const auto parent = gc.queryOne(QStringLiteral("SELECT dw, gcl, deh, mc, lb FROM tjb WHERE id = ?"), {(*row)[0]})) {
+    const QString parentUnit = (*parent)[0].toString();
+    if (!parentUnit.isEmpty()) {
       const double f = Compute::dwxs(quota->dw);
       const double q = val((*parent)[1]);
-      set("jsgs", QLatin1Char('(') + numberText(q) + QStringLiteral("*1)/") + numberText(f));
-      set("gcl", f != 0 ? q / f : 0.0);
+      // The parent's unit in the quota's base units: a bill in kg takes a quota per t at 0.001.
+      const std::optional<double> ratio = ostrel::unitRatio(parentUnit, quota->dw);
+      const double k = ratio ? *ratio * f : 1.0;
+      if (!ratio && unitNotice && (*parent)[4].toString().trimmed() == QStringLiteral("清单")) {
+        *unitNotice = QStringLiteral("[%1 %2]的单位[%3]不能换算为定额[%4]的单位[%5]，定额工程量按%6%5取用，请核对。")
+                          .arg((*parent)[2].toString().trimmed(), (*parent)[3].toString().trimmed(), parentUnit, quota->deh,
+                               quota->dw, numberText(f != 0 ? q / f : 0.0));
+      }
+      set("jsgs", QLatin1Char('(') + numberText(q) + QLatin1Char('*') + numberText(k) + QStringLiteral(")/") + numberText(f));
+      set("gcl", f != 0 ? q * k / f : 0.0);
     }
   }
   const double glf = quota->subItemFee(doc.gclb);
@@ -136,7 +146,7 @@ FillResult fillStandardItem(DocSlot& doc, qint64 rowId, const QString& code, con
 // Kind 5: a quota of the document's library.
 FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
   FillResult result;
-  const std::optional<ostrel::library::Quota> quota = writeQuota(doc, rowId, code, replace);
+  const std::optional<ostrel::library::Quota> quota = writeQuota(doc, rowId, code, replace, &result.notice);
   if (!quota) return result;
   call(hooks.rerow, rowId);
   if (hooks.seletab) hooks.seletab();
@@ -144,6 +154,7 @@ FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code,
   if (!replace && !doc.xtcs[3] && ostrel::library::hasConversionRules(QuotaLibrary(doc.dedb), *quota)) call(hooks.conversion, rowId);
   ostrel::content::jszj(doc, sheet, rowId, 5);
   result.filled = true;
+  if (!result.notice.isEmpty() && hooks.notice) hooks.notice(result.notice);
   return result;
 }
 

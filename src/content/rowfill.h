@@ -16,11 +16,13 @@ struct FillHooks {
   std::function<void(qint64 rowId)> rerow;       // refresh the sheet's grid row from tjb
   std::function<void()> seletab;                 // refresh the lower detail pane
   std::function<void(qint64 rowId)> conversion;  // show the conversion dialog for a new sub-item
+  std::function<void(const QString&)> notice;    // tell the user what to check (FillResult::notice)
 };
 
 struct FillResult {
   bool filled = false;  // the row was found and filled
   QString kind;         // kind 6: the row kind chosen ("人工", "材料", "机械", "配合比", "主材", "设备")
+  QString notice;       // what the user is asked to check (a quantity the units could not convert)
 };
 
 }  // namespace ostrel::content
@@ -38,7 +40,9 @@ namespace Compute {
 //    of another system than the document's first one), debh, tz, xhgg (its chapter title), fy (when
 //    the unit's fee classes have its class), mc (kept under option 26 when the row has a name), dw,
 //    rgf, clf, jxf, glf and dj; under a parent with a unit the quantity becomes the parent's
-//    quantity in the quota's unit: jsgs "(" + q + "*1)/" + factor, gcl q / factor. Then its content
+//    quantity in the quota's unit: jsgs "(" + q + "*" + k + ")/" + factor, gcl q × k / factor, k the
+//    parent's unit in the quota's base units ("kg" under "t": 0.001; "100m3": 100); units of
+//    different measures (m2 and 1000m3) take k 1, under a bill item with a notice to check. Then its content
 //    (replacing the row's lines, conversions, adjustments and overrides when replace is set), the
 //    row's costs, the conversion dialog for a new sub-item whose quota has rules (unless option 3),
 //    and the row's ancestors.
@@ -54,6 +58,8 @@ ostrel::content::FillResult setxm(ostrel::DocSlot& doc, int kind, int sheet, qin
 // columns and its content written (a savepoint inside the caller's transaction). Nothing when the
 // library lacks the quota or the row is missing. Imports fill many rows this way and recalculate
 // the unit once.
-std::optional<ostrel::library::Quota> writeQuota(ostrel::DocSlot& doc, qint64 rowId, const QString& code, bool replace);
+// unitNotice, when given, receives the notice of a quantity the units could not convert.
+std::optional<ostrel::library::Quota> writeQuota(ostrel::DocSlot& doc, qint64 rowId, const QString& code, bool replace,
+                                                 QString* unitNotice = nullptr);
 
 }  // namespace Compute

@@ -1,6 +1,7 @@
 #include "sheet/projectinfo.h"
 
 #include "calc/staleness.h"
+#include "calc/variablesload.h"
 #include "store/database.h"
 #include "store/values.h"
 
@@ -57,8 +58,17 @@ InfoChange storeInfoValue(DocSlot& doc, const QString& page, const InfoLine& lin
   const store::Database& db = doc.gcdb;
   const int sy = doc.dqsy;
   store::Transaction tx(db);
-  db.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE rowid = ?"), {value, line.rowid});
   const QString code = line.bl.trimmed();
+  if (page == kFileAttributesPage && code == QLatin1String("lr") && isNumeric(value) && !line.mc.contains(QStringLiteral("增工率"))) {
+    // The profit rate is the project's one rate, the box's on 设置费率 too.
+    calc::setProfitRate(doc, value);
+    tx.commit();
+    change.feeChanged = true;
+    change.ratesChanged = 1;
+    doc.gxbz[1] = true;
+    return change;
+  }
+  db.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE rowid = ?"), {value, line.rowid});
   if (page != kFileAttributesPage) {
     tx.commit();
     return change;

@@ -3,6 +3,7 @@
 #include "base/wincolor.h"
 #include "calc/feesheetfile.h"
 #include "calc/feetablecalc.h"
+#include "calc/feetableties.h"
 #include "calc/feetables.h"
 #include "calc/hidecols.h"
 #include "calc/uptodate.h"
@@ -191,10 +192,16 @@ void FeeTablePage::cellEdited(int row, int col, const QString&) {
   storeAndCompute();
 }
 
-// The grid as shown is stored for the unit and every fee table computed again.
+// The grid as shown is stored for the unit and every fee table computed again; an edit that would
+// give the project a second figure beside the estimate's is refused and the table shown as stored.
 void FeeTablePage::storeAndCompute() {
   DocSlot& d = doc();
   try {
+    if (const std::optional<QString> refused = partingFeeEdit(d, d.dqsy, kind(), grid_)) {
+      QMessageBox::warning(this, caption(), *refused);
+      load();
+      return;
+    }
     writeFeeTable(d.gcdb, kind(), d.dqsy, grid_);
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + store::userMessage(e));

@@ -96,8 +96,8 @@ void SheetEditing::attach(EstimateSheetView* view) {
     return clip.empty() || clip.grid == 6 || QGuiApplication::clipboard()->text() != clip.text;
   });
   // A wrong number is refused with a message before anything is stored; the cell keeps its value.
-  view->view()->setEditValidator([view](int, int col, QString& text) {
-    const std::optional<QString> refusal = entryRefusal(view->doc(), col, text);
+  view->view()->setEditValidator([view](int row, int col, QString& text) {
+    const std::optional<QString> refusal = entryRefusal(view->doc(), col, text, view->sheet().rowId(row));
     if (refusal) QMessageBox::warning(view, title(), *refusal);
     return !refusal;
   });
@@ -201,9 +201,12 @@ TakenEntries SheetEditing::loaddown(const LookupList& list) {
   // A sub-item taken with a quota that has conversion rules opens the conversion dialog (the rows
   // taken are costed below).
   hooks.conversion = [&view](qint64 id) { content::Forhs::convert(view->doc(), id, {}, view); };
+  QStringList notices;  // shown with the other messages once everything is taken
+  hooks.notice = [&notices](const QString& text) { notices << text; };
   TakenEntries taken;
   try {
     taken = sheet::loaddown(view->doc(), s, list, hooks);
+    taken.messages << notices;
     // What was taken is costed at once, with the rows above it and the unit's totals.
     std::vector<qint64> changed;
     for (const auto& [row, id] : taken.inserted) changed.push_back(id);
