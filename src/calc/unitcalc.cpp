@@ -203,7 +203,6 @@ void UnitCalc::loadUnit() {
   table_.followOwnWrites(db_, rowWatch_);
   afterLoad();
   findChildren();
-  unitLoaded_ = true;
   setEngineValues(spreadTotal(), rcjhjOfLoadedRows());
 }
 
@@ -402,27 +401,6 @@ bool UnitCalc::totalsRow(int row) const {
 
 bool UnitCalc::isFixedFee(int row) const { return (kindOf(row) & FeeKind) && !hasChildren(table_.id(row)); }
 
-bool UnitCalc::isPricedBill(int row) const {
-  if (!(kindOf(row) & BillKind) || table_.hasText(row, c_.js)) return false;
-  const qint64 id = table_.id(row);
-  if (hasChildren(id)) return false;
-  if (unitLoaded_ || expanded_.contains(id)) return true;
-  return !db_.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sybh = ? AND +sy = ? AND id <> ? LIMIT 1"), {id, unit_, id});
-}
-
-void UnitCalc::priceBill(int row) {
-  double q = table_.number(row, c_.gcl);
-  if (q == 0) q = 1;
-  const double dj = table_.number(row, c_.dj);
-  const double hj = q * dj;
-  table_.setNumber(row, c_.hj, hj);
-  for (const int c : {c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf}) table_.setNumber(row, c, 0);
-  for (const int c : c_.named) table_.setNumber(row, c, 0);
-  // Its whole price is building and installation cost, as a sub-item's 建安费 is its total.
-  table_.setNumber(row, c_.jahj, amount(hj));
-  table_.setNumber(row, c_.jadj, amount(dj));
-}
-
 void UnitCalc::prepareRow(int row, int mode) {
   ensureRates();
   // A row without a unit price starts again from nothing; so does every row rebuilt.
@@ -531,10 +509,6 @@ void UnitCalc::feeRow(int row) {
 }
 
 void UnitCalc::costRow(int row, int mode) {
-  if (isPricedBill(row)) {
-    priceBill(row);
-    return;
-  }
   prepareRow(row, mode);
   feeRow(row);
 }
@@ -574,10 +548,6 @@ UnitCalc::ChildSums UnitCalc::sumChildren(qint64 id, bool* any) const {
 
 void UnitCalc::rollUp(int row) {
   if (isFixedFee(row)) return;
-  if (isPricedBill(row)) {
-    priceBill(row);
-    return;
-  }
   double q = table_.number(row, c_.gcl);
   if (q == 0) q = 1;
   const std::array<int, 6> weighted = {c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf};

@@ -127,11 +127,6 @@ class UnitCalc {
   // A fee row of the project-fee adjustment (kind 费用 without children): its amounts are written
   // by the adjustment and kept by every computation.
   bool isFixedFee(int row) const;
-  // A bill item without rows below it and without a base formula (a 总额 item such as 保险费):
-  // priced by the unit price typed into it.
-  bool isPricedBill(int row) const;
-  // Its total is its quantity (0 counting 1) times that price; it rolls nothing up.
-  void priceBill(int row);
   // The order in which a whole sheet's rows are computed and written (levels: the rows by level,
   // deepest first); childrenFirst: whether every row on the sheet comes after the rows it adds up.
   std::vector<int> computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels,
@@ -175,7 +170,6 @@ class UnitCalc {
   bool ratesResolved_ = false;
   QHash<qint64, std::vector<int>> children_;
   QSet<qint64> expanded_;  // rows loaded with all their children, or whose children are kept
-  bool unitLoaded_ = false;  // every row of the unit is loaded, so children_ knows every child
   KeptChildren* keptChildren_ = nullptr;  // the document's, while an edit's rows are loaded
   QHash<qint64, const KeptChildren::Children*> keptParents_;  // ancestors summed from kept children
   std::vector<qint64> readParents_;  // ancestors whose children were read, to be kept when many

@@ -33,6 +33,23 @@ int parentColumn(const SheetGrid& sheet) {
   return col > 0 ? col : sheet.grid().cols() - 3;
 }
 
+// A bill item without sub-items (a 总额 item such as 保险费 or 竣工文件) sums nothing: a unit price
+// or total typed into it becomes its base formula, the fixed amount (unit price × quantity, an
+// empty quantity counting one) that the totals give it from then on. A formula of another kind is
+// never replaced (such a price is refused before, entrycheck.h).
+void fixBillAmount(const store::Database& db, qint64 id, int col, const QString& text) {
+  const auto r = db.queryOne(QStringLiteral("SELECT gcl, js FROM tjb WHERE id = ?"), {id});
+  if (!r || db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sybh = ? AND id <> ? LIMIT 1"), {id, id})) return;
+  const QString formula = (*r)[1].toString().trimmed();
+  if (!formula.isEmpty() && !isNumeric(formula)) return;
+  QVariant amount;
+  if (!text.trimmed().isEmpty()) {
+    const double q = val((*r)[0]);
+    amount = numberText(col == kUnitPriceCol ? val(text) * (q == 0 ? 1 : q) : val(text));
+  }
+  db.execute(QStringLiteral("UPDATE tjb SET js = ? WHERE id = ?"), {amount, id});
+}
+
 }  // namespace
 
 bool isResourceKind(const QString& lb) {
@@ -97,6 +114,7 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
       break;
     case kUnitPriceCol:
     case kTotalCol:
+      if (kind == QStringLiteral("清单")) fixBillAmount(doc.gcdb, id, col, text);
       if (!kind.isEmpty() && !kSummaryKinds.contains(kind)) {
         const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {id});
         if (r && (*r)[0].toString().isEmpty()) {

@@ -96,20 +96,8 @@ int deleteRowRecords(const store::Database& db, const std::vector<qint64>& ids, 
       add.reset();
     }
   }
-  // A bill item left without rows below it is priced by a unit price of its own (calc/unitcalc.h):
-  // the one its rows added up to goes with them.
-  const auto parents = db.query(QStringLiteral("SELECT DISTINCT sybh FROM tjb WHERE id IN (SELECT id FROM deleting_rows)"));
   const int deleted = db.execute(QStringLiteral("DELETE FROM tjb WHERE id IN (SELECT id FROM deleting_rows)"));
   for (const QString& t : kDetailTables) db.execute(QStringLiteral("DELETE FROM %1 WHERE id IN (SELECT id FROM deleting_rows)").arg(t));
-  {
-    store::Statement unpriced = db.prepare(QStringLiteral(
-        "UPDATE tjb SET dj = 0 WHERE id = ?1 AND sy = ?2 AND lb = '清单' AND NOT EXISTS (SELECT 1 FROM tjb c WHERE c.sybh = ?1 AND c.id <> ?1)"));
-    for (const store::Row& p : parents) {
-      unpriced.bindAll({p[0], sy});
-      unpriced.execute();
-      unpriced.reset();
-    }
-  }
   db.execute(QStringLiteral("DELETE FROM deleting_rows"));
   tx.commit();
   return deleted;

@@ -171,6 +171,13 @@ void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int c
     }
     store(row, id, kFormulaCol, formula);
     store(row, id, kQuantityCol, quantityText(quantity));
+    // A bill item priced by its own unit price (a fixed amount, celledit.h) keeps that price.
+    if (kind == QStringLiteral("清单") && !grid.hasChildren(row)) {
+      if (const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT dj, js FROM tjb WHERE id = ?"), {id});
+          r && isNumeric((*r)[1].toString().trimmed())) {
+        doc.gcdb.execute(QStringLiteral("UPDATE tjb SET js = ? WHERE id = ?"), {numberText(val((*r)[0]) * (quantity == 0 ? 1 : quantity)), id});
+      }
+    }
 
     if (kParentKinds.contains(kind) && grid.hasChildren(row) && !doc.xtcs[4]) {
       const int last = grid.lastDescendant(row);

@@ -53,6 +53,33 @@ TEST_F(RowFillTest, ASubItemUnderASectionItemTakesItsQuantityInTheQuotasUnit) {
   EXPECT_DOUBLE_EQ(field(earth, "gcl").toDouble(), 1.25);
 }
 
+// A bill item of reinforcing steel in kg over a quota per t: the sub-item measures the bill's
+// quantity in t. Units of different measures cannot convert: the number is taken as it is and,
+// under a bill item, the user is told to check it.
+TEST_F(RowFillTest, ASubItemTakesTheBillsQuantityConvertedToTheQuotasUnit) {
+  doc_.dedb.execute(QStringLiteral("INSERT INTO DEB (deh, mc, dw, dergf) VALUES ('BC-003', '钢筋制作安装', 't', 900)"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', deh = '403-1', mc = '光圆钢筋', dw = 'kg', gcl = 186500 WHERE id = 3"));
+  QStringList notices;
+  hooks_.notice = [&notices](const QString& text) { notices << text; };
+  ASSERT_TRUE(fill(5, 4, QStringLiteral("BC-003")).filled);
+  EXPECT_EQ(field(4, "jsgs").toString(), QStringLiteral("(186500*0.001)/1"));
+  EXPECT_DOUBLE_EQ(field(4, "gcl").toDouble(), 186.5);
+  EXPECT_TRUE(notices.isEmpty());
+
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET dw = 'm2', gcl = 1250 WHERE id = 3"));
+  const qint64 earth = addSubItem(3);
+  const content::FillResult r = fill(5, earth, QStringLiteral("1-1-6-1"));
+  EXPECT_DOUBLE_EQ(field(earth, "gcl").toDouble(), 1.25);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices.front(), r.notice);
+  EXPECT_TRUE(notices.front().contains(QStringLiteral("403-1"))) << notices.front().toStdString();
+
+  // Under a section item of a budget the quantity is taken without a word, as ever.
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '分项' WHERE id = 3"));
+  fill(5, addSubItem(3), QStringLiteral("1-1-6-1"));
+  EXPECT_EQ(notices.size(), 1);
+}
+
 TEST_F(RowFillTest, AQuotaFillsTheRowAndItsContentAndStartsTheRecalculation) {
   ASSERT_TRUE(fill(5, 4, QStringLiteral("4-6-1-2")).filled);
   EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("4-6-1-2"));

@@ -30,8 +30,7 @@ class SummedChapterTest : public ::testing::Test {
 
 TEST_F(SummedChapterTest, AnEditOfTheChapterSumsItsLineageAsTheWholeSheetWould) {
   ASSERT_GT(p.hj(1), 0);
-  // Each edit of the chapter row, with a bill still holding the total of sub-items deleted since
-  // (their deletion took its unit price along: a bill without sub-items is priced by its own).
+  // Each edit of the chapter row, with a bill still holding the total of sub-items deleted since.
   const struct {
     const char* what;
     const char* column;
@@ -42,7 +41,7 @@ TEST_F(SummedChapterTest, AnEditOfTheChapterSumsItsLineageAsTheWholeSheetWould) 
   };
   for (const auto& e : edits) {
     SCOPED_TRACE(e.what);
-    p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET hj = 480, dj = 0 WHERE id = 12"));
+    p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET hj = 480, dj = 240 WHERE id = 12"));
     p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET %1 = ? WHERE id = 10").arg(QLatin1String(e.column)), {e.value});
     p.doc.kept.reset();  // as after opening: nothing of the unit is held
 
