@@ -33,15 +33,20 @@ int parentColumn(const SheetGrid& sheet) {
   return col > 0 ? col : sheet.grid().cols() - 3;
 }
 
-// A bill item without sub-items (a 总额 item such as 保险费 or 竣工文件) sums nothing: a unit price
-// or total typed into it becomes its base formula, the fixed amount (unit price × quantity, an
-// empty quantity counting one) that the totals give it from then on. A formula of another kind is
-// never replaced (such a price is refused before, entrycheck.h).
-void fixBillAmount(const store::Database& db, qint64 id, int col, const QString& text) {
+// A row whose amount is fixed (its base formula a number, as 设置基数计算 leaves 暂列金额 at 200000)
+// takes a unit price or total typed into it as its new amount; so does a bill item without
+// sub-items (a 总额 item such as 保险费 or 竣工文件), which sums nothing: the amount becomes its base
+// formula (unit price × quantity, an empty quantity counting one), which the totals give it from then
+// on. A formula of another kind is never replaced (such a price is refused before, entrycheck.h).
+void fixAmount(const store::Database& db, qint64 id, const QString& kind, int col, const QString& text) {
   const auto r = db.queryOne(QStringLiteral("SELECT gcl, js FROM tjb WHERE id = ?"), {id});
-  if (!r || db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sybh = ? AND id <> ? LIMIT 1"), {id, id})) return;
+  if (!r) return;
   const QString formula = (*r)[1].toString().trimmed();
   if (!formula.isEmpty() && !isNumeric(formula)) return;
+  if (formula.isEmpty() &&
+      (kind != QStringLiteral("清单") || db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sybh = ? AND id <> ? LIMIT 1"), {id, id}))) {
+    return;
+  }
   QVariant amount;
   if (!text.trimmed().isEmpty()) {
     const double q = val((*r)[0]);
@@ -114,7 +119,7 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
       break;
     case kUnitPriceCol:
     case kTotalCol:
-      if (kind == QStringLiteral("清单")) fixBillAmount(doc.gcdb, id, col, text);
+      fixAmount(doc.gcdb, id, kind, col, text);
       if (!kind.isEmpty() && !kSummaryKinds.contains(kind)) {
         const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {id});
         if (r && (*r)[0].toString().isEmpty()) {

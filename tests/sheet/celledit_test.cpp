@@ -338,4 +338,12 @@ TEST_F(EngineEditTest, APriceTypedOnARowWithABaseFormulaIsRefused) {
   // Once a fixed amount (设置基数计算 200000), a typed price replaces it.
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET js = '200000' WHERE id = 51"));
   EXPECT_FALSE(entryRefusal(doc_, kUnitPriceCol, QStringLiteral("250000"), 51));
+  settjb(doc_, s1_, s10_);
+  s1_.grid().outline(-1);
+  SheetRecalc recalc(doc_, s1_);
+  const int r = s1_.findRow(51);
+  s1_.grid().setText(r, kUnitPriceCol, QStringLiteral("250000"));
+  afterEdit(doc_, s1_, r, kUnitPriceCol, QString(), recalc);
+  EXPECT_DOUBLE_EQ(hj(51), 250000);
+  EXPECT_EQ(field(51, "js").toString(), QStringLiteral("250000"));
 }

@@ -106,7 +106,6 @@ void TypingController::enterInCode(int row) {
       // A new sub-item whose quota has conversion rules opens the conversion dialog; the row is costed
       // again after it converted (its ancestors follow below).
       hooks.conversion = [this, &doc, &recalc](qint64 id) { content::Forhs::convert(doc, id, [&recalc](qint64 row) { recalc.row(row, 1); }, &view_); };
-      hooks.notice = [this](const QString& text) { QMessageBox::information(&view_, QApplication::applicationDisplayName(), text); };
       const bool subItem = sheet.kind(row) == QStringLiteral("子目");
       if (!applyTypedCode(doc, sheet, row, code, replace, recalc, hooks) && subItem) {
         // A number the library does not have leaves the sub-item as it was.
