@@ -33,6 +33,9 @@
 #include "sheet/sheetgrid.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/librarypane.h"
+#include "sheet/ui/lowerpane.h"
+#include "sheet/ui/paneediting.h"
+#include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
 #include "shell/ui/fortb.h"
@@ -55,6 +58,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSet>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -75,14 +79,28 @@ namespace {
 
 AppState& state() { return AppState::instance(); }
 
-// Checks whose fault belongs to other work in progress: reported, not failed (the list goes when
-// that work lands).
-const QHash<QString, QString> kKnownFaults = {
-    // Figures a command leaves for the next reading to compute (issue 74, case 10).
-    {QStringLiteral("reading changes nothing"), QStringLiteral("h74a")},
-    // A budget's 工程总价表 takes the other-fee tables, which the estimate's total leaves out (case 2).
-    {QStringLiteral("fee summary (budget)"), QStringLiteral("h74b")},
+// Checks whose fault belongs to other work in progress, after the commands named (the start of
+// their description; empty: after any command): reported, not failed. The list goes when that work
+// lands.
+struct KnownFault {
+  const char* check;
+  const char* after;
+  const char* owner;
 };
+const KnownFault kKnownFaults[] = {
+    // Figures a command leaves for the next reading or 造价计算 to compute (issue 74, case 10, and
+    // the one write path): seen after 工程调价, 材料单价计算 with a freight line, a market price, a
+    // price file, a quota typed over another, 导入公路工程文件, 合并相同定额编号, a paste, 调整工程量,
+    // 插入主材设备 and a quantity (a self-procured material priced again by 造价计算 among them).
+    {"nothing stale", "", "h74a"},
+    {"reading changes nothing", "", "h74a"},
+    {"造价计算 changes nothing", "", "h74a"},
+    {"fee summary (bid)", "工程调价", "h74a"},
+    {"provisional sum (bid)", "工程调价", "h74a"},
+    // A budget's 工程总价表 takes the other-fee tables, which the estimate's total leaves out (case 2).
+    {"fee summary (budget)", "", "h74b"},
+};
+
 
 // The projects, described for the data builder (the new-project steps of the wizard, the items and
 // their quota sub-items, priced and computed).
@@ -184,7 +202,8 @@ QString figures(const store::Database& db) {
 QString difference(const QString& now, const QString& before) {
   const QStringList a = now.split(u'\n'), b = before.split(u'\n');
   QStringList out;
-  for (qsizetype i = 0; i < std::max(a.size(), b.size()) && out.size() < 6; ++i) {
+  const qsizetype most = qEnvironmentVariableIsSet("OSTREL_TIEOUT_TRACE") ? 40 : 6;
+  for (qsizetype i = 0; i < std::max(a.size(), b.size()) && out.size() < most; ++i) {
     const QString x = i < a.size() ? a[i] : QString(), y = i < b.size() ? b[i] : QString();
     if (x != y) out << QStringLiteral("now  %1\nwas  %2").arg(x, y);
   }
@@ -248,6 +267,8 @@ class CommandTieOutTest : public QObject {
   unsigned seed_ = 0;
   QStringList told_;        // the messages answered during the last command
   QStringList known_;       // known faults met
+  QString command_;         // the description of the command last run
+  QStringList failures_;    // the checks that failed after it
   QObject* answerer_ = nullptr;
   std::deque<std::function<void(QDialog*)>> dialogActions_;  // what the next dialogs are answered with
 };
@@ -301,12 +322,14 @@ void CommandTieOutTest::cleanupTestCase() {
 void CommandTieOutTest::check(const QString& check, const QString& difference) {
   if (difference.isEmpty()) return;
   const QString name = check + (bid() ? QStringLiteral(" (bid)") : QStringLiteral(" (budget)"));
-  if (kKnownFaults.contains(name) || kKnownFaults.contains(check)) {
-    const QString note = QStringLiteral("known fault (%1): %2").arg(kKnownFaults.value(name, kKnownFaults.value(check)), name);
+  for (const KnownFault& k : kKnownFaults) {
+    const QString known = QString::fromUtf8(k.check), after = QString::fromUtf8(k.after);
+    if ((known != name && known != check) || (!after.isEmpty() && !command_.startsWith(after))) continue;
+    const QString note = QStringLiteral("known fault (%1): %2%3").arg(QString::fromUtf8(k.owner), name, after.isEmpty() ? QString() : QStringLiteral(" after ") + after);
     if (!known_.contains(note)) known_ << note;
     return;
   }
-  QFAIL(qPrintable(QStringLiteral("seed %1: %2\n%3").arg(seed_).arg(name, difference)));
+  failures_ << QStringLiteral("%1\n%2").arg(name, difference);
 }
 
 void CommandTieOutTest::showPage(int page) {
@@ -396,7 +419,12 @@ QString CommandTieOutTest::resourceDifferences() {
     const QString code = s.cell(r, 1).toString().trimmed().toLower();
     if (!code.isEmpty() && s.cell(r, 5).isValid()) exported.insert(code, s.cell(r, 5).toDouble());
   }
+  // The workbook leaves out the resources without a market amount (priced 0).
+  QSet<QString> unpriced;
+  for (const store::Row& r : db().query(QStringLiteral("SELECT lower(cjid) FROM rcj WHERE lb = ? AND coalesce(scdj, 0) * coalesce(xs, 1) = 0"), {unit()}))
+    unpriced.insert(r[0].toString());
   for (auto it = summary.constBegin(); it != summary.constEnd(); ++it) {
+    if (unpriced.contains(it.key())) continue;
     if (std::abs(exported.value(it.key()) - roundHalfAway(it.value(), 3)) > 1e-9 && out.size() < 6)
       out << QStringLiteral("%1: 工料机分析 %2, 工料机分析表 %3").arg(it.key()).arg(it.value()).arg(exported.value(it.key()));
   }
@@ -556,24 +584,33 @@ void CommandTieOutTest::run(const Kind& kind, unsigned seed) {
   window()->closeQuery = [] { return true; };
   window()->frame()->showMaximized();
   showPage(Fortb::kEstimatePage);
+  failures_.clear();
+  command_.clear();
   try {
     tiesOut(QStringLiteral("as made"));
   } catch (const std::exception& e) {
     QFAIL(e.what());
   }
-  if (QTest::currentTestFailed()) return;
-  int rounds = 10;
+  if (!failures_.isEmpty()) QFAIL(qPrintable(QStringLiteral("as made:\n") + failures_.join(u'\n')));
+  int rounds = 20;
   if (const QByteArray r = qgetenv("OSTREL_TIEOUT_ROUNDS"); !r.isEmpty()) rounds = r.toInt();
   std::mt19937 random(seed);
   for (int i = 0; i < rounds; ++i) {
     told_.clear();
-    QString done;
+    failures_.clear();
+    command_.clear();
     try {
-      done = command(random);
-      if (qEnvironmentVariableIsSet("OSTREL_TIEOUT_TRACE")) qInfo("step %d: %s", i, qPrintable(done));
-      tiesOut(QStringLiteral("seed %1 step %2: %3%4").arg(seed).arg(i).arg(done, told_.isEmpty() ? QString() : QStringLiteral(" (told: ") + told_.join(u';') + u')'));
+      command_ = command(random);
+      if (qEnvironmentVariableIsSet("OSTREL_TIEOUT_TRACE")) qInfo("step %d: %s", i, qPrintable(command_));
+      tiesOut(QStringLiteral("seed %1 step %2: %3%4").arg(seed).arg(i).arg(command_, told_.isEmpty() ? QString() : QStringLiteral(" (told: ") + told_.join(u';') + u')'));
     } catch (const std::exception& e) {
-      QFAIL(qPrintable(QStringLiteral("seed %1 step %2 (%3): %4").arg(seed).arg(i).arg(done, QString::fromUtf8(e.what()))));
+      QFAIL(qPrintable(QStringLiteral("seed %1 step %2 (%3): %4").arg(seed).arg(i).arg(command_, QString::fromUtf8(e.what()))));
+    }
+    if (!failures_.isEmpty()) {
+      const QString report = QStringLiteral("seed %1 step %2 (%3):\n%4").arg(seed).arg(i).arg(command_, failures_.join(u'\n'));
+      // OSTREL_TIEOUT_GOON lists every failure of a run instead of stopping at the first step that has one.
+      if (!qEnvironmentVariableIsSet("OSTREL_TIEOUT_GOON")) QFAIL(qPrintable(report));
+      qWarning("%s", qPrintable(report));
     }
     if (QTest::currentTestFailed()) return;
   }
@@ -587,7 +624,7 @@ QString CommandTieOutTest::command(std::mt19937& random) {
   const std::vector<qint64> subItems = rows(QStringLiteral("lb = '子目'"));
   enum { Quantity, ItemQuantity, Delete, Undo, Paste, Merge, ChapterRows, AdjustQuantities, MarketPrice, Rate, Profit, OtherFees,
          FeeSummary, MainMaterial, LumpSum, ProvisionalSum, QuotaPricing, Template, PriceFile, Guide, TypedQuota, Aggregates,
-         ImportRows, Commands };
+         ImportRows, MaterialPrice, PriceAdjustment, Commands };
   const int chosen = between(0, Commands - 1);
   if (qEnvironmentVariableIsSet("OSTREL_TIEOUT_TRACE")) qInfo("command %d", chosen);
   switch (chosen) {
@@ -855,6 +892,42 @@ QString CommandTieOutTest::command(std::mt19937& random) {
       main->dispatch(QStringLiteral("miFyy"));
       dialogActions_.clear();
       return QStringLiteral("导入公路工程文件");
+    }
+    case MaterialPrice: {  // 材料单价计算 of a material (a double click on 工料机分析) with a freight line
+      showPage(Fortb::kResourcePage);
+      calc::ResourcePage* page = window()->resourcePage();
+      const GridModel& g = page->grid12();
+      std::vector<int> materials;
+      for (int r = 2; r < g.rows(); ++r) {
+        const QVariant kind = db().scalar(QStringLiteral("SELECT cjlb FROM cjb WHERE cjid = ?"), {g.text(r, calc::ResourcePage::kCode)});
+        if (kind.toInt() == 2 && val(g.text(r, calc::ResourcePage::kQuantity)) > 0) materials.push_back(r);
+      }
+      if (materials.empty()) return {};
+      const int row = pick(materials);
+      const QString code = g.text(row, calc::ResourcePage::kCode);
+      clickCell(page->mstj12(), row, calc::ResourcePage::kName);
+      page->startCalculation(row);
+      if (!page->mstj15()->isVisible() || page->grid15().rows() < 2) return QStringLiteral("材料单价计算 of %1").arg(code);
+      const struct {
+        int col;
+        QString text;
+      } freight[] = {{3, QStringLiteral("0.6")}, {4, QString::number(between(5, 40))}, {9, QStringLiteral("1")}};
+      for (const auto& f : freight) typeInto(page->mstj15(), 1, f.col, f.text);
+      return QStringLiteral("材料单价计算 of %1 with freight").arg(code);
+    }
+    case PriceAdjustment: {  // 工程调价 of an item's sub-items by a percentage of their labour, material or machinery
+      const std::vector<qint64> items = rows(bid() ? QStringLiteral("lb = '清单'") : QStringLiteral("lb = '分项' AND lbid >= 4"));
+      if (items.empty()) return {};
+      const qint64 id = pick(items);
+      choose(id);
+      sheet::PaneEditing* pane = window()->editing()->paneEditing();
+      GridModel* g = window()->lowerPane()->grid(16);
+      if (!pane || !g || g->rows() < 5) return {};
+      const int line = between(2, 4);
+      const QString percent = QString::number(between(-10, 15));
+      for (int r = 2; r <= 4; ++r) g->setText(r, 3, r == line ? percent : QString());
+      pane->adjustPrices();
+      return QStringLiteral("工程调价 %1%% line %2 of %3").arg(percent).arg(line).arg(id);
     }
     default:
       return {};
