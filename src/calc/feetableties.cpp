@@ -88,7 +88,8 @@ std::optional<QString> partingOtherFee(DocSlot& doc, int unit, int kind, const G
 
 std::optional<QString> partingFeeEdit(DocSlot& doc, int unit, int kind, const GridModel& edited) {
   if (!doc.gcdb.isOpen()) return std::nullopt;
-  if (kind == kFeeSummaryKind) return partingSummary(doc, unit, edited);
+  // A budget's summary is held to its estimate where its fee pages store an edit.
+  if (kind == kFeeSummaryKind) return doc.zblx.value_or(2) <= 1 ? partingSummary(doc, unit, edited) : std::nullopt;
   if (kind >= 1 && kind <= 4) return partingOtherFee(doc, unit, kind, edited);
   return std::nullopt;
 }

@@ -22,7 +22,8 @@ namespace ostrel::calc {
 
 // The message refusing to store `edited` (a grid of the kind's layout, as the fee page shows it)
 // as the unit's table of fee-table kind `kind`; none when the edit keeps every figure the
-// estimate's. A summary that already ends on another total than the estimate's is not held to it.
+// estimate's. The summary is held to it in a project priced by bill items (a budget's by the
+// check of the fee pages' trial); a summary that already ends on another total is not.
 std::optional<QString> partingFeeEdit(DocSlot& doc, int unit, int kind, const GridModel& edited);
 
 }  // namespace ostrel::calc
