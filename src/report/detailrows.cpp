@@ -1,5 +1,6 @@
 #include "report/detailrows.h"
 
+#include "report/cents.h"
 #include "report/estimatebook.h"
 #include "store/values.h"
 
@@ -242,6 +243,24 @@ void putRates(FeedState& s) {
   }
 }
 
+void amountsAsPrinted(FeedState& s) {
+  if (!s.title.contains(QStringLiteral("价差")) && s.title != QStringLiteral("人工材料机械分类汇总表")) return;
+  const QString quantity = s.has(QStringLiteral("消耗量")) ? QStringLiteral("消耗量") : QStringLiteral("数量");
+  if (!s.has(quantity)) return;
+  // The quantity as its column prints it; a workbook's (no report columns) as the forms print
+  // quantities, to 3 decimals.
+  const Column* column = s.report.grid().column(quantity);
+  const int decimals = column && !column->format.isEmpty() ? decimalsOf(column->format) : 3;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    const double q = val(s.get(row, quantity));
+    if (q == 0) continue;
+    const double shown = roundHalfAway(q, decimals);
+    for (const QString& amount : {kQuota, kMarket, kDifference}) {
+      if (s.has(amount) && !s.get(row, amount).isEmpty()) s.put(row, amount, centsText(toCents(val(s.get(row, amount)) / q * shown)));
+    }
+  }
+}
+
 void priceDifferences(FeedState& s) {
   if (s.title.contains(QStringLiteral("价差"))) removeZeroDifferences(s);
   // A workbook's source headings carry no subtotal (it has no report parameters).
@@ -275,6 +294,34 @@ void fillbbmx(FeedState& s, Recordset& records) {
   if (s.rcjbz && s.has(QStringLiteral("序号")) && s.has(kName)) resourceCategories(s);
   if (const int source = s.pos(QStringLiteral("来源")); source > 0) entityAndMeasureTotals(s, source);
   appendRows(s, records);
+}
+
+void dayWorkSubtotals(FeedState& s) {
+  const int kind = s.pos(QStringLiteral("类别"));
+  const int code = s.pos(QStringLiteral("编码"));
+  const int name = s.pos(QStringLiteral("名称"));
+  const int amount = s.pos(QStringLiteral("合价"));
+  if (kind <= 0 || code <= 0 || name <= 0 || amount <= 0) return;
+  const auto isLine = [&](int row) { return s.table.cell(row, kind) == QStringLiteral("费用"); };
+  // From the last row up, so that a row inserted never moves a row still to visit.
+  int end = -1;  // the last line of the category below the current row
+  double sum = 0;
+  for (int row = s.table.lastRow(); row >= 1; --row) {
+    if (isLine(row)) {
+      if (end < 0) end = row;
+      sum += roundHalfAway(s.table.number(row, amount), 2);
+      continue;
+    }
+    if (end >= 0 && !s.table.cell(row, code).trimmed().isEmpty()) {
+      const int at = end + 1;
+      if (at > s.table.lastRow()) s.table.setRowCount(at + 1);
+      else s.table.insertRow(at);
+      s.table.setCell(at, name, s.table.cell(row, name).trimmed() + QStringLiteral("小计"));
+      s.table.setCell(at, amount, numberText(roundHalfAway(sum, 2)));
+    }
+    end = -1;
+    sum = 0;
+  }
 }
 
 }  // namespace ostrel::report

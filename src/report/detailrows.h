@@ -22,6 +22,10 @@ void fillbbmx(FeedState& s, Recordset& records);
 
 // "$f" in "计算方法" replaced by the row's rate ("费率", or "备注" in resource lists).
 void putRates(FeedState& s);
+// The price-difference forms and "人工材料机械分类汇总表": each resource's amounts are those of
+// its quantity as the form prints it (to the decimals of its column), to the cent, so that a
+// reviewer multiplying a line gets its amount and the headings add up its lines.
+void amountsAsPrinted(FeedState& s);
 // The price-difference steps of the report data: zero differences dropped (titles containing
 // "价差"), the entity and measure headings, and with option 11 the category headings.
 void priceDifferences(FeedState& s);
@@ -35,5 +39,9 @@ void entityAndMeasureTotals(FeedState& s, int source);
 // option 5, a, b … under each heading with option 6, else 1, 2, 3 …). For a workbook the sums of
 // a category run on over its blocks and letters stop after the 25th row under a heading.
 void resourceCategories(FeedState& s, int first = 1);
+// The day-work form (计日工表, rows of qtgzf with their kind in "类别"): after the lines of each
+// category (劳务, 材料, 施工机械: a row with a code that is no line of kind "费用") a row "<category>
+// 小计" with the sum of the lines' amounts as printed.
+void dayWorkSubtotals(FeedState& s);
 
 }  // namespace ostrel::report
