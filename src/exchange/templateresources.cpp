@@ -83,13 +83,8 @@ void prepareResourceLists(report::ScratchTables& scratch, const DocSlot& doc) {
                               "AND EXISTS (SELECT 1 FROM main.hlb WHERE hlb.id = t.id)"),
                {doc.dqsy});
   }
-  if (!chosenSubItem(doc) && db.queryOne(QStringLiteral("SELECT 1 FROM main.rcj WHERE lb = ? LIMIT 1"), {doc.dqsy})) {
-    // The unit's consumption as its summary 工料机分析 lists it (machines with their components).
-    db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT cjid, shl FROM main.rcj WHERE lb = ? AND shl <> 0"), {doc.dqsy});
-  } else {
-    db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
-                              "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
-  }
+  db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
+                            "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
   if (!doc.xtcs[kWithManagementFee]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
   db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid LIKE '%tz'"));
 }

@@ -7,9 +7,8 @@
 // doc.bcde), the list is that sub-item's: rcjsl pairs the rows of that code with their quantities
 // and the amounts are per unit of the sub-item (divided by doc.bbje). Otherwise the item of the
 // list is the unit project in use: rcjsl pairs every content row of the unit (id in shl) with its
-// quantity (in cjid) and rcjsl1 holds the unit's consumption per resource code as its listed
-// summary (工料机分析, rcj) holds it, machines with their components (a unit whose summary is not
-// listed counts its lines), so the amounts are the unit's totals and are not divided by an item quantity. With option 7 (工料机带定额子目) the unit's sub-items head
+// quantity (in cjid) and rcjsl1 holds the unit's consumption per resource code, so the amounts are
+// the unit's totals and are not divided by an item quantity. With option 7 (工料机带定额子目) the unit's sub-items head
 // the list; with option 10 (工料机带管理费) the management-fee line stays and carries the unit's
 // management fee. The list holds resources only: the lines of the fee program, which carry no
 // amount here, are not listed (option 9, 工料机不带子目取费项目, serves the reports).

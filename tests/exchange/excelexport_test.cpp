@@ -629,36 +629,3 @@ TEST(SampleWorkbook, PriceDifferencesListWhatTheReportLists) {
   }
   EXPECT_EQ(written, shown);
 }
-
-// The exported 工料机分析表 of the sample's first unit lists each resource with the quantity its page
-// 工料机分析 shows: a machine with its crew and fuel (the summary's), not only the lines' own
-// consumption. Resources without a market amount are left out, as the workbook leaves them.
-TEST(SampleWorkbook, TheResourceListHoldsTheSummarysQuantities) {
-  test::BuiltSample sample;
-  const qint64 unit = sample.units().first();
-  sample.useUnit(unit);
-  QHash<QString, double> summary;
-  for (const store::Row& r : sample.db().query(QStringLiteral("SELECT lower(cjid), shl FROM rcj WHERE lb = ? AND cjlb <> 4 AND shl <> 0 "
-                                                              "AND scdj * coalesce(xs, 1) <> 0"), {unit}))
-    summary.insert(r[0].toString(), val(r[1]));
-  ASSERT_GE(summary.size(), 20);
-  ExcelTemplate list;
-  for (const ExcelTemplate& t : excelTemplates(sample.home().file(QStringLiteral("导出格式/清单计价")))) {
-    if (t.name == QStringLiteral("工料机分析表")) list = t;
-  }
-  ASSERT_FALSE(list.path.isEmpty());
-  const QString target = sample.home().file(QStringLiteral("导出格式/工料机.xlsx"));
-  QString error;
-  ASSERT_TRUE(exportEstimate(sample.doc(), AppState::instance(), {list}, target, {}, &error)) << error.toStdString();
-  const auto book = readXlsx(target);
-  ASSERT_TRUE(book && book->sheets.size() == 1);
-  QHash<QString, double> exported;
-  const XlsxSheet& s = book->sheets.first();
-  for (int r = 4; r < s.rowCount; ++r) {
-    const QString code = s.cell(r, 1).toString().trimmed().toLower();
-    if (!code.isEmpty() && s.cell(r, 5).isValid()) exported.insert(code, s.cell(r, 5).toDouble());
-  }
-  for (auto it = summary.constBegin(); it != summary.constEnd(); ++it) {
-    EXPECT_DOUBLE_EQ(exported.value(it.key()), roundHalfAway(it.value(), 3)) << it.key().toStdString();
-  }
-}

@@ -30,9 +30,6 @@ class TemplateResourcesTest : public ::testing::Test {
     doc = test::makeTenderDocument(home);
     doc.dqsy = 2;
     doc.xtcs[9] = true;  // without the fee-program lines unless a case asks for them
-    // The unit's summary not listed: the lists count the lines themselves (a listed summary is
-    // taken as it is, excelexport_test.cpp).
-    doc.gcdb.execute(QStringLiteral("DELETE FROM rcj"));
     doc.gcdb.executeScript(QStringLiteral("DELETE FROM zjb WHERE fy IN ('1', '2');"
                                           "INSERT INTO zjb (fy, \"row\", mc, mc1, dh1, note) VALUES"
                                           " ('1', 1, '其他', 'X1', 1, '另一个费用文件'),"

@@ -58,7 +58,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QSet>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -396,14 +395,23 @@ double CommandTieOutTest::workbookTotal() {
   return -1;
 }
 
-// 工料机分析 (the unit's summary), the exported 工料机分析表 and 总工料机 list each resource's
-// quantity alike; 02表 lists it without the auxiliary production of the self-procured material sheet.
+// 工料机分析 (the unit's summary) and 总工料机 list each resource's quantity alike; 02表 lists it
+// without the auxiliary production of the self-procured material sheet, and the exported
+// 工料机分析表 the quotas' own consumption (a machine's crew and fuel left in the shift), as their
+// notes say.
 QString CommandTieOutTest::resourceDifferences() {
   QHash<QString, double> summary;
   for (const store::Row& r : db().query(QStringLiteral("SELECT lower(cjid), shl FROM rcj WHERE lb = ? AND cjlb <> 4 AND shl <> 0"), {unit()}))
     summary.insert(r[0].toString(), val(r[1]));
   QStringList out;
-  // The workbook.
+  // The workbook: the lines' own consumption of the resources it lists (priced, no mix, no fee line).
+  QHash<QString, double> own;
+  for (const store::Row& r : db().query(QStringLiteral(
+           "SELECT lower(h.cjid), sum(t.gcl * h.shl * h.xs) FROM tjb t JOIN hlb h ON h.id = t.id JOIN cjb c ON c.cjid = h.cjid "
+           "WHERE t.sy = ? AND c.cjlb <> 4 AND h.cjid <> 'glf' AND h.cjid NOT LIKE '%tz' AND c.scdj * coalesce(c.xs, 1) <> 0 "
+           "GROUP BY h.cjid"), {unit()})) {
+    if (val(r[1]) != 0) own.insert(r[0].toString(), val(r[1]));
+  }
   exchange::ExcelTemplate sheet;
   for (const exchange::ExcelTemplate& t : exchange::excelTemplates(home->file(QStringLiteral("导出格式/清单计价")))) {
     if (t.name == QStringLiteral("工料机分析表")) sheet = t;
@@ -419,14 +427,9 @@ QString CommandTieOutTest::resourceDifferences() {
     const QString code = s.cell(r, 1).toString().trimmed().toLower();
     if (!code.isEmpty() && s.cell(r, 5).isValid()) exported.insert(code, s.cell(r, 5).toDouble());
   }
-  // The workbook leaves out the resources without a market amount (priced 0).
-  QSet<QString> unpriced;
-  for (const store::Row& r : db().query(QStringLiteral("SELECT lower(cjid) FROM rcj WHERE lb = ? AND coalesce(scdj, 0) * coalesce(xs, 1) = 0"), {unit()}))
-    unpriced.insert(r[0].toString());
-  for (auto it = summary.constBegin(); it != summary.constEnd(); ++it) {
-    if (unpriced.contains(it.key())) continue;
+  for (auto it = own.constBegin(); it != own.constEnd(); ++it) {
     if (std::abs(exported.value(it.key()) - roundHalfAway(it.value(), 3)) > 1e-9 && out.size() < 6)
-      out << QStringLiteral("%1: 工料机分析 %2, 工料机分析表 %3").arg(it.key()).arg(it.value()).arg(exported.value(it.key()));
+      out << QStringLiteral("%1: the lines' own %2, 工料机分析表 %3").arg(it.key()).arg(it.value()).arg(exported.value(it.key()));
   }
   // The reports, by the project's own codes.
   // The quantities a report of the project's tree prints; none when the tree lacks it.
