@@ -78,7 +78,7 @@ std::optional<QString> partingOtherFee(DocSlot& doc, int unit, int kind, const G
     const Named& row = named.value(stored.text(r, layout.base).trimmed().toLower());
     if (cents(val(copy->text(r, layout.rowAmount))) == cents(row.total)) continue;
     return QStringLiteral("[%1]取自估价表的[%2](%3元)，不能在此修改。\n"
-                          "请在估价表中修改该行（编辑→设置基数计算）。")
+                          "请在估价表中修改该行（右键菜单→设置基数计算）。")
         .arg(stored.text(r, kNameCol).trimmed(), row.caption, formatNumber(row.total, QStringLiteral("0.00")));
   }
   return std::nullopt;

@@ -46,7 +46,7 @@ std::optional<QString> entryRefusal(DocSlot& doc, int col, const QString& text, 
         if (const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT mc, js FROM tjb WHERE id = ?"), {rowId});
             r && !(*r)[1].toString().trimmed().isEmpty() && !isNumeric((*r)[1].toString().trimmed())) {
           return QStringLiteral("[%1]的金额按计算基数[%2]计算，不能直接输入单价或合价。\n"
-                                "请用[编辑]->[设置基数计算]修改它的计算基数（可输入固定金额）。")
+                                "请在该行的右键菜单中用[设置基数计算]修改它的计算基数（可输入固定金额）。")
               .arg((*r)[0].toString().trimmed(), (*r)[1].toString().trimmed());
         }
       }

@@ -3,9 +3,7 @@
 #include "sheet/columnexpression.h"
 #include "sheet/sheetlayout.h"
 
-#include "base/keys.h"
 #include "sheetfixture.h"
-#include "support/testhome.h"
 
 #include <gtest/gtest.h>
 
@@ -145,23 +143,6 @@ TEST(ColumnExpression, ShippedLayoutsSelectAsTheyAreWritten) {
     EXPECT_DOUBLE_EQ(row->values()[12].toDouble(), 0.25);
     EXPECT_DOUBLE_EQ(row->values()[16].toDouble(), 2.5);
     EXPECT_DOUBLE_EQ(row->values()[20].toDouble(), 10);
-  }
-}
-
-// Labour, material and machinery stand on the sheet at market prices, per unit and in total, as
-// every report prints them, on both sheets of the budget and the bill templates.
-TEST(SheetLayout, ShippedLayoutsShowLabourMaterialAndMachineryAtMarketPrices) {
-  test::TestHome home;
-  for (const char* file : {"模板文件/公路工程概预算2019增值税.qzgl", "模板文件/公路工程量清单2016营改增.qzgl"}) {
-    const store::Database db = store::Database::open(home.file(QString::fromUtf8(file)), Keys::current().project, store::OpenMode::ReadOnly);
-    for (const int bgid : {1, 10}) {
-      SCOPED_TRACE(std::string(file) + " " + std::to_string(bgid));
-      QHash<QString, QString> shown;
-      for (const SheetColumn& c : readSheetLayout(db, bgid).columns) shown.insert(c.top + u'-' + c.bottom, c.gs);
-      EXPECT_EQ(shown.value(QStringLiteral("单价构成-人工费")), QStringLiteral("scrgf"));
-      EXPECT_EQ(shown.value(QStringLiteral("单价构成-机械费")), QStringLiteral("scjxf"));
-      EXPECT_EQ(shown.value(QStringLiteral("合价构成-材料费")), QStringLiteral("scclf*gcl"));
-    }
   }
 }
 

@@ -23,6 +23,7 @@
 #include "store/database.h"
 #include "store/values.h"
 #include "shell/managerwizard.h"
+#include "support/gridtyping.h"
 #include "support/modal.h"
 #include "sheet/ui/frmsetl.h"
 #include "support/testhome.h"
@@ -93,22 +94,8 @@ class FeeTablePageTest : public QObject {
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
     QCOMPARE(window()->SSTab1_0->currentIndex(), page);
   }
-  void clickCell(GridView* view, int row, int col) {
-    view->showCell(row, col);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->cellRect(row, col).center());
-    QCOMPARE(view->model()->row(), row);
-    QCOMPARE(view->model()->col(), col);
-  }
-  // Types text over a cell and presses Enter.
-  void typeInto(GridView* view, int row, int col, const QString& text) {
-    clickCell(view, row, col);
-    QVERIFY(view->startEdit(row, col));
-    auto* editor = qobject_cast<QLineEdit*>(view->editor());
-    QVERIFY(editor);
-    editor->selectAll();
-    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    QTest::keyClick(editor, Qt::Key_Return);
-  }
+  void clickCell(GridView* view, int row, int col) { test::clickGridCell(view, row, col); }
+  void typeInto(GridView* view, int row, int col, const QString& text) { test::typeIntoGridCell(view, row, col, text); }
   QString statusText() const { return main->text->text(); }
 
   std::unique_ptr<test::TestHome> home;

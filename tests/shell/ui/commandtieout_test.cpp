@@ -41,6 +41,8 @@
 #include "shell/ui/fortb.h"
 #include "shell/ui/mdiform1.h"
 #include "store/values.h"
+#include "support/figures.h"
+#include "support/gridtyping.h"
 #include "support/testhome.h"
 
 #include <QAction>
@@ -170,43 +172,9 @@ QString makeProject(const test::TestHome& home, const Kind& k) {
   return home.file(QStringLiteral("我的工程文件/") + k.name + QStringLiteral(".qzgl"));
 }
 
-// Every figure a page, a report or a saved file shows: the estimate rows of both sheets, the units'
-// information, the fee tables, the prices in use and the lines, the project's variables but those
-// the summary computes when it is read.
-QString figures(const store::Database& db) {
-  QString text;
-  const auto dump = [&](const QString& sql) {
-    const QString table = sql.section(QStringLiteral(" FROM "), 1, 1).section(u' ', 0, 0);
-    for (const store::Row& r : db.query(sql)) {
-      text += table + u':';
-      for (int c = 0; c < r.size(); ++c) text += r[c].toString() + u'|';
-      text += u'\n';
-    }
-  };
-  dump(QStringLiteral("SELECT id, sy, bg, lb, mc, gcl, dj, hj, rgf, clf, jxf, scrgf, zc, jahj FROM tjb ORDER BY id"));
-  dump(QStringLiteral("SELECT sy, bl, nr FROM gcxx ORDER BY sy, rowid"));
-  dump(QStringLiteral("SELECT sy, bl, mc, gs, fl, je FROM hzb ORDER BY sy, rowid"));
-  for (const char* table : {"csxmb", "qtcsf", "qtxmf", "qtgzf"}) {
-    dump(QStringLiteral("SELECT sy, bl, mc, gs, fl, gcl, dj, je FROM %1 ORDER BY sy, rowid").arg(QLatin1String(table)));
-  }
-  dump(QStringLiteral("SELECT cjid, scdj FROM cjb WHERE EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid) "
-                      "OR EXISTS (SELECT 1 FROM cjphb WHERE cjphb.cjid = cjb.cjid) ORDER BY cjid"));
-  dump(QStringLiteral("SELECT id, cjid, shl, scdj FROM hlb ORDER BY stid"));
-  dump(QStringLiteral("SELECT sy, Code, lr FROM fl ORDER BY sy, Code"));
-  // Not the project's variables xtbl: one set for the file, they hold the sums of the unit computed last.
-  return text;
-}
-
-// The first lines where two sets of figures differ; empty when equal.
+QString figures(const store::Database& db) { return test::projectFigures(db); }
 QString difference(const QString& now, const QString& before) {
-  const QStringList a = now.split(u'\n'), b = before.split(u'\n');
-  QStringList out;
-  const qsizetype most = qEnvironmentVariableIsSet("OSTREL_TIEOUT_TRACE") ? 40 : 6;
-  for (qsizetype i = 0; i < std::max(a.size(), b.size()) && out.size() < most; ++i) {
-    const QString x = i < a.size() ? a[i] : QString(), y = i < b.size() ? b[i] : QString();
-    if (x != y) out << QStringLiteral("now  %1\nwas  %2").arg(x, y);
-  }
-  return out.join(u'\n');
+  return test::figureDifference(now, before, qEnvironmentVariableIsSet("OSTREL_TIEOUT_TRACE") ? 40 : 6);
 }
 
 double cents(double v) { return roundHalfAway(v, 2); }
@@ -249,8 +217,8 @@ class CommandTieOutTest : public QObject {
     return ids;
   }
   void showPage(int page);
-  void clickCell(GridView* view, int row, int col);
-  void typeInto(GridView* view, int row, int col, const QString& text);
+  void clickCell(GridView* view, int row, int col) { test::clickGridCell(view, row, col); }
+  void typeInto(GridView* view, int row, int col, const QString& text) { test::typeIntoGridCell(view, row, col, text); }
   // The row of the sheet made current, as a click on its name does.
   void choose(qint64 id);
   // The report's total as the report tab shows it, the workbook's as the export writes it.
@@ -335,21 +303,6 @@ void CommandTieOutTest::showPage(int page) {
   QTabBar* tabs = window()->SSTab1_0->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
   QTRY_COMPARE(window()->SSTab1_0->currentIndex(), page);
-}
-
-void CommandTieOutTest::clickCell(GridView* view, int row, int col) {
-  view->showCell(row, col);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->cellRect(row, col).center());
-}
-
-void CommandTieOutTest::typeInto(GridView* view, int row, int col, const QString& text) {
-  clickCell(view, row, col);
-  QVERIFY(view->startEdit(row, col));
-  auto* editor = qobject_cast<QLineEdit*>(view->editor());
-  QVERIFY(editor);
-  editor->selectAll();
-  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  QTest::keyClick(editor, Qt::Key_Return);
 }
 
 void CommandTieOutTest::choose(qint64 id) {
