@@ -8,6 +8,7 @@
 #include "base/ui/workprogress.h"
 #include "calc/marketprice.h"
 #include "calc/ui/frmscdj.h"
+#include "calc/staleness.h"
 #include "calc/uptodate.h"
 #include "calc/ui/resourcepage.h"
 #include "grid/gridmodel.h"
@@ -50,6 +51,7 @@ class PriceFilesTest : public QObject {
   void aCoefficientThatIsNoNumberIsRefused();
   void changingTheTemplateKeepsEveryUnitsProgram();
   void changingTheTemplateCancelledInItsRecalculationKeepsTheProject();
+  void theTemplateReportStartsFromTheTrueTotal();
   void theFeeProgramBoxWritesTheFeeFileOfTheSheetInUse();
 
  private:
@@ -245,6 +247,21 @@ void PriceFilesTest::changeTemplate(QString* report) {
   QVERIFY(command->isEnabled());
   command->trigger();
   QCOMPARE(question, QStringLiteral("是否用模板[公路工程概预算2016营改增]更换本工程的取费程序、费率、费用表和报表？更换后所有单位工程将重新计算。"));
+}
+
+// A unit whose stored total is stale (a price changed while it was not in use) is brought up to date
+// before the report takes the total it starts from.
+void PriceFilesTest::theTemplateReportStartsFromTheTrueTotal() {
+  DocSlot& doc = AppState::instance().slot(slot_);
+  const QString total = QStringLiteral("SELECT sum(nr) FROM gcxx WHERE bl = 'zzj'");
+  const double trueTotal = number(total);
+  QVERIFY(trueTotal > 0);
+  db().execute(QStringLiteral("UPDATE gcxx SET nr = '1' WHERE bl = 'zzj' AND sy = ?"), {doc.dqsy});
+  calc::markStale(doc, doc.dqsy, calc::Derived::Estimate);
+  QString report;
+  changeTemplate(&report);
+  QTRY_VERIFY(!report.isEmpty());
+  QVERIFY2(report.contains(QStringLiteral("工程总造价由%1元变为").arg(formatNumber(trueTotal, doc.xsfmt))), qPrintable(report));
 }
 
 // 取消 in the progress of the recalculation of every unit after a new template: the template is not
