@@ -253,10 +253,14 @@ void PriceFilesTest::changeTemplate(QString* report) {
 // before the report takes the total it starts from.
 void PriceFilesTest::theTemplateReportStartsFromTheTrueTotal() {
   DocSlot& doc = AppState::instance().slot(slot_);
-  const QString total = QStringLiteral("SELECT sum(nr) FROM gcxx WHERE bl = 'zzj'");
-  const double trueTotal = number(total);
+  QString first;
+  changeTemplate(&first);  // a fee program that costs the rows
+  QTRY_VERIFY(!first.isEmpty());
+  const double trueTotal = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
   QVERIFY(trueTotal > 0);
-  db().execute(QStringLiteral("UPDATE gcxx SET nr = '1' WHERE bl = 'zzj' AND sy = ?"), {doc.dqsy});
+  // The unit's stored total says 1 元 while its figures are stale.
+  db().execute(QStringLiteral("INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES (?, '0107', 99, 'zzj', '工程总造价(元)', '1')"),
+               {doc.dqsy});
   calc::markStale(doc, doc.dqsy, calc::Derived::Estimate);
   QString report;
   changeTemplate(&report);
