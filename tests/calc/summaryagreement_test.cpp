@@ -92,4 +92,21 @@ TEST_F(SummaryAgreement, EditsThatWouldPartTheSummaryFromTheEstimateAreRefused) 
   EXPECT_EQ(tryEdit(1, 1, 17, QStringLiteral("按施工组织设计")), QString());
 }
 
+// Part one of 工程总价表 is the estimate's part one whatever rows it sums: a fee row typed into it
+// (as a main-material or a fee row, which the construction cost column of the sub-items lacks) reaches
+// the summary's total as it reaches the sheet's.
+TEST_F(SummaryAgreement, EveryRowOfPartOneReachesTheSummary) {
+  const store::Database& db = doc().gcdb;
+  const qint64 part = db.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = 1 AND bl = 'A'"), {doc().dqsy}).toLongLong();
+  ASSERT_GT(part, 0);
+  const double before = stored("zzj");
+  const qint64 id = db.scalar(QStringLiteral("SELECT max(id) + 1 FROM tjb")).toLongLong();
+  db.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, mc, gcl, dj, hj) VALUES (?, ?, 1, ?, ?, 3, '费用', '临时用地', 1, 50000, 50000)"),
+             {id, doc().dqsy, part, id * 1000});
+  calc::markStale(doc(), doc().dqsy, calc::Derived::Estimate);
+  calc::bringUpToDate(doc(), doc().dqsy, false);
+  EXPECT_NEAR(stored("zzj"), before + 50000 * 1.03, 0.01) << "with its share of the contingency";
+  EXPECT_NEAR(stored("zj"), stored("zzj"), 0.005);
+}
+
 }  // namespace
