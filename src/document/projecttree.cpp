@@ -71,7 +71,13 @@ UnitDeletion deleteUnit(const store::Database& db, qint64 id) {
 
 bool renameNode(const store::Database& db, qint64 id, const QString& name) {
   if (name.isEmpty()) return false;
-  return db.execute(QStringLiteral("UPDATE xmb SET mc=? WHERE id=?"), {name, id}) > 0;
+  store::Transaction tx(db);
+  if (db.execute(QStringLiteral("UPDATE xmb SET mc=? WHERE id=?"), {name, id}) == 0) return false;
+  // A unit's name is its 单位(合同段)工程名称 too, which the forms print as their 编制范围.
+  db.execute(QStringLiteral("UPDATE gcxx SET nr=? WHERE sy=? AND bl='YSMC' AND EXISTS (SELECT 1 FROM xmb WHERE id=? AND lb=2)"),
+             {name, id, id});
+  tx.commit();
+  return true;
 }
 
 }  // namespace ostrel::document

@@ -29,11 +29,12 @@ report::SheetCell styled(const CellStyle& style) {
   return cell;
 }
 
-// A record value as a cell value: numbers as numbers, except codes and texts a number would change
-// ("0101", "1e3").
+// A record value as a cell value: numbers as numbers, except codes, texts a number would change
+// ("0101", "1e3") and dotted sequence numbers ("2.10" follows 2.9; as a number it would read 2.1).
 QVariant recordValue(const QString& text, const QString& column) {
   if (text.isEmpty()) return {};
   if (column == QStringLiteral("编码") || !isNumeric(text)) return text;
+  if (column == QStringLiteral("序号") && text.contains(QLatin1Char('.'))) return text;
   static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9]\\d*)(\\.\\d+)?$"));
   if (!plain.match(text).hasMatch()) return text;
   return val(text);

@@ -58,6 +58,8 @@ void billUnitAmounts(FeedState& s) {
     if (const int c = s.pos(QString::fromUtf8(name)); c > 0) amounts.push_back(c);
   }
   const int share = s.pos(QStringLiteral("小计"));
+  const int total = s.pos(QStringLiteral("合价"));
+  const int unit = s.pos(QStringLiteral("单位"));
   const int last = s.table.lastRow();
 
   QHash<QString, int> bills;  // row id → row of a bill item
@@ -127,10 +129,22 @@ void billUnitAmounts(FeedState& s) {
       const std::vector<qint64> shares = apportion(column, totals.at(j));
       for (size_t i = 0; i < rows.size(); ++i) cents[i][j] = shares[i];
     }
+    std::vector<double> lineTotals;  // cents
     for (size_t i = 0; i < rows.size(); ++i) {
       const qint64 sum = write(rows[i], cents[i]);
       s.table.setCell(rows[i], price, centsText(sum));
       if (share > 0) s.table.setCell(rows[i], share, centsText(sum));
+      lineTotals.push_back(q * double(sum));
+    }
+    // A line stands for the bill's quantity at its share of the bill's unit price: 数量 × 综合单价
+    // gives its 合价, and the lines' 合价 add up to the bill's.
+    if (total <= 0) continue;
+    const qint64 billTotal = std::llround(roundHalfAway(s.table.number(it.key(), total), 2) * 100);
+    const std::vector<qint64> lineCents = apportion(lineTotals, billTotal);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      s.table.setCell(rows[i], quantity, s.table.cell(it.key(), quantity));
+      if (unit > 0) s.table.setCell(rows[i], unit, s.table.cell(it.key(), unit));
+      s.table.setCell(rows[i], total, centsText(lineCents[i]));
     }
   }
 }
@@ -153,10 +167,12 @@ void formatOneRows(FeedState& s) {
     if (!bill) break;
     const QString whole = s.get(row, QStringLiteral("名称"));
     const QString name = s.workbook ? whole : firstLine(whole);
-    if (code.isEmpty() || names) {
-      s.put(row, QStringLiteral("工作内容"), name);
-    } else if (codes) {
+    // Without either option the line still says what work it is, by its own name: the row's nr
+    // (a sub-item's conversions, "×6, 5.5:94.5") is no work content.
+    if (codes && !names && !code.isEmpty()) {
       s.put(row, QStringLiteral("工作内容"), QStringLiteral("[") + code + QStringLiteral("] ") + name);
+    } else {
+      s.put(row, QStringLiteral("工作内容"), name);
     }
     s.put(row, QStringLiteral("编码"), bill->code);
     s.put(row, QStringLiteral("单价"), bill->price);

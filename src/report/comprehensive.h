@@ -14,8 +14,13 @@ namespace ostrel::report {
 // the rows under it per unit of the bill's quantity, each in whole cents so that a line's amounts
 // add up to its unit price and the lines of a bill item add up to the bill's, column by column, as
 // printed. A line under a bill shows its share of the bill's unit price in 单价; a 小计 column
-// holds the line's unit price too. 合价 stays the line's total; chapter rows keep their totals.
+// holds the line's unit price too. A line under a bill stands for the bill's quantity in the bill's
+// unit: its 合价 is that quantity at its share (the bill's 合价 apportioned in whole cents, so that
+// each line multiplies as printed and the lines add up to the bill). Rows under no bill keep their
+// own quantity and 合价; chapter rows keep their totals.
 void billUnitAmounts(FeedState& s);
+// 综合单价分析表(格式一): bill rows hidden, their code, unit price, subtotal and name carried to the
+// rows under them, whose 工作内容 is their own name ("[code] name" with option 15).
 void formatOneRows(FeedState& s);
 void classifiedRows(FeedState& s);
 

@@ -277,4 +277,32 @@ void fillbbmx(FeedState& s, Recordset& records) {
   appendRows(s, records);
 }
 
+void dayWorkSubtotals(FeedState& s) {
+  const int kind = s.pos(QStringLiteral("类别"));
+  const int code = s.pos(QStringLiteral("编码"));
+  const int name = s.pos(QStringLiteral("名称"));
+  const int amount = s.pos(QStringLiteral("合价"));
+  if (kind <= 0 || code <= 0 || name <= 0 || amount <= 0) return;
+  const auto isLine = [&](int row) { return s.table.cell(row, kind) == QStringLiteral("费用"); };
+  // From the last row up, so that a row inserted never moves a row still to visit.
+  int end = -1;  // the last line of the category below the current row
+  double sum = 0;
+  for (int row = s.table.lastRow(); row >= 1; --row) {
+    if (isLine(row)) {
+      if (end < 0) end = row;
+      sum += roundHalfAway(s.table.number(row, amount), 2);
+      continue;
+    }
+    if (end >= 0 && !s.table.cell(row, code).trimmed().isEmpty()) {
+      const int at = end + 1;
+      if (at > s.table.lastRow()) s.table.setRowCount(at + 1);
+      else s.table.insertRow(at);
+      s.table.setCell(at, name, s.table.cell(row, name).trimmed() + QStringLiteral("小计"));
+      s.table.setCell(at, amount, numberText(roundHalfAway(sum, 2)));
+    }
+    end = -1;
+    sum = 0;
+  }
+}
+
 }  // namespace ostrel::report

@@ -35,5 +35,9 @@ void entityAndMeasureTotals(FeedState& s, int source);
 // option 5, a, b … under each heading with option 6, else 1, 2, 3 …). For a workbook the sums of
 // a category run on over its blocks and letters stop after the 25th row under a heading.
 void resourceCategories(FeedState& s, int first = 1);
+// The day-work form (计日工表, rows of qtgzf with their kind in "类别"): after the lines of each
+// category (劳务, 材料, 施工机械: a row with a code that is no line of kind "费用") a row "<category>
+// 小计" with the sum of the lines' amounts as printed.
+void dayWorkSubtotals(FeedState& s);
 
 }  // namespace ostrel::report

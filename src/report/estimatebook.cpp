@@ -108,6 +108,83 @@ void levelNumbers(FeedState& s, int row, bool plain) {
   }
 }
 
+// The subtotal lines of a form of chapters: the unit's item table offers items at the chapters'
+// level that add up a range of chapters ("1-3" 第一、二、三部分费用合计, "100-700" 第100章至第700章
+// 清单合计). A unit never holds them as rows (the total row would count the chapters twice), so the
+// form prints each after the last chapter of its range and its rows, as the sum of those chapters'
+// printed amounts (every amount column: 合价 and the units' 金额1 …). Its share is of the total row
+// (level 0) where the form has one, else of zzj.
+void chapterRangeLines(FeedState& s, double zzj) {
+  const int name = s.pos(QStringLiteral("名称"));
+  const int amount = s.pos(QStringLiteral("合价"));
+  const store::Database& st = s.doc.shared().xtdb;
+  if (name <= 0 || amount <= 0 || !st.isOpen()) return;
+  QList<int> amounts{amount};
+  for (int k = 1; s.has(QStringLiteral("金额%1").arg(k)); ++k) amounts << s.pos(QStringLiteral("金额%1").arg(k));
+  // The unit's chapters by name, with their codes, and the item table they come from.
+  QHash<QString, double> codeOf;
+  std::optional<store::Row> table;
+  for (const store::Row& c : s.doc.gcdb.query(
+           QStringLiteral("SELECT mc, strMe, WBS FROM tjb WHERE sy = ? AND bg = 1 AND lbid = 2 AND lb = '分部' ORDER BY syid"),
+           {s.doc.dqsy})) {
+    if (!isNumeric(c[1].toString())) continue;
+    codeOf.insert(c[0].toString().trimmed(), val(c[1]));
+    if (!table) table = st.queryOne(QStringLiteral("SELECT PType, FType FROM 项目表 WHERE Class = 2 AND WBS = ? AND Name = ? ORDER BY rowid"), {c[2], c[0]});
+  }
+  if (!table) return;
+  const int level = s.pos(QStringLiteral("类别"));
+  double total = zzj;
+  for (int row = 1; level > 0 && row <= s.table.lastRow(); ++row) {
+    if (s.table.cell(row, level) == QLatin1String("0")) total = s.table.number(row, amount);
+  }
+  for (const store::Row& item : st.query(QStringLiteral("SELECT strMe, Name FROM 项目表 WHERE PType = ? AND FType = ? AND Class = 2 "
+                                                        "AND strMe LIKE '%-%' ORDER BY WBS, id"),
+                                         {(*table)[0], (*table)[1]})) {
+    const QString range = item[0].toString();
+    const qsizetype dash = range.indexOf(QLatin1Char('-'));
+    const QString from = range.left(dash), to = range.mid(dash + 1);
+    const QString label = item[1].toString().trimmed();
+    if (!isNumeric(from) || !isNumeric(to) || label.isEmpty() || s.table.find(name, label) > 0) continue;
+    std::vector<double> sums(size_t(amounts.size()), 0.0);
+    int last = -1;
+    for (int row = 1; row <= s.table.lastRow(); ++row) {
+      const auto code = codeOf.constFind(s.table.cell(row, name).trimmed());
+      if (code == codeOf.constEnd() || *code < val(from) || *code > val(to)) continue;
+      for (qsizetype k = 0; k < amounts.size(); ++k) sums[size_t(k)] += roundHalfAway(s.table.number(row, amounts[k]), 2);
+      last = row;
+    }
+    if (last < 0) continue;
+    int at = last + 1;
+    while (at <= s.table.lastRow() && !codeOf.contains(s.table.cell(at, name).trimmed())) ++at;
+    if (at > s.table.lastRow()) s.table.setRowCount(at + 1);
+    else s.table.insertRow(at);
+    s.table.setCell(at, name, label);
+    if (level > 0) s.table.setCell(at, level, QStringLiteral("1"));
+    s.put(at, QStringLiteral("单位"), QStringLiteral("元"));
+    for (qsizetype k = 0; k < amounts.size(); ++k) {
+      if (k == 0 || sums[size_t(k)] != 0) s.table.setCell(at, amounts[k], numberText(roundHalfAway(sums[size_t(k)], 2)));
+    }
+    if (s.has(QStringLiteral("比例")) && total != 0) s.put(at, QStringLiteral("比例"), numberText(100 * sums[0] / total));
+  }
+}
+
+// The levels of the estimate book are 1 the total, 2 项, 3 目, 4 节 by depth (lbid). A unit made from
+// the item table opens with its parts (第一部分 建筑安装工程费 …, two-place item codes under the
+// total's) at depth 2, and its 项 lie a level deeper: there every row's level is its depth less one,
+// the parts standing with the total at level 1 and 0.
+void partsOneLevelUp(FeedState& s) {
+  const int level = s.pos(QStringLiteral("类别"));
+  if (level <= 0) return;
+  const QVariant parts = s.doc.gcdb.scalar(
+      QStringLiteral("SELECT count(*) FROM tjb WHERE sy = ? AND bg = 1 AND lbid = 2 AND length(WBS) = 4 AND WBS GLOB '[0-9][0-9][0-9][0-9]'"),
+      {s.doc.dqsy});
+  if (parts.toInt() == 0) return;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    const QString text = s.table.cell(row, level);
+    if (isNumeric(text) && val(text) >= 1) s.table.setCell(row, level, numberText(val(text) - 1));
+  }
+}
+
 }  // namespace
 
 void clearCostCells(FeedState& s, int row) {
@@ -140,6 +217,7 @@ QString chapterNumeral(int n) {
 void estimateBookRows(FeedState& s) {
   const bool plain = plainTitle(s.title);
   const bool hasLevels = s.has(QStringLiteral("项"));
+  if (hasLevels) partsOneLevelUp(s);
   const bool share = hasLevels && s.title.contains(QStringLiteral("总预算书")) && s.has(QStringLiteral("比例"));
   const Parameter* total = s.report.parameter(QStringLiteral("zzj"));
   const double zzj = total ? total->asFloat() : 0;
@@ -163,6 +241,9 @@ void estimateBookRows(FeedState& s) {
       s.table.setCell(row, 1, QString());
       s.put(row, QStringLiteral("名称"), firstLine(s.get(row, QStringLiteral("名称"))));
     }
+  }
+  if (s.title == QStringLiteral("总预算书") || s.title == QStringLiteral("总预算汇总表") || s.title == QStringLiteral("投标报价汇总表")) {
+    chapterRangeLines(s, zzj);
   }
 }
 
@@ -223,7 +304,24 @@ std::optional<double> coveredRouteLength(const store::Database& db, const QList<
   return covered / 1000;
 }
 
+// False for a unit whose length parameter of 文件属性 is 桥长米 (an independent bridge).
+bool measuresRoute(const store::Database& db, int unit) {
+  return db.scalar(QStringLiteral("SELECT mc FROM gcxx WHERE sy = ? AND syid = '0104' AND bl = 'sl' ORDER BY rowid LIMIT 1"), {unit})
+             .toString()
+             .trimmed() != QStringLiteral("桥长米");
+}
+
 }  // namespace
+
+void nameEveryUnit(FeedState& s) {
+  QStringList scope;
+  for (const store::Row& unit : s.doc.gcdb.query(QStringLiteral("SELECT id, mc FROM xmb WHERE lb = 2 ORDER BY rowid"))) {
+    const QString range = s.doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'YSMC'"), {unit[0]}).toString().trimmed();
+    const QString name = range.isEmpty() ? unit[1].toString() : range;
+    if (!name.isEmpty() && !scope.contains(name)) scope << name;
+  }
+  if (!scope.isEmpty()) s.report.addParameter(QStringLiteral("YSMC")).setText(scope.join(QStringLiteral("、")));
+}
 
 void summaryOverUnits(FeedState& s) {
   const int first = s.pos(QStringLiteral("金额1"));
@@ -258,14 +356,7 @@ void summaryOverUnits(FeedState& s) {
       if (names) names->width += column->width;
     }
   }
-  // The form covers every unit: its 编制范围 names them all.
-  QStringList scope;
-  for (const store::Row& unit : units) {
-    const QString range = s.doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'YSMC'"), {unit[0]}).toString().trimmed();
-    const QString name = range.isEmpty() ? unit[1].toString() : range;
-    if (!name.isEmpty() && !scope.contains(name)) scope << name;
-  }
-  if (!scope.isEmpty()) s.report.addParameter(QStringLiteral("YSMC")).setText(scope.join(QStringLiteral("、")));
+  nameEveryUnit(s);
 
   // The amounts of each item (the first row of its number) by unit; the item's other rows go. The
   // quantities of the units add up, except for a sum in 元 (预备费 and the like), whose quantity 1
@@ -276,6 +367,7 @@ void summaryOverUnits(FeedState& s) {
   };
   const int last = s.table.lastRow();
   QHash<int, QList<int>> unitsOf;
+  QHash<int, QList<double>> quantitiesOf;  // the quantity each of unitsOf gives
   QHash<int, std::vector<double>> byUnit;
   int head = 0;
   for (int row = 1; row <= last; ++row) {
@@ -285,17 +377,34 @@ void summaryOverUnits(FeedState& s) {
     const int i = indexOfUnit.value(static_cast<int>(val(s.table.cell(row, unitCol))), -1);
     if (i >= 0) amounts[size_t(i)] += s.table.number(row, amount);
     if (i >= 0) unitsOf[head] << units[size_t(i)][0].toInt();
+    if (i >= 0 && quantity > 0) quantitiesOf[head] << s.table.number(row, quantity);
     if (row != head && quantity > 0 && !inYuan(head)) {
       s.table.setCell(head, quantity, numberText(s.table.number(head, quantity) + s.table.number(row, quantity)));
     }
   }
 
-  // Units whose stake ranges overlap (a bridge unit within the road unit's section) share their
-  // route: a quantity in route kilometres is the length they cover together, not their sum.
+  // A quantity in route kilometres is the project's length. Units whose stake ranges overlap (a
+  // bridge unit within the road unit's section) share their route: the length they cover together.
+  // Without stakes, the route units' lengths add up; a unit measured in 桥长米 (an independent
+  // bridge) has no route of its own, and its top rows' 公路公里 add nothing.
   if (quantity > 0 && unitOfMeasure > 0) {
+    QHash<int, bool> routeUnit;
+    for (const store::Row& unit : units) routeUnit.insert(unit[0].toInt(), measuresRoute(s.doc.gcdb, unit[0].toInt()));
     for (auto it = unitsOf.constBegin(); it != unitsOf.constEnd(); ++it) {
       if (it.value().size() < 2 || s.table.cell(it.key(), unitOfMeasure).trimmed() != QStringLiteral("公路公里")) continue;
-      if (const std::optional<double> km = coveredRouteLength(s.doc.gcdb, it.value())) s.table.setCell(it.key(), quantity, numberText(*km));
+      if (const std::optional<double> km = coveredRouteLength(s.doc.gcdb, it.value())) {
+        s.table.setCell(it.key(), quantity, numberText(*km));
+        continue;
+      }
+      double km = 0;
+      bool anyRoute = false;
+      const QList<double>& lengths = quantitiesOf.value(it.key());
+      for (qsizetype k = 0; k < it.value().size() && k < lengths.size(); ++k) {
+        if (!routeUnit.value(it.value().at(k), true)) continue;
+        anyRoute = true;
+        km += lengths.at(k);
+      }
+      if (anyRoute) s.table.setCell(it.key(), quantity, numberText(km));
     }
   }
 

@@ -37,6 +37,8 @@ inline constexpr int kUnitColumns = 5;
 // unit of quantity and the share of the project total; the form's total (xzzj, xzzjdx) is the
 // project's.
 void summaryOverUnits(FeedState& s);
+// A form over every unit (总预算汇总表, 总工料机): its 编制范围 (YSMC) names them all.
+void nameEveryUnit(FeedState& s);
 // Submitted amounts and differences against the rows of the compared project file (read-only).
 void auditComparison(FeedState& s, const QString& auditedFile);
 // "单方造价表": column 4 divided by the building area (the first jzmj of the project), empty

@@ -232,6 +232,8 @@ QString unitQuery(const QString& query, const QString& title, int dqsy) {
   return q;
 }
 
+QString queryStoppedNotice(store::QueryWatch::Stop stop) { return queryStopReason(stop) + QStringLiteral("，本表没有输出数据。"); }
+
 QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
               int rcjbz, const FeedHooks& hooks) {
   FeedState s(doc, app, report, hooks);
@@ -251,11 +253,7 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
   if (hooks.watchQuery) limit.keepRunning = hooks.watchQuery();
   s.table.load(doc.gcdb, query, params, nullptr, limit);
   limit.keepRunning = {};  // the window's watch ends with the query
-  switch (s.table.stopped()) {
-    case store::QueryWatch::Stop::Cancelled: return kQueryCancelledNotice;
-    case store::QueryWatch::Stop::TimedOut: return kQueryTimedOutNotice;
-    case store::QueryWatch::Stop::None: break;
-  }
+  if (s.table.stopped() != store::QueryWatch::Stop::None) return queryStoppedNotice(s.table.stopped());
   if (showsRichPage(query)) {
     fillRichPage(s);
     return {};
@@ -294,6 +292,7 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
   if (const int source = s.pos(QStringLiteral("来源")); source > 0) entityAndMeasureTotals(s, source);
   const bool byQuantity = s.sql.contains(QStringLiteral("rgf/xs*gcl")) && s.title != QStringLiteral("综合单价分析表(格式一)");
   if (s.title == QStringLiteral("单方造价表")) costPerArea(s);
+  if (s.title == QStringLiteral("计日工表")) dayWorkSubtotals(s);
   if (s.title.contains(QStringLiteral("工程量计算表"))) quantityTable(s);
   if (s.title.contains(QStringLiteral("综合单价分析表"))) billUnitAmounts(s);
   if (s.title == QStringLiteral("综合单价分析表(格式一)")) {

@@ -274,6 +274,19 @@ struct Layout::Impl {
     return {};
   }
 
+  // The text with the page number and count left as marks; empty when it names neither.
+  QString pagedText(const QList<MemoPart>& parts, const TextContext& ctx) {
+    QString out;
+    bool paged = false;
+    for (const MemoPart& p : parts) {
+      const bool number = p.kind == MemoPart::Reference && p.text.compare(kPageNumber, Qt::CaseInsensitive) == 0;
+      const bool count = p.kind == MemoPart::Reference && p.text.compare(kPageCount, Qt::CaseInsensitive) == 0;
+      paged = paged || number || count;
+      out += number ? kPageNumberMark : count ? kPageCountMark : p.kind == MemoPart::Literal ? p.text : reference(p, ctx);
+    }
+    return paged ? out : QString();
+  }
+
   QString evaluate(const QList<MemoPart>& parts, const TextContext& ctx) {
     QString out;
     for (const MemoPart& p : parts) out += p.kind == MemoPart::Literal ? p.text : reference(p, ctx);
@@ -333,8 +346,16 @@ struct Layout::Impl {
   }
 
   // A figure (a number field, or a text that is a number) is never broken over lines: one that is
-  // wider than its cell is printed in a smaller size of the cell's font.
-  bool isFigure(int column, const QString& text) const { return isNumberType(sources[column].type) || isNumeric(text); }
+  // wider than its cell is printed in a smaller size of the cell's font. So is a code or a unit
+  // (one short word that opens with a Latin letter or digit: "1000m3", "7-1-1-11", "7-1-1-3换"),
+  // which a break would make into two codes.
+  bool isFigure(int column, const QString& text) const {
+    return isNumberType(sources[column].type) || isNumeric(text) || isCode(text);
+  }
+  static bool isCode(const QString& text) {
+    if (text.isEmpty() || text.size() > 12 || text.front().unicode() >= 0x80 || !text.front().isLetterOrNumber()) return false;
+    return std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.isSpace(); });
+  }
   ReportFont figureFont(const QString& text, ReportFont font, double width) {
     for (int i = 0; i < 8 && font.size > kSmallestFigureSize; ++i) {
       const double w = measure.width(font, text);
@@ -606,7 +627,15 @@ struct Layout::Impl {
         // last row goes over with them when they do not fit below it.
         const bool keepWithFooters = i == n - 1 && groups == 0 && !tall && signatures > 0 && h + signatures <= pageRoom + kEpsilon;
         const double need = first + (keepWithFooters ? signatures : 0);
-        if (rowsOnPage > 0 && (asked || y + need > limit + kEpsilon)) {
+        // Nor does the last row (an item's last line, its total): when it would not fit below the
+        // row before it, that row goes over with it.
+        bool keepWithLast = false;
+        if (i == n - 2 && groups == 0 && !tall && rowsOnPage > 1) {
+          const double last = rowHeight(n - 1);
+          const double lastNeed = last + (signatures > 0 && last + signatures <= pageRoom + kEpsilon ? signatures : 0);
+          keepWithLast = last <= pageRoom + kEpsilon && y + h + lastNeed > limit + kEpsilon && h + lastNeed <= pageRoom + kEpsilon;
+        }
+        if (rowsOnPage > 0 && (asked || y + need > limit + kEpsilon || keepWithLast)) {
           fillBlankRows(limit);
           nextPage();
         }
@@ -708,10 +737,13 @@ struct Layout::Impl {
         if (!img.isNull()) page.pictures.append({rect, img});
       } else {
         QString text;
+        QString paged;
         if (b.kind == BoxKind::StaticText) {
           text = b.text;
         } else if (b.kind == BoxKind::Memo) {
-          text = evaluate(parseMemo(b.text), ctx);
+          const QList<MemoPart> parts = parseMemo(b.text);
+          text = evaluate(parts, ctx);
+          paged = pagedText(parts, ctx);
         } else {
           MemoPart ref{MemoPart::Reference, b.dataName, b.format};
           text = reference(ref, ctx);
@@ -719,6 +751,7 @@ struct Layout::Impl {
         if (!text.isEmpty()) {
           TextItem item = textItem(rect, text, b.font.value_or(tpl.font), b.align, b.wordWrap, kBoxPadding);
           item.color = b.textColor;
+          item.pagedText = paged;
           page.texts.append(std::move(item));
         }
       }
@@ -927,6 +960,20 @@ LaidOutReport layOut(const Template& tpl, const Recordset& records) {
   const int count = static_cast<int>(plans.size());
   for (int i = 0; i < count; ++i) out.pages.append(layout.build(plans[i], i + 1, count));
   return out;
+}
+
+void numberPagesThrough(LaidOutReport& report) {
+  const QString count = QString::number(report.pages.size());
+  for (int i = 0; i < report.pages.size(); ++i) {
+    Page& page = report.pages[i];
+    page.number = i + 1;
+    for (TextItem& item : page.texts) {
+      if (item.pagedText.isEmpty()) continue;
+      QString text = item.pagedText;
+      text.replace(kPageNumberMark, QString::number(i + 1)).replace(kPageCountMark, count);
+      item.lines = text.split(QLatin1Char('\n'));
+    }
+  }
 }
 
 }  // namespace ostrel::report

@@ -79,4 +79,8 @@ QList<double> boxLefts(const Section& section, double pageWidth);
 // Paginates and builds every page (no page-start handler).
 LaidOutReport layOut(const Template& tpl, const Recordset& records);
 
+// Pages of several parts put one after the other: numbered through from 1, their page numbers and
+// counts ("第k页 共n页") counting every page of the whole.
+void numberPagesThrough(LaidOutReport& report);
+
 }  // namespace ostrel::report

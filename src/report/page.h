@@ -23,7 +23,13 @@ struct TextItem {
   bool clip = false;      // some line is wider or the lines are taller than the box
   int row = -1;     // detail cell: the record index (-1 elsewhere and in blank rows)
   int column = -1;  // detail or title cell: the template's column index (-1 for boxes and groups)
+  // A box naming the page number or count: its text with those left as kPageNumberMark and
+  // kPageCountMark, so that pages put together from several parts can be numbered through.
+  QString pagedText;
 };
+
+inline const QString kPageNumberMark = QStringLiteral("\x01");
+inline const QString kPageCountMark = QStringLiteral("\x02");
 
 struct LineItem {
   QLineF line;

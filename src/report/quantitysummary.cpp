@@ -1,5 +1,6 @@
 #include "report/quantitysummary.h"
 
+#include "report/estimatebook.h"
 #include "store/values.h"
 
 #include <QSet>
@@ -168,6 +169,7 @@ void unitSummary(FeedState& s) {
     s.report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(doc.bbys);
   }
   const int offset = count > kUnitColumnsOfSummary ? (doc.bbpart - 1) * kUnitColumnsOfSummary : 0;
+  nameEveryUnit(s);
   QHash<int, int> indexOfUnit;
   for (int i = 0; i < count; ++i) indexOfUnit.insert(units[size_t(i)][0].toInt(), i);
   for (int k = 0; k < kUnitColumnsOfSummary; ++k) {

@@ -1,5 +1,7 @@
 #include "report/textmeasure.h"
 
+#include "report/fontfaces.h"
+
 #include <QRegularExpression>
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
@@ -11,7 +13,8 @@
 namespace ostrel::report {
 
 QFont toQFont(const ReportFont& style) {
-  QFont font(style.family);
+  installChineseFaces();
+  QFont font(faceChain(style.family));
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(style.size * kDotsPerInch / 72.0))));
   font.setBold(style.bold);
   font.setItalic(style.italic);

@@ -100,8 +100,8 @@ int subItemBlock(FeedState& s) {
   for (const store::Row& item : items) {
     if (item[0].toString().isEmpty()) continue;
     s.table.insertRow(row);
+    // The quota number shows once, under 代号.
     s.put(row, kCode, item[0].toString());
-    s.put(row, kSeq, item[0].toString());
     s.put(row, kName, item[1].toString());
     s.put(row, kUnit, item[2].toString());
     s.put(row, kQty, numberText(val(item[3])));
@@ -222,10 +222,9 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
     // quantity (xs) is 0 counts 0.
     const double number = val(line[3]);
     const int fee = static_cast<int>(number);
-    if (const auto sum = sums.constFind(fee); fee == number && sum != sums.constEnd()) {
-      s.put(row, kQuota, amount(*sum));
-      s.put(row, kMarket, amount(*sum));
-    }
+    // The fee is an amount at the prices of the estimate: it stands under 金额 only, not again under
+    // 定额金额, whose column adds up the quota prices of the resources.
+    if (const auto sum = sums.constFind(fee); fee == number && sum != sums.constEnd()) s.put(row, kMarket, amount(*sum));
     const QString rate = mc1.contains(QLatin1Char('%')) ? calc::cachedRate(s.doc, fee, feeClass) : line[5].toString();
     if (!rate.isEmpty()) {
       s.put(row, kQuotaPrice, rate + QLatin1Char('%'));
@@ -373,22 +372,33 @@ void analyseUnitPrice(FeedState& s) {
     }
   }
 
-  // Numbering.
+  // Numbering. A resource row (one with a unit) still holds its category in 序号: it is numbered
+  // within its category (1.1, 1.2 … or a, b …), whether a category heading stands above it (the
+  // heading keeps its number) or not (the filter titles insert none).
   const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwyz");
+  const int unit = s.pos(kUnit);
   QString prefix;
+  QString category;
   int k = 1;
   for (int row = first; row <= s.table.lastRow(); ++row) {
     const QString v = s.table.cell(row, seq);
+    const bool resource = unit > 0 && !v.isEmpty() && !s.table.cell(row, unit).trimmed().isEmpty();
+    if (resource && v != category) {
+      category = v;
+      prefix = v;
+      k = 1;
+    }
     if (option(s, kDottedNumbers)) {
-      if (!v.isEmpty()) {
-        prefix = v;
+      if (!v.isEmpty() && !resource) {
+        prefix = category = v;
         k = 1;
       } else {
         if (isNumeric(prefix)) s.table.setCell(row, seq, prefix + QLatin1Char('.') + QString::number(k));
         ++k;
       }
     } else if (option(s, kLetteredNumbers)) {
-      if (!v.isEmpty()) {
+      if (!v.isEmpty() && !resource) {
+        category = v;
         k = 1;
       } else {
         s.table.setCell(row, seq, k <= letters.size() ? letters.mid(k - 1, 1) : QString());

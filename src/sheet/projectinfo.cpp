@@ -51,6 +51,13 @@ QString infoChoices(const DocSlot& doc, const InfoLine& line) {
   return list;
 }
 
+int measureTopRows(const store::Database& db, int sy, const QString& lengthName, double length) {
+  return lengthName.trimmed() == QStringLiteral("桥长米")
+             ? db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE dw = '桥长米' AND lbid <= 2 AND sy = ?"), {length, sy})
+             : db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE dw IN ('公路公里', 'km') AND lbid <= 2 AND sy = ?"),
+                          {length, sy});
+}
+
 InfoChange storeInfoValue(DocSlot& doc, const QString& page, const InfoLine& line, const QString& oldValue,
                           const QString& value) {
   InfoChange change;
@@ -59,6 +66,10 @@ InfoChange storeInfoValue(DocSlot& doc, const QString& page, const InfoLine& lin
   store::Transaction tx(db);
   db.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE rowid = ?"), {value, line.rowid});
   const QString code = line.bl.trimmed();
+  // One unit, one name: 单位(合同段)工程名称 names the unit in the project tree and on every form.
+  if (code.compare(QLatin1String("YSMC"), Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty()) {
+    change.unitRenamed = db.execute(QStringLiteral("UPDATE xmb SET mc = ? WHERE id = ? AND lb = 2"), {value.trimmed(), sy}) > 0;
+  }
   if (page != kFileAttributesPage) {
     tx.commit();
     return change;
@@ -67,12 +78,7 @@ InfoChange storeInfoValue(DocSlot& doc, const QString& page, const InfoLine& lin
     change.feeChanged = true;
     const double v = val(value);
     if (code == QLatin1String("sl")) {
-      // The top rows measured in the unit of the length take it as their quantity.
-      change.rowsMeasured =
-          line.mc.trimmed() == QStringLiteral("桥长米")
-              ? db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE dw = '桥长米' AND lbid <= 2 AND sy = ?"), {v, sy})
-              : db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE dw IN ('公路公里', 'km') AND lbid <= 2 AND sy = ?"),
-                           {v, sy});
+      change.rowsMeasured = measureTopRows(db, sy, line.mc, v);
     } else if (rateColumns(db).contains(code.toLower())) {
       const QString column = store::quoteIdentifier(code);
       if (line.mc.contains(QStringLiteral("增工率"))) {

@@ -36,7 +36,13 @@ struct InfoChange {
   bool feeChanged = false;  // the unit's fee data is stale
   int ratesChanged = 0;     // fee classes whose rate changed
   int rowsMeasured = 0;     // top rows that took the length
+  bool unitRenamed = false; // the unit's name (YSMC) is the project tree's name of the unit too
 };
+
+// The top rows (total row and chapters) of unit sy measured in the unit of the length take the
+// length as their quantity: rows in 桥长米 for a length named 桥长米, else rows in 公路公里 or km.
+// Answers the rows changed.
+int measureTopRows(const store::Database& db, int sy, const QString& lengthName, double length);
 
 // Stores a new value of a line of page `page` of the unit in use (doc.dqsy), with the consequences
 // above on the page 文件属性, in one transaction; raises store::StoreError (nothing then changes).

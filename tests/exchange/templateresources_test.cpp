@@ -206,7 +206,9 @@ TEST_F(TemplateResourcesTest, theShippedListReadsBackWithItsHeadingsAndFigures) 
     EXPECT_TRUE(s.styles.value({row, 9}).border);
     ++row;
   }
-  EXPECT_EQ(s.cell(row, 0).toString(), QStringLiteral("编制："));
+  // A note says why the labour differs from the summary's, then the names.
+  EXPECT_TRUE(s.cell(row, 0).toString().startsWith(QStringLiteral("注："))) << s.cell(row, 0).toString().toStdString();
+  EXPECT_EQ(s.cell(row + 1, 0).toString(), QStringLiteral("编制："));
 }
 
 }  // namespace

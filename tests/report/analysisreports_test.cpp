@@ -51,9 +51,12 @@ TEST(AnalysisReports, UnitPriceAnalysisPerUnitOfTheItemWithItsSubItemsAndFeeLine
   EXPECT_DOUBLE_EQ(a.session->report().parameter(QStringLiteral("清单工程量"))->asFloat(), 12000);
   EXPECT_EQ(a.session->report().parameter(QStringLiteral("清单定额号"))->asText(), QStringLiteral("1-1-9-8,1-1-11-17"));
 
-  // Option 7 (on in the template): the sub-items on top with their total.
+  // Option 7 (on in the template): the sub-items on top with their total, each quota number once
+  // (under 代号, not again in 序号).
   EXPECT_EQ(a.text(0, "编码"), QStringLiteral("1-1-9-8"));
   EXPECT_EQ(a.text(1, "编码"), QStringLiteral("1-1-11-17"));
+  EXPECT_EQ(a.text(0, "序号"), QString());
+  EXPECT_EQ(a.text(1, "序号"), QString());
   ASSERT_EQ(a.text(2, "名称"), QStringLiteral("合计"));
   EXPECT_NEAR(a.number(2, "市场合价"), sample.hj(4) + sample.hj(5), 0.005);
 
@@ -72,9 +75,15 @@ TEST(AnalysisReports, UnitPriceAnalysisPerUnitOfTheItemWithItsSubItemsAndFeeLine
     EXPECT_NEAR(a.number(r, "消耗量"), sample.itemQuantity(ReportSample::kCut, QString::fromLatin1(l.code)) / 12000, 1e-12);
     EXPECT_NEAR(a.number(r, "市场合价"), a.number(r, "消耗量") * a.number(r, "市场单价"), 1e-9);
   }
-  // Category numbers of the resources (option 5: headers keep their number).
-  EXPECT_EQ(a.text(a.find("编码", printed(sample, "1")), "序号"), QStringLiteral("1"));
-  EXPECT_EQ(a.text(a.find("编码", printed(sample, "1137")), "序号"), QStringLiteral("3"));
+  // Option 5 (on in the template): each resource numbered within its category, 1.1 … 3.1, 3.2 …,
+  // though the filter form sets no category heading above them.
+  EXPECT_EQ(a.text(a.find("编码", printed(sample, "1")), "序号"), QStringLiteral("1.1"));
+  QStringList machines;
+  for (int r = 0; r < a.records().count(); ++r) {
+    if (a.text(r, "序号").startsWith(QStringLiteral("3."))) machines << a.text(r, "序号");
+  }
+  ASSERT_GE(machines.size(), 2);
+  for (int k = 0; k < machines.size(); ++k) EXPECT_EQ(machines[k], QStringLiteral("3.%1").arg(k + 1));
 
   // The filter form lists 其他材料费 and 其他机械费, then the fee lines; the first fee line
   // (直接工程费) goes above the resources. Every line's amount is the sub-items' result per unit of
@@ -93,7 +102,8 @@ TEST(AnalysisReports, UnitPriceAnalysisPerUnitOfTheItemWithItsSubItemsAndFeeLine
     const int r = a.find("名称", fee[0].toString());
     ASSERT_GE(r, 0);
     const double sum = sample.scalar(QStringLiteral("SELECT sum(f%1 / xs) FROM tjb WHERE sybh = 3 AND lb = '子目'").arg(fee[1].toInt()));
-    EXPECT_NEAR(a.number(r, "定额合价"), roundHalfAway(sum, 2), 1e-9);
+    EXPECT_NEAR(a.number(r, "市场合价"), roundHalfAway(sum, 2), 1e-9);
+    EXPECT_EQ(a.text(r, "定额合价"), QString()) << "a fee shows its amount once";
   }
 
   // Part 3: the base course, whose 15 cm cement-stabilised macadam takes cement 16.497 t per 1000 m2:
@@ -404,15 +414,21 @@ TEST(AnalysisReports, ComprehensiveAnalysisInFormatOneAndByCategory) {
   EXPECT_NEAR(one.number(1, "利润"), sample.scalar(QStringLiteral("SELECT lr FROM tjb WHERE id = 5")) / billQuantity, 0.011);
   ASSERT_GT(one.number(1, "管理费"), 0);
 
-  // The analysis lists the bill item in its own unit and its quota rows with their own quantities,
-  // every amount of both per unit of the bill item.
+  // The analysis lists the bill item in its own unit and its quota rows for the bill's quantity in
+  // the bill's unit, every amount of both per unit of the bill item: a quota row's 合价 is its
+  // quantity times its share of the bill's unit price.
   Shown each = show(sample, {}, QStringLiteral("公路清单/综合单价分析表.glbb"));
   const int bill = each.find("编码", QStringLiteral("203-1-a"));
   const int quota = each.find("编码", sample.db().scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = 5")).toString());
   ASSERT_GE(bill, 0);
   ASSERT_GE(quota, 0);
   EXPECT_DOUBLE_EQ(each.number(bill, "工程量"), billQuantity);
-  EXPECT_DOUBLE_EQ(each.number(quota, "工程量"), sample.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = 5")));
+  EXPECT_DOUBLE_EQ(each.number(quota, "工程量"), billQuantity);
+  EXPECT_EQ(each.text(quota, "单位"), each.text(bill, "单位"));
+  // The bill's own amount is not its quantity times its rounded unit price here (a budget item made
+  // a bill): that residue is shared out over its rows, and no row takes more of it than there is.
+  const double residue = std::abs(each.number(bill, "合价") - billQuantity * each.number(bill, "单价"));
+  EXPECT_NEAR(each.number(quota, "合价"), billQuantity * each.number(quota, "单价"), residue + 0.011);
   EXPECT_NEAR(each.number(bill, "管理费"), sample.scalar(QStringLiteral("SELECT glf FROM tjb WHERE id = 3")) / billQuantity, 0.011);
   EXPECT_NEAR(each.number(quota, "人工费"), sample.scalar(QStringLiteral("SELECT scrgf * gcl FROM tjb WHERE id = 5")) / billQuantity, 0.011);
   EXPECT_NEAR(each.number(quota, "管理费"), sample.scalar(QStringLiteral("SELECT glf FROM tjb WHERE id = 5")) / billQuantity, 0.011);

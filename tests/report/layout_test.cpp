@@ -176,7 +176,7 @@ TEST(ReportLayout, TitleCellsGrowWithTheirText) {
   const double titleH = n * measure.lineHeight(t.font) + 0.1;
   ASSERT_GT(titleH, 1.0);
   const int perPage = static_cast<int>(std::floor((kLimit - 3.5 - titleH) / 0.5 + 1e-9));
-  const Recordset r = rows(t, 3 * perPage + 1);
+  const Recordset r = rows(t, 3 * perPage + 2);  // the last page holds two rows (the last never alone)
   Layout layout(t, r);
   const QList<PagePlan> plans = layout.paginate();
   ASSERT_EQ(plans.size(), 4);
@@ -361,15 +361,71 @@ TEST(ReportLayout, ReportFooterTakesTheLastRowAlongWhenItDoesNotFit) {
   Layout layout(t, r);
   const QList<PagePlan> plans = layout.paginate();
   ASSERT_EQ(plans.size(), 2);
-  EXPECT_EQ(countOf(plans[0], Placement::Row), 44);
-  EXPECT_EQ(countOf(plans[1], Placement::Row), 1);
+  // The last row does not stand alone either: the row before it goes along.
+  EXPECT_EQ(countOf(plans[0], Placement::Row), 43);
+  EXPECT_EQ(countOf(plans[1], Placement::Row), 2);
   EXPECT_EQ(countOf(plans[1], Placement::Title), 1);  // the grid continues there
-  const Placement* last = firstOf(plans[1], Placement::Row);
-  ASSERT_TRUE(last);
+  EXPECT_EQ(firstOf(plans[1], Placement::Row)->index, 43);
+  const Placement* last = &plans[1].items[plans[1].items.size() - 1];
+  for (const Placement& p : plans[1].items) {
+    if (p.kind == Placement::Row) last = &p;
+  }
   EXPECT_EQ(last->index, 44);
   EXPECT_DOUBLE_EQ(firstOf(plans[1], Placement::ReportFooter)->top, last->top + last->height);
   ASSERT_EQ(out.pages.size(), 2);
   EXPECT_TRUE(textsOf(out.pages[1]).contains(QStringLiteral("第2页 共2页")));
+}
+
+// The last row (an item's last line, its total) never stands alone on a page: the row before it
+// goes over with it; rows that fit stay on one page.
+TEST(ReportLayout, TheLastRowNeverStandsAloneOnAPage) {
+  const Template t = synthetic();
+  for (const auto& [count, first, second] : {std::tuple{45, 45, 0}, std::tuple{46, 44, 2}, std::tuple{47, 45, 2}}) {
+    const Recordset r = rows(t, count);
+    Layout layout(t, r);
+    const QList<PagePlan> plans = layout.paginate();
+    ASSERT_EQ(plans.size(), second == 0 ? 1 : 2) << count;
+    EXPECT_EQ(countOf(plans[0], Placement::Row), first) << count;
+    if (second > 0) EXPECT_EQ(countOf(plans[1], Placement::Row), second) << count;
+  }
+}
+
+// A code or a unit wider than its cell is printed smaller on one line, never broken into two codes;
+// a name still wraps.
+TEST(ReportLayout, ACodeOrAUnitIsNeverBrokenOverLines) {
+  Template t = synthetic();
+  t.grid.columns[0].width = 0.9;
+  t.grid.columns[0].wordWrap = true;
+  t.grid.columns[0].canGrow = true;
+  Recordset r(t.grid.fields);
+  for (const char* code : {"1000m3", "7-1-1-11换", "路基挖方工程"}) {
+    r.append({{QStringLiteral("编码"), QString::fromUtf8(code)}, {QStringLiteral("名称"), QStringLiteral("名称")}, {QStringLiteral("金额"), 1.0}});
+  }
+  const LaidOutReport out = layOut(t, r);
+  ASSERT_FALSE(out.pages.isEmpty());
+  for (int row = 0; row < 2; ++row) {
+    const TextItem* item = cell(out.pages[0], row, 0);
+    ASSERT_TRUE(item) << row;
+    EXPECT_EQ(item->lines.size(), 1) << item->lines.join(QLatin1Char('/')).toStdString();
+    EXPECT_LT(item->font.size, t.font.size) << "printed smaller";
+  }
+  const TextItem* name = cell(out.pages[0], 2, 0);
+  ASSERT_TRUE(name);
+  EXPECT_GT(name->lines.size(), 1) << "Chinese text wraps";
+}
+
+// The parts of a form put into one file are numbered through: 第k页 共n页 over all their pages.
+TEST(ReportLayout, PagesOfPartsPutTogetherAreNumberedThrough) {
+  const Template t = synthetic();
+  LaidOutReport whole = layOut(t, rows(t, 60));
+  ASSERT_EQ(whole.pages.size(), 2);
+  whole.pages += layOut(t, rows(t, 10)).pages;
+  EXPECT_TRUE(textsOf(whole.pages[2]).contains(QStringLiteral("第1页 共1页")));
+  numberPagesThrough(whole);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(whole.pages[i].number, i + 1);
+    EXPECT_TRUE(textsOf(whole.pages[i]).contains(QStringLiteral("第%1页 共3页").arg(i + 1))) << textsOf(whole.pages[i]).join(QLatin1Char('|')).toStdString();
+  }
 }
 
 TEST(ReportLayout, StartsANewPageWhereARowAsksForIt) {

@@ -100,5 +100,18 @@ TEST_F(ProjectInfoTest, AnotherPageOnlyStoresItsValue) {
   EXPECT_EQ(p.infoText(2, QStringLiteral("jszb")), QStringLiteral("9"));
 }
 
+TEST_F(ProjectInfoTest, TheUnitsNameIsItsNameInTheProjectTree) {
+  p.doc.gcdb.execute(QStringLiteral("INSERT INTO xmb (id, id1, mc, lb) VALUES (1, 0, '示例', 1), (2, 1, '第一合同段', 2), (3, 1, '第二合同段', 2)"));
+  const sheet::InfoChange c =
+      store(QStringLiteral("YSMC"), QStringLiteral("单位(合同段)工程名称"), QStringLiteral("第一合同段"), QStringLiteral("路基路面"), QStringLiteral("基本信息"));
+  EXPECT_TRUE(c.unitRenamed);
+  EXPECT_EQ(p.doc.gcdb.scalar(QStringLiteral("SELECT mc FROM xmb WHERE id = 2")).toString(), QStringLiteral("路基路面"));
+  EXPECT_EQ(p.doc.gcdb.scalar(QStringLiteral("SELECT mc FROM xmb WHERE id = 3")).toString(), QStringLiteral("第二合同段"));
+  // An empty name leaves the tree's name as it was.
+  p.doc.gcdb.execute(QStringLiteral("DELETE FROM gcxx"));
+  EXPECT_FALSE(store(QStringLiteral("YSMC"), QStringLiteral("单位(合同段)工程名称"), QStringLiteral("路基路面"), QString(), QStringLiteral("基本信息")).unitRenamed);
+  EXPECT_EQ(p.doc.gcdb.scalar(QStringLiteral("SELECT mc FROM xmb WHERE id = 2")).toString(), QStringLiteral("路基路面"));
+}
+
 }  // namespace
 }  // namespace ostrel::test

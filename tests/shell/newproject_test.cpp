@@ -133,7 +133,16 @@ TEST(NewProject, ContentOfANewConstructionProject) {
     EXPECT_EQ(lines(db, QStringLiteral("SELECT lb, mc, lbid, syid, deh, zj FROM tjb WHERE sy=2 ORDER BY syid")), c.skeleton);
     const qint64 total = db.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy=2 AND lb='合计'")).toLongLong();
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM tjb WHERE sy=2 AND lb='分部' AND sybh<>?"), {total}), 0);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM tjb WHERE sy=2 AND (bg<>1 OR gcl<>1 OR st<>-1)")), 0);
+    // Top rows measured in the unit of the unit's length (路线长度 in 公路公里 or km, or 桥长米) show
+    // that length of 文件属性, the others 1.
+    const auto sl = db.queryOne(QStringLiteral("SELECT nr, mc FROM gcxx WHERE sy=2 AND syid='0104' AND bl='sl'"));
+    ASSERT_TRUE(sl);
+    const double length = (*sl)[0].toDouble();
+    EXPECT_GT(length, 0);
+    const QString measured = (*sl)[1].toString() == QStringLiteral("桥长米") ? QStringLiteral("dw = '桥长米'") : QStringLiteral("dw IN ('公路公里', 'km')");
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM tjb WHERE sy=2 AND (bg<>1 OR st<>-1 OR gcl<>(CASE WHEN %1 THEN ? ELSE 1 END))").arg(measured),
+                    {length}),
+              0);
     EXPECT_EQ(lines(db, QStringLiteral("SELECT bl FROM tjb WHERE sy=2 AND lbid=1")), QStringList{QStringLiteral("zzj")});
 
     store::Database rates = test::openProject(w.sources.feeFolder + QLatin1Char('/') + c.templ + QStringLiteral(".qzfl"));
@@ -190,6 +199,34 @@ TEST(NewProject, AFurtherUnitTakesTheRatesOfTheProjectsFirstUnit) {
             count(w.sources.xtdb, QStringLiteral("SELECT count(*) FROM 费率属性 WHERE TableNo=102")));
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=3 AND bl='YSMC'")).toString(), QStringLiteral("第二合同段"));
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT djsg FROM fl WHERE sy=2 AND Code=1")).toDouble(), 1.23) << "the first unit is untouched";
+}
+
+// A further unit belongs to the same construction project: it takes the first unit's project-wide
+// 基本信息 (project name, client, office, compiler, checker, date), keeps its own name and stakes;
+// each unit's top rows measured in its length's unit show the length of its 文件属性.
+TEST(NewProject, AFurtherUnitTakesTheProjectWideInformationOfTheFirst) {
+  Wizard w;
+  const WizardOutcome made = w.create(Wizard::request(2, kRoad, kBudget2016, kBudgetItems));
+  ASSERT_TRUE(made.ok);
+  store::Database db = test::openProject(made.path);
+  const QString length = db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=2 AND syid='0104' AND bl='sl'")).toString();
+  ASSERT_FALSE(length.isEmpty());
+  EXPECT_EQ(lines(db, QStringLiteral("SELECT DISTINCT gcl FROM tjb WHERE sy=2 AND lbid<=2 AND dw IN ('公路公里', 'km')")), QStringList{length})
+      << "the top rows show the unit's route length";
+  const std::pair<const char*, const char*> given[] = {{"XMMC", "某某公路改建工程"}, {"jsdw", "某某公路建设指挥部"}, {"tbr", "某某设计院"},
+                                                       {"bjy", "张工"},             {"fhr", "李工"},             {"bzrq", "2026年12月"},
+                                                       {"qzzh", "K0+000~K6+500"}};
+  for (const auto& [bl, nr] : given) {
+    db.execute(QStringLiteral("UPDATE gcxx SET nr=? WHERE sy=2 AND bl=?"), {QString::fromUtf8(nr), QString::fromLatin1(bl)});
+  }
+  UnitRequest r = Wizard::request(2, kBridge, kBudget2016, kBudgetItems);
+  r.unitName = QStringLiteral("大桥");
+  r.bzr = QStringLiteral("默认编制人");
+  ASSERT_TRUE(addUnitProject(db, r, w.sources).ok);
+  EXPECT_EQ(lines(db, QStringLiteral("SELECT bl, nr FROM gcxx WHERE sy=3 AND syid='0103' AND bl IN ('XMMC','YSMC','jsdw','qzzh','tbr','bjy','fhr','bzrq') ORDER BY id")),
+            (QStringList{QStringLiteral("XMMC|某某公路改建工程"), QStringLiteral("YSMC|大桥"), QStringLiteral("jsdw|某某公路建设指挥部"),
+                         QStringLiteral("qzzh|"), QStringLiteral("tbr|某某设计院"), QStringLiteral("bjy|张工"), QStringLiteral("fhr|李工"),
+                         QStringLiteral("bzrq|2026年12月")}));
 }
 
 // A template whose name holds "16" gives profit 7.42 and tax 11, though it declares nothing and the

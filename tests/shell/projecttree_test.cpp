@@ -129,6 +129,14 @@ TEST(ProjectTree, NodesAreRenamedInPlace) {
   EXPECT_FALSE(renameNode(db, 3, QString()));
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT mc FROM xmb WHERE id=3")).toString(), QStringLiteral("第二合同段（桥）"));
   EXPECT_FALSE(renameNode(db, 42, QStringLiteral("无")));
+  // A unit's name is its 单位(合同段)工程名称 too; the construction project's node changes no unit's.
+  db.execute(QStringLiteral("INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES (3, '0103', 2, 'YSMC', '单位(合同段)工程名称', '旧名'), "
+                            "(1, '0103', 2, 'YSMC', '单位(合同段)工程名称', '项目')"));
+  EXPECT_TRUE(renameNode(db, 3, QStringLiteral("大桥")));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=3 AND bl='YSMC'")).toString(), QStringLiteral("大桥"));
+  const qint64 project = db.scalar(QStringLiteral("SELECT id FROM xmb WHERE lb=1")).toLongLong();
+  EXPECT_TRUE(renameNode(db, project, QStringLiteral("新项目")));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=1 AND bl='YSMC'")).toString(), QStringLiteral("项目"));
 }
 
 TEST(ProjectTree, DeletingAUnitTakesAllItsRowsAndNoOthers) {

@@ -1,11 +1,13 @@
 #include "report/ui/reporttab.h"
 
 #include "base/ui/standardicons.h"
+#include "document/ui/frmmm.h"
 #include "report/ui/frmbcde.h"
 #include "report/ui/frmbbsj.h"
 #include "report/ui/frmsetym.h"
 #include "report/reportscheme.h"
 #include "shell/appstate.h"
+#include "report/layout.h"
 #include "report/recordfetch.h"
 #include "report/reportparameters.h"
 #include "report/render.h"
@@ -129,10 +131,12 @@ ReportTab::ReportTab(int slot, QWidget* parent)
   doc().buta3 = false;
 
   FeedHooks hooks;
-  hooks.chooseAuditFile = [] {
-    return Compute::xzwj(QString(), QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")),
-                         QStringLiteral("选择审核的工程文件"), QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"),
-                         QStringLiteral("qzgl"));
+  hooks.chooseAuditFile = [this] {
+    const QString path = Compute::xzwj(QString(), QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")),
+                                       QStringLiteral("选择审核的工程文件"), QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"),
+                                       QStringLiteral("qzgl"));
+    // The compared project is read only once its password, when it has one, was typed.
+    return path.isEmpty() || askFilePassword(window(), path) ? path : QString();
   };
   hooks.chooseSupplementarySubItem = [this](const QStringList& entries) { return Frmbcde::pick(window(), entries); };
   hooks.watchQuery = [this]() -> std::function<bool(qint64)> {
@@ -495,7 +499,9 @@ Frmbbsj* ReportTab::openDesigner() {
     const TemplateSource source = findTemplate(doc().gcdb, name);
     QString error;
     std::optional<Template> found;
-    if (source.kind == TemplateSource::Stored) found = templateFromJson(source.design.toUtf8(), &error);
+    if (source.kind == TemplateSource::Stored && !(found = templateFromJson(source.design.toUtf8(), &error))) {
+      error = QStringLiteral("报表[%1]不能使用：%2").arg(name, error);
+    }
     if (source.kind == TemplateSource::File) found = loadTemplateFile(source.file, &error);
     if (found) {
       tpl = std::move(*found);
@@ -865,7 +871,13 @@ void ReportTab::exportCommand(bool excel) {
     QString error;
     const bool ok = staged.write(
         path,
-        [&](const QString& to, QString* reason) { return excel ? writeWorkbook(o.sheets, to, reason) : writePdf(o.pages, to, reason); },
+        [&](const QString& to, QString* reason) {
+          if (excel) return writeWorkbook(o.sheets, to, reason);
+          // The parts of one file are one document: its pages are numbered through.
+          LaidOutReport through = o.pages;
+          numberPagesThrough(through);
+          return writePdf(through, to, reason);
+        },
         &error);
     if (ok && merged) merged->append(o.sheets);
     if (!ok) failures << error;

@@ -92,6 +92,7 @@ void InfoPage::cellEdited(int row, int col, const QString& oldText) {
     const InfoChange change = storeInfoValue(doc(), page_, line, oldText, value);
     line.nr = value;
     if (change.rowsMeasured > 0 && rowsChanged) rowsChanged();
+    if (change.unitRenamed && unitRenamed) unitRenamed();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, title(), QStringLiteral("保存工程信息失败：") + store::userMessage(e));
     grid_.setText(row, col, oldText);

@@ -35,6 +35,8 @@ class InfoPage : public QWidget {
 
   // Called after the length changed the quantity of rows of the estimate (set by the window).
   std::function<void()> rowsChanged;
+  // The unit's name changed with its 单位(合同段)工程名称: the project tree shows it again.
+  std::function<void()> unitRenamed;
 
  private:
   DocSlot& doc() const;

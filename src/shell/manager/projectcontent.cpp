@@ -74,6 +74,17 @@ void writeInformation(const store::Database& db, const store::Database& xtdb, co
   for (const auto& [bl, value] : names) {
     db.execute(QStringLiteral("UPDATE gcxx SET nr=? WHERE sy=? AND bl=?"), {value, unit, QString::fromLatin1(bl)});
   }
+  if (r.parent == 0) return;
+  // A further unit belongs to the same construction project: it takes the first unit's project-wide
+  // fields (project name, client, compiling office, compiler, checker, date) wherever that one has
+  // them, so that the cover and the forms of every unit name the same project and people.
+  const QVariant first = db.scalar(QStringLiteral("SELECT id FROM xmb WHERE lb=2 AND id<>? ORDER BY bh, id LIMIT 1"), {unit});
+  if (first.isNull()) return;
+  for (const char* bl : {"XMMC", "jsdw", "tbr", "bjy", "fhr", "bzrq"}) {
+    const QVariant value = db.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl=? ORDER BY rowid LIMIT 1"), {first, QString::fromLatin1(bl)});
+    if (value.toString().trimmed().isEmpty()) continue;
+    db.execute(QStringLiteral("UPDATE gcxx SET nr=? WHERE sy=? AND bl=?"), {value, unit, QString::fromLatin1(bl)});
+  }
 }
 
 // The base name of the fee sheets: the template name, or the base name of a template path. Empty

@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "store/values.h"
 #include "shell/manager/contentsteps.h"
+#include "sheet/projectinfo.h"
 
 #include <QHash>
 #include <QSet>
@@ -131,6 +132,8 @@ void writeFeeParameters(const store::Database& db, const store::Database& xtdb, 
     value = calc::parameterValueText(value);
     db.execute(QStringLiteral("INSERT INTO gcxx (syid, sy, id, bl, mc, nr) VALUES ('0104', ?, ?, ?, ?, ?)"),
                {unit, row[0], bl, row[2], value});
+    // The unit's length (路线长度 or 桥长米) is what its top rows measured in it show.
+    if (bl == QLatin1String("sl") && isNumeric(value)) sheet::measureTopRows(db, unit, row[2].toString(), val(value));
     if (calc::setsRateColumn(bl) && rateColumns.contains(bl)) {
       db.execute(QStringLiteral("UPDATE fl SET %1=? WHERE sy=?").arg(store::quoteIdentifier(bl)), {val(value), unit});
     }

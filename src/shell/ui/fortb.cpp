@@ -45,7 +45,7 @@
 #include "document/unitcopy.h"
 #include "document/workingcopy.h"
 #include "shell/slottable.h"
-#include "shell/ui/frmmm.h"
+#include "document/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"
 #include "store/fileerrors.h"
@@ -199,6 +199,7 @@ void Fortb::load() {
     infoLayout->addLayout(basisRow);
     setPageContent(kInfoPage, infoTab);
     infoPage_->rowsChanged = [this] { mstj1_->rexmb(2); };
+    infoPage_->unitRenamed = [this] { regl(); };
     connect(Tree1_0, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem* previous) {
       if (!item) return;
       const bool rich = !item->parent() && Tree1_0->indexOfTopLevelItem(item) < 3;

@@ -246,6 +246,8 @@ void Fortb::mainTabClicked(int page) {
     case kEstimatePage:
     case kSelfMaterialPage:
       if (current) app.dqbg = page == kEstimatePage ? 1 : 10;
+      // The lower pane shows the current row as the figures now stand (rates set on 设置费率).
+      if (editing_) editing_->refreshPane();
       for (const char* t : {"miEgc", "miEfb", "miEqd", "miEinsert", "miEzc", "miEDelete"}) setTool(t, {}, true);
       setTool("miEtzgcl", true, {});
       break;

@@ -311,6 +311,9 @@ void DesignerTest::richPageIsEditedStoredAndFilled() {
   QVERIFY(editor.box()->isReadOnly());
   editor.tool(QStringLiteral("butset"))->trigger();
   QVERIFY(editor.editing());
+  // The page is written anew in place of the shipped cover.
+  QVERIFY(editor.box()->toPlainText().contains(QStringLiteral("<#XMMC#>")));
+  editor.box()->clear();
   editor.insertVariable(QStringLiteral("XMMC—XMMC"));
   editor.box()->moveCursor(QTextCursor::End);
   typeText(editor.box(), QStringLiteral("概算"));

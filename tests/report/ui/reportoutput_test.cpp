@@ -59,11 +59,12 @@ class ReportOutputTest : public QObject {
     tab.openDocument();
     QTreeWidgetItem* book = findItem(tab.tree(), QStringLiteral("总预算书"));
     QTreeWidgetItem* cost = findItem(tab.tree(), QStringLiteral("单方造价表"));
-    QTreeWidgetItem* cover = findItem(tab.tree(), QStringLiteral("封面"));
+    QTreeWidgetItem* cover = findItem(tab.tree(), QStringLiteral("总说明"));
     QVERIFY(book && cost && cover);
     book->setCheckState(0, Qt::Checked);
     cost->setCheckState(0, Qt::Checked);
-    // The cover is a rich-text page without text yet: batches leave it out, with a note.
+    // 总说明 is a rich-text page without text yet (the cover has the shipped one): batches leave it
+    // out, with a note.
     cover->setCheckState(0, Qt::Checked);
     tab.tree()->setCurrentItem(book);
 
@@ -80,7 +81,7 @@ class ReportOutputTest : public QObject {
     tab.toolClick(QStringLiteral("butpdf"));
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("01总预算书.pdf"))));
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("02单方造价表.pdf"))));
-    QCOMPARE(QDir(folder).entryList({QStringLiteral("*封面*")}), QStringList());
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*总说明*")}), QStringList());
     QCOMPARE(cover->toolTip(0), kAwaitsRichTextNote);
     QCOMPARE(opened.last(), folder);
 

@@ -20,7 +20,7 @@
 #include "shell/slottable.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmhf.h"
-#include "shell/ui/frmmm.h"
+#include "document/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"
 #include "support/keyboard.h"
