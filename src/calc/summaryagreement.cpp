@@ -29,8 +29,7 @@ QString partingRefusal(DocSlot& doc, int unit, const std::function<void()>& writ
   QString refusal;
   try {
     store::Transaction trial(doc.gcdb);  // never committed
-    markStale(doc, unit, Derived::FeeTables);
-    bringUpToDate(doc, unit, false);
+    bringUpToDate(doc, unit, false);  // what was stale before the edit
     const auto [summaryBefore, estimateBefore] = totals(doc.gcdb, unit);
     write();
     markStale(doc, unit, Derived::FeeTables);
