@@ -266,12 +266,14 @@ void savecell(DocSlot& doc, sheet::SheetGrid& sheet, int row, qint64 id, int col
       case sheet::kSpecCol:
         db.execute(QStringLiteral("UPDATE hlb SET xhgg = ? WHERE id = ?"), {text, id});
         break;
+      case sheet::kUnitPriceCol:  // a main material's or equipment's unit price is its price
       case sheet::kPriceCol: {
         const bool supplied = kind == QStringLiteral("主材") || kind == QStringLiteral("设备");
         if (!supplied || code.isEmpty() || !isNumeric(text)) break;
-        const double price = val(text);
-        const QString newCode = newcjid(doc, code, name, price);
         const double shl = numberOr1(inGrid ? grid.text(row, sheet::kConsumptionCol) : QString());
+        // The unit price is the price of the consumption of one unit of the row.
+        const double price = col == sheet::kUnitPriceCol && shl != 0 ? val(text) / shl : val(text);
+        const QString newCode = newcjid(doc, code, name, price);
         db.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE id = ?"), {newCode, id});
         db.execute(QStringLiteral("UPDATE hlb SET shl = ?, scdj = ? WHERE id = ? AND cjid = ?"), {shl, price, id, newCode});
         db.execute(QStringLiteral("UPDATE tjb SET zc = ?, deh = ? WHERE id = ?"), {price, newCode, id});
