@@ -5,6 +5,7 @@
 #include "content/aggregateswap.h"
 #include "content/combination.h"
 #include "content/composites.h"
+#include "content/lineprices.h"
 #include "content/quotacontent.h"
 #include "library/quotalibrary.h"
 #include "store/values.h"
@@ -377,6 +378,8 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
   }
   if (used) newName = renamed(newName, s.auxiliary.front().name.right(2), used->actual.trimmed());
   if (newName != name) gc.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {newName, id});
+  // The lines rebuilt from the library carry the project's market prices, as every other line does.
+  priceRowLines(doc, id);
   tx.commit();
   out.applied = true;
   return out;

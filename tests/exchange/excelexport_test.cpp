@@ -566,6 +566,46 @@ TEST(SampleWorkbook, AmountsAreStoredAsTheSheetShowsThem) {
   EXPECT_EQ(s.cell(total, 4).toDouble(), roundHalfAway(zzj, 2));
 }
 
+// The resource analysis of the sample's first unit lists the quotas' own consumption, the resource
+// summary also the crews and fuel of the machine shifts: the analysis's note says so. Its ordinals
+// stay as numbered (3.10 after 3.9).
+TEST(SampleWorkbook, TheResourceAnalysisSaysWhyItsLabourIsLessThanTheSummarys) {
+  test::BuiltSample sample;
+  sample.useUnit(sample.units().first());
+  QList<ExcelTemplate> chosen;
+  for (const ExcelTemplate& t : excelTemplates(sample.home().file(QStringLiteral("导出格式/清单计价")))) {
+    if (t.name == QStringLiteral("工料机分析表") || t.name == QStringLiteral("人工材料机械汇总表")) chosen.append(t);
+  }
+  ASSERT_EQ(chosen.size(), 2);
+  const QString target = sample.home().file(QStringLiteral("导出格式/示例公路工程.xlsx"));
+  QString error;
+  ASSERT_TRUE(exportEstimate(sample.doc(), AppState::instance(), chosen, target, {}, &error)) << error.toStdString();
+  const auto book = readXlsx(target);
+  ASSERT_TRUE(book && book->sheets.size() == 2);
+  // The labour row of each sheet (名称 人工) and its quantity; the analysis's note.
+  struct Read {
+    double labour = 0;
+    QString note;
+    QStringList ordinals;
+  };
+  const auto read = [](const XlsxSheet& s, int nameColumn, int quantityColumn) {
+    Read r;
+    for (int row = 0; row < s.rowCount; ++row) {
+      if (s.cell(row, nameColumn).toString() == QStringLiteral("人工")) r.labour = s.cell(row, quantityColumn).toDouble();
+      if (s.cell(row, 0).toString().startsWith(QStringLiteral("注："))) r.note = s.cell(row, 0).toString();
+      if (nameColumn == 2) r.ordinals << s.cell(row, 0).toString();
+    }
+    return r;
+  };
+  const Read analysis = read(book->sheets[0].name == QStringLiteral("工料机分析表") ? book->sheets[0] : book->sheets[1], 2, 5);
+  const Read summary = read(book->sheets[0].name == QStringLiteral("工料机分析表") ? book->sheets[1] : book->sheets[0], 1, 4);
+  ASSERT_GT(analysis.labour, 0);
+  EXPECT_GT(summary.labour, analysis.labour) << "the summary counts the crews of the machine shifts";
+  EXPECT_TRUE(analysis.note.contains(QStringLiteral("机械台班所含的人工"))) << analysis.note.toStdString();
+  EXPECT_TRUE(analysis.ordinals.contains(QStringLiteral("3.10"))) << analysis.ordinals.join(u' ').toStdString();
+  EXPECT_EQ(analysis.ordinals.count(QStringLiteral("3.1")), 1);
+}
+
 // The price differences of the sample's first unit: the workbook lists the rows the report
 // 材料价差表 lists, with the same differences. Both list the resources ticked for output (输出);
 // here all of the unit's resources are.
