@@ -60,7 +60,7 @@ void billUnitAmounts(FeedState& s) {
     if (rowKind == QStringLiteral("分部")) {
       // A chapter has totals only: its parts in whole cents adding up to its 合价.
       s.table.setCell(row, price, QString());
-      if (total > 0) write(row, apportion(perUnit(row, 1), std::llround(roundHalfAway(s.table.number(row, total), 2) * 100)));
+      if (total > 0) write(row, apportionCents(perUnit(row, 1), toCents(s.table.number(row, total))));
       continue;
     }
     double q = s.table.number(row, quantity);
