@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
@@ -148,10 +149,21 @@ ReportTab::ReportTab(int slot, QWidget* parent)
   };
   installReportData(session_, std::move(hooks));
   openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  chooseFolder = [this](const QString& title, const QString& proposed) {
+    return QFileDialog::getExistingDirectory(window(), title, proposed);
+  };
   watchOutput = [this](const QString& text) { return countedWorkProgress(window(), text, QStringLiteral("报表")); };
 }
 
 ReportTab::~ReportTab() = default;
+
+QString ReportTab::exportFolder() {
+  if (!lastExportFolder_.isEmpty() && QFileInfo(lastExportFolder_).isDir()) return lastExportFolder_;
+  // Beside the project file, where the user keeps the project.
+  const QString project = session_.doc().gcfile;
+  if (!project.isEmpty() && QFileInfo(project).absoluteDir().exists()) return QFileInfo(project).absolutePath();
+  return ProgramFolder::path(QStringLiteral("我的工程文件"));
+}
 
 QAction* ReportTab::addTool(const char* name, const char* text, const char* tip, int icon, bool checkable) {
   auto* action = bar_->addAction(QString::fromUtf8(text));
@@ -835,14 +847,23 @@ void ReportTab::exportCommand(bool excel) {
   QString folder;
   QString chosen;
   if (selected && selected->checkState(0) == Qt::Checked) {
-    folder = ProgramFolder::path(QStringLiteral("我的工程文件"));
+    // An Excel batch ends as one merged workbook of 导出格式; the PDF files of a batch stay where the
+    // user sends them.
+    if (excel) {
+      folder = ProgramFolder::path(QStringLiteral("我的工程文件"));
+    } else {
+      folder = chooseFolder ? chooseFolder(QStringLiteral("导出PDF报表到"), exportFolder()) : QString();
+      if (folder.isEmpty()) return;
+      lastExportFolder_ = folder;
+    }
   } else {
     // The name offered carries its extension, so that taking it as offered is a valid name.
-    chosen = Compute::xzwj(selected ? selected->text(0) + QLatin1Char('.') + ext : QString(), QStringLiteral("0"), ProgramFolder::path(QStringLiteral("用户报表")),
+    chosen = Compute::xzwj(selected ? selected->text(0) + QLatin1Char('.') + ext : QString(), QStringLiteral("0"), exportFolder(),
                            QStringLiteral("导出") + kind + QStringLiteral("报表"), kind + QStringLiteral("文件|*.") + ext + QStringLiteral("|"),
                            ext, ext);
     if (chosen.isEmpty()) return;
     folder = QFileInfo(chosen).absolutePath();
+    lastExportFolder_ = folder;
   }
   QDir().mkpath(folder);
 

@@ -432,6 +432,8 @@ void Fortb::yyflwj(const QString& path) {
     return;
   }
   ratePage_->setjjlb();
+  // The figures follow the rates taken at once, the status bar's total with them.
+  bringUpToDate();
 }
 
 void Fortb::saveflwj(const QString& path) {

@@ -89,6 +89,7 @@ class ExchangeCommandsTest : public QObject {
     opened.clear();
     QString proposed;
     QString notice;
+    bool closed = false;
     auto* watch = new QObject(this);
     test::whenModal<exchange::Frmdcwj>(watch, [&, watch](exchange::Frmdcwj* dialog) {
       QListWidget* list = dialog->List1;
@@ -105,15 +106,18 @@ class ExchangeCommandsTest : public QObject {
         proposed = path;
         return path;
       };
-      test::answerMessage(watch, QMessageBox::Yes, &notice, dialog);
+      test::answerMessage(watch, QMessageBox::Ok, &notice, dialog);
       QTest::mouseClick(dialog->Command1_0, Qt::LeftButton);
-      QTest::mouseClick(dialog->Command1_1, Qt::LeftButton);
+      closed = !dialog->isVisible();
+      if (!closed) QTest::mouseClick(dialog->Command1_1, Qt::LeftButton);
     });
     command->trigger();
     delete watch;
     const QString workbook = home->file(QStringLiteral("导出格式/两段公路.xlsx"));
     QCOMPARE(proposed, workbook);
-    QVERIFY2(notice.isEmpty(), "the workbook opens without a question");
+    // Done is said, the dialog closes and the workbook opens.
+    QCOMPARE(notice, QStringLiteral("导出Excel文件完成：\n") + QDir::toNativeSeparators(workbook));
+    QVERIFY(closed);
     QCOMPARE(opened.value(0).toLocalFile(), workbook);
     const auto book = exchange::readXlsx(workbook);
     QVERIFY(book);
