@@ -237,6 +237,25 @@ TEST_F(ExcelExportTest, analysisListsTheUnitsRowsWithTheirCostParts) {
   EXPECT_TRUE(s.merges.contains(CellRange{4, 0, 5, 0}));
 }
 
+TEST_F(ExcelExportTest, aChapterOfTheAnalysisCarriesItsTaxAndAddsUpToItsTotal) {
+  // Chapter 200's totals (its labour per unit of its 5 km), with cost parts that print off the
+  // cent when each is rounded alone.
+  doc.gcdb.execute(QStringLiteral("UPDATE tjb SET scrgf=33.3333, glf=100.005, lr=300.12, sj=495.37 WHERE id=2"));
+  const XlsxSheet s = exportOne(shipped(QStringLiteral("综合单价分析表")));
+  const int chapter = rowOf(s, 0, QStringLiteral("200"));
+  ASSERT_GT(chapter, 0);
+  EXPECT_DOUBLE_EQ(number(s, chapter, 10), 495.37);  // 税金
+  EXPECT_DOUBLE_EQ(number(s, chapter, 12), 6000);    // 合价
+  EXPECT_TRUE(s.cell(chapter, 11).isNull());         // a chapter has no unit price
+  qint64 cents = 0;
+  for (int c = 4; c <= 10; ++c) {
+    const double part = number(s, chapter, c);
+    EXPECT_DOUBLE_EQ(part * 100, std::round(part * 100)) << c;
+    cents += std::llround(part * 100);
+  }
+  EXPECT_EQ(cents, 600000);
+}
+
 TEST_F(ExcelExportTest, formatOneCarriesTheBillItemToItsContentRows) {
   const XlsxSheet s = exportOne(shipped(QStringLiteral("综合单价分析表(格式一)")));
   // The bill row itself is hidden; its sub-items carry its code, name and prices.
