@@ -18,8 +18,6 @@
 #include "document/saving.h"
 #include "exchange/estimateexport.h"
 #include "exchange/xlsxreader.h"
-#include "report/recordfetch.h"
-#include "report/reportsession.h"
 #include "sheet/celledit.h"
 #include "sheet/delrow.h"
 #include "sheet/estimatetree.h"
@@ -33,6 +31,7 @@
 #include "base/keys.h"
 #include "store/values.h"
 #include "support/figures.h"
+#include "support/printedtotal.h"
 #include "support/newproject.h"
 #include "support/shipped.h"
 #include "support/testhome.h"
@@ -254,29 +253,14 @@ QString edit(Project& p, std::mt19937& random) {
   }
 }
 
-// The total the report tab prints, entered as the window enters it: a budget's 总预算书 on its
-// 合计 line, a bid's 投标报价汇总表 over its chapters, 计日工 and 暂列金额.
+// The total the report tab prints, entered as the window enters it.
 double reportTotal(Project& p) {
   calc::bringEveryUnitUpToDate(p.doc(), true);
   sheet::resetid(p.doc(), p.sheet());
-  const bool bid = p.doc().zblx.value_or(2) <= 1;
-  report::ReportSession session(AppState::instance(), kSlot);
-  report::installReportData(session);
-  const auto loaded = session.load(bid ? QStringLiteral("投标报价汇总表") : QStringLiteral("总预算书"));
-  EXPECT_EQ(loaded.status, report::ReportSession::LoadStatus::Loaded) << loaded.error.toStdString();
-  p.doc().bbreload = 1;
-  p.doc().bbpart = 1;
-  session.generate();
-  report::Recordset& r = session.report().records();
-  const int kind = r.fieldIndex(QStringLiteral("类别名称")), amount = r.fieldIndex(QStringLiteral("合价"));
-  double total = 0;
-  for (int i = 0; i < r.count(); ++i) {
-    const QString line = r.value(i, kind).toString();
-    if (!bid && line == QStringLiteral("合计")) return roundHalfAway(val(r.value(i, amount)), 2);
-    if (bid && line == QStringLiteral("分部")) total += roundHalfAway(val(r.value(i, amount)), 2);
-  }
-  EXPECT_TRUE(bid) << "总预算书 has no 合计 line";
-  return roundHalfAway(total, 2);
+  QString why;
+  const std::optional<double> printed = test::printedTotal(AppState::instance(), kSlot, &why);
+  EXPECT_TRUE(printed) << why.toStdString();
+  return printed.value_or(-1);
 }
 
 // The 工程总造价 of the Excel export's 工程费用计算表, exported as the window exports it; the fee

@@ -43,6 +43,7 @@
 #include "store/values.h"
 #include "support/figures.h"
 #include "support/gridtyping.h"
+#include "support/printedtotal.h"
 #include "support/testhome.h"
 
 #include <QAction>
@@ -98,8 +99,6 @@ const KnownFault kKnownFaults[] = {
     {"造价计算 changes nothing", "", "h74a"},
     {"fee summary (bid)", "工程调价", "h74a"},
     {"provisional sum (bid)", "工程调价", "h74a"},
-    // A budget's 工程总价表 takes the other-fee tables, which the estimate's total leaves out (case 2).
-    {"fee summary (budget)", "", "h74b"},
 };
 
 
@@ -312,24 +311,7 @@ void CommandTieOutTest::choose(qint64 id) {
   clickCell(sheet1()->view(), s.findRow(id), sheet::kNameCol);
 }
 
-double CommandTieOutTest::reportTotal() {
-  report::ReportSession session(state(), slot);
-  report::installReportData(session);
-  const auto loaded = session.load(bid() ? QStringLiteral("投标报价汇总表") : QStringLiteral("总预算书"));
-  if (loaded.status != report::ReportSession::LoadStatus::Loaded) return -1;
-  doc().bbreload = 1;
-  doc().bbpart = 1;
-  session.generate();
-  report::Recordset& r = session.report().records();
-  const int kind = r.fieldIndex(QStringLiteral("类别名称")), amount = r.fieldIndex(QStringLiteral("合价"));
-  double total = 0;
-  for (int i = 0; i < r.count(); ++i) {
-    const QString line = r.value(i, kind).toString();
-    if (!bid() && line == QStringLiteral("合计")) return cents(val(r.value(i, amount)));
-    if (bid() && line == QStringLiteral("分部")) total += cents(val(r.value(i, amount)));
-  }
-  return cents(total);
-}
+double CommandTieOutTest::reportTotal() { return test::printedTotal(state(), slot).value_or(-1); }
 
 double CommandTieOutTest::workbookTotal() {
   const QString target = home->file(QStringLiteral("导出格式/核对.xlsx"));
