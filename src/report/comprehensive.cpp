@@ -58,7 +58,9 @@ void billUnitAmounts(FeedState& s) {
     const QString rowKind = s.table.cell(row, kind);
     if (rowKind != QStringLiteral("清单") && bills.contains(s.table.cell(row, parent))) continue;
     if (rowKind == QStringLiteral("分部")) {
-      s.table.setCell(row, price, QString());  // a chapter has totals only
+      // A chapter has totals only: its parts in whole cents adding up to its 合价.
+      s.table.setCell(row, price, QString());
+      if (total > 0) write(row, apportionCents(perUnit(row, 1), toCents(s.table.number(row, total))));
       continue;
     }
     double q = s.table.number(row, quantity);

@@ -30,6 +30,20 @@ int lastChildChain(const GridModel& grid, int row) {
   return row;
 }
 
+// The last of the main-material rows beside `row` that follow its subtree (row itself when none
+// does): they belong to the sub-item they follow, so a new sub-item goes after them, never between
+// a sub-item and its main materials.
+int lastMainMaterial(const SheetGrid& sheet, int row) {
+  const GridModel& grid = sheet.grid();
+  const int level = grid.outlineLevel(row);
+  for (int next = lastChildChain(grid, row) + 1;
+       next < grid.rows() && grid.outlineLevel(next) == level && sheet.kind(next) == QStringLiteral("主材");
+       next = lastChildChain(grid, next) + 1) {
+    row = next;
+  }
+  return row;
+}
+
 }  // namespace
 
 QString refusedRowMessage(const QString& kind) {
@@ -111,7 +125,8 @@ InsertResult insertMainMaterial(DocSlot& doc, SheetGrid& sheet) {
   const int sy = doc.dqsy;
   const InsertResult inserted = Compute::insrow(doc, sheet, code, [sy](const store::Database& db, qint64 id) {
     db.execute(QStringLiteral("UPDATE tjb SET deh = 'zcb001', debh = 'zcb001', lb = '主材' WHERE id = ?"), {id});
-    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, cjlb, sc) VALUES (?, ?, 'zcb001', 5, -1)"), {id, sy});
+    // One unit of the material per unit of the row, as a resource row taken from the library has.
+    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, cjlb, sc, shl) VALUES (?, ?, 'zcb001', 5, -1, 1)"), {id, sy});
   });
   // The new row is costed with the rows above it.
   if (inserted.row != 0) content::rowFilled(doc, sheet.bg(), inserted.id);
@@ -153,6 +168,7 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
   QVariant zj;
   QVariant gf = 0;
   int follows = -1;  // the grid row of the sibling the new row comes after
+  int below = current;  // the row whose subtree the new row follows
   if (currentRecord) {
     const QString currentKind = currentRecord->value(QStringLiteral("lb")).toString().trimmed();
     switch (sheet::placement(currentKind, requested, kind, sheet.bg())) {
@@ -163,7 +179,8 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
         result.message = sheet::refusedLevelMessage();
         return result;
       case sheet::Placement::Sibling:
-        follows = current;
+        // A sub-item also follows the main materials of the row it is put beside.
+        below = follows = kind == QStringLiteral("子目") ? sheet::lastMainMaterial(sheet, current) : current;
         lbid = int(val(currentRecord->value(QStringLiteral("lbid"))));
         parent = qint64(val(currentRecord->value(QStringLiteral("sybh"))));
         level = grid.outlineLevel(current);
@@ -182,7 +199,7 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
   // Position: below the current row's subtree. An empty sheet 1 takes a total row as its first row.
   int position = 0;
   if (current >= sheet::kFirstDataRow) {
-    position = sheet::lastChildChain(grid, current) + 1;
+    position = sheet::lastChildChain(grid, below) + 1;
   } else if (empty && sheet1 && requested == 1) {
     position = sheet::kFirstDataRow;
   }

@@ -7,6 +7,9 @@
 #include "editfixture.h"
 #include "followfigures.h"
 #include "calc/operation.h"
+#include "calc/staleness.h"
+#include "sheet/entrycheck.h"
+#include "sheet/quantity.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +272,15 @@ class EngineEditTest : public ostrel::test::ContentTest {
     s1_.grid().outline(-1);
   }
   double hj(qint64 id) const { return val(field(id, "hj")); }
+  // Types text into a cell of row id and enters it, as one command (a quantity as the window enters it).
+  void edit(qint64 id, int col, const QString& text) {
+    const int r = s1_.findRow(id);
+    const QString old = s1_.grid().text(r, col);
+    s1_.grid().setText(r, col, text);
+    calc::Operation op(doc_);
+    afterEdit(doc_, s1_, r, col, old, [&](int row, int c, const QString& typed) { jsgclzm(doc_, s1_, row, typed, c); });
+    op.commit();
+  }
   SheetGrid s1_;
   SheetGrid s10_;
 };
@@ -291,3 +303,53 @@ TEST_F(EngineEditTest, QuantityEditRecalculatesTheRowAndTheUnit) {
   EXPECT_TRUE(status.startsWith(QStringLiteral("工程造价:"))) << status.toStdString();
 }
 
+
+// A 总额 bill item (竣工文件) without sub-items is priced by the unit price typed into it, as its
+// fixed amount, and a whole recalculation keeps it; its chapter and the unit add it up; a new
+// quantity keeps the unit price.
+TEST_F(EngineEditTest, AUnitPriceTypedOnABillItemWithoutSubItemsIsKept) {
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl) "
+                                   "VALUES (50, 2, 1, 2, 10, 3, '清单', '102-1', '竣工文件', '总额', 1)"));
+  settjb(doc_, s1_, s10_);
+  s1_.grid().outline(-1);
+  edit(50, kUnitPriceCol, QStringLiteral("30000"));
+  EXPECT_DOUBLE_EQ(hj(50), 30000);
+  EXPECT_NEAR(hj(2), hj(3) + 30000, 0.005);
+  EXPECT_EQ(field(50, "lb").toString(), QStringLiteral("清单")) << "it stays a bill item";
+  {
+    calc::Operation op(doc_);
+    calc::markSheetRecalculation(doc_, doc_.dqsy, 1);
+    op.commit();
+  }
+  EXPECT_DOUBLE_EQ(hj(50), 30000) << "a whole recalculation keeps the price";
+  EXPECT_NEAR(hj(1), hj(3) + 30000, 0.005);
+  EXPECT_EQ(field(50, "js").toString(), QStringLiteral("30000"));
+  edit(50, kQuantityCol, QStringLiteral("2"));
+  EXPECT_DOUBLE_EQ(hj(50), 60000);
+  EXPECT_DOUBLE_EQ(val(field(50, "dj")), 30000);
+  // A total typed in is the amount.
+  edit(50, kTotalCol, QStringLiteral("45000"));
+  EXPECT_DOUBLE_EQ(hj(50), 45000);
+}
+
+// 暂列金额 takes its amount from its base formula: a price typed into it would be replaced at once,
+// so it is refused before anything is stored.
+TEST_F(EngineEditTest, APriceTypedOnARowWithABaseFormulaIsRefused) {
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, gcl, js, bl) "
+                                   "VALUES (51, 2, 1, 1, 11, 2, '分部', '900', '暂列金额', 1, 'zdj*0.05', 'ZLJE')"));
+  for (const int col : {kUnitPriceCol, kTotalCol}) {
+    const auto refused = entryRefusal(doc_, col, QStringLiteral("200000"), 51);
+    ASSERT_TRUE(refused) << col;
+    EXPECT_TRUE(refused->contains(QStringLiteral("zdj*0.05"))) << refused->toStdString();
+  }
+  EXPECT_FALSE(entryRefusal(doc_, kQuantityCol, QStringLiteral("2"), 51)) << "its quantity is typed";
+  EXPECT_FALSE(entryRefusal(doc_, kUnitPriceCol, QStringLiteral("200000"), 3));
+  // Once a fixed amount (设置基数计算 200000), a typed price replaces it.
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET js = '200000' WHERE id = 51"));
+  EXPECT_FALSE(entryRefusal(doc_, kUnitPriceCol, QStringLiteral("250000"), 51));
+  settjb(doc_, s1_, s10_);
+  s1_.grid().outline(-1);
+  edit(51, kUnitPriceCol, QStringLiteral("250000"));
+  EXPECT_DOUBLE_EQ(hj(51), 250000);
+  EXPECT_EQ(field(51, "js").toString(), QStringLiteral("250000"));
+}

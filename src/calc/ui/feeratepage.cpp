@@ -105,7 +105,7 @@ FeeRatePage::FeeRatePage(int slot, QWidget* parent)
   });
   // The figures follow the rate once it is entered, not at every key.
   connect(Combo1_4->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-    if (ratesChanged) ratesChanged();
+    if (ratesChanged) ratesChanged(true);
   });
 
   auto* left = new QVBoxLayout;

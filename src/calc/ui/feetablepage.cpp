@@ -3,9 +3,11 @@
 #include "base/wincolor.h"
 #include "calc/feesheetfile.h"
 #include "calc/feetablecalc.h"
+#include "calc/feetableties.h"
 #include "calc/feetables.h"
 #include "calc/hidecols.h"
 #include "calc/operation.h"
+#include "calc/summaryagreement.h"
 #include "store/fileerrors.h"
 #include "calc/ui/frmfl.h"
 #include "calc/ui/frmgcbl.h"
@@ -181,15 +183,45 @@ bool FeeTablePage::validate(int row, int col, QString& text) {
 // In the other-fee tables the 说明或计算过程 cell (gs1) is the quantity's working: its value, 1 when
 // it gives 0, becomes the quantity; a base emptied takes the amount computed from it along.
 void FeeTablePage::cellEdited(int row, int col, const QString&) {
-  command([&](DocSlot& d) {
-    feeCellEdited(d, kind(), grid_, row, col);
-    storeFeeTable(d, kind(), grid_);
-  }, QStringLiteral("保存费用表失败："));
+  feeCellEdited(doc(), kind(), grid_, row, col);
+  storeAndCompute();
 }
 
-// The grid as shown is stored for the unit and every fee table computed again.
+// The grid as shown is stored for the unit and every fee table computed again; an edit that would
+// give the project a second figure beside the estimate's (an other-fee row parted from the estimate
+// row it takes, a bid's summary parted from its estimate, a budget's 工程总价表 from its estimate)
+// is refused and the table shown as stored.
 void FeeTablePage::storeAndCompute() {
-  command([this](DocSlot& d) { storeFeeTable(d, kind(), grid_); }, QStringLiteral("保存费用表失败："));
+  const auto write = [this](DocSlot& d) { storeFeeTable(d, kind(), grid_); };
+  try {
+    DocSlot& d = doc();
+    if (const std::optional<QString> parting = partingFeeEdit(d, d.dqsy, kind(), grid_)) {
+      QMessageBox::warning(this, caption(), *parting);
+      load();
+      return;
+    }
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + store::userMessage(e));
+    load();
+    return;
+  }
+  if (refused(write, QStringLiteral("保存费用表失败："))) return;
+  command(write, QStringLiteral("保存费用表失败："));
+}
+
+// The edit tried first (calc/summaryagreement.h): refused, it is told and the table shown as stored.
+bool FeeTablePage::refused(const std::function<void(DocSlot&)>& write, const QString& failure) {
+  QString refusal;
+  try {
+    DocSlot& d = doc();
+    refusal = partingRefusal(d, d.dqsy, [&] { write(d); });
+  } catch (const store::StoreError& e) {
+    refusal = failure + store::userMessage(e);
+  }
+  if (refusal.isEmpty()) return false;
+  QMessageBox::warning(this, caption(), refusal);
+  load();
+  return true;
 }
 
 void FeeTablePage::takeVariable(const QString& name) {
@@ -233,16 +265,18 @@ void FeeTablePage::deleteRow() {
   const int row = grid_.row();
   if (!deleteStore || row < 1 || row >= grid_.rows()) return;
   if (QMessageBox::question(this, caption(), QStringLiteral("是否删除当前行？")) != QMessageBox::Yes) return;
-  QString refused;
-  if (!command([&](DocSlot& d) { refused = deleteStore(d, feeTableKind(kind())->table, d.dqsy, row); }, QStringLiteral("删除费用行失败："))) {
-    return;
-  }
-  if (!refused.isEmpty()) QMessageBox::warning(this, caption(), refused);
+  QString kept;
+  const auto remove = [&](DocSlot& d) { kept = deleteStore(d, feeTableKind(kind())->table, d.dqsy, row); };
+  if (refused(remove, QStringLiteral("删除费用行失败："))) return;
+  if (!command(remove, QStringLiteral("删除费用行失败："))) return;
+  if (!kept.isEmpty()) QMessageBox::warning(this, caption(), kept);
   load();
 }
 
 bool FeeTablePage::applySheet(const GridModel& sheet) {
-  if (!command([&](DocSlot& d) { applyFeeSheet(d, d.dqsy, kind(), sheet); }, QStringLiteral("费用文件不能使用："))) return false;
+  const auto apply = [&](DocSlot& d) { applyFeeSheet(d, d.dqsy, kind(), sheet); };
+  if (refused(apply, QStringLiteral("费用文件不能使用："))) return false;
+  if (!command(apply, QStringLiteral("费用文件不能使用："))) return false;
   load();
   return true;
 }

@@ -78,6 +78,9 @@ class FeeTablePage : public QWidget {
   void cellButton(int row, int col);
   // Runs write as a command of the document; a failure is told as failure + the reason (false).
   bool command(const std::function<void(DocSlot&)>& write, const QString& failure);
+  // Tries write first: when it would part the fee summary from the estimate it is told, nothing is
+  // stored and the table is shown as stored (true); a failure of the trial is told the same way.
+  bool refused(const std::function<void(DocSlot&)>& write, const QString& failure);
 
   int slot_;
   bool summary_;

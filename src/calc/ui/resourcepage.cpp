@@ -266,7 +266,7 @@ void ResourcePage::summaryEdited(int row, int col, const QString& oldText) {
   QString refusal;
   command([&](DocSlot& d) {
     if (col == kMarketPrice) {
-      const PriceResult r = savescdj(d, code, value);
+      const PriceResult r = savescdj(d, code, value, listedCodes());
       if (!r.ok) refusal = r.message;
       return;
     }
@@ -281,6 +281,14 @@ void ResourcePage::summaryEdited(int row, int col, const QString& oldText) {
 QString ResourcePage::currentCode() const {
   const int row = grid12_.row();
   return row >= kHeaderRows && row < grid12_.rows() ? grid12_.text(row, kCode) : QString();
+}
+
+ListedCodes ResourcePage::listedCodes() const {
+  ListedCodes codes;
+  for (int r = kHeaderRows; r < grid12_.rows(); ++r) {
+    if (const QString code = grid12_.text(r, kCode); !code.isEmpty()) codes.insert(code);
+  }
+  return codes;
 }
 
 bool ResourcePage::showsMachine() const { return optrcj[1]->text() == kMachineCaption; }
@@ -374,15 +382,16 @@ void ResourcePage::startCalculation(int row) {
   grid12_.setCurrent(row, grid12_.col());
   const QString code = grid12_.text(row, kCode);
   if (code.isEmpty()) return;
-  const QString quotaPrice = grid12_.text(row, kQuotaPrice);
   MaterialResult r;
   command([&](DocSlot& d) {
-    r = jsclj(d, d.dqsy, kDedj, quotaPrice, code, [this] {
+    // The card opens; the market price stays until a value of the card is typed.
+    r = startMaterialCalculation(d, d.dqsy, code, [this] {
       return QMessageBox::question(this, caption(), QStringLiteral("当前材料是否要计算自采材料?"), QMessageBox::Yes | QMessageBox::No) ==
              QMessageBox::Yes;
     });
   }, QStringLiteral("材料单价计算失败："));
   afterCalculation(r);
+  loadrcjfx();
 }
 
 void ResourcePage::afterCalculation(const MaterialResult& r) {
@@ -433,7 +442,7 @@ void ResourcePage::cardEdited(int row, int col, const QString& oldText) {
   const QString code = currentCode();
   doc().gxbz[5] = true;
   MaterialResult r;
-  command([&](DocSlot& d) { r = jsclj(d, d.dqsy, row, value, code); }, QStringLiteral("材料单价计算失败："));
+  command([&](DocSlot& d) { r = jsclj(d, d.dqsy, row, value, code, {}, listedCodes()); }, QStringLiteral("材料单价计算失败："));
   afterCalculation(r);
 }
 
@@ -455,7 +464,9 @@ void ResourcePage::freightEdited(int row, int col, const QString& oldText) {
                         QMessageBox::question(this, caption(), QStringLiteral("是否删除当前运费计算行?"), QMessageBox::Yes | QMessageBox::No) ==
                             QMessageBox::Yes;
   MaterialResult r;
-  command([&](DocSlot& d) { r = deleting ? deleteFreight(d, d.dqsy, code, id) : storeFreight(d, d.dqsy, code, id, col, value); },
+  command([&](DocSlot& d) {
+    r = deleting ? deleteFreight(d, d.dqsy, code, id, listedCodes()) : storeFreight(d, d.dqsy, code, id, col, value, listedCodes());
+  },
           QStringLiteral("运费计算失败："));
   afterCalculation(r);
 }

@@ -3,6 +3,7 @@
 #include "shell/appstate.h"
 #include "library/documentlibrary.h"
 #include "base/programfolder.h"
+#include "calc/operation.h"
 #include "grid/ui/gridview.h"
 #include "sheet/currentrow.h"
 #include "sheet/locate.h"
@@ -456,7 +457,10 @@ void LibraryPane::insertStandardItems() {
   }
   StandardInsert result;
   try {
+    // One command: a new row that takes rows already costed sums them.
+    calc::Operation op(doc());
     result = sheet::insertStandardItems(doc(), sheet, sheet.rowId(sheet.grid().row()), nodes);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + store::userMessage(e));
     return;

@@ -342,9 +342,11 @@ void Fortb::drscjg(const QString& path) {
     }
     const std::vector<calc::PriceEntry> prices = calc::chosenPrices(plan, chosen);
     // The prices and the figures they move are one command (the summary page shows them).
+    const calc::ListedCodes listed = resourcePage_ ? resourcePage_->listedCodes() : calc::ListedCodes();
     calc::PriceResult saved;
-    if (!runCommand([&](DocSlot& d) { saved = calc::savescdj(d, prices, workProgress(main_, QStringLiteral("正在应用价格文件……"), caption())); },
-                    QStringLiteral("应用价格文件失败："), true)) {
+    if (!runCommand([&](DocSlot& d) {
+          saved = calc::savescdj(d, prices, workProgress(main_, QStringLiteral("正在应用价格文件……"), caption()), listed);
+        }, QStringLiteral("应用价格文件失败："), true)) {
       return;
     }
     if (!saved.ok) {
@@ -515,6 +517,8 @@ void Fortb::openmbfile(const QString& path) {
                             QStringLiteral("是否用模板[%1]更换本工程的取费程序、费率、费用表和报表？更换后所有单位工程将重新计算。").arg(name),
                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
+  // The total before is that of every unit brought up to date, not a stale total of a unit not in use.
+  if (!bringUpToDate(false, true)) return;
   double before = 0;
   bool cancelled = false;
   try {
@@ -554,6 +558,7 @@ void Fortb::openmbfile(const QString& path) {
 // date (the unit in use last); the panes follow the computation's announcement.
 void Fortb::afterFeeSide() {
   applyTabSettings();
+  fillFileBoxes();
   if (reportTab_) {
     reportTab_->applyOptionSwitches();
     reportTab_->loadbb();
