@@ -38,21 +38,23 @@ std::vector<qint64> apportionCents(const std::vector<double>& given, qint64 targ
     for (double& c : cents) c *= double(target) / sum;
     rounded = roundEach(cents, whole);
   }
+  const qint64 missing = target - rounded;
+  if (missing == 0) return whole;
+  // The cents still missing go one at a time to the amounts that rounding cut most (or, when cents
+  // are too many, that it raised most); amounts of 0 take none while another amount is not 0. A
+  // residue larger than the amounts that take it goes round them whole times first.
+  const qint64 step = missing > 0 ? 1 : -1;
   std::vector<size_t> order(cents.size());
   std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return step * (cents[a] - double(whole[a])) > step * (cents[b] - double(whole[b]));
+  });
   const bool anyNonZero = std::any_of(cents.begin(), cents.end(), [](double c) { return c != 0; });
-  for (qint64 missing = target - rounded; missing != 0;) {
-    const qint64 step = missing > 0 ? 1 : -1;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      return step * (cents[a] - double(whole[a])) > step * (cents[b] - double(whole[b]));
-    });
-    for (const size_t i : order) {
-      if (missing == 0) break;
-      if (anyNonZero && cents[i] == 0) continue;
-      whole[i] += step;
-      missing -= step;
-    }
-  }
+  std::erase_if(order, [&](size_t i) { return anyNonZero && cents[i] == 0; });
+  const auto takers = qint64(order.size());
+  const qint64 rounds = std::llabs(missing) / takers;
+  const qint64 rest = std::llabs(missing) % takers;
+  for (qint64 k = 0; k < takers; ++k) whole[order[size_t(k)]] += step * (rounds + (k < rest ? 1 : 0));
   return whole;
 }
 

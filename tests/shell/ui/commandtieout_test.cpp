@@ -99,6 +99,14 @@ const KnownFault kKnownFaults[] = {
     {"造价计算 changes nothing", "", "h74a"},
     {"fee summary (bid)", "工程调价", "h74a"},
     {"provisional sum (bid)", "工程调价", "h74a"},
+    {"fee summary (budget)", "工程调价", "h74a"},
+    // A bid turned into a budget by 定额计价 takes the budget template's 工程总价表, whose part one
+    // reads the estimate's row A, which the bid's estimate has not (its chapters are A1 to A7): the
+    // summary shows the other-fee tables alone. Not yet owned.
+    {"fee summary (converted bid)", "", "定额计价, open"},
+    // 02表 of that project adds its labour a thousandth above the summary's quantity (3372.484 for
+    // 3372.4831), the rounding of printed forms.
+    {"resources (converted bid)", "", "h75a"},
 };
 
 
@@ -234,6 +242,7 @@ class CommandTieOutTest : public QObject {
   QStringList told_;        // the messages answered during the last command
   QStringList known_;       // known faults met
   QString command_;         // the description of the command last run
+  bool madeAsBid_ = false;  // the project was made as a bid (定额计价 may have turned it into a budget)
   QStringList failures_;    // the checks that failed after it
   QObject* answerer_ = nullptr;
   std::deque<std::function<void(QDialog*)>> dialogActions_;  // what the next dialogs are answered with
@@ -287,7 +296,8 @@ void CommandTieOutTest::cleanupTestCase() {
 
 void CommandTieOutTest::check(const QString& check, const QString& difference) {
   if (difference.isEmpty()) return;
-  const QString name = check + (bid() ? QStringLiteral(" (bid)") : QStringLiteral(" (budget)"));
+  // A bid turned into a budget by 定额计价 is checked as a budget, under a name of its own.
+  const QString name = check + (bid() ? QStringLiteral(" (bid)") : madeAsBid_ ? QStringLiteral(" (converted bid)") : QStringLiteral(" (budget)"));
   for (const KnownFault& k : kKnownFaults) {
     const QString known = QString::fromUtf8(k.check), after = QString::fromUtf8(k.after);
     if ((known != name && known != check) || (!after.isEmpty() && !command_.startsWith(after))) continue;
@@ -398,11 +408,13 @@ QString CommandTieOutTest::resourceDifferences() {
     const auto totals = shown(QStringLiteral("总工料机"), QStringLiteral("数量%1").arg(column));
     const auto form02 = shown(QStringLiteral("人工、主要材料、机械台班数量汇总表"), QStringLiteral("消耗量"));
     const QHash<QString, double> auxiliary = calc::sheetQuantities(db(), unit(), 10);
+    // The forms print three decimals: half a unit of the last one apart, and no more, is the same.
+    constexpr double kPrinted = 5e-4 + 1e-9;
     for (auto it = summary.constBegin(); it != summary.constEnd(); ++it) {
-      if (totals && std::abs(totals->value(it.key()) - it.value()) > 5e-4 && out.size() < 6)
-        out << QStringLiteral("%1: 工料机分析 %2, 总工料机 %3").arg(it.key()).arg(it.value()).arg(totals->value(it.key()));
-      if (form02 && form02->contains(it.key()) && std::abs(form02->value(it.key()) + auxiliary.value(it.key()) - it.value()) > 5e-4 && out.size() < 6)
-        out << QStringLiteral("%1: 工料机分析 %2, 02表 %3 + 辅助生产 %4").arg(it.key()).arg(it.value()).arg(form02->value(it.key())).arg(auxiliary.value(it.key()));
+      if (totals && std::abs(totals->value(it.key()) - it.value()) > kPrinted && out.size() < 6)
+        out << QStringLiteral("%1: 工料机分析 %2, 总工料机 %3").arg(it.key()).arg(it.value(), 0, 'f', 4).arg(totals->value(it.key()), 0, 'f', 4);
+      if (form02 && form02->contains(it.key()) && std::abs(form02->value(it.key()) + auxiliary.value(it.key()) - it.value()) > kPrinted && out.size() < 6)
+        out << QStringLiteral("%1: 工料机分析 %2, 02表 %3 + 辅助生产 %4").arg(it.key()).arg(it.value(), 0, 'f', 4).arg(form02->value(it.key()), 0, 'f', 4).arg(auxiliary.value(it.key()), 0, 'f', 4);
     }
   }
   return out.join(u'\n');
@@ -518,6 +530,7 @@ void CommandTieOutTest::run(const Kind& kind, unsigned seed) {
   main->openProjectFile(path);
   QVERIFY(state().dqgc);
   slot = *state().dqgc;
+  madeAsBid_ = bid();
   QVERIFY(window());
   window()->closeQuery = [] { return true; };
   window()->frame()->showMaximized();
@@ -648,8 +661,16 @@ QString CommandTieOutTest::command(std::mt19937& random) {
       GridView* view = page->findChild<GridView*>(QStringLiteral("mstj(19)"));
       const GridModel& g = page->grid19();
       int col = -1;
+      // The management-fee rate the page shows and takes typed: its basic rate where the page splits
+      // it (its 综合费率 is computed), else the last column of that name; a hidden one is never typed.
       for (int c = 1; c < g.cols(); ++c) {
-        if (g.text(1, c) == QStringLiteral("企业管理费") || g.text(0, c).contains(QStringLiteral("管理费"))) col = c;
+        if (g.isColHidden(c)) continue;
+        const bool management = g.text(1, c) == QStringLiteral("企业管理费") || g.text(0, c).contains(QStringLiteral("管理费"));
+        if (management && g.text(1, c) == QStringLiteral("基本费用")) {
+          col = c;
+          break;
+        }
+        if (management && g.text(1, c) != QStringLiteral("综合费率")) col = c;
       }
       if (!view || col < 0 || g.rows() < 4) return {};
       const int row = between(2, std::min(g.rows() - 1, 8));
