@@ -8,15 +8,27 @@ namespace {
 
 // The figures a command made stale: the unit in use, and every other unit the command reached (a
 // project-wide price, setting or fee file), each in the same transaction, the unit in use last
-// with its summary when asked for.
+// with its summary when asked for. The summary prices composites from their components for every
+// unit: what that moves in the other units is computed too, so the command ends at a fixed point.
 UpToDateResult bringCommandUpToDate(DocSlot& doc, const Operation::Commit& how) {
   if (how.everyUnit) return bringEveryUnitUpToDate(doc, how.withSummary, how.progress, how.keepRunning);
-  if (!otherUnitsStale(doc)) return bringUpToDate(doc, doc.dqsy, how.withSummary, how.progress, how.keepRunning);
-  UpToDateResult result = bringEveryUnitUpToDate(doc, false, how.progress, how.keepRunning);
-  if (!how.withSummary || result.cancelled) return result;
-  const UpToDateResult summary = bringUpToDate(doc, doc.dqsy, true, how.progress, how.keepRunning);
-  if (summary.cancelled) return summary;
-  result.messages += summary.messages;
+  UpToDateResult result;
+  if (!otherUnitsStale(doc)) {
+    result = bringUpToDate(doc, doc.dqsy, how.withSummary, how.progress, how.keepRunning);
+    if (result.cancelled || !otherUnitsStale(doc)) return result;
+  }
+  constexpr int kMaxRounds = 3;
+  for (int round = 0; round < kMaxRounds && otherUnitsStale(doc); ++round) {
+    const UpToDateResult others = bringEveryUnitUpToDate(doc, false, how.progress, how.keepRunning);
+    if (others.cancelled) return others;
+    result.messages += others.messages;
+    if (others.estimate.total) result.estimate = others.estimate;
+    if (!how.withSummary) continue;
+    const UpToDateResult summary = bringUpToDate(doc, doc.dqsy, true, how.progress, how.keepRunning);
+    if (summary.cancelled) return summary;
+    result.messages += summary.messages;
+  }
+  result.computed = true;
   return result;
 }
 

@@ -90,16 +90,6 @@ struct KnownFault {
   const char* owner;
 };
 const KnownFault kKnownFaults[] = {
-    // Figures a command leaves for the next reading or 造价计算 to compute (issue 74, case 10, and
-    // the one write path): seen after 工程调价, 材料单价计算 with a freight line, a market price, a
-    // price file, a quota typed over another, 导入公路工程文件, 合并相同定额编号, a paste, 调整工程量,
-    // 插入主材设备 and a quantity (a self-procured material priced again by 造价计算 among them).
-    {"nothing stale", "", "h74a"},
-    {"reading changes nothing", "", "h74a"},
-    {"造价计算 changes nothing", "", "h74a"},
-    {"fee summary (bid)", "工程调价", "h74a"},
-    {"provisional sum (bid)", "工程调价", "h74a"},
-    {"fee summary (budget)", "工程调价", "h74a"},
     // A bid turned into a budget by 定额计价 takes the budget template's 工程总价表, whose part one
     // reads the estimate's row A, which the bid's estimate has not (its chapters are A1 to A7): the
     // summary shows the other-fee tables alone. Not yet owned.
@@ -219,7 +209,7 @@ class CommandTieOutTest : public QObject {
   double zzj(int u) const { return number(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {u}); }
   std::vector<qint64> rows(const QString& where) const {
     std::vector<qint64> ids;
-    for (const store::Row& r : db().query(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = 1 AND ") + where + QStringLiteral(" ORDER BY syid"), {unit()}))
+    for (const store::Row& r : db().query(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = 1 AND (") + where + QStringLiteral(") ORDER BY syid"), {unit()}))
       ids.push_back(r[0].toLongLong());
     return ids;
   }
