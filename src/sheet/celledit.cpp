@@ -1,8 +1,10 @@
 #include "sheet/celledit.h"
 
 #include "calc/evalgs.h"
+#include "calc/marketprice.h"
 #include "calc/staleness.h"
 #include "content/derivedcode.h"
+#include "content/lineprices.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "store/values.h"
@@ -273,6 +275,10 @@ void savecell(DocSlot& doc, sheet::SheetGrid& sheet, int row, qint64 id, int col
         db.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE id = ?"), {newCode, id});
         db.execute(QStringLiteral("UPDATE hlb SET shl = ?, scdj = ? WHERE id = ? AND cjid = ?"), {shl, price, id, newCode});
         db.execute(QStringLiteral("UPDATE tjb SET zc = ?, deh = ? WHERE id = ?"), {price, newCode, id});
+        // The code (this line's own, or one of that name at that price) has that price in the
+        // project's price list now, not when the summary is next listed.
+        calc::writeMarketPrice(db, newCode, price);
+        content::priceRowLines(doc, id);
         break;
       }
       case sheet::kConsumptionCol:

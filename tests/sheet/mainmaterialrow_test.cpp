@@ -41,6 +41,8 @@ TEST_F(MainMaterialRowTest, ItsPriceIsKeptAndCostsTheRow) {
     EXPECT_DOUBLE_EQ(field(id, "zc").toDouble(), 3850);
     EXPECT_DOUBLE_EQ(field(id, "hj").toDouble(), 48125);
     EXPECT_DOUBLE_EQ(val(text(id, kUnitPriceCol)), 3850) << "the sheet shows it";
+    EXPECT_DOUBLE_EQ(val(doc_.gcdb.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ?"), {field(id, "deh")})), 3850)
+        << "the price list holds its code before the summary is listed";
     EXPECT_NEAR(field(3, "hj").toDouble(), others + 48125, 0.005) << "the section sums it";
     // A full recalculation and the summary keep it.
     command([&] { calc::markSheetRecalculation(doc_, doc_.dqsy, 1); });
