@@ -218,7 +218,15 @@ TEST(SampleProject, TheRoadIsFiveKilometres) {
 
 // A writable copy of a built sample opened in slot 0 as the program opens it, with the standards and
 // settings the program computes with.
-void openCopy(const ostrel::test::TestHome& home, const QString& sample, ostrel::Documents& docs) {
+struct OpenedSample {
+  ostrel::test::TestHome home;
+  ostrel::Documents docs;
+  ostrel::DocSlot& doc() { return docs.slot(0); }
+};
+
+void openCopy(const QString& sample, OpenedSample& copy) {
+  const ostrel::test::TestHome& home = copy.home;
+  ostrel::Documents& docs = copy.docs;
   ASSERT_TRUE(QFile::copy(ostrel::test::builtPath(sample), home.file(sample)));
   QFile::setPermissions(home.file(sample), QFile::permissions(home.file(sample)) | QFile::WriteOwner);
   docs.bindLibrary = [](ostrel::DocSlot& doc) { return ostrel::library::bindDocumentLibrary(doc, ostrel::library::libraryPath(doc.dekmc)); };
@@ -231,13 +239,12 @@ void openCopy(const ostrel::test::TestHome& home, const QString& sample, ostrel:
 TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
   for (const QString& sample : {kSample, kBidSample}) {
     SCOPED_TRACE(sample.toStdString());
-    ostrel::test::TestHome home;
-    ostrel::Documents docs;
-    ASSERT_NO_FATAL_FAILURE(openCopy(home, sample, docs));
-    ostrel::DocSlot& doc = docs.slot(0);
+    OpenedSample copy;
+    ASSERT_NO_FATAL_FAILURE(openCopy(sample, copy));
+    ostrel::DocSlot& doc = copy.doc();
     for (const int unit : units(doc.gcdb)) {
       const Figures shipped = figures(doc.gcdb, unit);
-      ASSERT_TRUE(ostrel::document::opendb(docs, 0, unit).has_value());
+      ASSERT_TRUE(ostrel::document::opendb(copy.docs, 0, unit).has_value());
       // Every figure computed again in the program's one order: the self-procured material sheet,
       // the material prices taken from it, the summary, the estimate, the fee tables and the totals.
       ostrel::calc::markStale(doc, unit, ostrel::calc::Derived::MaterialSheet);
@@ -264,10 +271,9 @@ TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
 TEST(SampleProject, OpensAtItsFixedPoint) {
   for (const QString& sample : {kSample, kBidSample}) {
     SCOPED_TRACE(sample.toStdString());
-    ostrel::test::TestHome home;
-    ostrel::Documents docs;
-    ASSERT_NO_FATAL_FAILURE(openCopy(home, sample, docs));
-    ostrel::DocSlot& doc = docs.slot(0);
+    OpenedSample copy;
+    ASSERT_NO_FATAL_FAILURE(openCopy(sample, copy));
+    ostrel::DocSlot& doc = copy.doc();
     std::map<int, Figures> shipped;
     for (const int unit : units(doc.gcdb)) shipped[unit] = figures(doc.gcdb, unit);
     EXPECT_FALSE(ostrel::calc::markOpened(doc)) << "the file holds nothing stale";
