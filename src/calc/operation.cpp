@@ -49,6 +49,10 @@ void Operation::rollBack() {
   doc_.operation = outer_;
   doc_.stale = staleBefore_;
   doc_.staleRows = rowsBefore_;
+  // What was computed within the command (a trial's readings, a commit that failed) left the
+  // project's variables as it gave them: the fee tables, which set them, are computed again by the
+  // next reading.
+  if (computed_) markStale(doc_, doc_.dqsy, Derived::FeeTables);
   // The fee-rate cache and the engine's values follow what is stored again.
   if (!outer_) Compute::readfl(doc_, doc_.dqsy);
 }
@@ -56,6 +60,7 @@ void Operation::rollBack() {
 void Operation::defer(const FigureChange& change) {
   deferred_.add(change);
   anyDeferred_ = true;
+  computed_ = true;
 }
 
 UpToDateResult Operation::commit(const Commit& how) {
@@ -69,6 +74,7 @@ UpToDateResult Operation::commit(const Commit& how) {
   }
   UpToDateResult result;
   try {
+    computed_ = computed_ || !how.leaveStale;
     if (!how.leaveStale) result = bringCommandUpToDate(doc_, how);
     if (result.cancelled) {
       rollBack();

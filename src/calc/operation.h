@@ -58,6 +58,7 @@ class Operation {
   std::vector<StaleRow> rowsBefore_;
   FigureChange deferred_;
   bool anyDeferred_ = false;
+  bool computed_ = false;  // figures were computed within the operation
 };
 
 }  // namespace ostrel::calc
