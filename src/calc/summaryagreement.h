@@ -15,8 +15,9 @@ namespace ostrel::calc {
 // unit's figures brought up to date before and after it: the message refusing it when it would
 // move the fee summary's total away from the estimate's total, empty when it keeps them together
 // (or the project prices a bill, whose summary is checked elsewhere). Nothing of the trial is kept
-// (an operation never committed, calc/operation.h); the edit itself is a command of its own. Raises
-// store::StoreError when the trial fails.
+// (an operation never committed, calc/operation.h); the edit let through is a command of its own,
+// which computes the fee tables the trial leaves stale. Raises store::StoreError when the trial
+// fails.
 QString partingRefusal(DocSlot& doc, int unit, const std::function<void()>& write);
 
 }  // namespace ostrel::calc
