@@ -3,6 +3,7 @@
 // or change it, and the bookkeeping passes before reports.
 
 #include "sheet/quantity.h"
+#include "sheet/rowlinks.h"
 
 #include "base/keys.h"
 #include "calc/engine.h"
@@ -214,6 +215,38 @@ TEST_F(QuantityTest, OnlyMarkedItemsCountInTheBillModes) {
   doc_.xtcs[20] = true;
   resetid(doc_, sheet1_);
   EXPECT_EQ(field(unmarked, "fxid").toInt(), 3) << "option 20: every item";
+}
+
+// Items and sub-items numbered from one reading of the table take the order the database's ORDER
+// BY gives their order numbers, whatever those hold: a real, a text, a null, a tie (by parent), or
+// a sub-item's order shared with its sibling (by id).
+TEST_F(QuantityTest, ItemsAndSubItemsAreNumberedInTheOrderOfTheirStoredNumbers) {
+  std::vector<qint64> items;
+  for (const char* syid : {"25", "'7'", "2.5", "NULL", "-3", "25", "'10'"}) {
+    const qint64 item = addRow(2, 3, QStringLiteral("清单"));
+    for (const char* sub : {"4", "1", "1", "'a'", "-1.5"}) {
+      const qint64 s = addRow(item, 4, QStringLiteral("子目"));
+      doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = %1 WHERE id = ?").arg(QLatin1String(sub)), {s});
+    }
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = %1 WHERE id = ?").arg(QLatin1String(syid)), {item});
+    items.push_back(item);
+  }
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET sybh = 1 WHERE id = ?"), {items[5]});  // a tie broken by the parent
+  EXPECT_EQ(numberLinks(doc_.gcdb, doc_.dqsy, false), nullptr) << "orders that are not whole numbers are not followed";
+
+  QStringList numbered, ordered;
+  for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT id FROM tjb WHERE fxid > 0 ORDER BY fxid"))) numbered << r[0].toString();
+  for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT id FROM tjb WHERE lb = '清单' OR (lb = '分项' AND id IN (SELECT sybh FROM tjb)) "
+                                                      "ORDER BY syid, sybh")))
+    ordered << r[0].toString();
+  EXPECT_EQ(numbered, ordered);
+  numbered.clear();
+  ordered.clear();
+  for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT id FROM tjb WHERE id1 > 0 ORDER BY id1"))) numbered << r[0].toString();
+  for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT s.id FROM tjb s JOIN tjb i ON s.sybh = i.id WHERE s.lb IN ('子目', '估价') "
+                                                      "AND i.fxid > 0 ORDER BY i.fxid, s.syid, s.id")))
+    ordered << r[0].toString();
+  EXPECT_EQ(numbered, ordered);
 }
 
 // The links (fxid, id1, xs) of every row with their stored types, and the order, as stored.
