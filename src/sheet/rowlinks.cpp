@@ -1,11 +1,14 @@
 #include "sheet/rowlinks.h"
 
 #include "store/storedorder.h"
+#include "store/stretchreads.h"
 #include "store/values.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -141,34 +144,60 @@ std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool 
 
   // One scan of the table gives every row the numbering reads: the items, the rows that are
   // sub-items wherever their parent is, and the unit's rows holding a link now; each condition is
-  // the database's own (its types, its collation), evaluated in the scan. The items are then taken
-  // in sheet order (syid, sybh; ties as stored) and each item's sub-items in theirs (syid, id), as
-  // ordered queries would give them.
+  // the database's own (its types, its collation), evaluated in the scan. A large table is scanned
+  // in stretches of rowids on connections and threads of their own, taken in rowid order. The items
+  // are then taken in sheet order (syid, sybh; ties as stored) and each item's sub-items in theirs
+  // (syid, id), as ordered queries would give them.
   struct Row {
     qint64 id = 0;
     store::StoredOrder sybh, syid;
     double gcl = 0;
     Links links;
   };
-  std::vector<Row> itemRows, subItemRows;
-  std::vector<bool> subItemInUnit;
-  std::vector<qint64> holding;  // ascending
-  store::Statement read = db.prepare(QStringLiteral("SELECT id, sybh, syid, gcl, fxid, id1, xs, %1, %2, sy = ?1, "
-                                                    "sy = ?1 AND (fxid IS NOT 0 OR id1 IS NOT 0) FROM tjb")
-                                         .arg(itemCondition(onlyMarked), kSubItemKinds));
-  read.bindInteger(1, sy);
-  while (read.next()) {
-    const bool item = holds(read, 7, 1), subItem = holds(read, 8, 1);
-    if (holds(read, 10, 1)) holding.push_back(read.integerAt(0));
-    if (!item && !subItem) continue;
-    Row r{read.integerAt(0), store::StoredOrder(read, 1), store::StoredOrder(read, 2), item ? val(read.value(3)) : 0, linksAt(read, 4)};
-    if (item) {
-      itemRows.push_back(std::move(r));
-    } else {
-      subItemRows.push_back(std::move(r));
-      subItemInUnit.push_back(holds(read, 9, 1));
+  struct Scan {
+    std::vector<Row> itemRows, subItemRows;
+    std::vector<bool> subItemInUnit;
+    std::vector<qint64> holding;  // ascending
+  };
+  const QString sql = QStringLiteral("SELECT id, sybh, syid, gcl, fxid, id1, xs, %1, %2, sy = ?1, "
+                                     "sy = ?1 AND (fxid IS NOT 0 OR id1 IS NOT 0) FROM tjb WHERE rowid BETWEEN ?2 AND ?3")
+                          .arg(itemCondition(onlyMarked), kSubItemKinds);
+  const auto scan = [&sql, sy](const store::Database& on, qint64 first, qint64 last, Scan& into) {
+    store::Statement read = on.prepare(sql);
+    read.bindInteger(1, sy).bindInteger(2, first).bindInteger(3, last);
+    while (read.next()) {
+      const bool item = holds(read, 7, 1), subItem = holds(read, 8, 1);
+      if (holds(read, 10, 1)) into.holding.push_back(read.integerAt(0));
+      if (!item && !subItem) continue;
+      Row r{read.integerAt(0), store::StoredOrder(read, 1), store::StoredOrder(read, 2), item ? val(read.value(3)) : 0, linksAt(read, 4)};
+      if (item) {
+        into.itemRows.push_back(std::move(r));
+      } else {
+        into.subItemRows.push_back(std::move(r));
+        into.subItemInUnit.push_back(holds(read, 9, 1));
+      }
     }
+  };
+  constexpr int kMostStretches = 4;
+  std::vector<Scan> parts(kMostStretches);
+  if (!store::readInStretches(db, QStringLiteral("tjb"), 25000, kMostStretches,
+                              [&](const store::Database& reader, qint64 first, qint64 last, int k) { scan(reader, first, last, parts[size_t(k)]); })) {
+    parts.resize(1);
+    scan(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), parts[0]);
   }
+  Scan read = std::move(parts[0]);
+  for (size_t k = 1; k < parts.size(); ++k) {
+    Scan& part = parts[k];
+    std::move(part.itemRows.begin(), part.itemRows.end(), std::back_inserter(read.itemRows));
+    std::move(part.subItemRows.begin(), part.subItemRows.end(), std::back_inserter(read.subItemRows));
+    read.subItemInUnit.insert(read.subItemInUnit.end(), part.subItemInUnit.begin(), part.subItemInUnit.end());
+    read.holding.insert(read.holding.end(), part.holding.begin(), part.holding.end());
+    part = Scan();
+  }
+  std::vector<Row>& itemRows = read.itemRows;
+  std::vector<Row>& subItemRows = read.subItemRows;
+  const std::vector<bool>& subItemInUnit = read.subItemInUnit;
+  const std::vector<qint64>& holding = read.holding;
   std::stable_sort(itemRows.begin(), itemRows.end(), [](const Row& a, const Row& b) {
     if (const int c = store::StoredOrder::compare(a.syid, b.syid); c != 0) return c < 0;
     return a.sybh < b.sybh;

@@ -4,6 +4,7 @@
 
 #include "sheet/quantity.h"
 #include "sheet/rowlinks.h"
+#include "store/writeaheadlog.h"
 
 #include "base/keys.h"
 #include "calc/engine.h"
@@ -256,6 +257,35 @@ QStringList links(const store::Database& db) {
                                                "typeof(xs) || ' syid ' || syid FROM tjb ORDER BY id")))
     out << r[0].toString();
   return out;
+}
+
+// A table large enough to be read in stretches of rowids on threads of their own is numbered as
+// one reading numbers it: items and sub-items lie far apart in ids, ties in sheet order fall in
+// different stretches, and a sub-item lies in another stretch than its item.
+TEST_F(QuantityTest, ALargeTableIsNumberedAsOneReadingNumbersIt) {
+  const store::Database& db = doc_.gcdb;
+  store::useWriteAheadLog(db);
+  {
+    store::Transaction tx(db);
+    store::Statement row = db.prepare(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, gcl) VALUES (?, 2, 1, ?, ?, ?, ?, ?)"));
+    for (int k = 0; k < 60; ++k) {
+      const qint64 item = 1000 + qint64(k) * 3000;
+      row.bindAll({item, 2, k % 3 == 0 ? 500 : 500 + k, 3, k % 4 ? QStringLiteral("清单") : QStringLiteral("分项"), 10 + k});
+      row.execute();
+      for (int n = 0; n < k % 6; ++n) {
+        row.bindAll({item + 2 + n + (n % 2) * 90000, item, n % 3, 4, n == 4 ? QStringLiteral("估价") : QStringLiteral("子目"), 1});
+        row.execute();
+      }
+    }
+    tx.commit();
+  }
+  const QString copy = home_.file(QStringLiteral("一次读.qzgl"));
+  db.copyFileTo(copy);
+  const store::Database once = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
+  numberLinks(db, 2, false);
+  numberLinks(once, 2, false);
+  EXPECT_EQ(links(db), links(once));
+  EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE fxid > 0")).toInt(), 40);
 }
 
 class RowLinksTest : public QuantityTest {
