@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QMessageBox>
 
 #include "base/freememory.h"
+#include "base/installedfolder.h"
 #include "shell/branding.h"
 #include "shell/commandline.h"
 #include "base/programfolder.h"
@@ -17,7 +19,20 @@ int main(int argc, char** argv) {
   if (homeAt >= 0 && homeAt + 1 < args.size()) {
     ostrel::ProgramFolder::setHome(args.at(homeAt + 1));
   } else if (qEnvironmentVariableIsEmpty("OSTREL_HOME")) {
-    ostrel::ProgramFolder::setHome(QStringLiteral(OSTREL_BUILD_HOME));
+    // Installed, the program works in a program folder of the user's own made from the shipped one;
+    // run from its build folder, in the build's program folder.
+    const QString shipped = ostrel::shippedProgramFolder(QCoreApplication::applicationDirPath(), QStringLiteral(OSTREL_SHIPPED_HOME));
+    if (shipped.isEmpty()) {
+      ostrel::ProgramFolder::setHome(QStringLiteral(OSTREL_BUILD_HOME));
+    } else {
+      const QString home = ostrel::userProgramFolder();
+      QString error;
+      if (!ostrel::prepareUserProgramFolder(shipped, home, &error)) {
+        QMessageBox::critical(nullptr, QStringLiteral("公路工程造价"), QStringLiteral("程序文件夹不能建立：") + error);
+        return 1;
+      }
+      ostrel::ProgramFolder::setHome(home);
+    }
   }
 
   // The splash window starts the program: branding, then the main window as soon as the splash shows.

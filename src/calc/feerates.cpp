@@ -1,5 +1,6 @@
 #include "calc/feerates.h"
 
+#include "calc/feeprogram.h"
 #include "store/values.h"
 
 #include <QHash>
@@ -13,6 +14,34 @@ QString cachedRate(const DocSlot& doc, int line, int feeClass) {
   const auto& classes = doc.flcache[size_t(line)];
   if (feeClass < 0 || size_t(feeClass) >= classes.size()) return QString();
   return classes[size_t(feeClass)];
+}
+
+int feeClassOf(const QString& fy) {
+  if (fy.isEmpty()) return 1;
+  const qsizetype close = fy.indexOf(QLatin1Char(')'));
+  const QString number = close >= 0 ? fy.left(close) : fy;
+  return isNumeric(number) ? wholeOf(val(number)) : 1;
+}
+
+QString programLineRate(const store::Database& db, int unit, const QString& mc1, int line, int feeClass) {
+  if (!mc1.contains(QLatin1Char('%'))) return {};
+  // The rate of line n ("col%-n") or of the line's own number, as the cache holds it: from the
+  // column that line of the unit's sheet-1 program names.
+  const qsizetype dash = mc1.indexOf(QLatin1Char('-'));
+  const int rateLine = dash >= 0 ? wholeOf(val(mc1.mid(dash + 1))) : line;
+  const QString code =
+      db.scalar(QStringLiteral("SELECT mc1 FROM zjb WHERE fy = ? AND \"row\" = ?"), {QString::number(unit), rateLine}).toString();
+  if (!code.contains(QLatin1Char('%')) || code.contains(QLatin1Char('-'))) return {};
+  QString column;
+  const QString wanted = code.left(code.indexOf(QLatin1Char('%'))).trimmed();
+  for (const QString& c : db.columns(QStringLiteral("fl"))) {
+    if (c.compare(wanted, Qt::CaseInsensitive) == 0) column = c;
+  }
+  if (column.isEmpty()) return {};
+  const QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM fl WHERE sy = ? AND Code = ?").arg(store::quoteIdentifier(column)),
+                               {unit, feeClass});
+  if (v.isNull() || !v.isValid()) return {};
+  return v.typeId() == QMetaType::QString ? v.toString() : numberText(val(v));
 }
 
 }  // namespace ostrel::calc

@@ -15,6 +15,16 @@ inline constexpr int kFeeClassCount = 21;
 // The cached rate text of a program line for a fee class; empty when the cache holds none.
 QString cachedRate(const DocSlot& doc, int line, int feeClass);
 
+// The fee class of a row from its text tjb.fy ("n)name"): an empty text, or one without a number
+// before ")", gives class 1.
+int feeClassOf(const QString& fy);
+
+// The rate in percent that line `line` (rate code mc1) of a fee program applies to a row of fee
+// class feeClass of unit `unit`, as the rate table fl holds it now and as the cache gives it to the
+// engine: the column named by line n ("col%-n") or by the line's own number ("col%") of the unit's
+// sheet-1 program. Empty for a line with a rate of its own (no "%"), and when fl holds none.
+QString programLineRate(const store::Database& db, int unit, const QString& mc1, int line, int feeClass);
+
 }  // namespace ostrel::calc
 
 namespace Compute {

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kRegionTable = 0;      // option table of the region line
 constexpr int kNumberType = 2;       // a parameter whose value is a number (a distance, ...)
+const QString kNumberCode = QStringLiteral("999");  // the option code of a number
 constexpr int kStandardType = 19;    // the rate-standard parameter
 constexpr int kRegionType = 100;     // the region parameter
 const QString kMileage = QStringLiteral("综合里程");
@@ -98,7 +99,10 @@ ParameterEdit storeParameter(DocSlot& doc, int unit, qint64 id, const QString& t
     edit.refused = QStringLiteral("[") + line->value(QStringLiteral("Name")).toString() + QStringLiteral("]请输入数值！");
     return edit;
   }
-  edit.blz = close < 0 ? QString() : text.left(close);
+  // A number keeps the code of a computed number, 999, as the template and the mileage dialog
+  // store it, so the 代码 cell does not go empty.
+  if (close >= 0) edit.blz = text.left(close);
+  else if (line->value(QStringLiteral("Type")).toInt() == kNumberType) edit.blz = kNumberCode;
   db.execute(QStringLiteral("UPDATE flset SET PValue = ?, blz = ? WHERE id = ?"), {text, edit.blz, id});
   newfl(doc, unit, id);
   const bool region = isFirstParameter(db, unit, id);

@@ -25,7 +25,8 @@ QString parameterChoices(const DocSlot& doc, int unit, qint64 id);
 
 struct ParameterEdit {
   bool found = false;   // the parameter exists (nothing was stored otherwise)
-  QString blz;          // the option code stored: the text before ")", empty when there is none
+  QString blz;          // the option code stored: the text before ")"; for a number typed into a
+                        // number parameter 999, the code of a number; otherwise empty
   QString seasonTip;    // the unit's first parameter (its region): the season notes of the chosen
                         // region, empty when the standards do not know it or for other parameters
   QString refused;      // a number parameter given text that is no number: the message (nothing stored)

@@ -7,6 +7,7 @@
 #include "store/files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -18,6 +19,19 @@ const QString kAlias = QStringLiteral("reference");
 const QString kNoContent = QStringLiteral("对不起！引用的文件没有相关内容！");
 
 ReferenceResult refused(const QStringList& messages) { return {false, messages}; }
+
+// Why the other file cannot be read, for the user: missing, no file, or what the store says.
+QString unreadable(const QString& path, const store::StoreError& e) {
+  const QFileInfo info(path);
+  if (!info.exists()) return QStringLiteral("文件不存在");
+  if (!info.isFile()) return QStringLiteral("不是文件");
+  return store::userMessage(e);
+}
+
+// A refusal naming the file and the reason below the message.
+QString namingFile(const QString& message, const QString& path, const QString& reason) {
+  return message + QStringLiteral("\n[") + QFileInfo(path).fileName() + QStringLiteral("]：") + reason;
+}
 
 // Rows of a table in the attached source (0 when it lacks the table).
 qint64 sourceRows(const store::Database& db, const QString& table, const QString& condition = {}, const QVariantList& params = {}) {
@@ -68,13 +82,14 @@ std::vector<SourceUnit> rateUnits(const QString& path) {
 }
 
 ReferenceResult yyflwj(DocSlot& doc, const QString& path, int sourceUnit) {
-  const QStringList none{QStringLiteral("对不起！引用的文件没有相关费率设置！"), QStringLiteral("引用或打开费率文件失败！")};
+  const QString failed = QStringLiteral("引用或打开费率文件失败！");
+  const QStringList none{QStringLiteral("对不起！引用的文件没有相关费率设置！"), namingFile(failed, path, QStringLiteral("没有相关费率设置"))};
   if (sourceUnit == 0) {
     std::vector<SourceUnit> units;
     try {
       units = rateUnits(path);
-    } catch (const store::StoreError&) {
-      return refused(none);
+    } catch (const store::StoreError& e) {
+      return refused({namingFile(failed, path, unreadable(path, e))});
     }
     if (units.empty()) return refused(none);
     sourceUnit = units.front().id;
@@ -89,8 +104,8 @@ ReferenceResult yyflwj(DocSlot& doc, const QString& path, int sourceUnit) {
       if (db.hasTable(table, kAlias)) copyUnitRows(db, kAlias, table, QStringLiteral("sy"), sourceUnit, doc.dqsy, QStringLiteral("rowid"));
     }
     tx.commit();
-  } catch (const store::StoreError&) {
-    return refused({none.back()});
+  } catch (const store::StoreError& e) {
+    return refused({namingFile(failed, path, unreadable(path, e))});
   }
   doc.flreload = -1;
   markStale(doc, doc.dqsy, Derived::MaterialSheet);
@@ -116,7 +131,7 @@ ReferenceResult yyzjwj(DocSlot& doc, const QString& path) {
     }
     tx.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用子目取费表失败：") + store::userMessage(e)});
+    return refused({namingFile(QStringLiteral("引用子目取费表失败！"), path, unreadable(path, e))});
   }
   markEveryUnitStale(doc, Derived::MaterialSheet);
   doc.flreload = -1;
@@ -133,7 +148,7 @@ ReferenceResult yybbwj(DocSlot& doc, const QString& path) {
     copyAllRows(db, kAlias, QStringLiteral("bb"), QStringLiteral("syid, rowid"));
     tx.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用报表失败：") + store::userMessage(e)});
+    return refused({namingFile(QStringLiteral("引用报表失败！"), path, unreadable(path, e))});
   }
   return {true, {}};
 }
@@ -147,7 +162,7 @@ ReferenceResult yyhzwj(DocSlot& doc, const QString& path) {
     replaceByUnit(db, QStringLiteral("hzb"), QStringLiteral("sy"), QStringLiteral("id, rowid"));
     tx.commit();
   } catch (const store::StoreError& e) {
-    return refused({QStringLiteral("引用取费文件失败：") + store::userMessage(e)});
+    return refused({namingFile(QStringLiteral("引用取费文件失败！"), path, unreadable(path, e))});
   }
   markEveryUnitStale(doc, Derived::FeeTables);
   return {true, {}};

@@ -34,7 +34,9 @@ std::vector<SourceUnit> rateUnits(const QString& path);
 
 // Fortb.yyflwj: the rate settings (flset) and rates (fl) of the source unit sourceUnit (0: the
 // first unit holding settings) replace those of the unit in use. A source without settings for it:
-// "对不起！引用的文件没有相关费率设置！" then "引用或打开费率文件失败！". The rate cache reloads.
+// "对不起！引用的文件没有相关费率设置！" then "引用或打开费率文件失败！"; a file that cannot be read:
+// "引用或打开费率文件失败！"; below the last message the file's name and the reason. The rate cache
+// reloads.
 ReferenceResult yyflwj(DocSlot& doc, const QString& path, int sourceUnit = 0);
 
 // Fortb.yyzjwj: every fee program of the project replaced; each unit takes both fee files (sheet 1

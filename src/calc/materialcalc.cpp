@@ -111,7 +111,8 @@ MaterialResult jsclj(DocSlot& doc, int unit, int f, const QVariant& v, const QSt
   const double base = number(card[kDedj]) + number(card[kDwyf]);
   const double ywsh = base * number(card[kYwshl]) / 100 + base * number(card[kYcshl]) * (number(card[kZs]) - 1) / 100;
   const double cgbgf = (base + ywsh) * number(card[kCgbgfl]) / 100;
-  result.scdj = base + ywsh + cgbgf - number(card[kBz]);
+  // The price is kept as it shows, so every form multiplies the price it prints.
+  result.scdj = roundHalfAway(base + ywsh + cgbgf - number(card[kBz]), decimalsOf(doc.xsfmt));
   db.execute(QStringLiteral("UPDATE 材料计算 SET ywsh = ?, cgbgf = ?, scdj = ? WHERE cjid = ?"), {ywsh, cgbgf, result.scdj, code});
   result.saved = savescdj(doc, code, numberText(result.scdj));
   tx.commit();

@@ -7,33 +7,21 @@
 #include <QHash>
 
 #include <algorithm>
-#include <functional>
 
 namespace ostrel::calc {
 
 namespace {
 
-// The composites holding the code, each with the quantity of the code per unit of the composite
-// (summed over every path through nested composites).
+// The composites holding the code directly, each with the quantity of the code per unit of the
+// composite. One level, as the summary counts: a fuel inside a power unit inside a machine is the
+// power unit's, not the machine's.
 QHash<QString, std::pair<QString, double>> holders(const store::Database& db, const QString& code) {
-  QHash<QString, std::vector<std::pair<QString, double>>> containers;  // component → (composite, sl)
-  store::Statement st = db.prepare(QStringLiteral("SELECT cjid, phid, sl FROM cjphb WHERE phid IS NOT NULL AND cjid IS NOT NULL"));
-  while (st.next()) containers[st.value(0).toString().toLower()].push_back({st.value(1).toString(), val(st.value(2))});
   QHash<QString, std::pair<QString, double>> result;
-  QSet<QString> path;
-  std::function<void(const QString&, double)> climb = [&](const QString& c, double per) {
-    const QString k = c.toLower();
-    if (path.contains(k)) return;
-    path.insert(k);
-    for (const auto& [phid, sl] : containers.value(k)) {
-      auto& entry = result[phid.toLower()];
-      entry.first = phid;
-      entry.second += per * sl;
-      climb(phid, per * sl);
-    }
-    path.remove(k);
-  };
-  climb(code, 1);
+  for (const store::Row& r : db.query(QStringLiteral("SELECT phid, sl FROM cjphb WHERE cjid = ? COLLATE NOCASE AND phid IS NOT NULL"), {code})) {
+    auto& entry = result[r[0].toString().toLower()];
+    entry.first = r[0].toString();
+    entry.second += val(r[1]);
+  }
   return result;
 }
 

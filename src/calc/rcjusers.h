@@ -24,9 +24,10 @@ struct ResourceUser {
 };
 
 // The rows of the unit on both sheets (the estimate, then the self-procured material sheet) using
-// the code: direct users first, then the users of composites containing it (at every depth), each
-// in sheet and row order. A direct user whose quota the library lacks has no standard quantity; a
-// row with neither quantity is left out.
+// the code: direct users first, then the users of composites containing it directly (one level, as
+// the summary counts: a composite inside a composite is not followed), each in sheet and row order.
+// A direct user whose quota the library lacks has no standard quantity; a row with neither quantity
+// is left out.
 std::vector<ResourceUser> resourceUsers(const DocSlot& doc, int unit, const QString& code);
 
 // A component of a composite with its project price.

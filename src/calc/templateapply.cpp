@@ -57,11 +57,6 @@ void replacePrograms(const store::Database& db, const std::vector<int>& target) 
 
 }  // namespace
 
-QString templatePassword(const QString& path) {
-  const store::Database db = document::openProjectFile(path, store::OpenMode::ReadOnly);
-  return document::readSetting(db, QStringLiteral("密码"));
-}
-
 void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(const store::Database&)>& alsoInTransaction) {
   if (!document::isProjectFile(path)) throw store::StoreError(document::formatMessage());
   const store::Database& db = doc.gcdb;

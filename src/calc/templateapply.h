@@ -15,11 +15,6 @@
 
 namespace ostrel::calc {
 
-// The stored project password of a template (xtxx 密码, a hash or an older plain text), empty when
-// it has none. A file that is no project file raises store::StoreError with
-// "工程文件格式不对，请与当地代理商联系！".
-QString templatePassword(const QString& path);
-
 // Fortb.openmbfile without its window steps: the template's tables and settings rows taken over
 // (the caller has asked for the template's password when it has one), then the document's settings
 // applied again from the project (document::applySettings); every figure of every unit is then

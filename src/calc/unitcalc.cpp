@@ -40,14 +40,6 @@ const QString& contentKinds() {
 // A number as it reads once joined into a query: its 15-significant-digit decimal form.
 double decimalForm(double v) { return std::isfinite(v) ? Decimal::fromDouble(v).toDouble() : v; }
 
-// Fee class of a row from its text "n)name": empty text or no number before ")" gives class 1.
-int feeClassOf(const QString& fy) {
-  if (fy.isEmpty()) return 1;
-  const qsizetype close = fy.indexOf(QLatin1Char(')'));
-  const QString number = close >= 0 ? fy.left(close) : fy;
-  return isNumeric(number) ? wholeOf(val(number)) : 1;
-}
-
 void addTo(std::optional<double>& sum, const std::optional<double>& term) {
   if (term) sum = sum.value_or(0.0) + *term;
 }

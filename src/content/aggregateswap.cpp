@@ -17,6 +17,8 @@ namespace ostrel::content {
 
 namespace {
 
+const QString kConvertedMark = QStringLiteral("换");
+
 using store::Database;
 using store::Row;
 
@@ -167,6 +169,16 @@ AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& t
       ++swap.lines;
     }
   }
+  // A row whose mix was swapped is a converted quota: its number takes the mark 换 once, unless the
+  // project's option 24 (换算子目时不加换字) leaves it unmarked.
+  if (!doc.xtcs[24]) {
+    for (const qint64 id : rows) {
+      const QString deh = gc.scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {id}).toString();
+      if (deh.isEmpty() || deh.contains(kConvertedMark)) continue;
+      gc.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {deh + kConvertedMark, id});
+      swap.marked.emplace_back(id, deh);
+    }
+  }
   document::writeSetting(gc, kAggregateSetting, to.trimmed());
   QStringList ids;
   for (const qint64 id : rows) ids << QString::number(id);
@@ -182,6 +194,7 @@ void undoAggregateSwap(DocSlot& doc, const AggregateSwap& swap, const std::funct
   const Database& gc = doc.gcdb;
   store::Transaction tx(gc);
   restoreContent(gc, swap.before);
+  for (const auto& [id, deh] : swap.marked) gc.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {deh, id});
   if (swap.hadSetting) document::writeSetting(gc, kAggregateSetting, swap.oldSetting);
   else gc.execute(QStringLiteral("DELETE FROM xtxx WHERE mc = ?"), {kAggregateSetting});
   recalculate(doc, swap.sheets, recalculateInUse);

@@ -46,6 +46,7 @@ struct AggregateSwap {
   ContentSnapshot before;                // the content of those rows as it was
   QString oldSetting;                    // the 更换集料 row before (hadSetting: it existed)
   bool hadSetting = false;
+  std::vector<std::pair<qint64, QString>> marked;  // rows whose quota number took 换, with the number before
 };
 
 // Swaps the mixes. For each jlb family whose "from" variant some content line uses and whose "to"
@@ -53,14 +54,16 @@ struct AggregateSwap {
 // the line takes the new variant's code, name, model (规格), unit, prices and category (keeping
 // consumption, coefficient and note), the new variant's breakdown comes into the project and the
 // row's mixes are expanded again; the row's uniform-swap record (hsb kind 1, "code\name\unit\quota
-// price", the form the conversion dialog reads) is rewritten. The "to" aggregate is stored in the
+// price", the form the conversion dialog reads) is rewritten, and its quota number takes the mark
+// 换 when it has none (unless option 24 says 换算子目时不加换字). The "to" aggregate is stored in the
 // settings when a line changed. Then every touched unit and sheet is recalculated: the units not in
 // use by the engine, the unit in use by recalculateInUse(sheet) (the engine when empty). One
 // transaction: on failure nothing is changed and store::StoreError is raised.
 AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& to,
                              const std::function<void(int sheet)>& recalculateInUse = {});
 
-// Undoes a swap: the rows' content and the setting put back, the same units recalculated.
+// Undoes a swap: the rows' content, their quota numbers and the setting put back, the same units
+// recalculated.
 void undoAggregateSwap(DocSlot& doc, const AggregateSwap& swap, const std::function<void(int sheet)>& recalculateInUse = {});
 
 }  // namespace ostrel::content

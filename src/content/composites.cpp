@@ -91,11 +91,23 @@ void zkphb(DocSlot& doc, qint64 rowId, int flag) {
   const ostrel::library::MaterialTable base(lib, QStringLiteral("cjb"));
   const QHash<QString, double> own = ownConsumption(doc, lib, breakdowns, rowId);
 
+  // A mix is expanded by the project's breakdown, the composition the user may have edited, and by
+  // the library's when the project holds none.
+  const auto breakdownOf = [&](const QString& code) {
+    std::vector<ostrel::library::Component> parts;
+    for (const ostrel::store::Row& r : gc.query(QStringLiteral("SELECT cjid, sl FROM cjphb WHERE phid = ? COLLATE NOCASE "
+                                                               "AND cjid IS NOT NULL ORDER BY rowid"),
+                                                {code})) {
+      parts.push_back({r[0].toString(), val(r[1])});
+    }
+    return parts.empty() ? breakdowns.components(code) : parts;
+  };
+
   QSet<QString> met;  // components met in this call, by lower-case code
   Transaction tx(gc);
   for (const ostrel::store::Row& mix : mixes) {
     const double mixShl = val(mix[1]);
-    for (const ostrel::library::Component& c : breakdowns.components(mix[0].toString())) {
+    for (const ostrel::library::Component& c : breakdownOf(mix[0].toString())) {
       const std::optional<ostrel::library::Material> m = base.find(c.cjid);
       if (!m) continue;
       const double value = flag == 0 ? 0.0 : mixShare(mixShl, c.sl);

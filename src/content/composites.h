@@ -39,8 +39,8 @@ namespace Compute {
 void addphb(ostrel::DocSlot& doc, const QString& code, qint64 rowId);
 
 // Flag 0 zeroes the mixes' share of the row's component lines, any other flag expands them: every
-// component of every mix line (breakdowns from the library's cjphb, components that its base cjb
-// holds) gets a line, whose consumption is what the row's quota consumes of it in its own right plus
+// component of every mix line (by the project's breakdown of the mix, the library's cjphb when the
+// project has none; components that the library's base cjb holds) gets a line, whose consumption is what the row's quota consumes of it in its own right plus
 // Σ mix consumption × component quantity, each term rounded to 3 decimals.
 void zkphb(ostrel::DocSlot& doc, qint64 rowId, int flag);
 

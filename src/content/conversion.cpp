@@ -5,9 +5,12 @@
 #include "content/aggregateswap.h"
 #include "content/combination.h"
 #include "content/composites.h"
+#include "content/lineprices.h"
 #include "content/quotacontent.h"
 #include "library/quotalibrary.h"
 #include "store/values.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -218,6 +221,30 @@ QString renamed(const QString& name, const QString& unit, const QString& actual)
   return head + actual + name.mid(at);
 }
 
+// The strength grade at the head of a mix's name: "C25" of "C25水泥混凝土", "M7.5" of "M7.5水泥砂浆".
+QString gradeOf(const QString& mixName) {
+  static const QRegularExpression grade(QStringLiteral("^[A-Za-z]+\\d+(?:\\.\\d+)?"));
+  return grade.match(mixName.trimmed()).captured(0);
+}
+
+// The row's name once its mix changed from one to another: the old mix's grade in the name becomes the
+// new one's ("C25混凝土基础" → "C30混凝土基础"), or the old mix's whole name the new one's; a name
+// that names neither stays.
+QString mixRenamed(const QString& name, const QString& oldMix, const QString& newMix) {
+  const QString from = gradeOf(oldMix);
+  const QString to = gradeOf(newMix);
+  if (!from.isEmpty() && !to.isEmpty()) {
+    static const QRegularExpression token(QStringLiteral("(?<![A-Za-z0-9.])([A-Za-z]+\\d+(?:\\.\\d+)?)(?![0-9.])"));
+    for (auto it = token.globalMatch(name); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      if (m.captured(1).compare(from, Qt::CaseInsensitive) != 0) continue;
+      return name.left(m.capturedStart(1)) + to + name.mid(m.capturedEnd(1));
+    }
+  }
+  const qsizetype at = oldMix.isEmpty() ? -1 : name.indexOf(oldMix);
+  return at < 0 ? name : name.left(at) + newMix + name.mid(at + oldMix.size());
+}
+
 }  // namespace
 
 int auxiliaryMultiple(double quotient) {
@@ -342,11 +369,17 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
     if (description.endsWith(QLatin1Char(','))) description.chop(1);
     gc.execute(QStringLiteral("UPDATE tjb SET nr = ? WHERE id = ?"), {description, id});
   }
-  if (used) {
-    const QString unit = s.auxiliary.front().name.right(2);
-    const QString newName = renamed(name, unit, used->actual.trimmed());
-    if (newName != name) gc.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {newName, id});
+  // The name follows the row's mix when the conversion changed it (a swap, or a rebuild that took
+  // an earlier swap back), then the measured value of the auxiliary quota.
+  QString newName = name;
+  const auto mixAfter = gc.queryOne(QStringLiteral("SELECT cjid, mc FROM hlb WHERE id = ? AND cjlb = 4 ORDER BY stid LIMIT 1"), {id});
+  if (mixAfter && !oldMix.isEmpty() && (*mixAfter)[0].toString().compare(oldMix, Qt::CaseInsensitive) != 0) {
+    newName = mixRenamed(newName, s.currentMix.mc, (*mixAfter)[1].toString());
   }
+  if (used) newName = renamed(newName, s.auxiliary.front().name.right(2), used->actual.trimmed());
+  if (newName != name) gc.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {newName, id});
+  // The lines rebuilt from the library carry the project's market prices, as every other line does.
+  priceRowLines(doc, id);
   tx.commit();
   out.applied = true;
   return out;

@@ -7,7 +7,18 @@
 #include "library/materialtables.h"
 #include "library/quotatables.h"
 #include "base/compute.h"
+#include "base/unitconversion.h"
 #include "store/values.h"
+
+namespace ostrel::content {
+
+QString unitsDifferQuestion(const QString& quota, const QString& quotaUnit, const QString& parentUnit) {
+  return QStringLiteral("定额[%1]的单位[%2]不能由上级的单位[%3]换算，是否按上级工程量直接填入？\n"
+                        "[是]按上级工程量填入，[否]工程量留空待输入。")
+      .arg(quota, quotaUnit, parentUnit);
+}
+
+}  // namespace ostrel::content
 
 namespace Compute {
 
@@ -17,6 +28,7 @@ using ostrel::numberText;
 using ostrel::val;
 using ostrel::content::FillHooks;
 using ostrel::content::FillResult;
+using ostrel::content::UnitsDiffer;
 using ostrel::library::QuotaLibrary;
 using ostrel::store::Database;
 using ostrel::store::Row;
@@ -31,9 +43,31 @@ bool rowExists(const Database& gc, qint64 rowId) {
   return gc.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE id = ?"), {rowId}).has_value();
 }
 
+// The quantity formula and quantity a sub-item takes from its parent row: the parent's quantity in
+// base units P in front (the figure a new parent quantity later replaces), converted into the
+// quota's unit: "(" + P + "*" + base ratio + ")/" + the quota unit's count. Units that do not
+// convert (m2 and 1000m3) take P by the count alone unless the question answers no (then no
+// quantity). Nothing under a parent without a unit.
+std::optional<std::pair<QString, double>> quantityFromParent(const QString& parentUnit, double parentQuantity,
+                                                             const ostrel::library::Quota& quota, const UnitsDiffer& unitsDiffer) {
+  if (parentUnit.isEmpty()) return std::nullopt;
+  const double parentCount = Compute::dwxs(parentUnit);
+  const double base = parentQuantity * (parentCount != 0 ? parentCount : 1.0);
+  const double count = Compute::dwxs(quota.dw);
+  std::optional<double> ratio = ostrel::baseUnitRatio(parentUnit, quota.dw);
+  if (!ratio || count == 0) {
+    // Asked where a window can ask; imports and other unattended fills take the figure as it stands.
+    if (unitsDiffer && !unitsDiffer(quota.deh, quota.dw, parentUnit)) return std::make_pair(QString(), 0.0);
+    ratio = 1.0;
+  }
+  const QString formula = QLatin1Char('(') + numberText(base) + QLatin1Char('*') + numberText(*ratio) + QStringLiteral(")/") + numberText(count);
+  return std::make_pair(formula, count != 0 ? base * *ratio / count : 0.0);
+}
+
 }  // namespace
 
-std::optional<ostrel::library::Quota> writeQuota(DocSlot& doc, qint64 rowId, const QString& code, bool replace) {
+std::optional<ostrel::library::Quota> writeQuota(DocSlot& doc, qint64 rowId, const QString& code, bool replace,
+                                                 const UnitsDiffer& unitsDiffer) {
   const QuotaLibrary lib(doc.dedb);
   const Database& gc = doc.gcdb;
 
@@ -76,11 +110,9 @@ std::optional<ostrel::library::Quota> writeQuota(DocSlot& doc, qint64 rowId, con
   if (!(doc.xtcs[26] && !(*row)[1].toString().isEmpty())) set("mc", quota->mc);
   set("dw", quota->dw);
   if (const auto parent = gc.queryOne(QStringLiteral("SELECT dw, gcl FROM tjb WHERE id = ?"), {(*row)[0]})) {
-    if (!(*parent)[0].toString().isEmpty()) {
-      const double f = Compute::dwxs(quota->dw);
-      const double q = val((*parent)[1]);
-      set("jsgs", QLatin1Char('(') + numberText(q) + QStringLiteral("*1)/") + numberText(f));
-      set("gcl", f != 0 ? q / f : 0.0);
+    if (const auto taken = quantityFromParent((*parent)[0].toString(), val((*parent)[1]), *quota, unitsDiffer)) {
+      set("jsgs", taken->first.isEmpty() ? QVariant() : QVariant(taken->first));
+      set("gcl", taken->second);
     }
   }
   const double glf = quota->subItemFee(doc.gclb);
@@ -136,7 +168,7 @@ FillResult fillStandardItem(DocSlot& doc, qint64 rowId, const QString& code, con
 // Kind 5: a quota of the document's library.
 FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
   FillResult result;
-  const std::optional<ostrel::library::Quota> quota = writeQuota(doc, rowId, code, replace);
+  const std::optional<ostrel::library::Quota> quota = writeQuota(doc, rowId, code, replace, hooks.unitsDiffer);
   if (!quota) return result;
   call(hooks.rerow, rowId);
   if (hooks.seletab) hooks.seletab();

@@ -11,11 +11,19 @@
 
 namespace ostrel::content {
 
+// The question asked when a sub-item's quota unit does not convert from its parent row's unit
+// (m2 and 1000m3): true takes the parent's quantity by the quota unit's count alone, false leaves
+// the quantity for the user to type.
+using UnitsDiffer = std::function<bool(const QString& quota, const QString& quotaUnit, const QString& parentUnit)>;
+// Its text: "定额[q]的单位[u]不能由上级的单位[p]换算，是否按上级工程量直接填入？…".
+QString unitsDifferQuestion(const QString& quota, const QString& quotaUnit, const QString& parentUnit);
+
 // Window steps a fill takes at their place; each may be left empty (core callers, imports).
 struct FillHooks {
   std::function<void(qint64 rowId)> rerow;       // refresh the sheet's grid row from tjb
   std::function<void()> seletab;                 // refresh the lower detail pane
   std::function<void(qint64 rowId)> conversion;  // show the conversion dialog for a new sub-item
+  UnitsDiffer unitsDiffer;                       // without it, a quantity that does not convert is taken as it stands
 };
 
 struct FillResult {
@@ -38,7 +46,9 @@ namespace Compute {
 //    of another system than the document's first one), debh, tz, xhgg (its chapter title), fy (when
 //    the unit's fee classes have its class), mc (kept under option 26 when the row has a name), dw,
 //    rgf, clf, jxf, glf and dj; under a parent with a unit the quantity becomes the parent's
-//    quantity in the quota's unit: jsgs "(" + q + "*1)/" + factor, gcl q / factor. Then its content
+//    quantity converted into the quota's unit (m2 to 1000m2, t to kg): jsgs "(" + the parent's
+//    quantity in base units + "*" + base ratio + ")/" + the quota unit's count, gcl its value; units
+//    that do not convert ask hooks.unitsDiffer (see UnitsDiffer). Then its content
 //    (replacing the row's lines, conversions, adjustments and overrides when replace is set), the
 //    row's costs, the conversion dialog for a new sub-item whose quota has rules (unless option 3),
 //    and the row's ancestors.
@@ -53,7 +63,9 @@ ostrel::content::FillResult setxm(ostrel::DocSlot& doc, int kind, int sheet, qin
 // The quota part of a kind-5 fill without the recalculation and the window steps: the row's
 // columns and its content written (a savepoint inside the caller's transaction). Nothing when the
 // library lacks the quota or the row is missing. Imports fill many rows this way and recalculate
-// the unit once.
-std::optional<ostrel::library::Quota> writeQuota(ostrel::DocSlot& doc, qint64 rowId, const QString& code, bool replace);
+// the unit once. A quantity that does not convert from the parent's unit asks unitsDiffer, and is
+// taken by the quota unit's count alone without it.
+std::optional<ostrel::library::Quota> writeQuota(ostrel::DocSlot& doc, qint64 rowId, const QString& code, bool replace,
+                                                 const ostrel::content::UnitsDiffer& unitsDiffer = {});
 
 }  // namespace Compute

@@ -19,6 +19,9 @@ int removeLeftoverTemporaryFiles() {
   int removed = store::removeLeftoverTemporaryFiles(home);
   QDirIterator folders(home, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
   while (folders.hasNext()) removed += store::removeLeftoverTemporaryFiles(folders.next());
+  // The copies of other projects read for an import lie in the system's temporary folder (shared
+  // with other runs, so not counted).
+  store::removeLeftoverTemporaryFiles(QDir::tempPath(), QStringLiteral("ostrel-"));
   store::removeStaleLocks();
   return removed;
 }

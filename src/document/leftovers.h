@@ -8,8 +8,9 @@
 namespace ostrel::document {
 
 // Removes the temporary files no running program holds from the program folder and every folder
-// below it, then the locks of programs that are gone from the system's temporary folder. Answers
-// how many temporary files were removed.
+// below it and those of the program's own names ("ostrel-…") from the system's temporary folder,
+// then the locks of programs that are gone from the system's temporary folder. Answers how many
+// temporary files were removed from the program folder.
 int removeLeftoverTemporaryFiles();
 
 // Keeps the newest `keep` (at least 1) backups of project `name` in 备份文件 ("name.qzgl" and

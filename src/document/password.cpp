@@ -1,5 +1,6 @@
 #include "document/password.h"
 
+#include "base/keys.h"
 #include "document/projectfile.h"
 
 #include <openssl/crypto.h>
@@ -8,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDebug>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace ostrel::document {
@@ -75,6 +77,18 @@ bool verifyPassword(const QString& stored, const QString& typed) {
   if (!parse(stored, p)) return stored == typed;
   const QByteArray hash = derive(typed, p.salt, p.iterations, static_cast<int>(p.hash.size()));
   return CRYPTO_memcmp(hash.constData(), p.hash.constData(), static_cast<size_t>(hash.size())) == 0;
+}
+
+QString filePassword(const QString& path) {
+  if (!QFileInfo(path).isFile()) throw store::StoreError(formatMessage());
+  store::Database db;
+  try {
+    db = store::Database::open(path, Keys::current().project, store::OpenMode::ReadOnly);
+    if (!db.hasTable(QStringLiteral("xtxx"))) return {};
+  } catch (const store::StoreError& e) {
+    throw store::StoreError(formatMessage(), e.code());
+  }
+  return readSetting(db, kSettingKey);
 }
 
 ProjectPassword::ProjectPassword(store::Database db) : db_(std::move(db)), stored_(readSetting(db_, kSettingKey)) {}

@@ -17,6 +17,12 @@ bool isPasswordHash(const QString& stored);
 // as the plain password (exact, case-sensitive). Nothing matches an empty stored value.
 bool verifyPassword(const QString& stored, const QString& typed);
 
+// The stored password (xtxx 密码, a hash or an older plain text) of another file keyed with the
+// project key: a project file, a template or a fee-rate file. Empty when it asks for none (a file
+// without settings, such as a fee-rate file, asks for none). A file that does not open with the key
+// raises store::StoreError with document::formatMessage().
+QString filePassword(const QString& path);
+
 // The password of one open project file.
 class ProjectPassword {
  public:

@@ -92,8 +92,9 @@ SaveResult saveAs(Documents& app, int slot, const QString& path) {
   return result;
 }
 
-QString closeQuestion(const DocSlot& slot) {
-  return QStringLiteral("退出本系统，请保存[") + Compute::getfname(normalizePath(slot.gcfile)) + QStringLiteral("]工程文件！");
+QString closeQuestion(const DocSlot& slot, bool exiting) {
+  return (exiting ? QStringLiteral("退出本系统，请保存[") : QStringLiteral("关闭工程，请保存[")) + Compute::getfname(normalizePath(slot.gcfile)) +
+         QStringLiteral("]工程文件！");
 }
 
 QString uniqueBackupPath(const QString& name, const QString& sub) {

@@ -42,8 +42,9 @@ SaveResult save(Documents& app, int slot, int mode);
 // its old path. A working-copy name ("~$" ... ".qzgl") in the program folder is refused.
 SaveResult saveAs(Documents& app, int slot, const QString& path);
 
-// The close question: "退出本系统，请保存[" + name + "]工程文件！".
-QString closeQuestion(const DocSlot& slot);
+// The close question: "退出本系统，请保存[" + name + "]工程文件！" while the program exits, and
+// "关闭工程，请保存[" + name + "]工程文件！" when only the document closes.
+QString closeQuestion(const DocSlot& slot, bool exiting = true);
 
 enum class CloseAnswer { Yes, No, Cancel };
 

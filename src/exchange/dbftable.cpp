@@ -129,14 +129,16 @@ class MemoFile {
   // The bytes of the memo at the block; nothing when the block lies outside the file.
   std::optional<QByteArray> read(qint64 block) const {
     const qint64 start = block * blockSize_;
-    if (block <= 0 || start + 8 > data_.size()) return std::nullopt;
+    if (block <= 0 || start >= data_.size()) return std::nullopt;
     const char* p = data_.constData() + start;
+    const bool headed = start + 8 <= data_.size();  // a dBASE III memo in the last block may be shorter
     if (fox_) {
+      if (!headed) return std::nullopt;
       const quint32 length = qFromBigEndian<quint32>(p + 4);
       if (length > data_.size() - start - 8) return std::nullopt;
       return data_.mid(start + 8, length);
     }
-    if (quint8(p[0]) == 0xFF && quint8(p[1]) == 0xFF) {  // dBASE IV: the length counts the 8-byte head
+    if (headed && quint8(p[0]) == 0xFF && quint8(p[1]) == 0xFF) {  // dBASE IV: the length counts the 8-byte head
       const quint32 length = qFromLittleEndian<quint32>(p + 4);
       if (length < 8 || length - 8 > data_.size() - start - 8) return std::nullopt;
       return data_.mid(start + 8, length - 8);
@@ -229,6 +231,31 @@ Cell readCell(const Field& f, const char* p, bool foxPro, const MemoFile& memo) 
   return cell;
 }
 
+// Visual FoxPro numbers the bits of _NULLFLAGS over the nullable and variable-length fields only;
+// some writers (python's dbf among them) number them by the field's place among all fields. A table
+// whose records set a bit that Visual FoxPro's numbering has no field for, while every bit set
+// belongs to a nullable field by place, was written the other way, and its fields take those bits.
+void numberNullBits(std::vector<Field>& fields, int foxBits, const Field& nullFlags, const char* records, qint64 count,
+                    qsizetype recordLength) {
+  std::vector<bool> set(size_t(nullFlags.width) * 8);
+  for (qint64 r = 0; r < count; ++r) {
+    const char* flags = records + r * recordLength + nullFlags.offset;
+    for (size_t bit = 0; bit < set.size(); ++bit) {
+      if ((uchar(flags[bit / 8]) >> (bit % 8)) & 1) set[bit] = true;
+    }
+  }
+  bool foxFits = true, placeFits = true;
+  for (size_t bit = 0; bit < set.size(); ++bit) {
+    if (!set[bit]) continue;
+    if (int(bit) >= foxBits) foxFits = false;
+    if (bit >= fields.size() || fields[bit].hidden || fields[bit].nullBit < 0) placeFits = false;
+  }
+  if (foxFits || !placeFits) return;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].nullBit >= 0) fields[i].nullBit = int(i);
+  }
+}
+
 }  // namespace
 
 SourceTable readDbf(const QString& path) {
@@ -267,6 +294,9 @@ SourceTable readDbf(const QString& path) {
   for (const Field& f : fields) {
     if (f.hidden && f.type == '0') nullFlags = &f;
   }
+  const qint64 present = (data.size() - headerLength) / recordLength;
+  const qint64 count = std::min<qint64>(claimed, present);
+  if (nullFlags) numberNullBits(fields, nextBit, *nullFlags, data.constData() + headerLength, count, recordLength);
 
   int codePage = driverCodePage(head[29]);
   if (codePage == 0) codePage = cpgCodePage(path);
@@ -276,8 +306,6 @@ SourceTable readDbf(const QString& path) {
   // The cells read, texts still as bytes: decoded when the code page of the whole table is known.
   std::vector<std::vector<Cell>> records;
   std::vector<std::pair<const Field*, qint64>> unreadable;  // memo cells: field and record from 1
-  const qint64 present = (data.size() - headerLength) / recordLength;
-  const qint64 count = std::min<qint64>(claimed, present);
   for (qint64 r = 0; r < count; ++r) {
     const char* rec = data.constData() + headerLength + r * recordLength;
     if (rec[0] == '*') continue;

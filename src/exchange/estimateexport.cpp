@@ -4,6 +4,9 @@
 #include "exchange/templatefill.h"
 #include "exchange/templatemacros.h"
 #include "exchange/xlsxreader.h"
+#include "base/compute.h"
+#include "base/programfolder.h"
+#include "report/reportoutput.h"
 
 #include <QCollator>
 #include <QDir>
@@ -12,6 +15,10 @@
 #include <algorithm>
 
 namespace ostrel::exchange {
+
+QString estimateWorkbookName(const QString& projectFile) {
+  return ProgramFolder::path(QStringLiteral("导出格式/") + report::fileSafe(Compute::getfname(projectFile)) + QStringLiteral(".xlsx"));
+}
 
 QList<ExcelTemplate> excelTemplates(const QString& folder) {
   QList<ExcelTemplate> list;

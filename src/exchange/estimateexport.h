@@ -18,6 +18,10 @@ struct ExcelTemplate {
   QString path;
 };
 
+// The workbook the export proposes: 导出格式 of the program folder + the project file's base name +
+// ".xlsx".
+QString estimateWorkbookName(const QString& projectFile);
+
 // The templates of the folder (*.xlsx), sorted by name.
 QList<ExcelTemplate> excelTemplates(const QString& folder);
 

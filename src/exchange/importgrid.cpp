@@ -3,6 +3,7 @@
 #include "store/values.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -38,19 +39,18 @@ bool ImportData::hasChapters() const {
 namespace {
 
 // The lines under a printed sheet that hold no item: its total (合计 with the amount) and its
-// signatures (编制：… 复核：…), as the program's own exports end.
+// signatures and their dates (编制：…, 复核：…, 编制日期 2026-12-15, 审核单位 …), as sheets end.
 bool closingLine(const QStringList& cells) {
   static const QStringList totals = {QStringLiteral("合计"), QStringLiteral("总计"), QStringLiteral("∑")};
   static const QStringList signatures = {QStringLiteral("编制"), QStringLiteral("复核"), QStringLiteral("审核"), QStringLiteral("校对")};
+  static const QRegularExpression date(QStringLiteral(R"(^\d{4}\s*([-/.年])\s*\d{1,2}\s*([-/.月])\s*\d{1,2}\s*日?$)"));
   bool total = false, signature = false, other = false;
   for (const QString& cell : cells) {
     const QString text = cell.trimmed();
-    if (text.isEmpty() || isNumeric(text)) continue;
+    if (text.isEmpty() || isNumeric(text) || date.match(text).hasMatch()) continue;
     if (totals.contains(text)) {
       total = true;
-    } else if (std::any_of(signatures.begin(), signatures.end(), [&](const QString& s) {
-                 return text.startsWith(s + QStringLiteral("：")) || text.startsWith(s + QLatin1Char(':'));
-               })) {
+    } else if (std::any_of(signatures.begin(), signatures.end(), [&](const QString& s) { return text.startsWith(s); })) {
       signature = true;
     } else {
       other = true;

@@ -49,7 +49,7 @@ struct ImportData {
 
 // The table's rows as import rows, every role empty and every row an item of level 2. A sheet's
 // closing lines are left out: the total (texts only 合计, 总计 or ∑, with numbers) and the
-// signatures (texts only beginning 编制：, 复核：, 审核：, 校对：).
+// signatures (texts only beginning 编制, 复核, 审核 or 校对, with numbers and dates).
 ImportData importData(const SourceTable& table);
 
 // Frmex.setcol: per column the first of its field name and its first nine cells that reads as a

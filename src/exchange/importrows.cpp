@@ -6,6 +6,7 @@
 #include "store/values.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <array>
 #include <optional>
@@ -147,11 +148,13 @@ ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOption
         refuse(r, QStringLiteral("没有合计行"));
         continue;
       }
-      // A chapter keeps the code its source gives it (200 stays 200); one without a code is
-      // numbered on from the chapter before it.
+      // A chapter keeps the code its source gives it (200 stays 200); one without a code takes the
+      // number its name gives ("第200章 路基"), else it is numbered on from the chapter before it.
       const QString own = code == QLatin1String("0") ? QString() : code;
+      static const QRegularExpression named(QStringLiteral(R"(^第\s*(\d+)\s*章)"));
+      const QRegularExpressionMatch m = named.match(name);
       bool numeric = false;
-      const int ownNumber = own.toInt(&numeric);
+      const int ownNumber = own.isEmpty() && m.hasMatch() ? m.captured(1).toInt(&numeric) : own.toInt(&numeric);
       c = bill && numeric && ownNumber > 0 ? ownNumber : c + (bill ? 100 : 1);
       ++k;
       n2 = n3 = 0;

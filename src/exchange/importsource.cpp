@@ -4,10 +4,12 @@
 #include "exchange/xlsxreader.h"
 #include "library/workbook.h"
 #include "store/database.h"
+#include "store/fileerrors.h"
 #include "store/values.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <glib.h>
@@ -62,11 +64,22 @@ SourceTable tableOfRows(std::vector<QStringList> grid) {
   return table;
 }
 
-SourceTable readXlsxTable(const QString& path, const QString& name) {
+// An Excel file that cannot be imported, named with the reason (missing, a folder, enciphered,
+// damaged …).
+SourceError excelRefused(const QString& path, const QString& reason) {
+  return SourceError(QStringLiteral("导入Excel失败！文件[%1]：%2").arg(QFileInfo(path).fileName(), reason));
+}
+
+XlsxBook openXlsx(const QString& path) {
   QString error;
-  const auto book = readXlsx(path, &error);
-  if (!book) throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
-  const XlsxSheet* sheet = name.isEmpty() && !book->sheets.isEmpty() ? &book->sheets.front() : book->sheet(name);
+  std::optional<XlsxBook> book = readXlsx(path, &error);
+  if (!book) throw excelRefused(path, error);
+  return std::move(*book);
+}
+
+SourceTable readXlsxTable(const QString& path, const QString& name) {
+  const XlsxBook book = openXlsx(path);
+  const XlsxSheet* sheet = name.isEmpty() && !book.sheets.isEmpty() ? book.shownSheet() : book.sheet(name);
   if (!sheet) throw SourceError(QStringLiteral("工作表[%1]不存在！").arg(name));
   // Only the rows that hold cells are made (empty rows are left out in any case): a sheet with one
   // cell far down and to the right is one row, not a million.
@@ -96,18 +109,24 @@ SourceTable readXlsxTable(const QString& path, const QString& name) {
 }
 
 QStringList xlsSheets(const QString& path) {
-  const auto names = library::xlsSheetNames(path);
-  if (!names) throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
+  QString error;
+  const auto names = library::xlsSheetNames(path, &error);
+  if (!names) throw excelRefused(path, error);
   return *names;
 }
 
 SourceTable readXlsTable(const QString& path, const QString& name) {
-  const QStringList names = xlsSheets(path);
-  const qsizetype index = name.isEmpty() ? 0 : names.indexOf(name);
-  if (index < 0 || index >= names.size()) throw SourceError(QStringLiteral("工作表[%1]不存在！").arg(name));
   QStringList unreadable;
-  auto grid = library::readXlsSheet(path, int(index), nullptr, &unreadable);
-  if (!grid) throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
+  QString error;
+  std::optional<library::WorkbookTable> grid;
+  if (name.isEmpty()) {
+    grid = library::readXlsTable(path, &error, &unreadable);  // the sheet the workbook shows
+  } else {
+    const qsizetype index = xlsSheets(path).indexOf(name);
+    if (index < 0) throw SourceError(QStringLiteral("工作表[%1]不存在！").arg(name));
+    grid = library::readXlsSheet(path, int(index), &error, &unreadable);
+  }
+  if (!grid) throw excelRefused(path, error);
   SourceTable table = tableOfRows(std::move(*grid));
   table.unreadable = unreadable;
   return table;
@@ -121,7 +140,16 @@ SourceTable readTextTable(const QString& path) {
   const QChar separator = path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) && firstLine.contains(QLatin1Char('\t'))
                               ? QLatin1Char('\t')
                               : QLatin1Char(',');
-  return tableOfRows(splitDelimited(text, separator));
+  std::vector<QStringList> rows = splitDelimited(text, separator);
+  // A sheet saved "as shown" writes a percentage as the text it shows ("50.00%"): the value is the
+  // number it stands for, as the workbook itself holds it.
+  static const QRegularExpression percent(QStringLiteral(R"(^\s*([-+]?(?:\d+(?:,\d{3})*(?:\.\d*)?|\.\d+))\s*%\s*$)"));
+  for (QStringList& row : rows) {
+    for (QString& cell : row) {
+      if (const QRegularExpressionMatch m = percent.match(cell); m.hasMatch()) cell = numberText(m.captured(1).remove(QLatin1Char(',')).toDouble() / 100);
+    }
+  }
+  return tableOfRows(std::move(rows));
 }
 
 // The record count a dBASE header claims, checked against the records the file can hold: a header
@@ -158,12 +186,12 @@ bool isAccessFile(const QString& path) {
   return head == "Standard Jet DB" || head == "Standard ACE DB";
 }
 
-// A SQLite file, or a SQLCipher file opened with the password as its key.
-store::Database openSqlite(const QString& path, const QString& password) {
+// A plain SQLite file.
+store::Database openSqlite(const QString& path) {
   try {
-    return store::Database::open(path, password, store::OpenMode::ReadOnly);
-  } catch (const store::StoreError&) {
-    throw SourceError(QStringLiteral("数据库[%1]需要密码或密码不正确！").arg(QFileInfo(path).fileName()), true);
+    return store::Database::open(path, {}, store::OpenMode::ReadOnly);
+  } catch (const store::StoreError& e) {
+    throw SourceError(QStringLiteral("数据库[%1]不能读取：%2").arg(QFileInfo(path).fileName(), store::userMessage(e)));
   }
 }
 
@@ -245,22 +273,34 @@ void checkDatabaseFile(const QString& path) {
   if (info.size() % 512 != 0) throw SourceError(QStringLiteral("文件[%1]不是数据库文件，或已损坏！").arg(info.fileName()));
 }
 
-// A database that is neither plain SQLite nor Access is taken for a keyed file of ours.
+// A database that is neither plain SQLite nor Access is taken for a keyed file of ours (a takeoff or
+// rebar database), which cannot be told from other bytes without its key: it asks for a password,
+// and a password that does not open it says that the file may be no database. A file named as an
+// Access database is never a keyed file of ours.
 store::Database openKeyed(const QString& path, const QString& password) {
-  if (password.isEmpty()) throw SourceError(QStringLiteral("数据库[%1]需要密码！").arg(QFileInfo(path).fileName()), true);
-  return openSqlite(path, password);
+  const QString name = QFileInfo(path).fileName();
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("mdb") || suffix == QLatin1String("accdb")) {
+    throw SourceError(QStringLiteral("文件[%1]不是Access数据库，或已损坏！").arg(name));
+  }
+  if (password.isEmpty()) throw SourceError(QStringLiteral("数据库[%1]需要密码！").arg(name), true);
+  try {
+    return store::Database::open(path, password, store::OpenMode::ReadOnly);
+  } catch (const store::StoreError&) {
+    throw SourceError(QStringLiteral("数据库[%1]的密码不正确，或文件已损坏、不是数据库文件！").arg(name), true);
+  }
 }
 
 SourceTable readDatabaseTable(const QString& path, const QString& name, const QString& password) {
   checkDatabaseFile(path);
-  if (isSqliteFile(path)) return readSqliteTable(openSqlite(path, {}), name);
+  if (isSqliteFile(path)) return readSqliteTable(openSqlite(path), name);
   if (isAccessFile(path)) return readMdbTable(path, name);
   return readSqliteTable(openKeyed(path, password), name);
 }
 
 QStringList databaseTables(const QString& path, const QString& password) {
   checkDatabaseFile(path);
-  QStringList names = isSqliteFile(path)   ? sqliteTables(openSqlite(path, {}))
+  QStringList names = isSqliteFile(path)   ? sqliteTables(openSqlite(path))
                       : isAccessFile(path) ? MdbFile(path).tables()
                                            : sqliteTables(openKeyed(path, password));
   names.removeIf(systemTable);
@@ -284,10 +324,9 @@ SourceKind sourceKind(const QString& path) {
 QStringList sourceTables(const QString& path, const QString& password) {
   switch (sourceKind(path)) {
     case SourceKind::Excel: {
-      const auto book = readXlsx(path);
-      if (!book) throw SourceError(QStringLiteral("导入Excel失败!请将导入的数据复制并到粘贴新的文件,再导入！"));
+      const XlsxBook book = openXlsx(path);
       QStringList names;
-      for (const XlsxSheet& s : book->sheets) names << s.name;
+      for (const XlsxSheet& s : book.sheets) names << s.name;
       names.removeIf(systemTable);
       return names;
     }
@@ -302,6 +341,23 @@ QStringList sourceTables(const QString& path, const QString& password) {
     case SourceKind::Unknown: break;
   }
   throw SourceError(QStringLiteral("不支持的数据文件[%1]！").arg(QFileInfo(path).fileName()));
+}
+
+QString openingTable(const QString& path, const QString& password) {
+  switch (sourceKind(path)) {
+    case SourceKind::Excel: {
+      const XlsxBook book = openXlsx(path);
+      return book.sheets.isEmpty() ? QString() : book.shownSheet()->name;
+    }
+    case SourceKind::OldExcel: {
+      QString error;
+      const std::optional<library::XlsBook> book = library::readXlsFile(path, &error);
+      if (!book) throw excelRefused(path, error);
+      if (book->sheets.isEmpty()) return {};
+      return book->sheets[library::shownSheet(book->activeSheet, [&](int i) { return book->sheets[i].hidden; }, int(book->sheets.size()))].name;
+    }
+    default: return sourceTables(path, password).value(0);
+  }
 }
 
 SourceTable readSourceTable(const QString& path, const QString& table, const QString& password) {

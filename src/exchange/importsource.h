@@ -43,7 +43,11 @@ SourceKind sourceKind(const QString& path);
 // file is its own one table, named by its base name.
 QStringList sourceTables(const QString& path, const QString& password = {});
 
-// One sheet or table of a source.
+// The sheet or table an import opens on: a workbook's active sheet unless it is hidden (then its
+// first shown sheet); the first table of any other source.
+QString openingTable(const QString& path, const QString& password = {});
+
+// One sheet or table of a source; an empty name reads the sheet openingTable names.
 SourceTable readSourceTable(const QString& path, const QString& table, const QString& password = {});
 
 // The question put before a table with unreadable cells is used: which cells (the first 20) and

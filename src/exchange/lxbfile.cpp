@@ -212,11 +212,12 @@ class EstimateWriter {
                 {S("JE_Save"), val(r.value(S("jahj")))},
                 {S("JADJ"), val(r.value(S("jadj")))},
                 {S("JEValue"), hj},
-                {S("ZBValue1"), val(r.value(S("dj")))},
+                {S("ZBValue1"), roundHalfAway(val(r.value(S("dj"))), 2)},
                 {S("Note"), r.value(S("note"))},
                 {S("FID_DJ"), 0}};
-    // The share of the unit total in percent; a unit total of 0 gives a share of 0.
-    if (depth <= 2) row.push_back({S("BLValue"), total_ == 0 ? 0.0 : hj / total_ * 100});
+    // The share of the unit total in percent; a unit total of 0 gives a share of 0. The index and
+    // the share are kept as the estimate book prints them, to 2 decimals.
+    if (depth <= 2) row.push_back({S("BLValue"), total_ == 0 ? 0.0 : roundHalfAway(hj / total_ * 100, 2)});
     appendRow(out_, S("List"), row);
     item_ = 0;
   }

@@ -1,9 +1,9 @@
 #include "exchange/projectrows.h"
 
 #include "base/keys.h"
+#include "store/temporaryfiles.h"
 #include "store/values.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -14,13 +14,16 @@ namespace ostrel::exchange {
 
 store::Database openSourceProject(const QString& path) {
   // A copy in the temporary folder: the rows are read in a transaction, which a read-only
-  // connection cannot begin, and the project file itself is never opened for writing.
-  static int serial = 0;
-  const QString copy = QDir::temp().filePath(
-      QStringLiteral(".ostrel-source-%1-%2.qzgl").arg(QCoreApplication::applicationPid()).arg(++serial));
-  QFile::remove(copy);
-  store::copyKeyedFile(path, Keys::current().project, copy);
-  return store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
+  // connection cannot begin, and the project file itself is never opened for writing. The copy is
+  // a temporary file held by this program's lock, so a start after a crash sweeps it away.
+  const QString copy = store::temporaryPathFor(QDir::temp().filePath(kSourceCopyName));
+  try {
+    store::copyKeyedFile(path, Keys::current().project, copy);
+    return store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
+  } catch (...) {
+    QFile::remove(copy);
+    throw;
+  }
 }
 
 std::vector<SourceRow> sourceRows(const store::Database& source) {

@@ -20,6 +20,11 @@ struct SourceRow {
   double gcl = 0, dj = 0, hj = 0;
 };
 
+// The file name the copies of source projects stand for: each copy is a temporary file of that
+// target in the system's temporary folder (store/temporaryfiles.h), swept at the next start when
+// the program that made it is gone.
+inline const QString kSourceCopyName = QStringLiteral("ostrel-source.qzgl");
+
 // The source project opened with the project key as a copy in the temporary folder (store::StoreError
 // when it cannot be); the caller removes the copy (its path()) after closing it.
 store::Database openSourceProject(const QString& path);

@@ -19,6 +19,18 @@ constexpr double kMaxRuleField = 32767;
 // The time the rules of a configuration may run together.
 constexpr qint64 kRulesLimitMs = 10000;
 
+// The bound a rule reached, said after it in the list of rules that did not run.
+QString boundReached(store::QueryWatch::Stop stop) {
+  switch (stop) {
+    case store::QueryWatch::Stop::TimedOut: return QStringLiteral("（规则共运行超过%1秒，已停止）").arg(kRulesLimitMs / 1000);
+    case store::QueryWatch::Stop::OutOfMemory:
+      return QStringLiteral("（占用的内存超过了%1MB，已停止）").arg(store::kDataQueryMemoryBytes >> 20);
+    case store::QueryWatch::Stop::TextTooLong:
+      return QStringLiteral("（文字或数据超过了%1KB，已停止）").arg(store::kDataQueryTextBytes >> 10);
+    default: return {};
+  }
+}
+
 }  // namespace
 
 int takeoffKind(const QString& path) {
@@ -53,14 +65,19 @@ std::vector<TakeoffLine> tajLines(const QString& text) {
 RebarMapping rebarMapping(const QString& mappingDatabase, const QString& library) {
   RebarMapping mapping;
   const QString refused = QStringLiteral("对不起!当前定额库不能导入钢筋文件!");
-  if (!QFileInfo::exists(mappingDatabase)) return mapping;
+  const QString fileName = QFileInfo(mappingDatabase).fileName();
+  if (!QFileInfo::exists(mappingDatabase)) {
+    mapping.message = QStringLiteral("钢筋配置数据库[%1]不存在，不能导入钢筋文件！").arg(fileName);
+    return mapping;
+  }
   QStringList tables;
   SourceTable list;
   try {
     tables = sourceTables(mappingDatabase);
     list = readSourceTable(mappingDatabase, QStringLiteral("list"));
   } catch (const SourceError& e) {
-    mapping.message = e.message;
+    // The mapping database is a plain one: a file that asks for a key is none of it.
+    mapping.message = e.needsPassword ? QStringLiteral("钢筋配置数据库[%1]不能读取：文件不是数据库，或已加密！").arg(fileName) : e.message;
     return mapping;
   }
   const int mc = int(list.fields.indexOf(QStringLiteral("mc")));
@@ -127,12 +144,7 @@ RebarConfig rebarConfig(const QString& text, const QString& rebarPath) {
 std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QString& password, const RebarConfig& config,
                                             QStringList* failed) {
   std::vector<TakeoffLine> lines;
-  QStringList tables;
-  try {
-    tables = sourceTables(rebarPath, password);
-  } catch (const SourceError&) {
-    return lines;
-  }
+  const QStringList tables = sourceTables(rebarPath, password);
   // The tables the rules read are copied into a scratch database in memory, where the configured
   // queries run; the rebar file itself is only read.
   store::Database scratch = store::Database::open(QStringLiteral(":memory:"), {}, store::OpenMode::Create);
@@ -170,6 +182,7 @@ std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QStr
     // by that field's name.
     const QString fieldName = fields.value(rule.table).value(rule.field);
     std::optional<double> sum;
+    store::QueryWatch::Stop stop = store::QueryWatch::Stop::None;
     // The configurations are written for Access: the rewritten query runs, the text as written when
     // the rewriting does not run.
     for (const QString& text : {sqliteFromAccess(sql), sql}) {
@@ -183,11 +196,12 @@ std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QStr
           if (column < st.columnCount()) total += val(st.value(column));
         sum = total;
         break;
-      } catch (const store::StoreError&) {
+      } catch (const store::StoreError& e) {
+        if (stop == store::QueryWatch::Stop::None) stop = watch.stopOf(e);
       }
     }
     if (!sum) {
-      if (failed) *failed << rule.quota + QLatin1Char('\\') + rule.condition;
+      if (failed) *failed << rule.quota + QLatin1Char('\\') + rule.condition + boundReached(stop);
       continue;
     }
     if (*sum != 0) lines.push_back({rule.quota, *sum, false});

@@ -59,9 +59,11 @@ RebarConfig rebarConfig(const QString& text, const QString& rebarPath);
 // Sums of the rules over the rebar database (read with the password), each rule whose sum is not
 // 0 a line. A condition is a whole query or the tail of one, in SQLite or Access SQL; the field
 // position counts the fields of the rule's table. The rules run over a copy of their tables and may
-// only read those tables, all of them together for at most 10 seconds; a rule whose query fails,
-// does more or runs over that time gives nothing and is added to failed as "quota\condition". A
-// field position that is no number from 0 to 32766 is no rule.
+// only read those tables, all of them together for at most 10 seconds and within the bounds of
+// store::QueryWatch; a rule whose query fails, does more or reaches a bound gives nothing and is
+// added to failed as "quota\condition" (followed by the bound it reached). A field position that is
+// no number from 0 to 32766 is no rule. A rebar database that cannot be read (or not with the
+// password) raises SourceError naming it and the reason.
 std::vector<TakeoffLine> rebarDatabaseLines(const QString& rebarPath, const QString& password, const RebarConfig& config,
                                             QStringList* failed = nullptr);
 

@@ -66,6 +66,7 @@ bool loadbbsj(DocSlot& doc, const ProgramValues& app, const QString& name, const
     }
     int first = 1;  // the first resource row, below the sub-items of a resource list
     if (resources && s.has(QStringLiteral("消耗量"))) first = sortResources(s);
+    report::amountsAsPrinted(s);
     if (sql.contains(QStringLiteral("rcjsl.")) || sql.contains(QStringLiteral("lb as 来源 from"))) report::priceDifferences(s);
     if (resources && s.has(QStringLiteral("序号")) && s.has(QStringLiteral("名称"))) groupResources(s, first);
     if (const int src = s.pos(QStringLiteral("来源")); src > 0) report::entityAndMeasureTotals(s, src);

@@ -1,7 +1,8 @@
 #include "exchange/xlsxreader.h"
 
-#include "library/xlsbook.h"
+#include "library/cfbfile.h"
 #include "library/workbook.h"
+#include "library/xlsbook.h"
 #include "store/values.h"
 
 #include <zip.h>
@@ -20,6 +21,7 @@ namespace {
 constexpr int kMaxColumns = 16384;                     // columns of a worksheet (A to XFD)
 constexpr int kMaxRows = 1048576;                      // rows of a worksheet
 constexpr zip_uint64_t kMaxPartSize = 512ull << 20;    // bytes of one part of the workbook, unpacked
+constexpr qint64 kMaxCompoundRead = qint64(256) << 20;  // bytes of a file that is no zip looked at for a password
 
 class Archive {
  public:
@@ -270,11 +272,20 @@ std::optional<XlsxBook> readXlsx(const QString& path, QString* error) {
     if (error) *error = why;
     return std::nullopt;
   };
+  const QString damaged = QStringLiteral("文件已损坏，或不是Excel(.xlsx)文件");
+  if (const QString why = library::unopenedFileReason(path); !why.isEmpty()) return fail(why);
   Archive zip(path);
-  if (!zip.isOpen()) return fail(QStringLiteral("不能打开文件：") + path);
+  if (!zip.isOpen()) {
+    // A workbook saved with a password to open it is a compound file holding the enciphered package.
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(kMaxCompoundRead) : QByteArray();
+    return fail(library::compoundStream(bytes, QStringLiteral("EncryptionInfo"))
+                    ? library::kEncryptedWorkbook
+                    : damaged);
+  }
   const auto workbook = zip.read(QStringLiteral("xl/workbook.xml"));
   const auto rels = zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"));
-  if (!workbook || !rels) return fail(QStringLiteral("不是有效的Excel文件：") + path);
+  if (!workbook || !rels) return fail(damaged);
 
   QHash<QString, QString> targets;
   QXmlStreamReader relXml(*rels);
@@ -322,11 +333,11 @@ std::optional<XlsxBook> readXlsx(const QString& path, QString* error) {
       if (attr.name() == QLatin1String("id")) id = attr.value().toString();
     }
     const auto data = zip.read(partPath(targets.value(id)));
-    if (!data) return fail(QStringLiteral("不是有效的Excel文件：") + path);
+    if (!data) return fail(damaged);
     readSheet(*data, strings, styles, sheet);
     book.sheets.append(std::move(sheet));
   }
-  if (xml.hasError()) return fail(QStringLiteral("不是有效的Excel文件：") + path);
+  if (xml.hasError()) return fail(damaged);
   if (book.activeSheet < 0 || book.activeSheet >= book.sheets.size()) book.activeSheet = 0;
   static const QRegularExpression rows(QStringLiteral("\\$?(\\d+):\\$?(\\d+)$"));
   for (const auto& [index, ref] : printTitles) {

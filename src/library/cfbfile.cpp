@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <vector>
 
 namespace ostrel::library {
@@ -28,19 +29,24 @@ class Compound {
     miniSector_ = qsizetype(1) << miniShift;
     miniCutoff_ = u32(0x38);
     // The allocation table's sectors: 109 in the header, the rest in a chain of DIFAT sectors whose
-    // last entry names the next one.
+    // last entry names the next one. A table of more sectors than the file holds, or a DIFAT chain
+    // that runs in a circle, is no compound file.
     const quint32 fatSectors = u32(0x2C);
+    if (fatSectors > sectorCount()) return false;
     std::vector<quint32> fatList;
     for (int i = 0; i < kHeaderDifat && fatList.size() < fatSectors; ++i) fatList.push_back(u32(0x4C + 4 * i));
     quint32 difat = u32(0x44);
     const qsizetype perSector = sector_ / 4 - 1;
-    for (quint32 n = 0; fatList.size() < fatSectors && difat < kEndOfChain && n < sectorCount(); ++n) {
+    std::vector<bool> seen(sectorCount());
+    while (fatList.size() < fatSectors && difat < kEndOfChain) {
       const qsizetype at = offset(difat);
-      if (at < 0) return false;
+      if (at < 0 || seen[difat]) return false;
+      seen[difat] = true;
       for (qsizetype i = 0; i < perSector && fatList.size() < fatSectors; ++i) fatList.push_back(u32(at + 4 * i));
       difat = u32(at + 4 * perSector);
     }
     if (fatList.size() < fatSectors) return false;
+    fat_.reserve(fatList.size() * size_t(sector_ / 4));
     for (const quint32 s : fatList) {
       const qsizetype at = offset(s);
       if (at < 0) return false;
@@ -82,24 +88,22 @@ class Compound {
     const char* p = directory_.constData() + e * kEntrySize + 0x78;
     return sector_ == 512 ? qint64(qFromLittleEndian<quint32>(p)) : qint64(qFromLittleEndian<quint64>(p) & 0x7FFFFFFFFFFFFFFF);
   }
-  quint32 sectorCount() const { return quint32((file_.size() - kHeaderSize) / sector_ + 1); }
+  // The sectors that lie wholly in the file (the header takes the place of one).
+  quint32 sectorCount() const { return quint32(std::max<qsizetype>(0, file_.size() / sector_ - 1)); }
   // The file offset of a sector; -1 when it lies outside the file.
-  qsizetype offset(quint32 sector) const {
-    const qint64 at = (qint64(sector) + 1) * sector_;
-    return at + sector_ <= file_.size() ? qsizetype(at) : -1;
-  }
+  qsizetype offset(quint32 sector) const { return sector < sectorCount() ? qsizetype(sector + 1) * sector_ : -1; }
 
   // The bytes of a chain of sectors, cut to size (all of it when size < 0); nothing when the chain
-  // leaves the file or runs in a circle.
+  // leaves the file or comes back to a sector it took, so no chain is longer than the file.
   std::optional<QByteArray> chain(quint32 start, qint64 size) const {
     QByteArray out;
-    quint32 s = start;
-    for (size_t n = 0; s < kEndOfChain; ++n) {
+    std::vector<bool> seen(sectorCount());
+    for (quint32 s = start; s < kEndOfChain; s = fat_[s]) {
       const qsizetype at = offset(s);
-      if (at < 0 || n > fat_.size() || s >= fat_.size()) return std::nullopt;
+      if (at < 0 || s >= fat_.size() || seen[s]) return std::nullopt;
+      seen[s] = true;
       out.append(file_.constData() + at, sector_);
       if (size >= 0 && out.size() >= size) break;
-      s = fat_[s];
     }
     if (size >= 0) {
       if (out.size() < size) return std::nullopt;
@@ -108,14 +112,15 @@ class Compound {
     return out;
   }
 
+  // The same in the mini-stream, whose sectors the mini allocation table chains.
   std::optional<QByteArray> miniChain(quint32 start, qint64 size) const {
     QByteArray out;
-    quint32 s = start;
-    for (size_t n = 0; s < kEndOfChain && out.size() < size; ++n) {
+    std::vector<bool> seen(miniFat_.size());
+    for (quint32 s = start; s < kEndOfChain && out.size() < size; s = miniFat_[s]) {
       const qint64 at = qint64(s) * miniSector_;
-      if (n > miniFat_.size() || s >= miniFat_.size() || at + miniSector_ > miniStream_.size()) return std::nullopt;
+      if (s >= miniFat_.size() || seen[s] || at + miniSector_ > miniStream_.size()) return std::nullopt;
+      seen[s] = true;
       out.append(miniStream_.constData() + at, miniSector_);
-      s = miniFat_[s];
     }
     if (out.size() < size) return std::nullopt;
     out.truncate(qsizetype(size));

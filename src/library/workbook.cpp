@@ -1,21 +1,20 @@
 #include "library/workbook.h"
 
-#include "library/xlsbook.h"
-
 #include <QFile>
+#include <QFileInfo>
 
 namespace ostrel::library {
 
-namespace {
-
-std::optional<XlsBook> openXls(const QString& path, QString* error) {
+std::optional<XlsBook> readXlsFile(const QString& path, QString* error) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("不能打开文件");
+  if (const QString why = unopenedFileReason(path); !why.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    if (error) *error = why.isEmpty() ? QStringLiteral("文件不能打开") : why;
     return std::nullopt;
   }
   return readXlsBook(file.readAll(), error);
 }
+
+namespace {
 
 // The sheet as a table of rows × columns; nothing, with the reason in error, for a sheet too large
 // to show (a BIFF sheet may claim up to 65,536 × 256 cells).
@@ -36,7 +35,7 @@ QString tableTooLarge(qint64 rows, qint64 columns) {
 }
 
 std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error, QStringList* unreadable) {
-  const auto book = openXls(path, error);
+  const auto book = readXlsFile(path, error);
   if (!book) return std::nullopt;
   if (book->sheets.isEmpty()) {
     if (error) *error = QStringLiteral("Excel文件中没有工作表");
@@ -47,8 +46,16 @@ std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error, Q
   return tableOf(sheet, error);
 }
 
-std::optional<QStringList> xlsSheetNames(const QString& path) {
-  const auto book = openXls(path, nullptr);
+QString unopenedFileReason(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return QStringLiteral("文件不存在");
+  if (info.isDir()) return QStringLiteral("这是文件夹，不是文件");
+  if (!info.isFile()) return QStringLiteral("不是文件");
+  return {};
+}
+
+std::optional<QStringList> xlsSheetNames(const QString& path, QString* error) {
+  const auto book = readXlsFile(path, error);
   if (!book) return std::nullopt;
   QStringList names;
   for (const XlsSheet& s : book->sheets) names << s.name;
@@ -56,7 +63,7 @@ std::optional<QStringList> xlsSheetNames(const QString& path) {
 }
 
 std::optional<WorkbookTable> readXlsSheet(const QString& path, int sheet, QString* error, QStringList* unreadable) {
-  const auto book = openXls(path, error);
+  const auto book = readXlsFile(path, error);
   if (!book) return std::nullopt;
   if (sheet < 0 || sheet >= book->sheets.size()) {
     if (error) *error = QStringLiteral("Excel文件中没有工作表");

@@ -4,6 +4,8 @@
 // the window is handed by the application. Cells whose value the file does not hold in a readable
 // form (a formula without its result, an error value) are empty and can be named.
 
+#include "library/xlsbook.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +32,16 @@ using WorkbookReader = std::function<std::optional<WorkbookTable>(const QString&
 std::optional<WorkbookTable> readXlsTable(const QString& path, QString* error = nullptr, QStringList* unreadable = nullptr);
 // One worksheet, by its place from 0, of a legacy Excel workbook.
 std::optional<WorkbookTable> readXlsSheet(const QString& path, int sheet, QString* error = nullptr, QStringList* unreadable = nullptr);
-// The names of a legacy Excel workbook's worksheets in their order; nothing when it cannot be opened.
-std::optional<QStringList> xlsSheetNames(const QString& path);
+// The names of a legacy Excel workbook's worksheets in their order; nothing, with the reason in
+// error, when it cannot be opened.
+std::optional<QStringList> xlsSheetNames(const QString& path, QString* error = nullptr);
+
+// A legacy Excel workbook read whole; nothing, with the reason in error, when it cannot be.
+std::optional<XlsBook> readXlsFile(const QString& path, QString* error = nullptr);
+
+// Why a path chosen as a file cannot be read as one: missing, a folder or no file at all; empty
+// when it is a file.
+QString unopenedFileReason(const QString& path);
 
 // The sheet an import reads of count sheets: the active one unless it is hidden, else the first
 // sheet that is not hidden.

@@ -20,6 +20,7 @@ namespace {
 constexpr quint16 kFormula = 0x0006;
 constexpr quint16 kEof = 0x000A;
 constexpr quint16 kDateMode = 0x0022;
+constexpr quint16 kFilePass = 0x002F;
 constexpr quint16 kContinue = 0x003C;
 constexpr quint16 kWindow1 = 0x003D;
 constexpr quint16 kCodePage = 0x0042;
@@ -451,14 +452,20 @@ std::optional<XlsBook> readXlsBook(const QByteArray& file, QString* error) {
     if (error) *error = why;
     return std::nullopt;
   };
+  const QString damaged = QStringLiteral("文件已损坏，或不是Excel(.xls)文件");
   std::optional<QByteArray> stream = compoundStream(file, QStringLiteral("Workbook"));
   if (!stream) stream = compoundStream(file, QStringLiteral("Book"));
-  if (!stream) return fail(QStringLiteral("不是可以读取的Excel(.xls)文件"));
+  if (!stream) return fail(compoundStream(file, QStringLiteral("EncryptedPackage")) ? kEncryptedWorkbook : damaged);
   Records records(*stream, 0);
   Record bof;
-  if (!records.next(bof) || bof.type != kBof || bof.data.size() < 4) return fail(QStringLiteral("不是可以读取的Excel(.xls)文件"));
+  if (!records.next(bof) || bof.type != kBof || bof.data.size() < 4) return fail(damaged);
   const quint16 version = qFromLittleEndian<quint16>(bof.data.constData());
   if (version != kBiff8 && version != 0x0500) return fail(QStringLiteral("不支持此版本的Excel文件，请在Excel中另存为Excel 97-2003或.xlsx格式后再导入"));
+  // A workbook saved with a password to open it says so among its first records; its cells are
+  // enciphered.
+  for (Record r; records.next(r) && r.type != kEof && r.type != kBof;) {
+    if (r.type == kFilePass) return fail(kEncryptedWorkbook);
+  }
   return BookReader(*stream, version == kBiff8).read();
 }
 

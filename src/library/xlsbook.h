@@ -30,7 +30,11 @@ struct XlsBook {
   int activeSheet = 0;     // index in sheets
 };
 
-// The workbook in the file's bytes; nothing, with the reason in error, when they are none.
+// Why a workbook protected by a password to open it is not read.
+inline const QString kEncryptedWorkbook = QStringLiteral("文件已加密，请在Excel中取消打开密码后再导入");
+
+// The workbook in the file's bytes; nothing, with the reason in error, when they are none (or are
+// enciphered).
 std::optional<XlsBook> readXlsBook(const QByteArray& file, QString* error = nullptr);
 
 // "D7" for row 6, column 3 (from 0).

@@ -1,5 +1,7 @@
 #include "report/compiletables.h"
 
+#include "report/cents.h"
+#include "report/directcosts.h"
 #include "report/estimatebook.h"
 #include "store/values.h"
 
@@ -17,7 +19,7 @@ bool kindIn(const QString& kind, const QString& list) { return !kind.isEmpty() &
 
 struct ResourceLine {
   QString code, mc, dw;
-  double quantity = 0, dedj = 0;
+  double quantity = 0;
 };
 
 // The resource lines with numeric codes of an item's sub-items, in the order they come, each at the
@@ -26,11 +28,11 @@ std::vector<std::pair<QString, std::vector<ResourceLine>>> itemLines(const store
   std::vector<std::pair<QString, std::vector<ResourceLine>>> result;
   for (const store::Row& sub : db.query(QStringLiteral("SELECT deh, id, gcl FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"), {item, sy})) {
     std::vector<ResourceLine> lines;
-    for (const store::Row& l : db.query(QStringLiteral("SELECT cjid, mc, dw, shl, xs, dedj FROM hlb WHERE id = ? AND cjlb > 0 AND shl <> 0 "
+    for (const store::Row& l : db.query(QStringLiteral("SELECT cjid, mc, dw, shl, xs FROM hlb WHERE id = ? AND cjlb > 0 AND shl <> 0 "
                                                        "ORDER BY cjlb, stid"),
                                         {sub[1]})) {
       if (!isNumeric(l[0].toString())) continue;
-      lines.push_back({l[0].toString(), l[1].toString(), l[2].toString(), val(sub[2]) * val(l[3]) * val(l[4]), val(l[5])});
+      lines.push_back({l[0].toString(), l[1].toString(), l[2].toString(), val(sub[2]) * val(l[3]) * val(l[4])});
     }
     result.emplace_back(sub[0].toString(), std::move(lines));
   }
@@ -287,15 +289,30 @@ void selfProcuredPriceTable(FeedState& s) {
   const int id = s.pos(QStringLiteral("编号"));
   if (dj1 <= 0 || id <= 0) return;
   const ItemResources items = itemResources(s, id);
+  // Each resource at the market price the material was costed with, its amounts those of the
+  // sub-items' lines as the section budget table prints them: with the indirect cost they make
+  // the material's price at the pit.
+  const store::Database& db = s.doc.gcdb;
+  const PriceList prices = priceList(db);
+  QHash<int, CostTotals> costs;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    std::vector<qint64> subs;
+    for (const store::Row& r : db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"),
+                                        {s.table.cell(row, id).toLongLong(), s.doc.dqsy})) {
+      subs.push_back(r[0].toLongLong());
+    }
+    costs.insert(row, costTotals(db, subs, s.doc.dqsy, prices, decimalsOf(s.doc.xsfmt)));
+  }
   for (int row = 1; row <= s.table.lastRow(); ++row) s.put(row, QStringLiteral("定额号"), items.quotas.value(row));
   int room = std::min((s.table.cols() - dj1) / 2, countColumns(s.report, QStringLiteral("定额")) / 2);
   while (room > 0 && !s.report.grid().title.cell(QStringLiteral("Column%1").arg(room))) --room;
   const auto [first, shown] = resourcePart(s, static_cast<int>(items.order.size()), room);
   for (int k = 0; k < shown; ++k) {
     const ResourceLine& l = items.order[size_t(first + k)];
+    const double price = roundHalfAway(prices.value(l.code.toLower()).second, 2);
     if (TitleCell* cell = s.report.grid().title.cell(QStringLiteral("Column%1").arg(k + 1))) {
       cell->text = l.dw == QStringLiteral("元") ? l.mc + QLatin1Char('\r') + l.dw
-                                                : l.mc + QLatin1Char('\r') + numberText(l.dedj) + QStringLiteral("元/") + l.dw;
+                                                : l.mc + QLatin1Char('\r') + numberText(price) + QStringLiteral("元/") + l.dw;
       cell->align = Align::MiddleCenter;
       cell->wordWrap = true;
     }
@@ -303,10 +320,32 @@ void selfProcuredPriceTable(FeedState& s) {
       const double q = items.quantity(row, l.code);
       if (q == 0) continue;
       s.table.setCell(row, dj1 + 2 * k, numberText(q));
-      s.table.setCell(row, dj1 + 2 * k + 1, numberText(l.dedj * q));
+      s.table.setCell(row, dj1 + 2 * k + 1, centsText(costs.value(row).byCode.value(l.code.toLower()).market));
     }
   }
   showQuotaColumns(s.report, 2 * std::max(shown, 1), 2);
+}
+
+void installationCostTable(FeedState& s) {
+  const int id = s.table.column(QStringLiteral("行号"));
+  const int labour = s.pos(QStringLiteral("人工费"));
+  const int material = s.pos(QStringLiteral("材料费"));
+  const int machinery = s.pos(QStringLiteral("机械使用费"));
+  if (id < 0 || labour <= 0 || material <= 0 || machinery <= 0) return;
+  const int decimals = decimalsOf(s.doc.xsfmt);
+  store::Statement children = s.doc.gcdb.prepare(QStringLiteral("SELECT gcl, scrgf, scclf, scjxf FROM tjb WHERE sybh = ? AND +sy = ?"));
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    std::array<qint64, 3> sum{};
+    children.bindAll({s.table.cell(row, id).toLongLong(), s.doc.dqsy});
+    while (children.next()) {
+      const auto direct = directCostCents(val(children.value(0)), val(children.value(1)), val(children.value(2)), val(children.value(3)), decimals);
+      for (size_t k = 0; k < 3; ++k) sum[k] += direct[k];
+    }
+    children.reset();
+    s.table.setCell(row, labour, centsText(sum[0]));
+    s.table.setCell(row, material, centsText(sum[1]));
+    s.table.setCell(row, machinery, centsText(sum[2]));
+  }
 }
 
 }  // namespace ostrel::report

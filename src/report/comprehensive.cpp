@@ -1,50 +1,14 @@
 #include "report/comprehensive.h"
 
+#include "report/cents.h"
 #include "store/values.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
-#include <numeric>
 #include <vector>
 
 namespace ostrel::report {
-
-namespace {
-
-// Whole cents for amounts given in cents, adding up to target: each amount rounded, the cents
-// still missing given to the amounts that rounding cut most, those too many taken from the ones it
-// raised most. Amounts of 0 take no cent while another amount can.
-std::vector<qint64> apportion(const std::vector<double>& cents, qint64 target) {
-  std::vector<qint64> whole(cents.size());
-  qint64 sum = 0;
-  for (size_t i = 0; i < cents.size(); ++i) {
-    whole[i] = std::llround(roundHalfAway(cents[i], 0));
-    sum += whole[i];
-  }
-  if (cents.empty()) return whole;
-  std::vector<size_t> order(cents.size());
-  std::iota(order.begin(), order.end(), size_t(0));
-  const bool anyNonZero = std::any_of(cents.begin(), cents.end(), [](double c) { return c != 0; });
-  for (qint64 missing = target - sum; missing != 0;) {
-    const qint64 step = missing > 0 ? 1 : -1;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      return step * (cents[a] - double(whole[a])) > step * (cents[b] - double(whole[b]));
-    });
-    for (const size_t i : order) {
-      if (missing == 0) break;
-      if (anyNonZero && cents[i] == 0) continue;
-      whole[i] += step;
-      missing -= step;
-    }
-  }
-  return whole;
-}
-
-QString centsText(qint64 cents) { return numberText(double(cents) / 100); }
-
-}  // namespace
 
 void billUnitAmounts(FeedState& s) {
   const int id = s.table.column(QStringLiteral("行号"));
@@ -94,7 +58,9 @@ void billUnitAmounts(FeedState& s) {
     const QString rowKind = s.table.cell(row, kind);
     if (rowKind != QStringLiteral("清单") && bills.contains(s.table.cell(row, parent))) continue;
     if (rowKind == QStringLiteral("分部")) {
-      s.table.setCell(row, price, QString());  // a chapter has totals only
+      // A chapter has totals only: its parts in whole cents adding up to its 合价.
+      s.table.setCell(row, price, QString());
+      if (total > 0) write(row, apportionCents(perUnit(row, 1), toCents(s.table.number(row, total))));
       continue;
     }
     double q = s.table.number(row, quantity);
@@ -107,8 +73,8 @@ void billUnitAmounts(FeedState& s) {
         for (size_t j = 0; j < values.size(); ++j) values[j] += own[j];
       }
     }
-    const qint64 target = std::llround(roundHalfAway(s.table.number(row, price), 2) * 100);
-    const std::vector<qint64> cents = apportion(values, target);
+    const qint64 target = toCents(s.table.number(row, price));
+    const std::vector<qint64> cents = apportionCents(values, target);
     write(row, cents);
     s.table.setCell(row, price, centsText(target));
     if (share > 0) s.table.setCell(row, share, centsText(target));
@@ -126,7 +92,7 @@ void billUnitAmounts(FeedState& s) {
     for (size_t j = 0; j < amounts.size(); ++j) {
       std::vector<double> column;
       for (const int row : rows) column.push_back(s.table.number(row, amounts[j]) / q * 100);
-      const std::vector<qint64> shares = apportion(column, totals.at(j));
+      const std::vector<qint64> shares = apportionCents(column, totals.at(j));
       for (size_t i = 0; i < rows.size(); ++i) cents[i][j] = shares[i];
     }
     std::vector<double> lineTotals;  // cents
@@ -139,8 +105,7 @@ void billUnitAmounts(FeedState& s) {
     // A line stands for the bill's quantity at its share of the bill's unit price: 数量 × 综合单价
     // gives its 合价, and the lines' 合价 add up to the bill's.
     if (total <= 0) continue;
-    const qint64 billTotal = std::llround(roundHalfAway(s.table.number(it.key(), total), 2) * 100);
-    const std::vector<qint64> lineCents = apportion(lineTotals, billTotal);
+    const std::vector<qint64> lineCents = apportionCents(lineTotals, toCents(s.table.number(it.key(), total)));
     for (size_t i = 0; i < rows.size(); ++i) {
       s.table.setCell(rows[i], quantity, s.table.cell(it.key(), quantity));
       if (unit > 0) s.table.setCell(rows[i], unit, s.table.cell(it.key(), unit));

@@ -17,7 +17,7 @@ namespace ostrel::report {
 // holds the line's unit price too. A line under a bill stands for the bill's quantity in the bill's
 // unit: its 合价 is that quantity at its share (the bill's 合价 apportioned in whole cents, so that
 // each line multiplies as printed and the lines add up to the bill). Rows under no bill keep their
-// own quantity and 合价; chapter rows keep their totals.
+// own quantity and 合价; chapter rows keep their totals, in whole cents that add up to their 合价.
 void billUnitAmounts(FeedState& s);
 // 综合单价分析表(格式一): bill rows hidden, their code, unit price, subtotal and name carried to the
 // rows under them, whose 工作内容 is their own name ("[code] name" with option 15).

@@ -1,34 +1,18 @@
 #include "report/crosstable.h"
 
+#include "report/cents.h"
+#include "report/directcosts.h"
 #include "report/partparameters.h"
 #include "store/values.h"
 
 #include <QHash>
 
 #include <array>
-#include <utility>
+#include <optional>
 
 namespace ostrel::report {
 
 namespace {
-
-using Amounts = std::array<double, 3>;  // quantity, quota amount, market amount
-
-struct SubItem {
-  qint64 id = 0;
-  double gcl = 0;
-  QHash<QString, double> consumption;  // code → shl × xs over the row's non-mix lines
-};
-
-SubItem loadSubItem(const store::Database& db, qint64 id, int sy) {
-  SubItem sub;
-  sub.id = id;
-  sub.gcl = val(db.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ? AND sy = ?"), {id, sy}));
-  for (const store::Row& line : db.query(QStringLiteral("SELECT cjid, shl * xs FROM hlb WHERE id = ? AND cjlb <> 4"), {id})) {
-    sub.consumption[line[0].toString().toLower()] += val(line[1]);
-  }
-  return sub;
-}
 
 double feeAmount(const store::Database& db, qint64 id, int sy, int fee) {
   if (fee < 1 || !db.hasColumn(QStringLiteral("tjb"), QStringLiteral("f%1").arg(fee))) return 0;
@@ -37,33 +21,36 @@ double feeAmount(const store::Database& db, qint64 id, int sy, int fee) {
 
 }  // namespace
 
-QString baseCode(const QString& code) {
-  for (const QChar sep : {QLatin1Char('.'), QLatin1Char('-')}) {
-    if (const int at = code.indexOf(sep); at >= 0) return code.left(at);
-  }
-  return code;
-}
-
 void sectionBudgetTable(FeedState& s) {
   const int d1 = s.pos(QStringLiteral("定额量1"));
   if (d1 <= 0) return;
   const store::Database& db = s.doc.gcdb;
   const int sy = s.doc.dqsy;
   const int part = s.doc.bbpart;
+  const int decimals = decimalsOf(s.doc.xsfmt);
   const QHash<int, qint64> slotIds = subItemSlots(db, sy);
 
-  std::array<std::optional<SubItem>, 4> groups;
+  const int quotaPrice = s.pos(QStringLiteral("定额单价"));
+  const int marketPrice = s.pos(QStringLiteral("市场单价"));
+  // Each line is valued at the prices the form lists for its code.
+  PriceList prices;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    prices.insert(s.get(row, QStringLiteral("编码")).toLower(), {s.table.number(row, quotaPrice), s.table.number(row, marketPrice)});
+  }
+
+  std::array<std::optional<SubItemCost>, 4> groups;
   for (int g = 0; g < 4; ++g) {
-    if (const auto it = slotIds.constFind(1 + g + (part - 1) * 4); it != slotIds.constEnd()) groups[g] = loadSubItem(db, *it, sy);
+    if (const auto it = slotIds.constFind(1 + g + (part - 1) * 4); it != slotIds.constEnd()) groups[g] = subItemCost(db, *it, sy, prices, decimals);
   }
   const Parameter* unit4 = s.report.parameter(QStringLiteral("单位4"));
   const bool totalMode = !unit4 || unit4->asText() == QStringLiteral("合计");
 
   // The totals of the section item whose total column this part shows: over all its sub-items,
   // whichever parts they fall on, so a part generated again (printing, export) adds nothing twice.
-  QHash<QString, Amounts> totals;
-  QHash<int, double> feeTotals;
-  std::vector<SubItem> sectionSubs;
+  // Each code adds up its own lines as the groups print them, a derived code (1001.1) on its own
+  // row at its own price.
+  CostTotals totals;
+  std::vector<qint64> sectionSubs;
   if (totalMode) {
     int last = 4 * part;
     while (last >= 1 && !slotIds.contains(last)) --last;
@@ -71,53 +58,31 @@ void sectionBudgetTable(FeedState& s) {
       const auto section = db.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {slotIds.value(last)});
       for (const store::Row& sub : db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND +sy = ? AND lb IN ('子目', '估价') ORDER BY syid"),
                                             {section, sy})) {
-        sectionSubs.push_back(loadSubItem(db, sub[0].toLongLong(), sy));
+        sectionSubs.push_back(sub[0].toLongLong());
       }
+      totals = costTotals(db, sectionSubs, sy, prices, decimals);
     }
   }
 
-  const int quotaPrice = s.pos(QStringLiteral("定额单价"));
-  const int marketPrice = s.pos(QStringLiteral("市场单价"));
-  // A derived code (1001.1) adds into its base code's totals at its own prices; a code the form
-  // does not list is not totalled.
-  QHash<QString, std::pair<double, double>> prices;
-  for (int row = 1; row <= s.table.lastRow(); ++row) {
-    prices.insert(s.get(row, QStringLiteral("编码")).toLower(), {s.table.number(row, quotaPrice), s.table.number(row, marketPrice)});
-  }
   for (int row = s.table.lastRow(); row >= 1; --row) {
-    const QString code = s.get(row, QStringLiteral("编码"));
-    const QString key = code.toLower();
-    const double dedj = s.table.number(row, quotaPrice);
-    const double scdj = s.table.number(row, marketPrice);
+    const QString key = s.get(row, QStringLiteral("编码")).toLower();
     bool used = false;
     for (int g = 0; g < 4; ++g) {
       if (!groups[g]) continue;
-      const SubItem& sub = *groups[g];
-      const auto k = sub.consumption.constFind(key);
-      const double consumption = k == sub.consumption.constEnd() ? 0 : *k;
-      const double q = sub.gcl * consumption;
-      if (k != sub.consumption.constEnd()) used = true;
+      const CostLine* l = groups[g]->line(key);
+      used = used || l;
       const int c = d1 + 4 * g;
-      s.table.setCell(row, c, numberText(consumption));
-      s.table.setCell(row, c + 1, numberText(q));
-      s.table.setCell(row, c + 2, numberText(q * dedj));
-      s.table.setCell(row, c + 3, numberText(q * scdj));
+      s.table.setCell(row, c, numberText(l ? l->consumption : 0));
+      s.table.setCell(row, c + 1, numberText(l ? l->quantity : 0));
+      s.table.setCell(row, c + 2, centsText(l ? l->quota : 0));
+      s.table.setCell(row, c + 3, centsText(l ? l->market : 0));
     }
-    const QString base = baseCode(code);
-    if (totalMode && isNumeric(base)) {
-      Amounts sum{0, 0, 0};
-      for (const SubItem& sub : sectionSubs) {
-        for (auto it = sub.consumption.constBegin(); it != sub.consumption.constEnd(); ++it) {
-          const auto price = prices.constFind(it.key());
-          if (price == prices.constEnd() || baseCode(it.key()) != base.toLower()) continue;
-          const double q = sub.gcl * it.value();
-          sum[0] += q;
-          sum[1] += q * price->first;
-          sum[2] += q * price->second;
-        }
-      }
-      for (int k = 0; k < 3; ++k) s.table.setCell(row, d1 + 13 + k, numberText(sum[k]));
-      if (sum[2] == 0) s.table.removeRow(row);
+    if (totalMode) {
+      const CostLine t = totals.byCode.value(key);
+      s.table.setCell(row, d1 + 13, numberText(roundHalfAway(t.quantity, 3)));
+      s.table.setCell(row, d1 + 14, centsText(t.quota));
+      s.table.setCell(row, d1 + 15, centsText(t.market));
+      if (t.market == 0 && t.quantity == 0) s.table.removeRow(row);
     } else if (!used) {
       s.table.removeRow(row);
     }
@@ -152,9 +117,9 @@ void sectionBudgetTable(FeedState& s) {
       if (groups[g]) s.table.setCell(row, d1 + 4 * g + 3, numberText(feeAmount(db, groups[g]->id, sy, fee)));
     }
     if (totalMode) {
-      double total = 0;
-      for (const SubItem& sub : sectionSubs) total += feeAmount(db, sub.id, sy, fee);
-      s.table.setCell(row, d1 + 15, numberText(total));
+      qint64 total = 0;
+      for (const qint64 sub : sectionSubs) total += toCents(feeAmount(db, sub, sy, fee));
+      s.table.setCell(row, d1 + 15, centsText(total));
     }
   }
   if (!bill) return;

@@ -1,5 +1,6 @@
 #include "report/detailrows.h"
 
+#include "report/cents.h"
 #include "report/estimatebook.h"
 #include "store/values.h"
 
@@ -239,6 +240,24 @@ void putRates(FeedState& s) {
     if (at < 0) continue;
     text.replace(at, 2, s.get(row, rateField));
     s.table.setCell(row, method, text);
+  }
+}
+
+void amountsAsPrinted(FeedState& s) {
+  if (!s.title.contains(QStringLiteral("价差")) && s.title != QStringLiteral("人工材料机械分类汇总表")) return;
+  const QString quantity = s.has(QStringLiteral("消耗量")) ? QStringLiteral("消耗量") : QStringLiteral("数量");
+  if (!s.has(quantity)) return;
+  // The quantity as its column prints it; a workbook's (no report columns) as the forms print
+  // quantities, to 3 decimals.
+  const Column* column = s.report.grid().column(quantity);
+  const int decimals = column && !column->format.isEmpty() ? decimalsOf(column->format) : 3;
+  for (int row = 1; row <= s.table.lastRow(); ++row) {
+    const double q = val(s.get(row, quantity));
+    if (q == 0) continue;
+    const double shown = roundHalfAway(q, decimals);
+    for (const QString& amount : {kQuota, kMarket, kDifference}) {
+      if (s.has(amount) && !s.get(row, amount).isEmpty()) s.put(row, amount, centsText(toCents(val(s.get(row, amount)) / q * shown)));
+    }
   }
 }
 

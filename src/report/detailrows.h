@@ -22,6 +22,10 @@ void fillbbmx(FeedState& s, Recordset& records);
 
 // "$f" in "计算方法" replaced by the row's rate ("费率", or "备注" in resource lists).
 void putRates(FeedState& s);
+// The price-difference forms and "人工材料机械分类汇总表": each resource's amounts are those of
+// its quantity as the form prints it (to the decimals of its column), to the cent, so that a
+// reviewer multiplying a line gets its amount and the headings add up its lines.
+void amountsAsPrinted(FeedState& s);
 // The price-difference steps of the report data: zero differences dropped (titles containing
 // "价差"), the entity and measure headings, and with option 11 the category headings.
 void priceDifferences(FeedState& s);

@@ -5,6 +5,7 @@
 #include "report/crosstable.h"
 #include "report/detailrows.h"
 #include "report/estimatebook.h"
+#include "report/partparameters.h"
 #include "report/quantitysummary.h"
 #include "report/richpage.h"
 #include "report/scratchtables.h"
@@ -232,6 +233,8 @@ QString unitQuery(const QString& query, const QString& title, int dqsy) {
   return q;
 }
 
+QString queryStoppedNotice(store::QueryWatch::Stop stop) { return queryStopReason(stop) + QStringLiteral("，本表没有输出数据。"); }
+
 QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
               int rcjbz, const FeedHooks& hooks) {
   FeedState s(doc, app, report, hooks);
@@ -251,11 +254,7 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
   if (hooks.watchQuery) limit.keepRunning = hooks.watchQuery();
   s.table.load(doc.gcdb, query, params, nullptr, limit);
   limit.keepRunning = {};  // the window's watch ends with the query
-  switch (s.table.stopped()) {
-    case store::QueryWatch::Stop::Cancelled: return kQueryCancelledNotice;
-    case store::QueryWatch::Stop::TimedOut: return kQueryTimedOutNotice;
-    case store::QueryWatch::Stop::None: break;
-  }
+  if (s.table.stopped() != store::QueryWatch::Stop::None) return queryStoppedNotice(s.table.stopped());
   if (showsRichPage(query)) {
     fillRichPage(s);
     return {};
@@ -270,6 +269,7 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
   if (s.title == QStringLiteral("机械台班单价计算表")) machineShiftTable(s);
   if (s.title == QStringLiteral("辅助生产工、料、机械台班单位数量表")) auxiliaryProductionTable(s);
   if (s.title == QStringLiteral("自采材料料场价格计算表")) selfProcuredPriceTable(s);
+  if (s.title == QStringLiteral("建筑安装工程费计算表")) installationCostTable(s);
   if (s.title == QStringLiteral("人工、主要材料、机械台班数量汇总表")) chapterSummary(s);
   const bool sectionBudget = s.title.contains(QStringLiteral("分部分项预算表"));
   if (sectionBudget && s.has(QStringLiteral("定额量1"))) sectionBudgetTable(s);
@@ -287,8 +287,10 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
   if (!audited.isEmpty()) auditComparison(s, audited);
   if (s.title == QStringLiteral("主要工料机用量分析表")) usageBySubItem(s);
   if (s.has(QStringLiteral("消耗量")) && !keepsResourceRows(s.title)) normaliseResources(s);
+  amountsAsPrinted(s);
   if (s.sql.contains(QStringLiteral("rcjsl.")) || s.sql.contains(QStringLiteral("lb as 来源 from"))) priceDifferences(s);
   if (rcjbz != 0 && !sectionBudget && s.title != QStringLiteral("主要工料机用量分析表") && s.has(QStringLiteral("序号")) && s.has(QStringLiteral("名称"))) {
+    if (isPagedAnalysis(s.title)) itemResourceAmounts(s);
     analyseUnitPrice(s);
   }
   if (const int source = s.pos(QStringLiteral("来源")); source > 0) entityAndMeasureTotals(s, source);

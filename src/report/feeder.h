@@ -17,9 +17,10 @@
 
 namespace ostrel::report {
 
-// Notices of a report whose query was stopped: it then shows no records.
+// The notice of a report whose query was stopped, naming the bound it reached: it then shows no
+// records.
+QString queryStoppedNotice(store::QueryWatch::Stop stop);
 inline const QString kQueryCancelledNotice = QStringLiteral("报表数据的查询已被取消，本表没有输出数据。");
-inline const QString kQueryTimedOutNotice = QStringLiteral("报表数据的查询超过了规定的时间，已停止，本表没有输出数据。");
 
 // Feeds the records of the current part. query receives the text that ran; params are the values
 // of its "?" placeholders; rcjbz (non-zero when the caller prepared a per-part resource list)

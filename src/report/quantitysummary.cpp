@@ -125,13 +125,15 @@ void chapterSummary(FeedState& s) {
 
   for (int row = 1; row <= s.table.lastRow(); ++row) {
     const auto quantities = cq.byCode.value(s.table.cell(row, code).toLower());
+    // Each chapter's quantity as it prints (3 decimals); the total is their sum.
     double sum = 0;
     for (int k = 1; k <= chapters; ++k) {
       const auto q = quantities.constFind(k);
-      if (q != quantities.constEnd()) sum += *q;
+      const double printed = q == quantities.constEnd() ? 0 : roundHalfAway(*q, 3);
+      sum += printed;
       const int column = k - offset;
       if (column < 1 || column > kChapterColumns) continue;
-      s.table.setCell(row, first + column - 1, q == quantities.constEnd() ? QStringLiteral("-") : numberText(*q));
+      s.table.setCell(row, first + column - 1, q == quantities.constEnd() ? QStringLiteral("-") : numberText(printed));
     }
     s.table.setCell(row, total, numberText(sum));
     if (lossRate < 0 || loss < 0) continue;
@@ -192,11 +194,12 @@ void unitSummary(FeedState& s) {
       s.table.removeRow(row);
       continue;
     }
+    // Each unit's quantity as it prints (3 decimals); the total is their sum.
     double sum = 0;
-    for (const double q : *found) sum += q;
+    for (const double q : *found) sum += roundHalfAway(q, 3);
     for (int k = 0; k < kUnitColumnsOfSummary && first + k < s.table.cols(); ++k) {
       const int i = offset + k;
-      s.table.setCell(row, first + k, i < count && (*found)[size_t(i)] != 0 ? numberText((*found)[size_t(i)]) : QString());
+      s.table.setCell(row, first + k, i < count && (*found)[size_t(i)] != 0 ? numberText(roundHalfAway((*found)[size_t(i)], 3)) : QString());
     }
     s.table.setCell(row, total, numberText(sum));
   }

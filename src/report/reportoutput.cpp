@@ -95,7 +95,7 @@ QString singleFileName(const QString& chosenPath, int part, const QString& ext) 
 }
 
 QString mergedWorkbookName(const QString& projectFile) {
-  return ProgramFolder::path(QStringLiteral("导出格式/") + fileSafe(Compute::getfname(projectFile)) + QStringLiteral(".xlsx"));
+  return ProgramFolder::path(QStringLiteral("导出格式/") + fileSafe(Compute::getfname(projectFile)) + QStringLiteral("-报表.xlsx"));
 }
 
 StagedFiles::~StagedFiles() { discard(); }

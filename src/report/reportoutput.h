@@ -50,7 +50,7 @@ QString batchFileName(const QString& folder, int number, const QString& name, in
 QString singleFileName(const QString& chosenPath, int part, const QString& ext);
 
 // The merged workbook of an Excel batch: 导出格式 of the program folder + the project file's base
-// name + ".xlsx".
+// name + "-报表.xlsx", apart from the estimate workbook the Excel estimate export proposes there.
 QString mergedWorkbookName(const QString& projectFile);
 
 // A report or part name made safe as a file name (separators and characters files cannot carry).

@@ -30,6 +30,7 @@ ReportSession::LoadResult ReportSession::load(const QString& name) {
       return result;
     case TemplateSource::Stored:
       tpl = templateFromJson(result.source.design.toUtf8(), &result.error);
+      if (!tpl) result.error = QStringLiteral("报表[%1]不能使用：%2").arg(name, result.error);
       break;
     case TemplateSource::File:
       tpl = loadTemplateFile(result.source.file, &result.error);

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <vector>
 
 namespace ostrel::report {
 
@@ -132,6 +134,14 @@ bool isEastAsian(QChar c) {
   const char16_t u = c.unicode();
   return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) ||
          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate();
+}
+
+// Punctuation and symbols that belong to no script (quotes, dashes, ≥, ℃, ①): a word processor
+// sets them in the format of the text around them, so inside a Chinese run they take its East Asian
+// font and size.
+bool isNeutral(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x2000 && u <= 0x2BFF) || u == 0x00A7 || u == 0x00B0 || u == 0x00B1 || u == 0x00B7 || u == 0x00D7 || u == 0x00F7;
 }
 
 struct GroupState {
@@ -476,11 +486,21 @@ class Reader {
     }
     decodeBytes();
     if (text_.isEmpty()) return;
-    // Pieces of East Asian and of other characters, each in its format.
+    // Pieces of East Asian and of other characters, each in its format; a neutral character goes
+    // with the character before it (at the start, with the first one after it that has a script).
+    std::vector<bool> east(size_t(text_.size()));
+    std::optional<bool> previous;
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+      if (!isNeutral(text_[i])) previous = isEastAsian(text_[i]);
+      east[size_t(i)] = previous.value_or(false);
+    }
+    if (const auto first = std::find_if(text_.cbegin(), text_.cend(), [](QChar c) { return !isNeutral(c); }); first != text_.cend()) {
+      for (qsizetype i = 0; i < text_.size() && isNeutral(text_[i]); ++i) east[size_t(i)] = isEastAsian(*first);
+    }
     qsizetype start = 0;
     for (qsizetype i = 1; i <= text_.size(); ++i) {
-      if (i < text_.size() && isEastAsian(text_[i]) == isEastAsian(text_[start])) continue;
-      cursor_.insertText(text_.mid(start, i - start), charFormat(isEastAsian(text_[start])));
+      if (i < text_.size() && east[size_t(i)] == east[size_t(start)]) continue;
+      cursor_.insertText(text_.mid(start, i - start), charFormat(east[size_t(start)]));
       start = i;
     }
     text_.clear();

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -238,8 +239,9 @@ class Reader {
 
   bool failed() const { return !error.isEmpty(); }
 
+  // where: the member whose value is of the wrong kind.
   void fail(const QString& where) {
-    if (error.isEmpty()) error = QStringLiteral("报表格式不正确: %1").arg(where);
+    if (error.isEmpty()) error = QStringLiteral("报表格式不正确：“%1”一项的值不正确").arg(where);
   }
 
   void get(const QJsonObject& o, const char* key, QString& out) {
@@ -494,11 +496,11 @@ QByteArray templateToJson(const Template& tpl, bool indented) {
 std::optional<Template> templateFromJsonObject(const QJsonObject& o, QString* error) {
   Reader r;
   if (o.value(QLatin1String("format")).toString() != kFormat) {
-    r.fail(QStringLiteral("format"));
+    r.error = QStringLiteral("报表格式不正确：不是本程序的报表");
   } else {
     const QJsonValue version = o.value(QLatin1String("version"));
     if (!version.isDouble() || version.toInt() < 1) {
-      r.fail(QStringLiteral("version"));
+      r.error = QStringLiteral("报表格式不正确：没有版本号");
     } else if (version.toInt() > kTemplateVersion) {
       r.error = QStringLiteral("报表文件的版本 %1 高于本程序支持的版本 %2")
                     .arg(version.toInt())
@@ -534,23 +536,62 @@ std::optional<Template> templateFromJsonObject(const QJsonObject& o, QString* er
   return tpl;
 }
 
+namespace {
+
+// What the JSON parser found wrong, in the user's words.
+QString parseProblem(const QJsonParseError& e) {
+  switch (e.error) {
+    case QJsonParseError::UnterminatedObject: return QStringLiteral("缺少右花括号");
+    case QJsonParseError::MissingNameSeparator: return QStringLiteral("缺少冒号");
+    case QJsonParseError::UnterminatedArray: return QStringLiteral("缺少右方括号");
+    case QJsonParseError::MissingValueSeparator: return QStringLiteral("缺少逗号");
+    case QJsonParseError::IllegalValue: return QStringLiteral("有无法识别的内容");
+    case QJsonParseError::TerminationByNumber: return QStringLiteral("内容在数字处中断");
+    case QJsonParseError::IllegalNumber: return QStringLiteral("有不正确的数字");
+    case QJsonParseError::IllegalEscapeSequence: return QStringLiteral("有不正确的转义字符");
+    case QJsonParseError::IllegalUTF8String: return QStringLiteral("有编码不正确的文字");
+    case QJsonParseError::UnterminatedString: return QStringLiteral("文字缺少结束的引号");
+    case QJsonParseError::MissingObject: return QStringLiteral("缺少对象");
+    case QJsonParseError::DeepNesting: return QStringLiteral("嵌套的层次太多");
+    case QJsonParseError::DocumentTooLarge: return QStringLiteral("内容太大");
+    case QJsonParseError::GarbageAtEnd: return QStringLiteral("结尾有多余的内容");
+    case QJsonParseError::NoError: break;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<Template> templateFromJson(const QByteArray& json, QString* error) {
+  const auto refuse = [error](const QString& why) -> std::optional<Template> {
+    if (error) *error = QStringLiteral("报表格式不正确：") + why;
+    return std::nullopt;
+  };
+  if (json.trimmed().isEmpty()) return refuse(QStringLiteral("内容是空的"));
   QJsonParseError parseError;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-  if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-    if (error) *error = QStringLiteral("报表格式不正确: %1").arg(parseError.errorString());
-    return std::nullopt;
+  if (parseError.error != QJsonParseError::NoError) {
+    return refuse(QStringLiteral("第%1个字符处%2").arg(parseError.offset + 1).arg(parseProblem(parseError)));
   }
+  if (!doc.isObject()) return refuse(QStringLiteral("不是本程序的报表"));
   return templateFromJsonObject(doc.object(), error);
 }
 
 std::optional<Template> loadTemplateFile(const QString& path, QString* error) {
+  const QFileInfo info(path);
+  const QString name = info.fileName();
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("无法读取报表文件 %1: %2").arg(path, file.errorString());
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    const QString why = !info.exists() ? QStringLiteral("文件不存在")
+                        : info.isDir() ? QStringLiteral("这是文件夹")
+                        : !info.isReadable() ? QStringLiteral("没有读取文件的权限")
+                                             : QStringLiteral("文件不能打开");
+    if (error) *error = QStringLiteral("不能读取报表文件[%1]：%2").arg(name, why);
     return std::nullopt;
   }
-  return templateFromJson(file.readAll(), error);
+  std::optional<Template> tpl = templateFromJson(file.readAll(), error);
+  if (!tpl && error) *error = QStringLiteral("报表文件[%1]不能使用：%2").arg(name, *error);
+  return tpl;
 }
 
 bool saveTemplateFile(const Template& tpl, const QString& path, QString* error) {

@@ -1,12 +1,16 @@
 #include "report/unitprice.h"
 
 #include "calc/feerates.h"
+#include "report/cents.h"
+#include "report/directcosts.h"
 #include "report/resourcecolumns.h"
 #include "sheet/projectsettings.h"
 #include "store/values.h"
 
 #include <QHash>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace ostrel::report {
 
@@ -146,6 +150,82 @@ QHash<int, double> feeSums(const store::Database& db, const std::vector<store::R
   return byFee;
 }
 
+// The rows whose fee results the analysis sums and what gives their amounts per unit: the item's
+// sub-items and the item's quantity they carry (xs); a supplementary sub-item and its own quantity.
+struct AnalysedRows {
+  QString rows = QStringLiteral("sybh = ? AND +sy = ? AND lb = '子目'");
+  QString divisor = QStringLiteral("xs");
+  QVariantList params;
+};
+
+AnalysedRows analysedRows(const FeedState& s) {
+  AnalysedRows a;
+  a.params = {partItem(s), s.doc.dqsy};
+  if (s.doc.bbbz == -1) {
+    a.rows = QStringLiteral("id = (SELECT id FROM tjb WHERE deh = ? AND sy = ? ORDER BY bg, syid LIMIT 1)");
+    a.divisor = QStringLiteral("gcl");
+    a.params = {s.doc.bcde, s.doc.dqsy};
+  }
+  return a;
+}
+
+// The amounts of every line of the unit's fee program over the analysed rows (per unit of the
+// item, or for the whole item) in cents, adding up as the program adds them: a line that is the
+// sum of other lines (a formula of f-columns only, at 100 %) has its own amount shared out to
+// them, from the last such line down, so the lines a reviewer re-adds give the line above them.
+// Answers the cents by fee number and the number of the line that gives the direct cost (scjf).
+struct FeeCents {
+  QHash<int, qint64> cents;
+  int direct = 0;
+};
+
+FeeCents feeCents(const FeedState& s, bool whole) {
+  FeeCents out;
+  const store::Database& db = s.doc.gcdb;
+  std::vector<store::Row> program;
+  try {
+    program = db.query(QStringLiteral("SELECT mc1, gs, fl, \"row\" FROM zjb WHERE fy = ? ORDER BY dh1"), {QString::number(s.doc.dqsy)});
+  } catch (const store::StoreError&) {
+    return out;
+  }
+  const AnalysedRows a = analysedRows(s);
+  const QHash<int, double> values = feeSums(db, program, whole ? QString() : a.divisor, a.rows, a.params);
+  static const QRegularExpression sum(QStringLiteral("^\\s*f\\d+(\\s*\\+\\s*f\\d+)*\\s*$"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression term(QStringLiteral("\\d+"));
+  QHash<int, QList<int>> children;
+  QHash<int, int> parent;
+  for (const store::Row& line : program) {
+    const int fee = static_cast<int>(val(line[3]));
+    const QString mc1 = line[0].toString().trimmed();
+    if (mc1.compare(QLatin1String("scjf"), Qt::CaseInsensitive) == 0 && out.direct == 0) out.direct = fee;
+    const QString rate = line[2].toString().trimmed();
+    if (mc1.contains(QLatin1Char('%')) || !(rate.isEmpty() || val(rate) == 100) || !sum.match(line[1].toString()).hasMatch()) continue;
+    for (auto it = term.globalMatch(line[1].toString()); it.hasNext();) {
+      const int child = it.next().captured().toInt();
+      if (child == fee || parent.contains(child) || !values.contains(child)) continue;
+      parent.insert(child, fee);
+      children[fee] << child;
+    }
+  }
+  const std::function<void(int)> share = [&](int fee) {
+    const QList<int> kids = children.value(fee);
+    if (kids.isEmpty()) return;
+    std::vector<double> weights;
+    for (const int k : kids) weights.push_back(values.value(k) * 100);
+    const std::vector<qint64> shares = apportionCents(weights, out.cents.value(fee));
+    for (int i = 0; i < kids.size(); ++i) {
+      out.cents.insert(kids[i], shares[size_t(i)]);
+      share(kids[i]);
+    }
+  };
+  for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+    if (parent.contains(it.key())) continue;
+    out.cents.insert(it.key(), toCents(it.value()));
+    share(it.key());
+  }
+  return out;
+}
+
 // The fee lines of the unit's program shown in these reports, with their amounts and rates.
 void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOthers[2]) {
   const bool variant1 = s.title == QStringLiteral("单价分析表1");
@@ -181,19 +261,10 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
   }
   if (lines.empty()) return;
 
-  // The rows whose results the lines sum and what gives their amounts per unit: the item's
-  // sub-items and the item's quantity they carry (xs); a supplementary sub-item and its own quantity.
-  QString rows = QStringLiteral("sybh = ? AND +sy = ? AND lb = '子目'");
-  QString divisor = QStringLiteral("xs");
-  QVariantList params{partItem(s), s.doc.dqsy};
-  if (s.doc.bbbz == -1) {
-    rows = QStringLiteral("id = (SELECT id FROM tjb WHERE deh = ? AND sy = ? ORDER BY bg, syid LIMIT 1)");
-    divisor = QStringLiteral("gcl");
-    params = {s.doc.bcde, s.doc.dqsy};
-  }
+  const AnalysedRows analysed = analysedRows(s);
   int feeClass = 1;
   try {
-    if (const auto fy = db.queryOne(QStringLiteral("SELECT fy FROM tjb WHERE %1 ORDER BY syid").arg(rows), params)) {
+    if (const auto fy = db.queryOne(QStringLiteral("SELECT fy FROM tjb WHERE %1 ORDER BY syid").arg(analysed.rows), analysed.params)) {
       const QString text = (*fy)[0].toString();
       const QString number = text.left(text.indexOf(QLatin1Char(')')));
       if (isNumeric(number) && val(number) > 0) feeClass = static_cast<int>(val(number));
@@ -202,8 +273,7 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
   }
   Compute::readfl(s.doc, s.doc.dqsy);  // the rate cache of the unit shown (kept in memory only)
 
-  const bool total = s.title == QStringLiteral("合价分析表");
-  const QHash<int, double> sums = feeSums(db, lines, total ? QString() : divisor, rows, params);
+  const FeeCents amounts = feeCents(s, s.title == QStringLiteral("合价分析表"));
   bool firstLine = true;
   for (const store::Row& line : lines) {
     const QString mc1 = line[0].toString();
@@ -224,7 +294,7 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
     const int fee = static_cast<int>(number);
     // The fee is an amount at the prices of the estimate: it stands under 金额 only, not again under
     // 定额金额, whose column adds up the quota prices of the resources.
-    if (const auto sum = sums.constFind(fee); fee == number && sum != sums.constEnd()) s.put(row, kMarket, amount(*sum));
+    if (const auto cents = amounts.cents.constFind(fee); fee == number && cents != amounts.cents.constEnd()) s.put(row, kMarket, centsText(*cents));
     const QString rate = mc1.contains(QLatin1Char('%')) ? calc::cachedRate(s.doc, fee, feeClass) : line[5].toString();
     if (!rate.isEmpty()) {
       s.put(row, kQuotaPrice, rate + QLatin1Char('%'));
@@ -293,6 +363,51 @@ void normaliseResources(FeedState& s) {
       } catch (const store::StoreError&) {
       }
     }
+  }
+}
+
+void itemResourceAmounts(FeedState& s) {
+  if (s.doc.bbbz != 0) return;
+  const store::Database& db = s.doc.gcdb;
+  std::vector<qint64> children;
+  for (const store::Row& r : db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"), {partItem(s), s.doc.dqsy})) {
+    children.push_back(r[0].toLongLong());
+  }
+  const CostTotals totals = costTotals(db, children, s.doc.dqsy, priceList(db), decimalsOf(s.doc.xsfmt));
+  const double q = s.doc.bbje;
+  const bool perUnit = !keepsResourceRows(s.title) && q != 0;
+  QHash<QString, qint64> market;
+  if (perUnit) {
+    // The direct cost per unit as the fee lines show it, shared to the categories and then to
+    // their lines.
+    qint64 direct = 0;
+    std::vector<double> categories;
+    for (const qint64 c : totals.direct) {
+      direct += c;
+      categories.push_back(double(c) / q);
+    }
+    const FeeCents fees = feeCents(s, false);
+    const qint64 target = fees.cents.contains(fees.direct) ? fees.cents.value(fees.direct) : toCents(double(direct) / 100 / q);
+    const std::vector<qint64> perCategory = apportionCents(categories, target);
+    for (int k = 1; k <= 3; ++k) {
+      QStringList codes;
+      std::vector<double> amounts;
+      for (auto it = totals.byCode.constBegin(); it != totals.byCode.constEnd(); ++it) {
+        if (it->category != k) continue;
+        codes << it.key();
+        amounts.push_back(double(it->market) / q);
+      }
+      const std::vector<qint64> shares = apportionCents(amounts, perCategory[size_t(k - 1)]);
+      for (int i = 0; i < codes.size(); ++i) market.insert(codes[i], shares[size_t(i)]);
+    }
+  }
+  for (int row = s.firstResource; row <= s.table.lastRow(); ++row) {
+    const auto line = totals.byCode.constFind(s.get(row, kCode).toLower());
+    if (line == totals.byCode.constEnd()) continue;
+    const bool shared = line->category >= 1 && line->category <= 3;
+    s.put(row, kQty, numberText(perUnit ? line->unrounded / q : line->unrounded));
+    s.put(row, kQuota, centsText(perUnit ? toCents(double(line->quota) / 100 / q) : line->quota));
+    s.put(row, kMarket, centsText(!perUnit ? line->market : shared ? market.value(line.key()) : toCents(double(line->market) / 100 / q)));
   }
 }
 
@@ -419,6 +534,8 @@ void compositionTable(FeedState& s) {
   const int price = s.pos(QStringLiteral("单价"));
   const int process = s.pos(QStringLiteral("工序1"));
   const int quantityAt = s.pos(QStringLiteral("工程量"));
+  int room = 0;  // the process columns of the form
+  while (process > 0 && s.pos(QStringLiteral("工序%1").arg(room + 1)) == process + room) ++room;
   int most = 0;
   for (int r = s.table.rows(); r >= 2; --r) {
     const int item = r - 1;
@@ -430,7 +547,7 @@ void compositionTable(FeedState& s) {
     // item's code, quantity and total stand once, on the item's own row.
     s.table.setCell(item + 1, 1, s.table.cell(item, 1));
     s.put(item + 1, kName, price > 0 ? amount(s.table.number(item, price)) : QString());
-    if (process <= 0) continue;
+    if (room == 0) continue;
     std::vector<store::Row> children;
     try {
       children = s.doc.gcdb.query(QStringLiteral("SELECT mc, hj, xs FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"),
@@ -438,18 +555,35 @@ void compositionTable(FeedState& s) {
     } catch (const store::StoreError&) {
     }
     // A child's amount per unit of the item: its xs holds the item's quantity when it was given
-    // one; otherwise the item's own quantity divides.
+    // one; otherwise the item's own quantity divides. The amounts, in cents, add up to the unit
+    // price shown above them.
     const double quantity = quantityAt > 0 ? s.table.number(item, quantityAt) : 0;
-    for (size_t k = 0; k < children.size(); ++k) {
-      const int col = process + static_cast<int>(k);
-      s.table.setCell(item, col, children[k][0].toString());
-      const double xs = val(children[k][2]) != 0 ? val(children[k][2]) : quantity;
-      if (xs != 0) s.table.setCell(item + 1, col, amount(val(children[k][1]) / xs));
+    std::vector<double> perUnit;
+    for (const store::Row& child : children) {
+      const double xs = val(child[2]) != 0 ? val(child[2]) : quantity;
+      perUnit.push_back(xs != 0 ? val(child[1]) / xs * 100 : 0);
     }
-    most = std::max(most, static_cast<int>(children.size()));
+    const std::vector<qint64> cents = apportionCents(perUnit, price > 0 ? toCents(s.table.number(item, price)) : 0);
+    // Processes beyond the form's columns go on in further pairs of rows, names above amounts.
+    int names = item, amounts = item + 1;
+    for (size_t k = 0; k < children.size(); ++k) {
+      const int slot = static_cast<int>(k) % room;
+      if (k > 0 && slot == 0) {
+        names = amounts + 1;
+        amounts = names + 1;
+        s.table.insertRow(names);
+        s.table.insertRow(amounts);
+        s.table.setCell(names, 1, s.table.cell(item, 1));
+        s.table.setCell(amounts, 1, s.table.cell(item, 1));
+      }
+      s.table.setCell(names, process + slot, children[k][0].toString());
+      const double xs = val(children[k][2]) != 0 ? val(children[k][2]) : quantity;
+      if (xs != 0) s.table.setCell(amounts, process + slot, price > 0 ? centsText(cents[k]) : amount(val(children[k][1]) / xs));
+    }
+    most = std::max(most, std::min(static_cast<int>(children.size()), room));
   }
-  if (most == 0 || process <= 0) return;
-  for (int n = most + 2; n <= s.table.cols() - process + 1; ++n) {
+  if (most == 0) return;
+  for (int n = most + 2; n <= room + 1; ++n) {
     if (Column* column = s.report.grid().column(QStringLiteral("单价%1").arg(n))) column->visible = false;
   }
 }

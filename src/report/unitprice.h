@@ -16,12 +16,22 @@ bool keepsResourceRows(const QString& title);
 // the item's sub-items above them (option 7) and everything per unit of the item.
 void normaliseResources(FeedState& s);
 
+// The resource rows of the part's item (from the first resource row) as the section budget table
+// prints its lines over the item's sub-items: their quantities and amounts in cents, the labour,
+// material and machinery amounts adding up to the item's direct cost, and per unit of the item
+// again adding up to the direct cost per unit that the fee lines show. Not for a supplementary
+// sub-item's report.
+void itemResourceAmounts(FeedState& s);
+
 // Shares filtered (options 8 and 2), category headings, numbering, 其他材料费 and 其他机械费, and
-// the fee lines of the unit's fee program with their amounts per unit of the item and their rates.
+// the fee lines of the unit's fee program with their amounts per unit of the item (in cents, a
+// line that sums others adding up to them) and their rates.
 void analyseUnitPrice(FeedState& s);
 
 // "工程项目单价构成表": each item followed by its unit price and the amounts per unit of its
-// children; process columns beyond the largest number of children hidden.
+// children, in cents adding up to the unit price; children beyond the form's process columns go
+// on in further pairs of rows (names, amounts); process columns beyond the largest number of
+// children hidden.
 void compositionTable(FeedState& s);
 
 // The thresholds of the share filter in percent (materials, machinery): the setting 单价分析 as

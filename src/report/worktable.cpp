@@ -65,6 +65,19 @@ QString cellText(const QVariant& value) {
   }
 }
 
+QString queryStopReason(store::QueryWatch::Stop stop, const QueryLimit& limit) {
+  using Stop = store::QueryWatch::Stop;
+  switch (stop) {
+    case Stop::Cancelled: return QStringLiteral("报表数据的查询已被取消");
+    case Stop::TimedOut: return QStringLiteral("报表数据的查询超过了%1秒，已停止").arg(limit.limitMs / 1000);
+    case Stop::OutOfMemory: return QStringLiteral("报表数据的查询占用的内存超过了%1MB，已停止").arg(limit.memoryBytes >> 20);
+    case Stop::TextTooLong: return QStringLiteral("报表数据中的文字或数据超过了%1KB，已停止").arg(store::kDataQueryTextBytes >> 10);
+    case Stop::TooManyRows: return QStringLiteral("报表数据超过了%1行或%2MB，已停止").arg(limit.maxRows).arg(limit.maxBytes >> 20);
+    case Stop::None: break;
+  }
+  return {};
+}
+
 bool WorkTable::load(const store::Database& db, const QString& sql, const QVariantList& params, QString* error, const QueryLimit& limit) {
   clear();
   stopped_ = store::QueryWatch::Stop::None;
@@ -72,9 +85,11 @@ bool WorkTable::load(const store::Database& db, const QString& sql, const QVaria
     if (error) *error = QStringLiteral("报表查询只能读取数据：") + sql;
     return false;
   }
+  // What a text of the table costs beside its characters.
+  constexpr qint64 kCellBytes = 32;
   try {
     refuseChanges(db, sql);
-    const store::QueryWatch watch(db, limit.limitMs, limit.keepRunning);
+    const store::QueryWatch watch(db, limit.limitMs, limit.keepRunning, limit.memoryBytes);
     try {
       store::Statement st = db.prepare(sql);
       st.bindAll(params);
@@ -85,26 +100,30 @@ bool WorkTable::load(const store::Database& db, const QString& sql, const QVaria
       header.cells << QString();
       for (int i = 0; i < n; ++i) header.cells << st.columnName(i);
       cells_.append(std::move(header));
+      qint64 bytes = 0;
       while (st.next()) {
         Row row;
         row.cells.reserve(cols_);
         row.cells << QString();
-        for (int i = 0; i < n; ++i) row.cells << cellText(st.value(i));
+        for (int i = 0; i < n; ++i) {
+          row.cells << cellText(st.value(i));
+          bytes += kCellBytes + 2 * row.cells.last().size();
+        }
         cells_.append(std::move(row));
+        if (rows() - 1 > limit.maxRows || bytes > limit.maxBytes) {
+          stopped_ = store::QueryWatch::Stop::TooManyRows;
+          throw store::StoreError(queryStopReason(stopped_, limit));
+        }
       }
-    } catch (const store::StoreError&) {
-      stopped_ = watch.stop();
+    } catch (const store::StoreError& e) {
+      if (stopped_ == store::QueryWatch::Stop::None) stopped_ = watch.stopOf(e);
       throw;
     }
     return true;
   } catch (const store::StoreError& e) {
     // A stopped query keeps none of its rows: part of a report is never shown as the whole.
     clear();
-    if (error) {
-      if (stopped_ == store::QueryWatch::Stop::Cancelled) *error = QStringLiteral("报表数据的查询已取消。");
-      else if (stopped_ == store::QueryWatch::Stop::TimedOut) *error = QStringLiteral("报表数据的查询超过了%1秒，已停止。").arg(limit.limitMs / 1000);
-      else *error = e.message();
-    }
+    if (error) *error = stopped_ != store::QueryWatch::Stop::None ? queryStopReason(stopped_, limit) + QStringLiteral("。") : e.message();
     return false;
   }
 }

@@ -16,21 +16,33 @@
 
 namespace ostrel::report {
 
-// The time a report query may run before it is stopped.
-inline constexpr qint64 kReportQueryLimitMs = 120000;
+// The time a report query may run before it is stopped, the most rows it may give and the most
+// memory its rows may take in the work table (each cell counted with what a text costs beside its
+// characters).
+inline constexpr qint64 kReportQueryLimitMs = 15000;
+inline constexpr int kReportQueryMaxRows = 1000000;
+inline constexpr qint64 kReportQueryMaxBytes = qint64(256) << 20;
 
-// How long a report query may run: it is stopped after limitMs, or as soon as keepRunning (asked
-// now and then with the milliseconds the query has run) answers false.
+// How long a report query may run and what it may take: it is stopped after limitMs, as soon as
+// keepRunning (asked every few milliseconds with the milliseconds the query has run) answers false,
+// when SQLite takes more than memoryBytes for it, or when its rows pass maxRows or maxBytes.
 struct QueryLimit {
   qint64 limitMs = kReportQueryLimitMs;
   std::function<bool(qint64 elapsedMs)> keepRunning;
+  qint64 memoryBytes = store::kDataQueryMemoryBytes;
+  int maxRows = kReportQueryMaxRows;
+  qint64 maxBytes = kReportQueryMaxBytes;
 };
+
+// Why a report query was stopped, for the user: which bound of the limit it reached.
+QString queryStopReason(store::QueryWatch::Stop stop, const QueryLimit& limit = {});
 
 class WorkTable {
  public:
   // Runs the query with its parameters bound and keeps its result; a query that fails or is
-  // stopped leaves the table empty (the error is given back when asked for). Only a query (SELECT
-  // or WITH) runs, and it cannot change the database: a statement that would write fails.
+  // stopped (by the limit, or on reaching a bound of the watch or of the table) leaves the table
+  // empty (the error, naming the bound, is given back when asked for). Only a query (SELECT or
+  // WITH) runs, and it cannot change the database: a statement that would write fails.
   bool load(const store::Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr,
             const QueryLimit& limit = {});
   // Why the last query was stopped (None when it ran to its end or failed by itself).
@@ -73,6 +85,7 @@ class WorkTable {
   int cols_ = 0;
   store::QueryWatch::Stop stopped_ = store::QueryWatch::Stop::None;
 };
+
 
 // True for a text that is a query (SELECT, or WITH … SELECT): the only statements a report runs.
 bool isReportQuery(const QString& sql);

@@ -130,7 +130,7 @@ bool componentEdited(DocSlot& doc, GridModel& components, GridModel& content, in
   const QVariant stid = content.rowData(line);
   if (text == oldText || !stid.isValid()) return false;
   const store::Database& gc = doc.gcdb;
-  const auto before = gc.queryOne(QStringLiteral("SELECT id, cjid, mc FROM hlb WHERE stid = ?"), {stid});
+  const auto before = gc.queryOne(QStringLiteral("SELECT id, cjid, mc, cjlb FROM hlb WHERE stid = ?"), {stid});
   if (!before) return false;
   if (col == kCode && !text.trimmed().isEmpty()) {
     const QString typed = text.trimmed();
@@ -143,11 +143,15 @@ bool componentEdited(DocSlot& doc, GridModel& components, GridModel& content, in
   } else if (col != kCode && col != kMarketPrice && col != kQuantity) {
     return false;
   }
+  const qint64 rowId = (*before)[0].toLongLong();
   const QString code = (*before)[1].toString();
   const QString name = (*before)[2].toString();
+  // A mix is costed by its component lines: they leave the old composition and follow the new one.
+  const bool mix = (*before)[3].toInt() == 4;
   store::Transaction tx(gc);
-  const content::SavedComposite saved =
-      Compute::savephb(doc, (*before)[0].toLongLong(), stid.toLongLong(), code, name, componentRows(components), false);
+  if (mix) Compute::zkphb(doc, rowId, 0);
+  const content::SavedComposite saved = Compute::savephb(doc, rowId, stid.toLongLong(), code, name, componentRows(components), false);
+  if (mix) Compute::zkphb(doc, rowId, 1);
   if (saved.code.compare(code, Qt::CaseInsensitive) != 0) copyPriceEntry(gc, code, saved.code, name, saved.price);
   // A composite the project's price list does not hold yet enters it from its line.
   gc.execute(QStringLiteral("INSERT OR IGNORE INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb) "

@@ -32,7 +32,9 @@ std::vector<content::ComponentRow> componentRows(const GridModel& grid);
 // a code the library's material table holds fills the line's name, model, unit and prices (an
 // unknown code is put back and nothing changes); then the composition is saved (Compute.savephb,
 // without direct editing: the composite takes a code of its own for it) and the content line
-// shows its code and its price in bold. Answers whether the composition was saved.
+// shows its code and its price in bold; the component lines of a mix line are expanded again by
+// the composition saved, so the row costs what the mix now holds. Answers whether the composition
+// was saved.
 bool componentEdited(DocSlot& doc, GridModel& components, GridModel& content, int line, int row, int col,
                      const QString& oldText);
 

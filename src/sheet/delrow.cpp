@@ -74,13 +74,15 @@ DeleteQuestion deleteQuestion(const SheetGrid& sheet) {
   const int row = grid.row();
   if (row < kFirstDataRow) return {};
   const QString kind = sheet.kind(row);
-  const QString name = grid.text(row, kNameCol);
+  // The row by its name, else by its code; a row with neither is called an empty row.
+  QString name = grid.text(row, kNameCol).trimmed();
+  if (name.isEmpty()) name = grid.text(row, kCodeCol).trimmed();
+  const QString what = name.isEmpty() ? QStringLiteral("空白") + kind + QStringLiteral("行") : QLatin1Char('[') + name + QLatin1Char(']') + kind;
   if (kind != QStringLiteral("合计") && grid.hasChildren(row)) {
-    return {DeleteQuestion::Kind::ThreeWay, QStringLiteral("[是]只删除下层子目,[否]删除[") + name + QStringLiteral("]") + kind +
-                                                QStringLiteral("及下层子目！删除的数据将不能还原!")};
+    return {DeleteQuestion::Kind::ThreeWay,
+            QStringLiteral("[是]只删除下层子目,[否]删除") + what + QStringLiteral("及下层子目！删除的数据将不能还原!")};
   }
-  return {DeleteQuestion::Kind::TwoWay,
-          QStringLiteral("[是]删除[") + name + QStringLiteral("]") + kind + QStringLiteral("！删除的数据将不能还原!")};
+  return {DeleteQuestion::Kind::TwoWay, QStringLiteral("[是]删除") + what + QStringLiteral("！删除的数据将不能还原!")};
 }
 
 int deleteRowRecords(const store::Database& db, const std::vector<qint64>& ids, int sy) {

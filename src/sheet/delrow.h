@@ -34,7 +34,8 @@ struct DeleteQuestion {
 
 // The question for the grid's current row: a row with rows below it (a total row excepted) is
 // asked "[是]只删除下层子目,[否]删除[name]kind及下层子目！删除的数据将不能还原!" (Yes/No/Cancel); any
-// other data row "[是]删除[name]kind！删除的数据将不能还原!" (Yes/No). None on a header row.
+// other data row "[是]删除[name]kind！删除的数据将不能还原!" (Yes/No). None on a header row. A row
+// without a name is named by its code, and one without either is "空白" + kind + "行".
 DeleteQuestion deleteQuestion(const SheetGrid& sheet);
 
 // The row with everything below it, or only the rows below it.

@@ -1,6 +1,8 @@
 #include "sheet/detail.h"
 
 #include "calc/feeprogram.h"
+#include "calc/feeprogramgrid.h"
+#include "calc/feerates.h"
 #include "library/billrules.h"
 #include "library/quotalibrary.h"
 #include "library/quotatables.h"
@@ -266,18 +268,25 @@ void loadFeeProgram(DocSlot& doc, GridModel& grid, int sheet, qint64 id) {
       {file});
   const std::vector<int> cycles = calc::feeProgramCycles(doc.gcdb, file);
   const auto results = doc.gcdb.queryOne(QStringLiteral("SELECT * FROM tjb WHERE id = ?"), {id});
+  const int feeClass = calc::feeClassOf(results ? results->value(QStringLiteral("fy")).toString() : QString());
   GridModel::Batch batch(grid);
+  std::vector<int> rateLines;  // grid rows whose rate comes from the rate table
   for (const store::Row& r : lines) {
     const int n = int(val(r[12]));
     QStringList texts{QString::number(n)};
     for (int c = 0; c < 13; ++c) texts << (r[c].typeId() == QMetaType::Double ? numberText(r[c].toDouble()) : r[c].toString());
+    // A rate line ("col%", "col%-n") shows the rate it applies to the current row, set on 设置费率.
+    const bool rateLine = texts[calc::kFpRateCode].contains(QLatin1Char('%'));
+    if (rateLine) texts[calc::kFpRate] = calc::programLineRate(doc.gcdb, doc.dqsy, texts[calc::kFpRateCode], n, feeClass);
     const int row = grid.addRow(texts);
+    if (rateLine) rateLines.push_back(row);
     if (results && n >= 1) {
       const QVariant f = results->value(QStringLiteral("f%1").arg(n));
       if (f.isValid()) grid.setText(row, 5, numberText(val(f)));
     }
   }
   if (grid.rows() > 2) grid.setBackColor({2, 3, grid.rows() - 1, 6}, kEditable);
+  for (const int row : rateLines) grid.setBackColor({row, calc::kFpRate, row, calc::kFpRate}, QColor());
   for (int row = 2; row < grid.rows(); ++row) {
     const int n = int(val(grid.text(row, 0)));
     if (std::find(cycles.begin(), cycles.end(), n) == cycles.end()) continue;

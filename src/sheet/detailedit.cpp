@@ -122,8 +122,9 @@ QString markedCode(const QString& code, int col) {
 
 // What an edit of a content line writes, by column:
 // - 0 (code): a code of the library's material table replaces the line's material: its name,
-//   model, unit and quota price, the market price the project holds for that code (the library's
-//   when it holds none) and the note "替换:"; a code the library lacks changes nothing;
+//   model, unit, quota price and category, the market price the project holds for that code (the
+//   library's when it holds none) and the note "替换:", a mix coming or going expanded again; a
+//   code the library lacks changes nothing;
 // - 1 (name) and 5 (market price): the code the line must carry for that name and price
 //   (Compute.newcjid: one name and one price per code), then every line and the project's price of
 //   that code take the name or price;
@@ -154,6 +155,7 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
   const QString code = (*before)[0].toString();
   const qint64 id = (*before)[3].toLongLong();
   bool costs = col == kCjid || col >= kScdj;
+  bool newLines = false;  // component lines were written: they take the project's market prices
 
   store::Transaction tx(db);
   switch (col) {
@@ -168,8 +170,17 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
       const auto priced = db.queryOne(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ?"), {typed});
       const double scdj = priced && !(*priced)[0].isNull() ? val((*priced)[0]) : m->scdj;
       const QString note = QStringLiteral("替换:");
-      db.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, note = ? WHERE stid = ?"),
-                 {typed, m->mc, m->xhgg, m->dw, m->dedj, scdj, note, stid});
+      // The line is summed by the category of what it now holds; a mix is costed by its component
+      // lines, which leave the old mix and follow the new one.
+      const bool mixes = (*before)[1].toInt() == 4 || m->cjlb == 4;
+      if (mixes) Compute::zkphb(doc, id, 0);
+      db.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, note = ? WHERE stid = ?"),
+                 {typed, m->mc, m->xhgg, m->dw, m->dedj, scdj, m->cjlb, note, stid});
+      if (mixes) {
+        content::copyBreakdown(doc, typed);
+        Compute::zkphb(doc, id, 1);
+        newLines = true;
+      }
       grid.setText(line, kCjid, typed);
       grid.setText(line, kMc, m->mc);
       grid.setText(line, kXhgg, m->xhgg);
@@ -229,7 +240,7 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
   }
   tx.commit();
   if (costs) {
-    recalc.row(id, 2);
+    recalc.row(id, newLines ? 1 : 2);
     recalc.fromRow(id, 4);
   }
   return true;

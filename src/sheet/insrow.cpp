@@ -29,6 +29,20 @@ int lastChildChain(const GridModel& grid, int row) {
   return row;
 }
 
+// The last of the main-material rows beside `row` that follow its subtree (row itself when none
+// does): they belong to the sub-item they follow, so a new sub-item goes after them, never between
+// a sub-item and its main materials.
+int lastMainMaterial(const SheetGrid& sheet, int row) {
+  const GridModel& grid = sheet.grid();
+  const int level = grid.outlineLevel(row);
+  for (int next = lastChildChain(grid, row) + 1;
+       next < grid.rows() && grid.outlineLevel(next) == level && sheet.kind(next) == QStringLiteral("主材");
+       next = lastChildChain(grid, next) + 1) {
+    row = next;
+  }
+  return row;
+}
+
 }  // namespace
 
 QString refusedRowMessage(const QString& kind) {
@@ -149,6 +163,7 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
   QVariant zj;
   QVariant gf = 0;
   int follows = -1;  // the grid row of the sibling the new row comes after
+  int below = current;  // the row whose subtree the new row follows
   if (currentRecord) {
     const QString currentKind = currentRecord->value(QStringLiteral("lb")).toString().trimmed();
     switch (sheet::placement(currentKind, requested, kind, sheet.bg())) {
@@ -159,7 +174,8 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
         result.message = sheet::refusedLevelMessage();
         return result;
       case sheet::Placement::Sibling:
-        follows = current;
+        // A sub-item also follows the main materials of the row it is put beside.
+        below = follows = kind == QStringLiteral("子目") ? sheet::lastMainMaterial(sheet, current) : current;
         lbid = int(val(currentRecord->value(QStringLiteral("lbid"))));
         parent = qint64(val(currentRecord->value(QStringLiteral("sybh"))));
         level = grid.outlineLevel(current);
@@ -178,7 +194,7 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
   // Position: below the current row's subtree. An empty sheet 1 takes a total row as its first row.
   int position = 0;
   if (current >= sheet::kFirstDataRow) {
-    position = sheet::lastChildChain(grid, current) + 1;
+    position = sheet::lastChildChain(grid, below) + 1;
   } else if (empty && sheet1 && requested == 1) {
     position = sheet::kFirstDataRow;
   }

@@ -61,12 +61,13 @@ using RowFill = std::function<void(const store::Database& db, qint64 id)>;
 namespace Compute {
 
 // Inserts a row of the kind `code` beside the grid's current row of the sheet (the row dqid):
-// after the current row's subtree, as its sibling or child. A current row that is not in tjb
-// makes the new row a top row (depth 1, no parent). In an empty sheet 1 only a total row can be
-// inserted; an empty sheet 10 refuses with "请在工料机中选择相关要计算自采的材料！". On success the
-// new row is the grid's current row. code comes back as 5 when it was larger. fill, when given,
-// writes more of the record in the same transaction. Store failures are raised (nothing is then
-// written and the grid is unchanged).
+// after the current row's subtree, as its sibling or child; a sub-item put beside a row also after
+// the main-material (主材) rows that follow it, which belong to the sub-item above them. A current
+// row that is not in tjb makes the new row a top row (depth 1, no parent). In an empty sheet 1 only
+// a total row can be inserted; an empty sheet 10 refuses with "请在工料机中选择相关要计算自采的材料！".
+// On success the new row is the grid's current row. code comes back as 5 when it was larger. fill,
+// when given, writes more of the record in the same transaction. Store failures are raised (nothing
+// is then written and the grid is unchanged).
 ostrel::sheet::InsertResult insrow(const ostrel::DocSlot& doc, ostrel::sheet::SheetGrid& sheet, int& code,
                                    const ostrel::sheet::RowFill& fill = {});
 

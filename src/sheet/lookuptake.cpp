@@ -47,8 +47,8 @@ TakenEntries loaddown(DocSlot& doc, SheetGrid& sheet, const LookupList& list, co
     out.addChosen = true;
   }
   if (list.kbtab == 3) {
+    // A material goes where the user stands: only quotas are moved past a run of main materials.
     if (list.currentCode.isEmpty()) return out;
-    passMainMaterials(sheet, false);
     const QString kind = sheet.kind(grid.row());
     if (add || kind.isEmpty()) {
       insertAndFill(doc, sheet, 6, 6, list.currentCode, hooks, out);

@@ -119,7 +119,7 @@ std::optional<TypedMaterial> typedMaterial(const DocSlot& doc, const QString& co
   if (lib.realTable(doc.cjtable).isEmpty()) return std::nullopt;
   const std::optional<library::Material> m = library::MaterialTable(lib, doc.cjtable).find(code);
   if (!m) return std::nullopt;
-  return TypedMaterial{m->mc, m->xhgg, m->dw, m->dedj, m->scdj};
+  return TypedMaterial{m->mc, m->xhgg, m->dw, m->dedj, m->scdj, m->cjlb};
 }
 
 bool dropOpenedRow(DocSlot& doc, SheetGrid& sheet, qint64 id, SheetRecalc& recalc) {

@@ -72,6 +72,7 @@ AfterQuantity afterQuantity(const SheetGrid& sheet, int row, bool marked);
 struct TypedMaterial {
   QString mc, xhgg, dw;
   double dedj = 0, scdj = 0;
+  int cjlb = 0;  // category: 1 labour, 2 material, 3 machinery, 4 mix, 5 main material, 6 equipment
 };
 std::optional<TypedMaterial> typedMaterial(const DocSlot& doc, const QString& code);
 

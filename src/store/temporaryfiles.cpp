@@ -64,14 +64,14 @@ QString temporaryPathFor(const QString& target) {
 
 bool isTemporaryName(const QString& fileName) { return temporaryName().match(fileName).hasMatch(); }
 
-int removeLeftoverTemporaryFiles(const QString& folder) {
+int removeLeftoverTemporaryFiles(const QString& folder, const QString& targetPrefix) {
   const QDir dir(folder);
   if (folder.isEmpty() || !dir.exists()) return 0;
   int removed = 0;
-  const QStringList names = dir.entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
+  const QStringList names = dir.entryList({QStringLiteral(".") + targetPrefix + QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : names) {
     const QRegularExpressionMatch m = temporaryName().match(name);
-    if (!m.hasMatch() || isHeld(m.captured(2))) continue;
+    if (!m.hasMatch() || (!targetPrefix.isEmpty() && m.captured(2).isEmpty()) || isHeld(m.captured(2))) continue;
     if (QFile::remove(dir.filePath(name))) ++removed;
   }
   return removed;

@@ -15,8 +15,10 @@ QString temporaryPathFor(const QString& target);
 bool isTemporaryName(const QString& fileName);
 
 // Removes the temporary files in folder (not below it) that no running program holds, with their
-// database journals. Answers how many files were removed.
-int removeLeftoverTemporaryFiles(const QString& folder);
+// database journals. With a target prefix, only the files of targets whose names begin with it, and
+// only those that name a program's lock (a folder that other programs share holds names like
+// ours). Answers how many files were removed.
+int removeLeftoverTemporaryFiles(const QString& folder, const QString& targetPrefix = {});
 
 // Removes the locks in the system's temporary folder ("ostrel-" + tag + ".lock") that no running
 // program holds: programs that were killed leave theirs. Answers how many were removed.

@@ -85,8 +85,9 @@ TEST_F(RateEdits, AChosenOptionRecomputesItsRates) {
 TEST_F(RateEdits, ATypedDistanceIsInterpolated) {
   const qint64 removal = parameter("工地转移(km)");
   const ParameterEdit edit = storeParameter(f.doc, 2, removal, QStringLiteral("200"));
-  EXPECT_EQ(edit.blz, QString());  // no option code
-  EXPECT_EQ(stored("blz", removal).toString(), QString());
+  // The code of a number, as the template holds it: the 代码 cell does not go empty.
+  EXPECT_EQ(edit.blz, QStringLiteral("999"));
+  EXPECT_EQ(stored("blz", removal).toString(), QStringLiteral("999"));
   // Class 2: 0.7 at 100 km, 1.0 at 300 km.
   EXPECT_DOUBLE_EQ(rate(2, 2, "gdzy"), 0.85);
   // A rate typed for a parameter that is a rate itself.

@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -111,7 +112,9 @@ TEST(FeeReference, ASourceWithoutRowsChangesNothing) {
   t.source.doc.gcdb.executeScript(QStringLiteral("delete from flset; delete from hzb; delete from bb; delete from zjb;"));
   const calc::ReferenceResult rates = calc::yyflwj(t.project.doc, t.sourcePath());
   EXPECT_FALSE(rates.done);
-  EXPECT_EQ(rates.messages, (QStringList{QStringLiteral("对不起！引用的文件没有相关费率设置！"), QStringLiteral("引用或打开费率文件失败！")}));
+  const QString name = QFileInfo(t.sourcePath()).fileName();
+  EXPECT_EQ(rates.messages, (QStringList{QStringLiteral("对不起！引用的文件没有相关费率设置！"),
+                                         QStringLiteral("引用或打开费率文件失败！\n[%1]：没有相关费率设置").arg(name)}));
   EXPECT_EQ(calc::yyzjwj(t.project.doc, t.sourcePath()).messages, QStringList{QStringLiteral("对不起！引用的文件没有相关内容！")});
   EXPECT_EQ(calc::yybbwj(t.project.doc, t.sourcePath()).messages, QStringList{QStringLiteral("对不起！引用的文件没有相关报表！")});
   EXPECT_FALSE(calc::yyhzwj(t.project.doc, t.sourcePath()).done);
@@ -126,6 +129,19 @@ TEST(FeeReference, ASourceWithoutRowsChangesNothing) {
   bad.close();
   EXPECT_FALSE(calc::yyzjwj(t.project.doc, bad.fileName()).done);
   EXPECT_EQ(t.lines(QStringLiteral("1")), 1);
+  // Each refusal names the file and why it cannot be read: missing, a folder, no database.
+  struct Refusal {
+    QString path;
+    const char* reason;
+  };
+  for (const Refusal& r : {Refusal{odd + QStringLiteral("/无.qzfl"), "文件不存在"}, Refusal{odd, "不是文件"},
+                           Refusal{bad.fileName(), "不是本程序的数据文件"}}) {
+    SCOPED_TRACE(r.path.toStdString());
+    const QString said = calc::yyflwj(t.project.doc, r.path).messages.join(u'\n');
+    EXPECT_TRUE(said.startsWith(QStringLiteral("引用或打开费率文件失败！"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1Char('[') + QFileInfo(r.path).fileName() + QStringLiteral("]："))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8(r.reason))) << said.toStdString();
+  }
 }
 
 TEST(FeeReference, FeeSummaryTakesEveryColumnUnitByUnit) {
@@ -203,7 +219,7 @@ TEST(Template, EveryUnitTakesTheTemplatesFeeSideAndItsSettingsAreStored) {
   ASSERT_GT(programLines, 0);
   ASSERT_GT(summaryRows, 0);
   t.project.doc.gcdb.execute(QStringLiteral("update xtxx set nr='旧' where mc='选项页'"));
-  EXPECT_TRUE(calc::templatePassword(t.templatePath).isEmpty());
+  EXPECT_TRUE(ostrel::document::filePassword(t.templatePath).isEmpty());
 
   calc::applyTemplate(t.project.doc, t.templatePath);
   const store::Database& db = t.project.doc.gcdb;
@@ -273,7 +289,7 @@ TEST(Template, ItsPasswordIsAskedFor) {
   TemplateCase t;
   const QString copy = t.copy(QStringLiteral("加密.qzgl"));
   ASSERT_TRUE(ostrel::document::ProjectPassword::write(ostrel::document::openProjectFile(copy, store::OpenMode::ReadWrite), QStringLiteral("mb123")));
-  const QString stored = calc::templatePassword(copy);
+  const QString stored = ostrel::document::filePassword(copy);
   ASSERT_FALSE(stored.isEmpty());
   EXPECT_TRUE(ostrel::document::verifyPassword(stored, QStringLiteral("mb123")));
   EXPECT_FALSE(ostrel::document::verifyPassword(stored, QStringLiteral("mb124")));

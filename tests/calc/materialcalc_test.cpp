@@ -64,6 +64,26 @@ TEST_F(MaterialPrice, TheWorkedExample) {
   EXPECT_NEAR(price(), 125.46, 1e-9);
 }
 
+// The price saved is the price as shown, to the cent of the amount format (halves away from
+// zero), so that every form multiplies the price it prints: 原价 3600, 场外运输损耗率 1,
+// 采购及保管费率 2.0068: ywsh = 36, cgbgf = 3636 × 2.0068% = 72.967248, budget price
+// 3708.967248 → 3708.97; the card keeps its amounts.
+TEST_F(MaterialPrice, ThePriceSavedIsThePriceAsShown) {
+  const QString c = QStringLiteral("832");
+  calc::jsclj(f.doc, 2, calc::kDedj, 3600, c);
+  calc::jsclj(f.doc, 2, calc::kYwshl, 1, c);
+  const calc::MaterialResult r = calc::jsclj(f.doc, 2, calc::kCgbgfl, 2.0068, c);
+  EXPECT_NEAR(card("cgbgf"), 72.967248, 1e-9);
+  EXPECT_DOUBLE_EQ(r.scdj, 3708.97);
+  EXPECT_DOUBLE_EQ(card("scdj"), 3708.97);
+  EXPECT_DOUBLE_EQ(price(), 3708.97);
+  EXPECT_DOUBLE_EQ(f.doc.gcdb.scalar(QStringLiteral("select scdj from hlb where cjid='832'")).toDouble(), 3708.97);
+  // A half cent goes up: 原价 100.005 alone.
+  EXPECT_DOUBLE_EQ(calc::jsclj(f.doc, 2, calc::kCgbgfl, 0, c).scdj, 3636);
+  calc::jsclj(f.doc, 2, calc::kYwshl, 0, c);
+  EXPECT_DOUBLE_EQ(calc::jsclj(f.doc, 2, calc::kDedj, 100.005, c).scdj, 100.01);
+}
+
 TEST_F(MaterialPrice, EmptyFieldsCountAsZero) {
   const QString c = QStringLiteral("832");
   calc::jsclj(f.doc, 2, calc::kDedj, 100, c);

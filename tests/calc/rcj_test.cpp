@@ -245,6 +245,19 @@ TEST_F(Summary, FactorsScaleSelectedCodesEverywhereAndRepriceTheirComposites) {
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='1'")), 100);
 }
 
+// 系数调整 on a whole category keeps one set of figures: the rows that stand for a scaled resource
+// take its new price, and every composite holding a scaled code is priced again from its breakdown,
+// also through another composite.
+TEST_F(Summary, AFactorOnACategoryKeepsRowsAndCompositesOnTheNewPrices) {
+  calc::rcj(f.doc, 2, 0);
+  ASSERT_TRUE(calc::savexs(f.doc, 1, QStringLiteral("1.1"), QStringLiteral("2")).ok);
+  EXPECT_NEAR(f.number(material, QStringLiteral("zc")), 330, 1e-9);
+  EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='M1'")), 132);    // 0.3 × 330 + 0.5 × 66
+  EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='1999'")), 30.8);  // 4 × 7.7
+  EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from hlb where cjid='1051'")), 292.4);  // 200 + 77 + 0.5 × 30.8
+  EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='1'")), 100);
+}
+
 TEST_F(Summary, CoefficientsOfACategory) {
   calc::rcj(f.doc, 2, 0);
   calc::savexs(f.doc, 0, QStringLiteral("1.2"), QStringLiteral("2"));
@@ -283,8 +296,8 @@ TEST_F(Summary, AttributeEdits) {
   EXPECT_EQ(f.doc.gcdb.scalar(QStringLiteral("select mc from hlb where cjid='832' limit 1")).toString(), QStringLiteral("普通水泥"));
 }
 
-// The reverse lookup covers both sheets of the unit in view; a fuel inside a power unit inside a
-// machine is found through both.
+// The reverse lookup covers both sheets of the unit in view and follows composites one level, as the
+// summary counts: a fuel inside a power unit inside a machine is the power unit's, not the machine's.
 TEST_F(Summary, UsersOfAResourceInTheUnitInView) {
   calc::rcj(f.doc, 2, 0);
   const auto cement = calc::resourceUsers(f.doc, 2, QStringLiteral("832"));
@@ -297,7 +310,7 @@ TEST_F(Summary, UsersOfAResourceInTheUnitInView) {
   const auto fuel = calc::resourceUsers(f.doc, 2, QStringLiteral("862"));
   ASSERT_EQ(fuel.size(), 1u);
   EXPECT_TRUE(fuel[0].throughComposite);
-  EXPECT_NEAR(*fuel[0].used, 36, 1e-9);  // 3 shifts × (10 + 0.5 × 4)
+  EXPECT_NEAR(*fuel[0].used, 30, 1e-9);  // 3 shifts × 10, the power unit's 0.5 × 4 left to it
   // A row of the self-procured material sheet using cement directly comes after the estimate's
   // direct users.
   f.doc.gcdb.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, gcl) "

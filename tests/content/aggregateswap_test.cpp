@@ -181,6 +181,23 @@ TEST_F(AggregateSwapTest, AFamilyWhoseVariantTheLibraryLacksIsLeftAndShownIncomp
   EXPECT_TRUE(line(wall_, QStringLiteral("1813")));
 }
 
+// A row whose mix was swapped is a converted quota: its number takes 换 once; undo takes it off
+// again; with option 24 (换算子目时不加换字) numbers stay unmarked.
+TEST_F(AggregateSwapTest, SwappedRowsAreMarkedConvertedOnce) {
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET deh = '4-6-1-2' WHERE id = 4"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET deh = '4-6-1-6换' WHERE id = ?"), {wall_});
+  const AggregateSwap swap = swapAggregates(doc_, QStringLiteral("碎石"), QStringLiteral("卵石"));
+  EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("4-6-1-2换"));
+  EXPECT_EQ(field(wall_, "deh").toString(), QStringLiteral("4-6-1-6换"));
+  undoAggregateSwap(doc_, swap);
+  EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("4-6-1-2"));
+  EXPECT_EQ(field(wall_, "deh").toString(), QStringLiteral("4-6-1-6换"));
+
+  doc_.xtcs[24] = true;
+  swapAggregates(doc_, QStringLiteral("碎石"), QStringLiteral("卵石"));
+  EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("4-6-1-2"));
+}
+
 TEST_F(AggregateSwapTest, UndoPutsTheContentAndTheSettingBack) {
   const QStringList before = codes(4);
   const double shl952 = line(4, QStringLiteral("952"))->shl;

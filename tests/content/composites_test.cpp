@@ -84,19 +84,21 @@ TEST_F(CompositesTest, ExpansionRoundsEachTermToThreeDecimals) {
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.340);
 }
 
-TEST_F(CompositesTest, ExpansionReadsTheLibraryBreakdownAndItsBaseMaterialTable) {
-  // The project's own copy of the breakdown does not enter the expansion.
-  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1812', '832', 9)"));
-  // A component only in a regional material table gets no line.
+// A mix is expanded by the project's breakdown, the composition the user may have edited, and by the
+// library's when the project has none; a component only in a regional material table gets no line.
+TEST_F(CompositesTest, ExpansionReadsTheProjectsBreakdownElseTheLibrarysAndTheBaseMaterialTable) {
+  addLine(4, QStringLiteral("1812"), 1.0, 4);
+  Compute::zkphb(doc_, 4, 1);
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.372) << "the library's breakdown";
+
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1812', '832', 0.5), ('1812', '8888', 2.5)"));
   doc_.dedb.executeScript(QStringLiteral(
       "CREATE TABLE cjb2 (cjid TEXT COLLATE NOCASE UNIQUE, mc TEXT, xhgg TEXT, dw TEXT, dedj REAL, scdj REAL, cjlb INTEGER, sc INTEGER);"
       "INSERT INTO cjb2 SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc FROM CJB;"
-      "INSERT INTO cjb2 VALUES ('8888', '外加剂', NULL, 'kg', 6, 6, 2, 0);"
-      "INSERT INTO cjphb (phid, cjid, sl) VALUES ('1812', '8888', 2.5);"));
+      "INSERT INTO cjb2 VALUES ('8888', '外加剂', NULL, 'kg', 6, 6, 2, 0);"));
   doc_.cjtable = QStringLiteral("cjb2");
-  addLine(4, QStringLiteral("1812"), 1.0, 4);
   Compute::zkphb(doc_, 4, 1);
-  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.372);
+  EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.5) << "the project's breakdown";
   EXPECT_FALSE(line(4, QStringLiteral("8888")).has_value());
 }
 

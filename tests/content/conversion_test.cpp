@@ -184,6 +184,47 @@ TEST_F(ConversionTest, ConcreteGradeSwapC25ToC30) {
   EXPECT_EQ(field(id, "deh").toString(), QStringLiteral("4-6-1-2换"));
 }
 
+// The lines a conversion writes carry the project's market prices: a component the project
+// prices already at its own price, one new to the project entering the price list with the price
+// its line carries. One market price per code, whatever wrote the line.
+TEST_F(ConversionTest, ConvertedLinesTakeTheProjectsMarketPrices) {
+  const qint64 id = subItem("4-6-1-2");
+  doc_.gcdb.execute(QStringLiteral("DELETE FROM cjb WHERE cjid = '833'"));
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dw, cjlb, dedj, scdj) VALUES ('833', '42.5级水泥', 't', 2, 350, 555.55)"));
+  doc_.gcdb.execute(QStringLiteral("DELETE FROM cjb WHERE cjid = '952'"));
+  ConversionSetup s = loadConversion(doc_, id);
+  s.pickedMix = QStringLiteral("1813");
+  ASSERT_TRUE(applyConversion(doc_, s).applied);
+  EXPECT_DOUBLE_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = ? AND cjid = '833'"), {id}).toDouble(), 555.55);
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb h JOIN cjb c ON c.cjid = h.cjid WHERE h.id = ? AND h.cjlb <> 0 "
+                                            "AND h.scdj = c.scdj"),
+                             {id}).toInt(),
+            doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ? AND cjlb <> 0"), {id}).toInt())
+      << "every line at its code's price in the list";
+}
+
+// The row's name follows the swapped mix: the old grade in it becomes the new one; a name that
+// names no grade of the old mix stays.
+TEST_F(ConversionTest, TheNameFollowsTheSwappedMix) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {{"C25混凝土基础", "C30混凝土基础"},
+               {"基础 c25", "基础 C30"},
+               {"现浇C25水泥混凝土", "现浇C30水泥混凝土"},
+               {"混凝土基础", "混凝土基础"},
+               {"C250基础", "C250基础"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    const qint64 id = subItem("4-6-1-2");
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {QString::fromUtf8(c.before), id});
+    ConversionSetup s = loadConversion(doc_, id);
+    s.pickedMix = QStringLiteral("1813");
+    ASSERT_TRUE(applyConversion(doc_, s).applied);
+    EXPECT_EQ(field(id, "mc").toString(), QString::fromUtf8(c.after));
+  }
+}
+
 TEST_F(ConversionTest, AMissingReplacementMixIsRefusedBeforeAnythingChanges) {
   const qint64 id = subItem("4-6-1-2");
   const std::vector<test::Line> before = lines(id);

@@ -247,7 +247,7 @@ TEST_F(QuotaContentTest, EveryQuotaOfTheSampleLibraryGivesItsFullContent) {
   const library::QuotaLibrary lib(doc_.dedb);
   const library::ConsumptionTable consumption(lib);
   const auto quotas = library::QuotaTable(lib).list(library::Filter::all());
-  ASSERT_EQ(quotas.size(), 253u);
+  ASSERT_EQ(quotas.size(), 257u);
   for (const library::Quota& q : quotas) {
     const qint64 id = addSubItem(3);
     Compute::taode(doc_, id, q.deh);

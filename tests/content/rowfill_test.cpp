@@ -101,12 +101,6 @@ TEST_F(RowFillTest, TheConversionDialogOpensOnlyForANewSubItemWithRules) {
 }
 
 TEST_F(RowFillTest, QuantityRulesOfTheParentRow) {
-  // A quota unit without a leading number divides by 1.
-  doc_.dedb.execute(QStringLiteral("INSERT INTO DEB (deh, mc, dw, dejxf) VALUES ('BC-002', '推土机台班', '台班', 603.63)"));
-  fill(5, 4, QStringLiteral("BC-002"));
-  EXPECT_EQ(field(4, "jsgs").toString(), QStringLiteral("(1250*1)/1"));
-  EXPECT_DOUBLE_EQ(field(4, "gcl").toDouble(), 1250);
-
   // Under a parent without a unit the quantity fields stay.
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET dw = NULL WHERE id = 3"));
   const qint64 id = addSubItem(3);
@@ -114,6 +108,60 @@ TEST_F(RowFillTest, QuantityRulesOfTheParentRow) {
   fill(5, id, QStringLiteral("1-1-6-1"));
   EXPECT_EQ(field(id, "jsgs").toString(), QStringLiteral("2*3"));
   EXPECT_DOUBLE_EQ(field(id, "gcl").toDouble(), 6);
+}
+
+TEST_F(RowFillTest, TheParentsQuantityIsConvertedIntoTheQuotasUnitOrAsked) {
+  // The parent's quantity in base units stands in front, so that a new parent quantity rescales it.
+  struct Case {
+    const char* parentUnit;
+    double parentQuantity;
+    const char* quota;  // its unit
+    const char* formula;
+    double quantity;
+  };
+  const Case cases[] = {
+      {"m2", 150000, "2-1-7-5", "(150000*1)/1000", 150},    // 1000m2
+      {"1000m2", 150, "2-1-7-5", "(150000*1)/1000", 150},   // the parent's own count counts too
+      {"m3", 1250, "1-1-6-1", "(1250*1)/1000", 1.25},       // 1000m3
+      {"t", 2.5, "BC-KG", "(2.5*1000)/1", 2500},            // kg
+      {"kg", 2500, "BC-T", "(2500*0.001)/1", 2.5},          // 1t
+  };
+  doc_.dedb.execute(QStringLiteral("INSERT INTO DEB (deh, mc, dw, declf) VALUES ('BC-KG', '钢丝', 'kg', 6.5), ('BC-T', '钢筋', '1t', 3900)"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.parentUnit) + " " + c.quota);
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET dw = ?, gcl = ? WHERE id = 3"), {QString::fromUtf8(c.parentUnit), c.parentQuantity});
+    const qint64 id = addSubItem(3);
+    ASSERT_TRUE(fill(5, id, QString::fromUtf8(c.quota)).filled);
+    EXPECT_EQ(field(id, "jsgs").toString(), QString::fromUtf8(c.formula));
+    EXPECT_DOUBLE_EQ(field(id, "gcl").toDouble(), c.quantity);
+  }
+
+  // m2 does not become 1000m3: the question decides; no leaves the quantity to be typed.
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET dw = 'm2', gcl = 150000 WHERE id = 3"));
+  QStringList asked;
+  bool take = false;
+  hooks_.unitsDiffer = [&](const QString& quota, const QString& quotaUnit, const QString& parentUnit) {
+    asked << quota + QLatin1Char(' ') + quotaUnit + QLatin1Char(' ') + parentUnit;
+    return take;
+  };
+  const qint64 no = addSubItem(3);
+  fill(5, no, QStringLiteral("2-1-8-21"));
+  EXPECT_EQ(asked, QStringList{QStringLiteral("2-1-8-21 1000m3 m2")});
+  EXPECT_TRUE(field(no, "jsgs").isNull());
+  EXPECT_DOUBLE_EQ(field(no, "gcl").toDouble(), 0);
+
+  take = true;
+  const qint64 yes = addSubItem(3);
+  fill(5, yes, QStringLiteral("2-1-8-21"));
+  EXPECT_EQ(field(yes, "jsgs").toString(), QStringLiteral("(150000*1)/1000"));
+  EXPECT_DOUBLE_EQ(field(yes, "gcl").toDouble(), 150);
+
+  // Unattended (an import: nobody to ask), the figure is taken as it stands.
+  hooks_.unitsDiffer = nullptr;
+  const qint64 unasked = addSubItem(3);
+  fill(5, unasked, QStringLiteral("2-1-8-21"));
+  EXPECT_EQ(field(unasked, "jsgs").toString(), QStringLiteral("(150000*1)/1000"));
+  EXPECT_DOUBLE_EQ(field(unasked, "gcl").toDouble(), 150);
 }
 
 TEST_F(RowFillTest, TheProjectClassChoosesTheManagementFee) {

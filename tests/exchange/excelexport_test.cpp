@@ -234,6 +234,25 @@ TEST_F(ExcelExportTest, analysisListsTheUnitsRowsWithTheirCostParts) {
   EXPECT_TRUE(s.merges.contains(CellRange{4, 0, 5, 0}));
 }
 
+TEST_F(ExcelExportTest, aChapterOfTheAnalysisCarriesItsTaxAndAddsUpToItsTotal) {
+  // Chapter 200's totals (its labour per unit of its 5 km), with cost parts that print off the
+  // cent when each is rounded alone.
+  doc.gcdb.execute(QStringLiteral("UPDATE tjb SET scrgf=33.3333, glf=100.005, lr=300.12, sj=495.37 WHERE id=2"));
+  const XlsxSheet s = exportOne(shipped(QStringLiteral("综合单价分析表")));
+  const int chapter = rowOf(s, 0, QStringLiteral("200"));
+  ASSERT_GT(chapter, 0);
+  EXPECT_DOUBLE_EQ(number(s, chapter, 10), 495.37);  // 税金
+  EXPECT_DOUBLE_EQ(number(s, chapter, 12), 6000);    // 合价
+  EXPECT_TRUE(s.cell(chapter, 11).isNull());         // a chapter has no unit price
+  qint64 cents = 0;
+  for (int c = 4; c <= 10; ++c) {
+    const double part = number(s, chapter, c);
+    EXPECT_DOUBLE_EQ(part * 100, std::round(part * 100)) << c;
+    cents += std::llround(part * 100);
+  }
+  EXPECT_EQ(cents, 600000);
+}
+
 TEST_F(ExcelExportTest, formatOneCarriesTheBillItemToItsContentRows) {
   const XlsxSheet s = exportOne(shipped(QStringLiteral("综合单价分析表(格式一)")));
   // The bill row itself is hidden; its sub-items carry its code, name and prices.
@@ -545,6 +564,46 @@ TEST(SampleWorkbook, AmountsAreStoredAsTheSheetShowsThem) {
   EXPECT_EQ(s.cell(total, 4).toDouble(), s.cell(line, 4).toDouble());
   const double zzj = val(sample.db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {sample.units().first()}));
   EXPECT_EQ(s.cell(total, 4).toDouble(), roundHalfAway(zzj, 2));
+}
+
+// The resource analysis of the sample's first unit lists the quotas' own consumption, the resource
+// summary also the crews and fuel of the machine shifts: the analysis's note says so. Its ordinals
+// stay as numbered (3.10 after 3.9).
+TEST(SampleWorkbook, TheResourceAnalysisSaysWhyItsLabourIsLessThanTheSummarys) {
+  test::BuiltSample sample;
+  sample.useUnit(sample.units().first());
+  QList<ExcelTemplate> chosen;
+  for (const ExcelTemplate& t : excelTemplates(sample.home().file(QStringLiteral("导出格式/清单计价")))) {
+    if (t.name == QStringLiteral("工料机分析表") || t.name == QStringLiteral("人工材料机械汇总表")) chosen.append(t);
+  }
+  ASSERT_EQ(chosen.size(), 2);
+  const QString target = sample.home().file(QStringLiteral("导出格式/示例公路工程.xlsx"));
+  QString error;
+  ASSERT_TRUE(exportEstimate(sample.doc(), AppState::instance(), chosen, target, {}, &error)) << error.toStdString();
+  const auto book = readXlsx(target);
+  ASSERT_TRUE(book && book->sheets.size() == 2);
+  // The labour row of each sheet (名称 人工) and its quantity; the analysis's note.
+  struct Read {
+    double labour = 0;
+    QString note;
+    QStringList ordinals;
+  };
+  const auto read = [](const XlsxSheet& s, int nameColumn, int quantityColumn) {
+    Read r;
+    for (int row = 0; row < s.rowCount; ++row) {
+      if (s.cell(row, nameColumn).toString() == QStringLiteral("人工")) r.labour = s.cell(row, quantityColumn).toDouble();
+      if (s.cell(row, 0).toString().startsWith(QStringLiteral("注："))) r.note = s.cell(row, 0).toString();
+      if (nameColumn == 2) r.ordinals << s.cell(row, 0).toString();
+    }
+    return r;
+  };
+  const Read analysis = read(book->sheets[0].name == QStringLiteral("工料机分析表") ? book->sheets[0] : book->sheets[1], 2, 5);
+  const Read summary = read(book->sheets[0].name == QStringLiteral("工料机分析表") ? book->sheets[1] : book->sheets[0], 1, 4);
+  ASSERT_GT(analysis.labour, 0);
+  EXPECT_GT(summary.labour, analysis.labour) << "the summary counts the crews of the machine shifts";
+  EXPECT_TRUE(analysis.note.contains(QStringLiteral("机械台班所含的人工"))) << analysis.note.toStdString();
+  EXPECT_TRUE(analysis.ordinals.contains(QStringLiteral("3.10"))) << analysis.ordinals.join(u' ').toStdString();
+  EXPECT_EQ(analysis.ordinals.count(QStringLiteral("3.1")), 1);
 }
 
 // The price differences of the sample's first unit: the workbook lists the rows the report

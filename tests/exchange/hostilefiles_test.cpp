@@ -5,10 +5,12 @@
 #include "exchange/importsources.h"
 #include "exchange/takeofffiles.h"
 #include "exchange/xlsxtable.h"
+#include "library/cfbfile.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -103,5 +105,82 @@ TEST(HostileFiles, FilesThatAreNoDatabaseDoNotAskForAPassword) {
     ADD_FAILURE() << "listed";
   } catch (const SourceError& e) {
     EXPECT_TRUE(e.needsPassword);
+  }
+}
+
+// Compound files whose chains run in a circle: a DIFAT that names itself under a header claiming
+// millions of allocation-table sectors (with 4096- and 512-byte sectors), and a stream whose sector
+// follows itself. Each is refused as damaged, never read as a longer stream than the file holds.
+TEST(HostileFiles, CompoundFilesWhoseChainsLoopAreRefused) {
+  for (const char* name : {"difat-loop.xls", "difat-loop-512.xls", "chain-loop.xls"}) {
+    SCOPED_TRACE(name);
+    const QString path = hostile(name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(library::compoundStream(file.readAll(), QStringLiteral("Workbook")));
+    try {
+      readSourceTable(path, {});
+      ADD_FAILURE() << "read";
+    } catch (const SourceError& e) {
+      EXPECT_TRUE(e.message.contains(QString::fromUtf8(name))) << e.message.toStdString();
+      EXPECT_FALSE(e.needsPassword);
+    }
+  }
+}
+
+// Every Excel refusal names the file and why it cannot be imported: missing, a folder, saved with a
+// password to open it, or damaged.
+TEST(HostileFiles, ExcelRefusalsNameTheFileAndTheReason) {
+  QTemporaryDir dir;
+  const QString damaged = dir.filePath(QStringLiteral("坏.xlsx"));
+  test::writeFile(damaged, "PK\x03\x04 not a workbook");
+  const QString damagedOld = dir.filePath(QStringLiteral("坏.xls"));
+  test::writeFile(damagedOld, QByteArray(2048, '\x5a'));
+  QDir().mkpath(dir.filePath(QStringLiteral("文件夹.xlsx")));
+  struct Case {
+    QString path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{dir.filePath(QStringLiteral("无.xlsx")), "文件不存在"}, Case{dir.filePath(QStringLiteral("无.xls")), "文件不存在"},
+                        Case{dir.filePath(QStringLiteral("文件夹.xlsx")), "文件夹"}, Case{hostile("encrypted.xlsx"), "已加密"},
+                        Case{hostile("encrypted.xls"), "已加密"}, Case{damaged, "已损坏"}, Case{damagedOld, "已损坏"}}) {
+    SCOPED_TRACE(c.path.toStdString());
+    for (const bool listing : {true, false}) {
+      try {
+        if (listing) sourceTables(c.path);
+        else readSourceTable(c.path, {});
+        ADD_FAILURE() << "read";
+      } catch (const SourceError& e) {
+        EXPECT_TRUE(e.message.contains(QStringLiteral("[%1]").arg(QFileInfo(c.path).fileName()))) << e.message.toStdString();
+        EXPECT_TRUE(e.message.contains(QString::fromUtf8(c.reason))) << e.message.toStdString();
+      }
+    }
+  }
+}
+
+// Bytes of no database named as an Access file are refused for what they are, without a password
+// question; a keyed file of ours that a typed password does not open says that it may be none.
+TEST(HostileFiles, RandomBytesNamedAsADatabaseAreNoAccessFile) {
+  QTemporaryDir dir;
+  QByteArray bytes(8192, '\0');
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919 + 13) % 251);
+  for (const char* name : {"乱码.mdb", "乱码.accdb"}) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    test::writeFile(path, bytes);
+    try {
+      sourceTables(path, QStringLiteral("secret"));
+      ADD_FAILURE() << name;
+    } catch (const SourceError& e) {
+      EXPECT_FALSE(e.needsPassword) << name;
+      EXPECT_TRUE(e.message.contains(QStringLiteral("不是Access数据库"))) << e.message.toStdString();
+    }
+  }
+  const QString keyed = dir.filePath(QStringLiteral("乱码.slqd"));
+  test::writeFile(keyed, bytes);
+  try {
+    sourceTables(keyed, QStringLiteral("secret"));
+    ADD_FAILURE() << "read";
+  } catch (const SourceError& e) {
+    EXPECT_TRUE(e.message.contains(QStringLiteral("[乱码.slqd]的密码不正确，或文件已损坏、不是数据库文件"))) << e.message.toStdString();
   }
 }

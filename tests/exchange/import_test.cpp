@@ -194,6 +194,13 @@ TEST(ImportSource, FilesOfOtherProgramsReadAsTheyShow) {
       // hidden _NULLFLAGS column left out.
       {"材料vfp.dbf", test::utf8({"BM", "MC", "JG", "SL", "JE", "BZ", "RQ"}),
        {test::utf8({"201", "钢筋", "12500.5", "1", "4150.25", "HRB400 Φ12", "2026-12-15"}), test::utf8({"202", "水泥", "380", "2", "0", "", ""})}, {}},
+      // fixtures/userfiles.py: NULL currency and double fields (null bits numbered by field place)
+      // are empty, a 0 stays 0; an empty memo in the memo file's last block is empty, not unreadable;
+      // a percentage saved as shown is the number it stands for.
+      {"空值vfp.dbf", test::utf8({"BM", "MC", "JE", "JG", "BZ"}),
+       {test::utf8({"201", "钢筋", "", "", "待定"}), test::utf8({"202", "水泥", "380.5", "0", ""})}, {}},
+      {"备注db3.dbf", test::utf8({"BM", "MC", "BZ"}), {test::utf8({"101", "片石", "每方另计运费"}), test::utf8({"102", "水", ""})}, {}},
+      {"百分比-libreoffice.csv", test::utf8({"编号", "项目名称", "单位", "工程数量", "费率"}), {test::utf8({"203-1-a", "挖土方", "m3", "12500", "0.5"})}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -203,6 +210,16 @@ TEST(ImportSource, FilesOfOtherProgramsReadAsTheyShow) {
     ASSERT_EQ(t.rows.size(), c.rows.size());
     for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(t.rows[r], c.rows[r]) << "row " << r;
     EXPECT_EQ(t.unreadable, c.unreadable);
+  }
+}
+
+// A workbook whose first sheet is hidden opens on the sheet it shows (fixtures/sheets.py).
+TEST(ImportSource, AWorkbookOpensOnTheSheetItShows) {
+  for (const char* file : {"信息价-openpyxl.xlsx", "信息价-libreoffice.xls"}) {
+    SCOPED_TRACE(file);
+    const QString path = QStringLiteral(OSTREL_TEST_SOURCE_DIR "/exchange/fixtures/") + QString::fromUtf8(file);
+    EXPECT_EQ(openingTable(path), QStringLiteral("信息价"));
+    EXPECT_TRUE(readSourceTable(path, {}).fields.contains(QStringLiteral("除税信息价")));
   }
 }
 
@@ -389,6 +406,18 @@ TEST_F(ImportRowsTest, ChaptersKeepTheirCodes) {
   EXPECT_EQ(tree(), test::utf8({"1 合计  第一部分 建筑安装工程费", "2 分部 200 路基", "3 清单 203-1 挖方", "2 分部 300 路面", "2 分部 400 桥梁"}));
   EXPECT_EQ(field(idOf(QStringLiteral("300")), "zj").toInt(), 300);
   EXPECT_EQ(field(idOf(QStringLiteral("400")), "bl").toString(), QStringLiteral("A3"));
+}
+
+// A bill whose chapter lines carry their number only in the name, closed by a date line and
+// signatures (fixtures/userfiles.py): the chapters take those numbers, the closing lines are no rows.
+TEST_F(ImportRowsTest, ChaptersTakeTheNumberOfTheirNameAndClosingLinesAreNoRows) {
+  doc_.zblx = 1;
+  const ImportData data = classified(importData(readSourceTable(QStringLiteral(OSTREL_TEST_SOURCE_DIR "/exchange/fixtures/章节-openpyxl.xlsx"), {})));
+  ASSERT_EQ(data.rows.size(), 4u);
+  EXPECT_EQ(importRows(doc_, data, {}).imported, 4);
+  EXPECT_EQ(tree(), test::utf8({"1 合计  第一部分 建筑安装工程费", "2 分部 200 第200章 路基", "3 清单 203-1-a 挖土方", "2 分部 300 第300章 路面",
+                                "3 清单 304-1 水泥稳定碎石基层"}));
+  EXPECT_EQ(field(idOf(QStringLiteral("300")), "zj").toInt(), 300);
 }
 
 TEST_F(ImportRowsTest, QuotesInCodesAndNamesAreData) {

@@ -4,6 +4,8 @@
 #include "exchange/takeoff.h"
 
 #include "exchange/accesssql.h"
+#include "exchange/importsource.h"
+#include "exchange/takeofffiles.h"
 
 #include "calc/engine.h"
 #include "content/rowfill.h"
@@ -11,6 +13,7 @@
 #include "exchange/importfixture.h"
 #include "store/values.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -102,6 +105,14 @@ TEST_F(TakeoffTest, RebarTextThroughTheMappingDatabase) {
   // A library whose table the mapping database lacks, or without a row, cannot import.
   EXPECT_EQ(rebarMapping(mappingFile, QStringLiteral("其他定额")).message, QStringLiteral("对不起!当前定额库不能导入钢筋文件!"));
   EXPECT_EQ(rebarMapping(mappingFile, QStringLiteral("无")).message, QStringLiteral("对不起!当前定额库不能导入钢筋文件!"));
+  // A missing mapping database, or one that is no database, is named with the reason.
+  const QString random = dir.filePath(QStringLiteral("乱码.gj"));
+  test::writeFile(random, QByteArray(4096, '\x5a'));
+  for (const auto& [path, reason] : {std::pair{dir.filePath(QStringLiteral("无.gj")), "不存在"}, std::pair{random, "不是数据库"}}) {
+    const QString message = rebarMapping(path, doc_.dekmc).message;
+    EXPECT_TRUE(message.contains(QLatin1Char('[') + QFileInfo(path).fileName() + QLatin1Char(']'))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(reason))) << message.toStdString();
+  }
 }
 
 TEST_F(TakeoffTest, RebarDatabaseRulesOfTheApplyingSection) {
@@ -124,7 +135,13 @@ TEST_F(TakeoffTest, RebarDatabaseRulesOfTheApplyingSection) {
   EXPECT_EQ(lines[0].quota, QStringLiteral("1-1-9-5"));
   EXPECT_DOUBLE_EQ(lines[0].quantity, 3.75);
   EXPECT_DOUBLE_EQ(lines[1].quantity, 0.7);
-  EXPECT_TRUE(rebarDatabaseLines(rebar, QStringLiteral("wrong"), c).empty());
+  // A wrong password is refused with the file's name, not taken as a file without lines.
+  try {
+    rebarDatabaseLines(rebar, QStringLiteral("wrong"), c);
+    ADD_FAILURE() << "read with a wrong password";
+  } catch (const SourceError& e) {
+    EXPECT_TRUE(e.message.contains(QStringLiteral("[a.ggj]"))) << e.message.toStdString();
+  }
 }
 
 // Rules are data of a configuration file: they only read the rebar tables, and a field position
@@ -151,6 +168,23 @@ TEST(RebarRules, ReadTheirTablesAndNothingElse) {
   EXPECT_EQ(lines[0].quota, QStringLiteral("1-1-9-5"));
   EXPECT_DOUBLE_EQ(lines[0].quantity, 3.75);
   EXPECT_FALSE(QFileInfo::exists(attached));
+}
+
+// A rule built to fill memory (a long blob on every row) is stopped at the length bound and named
+// with it; the others are read.
+TEST(RebarRules, ARuleThatReachesABoundIsNamedWithIt) {
+  QTemporaryDir dir;
+  const QString rebar = dir.filePath(QStringLiteral("d.ggj"));
+  store::Database::open(rebar, {}, store::OpenMode::Create)
+      .executeScript(QStringLiteral("CREATE TABLE 钢筋 (编号 TEXT, 级别 TEXT, 直径 REAL, 重量 REAL);"
+                                    "INSERT INTO 钢筋 VALUES ('1', 'HRB400', 12, 1.5), ('2', 'HRB400', 16, 2.25);"));
+  const QString config = QStringLiteral("钢筋算量文件|*.ggj\n#.ggj\n\n@钢筋\n9-7\\select zeroblob(100000000) as 重量 from 钢筋\\3\n"
+                                        "1-1-9-5\\where 直径>=12\\3\n");
+  QStringList failed;
+  const auto lines = rebarDatabaseLines(rebar, {}, rebarConfig(config, rebar), &failed);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(lines[0].quantity, 3.75);
+  EXPECT_EQ(failed, QStringList{QStringLiteral("9-7\\select zeroblob(100000000) as 重量 from 钢筋（文字或数据超过了256KB，已停止）")});
 }
 
 // Rules written as whole queries of some columns, or in Access SQL, read the field the position

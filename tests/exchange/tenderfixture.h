@@ -5,11 +5,13 @@
 
 #include "base/keys.h"
 #include "document/docslot.h"
+#include "document/saving.h"
 #include "store/database.h"
 #include "support/sampleproject.h"
 #include "support/testhome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 namespace ostrel::test {
@@ -120,6 +122,17 @@ inline DocSlot makeTenderDocument(const TestHome& home) {
   doc.workfile = work;
   doc.dedb = store::Database::open(sampleLibrary(home), Keys::current().library, store::OpenMode::ReadOnly);
   return doc;
+}
+
+// The tender written to its real path as a saved project file (no working copy left), for the
+// window tests that open it as the user does. Answers the path.
+inline QString writeTenderProject(const TestHome& home) {
+  DocSlot doc = makeTenderDocument(home);
+  document::writeProjectCopy(doc.gcdb, doc.gcfile);
+  doc.gcdb.close();
+  doc.dedb.close();
+  QFile::remove(doc.workfile);
+  return doc.gcfile;
 }
 
 }  // namespace ostrel::test

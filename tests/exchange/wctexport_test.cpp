@@ -126,6 +126,16 @@ TEST_F(WctExportTest, SectionFileOutlineNumbersAndShares) {
   EXPECT_EQ(rows(bridge, "SELECT WBS, BLValue FROM List ORDER BY ID"), QStringLiteral("1|0\n1.1|0"));
 }
 
+// The index (单价) and the share (比例) are kept as the estimate book prints them.
+TEST_F(WctExportTest, SectionFileKeepsTheIndexAndTheShareAsPrinted) {
+  doc.gcdb.execute(QStringLiteral("UPDATE tjb SET hj = 9000 WHERE id = 1"));
+  doc.gcdb.execute(QStringLiteral("UPDATE tjb SET dj = 4.8123 WHERE id = 3"));
+  run();
+  const Database lxb = open(QStringLiteral("路基工程.lxb"));
+  EXPECT_EQ(rows(lxb, "SELECT WBS, BLValue FROM List WHERE Class = 2 ORDER BY ID"), QStringLiteral("1.1|66.67\n1.2|44.44"));
+  EXPECT_EQ(rows(lxb, "SELECT ZBValue1 FROM List WHERE WBS = '1.1.1'"), QStringLiteral("4.81"));
+}
+
 TEST_F(WctExportTest, SectionFileSubItemsConsumptionsAndMixes) {
   run();
   const Database lxb = open(QStringLiteral("路基工程.lxb"));

@@ -82,7 +82,7 @@ TEST_F(LibraryTablesTest, FiltersBindTheirValuesAndCheckTheirColumns) {
   EXPECT_EQ(numbers(quotas.list(Filter::any().like(QStringLiteral("mc"), QStringLiteral("*盖板*")).like(QStringLiteral("mc"), QStringLiteral("*土工格栅")))),
             (QStringList{QStringLiteral("4-6-13-2"), QStringLiteral("4-6-13-4"), QStringLiteral("4-6-13-6"), QStringLiteral("BC-001")}));
   EXPECT_TRUE(quotas.list(Filter::any()).empty());
-  EXPECT_EQ(quotas.list(Filter::all()).size(), 253u);
+  EXPECT_EQ(quotas.list(Filter::all()).size(), 257u);
 
   // A value is only ever a value.
   EXPECT_TRUE(quotas.list(Filter::all().equal(QStringLiteral("deh"), QStringLiteral("1' OR '1'='1"))).empty());
@@ -172,7 +172,7 @@ TEST_F(LibraryTablesTest, ConsumptionIsJoinedWithTheMaterialTableAndOrderedByCat
 
 TEST_F(LibraryTablesTest, ChaptersNotesAndConversionInformation) {
   ChapterTable chapters(lib_);
-  ASSERT_EQ(chapters.all().size(), 128u);
+  ASSERT_EQ(chapters.all().size(), 129u);
   const auto c = chapters.byId(25);
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->syid, QStringLiteral("25"));
@@ -184,7 +184,7 @@ TEST_F(LibraryTablesTest, ChaptersNotesAndConversionInformation) {
   EXPECT_EQ(chapters.bySyid(QStringLiteral("25"))->note, QStringLiteral("基础混凝土按设计尺寸计算。"));
   EXPECT_EQ(chapters.bySyid(QStringLiteral("25"))->btm, QStringLiteral("4-6-1.基础、承台"));
   chapters.setNote(QStringLiteral("nosuch"), QStringLiteral("x"));
-  EXPECT_EQ(chapters.all().size(), 128u);
+  EXPECT_EQ(chapters.all().size(), 129u);
 
   QuotaNoteTable notes(lib_);
   EXPECT_EQ(notes.find(QStringLiteral("1-1-6-1"))->nr, QStringLiteral("挖土、装土、运送、卸除、空回。"));
@@ -328,20 +328,20 @@ TEST_F(LibraryTablesTest, BillRulesReadAndAllocateTheirKeysAsTheLibraryDoes) {
 
   EXPECT_EQ(rules.addItem(QStringLiteral("0203"), QStringLiteral("203-1-c"), QStringLiteral("挖淤泥"), QStringLiteral("m3")), 112)
       << "the last stored row's key plus 1";
-  EXPECT_EQ(rules.addWorkContent(15, QStringLiteral("弃方")), 90);
-  EXPECT_EQ(rules.addProcess(1, QStringLiteral("装载机装土")), 107) << "the largest key plus 1";
-  rules.renameWorkContent(90, QStringLiteral("弃方及整平"));
+  EXPECT_EQ(rules.addWorkContent(15, QStringLiteral("弃方")), 92);
+  EXPECT_EQ(rules.addProcess(1, QStringLiteral("装载机装土")), 111) << "the largest key plus 1";
+  rules.renameWorkContent(92, QStringLiteral("弃方及整平"));
   EXPECT_EQ(rules.workContents(15).back().mc, QStringLiteral("弃方及整平"));
-  rules.renameProcess(107, QStringLiteral("装载机装土方"));
+  rules.renameProcess(111, QStringLiteral("装载机装土方"));
   EXPECT_EQ(rules.processes(1).back().mc, QStringLiteral("装载机装土方"));
 
-  EXPECT_EQ(rules.addLinks(107, {QStringLiteral("1-1-9-5"), QStringLiteral("9-9-9")}), 154);
-  ASSERT_EQ(rules.linkedQuotas(107, QStringLiteral("deb")).size(), 1u) << "a link to a number the quota table lacks stays unseen";
-  rules.removeLink(107, QStringLiteral("1-1-9-5"));
-  EXPECT_TRUE(rules.linkedQuotas(107, QStringLiteral("deb")).empty());
-  rules.removeProcess(107);
+  EXPECT_EQ(rules.addLinks(111, {QStringLiteral("1-1-9-5"), QStringLiteral("9-9-9")}), 158);
+  ASSERT_EQ(rules.linkedQuotas(111, QStringLiteral("deb")).size(), 1u) << "a link to a number the quota table lacks stays unseen";
+  rules.removeLink(111, QStringLiteral("1-1-9-5"));
+  EXPECT_TRUE(rules.linkedQuotas(111, QStringLiteral("deb")).empty());
+  rules.removeProcess(111);
   EXPECT_EQ(rules.processes(1).size(), 3u);
-  rules.removeWorkContent(90);
+  rules.removeWorkContent(92);
   EXPECT_EQ(rules.workContents(15).size(), 2u);
 
   rules.removeItem(15);

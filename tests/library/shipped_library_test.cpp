@@ -492,6 +492,16 @@ TEST_F(ShippedFiles, BillRulesLinkToExistingItemsAndQuotas) {
                 .toInt(),
             0)
       << "measured items carry a rule";
+
+  // Site clearing is priced by the clearing quotas, not by whatever shares a word of its name
+  // (清理现场 once found only 现场搅拌混凝土).
+  const auto linked = [&db](const char* bh) {
+    return text(column(db, QStringLiteral("SELECT q.deh FROM qdxm x JOIN gznr g ON g.xmid = x.xmid JOIN zyxm z ON z.nrid = g.nrid "
+                                          "JOIN qdde q ON q.zyid = z.zyid WHERE x.bh = '%1' ORDER BY q.zmid")
+                               .arg(QLatin1String(bh))));
+  };
+  EXPECT_EQ(linked("202-1-a"), "1-1-1-9; 1-1-1-12");
+  EXPECT_EQ(linked("202-1-b"), "1-1-1-1; 1-1-1-4");
 }
 
 TEST_F(ShippedFiles, AdjustmentRatesOfEveryClassCoverEveryChapterWithANoneEntry) {

@@ -39,12 +39,17 @@ void addSelfProcuredItem(ReportSample& sample) {
       "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl) VALUES (61, 2, 10, 60, 61, 3, '子目', '8-1-1-1', '开采', 'm3', 2);"
       "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl) VALUES (62, 2, 10, 60, 62, 3, '子目', '8-1-1-2', '轧碎', 'm3', 3);"
       "INSERT INTO hlb (id, lb, cjid, mc, dw, shl, xs, cjlb, dedj, scdj) VALUES (62, 2, '3001', '料1', 't', 0.5, 1, 2, 10, 10);");
+  // Quota price 10, market price 12; the sub-items costed: material 66 × 12 a unit of 8-1-1-1,
+  // (0.5 + 210) × 12 of 8-1-1-2.
   for (int k = 1; k <= 23; ++k) {
-    sql += QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, shl, xs, cjlb, dedj, scdj) VALUES (%1, 2, '%2', '料%3', 't', %3, 1, 2, 10, 10);")
+    sql += QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, shl, xs, cjlb, dedj, scdj) VALUES (%1, 2, '%2', '料%3', 't', %3, 1, 2, 10, 12);"
+                          "INSERT INTO cjb (cjid, mc, dw, cjlb, dedj, scdj) VALUES ('%2', '料%3', 't', 2, 10, 12);")
                .arg(k <= 11 ? 61 : 62)
                .arg(3000 + k)
                .arg(k);
   }
+  sql += QStringLiteral("UPDATE hlb SET scdj = 12 WHERE id = 62 AND cjid = '3001';"
+                        "UPDATE tjb SET scclf = 792 WHERE id = 61; UPDATE tjb SET scclf = 2526 WHERE id = 62;");
   sample.db().executeScript(sql);
 }
 
@@ -76,9 +81,10 @@ TEST(AnalysisGolden, TheQuantitySummaryListsTheFuelOfTheMachineShifts) {
                              .arg(QString::fromLatin1(rows)));
   };
   EXPECT_NEAR(machines("4, 5"), 2115.9192 + 132.3552 + 5637.5064, 1e-9);
-  EXPECT_NEAR(q.number(diesel, "数量1"), 2115.9192 + 132.3552 + 5637.5064 + machines("7"), 1e-6);
-  EXPECT_NEAR(val(q.text(diesel, "数量2")), machines("10"), 1e-6);
-  EXPECT_NEAR(q.number(diesel, "消耗量"), sample.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = 2 AND cjid = '1052'")), 1e-6)
+  // Each chapter's quantity as printed, to 3 decimals; the total is theirs.
+  EXPECT_NEAR(q.number(diesel, "数量1"), 2115.9192 + 132.3552 + 5637.5064 + machines("7"), 5e-4);
+  EXPECT_NEAR(val(q.text(diesel, "数量2")), machines("10"), 5e-4);
+  EXPECT_NEAR(q.number(diesel, "消耗量"), sample.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = 2 AND cjid = '1052'")), 2 * 5e-4)
       << "ties to the unit's summary";
   EXPECT_EQ(q.find("编码", printed(sample, QStringLiteral("1003"))), -1) << "the fixed cost is money, not a quantity";
 }
@@ -131,15 +137,15 @@ TEST(AnalysisGolden, UnitPriceCompositionOfEachItem) {
       const QByteArray field = QStringLiteral("工序%1").arg(k + 1).toUtf8();
       const qint64 sub = items[i].subs[k];
       EXPECT_EQ(c.text(r, field.constData()), sample.db().scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = ?"), {sub}).toString());
-      // The sub-item's amount per unit of its item.
+      // The sub-item's amount per unit of its item, to the cent, with its share of the rounding.
       const double perUnit = sample.hj(sub) / sample.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {items[i].item});
-      EXPECT_EQ(c.text(r + 1, field.constData()), formatNumber(perUnit, QStringLiteral("0.00")));
-      parts += perUnit;
+      EXPECT_NEAR(c.number(r + 1, field.constData()), perUnit, 0.01);
+      parts += c.number(r + 1, field.constData());
     }
-    EXPECT_NEAR(parts, dj, 0.01) << "the parts make up the item's unit price";
+    EXPECT_NEAR(parts, roundHalfAway(dj, 2), 1e-9) << "the parts make up the item's unit price as printed";
   }
   // 挖方: 1-1-9-8 at 12 units over 12000 m3.
-  EXPECT_EQ(c.text(1, "工序1"), formatNumber(sample.hj(4) / 12000, QStringLiteral("0.00")));
+  EXPECT_NEAR(c.number(1, "工序1"), sample.hj(4) / 12000, 0.01);
   EXPECT_TRUE(visible(c, QStringLiteral("单价3")));
   EXPECT_FALSE(visible(c, QStringLiteral("单价4"))) << "no item has a third sub-item";
 }
@@ -155,15 +161,26 @@ TEST(AnalysisGolden, ResourcesByCategoryWithTheirTotals) {
     const char* heading;
     const char* condition;
   } headings[] = {{"[人工]:", "cjlb = 1"}, {"[材料]:", "cjlb = 2"}, {"[机械]:", "cjlb = 3"}};
+  // Each line is its quantity to 3 decimals × its price to 2, to the cent, as printed; a heading is
+  // the sum of its lines and so the unit's amount within their rounding.
+  const auto rounding = [&](const char* condition) {
+    return sample.scalar(QStringLiteral("SELECT count(*) * 0.005 + sum(0.0005 * scdj * xs) FROM rcj WHERE lb = 2 AND shl <> 0 AND %1")
+                             .arg(QString::fromLatin1(condition)));
+  };
+  double lines = 0;
+  for (int r = 0; r < k.records().count(); ++r) {
+    if (!k.text(r, "编码").isEmpty()) lines += k.number(r, "市场合价");
+  }
   for (const auto& h : headings) {
     SCOPED_TRACE(h.heading);
     const int r = k.find("名称", QString::fromUtf8(h.heading));
     ASSERT_GE(r, 0);
-    EXPECT_NEAR(k.number(r, "市场合价"), sum(h.condition), 1e-6);
+    EXPECT_NEAR(k.number(r, "市场合价"), sum(h.condition), rounding(h.condition));
   }
   const int total = k.find("名称", QStringLiteral("合计:"));
   ASSERT_EQ(total, k.records().count() - 1);
-  EXPECT_NEAR(k.number(total, "市场合价"), sum("cjlb IN (1, 2, 3, 5, 6)"), 1e-6);
+  EXPECT_NEAR(k.number(total, "市场合价"), lines, 1e-6);
+  EXPECT_NEAR(k.number(total, "市场合价"), sum("cjlb IN (1, 2, 3, 5, 6)"), rounding("cjlb IN (1, 2, 3, 5, 6)"));
   // Labour by hand: 48 + 24 + 204 工日 of the quotas and the machine crews.
   const int labour = k.find("编码", QStringLiteral("1"));
   ASSERT_GE(labour, 0);
@@ -195,19 +212,20 @@ TEST(AnalysisGolden, SelfProcuredTablesContinueOnFurtherParts) {
   a.session->generate();
   EXPECT_TRUE(visible(a, QStringLiteral("定额20"))) << "going back shows the columns again";
 
-  // Five quantity and amount pairs: five parts, the last with 料21 … 料23.
+  // Five quantity and amount pairs: five parts, the last with 料21 … 料23; each resource at the
+  // market price the material was costed with.
   Shown p = show(sample, QStringLiteral("自采材料料场价格计算表"));
   ASSERT_EQ(sample.doc().bbys, 5);
   EXPECT_EQ(p.text(0, "定额号"), QStringLiteral("8-1-1-1,8-1-1-2"));
-  EXPECT_EQ(title(p, QStringLiteral("Column1")), QStringLiteral("料1\r10元/t"));
+  EXPECT_EQ(title(p, QStringLiteral("Column1")), QStringLiteral("料1\r12元/t"));
   EXPECT_DOUBLE_EQ(p.number(0, "dj1"), 3.5);
-  EXPECT_DOUBLE_EQ(p.number(0, "dj2"), 35);
+  EXPECT_DOUBLE_EQ(p.number(0, "dj2"), 42);
   sample.doc().bbpart = 5;
   p.session->generate();
-  EXPECT_EQ(title(p, QStringLiteral("Column1")), QStringLiteral("料21\r10元/t"));
+  EXPECT_EQ(title(p, QStringLiteral("Column1")), QStringLiteral("料21\r12元/t"));
   EXPECT_DOUBLE_EQ(p.number(0, "dj1"), 63);
-  EXPECT_DOUBLE_EQ(p.number(0, "dj2"), 630);
-  EXPECT_DOUBLE_EQ(p.number(0, "dj6"), 690);
+  EXPECT_DOUBLE_EQ(p.number(0, "dj2"), 756);
+  EXPECT_DOUBLE_EQ(p.number(0, "dj6"), 828);
   EXPECT_TRUE(visible(p, QStringLiteral("定额6")));
   EXPECT_FALSE(visible(p, QStringLiteral("定额7")));
   EXPECT_EQ(fileHash(sample.path()), before);
@@ -260,7 +278,9 @@ TEST(AnalysisGolden, TheSectionBudgetListsTheShiftsOfTheMachines) {
   EXPECT_DOUBLE_EQ(b.number(truck, "定额量2"), 8.34);
   EXPECT_NEAR(b.number(truck, "数量2"), 100.08, 1e-9);
   const double price = sample.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '1383'"));
-  EXPECT_NEAR(b.number(truck, "市场金额2"), 100.08 * price, 1e-6);
+  // Its amount is 100.08 × the price with its share of the rounding of the quota's machinery cost
+  // per unit to the cent: at most half a cent for each of the 12 units.
+  EXPECT_NEAR(b.number(truck, "市场金额2"), 100.08 * price, 12 * 0.005 + 0.005);
   EXPECT_DOUBLE_EQ(b.number(truck, "数量1"), 0) << "the excavation quota uses no truck";
   EXPECT_NEAR(b.number(truck, "数量4"), 100.08, 1e-9);
   const int excavator = b.find("编码", printed(sample, QStringLiteral("1137")));
@@ -328,7 +348,7 @@ TEST(AnalysisGolden, TheWorkbookListsTheResourcesOfTheQuantitySummary) {
     SCOPED_TRACE(table.cell(r, code).toStdString());
     const int shown = q.find("编码", printed(sample, table.cell(r, code)));
     ASSERT_GE(shown, 0);
-    EXPECT_NEAR(table.number(r, quantity), q.number(shown, "消耗量"), 1e-9);
+    EXPECT_NEAR(table.number(r, quantity), q.number(shown, "消耗量"), 2 * 5e-4) << "the form's chapters as printed, to 3 decimals";
   }
   const int diesel = table.find(code, QStringLiteral("1052"));
   ASSERT_GT(diesel, 0) << "the fuel of the shifts";

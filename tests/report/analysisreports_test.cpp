@@ -73,7 +73,8 @@ TEST(AnalysisReports, UnitPriceAnalysisPerUnitOfTheItemWithItsSubItemsAndFeeLine
     ASSERT_GE(r, 0);
     EXPECT_NEAR(a.number(r, "消耗量"), l.perUnit, 1e-12);
     EXPECT_NEAR(a.number(r, "消耗量"), sample.itemQuantity(ReportSample::kCut, QString::fromLatin1(l.code)) / 12000, 1e-12);
-    EXPECT_NEAR(a.number(r, "市场合价"), a.number(r, "消耗量") * a.number(r, "市场单价"), 1e-9);
+    // To the cent, with its share of the rounding of the item's direct cost per unit.
+    EXPECT_NEAR(a.number(r, "市场合价"), a.number(r, "消耗量") * a.number(r, "市场单价"), 0.01);
   }
   // Option 5 (on in the template): each resource numbered within its category, 1.1 … 3.1, 3.2 …,
   // though the filter form sets no category heading above them.
@@ -179,7 +180,8 @@ TEST(AnalysisReports, QuantitySummaryByChapterTiesToTheUnitsSummary) {
     const QString code = original(sample, q.text(r, "编码"));
     SCOPED_TRACE(code.toStdString());
     EXPECT_NEAR(val(q.text(r, "数量1")) + val(q.text(r, "数量2")), q.number(r, "消耗量"), 1e-9);
-    EXPECT_NEAR(q.number(r, "消耗量"), sample.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = 2 AND cjid = ?"), {code}), 1e-6);
+    EXPECT_NEAR(q.number(r, "消耗量"), sample.scalar(QStringLiteral("SELECT shl FROM rcj WHERE lb = 2 AND cjid = ?"), {code}), 2 * 5e-4)
+        << "the chapters as printed, to 3 decimals";
   }
   EXPECT_EQ(fileHash(sample.path()), before) << "the chapter numbering stays in the report run";
 }
@@ -242,25 +244,29 @@ TEST(AnalysisReports, SectionBudgetCrossTableWithTheItemsTotalColumn) {
   // Regenerating the part (printing, export) gives the same totals.
   t.session->generate();
   EXPECT_DOUBLE_EQ(t.number(t.find("编码", printed(sample, "1")), "数量4"), 48);
-  EXPECT_EQ(baseCode(QStringLiteral("1001.1")), QStringLiteral("1001"));
-  EXPECT_EQ(baseCode(QStringLiteral("1001-2")), QStringLiteral("1001"));
-  EXPECT_EQ(baseCode(QStringLiteral("1001")), QStringLiteral("1001"));
 }
 
-// A derived code adds its quantity into its base code's total column, valued at its own prices.
-TEST(AnalysisReports, SectionBudgetTotalsADerivedCodeAtItsOwnPrice) {
+// A derived code totals on its own row at its own price, beside its base code's row: the total
+// column lists each line once, so it adds up.
+TEST(AnalysisReports, SectionBudgetTotalsADerivedCodeOnItsOwnRow) {
   SummedSample sample;
   sample.db().executeScript(QStringLiteral(
       "INSERT INTO cjb (cjid, mc, dw, dedj, scdj, cjlb, sc) VALUES ('1.1', '人工(夜间)', '工日', 200, 250, 1, 1);"
       "INSERT INTO hlb (id, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) VALUES (5, '1.1', '人工(夜间)', '工日', 200, 250, 1, 1, 1);"));
+  calc::recalculateUnit(sample.doc(), 1);
   Shown t = show(sample, QStringLiteral("分部分项预算表"));
   const int labour = t.find("编码", printed(sample, "1"));
+  const int night = t.find("编码", QStringLiteral("1.1"));
   ASSERT_GE(labour, 0);
+  ASSERT_GE(night, 0);
   const double quota = sample.scalar(QStringLiteral("SELECT dedj FROM cjb WHERE cjid = '1'"));
   const double market = sample.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '1'"));
-  EXPECT_DOUBLE_EQ(t.number(labour, "数量4"), 48 + 12);
-  EXPECT_NEAR(t.number(labour, "定额金额4"), 48 * quota + 12 * 200, 1e-6);
-  EXPECT_NEAR(t.number(labour, "市场金额4"), 48 * market + 12 * 250, 1e-6);
+  EXPECT_DOUBLE_EQ(t.number(labour, "数量4"), 48);
+  EXPECT_NEAR(t.number(labour, "定额金额4"), 48 * quota, 1e-6);
+  EXPECT_NEAR(t.number(labour, "市场金额4"), 48 * market, 0.01);
+  EXPECT_DOUBLE_EQ(t.number(night, "数量4"), 12);
+  EXPECT_NEAR(t.number(night, "定额金额4"), 12 * 200, 1e-6);
+  EXPECT_NEAR(t.number(night, "市场金额4"), 12 * 250, 0.01);
 }
 
 TEST(AnalysisReports, MachineShiftPricesWithTheFixedCostFromTheLibrary) {

@@ -1,6 +1,6 @@
 #pragma once
-// A sample project of 我的工程文件 (示例公路工程 unless another is named) as the build made it,
-// opened as the document of slot 0 with its library, so that reports and workbooks are made from
+// A sample project of 我的工程文件 (示例公路工程 unless another is named) as the build made it, or
+// one a test makes, opened as the document of slot 0 with its library, so that reports and workbooks are made from
 // the very figures a user sees; the document is given up again at the end.
 
 #include "document/opener.h"
@@ -18,6 +18,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -32,22 +33,10 @@ class BuiltSample {
     const QString path = home_.file(file);
     if (!QFile::copy(builtPath(file), path)) throw std::runtime_error("cannot copy the sample project");
     QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-    AppState& app = AppState::instance();
-    bindLibrary_ = app.bindLibrary;
-    xtdb_ = app.xtdb;
-    setdb_ = app.setdb;
-    app.bindLibrary = [](DocSlot& doc) { return library::bindDocumentLibrary(doc, library::libraryPath(doc.dekmc)); };
-    app.xtdb = store::Database::open(home_.file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
-    app.setdb = store::Database::open(home_.file(QStringLiteral("glzj.sys")), QString(), store::OpenMode::ReadOnly);
-    app.slot(kSlot) = DocSlot();
-    app.slot(kSlot).program = &app;
-    app.slot(kSlot).ckslot = QStringLiteral("0");
-    if (document::openfile(app, kSlot, path, [](auto&) { return false; }).status != document::OpenStatus::Opened) {
-      throw std::runtime_error("cannot open the sample project");
-    }
-    app.slot(kSlot).gcfile = path;
-    app.dqgc = kSlot;
+    open(path);
   }
+  // A project the function makes in the program folder (answering its path), opened.
+  explicit BuiltSample(const std::function<QString(const TestHome&)>& make) { open(make(home_)); }
 
   ~BuiltSample() {
     AppState& app = AppState::instance();
@@ -77,6 +66,24 @@ class BuiltSample {
   }
 
  private:
+  void open(const QString& path) {
+    AppState& app = AppState::instance();
+    bindLibrary_ = app.bindLibrary;
+    xtdb_ = app.xtdb;
+    setdb_ = app.setdb;
+    app.bindLibrary = [](DocSlot& doc) { return library::bindDocumentLibrary(doc, library::libraryPath(doc.dekmc)); };
+    app.xtdb = store::Database::open(home_.file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
+    app.setdb = store::Database::open(home_.file(QStringLiteral("glzj.sys")), QString(), store::OpenMode::ReadOnly);
+    app.slot(kSlot) = DocSlot();
+    app.slot(kSlot).program = &app;
+    app.slot(kSlot).ckslot = QStringLiteral("0");
+    if (document::openfile(app, kSlot, path, [](auto&) { return false; }).status != document::OpenStatus::Opened) {
+      throw std::runtime_error("cannot open the sample project");
+    }
+    app.slot(kSlot).gcfile = path;
+    app.dqgc = kSlot;
+  }
+
   TestHome home_;
   std::function<QString(DocSlot&)> bindLibrary_;
   store::Database xtdb_, setdb_;

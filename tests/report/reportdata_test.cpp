@@ -17,6 +17,7 @@
 #include "store/values.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -388,6 +389,81 @@ TEST(ReportData, AnEndlessQueryIsStoppedAndTheReportSaysSo) {
   EXPECT_TRUE(table.load(sample.db(), QStringLiteral("SELECT 1 AS a"), {}, &error, QueryLimit{0, {}}));
   EXPECT_EQ(table.stopped(), store::QueryWatch::Stop::None);
   EXPECT_EQ(table.lastRow(), 1);
+}
+
+namespace {
+
+// Counts its calls: a query that calls it on every row shows how many rows ran between two looks of
+// the watch.
+int ticks = 0;
+void tick(sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_int(context, ++ticks); }
+
+}  // namespace
+
+// A query built to take without end is stopped at the bound it reaches, keeps none of its rows and
+// says which bound: a string or blob longer than a report needs, more memory than a query may take,
+// more rows or more text than the table holds; the window's watch is asked every few rows even when
+// each row is dear, so 取消 answers at once.
+TEST(ReportData, AQueryIsStoppedAtTheBoundItReaches) {
+  ReportSample sample;
+  const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) ");
+  QueryLimit small;
+  small.memoryBytes = 4 << 20;
+  small.maxRows = 1000;
+  small.maxBytes = 200000;
+  struct Case {
+    QString sql;
+    store::QueryWatch::Stop stop;
+    const char* says;
+  };
+  const std::vector<Case> cases{
+      {QStringLiteral("SELECT zeroblob(1000000) AS a"), store::QueryWatch::Stop::TextTooLong, "超过了256KB"},
+      {QStringLiteral("SELECT length(hex(zeroblob(200000))) AS a"), store::QueryWatch::Stop::TextTooLong, "超过了256KB"},
+      {endless + QStringLiteral("SELECT x FROM c LIMIT 500000) ORDER BY -x").prepend(QStringLiteral("SELECT x FROM (")),
+       store::QueryWatch::Stop::OutOfMemory, "内存超过了4MB"},
+      {endless + QStringLiteral("SELECT x FROM c LIMIT 1001"), store::QueryWatch::Stop::TooManyRows, "超过了1000行"},
+      {endless + QStringLiteral("SELECT printf('%.*c', 1000, 'x') FROM c LIMIT 900"), store::QueryWatch::Stop::TooManyRows, "超过了1000行"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql.toStdString());
+    WorkTable table;
+    QString error;
+    EXPECT_FALSE(table.load(sample.db(), c.sql, {}, &error, small));
+    EXPECT_EQ(table.stopped(), c.stop);
+    EXPECT_EQ(table.rows(), 0);
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+  }
+  // Within the bounds the rows come, and the connection's own limits are as they were.
+  WorkTable table;
+  EXPECT_TRUE(table.load(sample.db(), endless + QStringLiteral("SELECT x FROM c LIMIT 1000"), {}, nullptr, small));
+  EXPECT_EQ(table.lastRow(), 1000);
+  EXPECT_EQ(sample.db().scalar(QStringLiteral("SELECT length(zeroblob(1000000))")).toInt(), 1000000);
+
+  // Each row calls a function: the watch's first look comes after a few rows, not thousands.
+  ASSERT_EQ(sqlite3_create_function(sample.db().handle(), "tick", 0, SQLITE_UTF8, nullptr, &tick, nullptr, nullptr), SQLITE_OK);
+  ticks = 0;
+  int ticksAtFirstLook = -1;
+  QueryLimit watched;
+  watched.keepRunning = [&ticksAtFirstLook](qint64) {
+    ticksAtFirstLook = ticks;
+    return false;
+  };
+  EXPECT_FALSE(table.load(sample.db(), endless + QStringLiteral("SELECT tick() FROM c"), {}, nullptr, watched));
+  EXPECT_EQ(table.stopped(), store::QueryWatch::Stop::Cancelled);
+  EXPECT_GE(ticksAtFirstLook, 0);
+  EXPECT_LE(ticksAtFirstLook, 50);
+
+  // The report names the bound in its notice and shows none of its rows.
+  Shown s = show(sample, QStringLiteral("总预算书"));
+  ASSERT_GT(s.records().count(), 0);
+  s.session->report().setQuerySql(QStringLiteral("SELECT zeroblob(1000000) AS 合价"));
+  sample.doc().bbreload = 1;
+  s.out = s.session->generate();
+  EXPECT_EQ(s.records().count(), 0);
+  const Box* notice = s.session->report().tmpl().reportHeaders.value(0).box(QStringLiteral("hzts"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->text, queryStoppedNotice(store::QueryWatch::Stop::TextTooLong));
+  EXPECT_TRUE(notice->text.contains(QStringLiteral("超过了256KB")));
 }
 
 TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {

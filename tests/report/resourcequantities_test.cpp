@@ -66,19 +66,20 @@ TEST(ResourceQuantities, TheFormsDifferByTheAuxiliaryProductionTheirNotesName) {
   for (auto it = form02.constBegin(); it != form02.constEnd(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
     const double withAuxiliary = it.value() + auxiliary.value(it.key());
-    EXPECT_NEAR(withAuxiliary, summary.value(it.key()), 5e-4);
-    EXPECT_NEAR(unitColumn.value(it.key()), summary.value(it.key()), 5e-4);
+    // The forms' quantities as printed, to 3 decimals.
+    EXPECT_NEAR(withAuxiliary, summary.value(it.key()), 1e-3);
+    EXPECT_NEAR(unitColumn.value(it.key()), summary.value(it.key()), 1e-3);
   }
   // Every resource of the summary with a quantity stands in 总工料机 with it.
   for (auto it = summary.constBegin(); it != summary.constEnd(); ++it) {
     if (it.value() == 0) continue;
-    EXPECT_NEAR(unitColumn.value(it.key()), it.value(), 5e-4) << it.key().toStdString();
+    EXPECT_NEAR(unitColumn.value(it.key()), it.value(), 1e-3) << it.key().toStdString();
   }
   // The figures of the report: 人工 and 柴油 of the estimate, and with the auxiliary production.
   const QString diesel = sample.db().scalar(QStringLiteral("SELECT cjid FROM rcj WHERE lb = ? AND mc = '柴油'"), {unit}).toString().toLower();
   for (const QString& code : {QStringLiteral("1"), diesel}) {
     SCOPED_TRACE(code.toStdString());
     EXPECT_GT(auxiliary.value(code), 0);
-    EXPECT_NEAR(form02.value(code) + auxiliary.value(code), unitColumn.value(code), 5e-4);
+    EXPECT_NEAR(form02.value(code) + auxiliary.value(code), unitColumn.value(code), 2e-3) << "as printed, to 3 decimals";
   }
 }

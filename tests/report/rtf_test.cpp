@@ -228,6 +228,29 @@ TEST(Rtf, LibreOfficeCoverKeepsItsSizesAndPages) {
   EXPECT_FALSE(doc.find(QStringLiteral("编制日期")).block().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
 }
 
+// Quotes, dashes, ≥, ℃ and circled numbers inside a Chinese run of 16 pt, as LibreOffice writes
+// them (fixtures/符号-libreoffice.rtf, see fixtures/README): they keep the run's size, as do the
+// Chinese characters around them.
+TEST(Rtf, SymbolsInAChineseRunKeepItsSize) {
+  QFile f(QStringLiteral(OSTREL_TEST_SOURCE_DIR "/report/fixtures/符号-libreoffice.rtf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(f.readAll(), doc));
+  QString seen;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      for (const QChar c : fragment.text()) {
+        if (QStringLiteral("混“”—≥℃①②③").contains(c)) {
+          seen += c;
+          EXPECT_DOUBLE_EQ(fragment.charFormat().fontPointSize(), 16) << QString(c).toStdString();
+        }
+      }
+    }
+  }
+  EXPECT_EQ(seen, QStringLiteral("混“”—≥℃①②③"));
+}
+
 TEST(Rtf, AssociatedWordsOfOtherScriptsAndPagebbEndWithPard) {
   const char* rtf = R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 SimHei;}}\f0\fs24 {\rtlch\afs40\ab\dbch\af1 \u20013?a}\par\pagebb b\par\pard c})";
   QTextDocument doc;

@@ -95,7 +95,9 @@ TEST(SampleReports, TheResourceTotalsShowEachUnitsQuantityRounded) {
   const double first = s.number(labour, "数量1"), second = s.number(labour, "数量2");
   ASSERT_GT(first, 0);
   ASSERT_GT(second, 0);
-  ASSERT_NE(roundHalfAway(first, 3), first) << "the sample's labour is no whole number of thousandths";
+  const double own = val(sample.db().scalar(QStringLiteral("SELECT sum(shl) FROM rcj WHERE lb = ? AND cjid = '1'"), {sample.units().first()}));
+  ASSERT_NE(roundHalfAway(own, 3), own) << "the sample's labour is no whole number of thousandths";
+  EXPECT_DOUBLE_EQ(first, roundHalfAway(own, 3)) << "the unit's quantity as printed";
   EXPECT_NEAR(first + second, s.number(labour, "消耗量"), 1e-6);
   EXPECT_TRUE(text.contains(formatNumber(first, QStringLiteral("0.000"))));
   const exchange::XlsxSheet sheet = workbookOf(s.session->report(), QStringLiteral("总工料机"));
@@ -299,25 +301,31 @@ TEST(SampleReports, TheCompositionTableShowsEachItemOnceWithItsProcesses) {
   sample.useUnit(sample.units().first());
   ShownSample s = showSample(sample, QStringLiteral("工程项目单价构成表"));
   ASSERT_GT(s.records().count(), 0);
-  ASSERT_EQ(s.records().count() % 2, 0);
-  for (int r = 0; r < s.records().count(); r += 2) {
-    // The item's row, then a row of its unit price and the amounts per unit of its processes.
+  bool continued = false;
+  for (int r = 0; r < s.records().count();) {
+    // The item's row, then a row of its unit price and the amounts per unit of its processes;
+    // processes beyond the form's eight go on in further pairs of rows, names above amounts.
     EXPECT_FALSE(s.text(r, "编码").isEmpty()) << r;
     EXPECT_TRUE(s.text(r + 1, "编码").isEmpty()) << r + 1;
     EXPECT_TRUE(s.text(r + 1, "合价").isEmpty()) << r + 1;
     EXPECT_TRUE(s.text(r + 1, "工程量").isEmpty()) << r + 1;
     EXPECT_EQ(s.text(r + 1, "名称"), formatNumber(s.number(r, "单价"), QStringLiteral("0.00"))) << r + 1;
     double sum = 0;
-    int processes = 0;
-    for (int k = 1; k <= 8; ++k) {
-      const QByteArray field = QStringLiteral("工序%1").arg(k).toUtf8();
-      if (s.text(r, field.constData()).isEmpty()) continue;
-      ++processes;
-      EXPECT_FALSE(s.text(r + 1, field.constData()).isEmpty()) << "amount of process " << k << " of row " << r;
-      sum += s.number(r + 1, field.constData());
+    int next = r;
+    for (int names = r; names == r || (names < s.records().count() && s.text(names, "编码").isEmpty()); names += 2) {
+      for (int k = 1; k <= 8; ++k) {
+        const QByteArray field = QStringLiteral("工序%1").arg(k).toUtf8();
+        if (s.text(names, field.constData()).isEmpty()) continue;
+        EXPECT_FALSE(s.text(names + 1, field.constData()).isEmpty()) << "amount of process " << k << " of row " << names;
+        sum += s.number(names + 1, field.constData());
+      }
+      continued = continued || names > r;
+      next = names + 2;
     }
-    if (processes > 0 && processes < 8) EXPECT_NEAR(sum, s.number(r, "单价"), 0.01 * processes) << r;
+    EXPECT_NEAR(sum, roundHalfAway(s.number(r, "单价"), 2), 1e-6) << r;
+    r = next;
   }
+  EXPECT_TRUE(continued) << "the sample has items of more than eight processes";
   // The form fits its page.
   double width = 0;
   for (const report::Column& c : s.session->report().grid().columns) width += c.visible ? c.width : 0;

@@ -62,12 +62,16 @@ TEST(SourceSections, ResourcesByCategoryGetTheirMeasureItems) {
   EXPECT_NEAR(k.number(measure + 4, "数量"), 1, 1e-9);
   EXPECT_EQ(k.records().count(), measure + 5) << "nothing else is consumed on the second sheet";
 
-  // Each section heading carries its items' market amount; together they make the unit's.
+  // Each section heading carries its items' market amount, each line its quantity (3 decimals)
+  // × price (2 decimals) to the cent; together they make the unit's, within the rounding of its
+  // lines.
   const double labourPrice = sample.summary("scdj * xs", "1");
   const double cementPrice = sample.summary("scdj * xs", "832");
-  EXPECT_NEAR(k.number(measure, "市场合价"), 6 * labourPrice + 1 * cementPrice, 1e-6);
+  EXPECT_NEAR(k.number(measure, "市场合价"), roundHalfAway(6 * labourPrice, 2) + roundHalfAway(1 * cementPrice, 2), 1e-6);
+  const double lines = sample.scalar(QStringLiteral("SELECT count(*) FROM rcj WHERE lb = 2 AND shl <> 0 AND cjlb IN (1, 2, 3, 5, 6)"));
   EXPECT_NEAR(k.number(measure, "市场合价") + k.number(entity, "市场合价"),
-              sample.scalar(QStringLiteral("SELECT sum(scdj * xs * shl) FROM rcj WHERE lb = 2 AND shl <> 0 AND cjlb IN (1, 2, 3, 5, 6)")), 1e-6);
+              sample.scalar(QStringLiteral("SELECT sum(scdj * xs * shl) FROM rcj WHERE lb = 2 AND shl <> 0 AND cjlb IN (1, 2, 3, 5, 6)")),
+              (lines + 1) * 0.005 + sample.scalar(QStringLiteral("SELECT sum(0.0005 * scdj * xs) FROM rcj WHERE lb = 2 AND shl <> 0")));
   EXPECT_EQ(fileHash(sample.path()), before);
 }
 

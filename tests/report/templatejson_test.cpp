@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -179,10 +180,13 @@ TEST(TemplateJson, RefusesWhatItCannotRead) {
        "bad colour"},
       {R"({"format":"ostrel-report","version":1,"grid":{"columns":{}}})", "columns not a list"},
   };
+  // Every reason is the program's own Chinese text, never the parser's English one.
+  const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
   for (const auto& c : cases) {
     QString error;
     EXPECT_FALSE(templateFromJson(QByteArray(c.json), &error)) << c.why;
-    EXPECT_FALSE(error.isEmpty()) << c.why;
+    EXPECT_TRUE(error.startsWith(QStringLiteral("报表格式不正确：")) || error.startsWith(QStringLiteral("报表文件的版本"))) << c.why;
+    EXPECT_FALSE(english.match(error.section(QStringLiteral("“"), 0, 0)).hasMatch()) << c.why << ": " << error.toStdString();
   }
   QString error;
   templateFromJson(R"({"format":"ostrel-report","version":2})", &error);
@@ -202,8 +206,17 @@ TEST(TemplateJson, FileRoundTripReplacesTheFile) {
   EXPECT_TRUE(*back == t);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 
-  EXPECT_FALSE(loadTemplateFile(dir.filePath(QStringLiteral("无.glbb")), &error));
-  EXPECT_FALSE(error.isEmpty());
+  // A refused file is named with the reason.
+  QFile broken(dir.filePath(QStringLiteral("坏.glbb")));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("[1,2]");
+  broken.close();
+  QDir(dir.path()).mkdir(QStringLiteral("文件夹.glbb"));
+  for (const auto& [file, reason] : {std::pair{"无.glbb", "文件不存在"}, std::pair{"坏.glbb", "不是本程序的报表"}, std::pair{"文件夹.glbb", "这是文件夹"}}) {
+    EXPECT_FALSE(loadTemplateFile(dir.filePath(QString::fromUtf8(file)), &error)) << file;
+    EXPECT_TRUE(error.contains(QStringLiteral("[%1]").arg(QString::fromUtf8(file)))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(reason))) << error.toStdString();
+  }
   EXPECT_FALSE(saveTemplateFile(t, dir.filePath(QStringLiteral("无此目录/x.glbb")), &error));
 }
 

@@ -89,6 +89,35 @@ TEST_F(ComponentsTest, ASavedCompositionPricesTheMixAndIsWhatTheRowShowsAfterwar
   EXPECT_EQ(components_.text(component(QStringLiteral("899")), 5), QStringLiteral("40"));
 }
 
+// The row costs what the mix now holds: the component lines leave the old composition and follow
+// the edited one, and the row's material cost and total follow them.
+TEST_F(ComponentsTest, AnEditedCompositionIsWhatTheRowCosts) {
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = 2 WHERE id = ?"), {id_});
+  recalc_.row(id_, 1);
+  const auto shl = [this](const char* code) {
+    return val(doc_.gcdb.scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = ? AND cjid = ?"), {id_, QString::fromUtf8(code)}));
+  };
+  const auto price = [this](const char* code) {
+    return val(doc_.gcdb.scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = ? AND cjid = ?"), {id_, QString::fromUtf8(code)}));
+  };
+  const double mix = val(doc_.gcdb.scalar(QStringLiteral("SELECT shl FROM hlb WHERE stid = ?"), {content_.rowData(line_)}));
+  const double cement = shl("832"), stone = shl("952");
+  const double material = val(field(id_, "scclf")), total = val(field(id_, "hj"));
+  ASSERT_GT(stone, 0);
+
+  // More cement, no crushed stone.
+  components_.setText(component(QStringLiteral("952")), 0, QString());
+  ASSERT_TRUE(type(component(QStringLiteral("832")), 6, QStringLiteral("0.5")));
+  recalc_.row(id_, 1);
+  const double cementNow = roundHalfAway(mix * 0.5, 3);
+  EXPECT_DOUBLE_EQ(shl("832"), cementNow);
+  EXPECT_DOUBLE_EQ(shl("952"), 0) << "a component taken out of the mix leaves the row";
+  const double change = (cementNow - cement) * price("832") - stone * price("952");
+  EXPECT_NEAR(val(field(id_, "scclf")) - material, change, 0.011);
+  EXPECT_NE(val(field(id_, "hj")), total);
+  EXPECT_NEAR(val(field(id_, "hj")), roundHalfAway(2 * val(field(id_, "dj")), 2), 0.011) << "the total is the quantity times the new price";
+}
+
 TEST_F(ComponentsTest, ATypedCodeIsTakenFromTheLibraryAndAnUnknownOneChangesNothing) {
   EXPECT_FALSE(type(5, 0, QStringLiteral("没有的编号")));
   EXPECT_TRUE(components_.text(5, 0).isEmpty());

@@ -64,6 +64,14 @@ TEST_F(DeleteTest, QuestionsAskedBeforeDeleting) {
   EXPECT_EQ(q.text, QStringLiteral("[是]删除[子目4]子目！删除的数据将不能还原!"));
   f.s1.grid().setRow(f.row(1));
   EXPECT_EQ(deleteQuestion(f.s1).kind, DeleteQuestion::Kind::TwoWay);  // a total row with rows below it
+
+  // A row without a name is called by its code, and a row with neither an empty row.
+  f.s1.grid().setRow(f.row(5));
+  f.s1.grid().setText(f.row(5), kNameCol, QString());
+  f.s1.grid().setText(f.row(5), kCodeCol, QStringLiteral("1-1-6-1"));
+  EXPECT_EQ(deleteQuestion(f.s1).text, QStringLiteral("[是]删除[1-1-6-1]子目！删除的数据将不能还原!"));
+  f.s1.grid().setText(f.row(5), kCodeCol, QString());
+  EXPECT_EQ(deleteQuestion(f.s1).text, QStringLiteral("[是]删除空白子目行！删除的数据将不能还原!"));
 }
 
 TEST_F(DeleteTest, SubItemGoesWithEveryDetailRecord) {

@@ -173,6 +173,23 @@ TEST_F(DetailTest, FeeProgramShowsTheRowsResults) {
   EXPECT_EQ(grid_.rows() - 2, doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM zjb WHERE fy = '902'")).toInt());
 }
 
+// A rate line shows the rate it applies to the row, from the rate table by the row's fee class: its
+// own number's rate ("col%"), or line n's ("col%-n"); a line with a rate of its own shows that.
+TEST_F(DetailTest, FeeProgramShowsTheRatesOfTheRowsClass) {
+  doc_.gcdb.execute(QStringLiteral("DELETE FROM zjb WHERE fy = '2'"));
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO zjb (fy, \"row\", dh1, gs, mc1, fl) VALUES ('2', 1, 1, 'rgf', '', 50), "
+                                   "('2', 2, 2, 'rgf', 'gdzy%', NULL), ('2', 3, 3, 'rgf', 'jbfy%-2', NULL)"));
+  doc_.gcdb.execute(QStringLiteral("DELETE FROM fl WHERE sy = 2"));
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO fl (sy, Code, mc, gdzy) VALUES (2, 1, '人工土方', 0.5), (2, 3, '汽车运输', 1.25)"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET fy = '3)汽车运输' WHERE id = 4"));
+  loadFeeProgram(doc_, grid_, 1, 4);
+  ASSERT_EQ(grid_.rows(), 5);
+  EXPECT_EQ(column(grid_, 4), (QStringList{QStringLiteral("50"), QStringLiteral("1.25"), QStringLiteral("1.25")}));
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET fy = NULL WHERE id = 4"));
+  loadFeeProgram(doc_, grid_, 1, 4);
+  EXPECT_EQ(column(grid_, 4), (QStringList{QStringLiteral("50"), QStringLiteral("0.5"), QStringLiteral("0.5")})) << "class 1";
+}
+
 TEST_F(DetailTest, FeeProgramMarksTheLinesOfACycle) {
   doc_.gcdb.execute(QStringLiteral("DELETE FROM zjb WHERE fy = '2'"));
   doc_.gcdb.execute(QStringLiteral(

@@ -152,6 +152,29 @@ TEST_F(DetailEditTest, ACodeTypedReplacesTheMaterialFromTheLibrary) {
   EXPECT_NE(val(field(a, "hj")), before);
 }
 
+// The line is summed by what it now holds: a machine typed over labour is machinery, a mix is costed
+// by its components, which come in with it.
+TEST_F(DetailEditTest, ACodeTypedTakesTheCategoryOfTheLibraryEntry) {
+  const qint64 a = subItem(QStringLiteral("1-1-9-5"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = 10 WHERE id = ? AND cjid = '1'"), {a});
+  recalc_.row(a, 1);
+  const double labour = val(field(a, "rgf")), machinery = val(field(a, "jxf"));
+  const double labourLine = 10 * val(lineField(a, QStringLiteral("1"), "dedj"));
+  ASSERT_TRUE(type(a, QStringLiteral("1"), 0, QStringLiteral("1107")));
+  EXPECT_EQ(lineField(a, QStringLiteral("1107"), "cjlb").toInt(), 3);
+  const double machineLine = 10 * val(lineField(a, QStringLiteral("1107"), "dedj"));
+  EXPECT_NEAR(val(field(a, "rgf")), labour - labourLine, 0.011);
+  EXPECT_NEAR(val(field(a, "jxf")), machinery + machineLine, 0.011);
+
+  // A mix typed over the machine: category 4, its cement a line of the row at 10 × its share.
+  ASSERT_TRUE(type(a, QStringLiteral("1107"), 0, QStringLiteral("1811")));
+  EXPECT_EQ(lineField(a, QStringLiteral("1811"), "cjlb").toInt(), 4);
+  const double share = val(doc_.gcdb.scalar(QStringLiteral("SELECT sl FROM cjphb WHERE phid = '1811' AND cjid = '832'")));
+  ASSERT_GT(share, 0);
+  EXPECT_DOUBLE_EQ(val(lineField(a, QStringLiteral("832"), "shl")), roundHalfAway(10 * share, 3));
+  EXPECT_NEAR(val(field(a, "jxf")), machinery, 0.011);
+}
+
 TEST_F(DetailEditTest, NumbersAreRefusedWhenTheyAreNone) {
   for (const int col : {5, 6, 7}) {
     EXPECT_TRUE(contentEntryRefusal(col, QStringLiteral("abc")).has_value());

@@ -222,6 +222,45 @@ TEST_F(InsertRow, SubItemBesideASubItemIsASibling) {
   EXPECT_EQ(ids(), (std::vector<qint64>{1, 2, 3, 4, 7, 5, 6}));
 }
 
+TEST_F(InsertRow, ASubItemGoesAfterTheMainMaterialsOfTheSubItemItFollows) {
+  // Sub-item 4 with its main materials 7 and 8; sub-item 5 has none.
+  f.addRow(7, 3, 4, 4, QStringLiteral("主材"));
+  f.addRow(8, 3, 4, 4, QStringLiteral("主材"));
+  f.db().execute(QStringLiteral("UPDATE tjb SET syid = CASE id WHEN 4 THEN 40 WHEN 7 THEN 41 WHEN 8 THEN 42 WHEN 5 THEN 50 "
+                                "WHEN 6 THEN 60 ELSE syid END"));
+  rebuild();
+  ASSERT_EQ(ids(), (std::vector<qint64>{1, 2, 3, 4, 7, 8, 5, 6}));
+  struct Case {
+    qint64 current;
+    int code;
+    std::vector<qint64> after;  // the rows before the new one (in grid order)
+  };
+  const Case cases[] = {
+      {4, 5, {1, 2, 3, 4, 7, 8}},  // on the sub-item
+      {7, 5, {1, 2, 3, 4, 7, 8}},  // on its first main material
+      {8, 5, {1, 2, 3, 4, 7, 8}},  // on its last
+      {5, 5, {1, 2, 3, 4, 7, 8, 5}},
+      // A main material or a material goes where the user stands.
+      {4, 6, {1, 2, 3, 4}},
+      {7, 6, {1, 2, 3, 4, 7}},
+  };
+  for (const Case& c : cases) {
+    rebuild();
+    current(c.current);
+    const InsertResult r = insert(c.code);
+    ASSERT_GT(r.row, 0);
+    std::vector<qint64> expected = c.after;
+    expected.push_back(r.id);
+    const std::vector<qint64> order = ids();
+    EXPECT_EQ(std::vector<qint64>(order.begin(), order.begin() + qsizetype(expected.size())), expected) << c.current;
+    EXPECT_EQ(record(r.id).value(QStringLiteral("sybh")).toLongLong(), 3);
+    // The stored order keeps it there.
+    rebuild();
+    EXPECT_EQ(ids(), order) << c.current;
+    f.db().execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {r.id});
+  }
+}
+
 TEST_F(InsertRow, RowsInsertedOneAfterAnotherKeepTheirOrder) {
   // Sheets of older files number their rows with gaps and ties; every insert leaves them in order.
   f.db().execute(QStringLiteral("UPDATE tjb SET syid = CASE id WHEN 4 THEN 10 WHEN 5 THEN 10 WHEN 6 THEN 40 ELSE syid END"));

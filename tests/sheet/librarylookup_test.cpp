@@ -205,7 +205,7 @@ TEST_F(LibraryLookupTest, QuotasNamedLikeAStandardItem) {
 
 TEST_F(LibraryLookupTest, TheSearchOfEachSource) {
   EXPECT_TRUE(searchLibrary(doc_, 2, QStringLiteral("1-1-9"), list_));
-  EXPECT_EQ(list_.grid().dataRowCount(), 5);
+  EXPECT_EQ(list_.grid().dataRowCount(), 6);  // 1-1-9-5 … 1-1-9-12 and 1-1-1-9
   EXPECT_TRUE(searchLibrary(doc_, 2, QStringLiteral("挖掘机挖装"), list_)) << "numbers first, then names";
   EXPECT_EQ(list_.grid().dataRowCount(), 5);
   EXPECT_TRUE(searchLibrary(doc_, 3, QStringLiteral("83"), list_)) << "codes holding 83";

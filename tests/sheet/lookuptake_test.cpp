@@ -36,6 +36,14 @@ class LookupTakeTest : public test::ContentTest {
       out << QString::number(s1_.rowId(r)) + QLatin1Char(':') + field(s1_.rowId(r), "deh").toString();
     return out;
   }
+  // Material 101 of the price library, to be replaced (add false) or added.
+  static LookupList material(bool add) {
+    LookupList list;
+    list.kbtab = 3;
+    list.currentCode = QStringLiteral("101");
+    list.add = add;
+    return list;
+  }
   SheetGrid s1_;
   SheetGrid s10_;
 };
@@ -79,10 +87,7 @@ TEST_F(LookupTakeTest, NewRowIsPlacedAfterTheMainMaterialsOfASubItem) {
 
 TEST_F(LookupTakeTest, MaterialReplacesResourceRowsOnly) {
   s1_.grid().setRow(s1_.findRow(3));
-  LookupList list;
-  list.kbtab = 3;
-  list.currentCode = QStringLiteral("101");
-  list.add = false;
+  const LookupList list = material(false);
   TakenEntries t = loaddown(doc_, s1_, list);
   EXPECT_EQ(t.messages, QStringList{notResourceMessage()});
   EXPECT_EQ(t.messages.value(0), QStringLiteral("子目类型不是工料机！不能替换！"));
@@ -93,6 +98,24 @@ TEST_F(LookupTakeTest, MaterialReplacesResourceRowsOnly) {
   EXPECT_TRUE(t.messages.isEmpty());
   EXPECT_EQ(field(6, "deh").toString(), QStringLiteral("101"));
   EXPECT_EQ(field(6, "lb").toString(), QStringLiteral("材料"));
+}
+
+// A material stays at the row the user stands on, also the first of a run of main materials: it
+// replaces that row, or is added there, never under the next sub-item.
+TEST_F(LookupTakeTest, MaterialStaysAtTheFirstOfAMainMaterialRun) {
+  s1_.grid().setRow(s1_.findRow(5));
+  TakenEntries t = loaddown(doc_, s1_, material(false));
+  EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(t.editRow, s1_.findRow(5));
+  EXPECT_EQ(field(5, "deh").toString(), QStringLiteral("101"));
+  EXPECT_EQ(field(7, "deh").toString(), QStringLiteral("1-1-6-4"));
+
+  s1_.grid().setRow(s1_.findRow(5));
+  t = loaddown(doc_, s1_, material(true));
+  ASSERT_EQ(t.inserted.size(), 1u);
+  const QStringList rows = sheetRows();
+  EXPECT_LT(rows.indexOf(QString::number(t.inserted[0].second) + QStringLiteral(":101")), rows.indexOf(QStringLiteral("7:1-1-6-4")))
+      << rows.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(LookupTakeTest, QuotaOfferedInPlaceOfABillItemIsAddedBelowIt) {

@@ -148,8 +148,8 @@ TEST(TypedCodes, TheTypedAheadListNeedsADash) {
 TEST_F(TypingTest, TheTypedAheadListNarrowsAndWidens) {
   library::QuotaTable quotas(library::QuotaLibrary(doc_.dedb), QStringLiteral("deb"));
   const auto count = [&](const QString& typed) { return quotas.list(*typedAheadFilter(typed)).size(); };
-  EXPECT_EQ(count(QStringLiteral("1-1")), 24u);
-  EXPECT_EQ(count(QStringLiteral("1-1-1")), 14u) << "1-1-11, 1-1-12, 1-1-15 and 1-1-18";
+  EXPECT_EQ(count(QStringLiteral("1-1")), 28u);
+  EXPECT_EQ(count(QStringLiteral("1-1-1")), 18u) << "1-1-1, 1-1-11, 1-1-12, 1-1-15 and 1-1-18";
   EXPECT_EQ(count(QStringLiteral("1-1-18")), 3u);
 }
 

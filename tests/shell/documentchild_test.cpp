@@ -5,6 +5,7 @@
 
 #include "calc/engine.h"
 #include "document/saving.h"
+#include "exchange/projectrows.h"
 #include "store/temporaryfiles.h"
 #include "store/writeaheadlog.h"
 
@@ -43,6 +44,12 @@ TEST(DocumentChild, RunsTheTaskOfItsParent) {
     // Edits the working copy, says so, and waits to be killed.
     db.execute(QStringLiteral("UPDATE tjb SET gcl=? WHERE id=1"), {args.value(1).toDouble()});
     say(QStringLiteral("OSTREL-READY"));
+    QThread::sleep(120);
+  } else if (task == QLatin1String("read-source")) {
+    // Opens the project named second as 导入公路工程文件 reads another project, says where its copy
+    // lies, and waits to be killed.
+    const store::Database source = exchange::openSourceProject(args.value(1));
+    say(QStringLiteral("OSTREL-SOURCE ") + source.path());
     QThread::sleep(120);
   } else if (task == QLatin1String("hold-temporary")) {
     // Writes a temporary file beside the target named second, says where, and waits to be killed.

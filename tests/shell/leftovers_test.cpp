@@ -119,6 +119,25 @@ TEST(Leftovers, StartUpAndSavingSweepTheirFolders) {
   EXPECT_EQ(filesIn(home.file(QStringLiteral("工程/甲"))), QStringList{QStringLiteral("涵洞.qzgl")});
 }
 
+// The copy of another project that 导入公路工程文件 reads lies in the system's temporary folder while
+// the program runs, and goes at the next start once the program was killed.
+TEST(Leftovers, TheCopyOfAProjectReadForAnImportGoesAtTheNextStart) {
+  TestHome home;
+  const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/来源.qzgl")));
+  auto child = test::startChild(QStringLiteral("DocumentChild.*"), QStringLiteral("read-source"), {path, path});
+  QString line;
+  ASSERT_TRUE(test::waitForLine(*child, QStringLiteral("OSTREL-SOURCE "), &line));
+  const QString copy = line.section(QLatin1Char(' '), 1);
+  ASSERT_TRUE(QFileInfo::exists(copy));
+  EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+  removeLeftoverTemporaryFiles();
+  EXPECT_TRUE(QFileInfo::exists(copy)) << "the program still runs";
+  child->kill();
+  child->waitForFinished(10000);
+  removeLeftoverTemporaryFiles();
+  EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
 // Killing the program while it saves leaves no temporary file once the next run has started.
 TEST(Leftovers, NoTemporaryFileOfAKilledSaveSurvivesTheNextStart) {
   TestHome home;

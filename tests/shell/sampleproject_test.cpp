@@ -118,7 +118,8 @@ TEST(SampleProject, MaterialPricesAreWorkedOutOnTheirOwnSheet) {
     EXPECT_GT(val(c[2]), 0) << code.toStdString();
     EXPECT_NEAR(val(c[4]), base * val(c[7]) / 100, 1e-6) << code.toStdString();
     EXPECT_NEAR(val(c[5]), (base + val(c[4])) * val(c[8]) / 100, 1e-6) << code.toStdString();
-    EXPECT_NEAR(val(c[1]), base + val(c[4]) + val(c[5]) - val(c[6]), 1e-6) << code.toStdString();
+    // The budget price as shown, to the cent.
+    EXPECT_DOUBLE_EQ(val(c[1]), ostrel::roundHalfAway(base + val(c[4]) + val(c[5]) - val(c[6]), 2)) << code.toStdString();
     for (const int unit : all) {
       const QVariant used = db.scalar(QStringLiteral("SELECT scdj FROM rcj WHERE lb = ? AND cjid = ?"), {unit, code});
       if (!used.isNull()) {

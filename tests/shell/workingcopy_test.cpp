@@ -63,6 +63,7 @@ TEST(WorkingCopy, LivesFromOpeningToClosing) {
 
   s.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl=30 WHERE id=1"));
   EXPECT_EQ(closeQuestion(s), QStringLiteral("退出本系统，请保存[高速]工程文件！"));
+  EXPECT_EQ(closeQuestion(s, false), QStringLiteral("关闭工程，请保存[高速]工程文件！"));
   EXPECT_FALSE(closeDocument(app, 0, CloseAnswer::Cancel, true).closed);
   EXPECT_TRUE(s.gcdb.isOpen());
   const CloseResult closed = closeDocument(app, 0, CloseAnswer::Yes, true);

@@ -20,6 +20,7 @@
 #include "librarychecks.h"
 #include "sampleproject.h"
 
+#include "base/installedfolder.h"
 #include "base/keys.h"
 #include "report/xlsxexport.h"
 #include "store/database.h"
@@ -42,7 +43,7 @@ using ostrel::Keys;
 using ostrel::store::Database;
 using ostrel::store::OpenMode;
 
-const QString kUserFilesList = QStringLiteral(".user-files");
+const QString kUserFilesList = QString::fromLatin1(ostrel::kUserFilesList);
 
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
@@ -235,22 +236,8 @@ int build(const QString& dataDir, const QString& distDir) {
 }
 
 int update(const QString& distDir, const QString& homeDir) {
-  QStringList userFiles;
-  QFile list(distDir + QLatin1Char('/') + kUserFilesList);
-  if (list.open(QIODevice::ReadOnly)) {
-    userFiles = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  }
-  QDirIterator it(distDir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString src = it.next();
-    const QString rel = QDir(distDir).relativeFilePath(src);
-    const QString dst = homeDir + QLatin1Char('/') + rel;
-    if (it.fileInfo().isDir()) {
-      QDir().mkpath(dst);
-    } else if (rel != kUserFilesList && !(userFiles.contains(rel) && QFileInfo::exists(dst))) {
-      copyFile(src, dst);
-    }
-  }
+  QString error;
+  if (!ostrel::updateProgramFolder(distDir, homeDir, &error)) fail(error);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "calc/uptodate.h"
 #include "calc/variablesload.h"
 #include "content/conversion.h"
+#include "content/lineprices.h"
 #include "content/rowfill.h"
 #include "document/documents.h"
 #include "document/opener.h"
@@ -124,6 +125,8 @@ class UnitRows {
     db_.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, syid, lbid, bg, lb) VALUES (?, ?, ?, ?, ?, ?, '子目')"),
                 {id, parent, doc_.dqsy, id, (*at)[0].toInt() + 1, (*at)[1]});
     if (!Compute::writeQuota(doc_, id, quota, false)) fail(QStringLiteral("sample project: no quota ") + quota);
+    // Its lines at the project's market prices, as typing the quota leaves them.
+    content::priceRowLines(doc_, id);
     db_.execute(QStringLiteral("UPDATE tjb SET gcl = ?, jsgs = NULL WHERE id = ?"), {line.at(1).toDouble(), id});
     const QString measured = line.size() > 2 && !line.at(2).isNull() ? line.at(2).toVariant().toString() : QString();
     const QJsonObject choices = line.size() > 3 ? line.at(3).toObject() : QJsonObject();

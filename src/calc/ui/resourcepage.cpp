@@ -555,6 +555,7 @@ void ResourcePage::adjustByFactor() {
   }
   listrcj(category_);
   afterPrices();
+  loadrcjfx();  // the rows the lower panel lists, as recalculated
 }
 
 }  // namespace ostrel::calc

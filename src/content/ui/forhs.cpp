@@ -162,6 +162,9 @@ void Forhs::buildMixes() {
   }
   grid->setColumnWidth(1, 260);
   connect(grid, &QTableWidget::cellDoubleClicked, this, &Forhs::pickMix);
+  connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+    if (row != previous) mixClicked_ = true;
+  });
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(mixOption_);
   layout->addWidget(grid);
@@ -181,6 +184,7 @@ void Forhs::soilEdited(int row, int column) {
 
 // The double-clicked mix becomes the replacement; the row's own mix means no replacement.
 void Forhs::pickMix() {
+  mixClicked_ = false;
   if (!mixOption_->isChecked()) return;
   const int row = grids_[3]->currentRow();
   if (row < 0 || row >= int(setup_.mixes.size())) return;
@@ -194,6 +198,22 @@ void Forhs::pickMix() {
   mixOption_->setText(mixCaption(m.cjid, m.mc, m.dw));
 }
 
+// A mix the user clicked once and left selected is the one OK swaps in, as a double click would
+// have picked it: another mix becomes the replacement, the row's own mix means none.
+void Forhs::takeClickedMix() {
+  if (!mixClicked_ || !mixOption_->isChecked()) return;
+  const int row = grids_[3]->currentRow();
+  if (row < 0 || row >= int(setup_.mixes.size())) return;
+  const MixCandidate& m = setup_.mixes[size_t(row)];
+  if (m.cjid.compare(setup_.currentMix.cjid, Qt::CaseInsensitive) == 0) {
+    setup_.pickedMix.clear();
+    mixOption_->setText(mixCaption_);
+  } else {
+    setup_.pickedMix = m.cjid;
+    mixOption_->setText(mixCaption(m.cjid, m.mc, m.dw));
+  }
+}
+
 void Forhs::readBack() {
   for (int r = 0; r < int(setup_.auxiliary.size()); ++r) setup_.auxiliary[size_t(r)].actual = grids_[0]->item(r, 4)->text().trimmed();
   for (int r = 0; r < int(setup_.options.size()); ++r) setup_.options[size_t(r)].ticked = grids_[1]->item(r, 0)->checkState() == Qt::Checked;
@@ -202,6 +222,7 @@ void Forhs::readBack() {
 }
 
 void Forhs::accept() {
+  takeClickedMix();
   // A cell being typed is committed by moving off it.
   for (QTableWidget* grid : grids_) grid->setCurrentItem(nullptr);
   readBack();

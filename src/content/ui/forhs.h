@@ -42,6 +42,7 @@ class Forhs : public QDialog {
   void buildMixes();
   void soilEdited(int row, int column);
   void pickMix();
+  void takeClickedMix();
   void readBack();
 
   DocSlot& doc_;
@@ -52,6 +53,7 @@ class Forhs : public QDialog {
   std::array<QLineEdit*, 4> boxes_{};
   QRadioButton* mixOption_ = nullptr;  // Option1(0)
   QString mixCaption_;                 // caption of the row's own mix
+  bool mixClicked_ = false;            // the user moved to another mix since the last double click
   bool filling_ = false;
 };
 

@@ -3,7 +3,6 @@
 #include "base/ui/filedialog.h"
 #include "base/ui/workprogress.h"
 #include "exchange/estimateexport.h"
-#include "report/reportoutput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,7 +86,7 @@ void Frmdcwj::dcexcel() {
     QMessageBox::information(this, windowTitle(), QStringLiteral("请选择要导出的格式！"));
     return;
   }
-  const QString target = choosePath ? choosePath(report::mergedWorkbookName(doc_.gcfile)) : QString();
+  const QString target = choosePath ? choosePath(estimateWorkbookName(doc_.gcfile)) : QString();
   if (target.isEmpty()) return;
   QDir().mkpath(QFileInfo(target).absolutePath());
 
@@ -113,7 +112,9 @@ void Frmdcwj::dcexcel() {
     QMessageBox::warning(this, windowTitle(), QStringLiteral("导出失败！\n") + error);
     return;
   }
-  // The workbook opens at once, as an exported report does.
+  // Done: the dialog says so and closes, and the workbook opens, as an exported report does.
+  QMessageBox::information(this, windowTitle(), QStringLiteral("导出Excel文件完成：\n") + QDir::toNativeSeparators(target));
+  accept();
   if (openFile) openFile(target);
 }
 

@@ -3,7 +3,7 @@
 // with a tick box each (全选, 不全选); "输出" asks where to save the workbook (导出格式/<project>.xlsx
 // proposed), writes the ticked templates into it with the progress shown per template (and, once
 // the export runs long, a progress dialog whose 取消 stops it before anything is written), reports
-// a failure, and offers to open the workbook. The dialog stays open after an export.
+// a failure, or else says the export is done, closes and opens the workbook.
 
 #include "document/docslot.h"
 

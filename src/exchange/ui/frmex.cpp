@@ -142,12 +142,14 @@ void Frmex::chooseSource() {
 bool Frmex::openSource(const QString& path) {
   password_.clear();
   QStringList tables;
-  for (;;) {
+  // The password is asked once: a file that does not open with it may be no database at all, and
+  // asking again would never end.
+  for (bool asked = false;; asked = true) {
     try {
       tables = sourceTables(path, password_);
       break;
     } catch (const SourceError& e) {
-      if (!e.needsPassword) {
+      if (!e.needsPassword || asked) {
         QMessageBox::information(this, windowTitle(), e.message);
         return false;
       }
@@ -160,8 +162,13 @@ bool Frmex::openSource(const QString& path) {
   path_ = path;
   Combo1->clear();
   Combo1->addItems(tables);
-  // An Access database holding DEB opens with it.
+  // A workbook opens on the sheet it shows; an Access database holding DEB opens with it.
   QString first = tables.value(0);
+  try {
+    if (const QString shown = openingTable(path, password_); tables.contains(shown)) first = shown;
+  } catch (const SourceError&) {
+    // The first table then.
+  }
   for (const QString& t : tables) {
     if (t.compare(QLatin1String("DEB"), Qt::CaseInsensitive) == 0) first = t;
   }

@@ -1,5 +1,6 @@
 #include "exchange/ui/frmgcl.h"
 
+#include "document/ui/frmmm.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "sheet/quantitylines.h"
@@ -8,6 +9,7 @@
 #include "store/values.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QToolButton>
@@ -62,16 +64,20 @@ void Frmgcl::setTarget(DocSlot* doc, sheet::SheetGrid* sheet, std::function<void
   pasted_ = std::move(pasted);
 }
 
-void Frmgcl::loadgc(const QString& path) {
+bool Frmgcl::loadgc(const QString& path) {
   mode_ = QStringLiteral("1");
   setWindowTitle(QStringLiteral("导入公路造价文件"));
   std::vector<SourceRow> rows;
   closeSource();
+  if (!askFilePassword(parentWidget(), path)) return false;
   try {
     source_ = openSourceProject(path);
     rows = sourceRows(source_);
-  } catch (const store::StoreError&) {
+  } catch (const store::StoreError& e) {
     closeSource();
+    QMessageBox::warning(parentWidget(), windowTitle(),
+                         QStringLiteral("不能读取工程文件[%1]：%2").arg(QFileInfo(path).fileName(), store::userMessage(e)));
+    return false;
   }
   model_->setRows(1);
   model_->setCols(9);
@@ -106,6 +112,7 @@ void Frmgcl::loadgc(const QString& path) {
   if (rows.size()) model_->setRow(1);
   cmdqd_0->setProperty("imported", false);
   updateOk();
+  return true;
 }
 
 std::vector<qint64> Frmgcl::selectedIds() const {

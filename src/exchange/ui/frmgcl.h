@@ -33,9 +33,10 @@ class Frmgcl : public QDialog {
 
   // Mode 1: whether a source project is held (the file is then not asked for again).
   bool hasSource() const { return source_.isOpen(); }
-  // Frmgcl.loadgc: opens the source read-only and lists its estimate rows; a file that cannot be
-  // opened gives an empty list.
-  void loadgc(const QString& path);
+  // Frmgcl.loadgc: asks for the source's password when it has one (as opening it would), opens it
+  // read-only and lists its estimate rows. Answers false, listing nothing, when the user gives up
+  // the password or the file cannot be read (the user is told which file and why).
+  bool loadgc(const QString& path);
   // The sheet the rows go to; pasted() recalculates and refreshes after each import.
   void setTarget(DocSlot* doc, sheet::SheetGrid* sheet, std::function<void(const std::vector<qint64>& newIds)> pasted);
   // OK in mode 1: the selected rows (the last with its children) copied into the sheet. Answers

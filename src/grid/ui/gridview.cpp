@@ -51,8 +51,15 @@ void GridView::setModel(GridModel* model) {
     auto cols = [this] { layoutColumns(); };
     connections_ = {
         connect(model_, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) { updateRows(topLeft.row(), bottomRight.row()); }),
-        connect(model_, &QAbstractItemModel::rowsInserted, this, rowsFrom),
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                  refitRows(topLeft.row(), bottomRight.row());
+                  updateRows(topLeft.row(), bottomRight.row());
+                }),
+        connect(model_, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int first, int last) {
+                  refitRows(first, last);
+                  layoutRows(first - 1);
+                }),
         connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsFrom),
         connect(model_, &QAbstractItemModel::rowsMoved, this, rows),
         connect(model_, &GridModel::outlineChanged, this, rows),
@@ -62,6 +69,7 @@ void GridView::setModel(GridModel* model) {
         connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { cancelEdit(); }),
         connect(model_, &QAbstractItemModel::modelReset, this,
                 [this] {
+                  refitRows(0, INT_MAX);
                   layoutColumns();
                   layoutRows();
                 }),
@@ -310,20 +318,36 @@ int GridView::textIndent(int row, int col) const {
   return indent;
 }
 
-int GridView::contentWidth(int col) const {
-  constexpr int kRowsMeasured = 500;  // enough to see the widths, cheap on a sheet of 200k rows
+namespace {
+constexpr int kRowsMeasured = 500;  // enough to see the widths, cheap on a sheet of 200k rows
+}  // namespace
+
+int GridView::contentWidth(int col) const { return contentWidth(col, 0, model_->fixedRows() + kRowsMeasured - 1); }
+
+int GridView::contentWidth(int col, int first, int last) const {
   QFont bold = font();
   bold.setBold(true);
   const QFontMetrics normal(font()), strong(bold);
   int width = 0;
-  const int last = std::min(model_->rows(), model_->fixedRows() + kRowsMeasured);
-  for (int r = 0; r < last; ++r) {
+  last = std::min({model_->rows() - 1, last, first + kRowsMeasured - 1});
+  for (int r = std::max(first, 0); r <= last; ++r) {
     if (r < model_->fixedRows() && model_->mergedRange(r, col).col1 != model_->mergedRange(r, col).col2)
       continue;
     const QFontMetrics& fm = model_->isBold(r, col) ? strong : normal;
     width = std::max(width, fm.horizontalAdvance(model_->displayText(r, col)) + textIndent(r, col));
   }
   return width + 2 * kPadding + 2;
+}
+
+int GridView::cellWidthFor(const QString& text, int outlineLevel) const {
+  const int indent = outlineLevel < 0 ? 0 : (outlineLevel + 1) * kIndent + kPicture + 2;
+  return fontMetrics().horizontalAdvance(text) + indent + 2 * kPadding + 2;
+}
+
+void GridView::refitRows(int first, int last) {
+  if (!keepWidths_) return;
+  refitFirst_ = refitFirst_ < 0 ? first : std::min(refitFirst_, first);
+  refitLast_ = std::max(refitLast_, last);
 }
 
 void GridView::autoSizeColumn(int col) {
@@ -344,17 +368,26 @@ QString GridView::widthKey(int col) const {
 }
 
 void GridView::keepWidth(int col, int width) {
-  if (model_ && col >= 0 && col < model_->cols() && width > 0) keptWidths_.insert(widthKey(col), width);
+  if (!model_ || col < 0 || col >= model_->cols() || width <= 0) return;
+  keptWidths_.insert(widthKey(col), width);
+  chosenWidths_.insert(widthKey(col));
 }
 
 void GridView::settleWidths() {
   if (!keepWidths_ || !model_) return;
+  // Data rows whose texts came since the last time: a fitted width grows to hold them.
+  const int first = std::max(refitFirst_, model_->fixedRows()), last = refitLast_;
+  refitFirst_ = refitLast_ = -1;
   for (int c = 0; c < model_->cols(); ++c) {
     const int shown = columnWidth(c);
     if (shown == 0) continue;  // hidden, or given no width on purpose
     const QString key = widthKey(c);
-    const auto kept = keptWidths_.constFind(key);
-    if (kept != keptWidths_.constEnd()) {
+    const auto kept = keptWidths_.find(key);
+    if (kept != keptWidths_.end()) {
+      if (last >= first && !chosenWidths_.contains(key)) {
+        const int fitted = std::min(contentWidth(c, first, last), keptMaxWidth_);
+        if (fitted > *kept) *kept = fitted;
+      }
       if (*kept != shown) model_->setColWidth(c, *kept);
     } else if (model_->dataRowCount() > 0) {
       const int fitted = std::max(shown, std::min(contentWidth(c), keptMaxWidth_));

@@ -16,6 +16,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QSet>
 #include <QPixmap>
 #include <QPointer>
 
@@ -86,6 +87,9 @@ class GridView : public QAbstractScrollArea {
   void setKeepWidths(bool on, int maxWidth = 360);
   // Keeps a width chosen elsewhere (a width stored from an earlier run).
   void keepWidth(int col, int width);
+  // The width a cell needs to show text; in the outline column at an outline level (with a row
+  // picture) when outlineLevel >= 0.
+  int cellWidthFor(const QString& text, int outlineLevel = -1) const;
 
   // Editing.
   bool isEditing() const { return editor_ != nullptr; }
@@ -169,15 +173,23 @@ class GridView : public QAbstractScrollArea {
   void updateEditorGeometry();
   void updateFrame();
   void currentChanged();
-  // The width the column's texts need (header and the first data rows).
+  // The width the column's texts need (header and the first data rows; with a range, the data
+  // rows first to last alone).
   int contentWidth(int col) const;
+  int contentWidth(int col, int first, int last) const;
   QString widthKey(int col) const;
   void settleWidths();
+  // Rows whose texts changed since the widths were last settled.
+  void refitRows(int first, int last);
 
   GridModel* model_ = nullptr;
   bool keepWidths_ = false;
   int keptMaxWidth_ = 360;
   QHash<QString, int> keptWidths_;
+  // Widths the user dragged or that were kept from before (keepWidth): they stay as they are, while
+  // widths fitted to the content grow with texts that come later.
+  QSet<QString> chosenWidths_;
+  int refitFirst_ = -1, refitLast_ = -1;
   std::vector<QMetaObject::Connection> connections_;
   QHash<int, QPixmap> pictures_;
   bool outlineBar_ = false;

@@ -5,6 +5,7 @@
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
 #include "base/wincolor.h"
+#include "document/ui/frmmm.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "progress/chartseries.h"
@@ -317,6 +318,14 @@ bool Frmjdgl::openFile(const QString& path) {
   return true;
 }
 
+bool Frmjdgl::projectUnlocked() {
+  const QString project = file_.projectPath();
+  if (unlocked_.contains(project)) return true;
+  if (!askFilePassword(this, project)) return false;
+  unlocked_ << project;
+  return true;
+}
+
 void Frmjdgl::chooseProject() {
   const QString project = chooseFile(true, {}, QStringLiteral("打开工程文件"), QStringLiteral("造价文件|*.qzgl|"),
                                      QStringLiteral("qzgl"), QStringLiteral("qzgl"));
@@ -331,6 +340,7 @@ void Frmjdgl::newjd() {
   if (!file_.isOpen()) return;
   Frmnewjd dialog(this);
   if (dialog.exec() != QDialog::Accepted) return;
+  if (!projectUnlocked()) return;
   try {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     divide(file_, Keys::current().project, dialog.start(), dialog.count(), dialog.unit(), QDate::currentDate().year());
@@ -549,6 +559,7 @@ void Frmjdgl::jsgq(int mode) {
                         QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"), QStringLiteral("qzgl"));
     if (keepAs.isEmpty()) return;
   }
+  if (!projectUnlocked()) return;
   try {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (mode == 0)

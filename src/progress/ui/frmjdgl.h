@@ -5,6 +5,7 @@
 
 #include "progress/progressfile.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -94,8 +95,12 @@ class Frmjdgl : public QWidget {
   QString fieldText(int index) const;
   void setFieldText(int index, const QString& text);
   void fail(const QString& text);
+  // Asks for the password of the progress file's project before it is read, once per project while
+  // the window lives: false when the user gave up.
+  bool projectUnlocked();
 
   ProgressFile file_;
+  QStringList unlocked_;  // projects whose password was typed
   int period_ = 0;
   std::vector<int> periodIds_;  // period number of each period column, from the first period column
   bool filling_ = false;

@@ -1,6 +1,7 @@
 #include "report/ui/reporttab.h"
 
 #include "base/ui/standardicons.h"
+#include "document/ui/frmmm.h"
 #include "report/ui/frmbcde.h"
 #include "report/ui/frmbbsj.h"
 #include "report/ui/frmsetym.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
@@ -130,10 +132,12 @@ ReportTab::ReportTab(int slot, QWidget* parent)
   doc().buta3 = false;
 
   FeedHooks hooks;
-  hooks.chooseAuditFile = [] {
-    return Compute::xzwj(QString(), QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")),
-                         QStringLiteral("选择审核的工程文件"), QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"),
-                         QStringLiteral("qzgl"));
+  hooks.chooseAuditFile = [this] {
+    const QString path = Compute::xzwj(QString(), QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")),
+                                       QStringLiteral("选择审核的工程文件"), QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"),
+                                       QStringLiteral("qzgl"));
+    // The compared project is read only once its password, when it has one, was typed.
+    return path.isEmpty() || askFilePassword(window(), path) ? path : QString();
   };
   hooks.chooseSupplementarySubItem = [this](const QStringList& entries) { return Frmbcde::pick(window(), entries); };
   hooks.watchQuery = [this]() -> std::function<bool(qint64)> {
@@ -145,10 +149,21 @@ ReportTab::ReportTab(int slot, QWidget* parent)
   };
   installReportData(session_, std::move(hooks));
   openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  chooseFolder = [this](const QString& title, const QString& proposed) {
+    return QFileDialog::getExistingDirectory(window(), title, proposed);
+  };
   watchOutput = [this](const QString& text) { return countedWorkProgress(window(), text, QStringLiteral("报表")); };
 }
 
 ReportTab::~ReportTab() = default;
+
+QString ReportTab::exportFolder() {
+  if (!lastExportFolder_.isEmpty() && QFileInfo(lastExportFolder_).isDir()) return lastExportFolder_;
+  // Beside the project file, where the user keeps the project.
+  const QString project = session_.doc().gcfile;
+  if (!project.isEmpty() && QFileInfo(project).absoluteDir().exists()) return QFileInfo(project).absolutePath();
+  return ProgramFolder::path(QStringLiteral("我的工程文件"));
+}
 
 QAction* ReportTab::addTool(const char* name, const char* text, const char* tip, int icon, bool checkable) {
   auto* action = bar_->addAction(QString::fromUtf8(text));
@@ -496,7 +511,9 @@ Frmbbsj* ReportTab::openDesigner() {
     const TemplateSource source = findTemplate(doc().gcdb, name);
     QString error;
     std::optional<Template> found;
-    if (source.kind == TemplateSource::Stored) found = templateFromJson(source.design.toUtf8(), &error);
+    if (source.kind == TemplateSource::Stored && !(found = templateFromJson(source.design.toUtf8(), &error))) {
+      error = QStringLiteral("报表[%1]不能使用：%2").arg(name, error);
+    }
     if (source.kind == TemplateSource::File) found = loadTemplateFile(source.file, &error);
     if (found) {
       tpl = std::move(*found);
@@ -830,14 +847,23 @@ void ReportTab::exportCommand(bool excel) {
   QString folder;
   QString chosen;
   if (selected && selected->checkState(0) == Qt::Checked) {
-    folder = ProgramFolder::path(QStringLiteral("我的工程文件"));
+    // An Excel batch ends as one merged workbook of 导出格式; the PDF files of a batch stay where the
+    // user sends them.
+    if (excel) {
+      folder = ProgramFolder::path(QStringLiteral("我的工程文件"));
+    } else {
+      folder = chooseFolder ? chooseFolder(QStringLiteral("导出PDF报表到"), exportFolder()) : QString();
+      if (folder.isEmpty()) return;
+      lastExportFolder_ = folder;
+    }
   } else {
     // The name offered carries its extension, so that taking it as offered is a valid name.
-    chosen = Compute::xzwj(selected ? selected->text(0) + QLatin1Char('.') + ext : QString(), QStringLiteral("0"), ProgramFolder::path(QStringLiteral("用户报表")),
+    chosen = Compute::xzwj(selected ? selected->text(0) + QLatin1Char('.') + ext : QString(), QStringLiteral("0"), exportFolder(),
                            QStringLiteral("导出") + kind + QStringLiteral("报表"), kind + QStringLiteral("文件|*.") + ext + QStringLiteral("|"),
                            ext, ext);
     if (chosen.isEmpty()) return;
     folder = QFileInfo(chosen).absolutePath();
+    lastExportFolder_ = folder;
   }
   QDir().mkpath(folder);
 

@@ -52,6 +52,12 @@ class ReportTab : public QWidget {
   QPrinter& printer();
   // Shows an exported file or folder (the shell's open); replaceable for tests.
   std::function<void(const QString& path)> openFile;
+  // The folder a batch of PDF files goes to, asked with a title and a folder proposed (empty:
+  // cancelled); the folder dialog by default, replaceable for tests.
+  std::function<QString(const QString& title, const QString& proposed)> chooseFolder;
+  // Where exports are offered: the folder exported to last, else the project file's folder, else
+  // 我的工程文件.
+  QString exportFolder();
   // The watch of printing or exporting the checked reports or the parts of one, asked before each
   // report and each part with the reports (or parts) done: the work's progress dialog with the text
   // given and 取消 by default; replaceable for tests.
@@ -129,6 +135,7 @@ class ReportTab : public QWidget {
   // While reports print or export, their queries are watched by that work's dialog: its 取消 stops
   // the query under way too.
   std::function<bool(qint64 elapsedMs)> outputQueryWatch_;
+  QString lastExportFolder_;
   QHash<QString, QAction*> tools_;
 };
 

@@ -43,7 +43,24 @@ EstimateSheetView::~EstimateSheetView() = default;
 
 QString EstimateSheetView::widthKey(int bg, int col) { return QStringLiteral("sheet%1/col%2").arg(bg).arg(col); }
 
+void EstimateSheetView::fitFigures() {
+  GridModel& grid = sheet_.grid();
+  const auto atLeast = [&grid](int col, int width) {
+    if (col < grid.cols() && grid.colWidth(col) > 0 && grid.colWidth(col) < width) grid.setColWidth(col, width);
+  };
+  // The figures of a project of some hundred million yuan, and a quota number on the deepest row.
+  const auto& columns = sheet_.layout().columns;
+  for (int k = 1; k <= int(columns.size()); ++k) {
+    const QString field = columns[size_t(k) - 1].field.toLower();
+    if (field == QLatin1String("hj") || field == QLatin1String("jahj")) atLeast(k, view_->cellWidthFor(QStringLiteral("999999999.99")));
+    else if (field == QLatin1String("dj") || field == QLatin1String("jadj")) atLeast(k, view_->cellWidthFor(QStringLiteral("99999999.99")));
+    else if (field == QLatin1String("gcl")) atLeast(k, view_->cellWidthFor(QStringLiteral("9999999.999")));
+  }
+  atLeast(kCodeCol, view_->cellWidthFor(QStringLiteral("1-1-11-12"), 5));
+}
+
 void EstimateSheetView::restoreWidths() {
+  fitFigures();
   const QSettings kept(windowLayoutFile(), QSettings::IniFormat);
   GridModel& grid = sheet_.grid();
   for (int col = 1; col < grid.cols(); ++col) {

@@ -68,6 +68,9 @@ class EstimateSheetView : public QWidget {
   // The kept width of a column of sheet bg, and the widths kept for this sheet applied.
   static QString widthKey(int bg, int col);
   void restoreWidths();
+  // Default widths that hold the figures of a large project (a total of 999999999.99) and a quota
+  // number on the deepest row.
+  void fitFigures();
   bool isCurrentDocument() const;
   void currentMoved();
   int finishInsert(const InsertResult& result);

@@ -50,7 +50,11 @@ bool changesResults(int col) {
 FeeProgramEditing::FeeProgramEditing(int slot, LowerPane& pane, QObject* parent) : QObject(parent), slot_(slot), pane_(pane) {
   GridView* view = pane_.view(kGrid);
   grid().setEditable(true);
-  view->setBeforeEdit([](int row, int col) { return row >= calc::kFeeProgramHeaderRows && calc::isFeeProgramEditable(col); });
+  // A rate line's rate is shown from the rate table (设置费率), where it is changed, not here.
+  view->setBeforeEdit([this](int row, int col) {
+    if (col == calc::kFpRate && grid().text(row, calc::kFpRateCode).contains(QLatin1Char('%'))) return false;
+    return row >= calc::kFeeProgramHeaderRows && calc::isFeeProgramEditable(col);
+  });
   view->setEditValidator([this](int row, int col, QString& text) { return validate(row, col, text); });
   connect(view, &GridView::cellEdited, this, &FeeProgramEditing::cellEdited);
   connect(view, &GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers) { keyDown(key); });

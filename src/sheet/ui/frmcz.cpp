@@ -68,10 +68,17 @@ int Frmcz::findNext() {
   GridView* view = currentGrid ? currentGrid() : nullptr;
   GridModel* grid = view ? view->model() : nullptr;
   if (!grid) return -1;
-  const int col = grid->col();
+  const QList<int> columns = searchColumns ? searchColumns(grid->col()) : QList<int>{grid->col()};
   // A search that found nothing may start again from the first data row.
   for (int from = grid->row() + 1;; from = grid->fixedRows()) {
-    const int found = grid->findRow(text, std::max(from, grid->fixedRows()), col, true, false);
+    int found = -1, col = grid->col();
+    for (const int c : columns) {
+      const int row = grid->findRow(text, std::max(from, grid->fixedRows()), c, true, false);
+      if (row >= 0 && (found < 0 || row < found)) {
+        found = row;
+        col = c;
+      }
+    }
     if (found >= 0) {
       grid->revealRow(found);
       grid->setCurrent(found, col);

@@ -146,6 +146,8 @@ LibraryPane::LibraryPane(int slot, QWidget* parent) : QWidget(parent), slot_(slo
   mstj2->setObjectName(QStringLiteral("mstj2"));
   mstj2->setModel(&lookup_.grid());
   mstj2->setOutlineBar(true);
+  // Columns fit the entries listed (prices of thousands, long names), and grow with later listings.
+  mstj2->setKeepWidths(true);
   // Only the ticks of the list change; its texts are not edited.
   mstj2->setBeforeEdit([this](int row, int col) { return lookup_.grid().hasCheckBox(row, col); });
   connect(mstj2, &GridView::cellDoubleClicked, this, [this] { emit takeRequested(); });

@@ -340,9 +340,15 @@ void LowerPane::seletab(const SheetGrid& sheet) {
       case kContentTab: {
         GridModel& g = grids_[4]->model;
         const int line = g.row();
+        const QVariant stid = line >= g.fixedRows() && line < g.rows() ? g.rowData(line) : QVariant();
         loadrcj(doc, g, id_, kind_ == QStringLiteral("清单") ? 1 : 2, Check1_4->isChecked());
-        // A refresh of the same row keeps its line current, and with it the composition shown.
-        if (id_ == contentRowId_ && line >= g.fixedRows() && line < g.rows()) g.setRow(line);
+        // A refresh of the same row keeps its line current (found again by its record when lines
+        // came or went, such as a mix's components), and with it the composition shown.
+        if (id_ == contentRowId_) {
+          const int again = stid.isValid() ? g.findRowData(stid) : -1;
+          if (again >= g.fixedRows()) g.setRow(again);
+          else if (line >= g.fixedRows() && line < g.rows()) g.setRow(line);
+        }
         contentRowId_ = id_;
         showComponents();
         break;

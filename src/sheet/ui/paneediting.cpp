@@ -193,10 +193,13 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
         contentEdited(doc, sheet, sheetRow, g, row, col, oldText, recalc);
         break;
       case kComponents:
-        // The composite's new price reaches the row (a machine is costed at its price).
+        // The composite's new price reaches the row (a machine is costed at its price); the content
+        // lines show the mix's components as now expanded, the cell edited stays current.
         if (componentEdited(doc, g, *pane_.grid(kContent), pane_.grid(kContent)->row(), row, col, oldText)) {
           recalc.row(id, 1);
           recalc.fromRow(id, 4);
+          refresh();
+          if (row < g.rows()) g.setCurrent(row, col);
         }
         break;
       case kAdjustment:

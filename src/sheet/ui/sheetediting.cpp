@@ -16,6 +16,7 @@
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/paneediting.h"
 #include "sheet/ui/resourcepick.h"
+#include "sheet/ui/unitquestion.h"
 #include "shell/appstate.h"
 #include "grid/ui/gridview.h"
 #include "base/ui/mainwindowaccess.h"
@@ -122,6 +123,8 @@ void SheetEditing::setUndoTool(int grid) {
   setTools({"miEundo"}, current && undoLists().hasEntry(grid, *current));
 }
 
+void SheetEditing::setQuotaTools(bool enabled) { setTools({"miEhs", "miEdezh", "miEqx"}, enabled); }
+
 void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int oldRow) {
   // Only the sheet on show follows the user; a sheet rebuilt out of sight changes nothing.
   if (!isCurrentDocument() || !view->isVisible()) return;
@@ -153,7 +156,7 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
     const CellOffer offer = cellOffer(doc, sheet, row, col);
     grid.setComboList(offer.comboList);
     view->view()->setToolTip(offer.toolTip);
-    if (offer.subItemTools) setTools({"miEhs", "miEdezh", "miEqx"}, *offer.subItemTools);
+    if (offer.subItemTools) setQuotaTools(*offer.subItemTools);
   } catch (const std::exception& e) {
     QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + store::userMessage(e));
   }
@@ -198,6 +201,7 @@ TakenEntries SheetEditing::loaddown(const LookupList& list) {
   SheetGrid& s = view->sheet();
   content::FillHooks hooks;
   hooks.rerow = [&view](qint64 id) { Compute::rerow(view->doc().gcdb, view->sheet(), -1, id); };
+  hooks.unitsDiffer = askWhenUnitsDiffer(view);
   // A sub-item taken with a quota that has conversion rules opens the conversion dialog (the rows
   // taken are costed below).
   hooks.conversion = [&view](qint64 id) { content::Forhs::convert(view->doc(), id, {}, view); };

@@ -56,6 +56,8 @@ class SheetEditing : public QObject {
   void refreshPane();
   // The undo tool for the grid's list.
   static void setUndoTool(int grid);
+  // The tools of a quota sub-item (换算, 定额组合, 取消换算), enabled for a row that holds a quota.
+  static void setQuotaTools(bool enabled);
 
  signals:
   // A cell of a sheet was committed (after its consequences).

@@ -12,6 +12,8 @@
 #include "sheet/typing.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/librarypane.h"
+#include "sheet/ui/sheetediting.h"
+#include "sheet/ui/unitquestion.h"
 #include "store/database.h"
 #include "store/fileerrors.h"
 
@@ -40,6 +42,11 @@ TypingController::TypingController(EstimateSheetView& view, LibraryPane* pane, Q
     if (col != kCodeCol) return false;
     if (view_.view()->startEdit(row, col, &text)) enterInCode(row);
     return true;
+  });
+  // A sub-item row opened for a number, after a quantity or from the insert tools, goes again when
+  // the cursor leaves it empty.
+  connect(&view, &EstimateSheetView::rowInserted, this, [this](int row, qint64 id) {
+    if (view_.sheet().kind(row) == QStringLiteral("子目")) opened_ = id;
   });
   connect(&view.sheet().grid(), &GridModel::currentCellChanged, this, [this](int row, int, int oldRow, int) {
     marker_ = 0;
@@ -103,6 +110,7 @@ void TypingController::enterInCode(int row) {
       content::FillHooks hooks;
       hooks.rerow = [&doc, &sheet](qint64 id) { Compute::rerow(doc.gcdb, sheet, -1, id); };
       hooks.seletab = seletab;
+      hooks.unitsDiffer = askWhenUnitsDiffer(&view_);
       // A new sub-item whose quota has conversion rules opens the conversion dialog; the row is costed
       // again after it converted (its ancestors follow below).
       hooks.conversion = [this, &doc, &recalc](qint64 id) { content::Forhs::convert(doc, id, [&recalc](qint64 row) { recalc.row(row, 1); }, &view_); };
@@ -117,6 +125,8 @@ void TypingController::enterInCode(int row) {
         return;
       }
       mark = !replace && !isCombinedCode(code);
+      // The row holds its quota now: its tools are offered without a click on the row.
+      if (subItem) SheetEditing::setQuotaTools(sheet.kind(row) == QStringLiteral("子目"));
     }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("填写子目失败：") + store::userMessage(e));
@@ -136,7 +146,7 @@ void TypingController::enterInQuantity(int row) {
   if (marked) marker_ = 0;
   const AfterQuantity next = afterQuantity(sheet, row, marked);
   if (next.row >= 0 && next.row != model.row()) model.setRow(next.row);
-  if (next.insert && view_.insrow(5) > 0) opened_ = sheet.rowId(model.row());
+  if (next.insert) view_.insrow(5);
   const int current = model.row();
   if (current < kFirstDataRow) return;
   grid->showCell(current, model.col());

@@ -3,7 +3,8 @@
 // the library by the code typed and moves the cursor to the quantity; while a quota number is typed
 // into the first sheet, the library pane lists the quotas that begin with it; Enter after the
 // quantity moves on and, after a row filled from a typed code with "增加子目" chosen, opens a new
-// sub-item row for the next number; a row so opened that the cursor leaves empty goes again. A
+// sub-item row for the next number; a row so opened, or a sub-item row inserted by the insert
+// tools, that the cursor leaves empty goes again. A
 // replace question guards a row that has content already. A code pasted into the code cell
 // (Ctrl+V) is taken the same way as one typed and entered.
 //
@@ -46,7 +47,7 @@ class TypingController : public QObject {
   EstimateSheetView& view_;
   LibraryPane* pane_;
   int marker_ = 0;
-  qint64 opened_ = 0;  // the sub-item row Enter after a quantity opened, until the cursor leaves it
+  qint64 opened_ = 0;  // the sub-item row opened last (Enter after a quantity, 插入), until the cursor leaves it
 };
 
 }  // namespace ostrel::sheet

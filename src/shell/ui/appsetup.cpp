@@ -1,5 +1,7 @@
 #include "shell/ui/appsetup.h"
 
+#include "base/ui/filedialogcolumns.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
@@ -11,6 +13,7 @@
 namespace ostrel {
 
 bool installChineseTranslations(QApplication& app) {
+  installChineseFileDialogs(app);
   auto* translator = new QTranslator(&app);
   const QLocale chinese(QLocale::Chinese, QLocale::China);
   if (!translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),

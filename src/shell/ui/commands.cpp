@@ -312,11 +312,12 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miFopen"), [manager] { manager->showOpen(); });
   w.registerCommand(QStringLiteral("miFnewdb"), [manager] { manager->showNewUnit(); });
 
-  // Project menu: the WCT exchange package (the project saved first, without a message) and the
-  // bid copy, written as a new file and opened.
+  // Project menu: the WCT exchange package and the bid copy, written as a new file and opened. The
+  // package is read from the open document, so the project file is not saved first: it changes only
+  // by the user's 保存 (an untitled project is given its name, which the package takes).
   w.registerCommand(QStringLiteral("miFdctb"), [&w, document] {
     Fortb* window = document();
-    if (!window || !window->bringUpToDate(true, true) || !window->save(2)) return;
+    if (!window || !window->bringUpToDate(true, true) || !window->saveNamed()) return;
     exchange::Frmwct dialog(AppState::instance().slot(window->slot()), ProgramFolder::path(QStringLiteral("数据接口")), &w);
     dialog.finished = [](const QString& folder) { MDIForm1::shellOpen(folder); };
     dialog.load();

@@ -29,7 +29,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
+#include <QToolTip>
 
 namespace ostrel {
 
@@ -219,8 +222,18 @@ void jumpToBookmark(MDIForm1& w, bool down) {
   sheet::EstimateSheetView* view = currentSheet(w);
   if (!view) return;
   const int row = sheet::nextBookmark(view->sheet(), down);
-  if (row < 0) return;
   GridModel& grid = view->sheet().grid();
+  if (row < 0) {
+    // The cursor stays; a tip by the current cell says why nothing moved, shown once the menu that
+    // may have run the command has closed (closing it would hide the tip at once).
+    const QRect cell = view->view()->cellRect(grid.row(), grid.col());
+    const QPoint at = view->view()->viewport()->mapToGlobal(cell.bottomLeft());
+    const QString tip = down ? QStringLiteral("下面没有书签了") : QStringLiteral("上面没有书签了");
+    QTimer::singleShot(200, view->view(), [at, tip, grid = QPointer<QWidget>(view->view())] {
+      if (grid) QToolTip::showText(at, tip, grid);
+    });
+    return;
+  }
   grid.revealRow(row);
   grid.setRow(row);
   view->view()->showCell(row, grid.col());

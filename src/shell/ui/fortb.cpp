@@ -45,7 +45,7 @@
 #include "document/unitcopy.h"
 #include "document/workingcopy.h"
 #include "shell/slottable.h"
-#include "shell/ui/frmmm.h"
+#include "document/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"
 #include "store/fileerrors.h"
@@ -927,7 +927,7 @@ bool Fortb::queryUnload() {
     // Saved and not changed since: written back without asking.
     answer = document::CloseAnswer::Yes;
   } else if (opened) {
-    const auto button = QMessageBox::warning(main_, caption(), document::closeQuestion(doc),
+    const auto button = QMessageBox::warning(main_, caption(), document::closeQuestion(doc, main_ && main_->Tag == QStringLiteral("close")),
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (button != QMessageBox::Yes && button != QMessageBox::No) return false;
     answer = button == QMessageBox::Yes ? document::CloseAnswer::Yes : document::CloseAnswer::No;

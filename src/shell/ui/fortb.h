@@ -249,7 +249,12 @@ class Fortb : public QWidget {
   void setPageContent(int page, QWidget* content);
   void setLowerPageContent(int page, QWidget* content);
 
-  // Command3: a shown project tree is hidden, a hidden one shown.
+  // The main window's tools as they are for a main page of this document (its pricing mode's
+  // tools, the row tools of a sheet or fee table); run when a page is chosen and when the document
+  // becomes the current one.
+  void applyPageTools(int page);
+  // Command3: a shown project tree is hidden, a hidden one shown; the button's arrow and tip say
+  // which way it goes.
   void toggleProjectTree();
   // Command2: an open lower pane collapses to its tab bar; a collapsed one opens to the height kept
   // for its sheet, else half the height.
@@ -288,6 +293,7 @@ class Fortb : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void showProjectTreeToggle();
   void buildPanes();
   void buildFileBoxes();
   void imageComboChosen(int index);

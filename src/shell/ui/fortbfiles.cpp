@@ -23,7 +23,6 @@
 #include "calc/variablesload.h"
 #include "document/documentsettings.h"
 #include "document/openinglists.h"
-#include "document/password.h"
 #include "document/setup.h"
 #include "grid/gridmodel.h"
 #include "report/ui/reporttab.h"
@@ -32,7 +31,7 @@
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
 #include "shell/ui/feesheetbrowser.h"
-#include "shell/ui/frmmm.h"
+#include "document/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"
 #include "store/fileerrors.h"
@@ -234,8 +233,11 @@ void Fortb::imageComboChosen(int index) {
   const QString text = ImageCombo1[index]->currentText();
   if (!doc.gcdb.isOpen() || text.isEmpty()) return;
   const QString fees = folder("费用文件") + QLatin1Char('/');
-  if (index == 0 || index == 2) {
-    const QString question = index == 0 ? QStringLiteral("是否更新当前子目取费程序？") : QStringLiteral("是否更新当前取费程序？");
+  if (index != 1) {
+    const QString question = index == 0   ? QStringLiteral("是否更新当前子目取费程序？")
+                             : index == 2 ? QStringLiteral("是否更新当前取费程序？")
+                                          : QStringLiteral("是否替换成新的养路费及车船税标准?");
+    // No keeps what the box named before.
     if (QMessageBox::question(main_, caption(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
       QSignalBlocker quiet(ImageCombo1[index]);
       ImageCombo1[index]->setCurrentIndex(ImageCombo1[index]->findText(doc.xlmc[size_t(index)]));
@@ -272,10 +274,6 @@ void Fortb::imageComboChosen(int index) {
         if (!feeSummaryPage_->applySheet(sheet)) return;
       }
     } else {
-      if (QMessageBox::question(main_, caption(), QStringLiteral("是否替换成新的养路费及车船税标准?"), QMessageBox::Yes | QMessageBox::No) !=
-          QMessageBox::Yes) {
-        return;
-      }
       // The summary's rebuild sets the standard remembered here into the machines.
       calc::rememberChoice(doc, index, text);
       recalculateAll();
@@ -384,6 +382,7 @@ void Fortb::applyWeightedPrices(const QString& path) {
 void Fortb::drgcjg(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  if (!askFilePassword(main_, path)) return;
   QStringList codes;
   GridModel& grid = resourcePage_->grid12();
   for (int r = calc::ResourcePage::kHeaderRows; r < grid.rows(); ++r) codes << grid.text(r, calc::ResourcePage::kCode);
@@ -412,6 +411,7 @@ void Fortb::drgcjg(const QString& path) {
 void Fortb::yyflwj(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  if (!askFilePassword(main_, path)) return;
   int unit = 0;
   try {
     const std::vector<calc::SourceUnit> units = calc::rateUnits(path);
@@ -432,6 +432,8 @@ void Fortb::yyflwj(const QString& path) {
     return;
   }
   ratePage_->setjjlb();
+  // The figures follow the rates taken at once, the status bar's total with them.
+  bringUpToDate();
 }
 
 void Fortb::saveflwj(const QString& path) {
@@ -445,6 +447,7 @@ void Fortb::saveflwj(const QString& path) {
 void Fortb::yyzjwj(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  if (!askFilePassword(main_, path)) return;
   const calc::ReferenceResult r = calc::yyzjwj(doc, path);
   if (!r.done) return showMessages(main_, r.messages);
   if (editing_) editing_->refreshPane();
@@ -453,6 +456,7 @@ void Fortb::yyzjwj(const QString& path) {
 void Fortb::yybbwj(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  if (!askFilePassword(main_, path)) return;
   const calc::ReferenceResult r = calc::yybbwj(doc, path);
   if (!r.done) return showMessages(main_, r.messages);
   if (reportTab_) reportTab_->loadbb();
@@ -461,6 +465,7 @@ void Fortb::yybbwj(const QString& path) {
 void Fortb::yyhzwj(const QString& path) {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return;
+  if (!askFilePassword(main_, path)) return;
   const calc::ReferenceResult r = calc::yyhzwj(doc, path);
   if (!r.done) return showMessages(main_, r.messages);
   bringUpToDate(false, true);
@@ -523,11 +528,7 @@ void Fortb::openmbfile(const QString& path) {
   const auto staleBefore = doc.stale;
   try {
     before = projectTotal(doc);
-    const QString stored = calc::templatePassword(path);
-    if (!stored.isEmpty() &&
-        !Frmmm::ask(main_, [&stored](const QString& typed) { return document::verifyPassword(stored, typed); })) {
-      return;
-    }
+    if (!askFilePassword(main_, path)) return;
     // The template and the recalculation of every unit with it are one change: a failure leaves
     // the project as it was.
     calc::applyTemplate(doc, path, [this, &doc, &cancelled](const store::Database&) {

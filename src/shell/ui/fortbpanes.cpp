@@ -86,9 +86,10 @@ void Fortb::buildPanes() {
 
   Command3 = new QToolButton(this);
   Command3->setObjectName(QStringLiteral("Command3"));
-  Command3->setToolTip(QStringLiteral("关闭左边工程目录"));
-  Command3->setFixedWidth(8);
+  // Wide enough to be seen and hit, with an arrow that points the way the tree goes.
+  Command3->setFixedWidth(14);
   Command3->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  showProjectTreeToggle();
   connect(Command3, &QToolButton::clicked, this, &Fortb::toggleProjectTree);
   root->addWidget(Command3);
 
@@ -175,7 +176,16 @@ void Fortb::setLowerPageContent(int page, QWidget* content) {
   if (QWidget* p = lowerPages_.value(page); p && content) replaceContent(p, content);
 }
 
-void Fortb::toggleProjectTree() { Tree1_7->setVisible(Tree1_7->isHidden()); }
+void Fortb::toggleProjectTree() {
+  Tree1_7->setVisible(Tree1_7->isHidden());
+  showProjectTreeToggle();
+}
+
+void Fortb::showProjectTreeToggle() {
+  const bool shown = !Tree1_7->isHidden();
+  Command3->setArrowType(shown ? Qt::LeftArrow : Qt::RightArrow);
+  Command3->setToolTip(shown ? QStringLiteral("关闭左边工程目录") : QStringLiteral("打开左边工程目录"));
+}
 
 void Fortb::toggleLowerPane() {
   const int total = Labre0->height();
@@ -214,24 +224,32 @@ void Fortb::setTool(const char* tool, std::optional<bool> shown, std::optional<b
   }
 }
 
-// What the tools and the current grid become when the user chooses a main page.
-void Fortb::mainTabClicked(int page) {
-  AppState& app = AppState::instance();
+// What the main window's tools offer for a main page of this document: the row and table tools of
+// its sheets or fee tables, the pricing mode's tools.
+void Fortb::applyPageTools(int page) {
+  const DocSlot& doc = AppState::instance().slot(slot());
   const bool sheet = page == kEstimatePage || page == kSelfMaterialPage;
-  setLowerPaneShown(!sheet ? 0 : page == kEstimatePage ? 1 : 10);
-  setTool("miEopen", false, {});
-  setTool("miEbc", false, {});
-  const DocSlot& doc = app.slot(slot());
+  setTool("miEopen", page == kOtherFeePage || page == kSummaryPage, {});
+  setTool("miEbc", page == kOtherFeePage || page == kSummaryPage, {});
   setTool("miEqd", sheet && doc.zblx.value_or(0) <= 2, {});
   // 定额计价 is offered to bill-priced documents; 排序 on the sheets.
   setTool("miEdejj", sheet && doc.zblx.value_or(0) <= 1, {});
   setTool("miEsort", sheet, {});
   for (const char* t : {"miEde", "miEcljs", "miEfindde", "miEmove1", "miEmove2", "miEmove3", "miEmove4"}) setTool(t, sheet, {});
-  setTool("miEycl", true, {});
-  // Rows are inserted and deleted where a sheet of rows or a fee table is shown (see below).
-  for (const char* t : {"miEgc", "miEfb", "miEqd", "miEinsert", "miEzc", "miEDelete"}) setTool(t, {}, false);
+  setTool("miEycl", page != kReportPage, {});
+  // Rows are inserted and deleted where a sheet of rows or a fee table is shown.
+  for (const char* t : {"miEgc", "miEfb", "miEqd", "miEzc"}) setTool(t, {}, sheet);
+  const bool fees = page == kOtherFeePage || page == kSummaryPage;
+  for (const char* t : {"miEinsert", "miEDelete"}) setTool(t, {}, sheet || fees);
   setTool("miEzjs", {}, true);
-  setTool("miEtzgcl", false, {});
+  setTool("miEtzgcl", sheet, {});
+}
+
+// What the tools and the current grid become when the user chooses a main page.
+void Fortb::mainTabClicked(int page) {
+  AppState& app = AppState::instance();
+  setLowerPaneShown(page == kEstimatePage ? 1 : page == kSelfMaterialPage ? 10 : 0);
+  applyPageTools(page);
   Tree1_5->setVisible(page == kResourcePage);
 
   const bool current = app.dqgc == slot();
@@ -246,15 +264,11 @@ void Fortb::mainTabClicked(int page) {
     case kEstimatePage:
     case kSelfMaterialPage:
       if (current) app.dqbg = page == kEstimatePage ? 1 : 10;
-      for (const char* t : {"miEgc", "miEfb", "miEqd", "miEinsert", "miEzc", "miEDelete"}) setTool(t, {}, true);
-      setTool("miEtzgcl", true, {});
+      // The lower pane shows the current row as the figures now stand (rates set on 设置费率).
+      if (editing_) editing_->refreshPane();
       break;
     case kOtherFeePage:
     case kSummaryPage:
-      setTool("miEopen", true, {});
-      setTool("miEbc", true, {});
-      setTool("miEinsert", {}, true);
-      setTool("miEDelete", {}, true);
       if (calc::FeeTablePage* fees = feePage(page == kOtherFeePage ? 11 : 13)) fees->load();
       break;
     case kRatePage:
@@ -263,9 +277,7 @@ void Fortb::mainTabClicked(int page) {
     case kResourcePage:
       showResourcePage();
       break;
-
     case kReportPage:
-      setTool("miEycl", false, {});
       showReportPage();
       break;
     default:

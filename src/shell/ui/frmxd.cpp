@@ -242,6 +242,7 @@ void Frmxd::showNewUnit() {
     const int mode = doc->zblx.value_or(jjlb_);
     for (int k = 0; k < int(Optsz.size()); ++k) Optsz[size_t(k)]->setEnabled(k == mode);
     setMode(mode);
+    presetFromProject(*doc);
   }
   showTabs({kNewTab}, kNewTab, QStringLiteral("新建单位工程或合同段"));
   showModal(main_);

@@ -4,6 +4,7 @@
 // and hidden rather than closed until the program ends; it keeps the settings database open for the
 // whole run and opens every project file through its working copy.
 
+#include "document/docslot.h"
 #include "shell/manager/projectcontent.h"
 #include "shell/ui/projectmanager.h"
 
@@ -97,6 +98,9 @@ class Frmxd : public QDialog, public ProjectManager {
   void buildRecentTab(QWidget* page);
   void loadLibraries(const QString& saved);
   void setMode(int mode);
+  // A further unit starts from the choices its project was made with: category, library, template
+  // and item table.
+  void presetFromProject(const DocSlot& doc);
   void showTabs(std::initializer_list<int> tabs, int current, const QString& caption);
   void writeSettings();
   void tabChanged(int index);

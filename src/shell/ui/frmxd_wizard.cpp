@@ -5,6 +5,7 @@
 #include "library/documentlibrary.h"
 #include "shell/appstate.h"
 #include "base/programfolder.h"
+#include "document/projectfile.h"
 #include "document/setup.h"
 #include "shell/mainload.h"
 #include "shell/manager/newproject.h"
@@ -133,6 +134,31 @@ void Frmxd::loadLibraries(const QString& saved) {
     return;
   }
   loadmb();
+}
+
+void Frmxd::presetFromProject(const DocSlot& doc) {
+  const auto setting = [&doc](const char* key) {
+    try {
+      return document::readSetting(doc.gcdb, QString::fromUtf8(key));
+    } catch (const store::StoreError&) {
+      return QString();
+    }
+  };
+  const QString category = setting("工程类别");
+  if (!category.isEmpty()) Combo1_0->setEditText(category);
+  const QString library = setting("定额库").isEmpty() ? doc.dekmc : setting("定额库");
+  for (int i = 0; i < ListV1_1->topLevelItemCount(); ++i) {
+    if (ListV1_1->topLevelItem(i)->text(0) == library) ListV1_1->setCurrentItem(ListV1_1->topLevelItem(i));
+  }
+  loadmb();
+  const auto choose = [](QComboBox* box, const QString& text) {
+    if (text.isEmpty()) return;
+    const int at = box->findText(text);
+    if (at >= 0) box->setCurrentIndex(at);
+    else box->setEditText(text);  // a template given by its full path, or an item table no longer listed
+  };
+  choose(Combo1_4, setting("计价模板"));
+  choose(Combo1_1, setting("清单库"));
 }
 
 QString Frmxd::selectedLibrary() const {

@@ -117,7 +117,10 @@ std::optional<QString> rebarPassword(MDIForm1& w, const QString& keyName, const 
       return std::nullopt;
     }
   }
-  return QInputDialog::getText(&w, title(), QStringLiteral("请输入数据库密码！"), QLineEdit::Password);
+  bool ok = false;
+  const QString typed = QInputDialog::getText(&w, title(), QStringLiteral("请输入数据库密码！"), QLineEdit::Password, {}, &ok);
+  if (!ok) return std::nullopt;
+  return typed;
 }
 
 // The rebar configuration of the document's library (<library>.sys in the program folder).
@@ -133,7 +136,6 @@ void drgj(MDIForm1& w, const QString& path) {
   DocSlot& doc = AppState::instance().slot(window->slot());
   if (path.contains(QStringLiteral("qzgj"))) {
     const QString mappingFile = ProgramFolder::path(QStringLiteral("钢筋配置.gj"));
-    if (!QFileInfo::exists(mappingFile)) return;
     const exchange::RebarMapping mapping = exchange::rebarMapping(mappingFile, doc.dekmc);
     if (!mapping.message.isEmpty()) {
       QMessageBox::information(&w, title(), mapping.message);
@@ -146,7 +148,13 @@ void drgj(MDIForm1& w, const QString& path) {
   if (config.rules.empty()) return;
   if (const std::optional<QString> password = rebarPassword(w, config.keyName, path)) {
     QStringList failed;
-    const std::vector<exchange::TakeoffLine> lines = exchange::rebarDatabaseLines(path, *password, config, &failed);
+    std::vector<exchange::TakeoffLine> lines;
+    try {
+      lines = exchange::rebarDatabaseLines(path, *password, config, &failed);
+    } catch (const exchange::SourceError& e) {
+      QMessageBox::warning(&w, title(), e.message);
+      return;
+    }
     if (!failed.isEmpty())
       QMessageBox::warning(&w, title(), QStringLiteral("以下钢筋配置规则不能执行，未导入：\n") + failed.join(QLatin1Char('\n')));
     addLines(w, *window, lines, false);
@@ -244,8 +252,7 @@ bool importProjectRows(MDIForm1& w, Fortb& window) {
   if (!dialog->hasSource()) {
     const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")), QStringLiteral("导入工程文件"),
                                        QStringLiteral("公路造价文件|*.qzgl|"), QStringLiteral("qzgl"), QStringLiteral("qzgl"));
-    if (path.isEmpty()) return true;
-    dialog->loadgc(path);
+    if (path.isEmpty() || !dialog->loadgc(path)) return true;
   }
   dialog->exec();
   return true;

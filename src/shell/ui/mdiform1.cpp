@@ -512,6 +512,8 @@ void MDIForm1::makeCurrent(int slot) {
   if (slot < 0 || slot >= kSlotCount || !state.slot(slot).isTaken()) return;
   SlotTable(state).activate(slot);
   showDocumentTotal(slot);
+  // The tools are those of the page this document shows, not of the document current before.
+  if (Fortb* w = gcform(slot)) w->applyPageTools(w->SSTab1_0->currentIndex());
   const QString library = state.slot(slot).dekmc;
   if (!library.isEmpty()) {
     const QSignalBlocker block(comdek);

@@ -255,6 +255,11 @@ void registerSheetCommands(MDIForm1& w) {
     Fortb* window = currentWindow(w);
     return window ? gridView(*window, AppState::instance().dqgrid) : nullptr;
   };
+  find->searchColumns = [](int col) -> QList<int> {
+    const int grid = AppState::instance().dqgrid;
+    if ((grid == 1 || grid == 10) && (col == sheet::kCodeCol || col == sheet::kNameCol)) return {sheet::kCodeCol, sheet::kNameCol};
+    return {col};
+  };
   w.registerCommand(QStringLiteral("miEfind"), [find] { find->exec(); });
 
   auto* symbols = new Kept<sheet::Frmfh>(&w);

@@ -29,6 +29,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -357,9 +359,15 @@ void FeeTablePageTest::aVariableChosenFromTheMainWindowGoesIntoTheBaseCell() {
 void FeeTablePageTest::aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved() {
   showPage(Fortb::kSummaryPage);
   const QString name = QStringLiteral("公路工程概预算2016营改增");
-  QString folder;
+  // The user goes to a folder of the library's own, other than the one the browser starts in.
+  const QString fees = ProgramFolder::path(QStringLiteral("费用文件"));
+  const QString folder = fees + QLatin1Char('/') + state().slot(slot).dekmc + QStringLiteral("/旧版");
+  QVERIFY(QDir().mkpath(folder));
+  QVERIFY(QFile::copy(fees + QLatin1Char('/') + name + QStringLiteral(".qzjf"), folder + QLatin1Char('/') + name + QStringLiteral(".qzjf")));
+  QString started;
   test::whenModal<calc::Frmfs>(this, [&](calc::Frmfs* browser) {
-    folder = browser->folder();
+    started = browser->folder();
+    browser->showFolder(folder);
     browser->choose(name + QStringLiteral(".qzjf"));
     QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("cmdqd(0)")), Qt::LeftButton);
   });
@@ -377,7 +385,8 @@ void FeeTablePageTest::aFeeSummaryAppliedIsProposedWhenTheSummaryIsSaved() {
   QCOMPARE(proposed.size(), 1);
   QVERIFY2(proposed.first().endsWith(QLatin1Char('/') + name), qPrintable(proposed.first()));
 
-  // The browser opens again in the folder it showed last.
+  // The browser opens again in the folder it showed last, not where it started.
+  QVERIFY(started != folder);
   QString again;
   test::whenModal<calc::Frmfs>(this, [&again](calc::Frmfs* browser) {
     again = browser->folder();

@@ -43,6 +43,7 @@ class ResourcePageTest : public QObject {
   void aTypedPriceReachesEveryStoreAndTheEstimate();
   void aPriceThatIsNoNumberIsRefused();
   void theCoefficientDialogRefusesZero();
+  void theReverseLookupShowsTheRowsRecalculatedAfterAFactor();
   void theLowerPanel();
   void aCalculationIsDeletedWithItsSelfProcuredRow();
 
@@ -178,6 +179,26 @@ void ResourcePageTest::theCoefficientDialogRefusesZero() {
   QCOMPARE(db.scalar(QStringLiteral("SELECT xs FROM cjb WHERE cjid='832'")).toDouble(), 1.1);
   QCOMPARE(db.scalar(QStringLiteral("SELECT xs FROM cjb WHERE cjid='1'")).toDouble(), 1.0);
   QCOMPARE(page_->grid12().text(rowOf(QStringLiteral("832")), calc::ResourcePage::kFactor).toDouble(), 1.1);
+}
+
+// 系数调整 on every price with 反查相关子目 shown: the rows listed show their totals as recalculated.
+void ResourcePageTest::theReverseLookupShowsTheRowsRecalculatedAfterAFactor() {
+  page_->grid12().setCurrent(rowOf(QStringLiteral("832")), calc::ResourcePage::kName);
+  page_->optrcj[0]->setChecked(true);
+  QCOMPARE(page_->grid15().text(1, 0), QStringLiteral("1-1-1-1"));
+  const store::Database& db = AppState::instance().slot(slot_).gcdb;
+  const double before = db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE deh='1-1-1-1'")).toDouble();
+  test::whenModal<calc::Frmxs>(main_.get(), [&](calc::Frmxs* dialog) {
+    dialog->Option1[0]->setChecked(true);
+    dialog->Check1->setChecked(true);
+    dialog->Text1->setText(QStringLiteral("1.1"));
+    test::answerMessage(main_.get(), QMessageBox::Yes, nullptr, dialog);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdqd(0)")), Qt::LeftButton);
+  });
+  QTest::mouseClick(page_->coefficientButton, Qt::LeftButton);
+  const double after = db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE deh='1-1-1-1'")).toDouble();
+  QVERIFY2(after > before, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
+  QTRY_COMPARE(val(page_->grid15().text(1, 5)), after);
 }
 
 void ResourcePageTest::theLowerPanel() {

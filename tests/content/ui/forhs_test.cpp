@@ -51,6 +51,7 @@ class ForhsTest : public QObject, test::SheetWindow {
   void cleanup() { close(); }
   void aHaulQuotaTypedOpensTheConversionWithFourExtraSteps();
   void aConcreteGradeSwapAndAnOptionAreRestoredOnReopening();
+  void aMixClickedOnceIsSwappedInAndTheNameFollowsIt();
   void twoQuotasCombinedIntoOneRow();
   void mainMaterialsChosenFromTheSubItemMenu();
   void aRelatedQuotaInsertedAndMergedIsUndone();
@@ -173,6 +174,37 @@ void ForhsTest::aConcreteGradeSwapAndAnOptionAreRestoredOnReopening() {
   });
   main->dispatch(QStringLiteral("miEhs"));
   QTRY_VERIFY(shown);
+}
+
+// One click on C30 and 确定 swap the mix as a double click would; the row's name "C25混凝土基础"
+// follows the new grade.
+void ForhsTest::aMixClickedOnceIsSwappedInAndTheNameFollowsIt() {
+  const int sub = buildSkeleton();
+  state().slot(slot).xtcs[3] = true;
+  typeQuota(sub, QStringLiteral("4-6-1-2"));
+  const qint64 id = rowId(sub);
+  QTRY_COMPARE(field("debh", id), QStringLiteral("4-6-1-2"));
+  state().slot(slot).xtcs[3] = false;
+  QCOMPARE(field("mc", id), QStringLiteral("C25混凝土基础"));
+  clickCell(sub, kNameCol);
+  bool shown = false;
+  test::whenModal<content::Forhs>(this, [&shown](content::Forhs* dialog) {
+    shown = true;
+    dialog->tabs()->setCurrentIndex(3);
+    QTableWidget* mixes = dialog->grid(3);
+    for (int r = 0; r < mixes->rowCount(); ++r) {
+      if (mixes->item(r, 0)->text() != QStringLiteral("1813")) continue;
+      mixes->scrollToItem(mixes->item(r, 1));
+      QTest::mouseClick(mixes->viewport(), Qt::LeftButton, Qt::NoModifier, mixes->visualItemRect(mixes->item(r, 1)).center());
+    }
+    clickButton(dialog, QStringLiteral("确定"));
+  });
+  main->dispatch(QStringLiteral("miEhs"));
+  QTRY_VERIFY(shown);
+  QTRY_VERIFY(shl(id, "1813") > 0);
+  QCOMPARE(shl(id, "1812"), 0.0);
+  QCOMPARE(field("mc", id), QStringLiteral("C30混凝土基础"));
+  QTRY_COMPARE(grid().text(sub, kNameCol), QStringLiteral("C30混凝土基础"));
 }
 
 void ForhsTest::twoQuotasCombinedIntoOneRow() {

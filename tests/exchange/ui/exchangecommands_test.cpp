@@ -1,5 +1,5 @@
-// The project menu's exchange commands on an open two-unit tender: 导出同望WCT文件 asks whether to
-// save, runs the export from its dialog and opens the package folder; 生成电子招标文件 writes the
+// The project menu's exchange commands on an open two-unit tender: 导出同望WCT文件 runs the export
+// from its dialog without writing the project file and opens the package folder; 生成电子招标文件 writes the
 // bid copy beside the project and opens it, while the tender stays as it was; 导出Excel writes the
 // ticked estimate templates into one workbook and opens it; 取消 in its progress dialog leaves no
 // workbook.
@@ -45,12 +45,7 @@ class ExchangeCommandsTest : public QObject {
  private slots:
   void initTestCase() {
     home = std::make_unique<test::TestHome>();
-    DocSlot doc = test::makeTenderDocument(*home);
-    project = doc.gcfile;
-    document::writeProjectCopy(doc.gcdb, project);
-    doc.gcdb.close();
-    doc.dedb.close();
-    QFile::remove(doc.workfile);
+    project = test::writeTenderProject(*home);
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
     main = std::make_unique<MDIForm1>(loadBranding());
     main->show();
@@ -58,8 +53,9 @@ class ExchangeCommandsTest : public QObject {
     QTRY_VERIFY(AppState::instance().dqgc.has_value());
   }
 
-  // The project is saved without a question, then the dialog writes the package.
-  void exportSavesTheProjectAndOpensThePackage() {
+  // The dialog writes the package from the open document, asking nothing: the project file is
+  // written only by the user's 保存.
+  void exportLeavesTheProjectFileAndOpensThePackage() {
     QAction* command = main->tool(QStringLiteral("miFdctb"));
     QVERIFY(command->isEnabled() && command->isVisible());
     const QDateTime saved = QFileInfo(project).lastModified();
@@ -82,7 +78,7 @@ class ExchangeCommandsTest : public QObject {
     QCOMPARE(opened.value(0).toLocalFile(), package);
     QCOMPARE(QDir(package).entryList(QDir::Files).size(), 6);
     QVERIFY2(question.isEmpty(), qPrintable(question));
-    QVERIFY(QFileInfo(project).lastModified() > saved);
+    QCOMPARE(QFileInfo(project).lastModified(), saved);
     delete watch;
   }
 
@@ -93,6 +89,7 @@ class ExchangeCommandsTest : public QObject {
     opened.clear();
     QString proposed;
     QString notice;
+    bool closed = false;
     auto* watch = new QObject(this);
     test::whenModal<exchange::Frmdcwj>(watch, [&, watch](exchange::Frmdcwj* dialog) {
       QListWidget* list = dialog->List1;
@@ -109,15 +106,18 @@ class ExchangeCommandsTest : public QObject {
         proposed = path;
         return path;
       };
-      test::answerMessage(watch, QMessageBox::Yes, &notice, dialog);
+      test::answerMessage(watch, QMessageBox::Ok, &notice, dialog);
       QTest::mouseClick(dialog->Command1_0, Qt::LeftButton);
-      QTest::mouseClick(dialog->Command1_1, Qt::LeftButton);
+      closed = !dialog->isVisible();
+      if (!closed) QTest::mouseClick(dialog->Command1_1, Qt::LeftButton);
     });
     command->trigger();
     delete watch;
     const QString workbook = home->file(QStringLiteral("导出格式/两段公路.xlsx"));
     QCOMPARE(proposed, workbook);
-    QVERIFY2(notice.isEmpty(), "the workbook opens without a question");
+    // Done is said, the dialog closes and the workbook opens.
+    QCOMPARE(notice, QStringLiteral("导出Excel文件完成：\n") + QDir::toNativeSeparators(workbook));
+    QVERIFY(closed);
     QCOMPARE(opened.value(0).toLocalFile(), workbook);
     const auto book = exchange::readXlsx(workbook);
     QVERIFY(book);
@@ -167,6 +167,8 @@ class ExchangeCommandsTest : public QObject {
   void bidCopyIsANewFileAndOpens() {
     QAction* command = main->tool(QStringLiteral("miFdc"));
     QVERIFY(command->isEnabled());
+    const QDateTime tenderWritten = QFileInfo(project).lastModified();
+    QTest::qWait(20);
     auto* watch = new QObject(this);
     test::whenModal<exchange::Frmdcbs>(watch, [watch](exchange::Frmdcbs* dialog) {
       test::answerMessage(watch, QMessageBox::Ok, nullptr, dialog);
@@ -179,11 +181,10 @@ class ExchangeCommandsTest : public QObject {
     const store::Database bid = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadOnly);
     QCOMPARE(bid.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE hj<>0 OR dj<>0")).toInt(), 0);
     QCOMPARE(bid.scalar(QStringLiteral("SELECT COUNT(*) FROM tjb WHERE lb='子目'")).toInt(), 0);
-    // The tender keeps its amounts: the figures its window shows, brought up to date before the copy.
-    const store::Database tender = store::Database::open(project, Keys::current().project, store::OpenMode::ReadOnly);
+    // The tender keeps its amounts, brought up to date before the copy, and its file is not written.
     const double shown = AppState::instance().slot(0).gcdb.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble();
     QVERIFY(shown != 0);
-    QCOMPARE(tender.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble(), shown);
+    QCOMPARE(QFileInfo(project).lastModified(), tenderWritten);
     delete watch;
   }
 

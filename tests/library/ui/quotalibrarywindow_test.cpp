@@ -65,7 +65,7 @@ void QuotaLibraryWindowTest::browsingFindsNotesAndConversions() {
 
   w->findjg->setCurrentText(QStringLiteral("1-1-9"));
   w->findAction->trigger();
-  QCOMPARE(w->list().dataRowCount(), 5);
+  QCOMPARE(w->list().dataRowCount(), 6);  // 1-1-9-5 … 1-1-9-12, and 1-1-1-9 holding the text
   QCOMPARE(w->list().text(1, 1), QStringLiteral("1-1-9-5"));
   QCOMPARE(w->list().text(1, 4), QStringLiteral("2481.10"));  // 196.8 + 0 + 2284.3 + 0
   QCOMPARE(w->consumption().dataRowCount(), 3);

@@ -37,6 +37,18 @@ QTreeWidgetItem* findItem(QTreeWidget* tree, const QString& name) {
   return items.isEmpty() ? nullptr : items.first();
 }
 
+// A batch of PDF files goes to the folder proposed, as the folder dialog's OK would take it.
+QString takeProposedFolder(const QString&, const QString& proposed) { return proposed; }
+
+// A report of the tree checked for a batch and made the selected one.
+QTreeWidgetItem* checkAndSelect(QTreeWidget* tree, const QString& name) {
+  QTreeWidgetItem* item = findItem(tree, name);
+  if (!item) return nullptr;
+  item->setCheckState(0, Qt::Checked);
+  tree->setCurrentItem(item);
+  return item;
+}
+
 QString pdfText(const QString& pdf) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -53,6 +65,7 @@ class ReportOutputTest : public QObject {
   void batchOfCheckedReports() {
     ReportSample sample;
     ReportTab tab(ReportSample::kSlot);
+    tab.chooseFolder = takeProposedFolder;
     QStringList opened;
     tab.openFile = [&opened](const QString& path) { opened << path; };
     tab.show();
@@ -86,7 +99,7 @@ class ReportOutputTest : public QObject {
     QCOMPARE(opened.last(), folder);
 
     tab.toolClick(QStringLiteral("butexcel"));
-    const QString merged = sample.file(QStringLiteral("导出格式/示例工程.xlsx"));
+    const QString merged = sample.file(QStringLiteral("导出格式/示例工程-报表.xlsx"));
     QCOMPARE(opened.last(), merged);
     QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("01总预算书.xlsx"))));
     const auto workbook = exchange::readXlsx(merged);
@@ -104,6 +117,7 @@ class ReportOutputTest : public QObject {
     ReportSample sample;
     sample.db().execute(QStringLiteral("INSERT INTO rcj (lb, cjid, shl) VALUES (2, '1', 1)"));  // the unit's summary
     ReportTab tab(ReportSample::kSlot);
+    tab.chooseFolder = takeProposedFolder;
     tab.show();
     tab.openDocument();
     QTreeWidgetItem* analysis = findItem(tab.tree(), QStringLiteral("单价分析表"));
@@ -147,6 +161,7 @@ class ReportOutputTest : public QObject {
     ReportSample sample;
     sample.db().execute(QStringLiteral("INSERT INTO rcj (lb, cjid, shl) VALUES (2, '1', 1)"));  // the unit's summary
     ReportTab tab(ReportSample::kSlot);
+    tab.chooseFolder = takeProposedFolder;
     tab.openFile = [](const QString&) {};
     tab.show();
     tab.openDocument();
@@ -173,6 +188,7 @@ class ReportOutputTest : public QObject {
   void aSingleReportTakesTheOfferedName() {
     ReportSample sample;
     ReportTab tab(ReportSample::kSlot);
+    tab.chooseFolder = takeProposedFolder;
     tab.openFile = [](const QString&) {};
     tab.show();
     tab.openDocument();
@@ -188,6 +204,40 @@ class ReportOutputTest : public QObject {
     tab.toolClick(QStringLiteral("butpdf"));
     QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("总预算书.pdf"));
     QVERIFY(QFileInfo(offered).size() > 0);
+    // Offered beside the project file, not among the report templates.
+    QCOMPARE(QFileInfo(offered).absolutePath(), QFileInfo(sample.doc().gcfile).absolutePath());
+  }
+
+  // A batch of PDF files asks where to go: the project's folder is proposed first and the folder
+  // chosen last afterwards; no folder, no files.
+  void aBatchOfPdfFilesGoesWhereTheUserSays() {
+    ReportSample sample;
+    ReportTab tab(ReportSample::kSlot);
+    QStringList opened;
+    tab.openFile = [&opened](const QString& path) { opened << path; };
+    QTemporaryDir dir;
+    QStringList proposals;
+    QString answer;
+    tab.chooseFolder = [&](const QString& title, const QString& proposed) {
+      proposals << title + QLatin1Char('|') + proposed;
+      return answer;
+    };
+    tab.show();
+    tab.openDocument();
+    QVERIFY(checkAndSelect(tab.tree(), QStringLiteral("总预算书")));
+    const QString projectFolder = QFileInfo(sample.doc().gcfile).absolutePath();
+
+    tab.toolClick(QStringLiteral("butpdf"));  // no folder chosen
+    QCOMPARE(proposals, QStringList{QStringLiteral("导出PDF报表到|") + projectFolder});
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(QDir(projectFolder).entryList({QStringLiteral("*.pdf")}), QStringList());
+
+    answer = dir.path();
+    tab.toolClick(QStringLiteral("butpdf"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("01总预算书.pdf"))));
+    QCOMPARE(opened, QStringList{dir.path()});
+    tab.toolClick(QStringLiteral("butpdf"));
+    QCOMPARE(proposals.last(), QStringLiteral("导出PDF报表到|") + dir.path());
   }
 
   // A batch titles each file of a form in one part by the name of its node in the tree.
@@ -195,6 +245,7 @@ class ReportOutputTest : public QObject {
     ReportSample sample;
     sample.db().execute(QStringLiteral("UPDATE bb SET mc = '单方造价表(桥梁)' WHERE mc = '单方造价表'"));
     ReportTab tab(ReportSample::kSlot);
+    tab.chooseFolder = takeProposedFolder;
     tab.openFile = [](const QString&) {};
     tab.show();
     tab.openDocument();
@@ -218,6 +269,7 @@ class ReportOutputTest : public QObject {
   void aBatchStoppedWritesNoFile() {
     ReportSample sample;
     ReportTab tab(ReportSample::kSlot);
+    tab.chooseFolder = takeProposedFolder;
     QStringList opened;
     tab.openFile = [&opened](const QString& path) { opened << path; };
     tab.show();
@@ -232,7 +284,7 @@ class ReportOutputTest : public QObject {
     QVERIFY(folder.mkpath(QStringLiteral(".")));
     const QString earlier = folder.filePath(QStringLiteral("01总预算书.pdf"));
     const QString second = folder.filePath(QStringLiteral("02单方造价表.pdf"));
-    const QString merged = sample.file(QStringLiteral("导出格式/示例工程.xlsx"));
+    const QString merged = sample.file(QStringLiteral("导出格式/示例工程-报表.xlsx"));
     {
       QFile f(earlier);
       QVERIFY(f.open(QIODevice::WriteOnly));
@@ -316,13 +368,11 @@ class ReportOutputTest : public QObject {
   void aFailingGenerationIsReported() {
     ReportSample sample;
     ReportTab tab(ReportSample::kSlot);
+    tab.chooseFolder = takeProposedFolder;
     tab.openFile = [](const QString&) {};
     tab.show();
     tab.openDocument();
-    QTreeWidgetItem* book = findItem(tab.tree(), QStringLiteral("总预算书"));
-    QVERIFY(book);
-    book->setCheckState(0, Qt::Checked);
-    tab.tree()->setCurrentItem(book);
+    QVERIFY(checkAndSelect(tab.tree(), QStringLiteral("总预算书")));
     tab.session().fetchRecords = [](ReportSession&, Recordset&) { throw store::StoreError(QStringLiteral("读取失败")); };
 
     QTemporaryDir dir;

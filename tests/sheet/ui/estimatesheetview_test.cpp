@@ -81,6 +81,12 @@ void EstimateSheetViewTest::openedProjectShowsItsSheet() {
   QCOMPARE(state().dqid, 1);
   QVERIFY(!view()->cellRect(2, 4).isEmpty());
   QCOMPARE(window()->mstj(10)->sheet().grid().dataRowCount(), 0);
+  // A new unit shows zeros, yet its columns hold the figures of a project of hundreds of millions
+  // and a quota number on the deepest row.
+  QVERIFY(grid().colWidth(kTotalCol) >= view()->cellWidthFor(QStringLiteral("999999999.99")));
+  QVERIFY(grid().colWidth(kUnitPriceCol) >= view()->cellWidthFor(QStringLiteral("99999999.99")));
+  QVERIFY(grid().colWidth(kQuantityCol) >= view()->cellWidthFor(QStringLiteral("9999999.999")));
+  QVERIFY(grid().colWidth(kCodeCol) >= view()->cellWidthFor(QStringLiteral("1-1-11-12"), 5));
 }
 
 void EstimateSheetViewTest::insertsChapterItemAndSubItemFromTheContextMenu() {

@@ -5,11 +5,13 @@
 // a .qzzj file and opened again through the file browser, which refuses a file of another kind.
 
 #include "calc/engine.h"
+#include "calc/feeratesedit.h"
 #include "calc/feeprogramgrid.h"
 #include "calc/staleness.h"
 #include "sheet/detail.h"
 #include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/lowerpane.h"
+#include "sheet/ui/sheetediting.h"
 #include "sheetwindow.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
@@ -36,6 +38,7 @@ class FeeProgramTest : public QObject, test::SheetWindow {
   void cleanup() { close(); }
   void cleanupTestCase() { stop(); }
   void aTypedRateRecalculatesTheUnit();
+  void aRateLineShowsTheRateSetOnTheRatePage();
   void aRateThatIsNoNumberIsRefused();
   void aTypedRateIsUndone();
   void aMoveWithinTheRowAsksAfterAFeeChange();
@@ -92,6 +95,30 @@ void FeeProgramTest::aTypedRateRecalculatesTheUnit() {
   // A name is stored without recalculation.
   typeInto(kFeeProgramHeaderRows, calc::kFpName, QStringLiteral("直接费"));
   QCOMPARE(db().scalar(QStringLiteral("SELECT mc FROM zjb WHERE fy='2' AND \"row\"=1")).toString(), QStringLiteral("直接费"));
+}
+
+// A rate line ("gdzy%") shows the rate 设置费率 gives the row's fee class and takes none typed; a
+// rate changed on that page shows, with its amount, once the sheet is shown again.
+void FeeProgramTest::aRateLineShowsTheRateSetOnTheRatePage() {
+  DocSlot& doc = AppState::instance().slot(slot);
+  db().execute(QStringLiteral("INSERT INTO fl (sy, Code, mc, gdzy) VALUES (2, 1, '人工土方', 0.5)"));
+  doc.flreload = -1;
+  calc::markStale(doc, 2, calc::Derived::MaterialSheet);
+  window()->recalculateUnit(1);
+  window()->editing()->refreshPane();
+  const int line = program().findRow(QStringLiteral("gdzy%"), kFeeProgramHeaderRows, calc::kFpRateCode);
+  QVERIFY(line >= kFeeProgramHeaderRows);
+  QCOMPARE(program().text(line, calc::kFpRate), QStringLiteral("0.5"));
+  QVERIFY2(!programView()->startEdit(line, calc::kFpRate), "set on 设置费率");
+
+  window()->SSTab1_0->setCurrentIndex(Fortb::kRatePage);
+  const qint64 classOne = db().scalar(QStringLiteral("SELECT id FROM fl WHERE sy=2 AND Code=1")).toLongLong();
+  QVERIFY(calc::storeRate(doc, 2, classOne, QStringLiteral("gdzy"), QStringLiteral("2.5")));
+  window()->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
+  QTRY_COMPARE(program().text(line, calc::kFpRate), QStringLiteral("2.5"));
+  const int n = program().text(line, 0).toInt();
+  QCOMPARE(val(program().text(line, calc::kFpAmount)), number(QStringLiteral("SELECT f%1 FROM tjb WHERE id=2").arg(n)));
+  QVERIFY(val(program().text(line, calc::kFpAmount)) > 0);
 }
 
 // 撤消 on the program after a rate was typed: asked, the rate is stored back and the unit

@@ -41,12 +41,26 @@ class SheetCommandsTest : public QObject, test::SheetWindow {
   void cleanup() { close(); }
   void findRestartsFromTheTop();
   void findOpensACollapsedBranch();
+  void findFindsAQuotaNumberFromTheNameColumn();
   void aSymbolGoesIntoTheNameAndIsUndone();
   void aSymbolGoesIntoAContentLineNote();
   void aColumnIsHiddenFromTheDialog();
   void aColumnOfTheProjectInformationIsHidden();
   void hiddenInformationColumnsStayHiddenWhenTheProjectOpens();
   void locateSelectsTheQuotaChapter();
+
+ private:
+  // One 查找下一个 for a text through the dialog of 查找; answers the row found (-1: none).
+  int findOnce(const QString& text) {
+    int found = -2;
+    whenModal<Frmcz>(this, [&](Frmcz* dialog) {
+      dialog->Combo1_0->setEditText(text);
+      found = dialog->findNext();
+      dialog->close();
+    });
+    main->dispatch(QStringLiteral("miEfind"));
+    return found;
+  }
 };
 
 // Searching from the last row for a name above it offers the restart, which finds it; the search
@@ -91,16 +105,25 @@ void SheetCommandsTest::findOpensACollapsedBranch() {
   clickCell(rowOf(1), kNameCol);
   grid().setCollapsed(parent, true);
   QVERIFY(!grid().isRowVisible(target));
-  int found = -2;
-  whenModal<Frmcz>(this, [&](Frmcz* dialog) {
-    dialog->Combo1_0->setEditText(name);
-    found = dialog->findNext();
-    dialog->close();
-  });
-  main->dispatch(QStringLiteral("miEfind"));
-  QCOMPARE(found, target);
+  QCOMPARE(findOnce(name), target);
   QVERIFY(grid().isRowVisible(target));
   QCOMPARE(grid().row(), target);
+}
+
+// With the name column current, a quota number is found in the code column as well (and a name
+// from the code column); the cell found becomes current.
+void SheetCommandsTest::findFindsAQuotaNumberFromTheNameColumn() {
+  const int target = rowOf(4);
+  const QString code = grid().text(target, kCodeCol);
+  QVERIFY(!code.isEmpty());
+  clickCell(1, kNameCol);
+  QCOMPARE(findOnce(code), target);
+  QCOMPARE(grid().col(), kCodeCol);
+
+  const QString name = grid().text(target, kNameCol);
+  clickCell(1, kCodeCol);
+  QCOMPARE(findOnce(name), target);
+  QCOMPARE(grid().col(), kNameCol);
 }
 
 void SheetCommandsTest::aSymbolGoesIntoTheNameAndIsUndone() {

@@ -4,6 +4,7 @@
 // stores switches and thresholds and recalculates for a changed switch 21, and refuses differing
 // passwords.
 
+#include "content/rowfill.h"
 #include "content/ui/forhs.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/frmycl.h"
@@ -54,6 +55,7 @@ class SheetEditingTest : public QObject, test::SheetWindow {
   void typedQuantityRecalculatesAndUndoRestores();
   void recalculationRebuildsTheResourceSummaryFirst();
   void lowerPaneFollowsTheCurrentRow();
+  void anEditedMixCompositionShowsInTheContentLines();
   void deleteAsksAndRemovesTheRow();
   void checkedLookupEntriesBecomeRows();
   void settingsDialogStoresSwitchesAndRecalculates();
@@ -136,6 +138,36 @@ void SheetEditingTest::lowerPaneFollowsTheCurrentRow() {
   clickCell(2, 4);
   QVERIFY(!strip->isTabVisible(3));
   QCOMPARE(strip->tabText(2), QStringLiteral("章节说明"));
+}
+
+// The composition of the row's concrete edited below its content lines: the cement line shows the
+// consumption of the composition saved, the row its new total, and the edited cell stays current.
+void SheetEditingTest::anEditedMixCompositionShowsInTheContentLines() {
+  DocSlot& doc = state().slot(slot);
+  QVERIFY(Compute::setxm(doc, 5, 1, 4, QStringLiteral("4-6-1-2"), true).filled);
+  window()->recalculateUnit(1);
+  const double before = number("hj", 4);
+  LowerPane* pane = window()->lowerPane();
+  clickCell(4, kNameCol);
+  pane->strip()->setCurrentIndex(3);
+  GridModel& lines = *pane->grid(4);
+  QTRY_VERIFY(lines.findRow(QStringLiteral("1812"), 1, 0) > 0);
+  lines.setCurrent(lines.findRow(QStringLiteral("1812"), 1, 0), 1);
+  GridModel& parts = *pane->grid(5);
+  const int cement = parts.findRow(QStringLiteral("832"), 1, 0);
+  QVERIFY(cement > 0);
+  pane->view(5)->setFocus();
+  parts.setCurrent(cement, 6);
+  QVERIFY(pane->view(5)->startEdit(cement, 6));
+  auto* editor = qobject_cast<QLineEdit*>(pane->view(5)->editor());
+  QVERIFY(editor);
+  editor->selectAll();
+  typeText(editor, QStringLiteral("0.5"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  const double mix = val(db().scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = 4 AND cjlb = 4")));
+  QTRY_COMPARE(val(lines.text(lines.findRow(QStringLiteral("832"), 1, 0), 7)), roundHalfAway(mix * 0.5, 3));
+  QVERIFY2(number("hj", 4) > before, qPrintable(QString::number(number("hj", 4))));
+  QCOMPARE(parts.row(), cement);
 }
 
 void SheetEditingTest::deleteAsksAndRemovesTheRow() {

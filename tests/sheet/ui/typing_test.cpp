@@ -6,6 +6,7 @@
 // ticked or chosen quotas to the sheet and follows the sheet's current row.
 
 #include "calc/engine.h"
+#include "content/rowfill.h"
 #include "sheetwindow.h"
 #include "sheet/currentrow.h"
 #include "sheet/lookupgrid.h"
@@ -56,6 +57,7 @@ class TypingTest : public QObject, test::SheetWindow {
   void typingAQuotaNumberAndItsQuantityUpdatesTheTotal();
   void typingOverAFilledRowAsksFirst();
   void aSubItemOpenedAfterABillItemAndLeftEmptyGoes();
+  void anEmptySubItemInsertedFromTheMenuGoesWhenLeft();
   void theLibraryPaneSearchesAndListsAsYouType();
   void ticksInTheLookUpListAndStandardItemsByDoubleClick();
   void entriesOfTheLookUpListAreTakenIntoTheSheet();
@@ -122,7 +124,10 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   const qint64 id = sheet1()->sheet().rowId(sub);
   QVERIFY(pane()->addMode());
 
+  QVERIFY(!main->tool(QStringLiteral("miEhs"))->isEnabled());
   typeQuotaAndQuantity(sub, QStringLiteral("1-1-9-5"), QStringLiteral("2000"));
+  // The row holds a quota: 换算 is offered at once, without a click on the row.
+  QVERIFY(main->tool(QStringLiteral("miEhs"))->isEnabled());
 
   // The row filled from the library with its quantity in the quota's unit (1000m3).
   QCOMPARE(field("deh", id), QStringLiteral("1-1-9-5"));
@@ -244,8 +249,16 @@ void TypingTest::aSubItemOpenedAfterABillItemAndLeftEmptyGoes() {
   QCOMPARE(sub, second + 1);
   const qint64 subId = sheet1()->sheet().rowId(sub);
   QVERIFY(view()->isEditing());
+  // Trees counted by 棵 do not become 1000m3: asked, and No leaves the quantity to be typed.
+  QString unitQuestion;
+  test::whenModal<QMessageBox>(this, [&](QMessageBox* box) {
+    unitQuestion = box->text();
+    box->button(QMessageBox::No)->click();
+  });
   test::typeIntoFocus(QStringLiteral("1-1-9-5"));
   pressEnter();
+  QCOMPARE(unitQuestion, content::unitsDifferQuestion(QStringLiteral("1-1-9-5"), QStringLiteral("1000m3"), QStringLiteral("棵")));
+  QCOMPARE(val(field("gcl", subId)), 0.0);
   test::typeIntoFocus(QStringLiteral("2000"));
   pressEnter();
   QCOMPARE(grid().row(), sub + 1);
@@ -256,6 +269,27 @@ void TypingTest::aSubItemOpenedAfterABillItemAndLeftEmptyGoes() {
   QCOMPARE(sheet1()->sheet().findRow(subId), sub);
   QCOMPARE(field("deh", subId), QStringLiteral("1-1-9-5"));
   QCOMPARE(main->text->text(), Compute::statusText(val(field("hj", 1))));
+}
+
+// A sub-item row inserted by 插入 and left without a number goes as a row opened by Enter does; one
+// given a number stays.
+void TypingTest::anEmptySubItemInsertedFromTheMenuGoesWhenLeft() {
+  const int sub = buildSkeleton();
+  const int section = grid().parentRow(sub);
+  const qint64 empty = sheet1()->sheet().rowId(sub);
+  const int records = db().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt();
+  clickCell(section, kNameCol);
+  QTRY_VERIFY(sheet1()->sheet().findRow(empty) < kFirstDataRow);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), records - 1);
+
+  main->dispatch(QStringLiteral("miEinsert"));
+  const int kept = grid().row();
+  const qint64 keptId = sheet1()->sheet().rowId(kept);
+  typeQuotaAndQuantity(kept, QStringLiteral("1-1-9-5"), QStringLiteral("1000"));
+  if (view()->isEditing()) QTest::keyClick(view()->editor(), Qt::Key_Escape);
+  clickCell(section, kNameCol);
+  QTest::qWait(50);
+  QCOMPARE(sheet1()->sheet().findRow(keptId), kept);
 }
 
 void TypingTest::theLibraryPaneSearchesAndListsAsYouType() {
@@ -281,11 +315,11 @@ void TypingTest::theLibraryPaneSearchesAndListsAsYouType() {
   const int sub = buildSkeleton();
   clickCell(sub, kCodeCol);
   test::typeIntoFocus(QStringLiteral("1-1-1"));
-  QTRY_COMPARE(list.dataRowCount(), 14);
+  QTRY_COMPARE(list.dataRowCount(), 18);
   test::typeIntoFocus(QStringLiteral("8"));
   QTRY_COMPARE(list.dataRowCount(), 3);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-  QTRY_COMPARE(list.dataRowCount(), 14);
+  QTRY_COMPARE(list.dataRowCount(), 18);
   QTest::keyClick(view()->editor(), Qt::Key_Escape);
 }
 
@@ -347,6 +381,7 @@ void TypingTest::entriesOfTheLookUpListAreTakenIntoTheSheet() {
   GridView* list = pane()->mstj2;
   const GridModel& model = pane()->lookup().grid();
   const int sub = buildSkeleton();
+  const qint64 empty = sheet1()->sheet().rowId(sub);
   pane()->butde->trigger();
   pane()->Combo2->setFocus();
   test::typeIntoFocus(QStringLiteral("挖掘机挖装"));
@@ -405,8 +440,10 @@ void TypingTest::entriesOfTheLookUpListAreTakenIntoTheSheet() {
     refusal = box->text();
     box->accept();
   });
-  const int before = grid().rows();
   clickCell(2, kNameCol);
+  // The sub-item 插入 opened and nobody typed into goes once the cursor has left it.
+  QTRY_VERIFY(sheet1()->sheet().findRow(empty) < kFirstDataRow);
+  const int before = grid().rows();
   clickListCell(1, 2);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->cellRect(1, 2).center());
   QVERIFY(pane()->addMode());

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QThread>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -77,6 +78,7 @@ class DocumentCommandsTest : public QObject {
   void aRecalculationThatFailsShowsTheKeptFigures();
   void subItemsToSingleUnitsAndProvisional();
   void bookmarksSetAndJumped();
+  void theToolsFollowTheCurrentDocumentAfterArranging();
   void cleanupTestCase();
 
  private:
@@ -421,6 +423,37 @@ void DocumentCommandsTest::bookmarksSetAndJumped() {
   main->dispatch(QStringLiteral("miEsetbq1"));
   QCOMPARE(view->sheet().rowId(view->sheet().grid().row()), 2);
   QCOMPARE(sheet::readBookmarks(state().slot(sc).gcdb), (QSet<qint64>{2, 5}));
+  // None further up: the row stays, and a tip by it says so.
+  main->dispatch(QStringLiteral("miEsetbq1"));
+  QCOMPARE(view->sheet().rowId(view->sheet().grid().row()), 2);
+  QTRY_COMPARE(QToolTip::text(), QStringLiteral("上面没有书签了"));
+  click(sc, 5);
+  main->dispatch(QStringLiteral("miEsetbq2"));
+  QCOMPARE(view->sheet().rowId(view->sheet().grid().row()), 5);
+  QTRY_COMPARE(QToolTip::text(), QStringLiteral("下面没有书签了"));
+}
+
+// Windows arranged make another document current: the edit tools (and so the edit and right-click
+// menus) are those of the page that document shows.
+void DocumentCommandsTest::theToolsFollowTheCurrentDocumentAfterArranging() {
+  QList<int> open;
+  for (int s = 0; s < kSlotCount; ++s) {
+    if (main->gcform(s)) open << s;
+  }
+  QVERIFY(open.size() >= 2);
+  activate(open[0]);
+  main->gcform(open[0])->SSTab1_0->setCurrentIndex(Fortb::kInfoPage);
+  activate(open[1]);
+  main->gcform(open[1])->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
+  QVERIFY(main->tool(QStringLiteral("miEDelete"))->isEnabled());
+  for (const char* arrange : {"miWzc", "miWss", "miWcd", "miWzy"}) {
+    main->dispatch(QString::fromLatin1(arrange));
+    QVERIFY(state().dqgc.has_value());
+    const bool onSheet = main->gcform(*state().dqgc)->SSTab1_0->currentIndex() == Fortb::kEstimatePage;
+    QCOMPARE(main->tool(QStringLiteral("miEDelete"))->isEnabled(), onSheet);
+    QCOMPARE(main->tool(QStringLiteral("miEqd"))->isEnabled(), onSheet);
+  }
+  main->gcform(open[0])->SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
 }
 
 QTEST_MAIN(DocumentCommandsTest)

@@ -20,7 +20,7 @@
 #include "shell/slottable.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmhf.h"
-#include "shell/ui/frmmm.h"
+#include "document/ui/frmmm.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"
 #include "support/keyboard.h"
@@ -147,6 +147,7 @@ class DocumentWindowTest : public QObject {
   void unitsSwitchFromTheTree();
   void nodeNamesAreEditedInPlace();
   void popupOffersTheProjectCommands();
+  void openingARateFileBringsTheFiguresUpToDate();
   void saveWritesTheProjectFile();
   void saveCancelledInItsRecalculationWritesNothing();
   void saveStoresTheBasisBeingTyped();
@@ -387,10 +388,17 @@ void DocumentWindowTest::unitsSwitchFromTheTree() {
   QCOMPARE(switched.count(), 1);
   // The sheet shows the unit's rows.
   QCOMPARE(w->mstj(1)->sheet().grid().displayText(2, 4), QStringLiteral("第二合同段"));
-  // Opening a unit presses the tree's toggle button.
+  // Opening a unit presses the tree's toggle button, which stays in sight with an arrow that
+  // points the way back to the tree.
   QVERIFY(!w->Tree1_7->isVisibleTo(w));
+  QVERIFY(w->Command3->isVisibleTo(w));
+  QVERIFY(w->Command3->width() >= 12);
+  QCOMPARE(w->Command3->arrowType(), Qt::RightArrow);
+  QCOMPARE(w->Command3->toolTip(), QStringLiteral("打开左边工程目录"));
   QTest::mouseClick(w->Command3, Qt::LeftButton);
   QVERIFY(w->Tree1_7->isVisibleTo(w));
+  QCOMPARE(w->Command3->arrowType(), Qt::LeftArrow);
+  QCOMPARE(w->Command3->toolTip(), QStringLiteral("关闭左边工程目录"));
 
   // The construction project opens nothing.
   w->Tree1_7->setCurrentItem(findNode(w->Tree1_7, QStringLiteral("某高速公路")));
@@ -450,6 +458,18 @@ void DocumentWindowTest::popupOffersTheProjectCommands() {
   QCOMPARE(entries, (QStringList{"新建合同段", "打开合同段", "删除合同段", "复制合同段"}));
   QVERIFY(main->tool(QStringLiteral("miFopendb"))->isEnabled());
   popup->close();
+}
+
+// 打开费率 takes the rates of a rate file and the figures (and with them the status bar's total)
+// follow at once: nothing is left stale.
+void DocumentWindowTest::openingARateFileBringsTheFiguresUpToDate() {
+  DocSlot& doc = state().slot(0);
+  auto* openRates = window(0)->findChild<QAbstractButton*>(QStringLiteral("Command1(22)"));
+  QVERIFY(openRates);
+  chooseFile(home->file(QStringLiteral("费用文件/公路工程概预算2007.qzfl")));
+  openRates->click();
+  QVERIFY(!calc::isStale(doc, doc.dqsy, calc::Derived::Estimate));
+  QVERIFY(!calc::isStale(doc, doc.dqsy, calc::Derived::FeeTables));
 }
 
 void DocumentWindowTest::saveWritesTheProjectFile() {
@@ -517,7 +537,8 @@ void DocumentWindowTest::closeCancelKeepsTheDocument() {
   QString question;
   answerMessage(watchers, QMessageBox::Cancel, &question);
   QVERIFY(!window(0)->unload());
-  QCOMPARE(question, QStringLiteral("退出本系统，请保存[示例工程副本]工程文件！"));
+  // Closing a document is not leaving the program.
+  QCOMPARE(question, QStringLiteral("关闭工程，请保存[示例工程副本]工程文件！"));
   QVERIFY(state().slot(0).isTaken());
   QVERIFY(state().slot(0).gcdb.isOpen());
   QVERIFY(window(0)->isVisible());
@@ -547,7 +568,7 @@ void DocumentWindowTest::closeYesWritesBack() {
   QString question;
   answerMessage(watchers, QMessageBox::Yes, &question);
   QVERIFY(window(0)->unload());
-  QCOMPARE(question, QStringLiteral("退出本系统，请保存[示例工程]工程文件！"));
+  QCOMPARE(question, QStringLiteral("关闭工程，请保存[示例工程]工程文件！"));
   QVERIFY(!state().slot(0).isTaken());
   QCOMPARE(nodeName(project, 3), QStringLiteral("关闭时保存"));
   QVERIFY(!QFile::exists(workfile));

@@ -84,6 +84,7 @@ class FrmxdTest : public QObject {
   void openTabsAndTheRecentListAfterARestart();
   void fileCommandsThroughTheirDialogs();
   void recoveryOfALeftoverWorkingCopy();
+  void aFurtherUnitStartsFromItsProjectsTemplate();
   void aDamagedSettingsDatabaseIsReported();
   void cleanupTestCase();
 
@@ -220,6 +221,31 @@ void FrmxdTest::furtherUnitOfTheOpenDocument() {
   QVERIFY(estimate.grid().rows() > sheet::kFirstDataRow);
   for (int r = sheet::kFirstDataRow; r < estimate.grid().rows(); ++r) {
     QCOMPARE(doc.gcdb.scalar(QStringLiteral("SELECT sy FROM tjb WHERE id=?"), {estimate.rowId(r)}).toInt(), 3);
+  }
+}
+
+void FrmxdTest::aFurtherUnitStartsFromItsProjectsTemplate() {
+  const QString vat = QStringLiteral("公路工程概预算2019增值税");
+  createThroughWizard(2, QStringLiteral("江北快速路"), QStringLiteral("一标"), [&](Frmxd* w) { w->Combo1_4->setCurrentText(vat); });
+  const int slot = *state().dqgc;
+  DocSlot& doc = state().slot(slot);
+  QStringList boxes;
+  whenModal<Frmxd>(this, [&](Frmxd* w) {
+    boxes = QStringList{w->Combo1_0->currentText(), w->ListV1_1->currentItem()->text(0), w->Combo1_4->currentText(), w->Combo1_1->currentText()};
+    type(w->Text1_1, QStringLiteral("二标"));
+    QTest::mouseClick(w->Cmdsd0, Qt::LeftButton);
+    if (w->isVisible()) w->Cmdsd1->click();
+  });
+  main->dispatch(QStringLiteral("miFnewdb"));
+  QCOMPARE(boxes, (QStringList{QStringLiteral("路线工程"), QStringLiteral("公路工程预算定额2007"), vat,
+                               QStringLiteral("公路工程概预算项目表(2007)")}));
+  // The new unit is priced as the first one: the value-added tax of the 2019 rules.
+  QCOMPARE(doc.dqsy, 3);
+  QCOMPARE(doc.gcdb.scalar(QStringLiteral("SELECT sj FROM fl WHERE sy=2 AND Code=1")).toDouble(), 9.0);
+  QCOMPARE(doc.gcdb.scalar(QStringLiteral("SELECT sj FROM fl WHERE sy=3 AND Code=1")).toDouble(), 9.0);
+  if (Fortb* w = main->gcform(slot)) {
+    w->closeQuery = [] { return true; };
+    w->unload();
   }
 }
 

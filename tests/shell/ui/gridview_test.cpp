@@ -439,6 +439,14 @@ void GridViewTest::keptWidthsFitTheContentAndOutliveASetUp() {
   model_->setColWidth(2, 120);
   view_->viewport()->repaint();
   QCOMPARE(model_->colWidth(2), 160);
+
+  // Larger figures that come later widen a fitted column; a dragged one stays as the user left it.
+  const QString larger = QStringLiteral("98,765,432,109.00");
+  model_->setText(4, 3, larger);
+  model_->setText(4, 2, larger + larger);
+  view_->viewport()->repaint();
+  QVERIFY2(model_->colWidth(3) > view_->fontMetrics().horizontalAdvance(larger), qPrintable(QString::number(model_->colWidth(3))));
+  QCOMPARE(model_->colWidth(2), 160);
 }
 
 void GridViewTest::modelKeepsTheItemModelRules() {

@@ -10,7 +10,7 @@
 #include "shell/ui/forgy.h"
 #include "shell/ui/fortb.h"
 #include "shell/ui/frmhf.h"
-#include "shell/ui/frmmm.h"
+#include "document/ui/frmmm.h"
 #include "shell/ui/helpbrowser.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openproject.h"

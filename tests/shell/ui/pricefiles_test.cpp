@@ -51,6 +51,7 @@ class PriceFilesTest : public QObject {
   void changingTheTemplateKeepsEveryUnitsProgram();
   void changingTheTemplateCancelledInItsRecalculationKeepsTheProject();
   void theFeeProgramBoxWritesTheFeeFileOfTheSheetInUse();
+  void aVehicleTaxStandardIsSetIntoTheMachinesAfterTheQuestion();
 
  private:
   const store::Database& db() const { return AppState::instance().slot(slot_).gcdb; }
@@ -296,6 +297,35 @@ void PriceFilesTest::theFeeProgramBoxWritesTheFeeFileOfTheSheetInUse() {
   QCOMPARE(lines(unit), estimate);
   QVERIFY(!lines(unit + 900).isEmpty());
   QVERIFY(lines(unit + 900) != self);
+}
+
+// 养路费车船税标准 box: the question first; No leaves the machines and the choice as they were, Yes
+// sets the standard's road tax into every machine of the project.
+void PriceFilesTest::aVehicleTaxStandardIsSetIntoTheMachinesAfterTheQuestion() {
+  db().execute(QStringLiteral("DELETE FROM cjphb WHERE phid = '1231'"));
+  db().execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1231', '1021', 8.4)"));
+  const auto roadTax = [this] { return number(QStringLiteral("SELECT sl FROM cjphb WHERE phid = '1231' AND cjid = '1021'")); };
+  QComboBox* box = window_->ImageCombo1[3];
+  const int beijing = box->findText(QStringLiteral("北京市(2016)"));
+  QVERIFY(beijing >= 0);
+  const QString before = AppState::instance().slot(slot_).xlmc[3];
+
+  QString question;
+  test::answerMessage(main_.get(), QMessageBox::No, &question);
+  box->setCurrentIndex(beijing);
+  emit box->activated(beijing);
+  QTRY_COMPARE(question, QStringLiteral("是否替换成新的养路费及车船税标准?"));
+  QCOMPARE(roadTax(), 8.4);
+  QCOMPARE(AppState::instance().slot(slot_).xlmc[3], before);
+  QCOMPARE(box->currentText(), before);
+
+  box->setCurrentIndex(beijing);
+  question.clear();
+  test::answerMessage(main_.get(), QMessageBox::Yes, &question);
+  emit box->activated(beijing);
+  QTRY_COMPARE(question, QStringLiteral("是否替换成新的养路费及车船税标准?"));
+  QTRY_COMPARE(roadTax(), 7.14);
+  QCOMPARE(AppState::instance().slot(slot_).xlmc[3], QStringLiteral("北京市(2016)"));
 }
 
 QTEST_MAIN(PriceFilesTest)

@@ -1,6 +1,7 @@
 #pragma once
 // The project password prompt: asks for the password of a project file until the right one is
-// typed or the user gives up.
+// typed or the user gives up; also before another project file is read (its rows, prices, rates,
+// fee programs, reports or fee summary taken over, or compared in a report).
 
 #include <QDialog>
 
@@ -31,5 +32,10 @@ class Frmmm : public QDialog {
 
   std::function<bool(const QString&)> check_;
 };
+
+// The prompt for the password of another project file before it is read, as opening it asks: true
+// when the file asks for none or the right one was typed; false when the user gave up. A file that
+// cannot be opened is left to its reader, which says why it cannot read it.
+bool askFilePassword(QWidget* owner, const QString& path);
 
 }  // namespace ostrel

@@ -1,4 +1,6 @@
-#include "shell/ui/frmmm.h"
+#include "document/ui/frmmm.h"
+
+#include "document/password.h"
 #include "store/fileerrors.h"
 
 #include <QGuiApplication>
@@ -65,6 +67,16 @@ void Frmmm::okPressed() {
 bool Frmmm::ask(QWidget* owner, const std::function<bool(const QString&)>& check) {
   Frmmm prompt(check, owner);
   return prompt.exec() == QDialog::Accepted;
+}
+
+bool askFilePassword(QWidget* owner, const QString& path) {
+  QString stored;
+  try {
+    stored = document::filePassword(path);
+  } catch (const store::StoreError&) {
+    return true;
+  }
+  return stored.isEmpty() || Frmmm::ask(owner, [&stored](const QString& typed) { return document::verifyPassword(stored, typed); });
 }
 
 }  // namespace ostrel
