@@ -342,7 +342,7 @@ void BM_FirstShowingOfReports(benchmark::State& state) {
   state.counters["rows"] = rows;
   state.counters["peak_MB"] = bench::peakMegabytes();
 }
-BENCHMARK(BM_FirstShowingOfReports)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstShowingOfReports)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 造价计算 (every figure of the unit computed again, with its summary) after a quantity edit and its
 // undo (撤销, the question answered at once), and 造价计算 again with nothing changed since; with
