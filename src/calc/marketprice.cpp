@@ -67,7 +67,7 @@ QSet<QString> compositesContaining(const store::Database& db, const QStringList&
   return found;
 }
 
-std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<QString>& targets) {
+std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<QString>& targets, const ListedCodes* listed) {
   if (targets.isEmpty()) return {};
   const QHash<QString, std::vector<Component>> parts = breakdowns(db);
   QHash<QString, std::pair<QString, double>> prices;  // key → (code as stored, cjb price)
@@ -91,9 +91,11 @@ std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<Q
     inProgress.remove(k);
     const double rounded = roundHalfAway(sum, 2);
     const double old = stored == prices.constEnd() ? 0 : stored->second;
-    const double result = rounded == 0 ? old : rounded;  // a sum of 0 keeps the price
+    // A sum of 0 keeps the price of a composite the summary shows; one it does not show takes it.
+    const bool kept = rounded == 0 && (!listed || listed->contains(k));
+    const double result = kept ? old : rounded;
     priced.insert(k, result);
-    if (rounded != 0) {
+    if (!kept) {
       // Every store of the code takes the price, also lines that held another one than the price
       // list; a composite the price list lacks is still priced wherever its lines are.
       const QString code = stored == prices.constEnd() ? k : stored->first;
@@ -108,9 +110,12 @@ std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<Q
   return changes;
 }
 
-PriceResult savescdj(DocSlot& doc, const QString& code, const QString& price) { return savescdj(doc, {{code, price}}); }
+PriceResult savescdj(DocSlot& doc, const QString& code, const QString& price, const ListedCodes& listed) {
+  return savescdj(doc, {{code, price}}, {}, listed);
+}
 
-PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices, const std::function<bool(qint64)>& keepRunning) {
+PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices, const std::function<bool(qint64)>& keepRunning,
+                     const ListedCodes& listed) {
   for (const PriceEntry& p : prices) {
     if (!isNumeric(p.price)) return {false, QStringLiteral("输入有误,请输入数字!"), {}};
   }
@@ -132,7 +137,9 @@ PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices, const 
     if (cancelled()) return stopped;
     QSet<QString> targets = compositesContaining(db, codes);
     for (const QString& c : codes) targets.remove(key(c));  // a priced composite keeps its given price
-    result.composites = priceComposites(db, targets);
+    ListedCodes keys;
+    for (const QString& c : listed) keys.insert(key(c));
+    result.composites = priceComposites(db, targets, &keys);
   }
   if (cancelled()) return stopped;
   tx.commit();

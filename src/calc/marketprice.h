@@ -32,9 +32,14 @@ struct PriceResult {
   std::vector<PriceChange> composites;
 };
 
+// The codes the summary grid lists (compared without regard to case), as a price operation started
+// from it reads them: a composite it lists keeps its price when its components' prices sum to 0,
+// one it does not list takes that 0.
+using ListedCodes = QSet<QString>;
+
 // Fortb.savescdj: the market price of one code, typed or computed. A price that is not a number is
 // refused with "输入有误,请输入数字!".
-PriceResult savescdj(DocSlot& doc, const QString& code, const QString& price);
+PriceResult savescdj(DocSlot& doc, const QString& code, const QString& price, const ListedCodes& listed = {});
 
 // A market price to store for a code.
 struct PriceEntry {
@@ -50,7 +55,7 @@ struct PriceEntry {
 // transaction is rolled back, nothing stored, and the result is not ok with kPricesCancelled.
 inline const QString kPricesCancelled = QStringLiteral("已取消，市场价格未作更改。");
 PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices,
-                     const std::function<bool(qint64 elapsedMs)>& keepRunning = {});
+                     const std::function<bool(qint64 elapsedMs)>& keepRunning = {}, const ListedCodes& listed = {});
 
 // The refusal of a coefficient-dialog factor: "请输入调价系数需为数字!" when it is no number,
 // "调价系数不能为0!" for 0; empty when the factor can be used.
@@ -65,9 +70,11 @@ PriceResult savexs(DocSlot& doc, int mode, const QString& factor, const QString&
 
 // Prices composites from their components' cjb prices, nested composites first: the price of each
 // composite in `targets` (codes as stored; compared without regard to case) is written wherever
-// the code is stored and answered; a composite whose sum is 0 keeps its price and is not answered.
-// Runs inside the caller's transaction.
-std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<QString>& targets);
+// the code is stored and answered; a composite whose sum is 0 keeps its price and is not answered,
+// but with `listed` given, only when listed holds it (the others take the 0). Runs inside the
+// caller's transaction.
+std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<QString>& targets,
+                                         const ListedCodes* listed = nullptr);
 
 // The composites containing any of the codes, directly or through other composites.
 QSet<QString> compositesContaining(const store::Database& db, const QStringList& codes);

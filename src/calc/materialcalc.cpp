@@ -34,6 +34,32 @@ std::pair<std::optional<double>, std::optional<double>> libraryDefaults(const Do
 
 double number(const QVariant& v) { return v.isNull() ? 0 : val(v); }
 
+// The material's row of the project's price list (code, name, unit, quota and market price) when
+// the code is a material.
+std::optional<store::Row> materialOf(const store::Database& db, const QString& c) {
+  return db.queryOne(QStringLiteral("SELECT cjid, mc, dw, dedj, scdj FROM cjb WHERE cjid = ? AND cjlb = 2"), {c});
+}
+
+// A material's first card: name, unit and prices of the price list, one handling, the library's
+// unit weight and transport loss rate, and one freight line weighted 1; with selfProcured its row
+// at the end of sheet 10 of the unit.
+void createCard(DocSlot& doc, int unit, const store::Row& material, bool selfProcured) {
+  const store::Database& db = doc.gcdb;
+  const QString code = material[0].toString();
+  const auto [unitWt, rateWaste] = libraryDefaults(doc, code);
+  db.execute(QStringLiteral("INSERT INTO 材料计算 (cjid, mc, dw, dedj, scdj, zs, dwmz, ywshl) VALUES (?, ?, ?, ?, ?, 1, ?, ?)"),
+             {code, material[1], material[2], number(material[3]), number(material[4]),
+              unitWt ? QVariant(roundHalfAway(*unitWt / 1000, 3)) : QVariant(0.0),
+              rateWaste ? QVariant(roundHalfAway(*rateWaste, 2)) : QVariant(0.0)});
+  db.execute(QStringLiteral("INSERT INTO 运费计算 (cjid, ss) VALUES (?, 1)"), {code});
+  if (selfProcured) {
+    const qint64 id = db.scalar(QStringLiteral("SELECT coalesce(max(id), 0) + 1 FROM tjb")).toLongLong();
+    const qint64 syid = db.scalar(QStringLiteral("SELECT coalesce(max(syid), 0) + 1 FROM tjb WHERE bg = 10 AND sy = ?"), {unit}).toLongLong();
+    db.execute(QStringLiteral("INSERT INTO tjb (id, bg, lbid, lb, syid, sy, deh, debh, mc, dw) VALUES (?, 10, 1, '分项', ?, ?, ?, ?, ?, ?)"),
+               {id, syid, unit, code, code, material[1], material[2]});
+  }
+}
+
 }  // namespace
 
 const std::array<const char*, kMaterialFieldCount>& materialFields() {
@@ -67,11 +93,26 @@ std::optional<std::array<QVariant, kMaterialFieldCount>> materialCard(const DocS
   return card;
 }
 
-MaterialResult jsclj(DocSlot& doc, int unit, int f, const QVariant& v, const QString& c, const std::function<bool()>& askSelfProcured) {
+MaterialResult startMaterialCalculation(DocSlot& doc, int unit, const QString& c, const std::function<bool()>& askSelfProcured) {
+  MaterialResult result;
+  const store::Database& db = doc.gcdb;
+  const auto material = materialOf(db, c);
+  if (!material || materialCard(doc, (*material)[0].toString())) return result;
+  const bool selfProcured = askSelfProcured && askSelfProcured();
+  store::Transaction tx(db);
+  createCard(doc, unit, *material, selfProcured);
+  tx.commit();
+  result.done = result.created = true;
+  result.scdj = number((*material)[4]);
+  return result;
+}
+
+MaterialResult jsclj(DocSlot& doc, int unit, int f, const QVariant& v, const QString& c, const std::function<bool()>& askSelfProcured,
+                     const ListedCodes& listed) {
   MaterialResult result;
   const store::Database& db = doc.gcdb;
   if (f < 0 || f >= kMaterialFieldCount) return result;
-  const auto material = db.queryOne(QStringLiteral("SELECT cjid, mc, dw, dedj, scdj FROM cjb WHERE cjid = ? AND cjlb = 2"), {c});
+  const auto material = materialOf(db, c);
   if (!material) return result;
   QVariant stored = v;
   if (!isTextField(f)) {
@@ -88,20 +129,7 @@ MaterialResult jsclj(DocSlot& doc, int unit, int f, const QVariant& v, const QSt
   const QString field = QString::fromLatin1(materialFields()[size_t(f)]);
 
   store::Transaction tx(db);
-  if (result.created) {
-    const auto [unitWt, rateWaste] = libraryDefaults(doc, code);
-    db.execute(QStringLiteral("INSERT INTO 材料计算 (cjid, mc, dw, dedj, scdj, zs, dwmz, ywshl) VALUES (?, ?, ?, ?, ?, 1, ?, ?)"),
-               {code, (*material)[1], (*material)[2], number((*material)[3]), number((*material)[4]),
-                unitWt ? QVariant(roundHalfAway(*unitWt / 1000, 3)) : QVariant(0.0),
-                rateWaste ? QVariant(roundHalfAway(*rateWaste, 2)) : QVariant(0.0)});
-    db.execute(QStringLiteral("INSERT INTO 运费计算 (cjid) VALUES (?)"), {code});
-    if (selfProcured) {
-      const qint64 id = db.scalar(QStringLiteral("SELECT coalesce(max(id), 0) + 1 FROM tjb")).toLongLong();
-      const qint64 syid = db.scalar(QStringLiteral("SELECT coalesce(max(syid), 0) + 1 FROM tjb WHERE bg = 10 AND sy = ?"), {unit}).toLongLong();
-      db.execute(QStringLiteral("INSERT INTO tjb (id, bg, lbid, lb, syid, sy, deh, debh, mc, dw) VALUES (?, 10, 1, '分项', ?, ?, ?, ?, ?, ?)"),
-                 {id, syid, unit, code, code, (*material)[1], (*material)[2]});
-    }
-  }
+  if (result.created) createCard(doc, unit, *material, selfProcured);
   db.execute(QStringLiteral("UPDATE 材料计算 SET %1 = ? WHERE cjid = ?").arg(field), {stored, code});
   if (f == kDwmz) {
     const double freight = val(db.scalar(kFreightSum, {code}));
@@ -114,7 +142,7 @@ MaterialResult jsclj(DocSlot& doc, int unit, int f, const QVariant& v, const QSt
   // The price is kept as it shows, so every form multiplies the price it prints.
   result.scdj = roundHalfAway(base + ywsh + cgbgf - number(card[kBz]), decimalsOf(doc.xsfmt));
   db.execute(QStringLiteral("UPDATE 材料计算 SET ywsh = ?, cgbgf = ?, scdj = ? WHERE cjid = ?"), {ywsh, cgbgf, result.scdj, code});
-  result.saved = savescdj(doc, code, numberText(result.scdj));
+  result.saved = savescdj(doc, code, numberText(result.scdj), listed);
   tx.commit();
   result.done = true;
   return result;
@@ -137,19 +165,20 @@ std::vector<FreightLine> freightLines(const DocSlot& doc, const QString& code) {
 namespace {
 
 // After the freight lines changed: the unit freight and handlings of the card, then the calculation.
-MaterialResult afterFreight(DocSlot& doc, int unit, const QString& code) {
+MaterialResult afterFreight(DocSlot& doc, int unit, const QString& code, const ListedCodes& listed) {
   const store::Database& db = doc.gcdb;
   const auto card = materialCard(doc, code);
   const double weight = card ? number((*card)[kDwmz]) : 0;
   const double dwyf = weight * val(db.scalar(kFreightSum, {code}));
   const double handlings = val(db.scalar(QStringLiteral("SELECT sum(coalesce(zssl, 0)) FROM 运费计算 WHERE cjid = ?"), {code}));
   if (card && handlings != 0) db.execute(QStringLiteral("UPDATE 材料计算 SET zs = ? WHERE cjid = ?"), {handlings, code});
-  return jsclj(doc, unit, kDwyf, dwyf, code);
+  return jsclj(doc, unit, kDwyf, dwyf, code, {}, listed);
 }
 
 }  // namespace
 
-MaterialResult storeFreight(DocSlot& doc, int unit, const QString& code, qint64& id, int column, const QString& value) {
+MaterialResult storeFreight(DocSlot& doc, int unit, const QString& code, qint64& id, int column, const QString& value,
+                            const ListedCodes& listed) {
   MaterialResult refused;
   if (column < 1 || column > 9) return refused;
   const bool text = column <= 2;
@@ -162,21 +191,23 @@ MaterialResult storeFreight(DocSlot& doc, int unit, const QString& code, qint64&
   const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   if (id == 0 || !db.queryOne(QStringLiteral("SELECT 1 FROM 运费计算 WHERE id = ?"), {id})) {
-    db.execute(QStringLiteral("INSERT INTO 运费计算 (cjid, %1) VALUES (?, ?)").arg(field), {code, stored});
+    // A new line is weighted 1 until its weight is typed: one route counts whole.
+    db.execute(QStringLiteral("INSERT INTO 运费计算 (cjid, ss) VALUES (?, 1)"), {code});
     id = db.lastInsertId();
+    db.execute(QStringLiteral("UPDATE 运费计算 SET %1 = ? WHERE id = ?").arg(field), {stored, id});
   } else {
     db.execute(QStringLiteral("UPDATE 运费计算 SET %1 = ? WHERE id = ?").arg(field), {stored, id});
   }
-  MaterialResult result = afterFreight(doc, unit, code);
+  MaterialResult result = afterFreight(doc, unit, code, listed);
   tx.commit();
   return result;
 }
 
-MaterialResult deleteFreight(DocSlot& doc, int unit, const QString& code, qint64 id) {
+MaterialResult deleteFreight(DocSlot& doc, int unit, const QString& code, qint64 id, const ListedCodes& listed) {
   const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   db.execute(QStringLiteral("DELETE FROM 运费计算 WHERE id = ?"), {id});
-  MaterialResult result = afterFreight(doc, unit, code);
+  MaterialResult result = afterFreight(doc, unit, code, listed);
   tx.commit();
   return result;
 }

@@ -39,16 +39,22 @@ struct MaterialResult {
   PriceResult saved;      // what saving the price repriced
 };
 
-// Fortb.jsclj: stores value v in field f of the calculation of material c (created on its first
-// call with the name, unit and prices of the project's cjb, 1 handling, the library's unit weight
-// and transport loss rate, and one empty freight line; the value passed wins over cjb), then
-// recomputes, an empty field counting as 0: after a gross-weight edit the unit freight (when the
-// freight lines sum to more than 0); then ywsh, cgbgf and scdj; and saves scdj as the market
-// price. On a first calculation askSelfProcured (when given) asks "当前材料是否要计算自采材料?";
-// yes adds the material's row to sheet 10 of the unit at the end of the sheet. A code that is no
-// material (cjb.cjlb 2) changes nothing. One transaction.
+// A double click on a material of the summary: its calculation starts, when it has none, with the
+// name, unit and prices of the project's cjb, 1 handling, the library's unit weight and transport
+// loss rate and one empty freight line weighted 1, after askSelfProcured (when given) asked
+// "当前材料是否要计算自采材料?" (yes adds the material's row to sheet 10 of the unit at the end of
+// the sheet). Nothing is computed and no price changes until a value of the card is typed.
+// done and created only when the card was made; scdj is then the material's market price.
+MaterialResult startMaterialCalculation(DocSlot& doc, int unit, const QString& c, const std::function<bool()>& askSelfProcured = {});
+
+// Fortb.jsclj: stores value v in field f of the calculation of material c (started as above on its
+// first call, askSelfProcured asked; the value passed wins over cjb), then recomputes, an empty
+// field counting as 0: after a gross-weight edit the unit freight (when the freight lines sum to
+// more than 0); then ywsh, cgbgf and scdj; and saves scdj as the market price. A code that is no
+// material (cjb.cjlb 2) changes nothing. One transaction. listed: the codes the summary lists
+// (savescdj).
 MaterialResult jsclj(DocSlot& doc, int unit, int f, const QVariant& v, const QString& c,
-                     const std::function<bool()>& askSelfProcured = {});
+                     const std::function<bool()>& askSelfProcured = {}, const ListedCodes& listed = {});
 
 // A freight line of a material, as the freight grid shows it.
 struct FreightLine {
@@ -60,13 +66,15 @@ struct FreightLine {
 const std::array<const char*, 9>& freightFields();
 std::vector<FreightLine> freightLines(const DocSlot& doc, const QString& code);
 
-// A freight-line edit: field `column` (1 to 9 of the freight grid) of line `id` (0 adds a line)
-// becomes value; then the unit freight (gross weight × Σ weighted line freights) and, when the
-// lines' handlings sum to more than 0, the number of handlings are stored and the calculation runs
-// from the unit freight. A numeric field typed with text that is no number is refused (done false).
-// Answers the calculation's result; the line id is set to the stored line.
-MaterialResult storeFreight(DocSlot& doc, int unit, const QString& code, qint64& id, int column, const QString& value);
+// A freight-line edit: field `column` (1 to 9 of the freight grid) of line `id` (0 adds a line,
+// weighted 1 until its weight is typed) becomes value; then the unit freight (gross weight × Σ
+// weighted line freights) and, when the lines' handlings sum to more than 0, the number of
+// handlings are stored and the calculation runs from the unit freight. A numeric field typed with
+// text that is no number is refused (done false). Answers the calculation's result; the line id is
+// set to the stored line.
+MaterialResult storeFreight(DocSlot& doc, int unit, const QString& code, qint64& id, int column, const QString& value,
+                            const ListedCodes& listed = {});
 // Deletes a freight line and recalculates the material from its remaining lines.
-MaterialResult deleteFreight(DocSlot& doc, int unit, const QString& code, qint64 id);
+MaterialResult deleteFreight(DocSlot& doc, int unit, const QString& code, qint64 id, const ListedCodes& listed = {});
 
 }  // namespace ostrel::calc

@@ -208,6 +208,17 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
   step(0);
 }
 
+void markUnitResources(const store::Database& db, int unit) {
+  store::Transaction tx(db);
+  db.execute(QStringLiteral("UPDATE cjb SET sc = CASE WHEN EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid AND hlb.lb = ?) THEN -1 ELSE 0 END "
+                            "WHERE EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid)"),
+             {unit});
+  db.execute(QStringLiteral("UPDATE rcj SET sc = (SELECT c.sc FROM cjb c WHERE c.cjid = rcj.cjid) "
+                            "WHERE lb = ? AND EXISTS (SELECT 1 FROM cjb c WHERE c.cjid = rcj.cjid)"),
+             {unit});
+  tx.commit();
+}
+
 QHash<QString, double> sheetQuantities(const store::Database& db, int unit, int sheet) {
   QHash<QString, double> byCode;
   for (const Line& line : quantities(db, SummaryLines::ofSheet(db, unit, sheet))) byCode.insert(key(line.cjid), line.shl);

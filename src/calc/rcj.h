@@ -32,6 +32,12 @@ using Progress = std::function<void(int value, int maximum)>;
 // Finally the resource totals become variables (jsrcjhj). Other units' summary rows stay.
 void rcj(DocSlot& doc, int unit, int kind, const Progress& progress = {});
 
+// The resources the unit's lines use, marked as the forms that list the unit's resources read them
+// (the price differences, the main-material totals): cjb.sc of every code lines use tells whether
+// a line of the unit does, and the unit's summary rows carry the same mark. Whoever reads those
+// forms marks first: the report tab and the Excel estimate export.
+void markUnitResources(const store::Database& db, int unit);
+
 // The quantities the summary of the unit sums (kind 0) over the content rows of one sheet only, by
 // code in lower case.
 QHash<QString, double> sheetQuantities(const store::Database& db, int unit, int sheet);

@@ -1,6 +1,7 @@
 #include "calc/templateapply.h"
 
 #include "base/keys.h"
+#include "calc/feeparameters.h"
 #include "calc/feerates.h"
 #include "calc/staleness.h"
 #include "calc/unitmap.h"
@@ -23,8 +24,12 @@ const QStringList& unitTables() {
   return tables;
 }
 
+// The template's settings the project takes: its tabs and options, its name, the fee parameters and
+// profit rate of its standard and the fee files its boxes name.
 const QStringList& settingKeys() {
-  static const QStringList keys{QStringLiteral("选项页"), QStringLiteral("分项选项页"), QStringLiteral("其他项目"), QStringLiteral("报表设置")};
+  static const QStringList keys{QStringLiteral("选项页"),   QStringLiteral("分项选项页"), QStringLiteral("其他项目"),
+                                QStringLiteral("报表设置"), QStringLiteral("计价模板"),   QStringLiteral("取费参数"),
+                                QStringLiteral("利润率"),   QStringLiteral("下拉名称0"), QStringLiteral("下拉名称2")};
   return keys;
 }
 
@@ -82,6 +87,9 @@ void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(c
       const QString value = templateSetting(db, key);
       if (!value.isEmpty()) document::writeSetting(db, key, value);
     }
+    // Every unit charges the profit and tax of the template's standard.
+    const QHash<QString, QString> parameters = declaredFeeParameters(templateSetting(db, QStringLiteral("取费参数")));
+    for (const int unit : target) applyFeeParameters(db, unit, parameters);
     // The document takes the template's settings; every figure of every unit is stale.
     document::applySettings(db, doc);
     markEveryUnitStale(doc, Derived::MaterialSheet);

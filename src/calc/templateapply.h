@@ -1,11 +1,12 @@
 #pragma once
 // 更换工程模板: the fee side of a project replaced by that of a template project file (or a
 // conversion template of the same structure): the fee summary, the report tree, the four other-fee
-// tables and every fee program, and the template's tab and option settings (选项页, 分项选项页,
-// 其他项目, 报表设置), which are stored in the project. Each unit of the project takes the rows of the
-// template's unit at its place (a template holds one unit, which every unit then takes). Everything
-// runs in one transaction with the template attached by a bound path: a failure leaves the project
-// as it was.
+// tables and every fee program, the template's tab and option settings (选项页, 分项选项页,
+// 其他项目, 报表设置), its name (计价模板) and the fee files its boxes name (下拉名称0 and 2), which
+// are stored in the project, and the profit and tax of its standard (取费参数), which every unit's
+// rates and fee parameters take. Each unit of the project takes the rows of the template's unit at
+// its place (a template holds one unit, which every unit then takes). Everything runs in one
+// transaction with the template attached by a bound path: a failure leaves the project as it was.
 
 #include "document/docslot.h"
 

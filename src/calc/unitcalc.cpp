@@ -366,6 +366,7 @@ quint8 UnitCalc::kindOf(int row) const {
     if (kind == QStringLiteral("清单")) f |= BillKind;
     if (kind == QStringLiteral("子目") || kind == QStringLiteral("估价")) f |= SpreadKind;
     if (kind == QStringLiteral("费用")) f |= FeeKind;
+    if (kind == QStringLiteral("主材")) f |= MainMaterialKind;
     return f;
   };
   const Cell& c = table_.cell(row, c_.lb);
@@ -466,6 +467,17 @@ std::array<double, 3> UnitCalc::quotaDirectCosts(int row) {
 
 void UnitCalc::feeRow(int row) {
   const RowState& s = state_[size_t(row)];
+  if ((kindOf(row) & MainMaterialKind) && !s.noContent) {
+    // A main-material row is the material itself, bought at its market price: its unit price is
+    // that price per unit of the row, its total the quantity's worth, with no fees on them.
+    const double dj = table_.number(row, c_.zcf);
+    const double hj = amount(table_.number(row, c_.gcl) * dj);
+    table_.setNumber(row, c_.dj, dj);
+    table_.setNumber(row, c_.hj, hj);
+    table_.setNumber(row, c_.jadj, dj);
+    table_.setNumber(row, c_.jahj, hj);
+    return;
+  }
   if (program_.empty() || s.noContent) {
     if (table_.isNull(row, c_.gcl) || table_.isNull(row, c_.dj)) {
       table_.setNull(row, c_.hj);

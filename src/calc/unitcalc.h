@@ -115,7 +115,7 @@ class UnitCalc {
   qint32 resources(int row);
 
   // What the kind (lb) of a row makes of it.
-  enum KindFlag : quint8 { ContentKind = 1, BillKind = 2, SpreadKind = 4, FeeKind = 8 };
+  enum KindFlag : quint8 { ContentKind = 1, BillKind = 2, SpreadKind = 4, FeeKind = 8, MainMaterialKind = 16 };
   quint8 kindOf(int row) const;
   int feeClass(int row) const;
 

@@ -43,9 +43,33 @@ void setProfitRate(DocSlot& doc, const QString& text) {
   store::Transaction tx(db);
   db.execute(QStringLiteral("INSERT OR IGNORE INTO xtxx (mc) VALUES (?)"), {kProfitRateKey});
   db.execute(QStringLiteral("UPDATE xtxx SET nr = ? WHERE mc = ?"), {text, kProfitRateKey});
+  const bool moved = val(text) != val(doc.lrl);
+  std::vector<int> units;  // the units whose rates moved
+  // The fee programs' 利润 line takes its rate from the rate column lr of each fee class: the box's
+  // rate becomes that rate in every unit, and the value of each unit's parameter 利润率(%) on
+  // 文件属性 (code lr). A class whose rate was set apart keeps its distance from the parameter.
+  if (text.trimmed().isEmpty() || isNumeric(text)) {
+    const double now = val(text);
+    // Every unit that has fee classes or the parameter.
+    for (const store::Row& u : db.query(QStringLiteral("SELECT sy FROM fl UNION SELECT sy FROM gcxx WHERE bl = 'lr' ORDER BY 1"))) {
+      const int unit = u[0].toInt();
+      // A unit without the parameter moves from the box's rate; an empty parameter counts 0.
+      const auto parameter = db.queryOne(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'lr' ORDER BY rowid"), {unit});
+      const double before = parameter ? val((*parameter)[0]) : val(doc.lrl);
+      if (before != now) {
+        db.execute(QStringLiteral("UPDATE fl SET lr = round(coalesce(lr, 0) - ?, 2) + ? WHERE sy = ?"), {before, now, unit});
+        units.push_back(unit);
+      }
+      db.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE sy = ? AND bl = 'lr'"), {text.trimmed(), unit});
+    }
+  }
   tx.commit();
-  if (val(text) != val(doc.lrl)) markEveryUnitStale(doc, Derived::Estimate);
   doc.lrl = text;
+  if (moved || !units.empty()) {
+    doc.flreload = -1;
+    markEveryUnitStale(doc, Derived::MaterialSheet);
+    for (const int unit : units) markStale(doc, unit, Derived::MaterialSheet);
+  }
 }
 
 void loadxtbl(DocSlot& doc, int unit) {

@@ -12,8 +12,10 @@
 namespace ostrel::calc {
 
 // A new text of the document's profit-rate box (利润率, percent): kept in the document and stored
-// at once in the settings row 利润率 (added when missing). A new rate leaves every unit's estimate
-// stale: its formulas read the rate as lrl.
+// at once in the settings row 利润率 (added when missing). It is the project's one profit rate:
+// formulas read it as lrl, and a number (an empty box counts 0) becomes every unit's parameter
+// 利润率(%) of 文件属性 and, moved by as much, the rate lr of each of its fee classes, which the fee
+// programs' 利润 line reads. A new rate leaves every unit's figures stale, all in one transaction.
 void setProfitRate(DocSlot& doc, const QString& text);
 
 // Clears the document's variables and defines, in this order (the first definition of a name

@@ -1,5 +1,6 @@
 #include "exchange/estimateexport.h"
 
+#include "calc/rcj.h"
 #include "exchange/templatedata.h"
 #include "exchange/templatefill.h"
 #include "exchange/templatemacros.h"
@@ -7,6 +8,7 @@
 #include "base/compute.h"
 #include "base/programfolder.h"
 #include "report/reportoutput.h"
+#include "store/fileerrors.h"
 
 #include <QCollator>
 #include <QDir>
@@ -47,6 +49,12 @@ bool exportEstimate(DocSlot& doc, const ProgramValues& app, const QList<ExcelTem
     if (!cancelled && keepRunning && !keepRunning(clock.elapsed())) cancelled = true;
     return !cancelled;
   };
+  // The resources the unit uses are marked as the report tab marks them, whichever was shown first.
+  try {
+    calc::markUnitResources(doc.gcdb, doc.dqsy);
+  } catch (const store::StoreError& e) {
+    return fail(store::userMessage(e));
+  }
   MacroValues values(doc.gcdb, doc.dqsy);
   const MacroLookup macros = [&values](const QString& key) { return values.value(key); };
   QList<report::ReportSheet> sheets;

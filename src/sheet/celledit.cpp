@@ -33,6 +33,28 @@ int parentColumn(const SheetGrid& sheet) {
   return col > 0 ? col : sheet.grid().cols() - 3;
 }
 
+// A row whose amount is fixed (its base formula a number, as 设置基数计算 leaves 暂列金额 at 200000)
+// takes a unit price or total typed into it as its new amount; so does a bill item without
+// sub-items (a 总额 item such as 保险费 or 竣工文件), which sums nothing: the amount becomes its base
+// formula (unit price × quantity, an empty quantity counting one), which the totals give it from then
+// on. A formula of another kind is never replaced (such a price is refused before, entrycheck.h).
+void fixAmount(const store::Database& db, qint64 id, const QString& kind, int col, const QString& text) {
+  const auto r = db.queryOne(QStringLiteral("SELECT gcl, js FROM tjb WHERE id = ?"), {id});
+  if (!r) return;
+  const QString formula = (*r)[1].toString().trimmed();
+  if (!formula.isEmpty() && !isNumeric(formula)) return;
+  if (formula.isEmpty() &&
+      (kind != QStringLiteral("清单") || db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sybh = ? AND id <> ? LIMIT 1"), {id, id}))) {
+    return;
+  }
+  QVariant amount;
+  if (!text.trimmed().isEmpty()) {
+    const double q = val((*r)[0]);
+    amount = numberText(col == kUnitPriceCol ? val(text) * (q == 0 ? 1 : q) : val(text));
+  }
+  db.execute(QStringLiteral("UPDATE tjb SET js = ? WHERE id = ?"), {amount, id});
+}
+
 }  // namespace
 
 bool isResourceKind(const QString& lb) {
@@ -97,6 +119,7 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
       break;
     case kUnitPriceCol:
     case kTotalCol:
+      fixAmount(doc.gcdb, id, kind, col, text);
       if (!kind.isEmpty() && !kSummaryKinds.contains(kind)) {
         const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {id});
         if (r && (*r)[0].toString().isEmpty()) {
@@ -243,12 +266,14 @@ void savecell(DocSlot& doc, sheet::SheetGrid& sheet, int row, qint64 id, int col
       case sheet::kSpecCol:
         db.execute(QStringLiteral("UPDATE hlb SET xhgg = ? WHERE id = ?"), {text, id});
         break;
+      case sheet::kUnitPriceCol:  // a main material's or equipment's unit price is its price
       case sheet::kPriceCol: {
         const bool supplied = kind == QStringLiteral("主材") || kind == QStringLiteral("设备");
         if (!supplied || code.isEmpty() || !isNumeric(text)) break;
-        const double price = val(text);
-        const QString newCode = newcjid(doc, code, name, price);
         const double shl = numberOr1(inGrid ? grid.text(row, sheet::kConsumptionCol) : QString());
+        // The unit price is the price of the consumption of one unit of the row.
+        const double price = col == sheet::kUnitPriceCol && shl != 0 ? val(text) / shl : val(text);
+        const QString newCode = newcjid(doc, code, name, price);
         db.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE id = ?"), {newCode, id});
         db.execute(QStringLiteral("UPDATE hlb SET shl = ?, scdj = ? WHERE id = ? AND cjid = ?"), {shl, price, id, newCode});
         db.execute(QStringLiteral("UPDATE tjb SET zc = ?, deh = ? WHERE id = ?"), {price, newCode, id});

@@ -32,7 +32,9 @@ struct SheetEdit {
 
 // The after-edit handling of a sheet grid for the cell (row, col) whose text the grid holds now;
 // oldText is the text the cell had when it was entered. Tick columns store every click. Any other
-// unchanged text does nothing. A store failure is raised (the transaction of the failing step is
+// unchanged text does nothing. A unit price or total typed into a bill item without sub-items, or
+// into a row whose amount is fixed (its base formula a number), becomes its fixed amount (its base
+// formula), which every recalculation keeps. A store failure is raised (the transaction of the failing step is
 // rolled back).
 SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QString& oldText, SheetRecalc& recalc,
                     const QuantityEntry& quantity = {});

@@ -4,10 +4,12 @@
 #include "library/quotalibrary.h"
 #include "sheet/delrow.h"
 #include "sheet/rowdisplay.h"
+#include "store/values.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace ostrel::sheet {
@@ -21,7 +23,9 @@ struct Row {
   qint64 id = 0;
   qint64 sybh = 0;
   int lbid = 0;
-  QString lb, deh, debh, mc, zj;
+  QString lb, deh, debh, mc, zj, dw;
+  QVariant gcl;
+  double hj = 0;
   double order = 0;  // position among its siblings
   bool chapter = false;
   bool changed = false;
@@ -33,12 +37,17 @@ struct Chapter {
 
 bool isBillKind(const QString& lb) { return lb == QStringLiteral("清单") || lb == QStringLiteral("分项"); }
 
+// The sections that head chapter runs in quota mode: those of the third level (the items of a
+// part, 101 临时工程 ... 108); the items below them go with them.
+constexpr int kSectionLevel = 3;
+bool isQuotaSection(const Row& r) { return isBillKind(r.lb) && r.lbid == kSectionLevel; }
+
 // The rows of the sheet of a unit in tree order (children after their parent, siblings by syid).
 class SheetRows {
  public:
   SheetRows(const store::Database& db, int sy, int sheet) {
-    for (const store::Row& r : db.query(QStringLiteral("SELECT id, sybh, lbid, lb, deh, debh, mc, zj FROM tjb WHERE sy = ? AND bg = ? "
-                                                       "ORDER BY syid, id"),
+    for (const store::Row& r : db.query(QStringLiteral("SELECT id, sybh, lbid, lb, deh, debh, mc, zj, dw, gcl, hj FROM tjb "
+                                                       "WHERE sy = ? AND bg = ? ORDER BY syid, id"),
                                         {sy, sheet})) {
       Row row;
       row.id = r[0].toLongLong();
@@ -49,6 +58,9 @@ class SheetRows {
       row.debh = r[5].toString();
       row.mc = r[6].toString();
       row.zj = r[7].toString();
+      row.dw = r[8].toString().trimmed();
+      row.gcl = r[9];
+      row.hj = val(r[10]);
       row.order = double(rows.size());
       rows.push_back(row);
     }
@@ -229,16 +241,27 @@ void billCodes(std::vector<Row>& rows, const std::vector<int>& order) {
   }
 }
 
+// A section takes the chapter that holds the most of its sub-items' amount (a 路面工程 whose
+// first sub-item compacts the subgrade is still a pavement section); on equal amounts the chapter
+// met first.
 void quotaCodes(std::vector<Row>& rows, const std::vector<int>& order, ChapterLookup& lookup) {
   QString previous;
   for (size_t k = 0; k < order.size(); ++k) {
     Row& section = rows[size_t(order[k])];
-    if (!isBillKind(section.lb)) continue;
-    QString code;
+    if (!isQuotaSection(section)) continue;
+    QStringList met;
+    QHash<QString, double> amounts;
     for (size_t j = k + 1; j < order.size() && rows[size_t(order[j])].lbid > section.lbid; ++j) {
       const Row& below = rows[size_t(order[j])];
-      if (below.lb == QStringLiteral("子目")) code = lookup.quotaCode(below.debh);
-      if (!code.isEmpty()) break;
+      if (below.lb != QStringLiteral("子目")) continue;
+      const QString c = lookup.quotaCode(below.debh);
+      if (c.isEmpty()) continue;
+      if (!amounts.contains(c)) met << c;
+      amounts[c] += std::abs(below.hj);
+    }
+    QString code;
+    for (const QString& c : met) {
+      if (code.isEmpty() || amounts.value(c) > amounts.value(code)) code = c;
     }
     if (code.isEmpty()) code = previous.isEmpty() ? QStringLiteral("j1") : previous;
     previous = code;
@@ -279,7 +302,7 @@ ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insert
     for (int i = 0; i < int(rows.size()); ++i) {
       if (rows[size_t(i)].sybh != 0) children[rows[size_t(i)].sybh].push_back(i);
     }
-    const auto heads = [&](const Row& r) { return result.billMode ? r.lb == QStringLiteral("清单") : isBillKind(r.lb); };
+    const auto heads = [&](const Row& r) { return result.billMode ? r.lb == QStringLiteral("清单") : isQuotaSection(r); };
     // Runs: consecutive heading rows (in tree order) of one code under one parent.
     std::vector<std::vector<int>> runs;
     const Row* last = nullptr;
@@ -291,8 +314,16 @@ ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insert
       last = &r;
     }
     qint64 nextId = Compute::newid(db);
+    QHash<qint64, int> indexOf;
+    for (int i = 0; i < int(rows.size()); ++i) indexOf.insert(rows[size_t(i)].id, i);
     for (const std::vector<int>& run : runs) {
       const Row first = rows[size_t(run.front())];
+      const Chapter named = result.billMode ? lookup.billChapter(first.debh.isEmpty() ? first.deh : first.debh) : lookup.quotaChapter(first.zj);
+      // Rows already under a chapter row of that name (a bid's 第200章 路基) need no other.
+      if (const auto p = indexOf.constFind(first.sybh); p != indexOf.constEnd()) {
+        const Row& parentRow = rows[size_t(*p)];
+        if (parentRow.lb == QStringLiteral("分部") && parentRow.mc.trimmed() == named.name.trimmed()) continue;
+      }
       Row chapter;
       chapter.id = nextId++;
       chapter.sybh = first.sybh;
@@ -301,9 +332,18 @@ ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insert
       chapter.zj = first.zj;
       chapter.order = first.order - 0.5;
       chapter.chapter = true;
-      const Chapter named = result.billMode ? lookup.billChapter(first.debh.isEmpty() ? first.deh : first.debh) : lookup.quotaChapter(first.zj);
       chapter.deh = named.number;
       chapter.mc = named.name;
+      // The run's rows measured alike (the items of a road's 5 公路公里) give the chapter their
+      // unit and quantity, so its unit price stays the cost per that unit.
+      const bool alike = std::all_of(run.begin(), run.end(), [&](int m) {
+        const Row& r = rows[size_t(m)];
+        return !first.dw.isEmpty() && r.dw == first.dw && val(r.gcl) == val(first.gcl);
+      });
+      if (alike) {
+        chapter.dw = first.dw;
+        chapter.gcl = first.gcl;
+      }
       for (const int m : run) {
         for (const int d : descendants(rows, children, m)) {
           rows[size_t(d)].lbid += 1;
@@ -319,8 +359,8 @@ ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insert
     order = sheetRows.treeOrder();
   }
 
-  store::Statement add = db.prepare(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, zj, intMe, qdid) "
-                                                   "VALUES (?, ?, ?, ?, ?, ?, '分部', ?, ?, ?, ?, ?)"));
+  store::Statement add = db.prepare(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, zj, intMe, qdid, dw, gcl) "
+                                                   "VALUES (?, ?, ?, ?, ?, ?, '分部', ?, ?, ?, ?, ?, ?, ?)"));
   store::Statement update = db.prepare(QStringLiteral("UPDATE tjb SET sybh = ?, syid = ?, lbid = ?, zj = ? WHERE id = ?"));
   store::Statement position = db.prepare(QStringLiteral("UPDATE tjb SET syid = ? WHERE id = ?"));
   // Numbered with gaps, so that rows put in later take numbers between these.
@@ -329,7 +369,8 @@ ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insert
     const Row& r = rows[size_t(order[k])];
     const qint64 syid = (qint64(k) + 1) * step;
     if (r.chapter) {
-      add.bindAll({r.id, sy, sheet, r.sybh, syid, r.lbid, r.deh, r.mc, r.zj, r.deh, kGeneratedMark}).execute();
+      add.bindAll({r.id, sy, sheet, r.sybh, syid, r.lbid, r.deh, r.mc, r.zj, r.deh, kGeneratedMark,
+                   r.dw.isEmpty() ? QVariant() : QVariant(r.dw), r.gcl}).execute();
       add.reset();
     } else if (r.changed) {
       update.bindAll({r.sybh, syid, r.lbid, r.zj, r.id}).execute();

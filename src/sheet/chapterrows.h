@@ -14,10 +14,12 @@
 // hundreds of the bill number ("203-1-a" gives j2; "粤" before the number is passed over); chapter
 // rows are made for runs of bill items and named from the settings table qdfb (by the first four
 // characters of the bill number: number lb, name mc). Quota mode: each section row (分项 or 清单)
-// takes the chapter of its first sub-item, found in the settings table defb by the part of the
-// sub-item's quota number before the first "-" (code lb), else the library's DEB.zj; a section
-// without sub-items takes the code of the section before it, the first one "j1". Chapter rows are
-// made for runs of section rows and named from defb (by code) or else the library's fbmc.
+// of the third level takes the chapter that holds the most of its sub-items' amount, a sub-item's chapter found in
+// the settings table defb by the part of its quota number before the first "-" (code lb), else the
+// library's DEB.zj; a section without sub-items takes the code of the section before it, the first
+// one "j1". Chapter rows are made for runs of section rows and named from defb (by code) or else
+// the library's fbmc. A run already under a chapter row of its chapter's name gets none; a
+// chapter row over rows of one unit and quantity takes them (its unit price the cost per unit).
 
 #include "document/docslot.h"
 

@@ -3,6 +3,7 @@
 #include "calc/expressionparser.h"
 #include "calc/variables.h"
 #include "sheet/sheetgrid.h"
+#include "store/database.h"
 #include "store/values.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ QString tooLarge(const QString& text) {
 
 }  // namespace
 
-std::optional<QString> entryRefusal(DocSlot& doc, int col, const QString& text) {
+std::optional<QString> entryRefusal(DocSlot& doc, int col, const QString& text, qint64 rowId) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
   switch (col) {
@@ -41,6 +42,14 @@ std::optional<QString> entryRefusal(DocSlot& doc, int col, const QString& text) 
     case kPriceCol:
       if (!isNumeric(t)) return QStringLiteral("[") + text + QStringLiteral("]不是有效的数字,请重新输入！");
       if (!std::isfinite(val(t)) || std::abs(val(t)) > kLargestEntry) return tooLarge(text);
+      if (col != kPriceCol && rowId != 0 && doc.gcdb.isOpen()) {
+        if (const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT mc, js FROM tjb WHERE id = ?"), {rowId});
+            r && !(*r)[1].toString().trimmed().isEmpty() && !isNumeric((*r)[1].toString().trimmed())) {
+          return QStringLiteral("[%1]的金额按计算基数[%2]计算，不能直接输入单价或合价。\n"
+                                "请在该行的右键菜单中用[设置基数计算]修改它的计算基数（可输入固定金额）。")
+              .arg((*r)[0].toString().trimmed(), (*r)[1].toString().trimmed());
+        }
+      }
       return std::nullopt;
     default:
       return std::nullopt;

@@ -16,7 +16,10 @@ namespace ostrel::sheet {
 inline constexpr double kLargestEntry = 999999999.0;
 
 // The message refusing text typed into column col of a sheet; none when it is taken (an empty text
-// is always taken; columns other than the quantity and price columns are not checked).
-std::optional<QString> entryRefusal(DocSlot& doc, int col, const QString& text);
+// is always taken; columns other than the quantity and price columns are not checked). A unit
+// price or total typed on row `rowId` (0: not known) that takes its amount from a base formula
+// (计算基数, such as 暂列金额's) is refused: the formula would replace it at once. A fixed amount
+// (a formula that is a number) is not: a bill item's typed price replaces it (celledit.h).
+std::optional<QString> entryRefusal(DocSlot& doc, int col, const QString& text, qint64 rowId = 0);
 
 }  // namespace ostrel::sheet

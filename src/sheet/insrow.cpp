@@ -124,7 +124,8 @@ InsertResult insertMainMaterial(const DocSlot& doc, SheetGrid& sheet) {
   const int sy = doc.dqsy;
   return Compute::insrow(doc, sheet, code, [sy](const store::Database& db, qint64 id) {
     db.execute(QStringLiteral("UPDATE tjb SET deh = 'zcb001', debh = 'zcb001', lb = '主材' WHERE id = ?"), {id});
-    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, cjlb, sc) VALUES (?, ?, 'zcb001', 5, -1)"), {id, sy});
+    // One unit of the material per unit of the row, as a resource row taken from the library has.
+    db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, cjlb, sc, shl) VALUES (?, ?, 'zcb001', 5, -1, 1)"), {id, sy});
   });
 }
 

@@ -90,10 +90,20 @@ MergeResult hbde(const DocSlot& doc, SheetGrid& sheet, const std::function<void(
     int j = nextLive(i);
     if (j < 0 || !sameQuota(first, candidates[size_t(j)])) continue;
     const double factor = Compute::dwxs(grid.text(first.row, unitCol));
+    // The merged row holds the quantities the rows held, so it costs what they cost: each row's
+    // formula where it gives the row's quantity, else the quantity itself (a formula of a share of
+    // the bill, whose value the row holds rounded).
+    double held = 0;
     const auto bare = [&](const Candidate& c) {
+      const double quantity = val(doc.gcdb.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {c.id}));
+      held += quantity;
       const QString formula = grid.text(c.row, formulaCol).trimmed();
-      if (!formula.isEmpty()) return bareFormula(formula, factor);
-      return numberText(val(grid.text(c.row, quantityCol)) * factor);  // a typed quantity, in units
+      if (!formula.isEmpty()) {
+        const QString b = bareFormula(formula, factor);
+        const QString value = Compute::evalgs(b);
+        if (!value.isEmpty() && val(value) == roundHalfEven(quantity * factor, 4)) return b;
+      }
+      return numberText(quantity * factor);  // the quantity, in units
     };
     QString sum = bare(first) + QLatin1Char('+') + bare(candidates[size_t(j)]);
     std::vector<int> taken{j};
@@ -105,8 +115,8 @@ MergeResult hbde(const DocSlot& doc, SheetGrid& sheet, const std::function<void(
       taken.push_back(j);
     }
     const QString formula = QStringLiteral("(") + sum + QStringLiteral(")/") + numberText(factor);
-    const QString quantity = Compute::evalgs(formula);
-    if (quantity.isEmpty()) continue;  // a formula that cannot be summed merges nothing
+    if (Compute::evalgs(formula).isEmpty()) continue;  // a formula that cannot be summed merges nothing
+    const QString quantity = numberText(held);
     std::vector<qint64> absorbedIds;
     for (const int t : taken) {
       absorbed.insert(t);

@@ -82,13 +82,20 @@ void convertToQuotaPricing(DocSlot& doc, const QString& templatePath, const QStr
   const Switches kept = doc.xtcs;
   if (!QDir().mkpath(QFileInfo(backupPath).absolutePath())) throw store::StoreError(QStringLiteral("不能建立备份文件夹"));
   doc.gcdb.exportTo(backupPath, Keys::current().project);
+  // The day work (计日工) was priced for this project, not by the template: its table stays, and so
+  // does the estimate's 计日工合计 that takes its total.
+  doc.gcdb.execute(QStringLiteral("DROP TABLE IF EXISTS temp.kept_day_work"));
+  doc.gcdb.execute(QStringLiteral("CREATE TEMP TABLE kept_day_work AS SELECT * FROM main.qtgzf"));
   calc::applyTemplate(doc, templatePath, [&mode, &kept](const store::Database& db) {
+    db.execute(QStringLiteral("DELETE FROM main.qtgzf"));
+    db.execute(QStringLiteral("INSERT INTO main.qtgzf SELECT * FROM temp.kept_day_work"));
     dissolveBillItems(db);
     db.execute(QStringLiteral("DELETE FROM tznr"));
     document::writeSetting(db, kModeKey, mode);
     db.execute(QStringLiteral("UPDATE bb SET jjlb = ? WHERE jjlb = 4"), {mode.toInt()});
     document::writeSetting(db, kSwitchesKey, clearedSwitches(kept));
   });
+  doc.gcdb.execute(QStringLiteral("DROP TABLE IF EXISTS temp.kept_day_work"));
 }
 
 }  // namespace ostrel::sheet

@@ -4,7 +4,8 @@
 // level into the bill item's place, so that no row is left without its parent), with all bill
 // characteristics; the fee programs, fee tables and reports become those of the conversion
 // template of the document's library; the pricing mode becomes the template's; the option
-// switches keep the document's values but 分部分项单价按市场价计算, which is cleared. The
+// switches keep the document's values but 分部分项单价按市场价计算, which is cleared; the day-work
+// table (计日工) stays the project's, as its total 计日工合计 in the estimate. The
 // self-procured material sheet holds no bill items and is left as it is. A backup of the project
 // as it was is written first.
 //

@@ -1,6 +1,7 @@
 #include "sheet/projectinfo.h"
 
 #include "calc/staleness.h"
+#include "calc/variablesload.h"
 #include "store/database.h"
 #include "store/values.h"
 
@@ -64,8 +65,17 @@ InfoChange storeInfoValue(DocSlot& doc, const QString& page, const InfoLine& lin
   const store::Database& db = doc.gcdb;
   const int sy = doc.dqsy;
   store::Transaction tx(db);
-  db.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE rowid = ?"), {value, line.rowid});
   const QString code = line.bl.trimmed();
+  if (page == kFileAttributesPage && code == QLatin1String("lr") && isNumeric(value) && !line.mc.contains(QStringLiteral("增工率"))) {
+    // The profit rate is the project's one rate, the box's on 设置费率 too.
+    calc::setProfitRate(doc, value);
+    tx.commit();
+    change.feeChanged = true;
+    change.ratesChanged = 1;
+    doc.gxbz[1] = true;
+    return change;
+  }
+  db.execute(QStringLiteral("UPDATE gcxx SET nr = ? WHERE rowid = ?"), {value, line.rowid});
   // One unit, one name: 单位(合同段)工程名称 names the unit in the project tree and on every form.
   if (code.compare(QLatin1String("YSMC"), Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty()) {
     change.unitRenamed = db.execute(QStringLiteral("UPDATE xmb SET mc = ? WHERE id = ? AND lb = 2"), {value.trimmed(), sy}) > 0;

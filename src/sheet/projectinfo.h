@@ -2,7 +2,8 @@
 // The fee parameters of the project-information page 文件属性 (grid 0, Fortb.loadgcxx): the gcxx
 // rows of a page of the unit in use, the choices offered for a value, and what a changed value
 // does: the value is stored; a numeric rate parameter shifts (or, for a 增工率, replaces) that
-// rate of every fee class of the unit, when the code names a rate column of fl; the length "sl"
+// rate of every fee class of the unit, when the code names a rate column of fl (the profit rate lr
+// is the project's one rate: calc::setProfitRate); the length "sl"
 // becomes the quantity of the unit's top rows measured in its unit (桥长米, else 公路公里 or km).
 
 #include "document/docslot.h"

@@ -1,5 +1,6 @@
 #include "sheet/quantity.h"
 
+#include "calc/rcj.h"
 #include "calc/staleness.h"
 #include "calc/variables.h"
 #include "base/compute.h"
@@ -101,13 +102,7 @@ void numberRows(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>* 
     if (!linked || !renumberChanged(db, *linked, *changed)) linked = numberLinks(db, sy, onlyMarked);
   }
 
-  db.execute(QStringLiteral("UPDATE cjb SET sc = CASE WHEN EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid AND hlb.lb = ?) THEN -1 ELSE 0 END "
-                            "WHERE EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid)"),
-             {sy});
-  // The unit's resource summary carries the same mark, which the price-difference forms select by.
-  db.execute(QStringLiteral("UPDATE rcj SET sc = (SELECT c.sc FROM cjb c WHERE c.cjid = rcj.cjid) "
-                            "WHERE lb = ? AND EXISTS (SELECT 1 FROM cjb c WHERE c.cjid = rcj.cjid)"),
-             {sy});
+  calc::markUnitResources(db, sy);
   db.execute(QStringLiteral("DELETE FROM cjb WHERE NOT EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid) "
                             "AND NOT EXISTS (SELECT 1 FROM cjphb WHERE cjphb.cjid = cjb.cjid)"));
   if (!sameOrder || !orderStillRises(db, order, *changed)) document::storeRowOrder(db, order);
@@ -171,6 +166,13 @@ void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int c
     }
     store(row, id, kFormulaCol, formula);
     store(row, id, kQuantityCol, quantityText(quantity));
+    // A bill item priced by its own unit price (a fixed amount, celledit.h) keeps that price.
+    if (kind == QStringLiteral("清单") && !grid.hasChildren(row)) {
+      if (const auto r = doc.gcdb.queryOne(QStringLiteral("SELECT dj, js FROM tjb WHERE id = ?"), {id});
+          r && isNumeric((*r)[1].toString().trimmed())) {
+        doc.gcdb.execute(QStringLiteral("UPDATE tjb SET js = ? WHERE id = ?"), {numberText(val((*r)[0]) * (quantity == 0 ? 1 : quantity)), id});
+      }
+    }
 
     if (kParentKinds.contains(kind) && grid.hasChildren(row) && !doc.xtcs[4]) {
       const int last = grid.lastDescendant(row);

@@ -2,8 +2,11 @@
 
 #include "content/composites.h"
 #include "content/lineprices.h"
+#include "calc/evalgs.h"
 #include "grid/gridmodel.h"
+#include "sheet/celledit.h"
 #include "sheet/delrow.h"
+#include "sheet/quantity.h"
 #include "sheet/roworder.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
@@ -461,6 +464,22 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
       if (!tz.isNull() && !tz.toString().isEmpty() && renumbered.contains(tz.toLongLong())) tz = renumbered.value(tz.toLongLong());
       writer.write(r, {newIds[i], target.dqsy, sheet.bg(), sybh, depthOf(i) + shift, tz});
       details.write(i, newIds[i], target.dqsy);
+    }
+    // A sub-item pasted under a bill item measures its share of that bill's quantity, as the bill's
+    // own sub-items do: its quantity formula takes the new bill's quantity.
+    const int formulaCol = columnOf(rows.tjb, QStringLiteral("jsgs"));
+    const auto bill = db.queryOne(QStringLiteral("SELECT gcl FROM tjb WHERE id = ? AND lb = '清单'"), {parent});
+    if (bill && formulaCol >= 0 && !target.xtcs[4]) {
+      for (size_t i = 0; i < n; ++i) {
+        const QString formula = rows.tjb.rows[i][size_t(formulaCol)].toString();
+        if (depthOf(i) != firstDepth || kindOf(i) != QStringLiteral("子目") || !formula.contains(QLatin1Char('*'))) continue;
+        QString rescaled = rescaledFormula(formula, val((*bill)[0]));
+        QString quantity = Compute::evalgs(rescaled);
+        if (quantity.isEmpty()) continue;
+        db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"), {rescaled, val(quantity), newIds[i]});
+        db.execute(QStringLiteral("UPDATE hlb SET gcl = ? WHERE id = ?"), {val(quantity), newIds[i]});
+        Compute::savegclgs(db, newIds[i], rescaled, quantity);
+      }
     }
     // Lines of resources the target already prices take its market price (one price per code).
     if (!prices.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "calc/projectfixture.h"
 #include "document/password.h"
 #include "document/projectfile.h"
+#include "store/values.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,43 @@ TEST(Template, EveryUnitTakesTheTemplatesFeeSideAndItsSettingsAreStored) {
   EXPECT_EQ(ostrel::document::readSetting(db, QStringLiteral("报表设置")), ostrel::document::readSetting(tpl, QStringLiteral("报表设置")));
   EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from bb")).toInt(), tpl.scalar(QStringLiteral("select count(*) from bb")).toInt());
   EXPECT_FALSE(t.project.doc.maintabs.captions.isEmpty());
+}
+
+// Each budget template carries its own standard's profit and tax (2016 VAT 11 %, the 2007 business
+// tax 3.41 % with profit 7 %, current practice 9 %): taken over, they become every unit's rates and
+// fee parameters, and the fee-file boxes, the profit box and the project's template name follow.
+TEST(Template, EachBudgetTemplateBringsItsStandardsRatesAndFiles) {
+  TemplateCase t;
+  const store::Database& db = t.project.doc.gcdb;
+  for (const int unit : {2, 4}) {
+    for (const int code : {1, 2}) t.project.rates(unit, code, M({{"lr", 7.42}, {"sj", 9}, {"jszb", 1}}));
+    t.project.info(unit, QStringLiteral("lr"), QStringLiteral("7.42"), QStringLiteral("0104"));
+    t.project.info(unit, QStringLiteral("sj"), QStringLiteral("9"), QStringLiteral("0104"));
+  }
+  const struct {
+    const char* name;
+    double lr, sj;
+    const char* profit;
+  } cases[] = {{"公路工程概预算2016营改增", 7.42, 11, "7.42"}, {"公路工程概预算2007", 7, 3.41, "7"}, {"公路工程概预算2019增值税", 7.42, 9, "7.42"}};
+  for (const auto& c : cases) {
+    const QString name = QString::fromUtf8(c.name);
+    SCOPED_TRACE(c.name);
+    calc::applyTemplate(t.project.doc, t.home.file(QStringLiteral("模板文件/") + name + QStringLiteral(".qzgl")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from fl where sy in (2, 4) and (lr <> ? or sj <> ? or jszb <> 1)"), {c.lr, c.sj}).toInt(), 0);
+    for (const int unit : {2, 4}) {
+      const auto parameter = [&](const char* bl) {
+        return db.scalar(QStringLiteral("select nr from gcxx where sy=? and syid='0104' and bl=?"), {unit, QString::fromLatin1(bl)}).toString();
+      };
+      EXPECT_EQ(parameter("lr"), ostrel::numberText(c.lr)) << unit;
+      EXPECT_EQ(parameter("sj"), ostrel::numberText(c.sj)) << unit;
+    }
+    for (const char* key : {"下拉名称0", "下拉名称2", "计价模板"}) {
+      EXPECT_EQ(ostrel::document::readSetting(db, QString::fromUtf8(key)), name) << key;
+    }
+    EXPECT_EQ(ostrel::document::readSetting(db, QStringLiteral("利润率")), QString::fromLatin1(c.profit));
+    EXPECT_EQ(t.project.doc.xlmc[0], name);
+    EXPECT_EQ(t.project.doc.xlmc[2], name);
+  }
 }
 
 // A failure in the middle of the apply (here the fourth table refuses its rows) leaves the file

@@ -48,6 +48,43 @@ TEST_F(MaterialPrice, FirstCalculationStartsFromThePassedSourcePrice) {
   EXPECT_EQ(f.doc.gcdb.scalar(QStringLiteral("select count(*) from 运费计算 where cjid='832'")).toInt(), 1);
 }
 
+// A double click starts the card and changes no price, whatever the answer to the question; the
+// first value typed prices the material, and the card's freight line counts whole.
+TEST_F(MaterialPrice, StartingTheCalculationChangesNoPrice) {
+  for (const bool selfProcured : {false, true}) {
+    SCOPED_TRACE(selfProcured);
+    f.doc.gcdb.executeScript(QStringLiteral("delete from 材料计算; delete from 运费计算; delete from tjb where bg=10 and deh='832';"));
+    bool asked = false;
+    const calc::MaterialResult r = calc::startMaterialCalculation(f.doc, 2, QStringLiteral("832"), [&] {
+      asked = true;
+      return selfProcured;
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(r.created);
+    EXPECT_DOUBLE_EQ(r.scdj, 320);
+    EXPECT_DOUBLE_EQ(price(), 320);
+    EXPECT_DOUBLE_EQ(f.doc.gcdb.scalar(QStringLiteral("select scdj from hlb where cjid='832'")).toDouble(), 320);
+    EXPECT_DOUBLE_EQ(card("scdj"), 320);
+    EXPECT_DOUBLE_EQ(card("dedj"), 300);
+    EXPECT_EQ(f.doc.gcdb.scalar(QStringLiteral("select count(*) from tjb where bg=10 and deh='832'")).toInt(), selfProcured ? 1 : 0);
+    // A second double click finds the card: nothing asked, nothing changed.
+    asked = false;
+    EXPECT_FALSE(calc::startMaterialCalculation(f.doc, 2, QStringLiteral("832"), [&] { return asked = true; }).created);
+    EXPECT_FALSE(asked);
+  }
+  // Gross weight 2 t and a rate of 0.5 over 10 km on the card's one line: 10 more per tonne.
+  const QString c = QStringLiteral("832");
+  calc::jsclj(f.doc, 2, calc::kDwmz, 2, c);
+  qint64 line = f.doc.gcdb.scalar(QStringLiteral("select id from 运费计算 where cjid='832'")).toLongLong();
+  calc::storeFreight(f.doc, 2, c, line, 3, QStringLiteral("0.5"));
+  const calc::MaterialResult r = calc::storeFreight(f.doc, 2, c, line, 4, QStringLiteral("10"));
+  EXPECT_NEAR(r.scdj, 300 + 2 * 5, 1e-9);
+  // A line added in the grid counts whole too: its 5 per tonne is added.
+  qint64 added = 0;
+  calc::storeFreight(f.doc, 2, c, added, 7, QStringLiteral("5"));
+  EXPECT_NEAR(card("dwyf"), 2 * (5 + 5), 1e-9);
+}
+
 TEST_F(MaterialPrice, TheWorkedExample) {
   // 原价 100, 单位运费 20, 场外运输损耗率 1, 一次装卸损耗率 0.5, 装卸次数 3, 采购及保管费率 2.5:
   // ywsh = 120 × 1% + 120 × 0.5% × 2 = 2.4; cgbgf = 122.4 × 2.5% = 3.06; scdj = 125.46.

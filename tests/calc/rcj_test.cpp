@@ -226,6 +226,24 @@ TEST_F(Summary, ARepricedCompositeReachesLinesThatHeldAnotherPrice) {
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from hlb where cjid='M1' and scdj<>135")), 0);
 }
 
+// Components priced to 0: the mix M1 (cement and sand) takes 0 unless the summary lists it, which
+// then shows the price it keeps.
+TEST_F(Summary, ACompositeWhoseComponentsCostNothingTakesZeroUnlessListed) {
+  for (const bool listed : {false, true}) {
+    SCOPED_TRACE(listed);
+    ASSERT_TRUE(calc::savescdj(f.doc, QStringLiteral("899"), QStringLiteral("0")).ok);
+    f.doc.gcdb.execute(QStringLiteral("update cjb set scdj=50 where cjid='M1'"));
+    f.doc.gcdb.execute(QStringLiteral("update hlb set scdj=50 where cjid='M1'"));
+    const calc::ListedCodes shown = listed ? calc::ListedCodes{QStringLiteral("832"), QStringLiteral("m1")} : calc::ListedCodes{};
+    const calc::PriceResult r = calc::savescdj(f.doc, QStringLiteral("832"), QStringLiteral("0.001"), shown);
+    ASSERT_TRUE(r.ok);
+    const double expected = listed ? 50 : 0;
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='M1'")), expected);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from hlb where cjid='M1'")), expected);
+    EXPECT_EQ(r.composites.size(), listed ? 0u : 1u);
+  }
+}
+
 TEST_F(Summary, APriceThatIsNoNumberIsRefused) {
   const calc::PriceResult r = calc::savescdj(f.doc, QStringLiteral("832"), QStringLiteral("3O0"));
   EXPECT_FALSE(r.ok);

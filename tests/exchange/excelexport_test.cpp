@@ -2,6 +2,7 @@
 // the filling rules of a template sheet, the macros, and refused queries and failures that keep an
 // earlier workbook.
 
+#include "calc/rcj.h"
 #include "exchange/estimateexport.h"
 #include "exchange/importgrid.h"
 #include "exchange/importsource.h"
@@ -163,7 +164,9 @@ TEST_F(ExcelExportTest, priceDifferencesEqualTheUnitsResourceSummary) {
   int row = 5;
   const auto expected = doc.gcdb.query(QStringLiteral("SELECT cjid, shl, dedj, scdj*xs, (scdj*xs-dedj)*shl FROM rcj "
                                                       "WHERE lb=2 AND sc<>0 AND cjlb<=3 AND dedj<>scdj ORDER BY cjlb, cjid"));
-  ASSERT_EQ(expected.size(), 4u);  // 人工, 原木, 碎石, 推土机
+  // 人工, 原木, 推土机: the export marks the resources the unit's lines use, as entering the reports
+  // does (碎石 is on no line).
+  ASSERT_EQ(expected.size(), 3u);
   for (const store::Row& e : expected) {
     EXPECT_EQ(s.cell(row, 0).toString(), e[0].toString());
     EXPECT_DOUBLE_EQ(number(s, row, 4), e[1].toDouble());
@@ -606,31 +609,21 @@ TEST(SampleWorkbook, TheResourceAnalysisSaysWhyItsLabourIsLessThanTheSummarys) {
   EXPECT_EQ(analysis.ordinals.count(QStringLiteral("3.1")), 1);
 }
 
-// The price differences of the sample's first unit: the workbook lists the rows the report
-// 材料价差表 lists, with the same differences. Both list the resources ticked for output (输出);
-// here all of the unit's resources are.
-TEST(SampleWorkbook, PriceDifferencesListWhatTheReportLists) {
-  test::BuiltSample sample;
-  const qint64 unit = sample.units().first();
-  sample.useUnit(unit);
-  sample.db().execute(QStringLiteral("UPDATE rcj SET sc = -1 WHERE lb = ?"), {unit});
-  test::ShownSample report = test::showSample(sample, QStringLiteral("材料价差表"), QStringLiteral("公路清单/材料价差表.glbb"));
-  QStringList shown;
-  for (int r = 0; r < report.records().count(); ++r) {
-    shown << report.text(r, "编码") + QLatin1Char(' ') + QString::number(roundHalfAway(report.number(r, "价差合计"), 2), 'f', 2);
-  }
-  ASSERT_GE(shown.size(), 100) << "the sample buys most resources at other than quota prices";
-
+// The lines of an exported 材料价差表: code and difference total of each.
+static QStringList writtenDifferences(test::BuiltSample& sample) {
   ExcelTemplate differences;
   for (const ExcelTemplate& t : excelTemplates(sample.home().file(QStringLiteral("导出格式/清单计价")))) {
     if (t.name == QStringLiteral("材料价差表")) differences = t;
   }
-  ASSERT_FALSE(differences.path.isEmpty());
+  EXPECT_FALSE(differences.path.isEmpty());
   const QString target = sample.home().file(QStringLiteral("导出格式/示例公路工程.xlsx"));
   QString error;
-  ASSERT_TRUE(exportEstimate(sample.doc(), AppState::instance(), {differences}, target, {}, &error)) << error.toStdString();
+  EXPECT_TRUE(exportEstimate(sample.doc(), AppState::instance(), {differences}, target, {}, &error)) << error.toStdString();
   const auto book = readXlsx(target);
-  ASSERT_TRUE(book && book->sheets.size() == 1);
+  if (!book || book->sheets.size() != 1) {
+    ADD_FAILURE() << "no workbook";
+    return {};
+  }
   const XlsxSheet& s = book->sheets.first();
   int first = -1, column = -1;
   for (int r = 0; r < s.rowCount && first < 0; ++r) {
@@ -641,10 +634,40 @@ TEST(SampleWorkbook, PriceDifferencesListWhatTheReportLists) {
       }
     }
   }
-  ASSERT_GE(first, 0);
+  EXPECT_GE(first, 0);
   QStringList written;
-  for (int r = first; r < s.rowCount && !s.cell(r, 0).toString().startsWith(QStringLiteral("编制")); ++r) {
+  for (int r = first; first >= 0 && r < s.rowCount && !s.cell(r, 0).toString().startsWith(QStringLiteral("编制")); ++r) {
     written << s.cell(r, 0).toString() + QLatin1Char(' ') + QString::number(s.cell(r, column).toDouble(), 'f', 2);
   }
-  EXPECT_EQ(written, shown);
+  return written;
+}
+
+// The price differences of the sample's first unit: the workbook lists the rows the report
+// 材料价差表 lists, with the same differences. Both list the resources marked for output (输出) as
+// entering the reports marks them: those the unit's lines use.
+TEST(SampleWorkbook, PriceDifferencesListWhatTheReportLists) {
+  test::BuiltSample sample;
+  const qint64 unit = sample.units().first();
+  sample.useUnit(unit);
+  calc::markUnitResources(sample.db(), int(unit));
+  test::ShownSample report = test::showSample(sample, QStringLiteral("材料价差表"), QStringLiteral("公路清单/材料价差表.glbb"));
+  QStringList shown;
+  for (int r = 0; r < report.records().count(); ++r) {
+    shown << report.text(r, "编码") + QLatin1Char(' ') + QString::number(roundHalfAway(report.number(r, "价差合计"), 2), 'f', 2);
+  }
+  ASSERT_GE(shown.size(), 100) << "the sample buys most resources at other than quota prices";
+  EXPECT_EQ(writtenDifferences(sample), shown);
+}
+
+// Exported before any report was shown, the price differences list the resources the unit uses,
+// marked as the report tab marks them.
+TEST(SampleWorkbook, PriceDifferencesNeedNoReportShownFirst) {
+  test::BuiltSample sample;
+  const qint64 unit = sample.units().first();
+  sample.useUnit(unit);
+  sample.db().executeScript(QStringLiteral("UPDATE rcj SET sc = 0; UPDATE cjb SET sc = 0;"));
+  const QStringList written = writtenDifferences(sample);
+  EXPECT_GE(written.size(), 100);
+  EXPECT_EQ(sample.db().scalar(QStringLiteral("SELECT count(*) FROM rcj WHERE lb = ? AND sc <> 0 AND cjlb <= 3 AND dedj <> scdj"), {unit}).toInt(),
+            written.size());
 }

@@ -22,6 +22,20 @@
 using namespace ostrel;
 using namespace ostrel::exchange;
 
+namespace {
+
+// A rebar database of the bars given (编号, 级别, 直径, 重量 per row).
+void makeRebarDatabase(const QString& path, const QString& key, const char* bars) {
+  store::Database::open(path, key, store::OpenMode::Create)
+      .executeScript(QStringLiteral("CREATE TABLE 钢筋 (编号 TEXT, 级别 TEXT, 直径 REAL, 重量 REAL);"
+                                    "INSERT INTO 钢筋 VALUES %1;").arg(QString::fromUtf8(bars)));
+}
+
+const char* const kTwoBars = "('1', 'HRB400', 12, 1.5), ('2', 'HRB400', 16, 2.25)";
+const char* const kThreeBars = "('1', 'HRB400', 12, 1.5), ('2', 'HRB400', 16, 2.25), ('3', 'HPB300', 8, 0.7)";
+
+}  // namespace
+
 TEST(TakeoffText, ItemsAndKinds) {
   const std::vector<TakeoffLine> lines = tajLines(QStringLiteral("1-1-9-5|250|,1-1-11-9|10|\r\nnothing here\n\"2-1-1|5|x\"\n1-1-9-5|250\n"));
   ASSERT_EQ(lines.size(), 4u);
@@ -118,11 +132,7 @@ TEST_F(TakeoffTest, RebarTextThroughTheMappingDatabase) {
 TEST_F(TakeoffTest, RebarDatabaseRulesOfTheApplyingSection) {
   QTemporaryDir dir;
   const QString rebar = dir.filePath(QStringLiteral("a.ggj"));
-  {
-    store::Database g = store::Database::open(rebar, QStringLiteral("rebar-key"), store::OpenMode::Create);
-    g.executeScript(QStringLiteral("CREATE TABLE 钢筋 (编号 TEXT, 级别 TEXT, 直径 REAL, 重量 REAL);"
-                                   "INSERT INTO 钢筋 VALUES ('1', 'HRB400', 12, 1.5), ('2', 'HRB400', 16, 2.25), ('3', 'HPB300', 8, 0.7);"));
-  }
+  makeRebarDatabase(rebar, QStringLiteral("rebar-key"), kThreeBars);
   const QString config = QStringLiteral(
       "钢筋算量文件|*.ggj\n#.ggj\nzongheng\n@钢筋\n1-1-9-5\\where 直径>=12\\3\n1-1-11-9\\where 直径>100\\3\n"
       "1-1-15-24\\select * from 钢筋 where 级别='HPB300'\\3\n#other\nkey2\n@其他\n2-2-2\\where 1\\1\n");
@@ -149,9 +159,7 @@ TEST_F(TakeoffTest, RebarDatabaseRulesOfTheApplyingSection) {
 TEST(RebarRules, ReadTheirTablesAndNothingElse) {
   QTemporaryDir dir;
   const QString rebar = dir.filePath(QStringLiteral("b.ggj"));
-  store::Database::open(rebar, {}, store::OpenMode::Create)
-      .executeScript(QStringLiteral("CREATE TABLE 钢筋 (编号 TEXT, 级别 TEXT, 直径 REAL, 重量 REAL);"
-                                    "INSERT INTO 钢筋 VALUES ('1', 'HRB400', 12, 1.5), ('2', 'HRB400', 16, 2.25);"));
+  makeRebarDatabase(rebar, {}, kTwoBars);
   const QString attached = dir.filePath(QStringLiteral("written.db"));
   const QString config = QStringLiteral(
                              "钢筋算量文件|*.ggj\n#.ggj\n\n@钢筋\n1-1-9-5\\where 直径>=12\\3\n"
@@ -175,9 +183,7 @@ TEST(RebarRules, ReadTheirTablesAndNothingElse) {
 TEST(RebarRules, ARuleThatReachesABoundIsNamedWithIt) {
   QTemporaryDir dir;
   const QString rebar = dir.filePath(QStringLiteral("d.ggj"));
-  store::Database::open(rebar, {}, store::OpenMode::Create)
-      .executeScript(QStringLiteral("CREATE TABLE 钢筋 (编号 TEXT, 级别 TEXT, 直径 REAL, 重量 REAL);"
-                                    "INSERT INTO 钢筋 VALUES ('1', 'HRB400', 12, 1.5), ('2', 'HRB400', 16, 2.25);"));
+  makeRebarDatabase(rebar, {}, kTwoBars);
   const QString config = QStringLiteral("钢筋算量文件|*.ggj\n#.ggj\n\n@钢筋\n9-7\\select zeroblob(100000000) as 重量 from 钢筋\\3\n"
                                         "1-1-9-5\\where 直径>=12\\3\n");
   QStringList failed;
@@ -192,9 +198,7 @@ TEST(RebarRules, ARuleThatReachesABoundIsNamedWithIt) {
 TEST(RebarRules, WholeQueriesAndAccessSqlYieldTheirRows) {
   QTemporaryDir dir;
   const QString rebar = dir.filePath(QStringLiteral("c.ggj"));
-  store::Database::open(rebar, {}, store::OpenMode::Create)
-      .executeScript(QStringLiteral("CREATE TABLE 钢筋 (编号 TEXT, 级别 TEXT, 直径 REAL, 重量 REAL);"
-                                    "INSERT INTO 钢筋 VALUES ('1', 'HRB400', 12, 1.5), ('2', 'HRB400', 16, 2.25), ('3', 'HPB300', 8, 0.7);"));
+  makeRebarDatabase(rebar, {}, kThreeBars);
   struct Case {
     const char* rule;
     double quantity;  // -1: the rule cannot run

@@ -5,6 +5,9 @@
 #include "content/contentfixture.h"
 #include "content/rowfill.h"
 #include "editfixture.h"
+#include "calc/engine.h"
+#include "sheet/entrycheck.h"
+#include "sheet/quantity.h"
 
 #include <gtest/gtest.h>
 
@@ -286,3 +289,61 @@ TEST_F(EngineEditTest, QuantityEditRecalculatesTheRowAndTheUnit) {
   EXPECT_TRUE(status.startsWith(QStringLiteral("工程造价:"))) << status.toStdString();
 }
 
+
+// A 总额 bill item (竣工文件) without sub-items is priced by the unit price typed into it, as its
+// fixed amount, and a whole recalculation keeps it; its chapter and the unit add it up; a new
+// quantity keeps the unit price.
+TEST_F(EngineEditTest, AUnitPriceTypedOnABillItemWithoutSubItemsIsKept) {
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, dw, gcl) "
+                                   "VALUES (50, 2, 1, 2, 10, 3, '清单', '102-1', '竣工文件', '总额', 1)"));
+  settjb(doc_, s1_, s10_);
+  s1_.grid().outline(-1);
+  SheetRecalc recalc(doc_, s1_);
+  const int r = s1_.findRow(50);
+  s1_.grid().setText(r, kUnitPriceCol, QStringLiteral("30000"));
+  afterEdit(doc_, s1_, r, kUnitPriceCol, QString(), recalc);
+  EXPECT_DOUBLE_EQ(hj(50), 30000);
+  EXPECT_NEAR(hj(2), hj(3) + 30000, 0.005);
+  EXPECT_EQ(field(50, "lb").toString(), QStringLiteral("清单")) << "it stays a bill item";
+  ostrel::calc::recalculateUnit(doc_, 1);
+  EXPECT_DOUBLE_EQ(hj(50), 30000) << "a whole recalculation keeps the price";
+  EXPECT_NEAR(hj(1), hj(3) + 30000, 0.005);
+  EXPECT_EQ(field(50, "js").toString(), QStringLiteral("30000"));
+  const int q = s1_.findRow(50);
+  s1_.grid().setText(q, kQuantityCol, QStringLiteral("2"));
+  afterEdit(doc_, s1_, q, kQuantityCol, QStringLiteral("1"), recalc, [&](int row, int col, const QString& text) {
+    jsgclzm(doc_, s1_, row, text, col, recalc);
+  });
+  EXPECT_DOUBLE_EQ(hj(50), 60000);
+  EXPECT_DOUBLE_EQ(val(field(50, "dj")), 30000);
+  // A total typed in is the amount.
+  const int t = s1_.findRow(50);
+  s1_.grid().setText(t, kTotalCol, QStringLiteral("45000"));
+  afterEdit(doc_, s1_, t, kTotalCol, QString(), recalc);
+  EXPECT_DOUBLE_EQ(hj(50), 45000);
+}
+
+// 暂列金额 takes its amount from its base formula: a price typed into it would be replaced at once,
+// so it is refused before anything is stored.
+TEST_F(EngineEditTest, APriceTypedOnARowWithABaseFormulaIsRefused) {
+  doc_.gcdb.execute(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, gcl, js, bl) "
+                                   "VALUES (51, 2, 1, 1, 11, 2, '分部', '900', '暂列金额', 1, 'zdj*0.05', 'ZLJE')"));
+  for (const int col : {kUnitPriceCol, kTotalCol}) {
+    const auto refused = entryRefusal(doc_, col, QStringLiteral("200000"), 51);
+    ASSERT_TRUE(refused) << col;
+    EXPECT_TRUE(refused->contains(QStringLiteral("zdj*0.05"))) << refused->toStdString();
+  }
+  EXPECT_FALSE(entryRefusal(doc_, kQuantityCol, QStringLiteral("2"), 51)) << "its quantity is typed";
+  EXPECT_FALSE(entryRefusal(doc_, kUnitPriceCol, QStringLiteral("200000"), 3));
+  // Once a fixed amount (设置基数计算 200000), a typed price replaces it.
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET js = '200000' WHERE id = 51"));
+  EXPECT_FALSE(entryRefusal(doc_, kUnitPriceCol, QStringLiteral("250000"), 51));
+  settjb(doc_, s1_, s10_);
+  s1_.grid().outline(-1);
+  SheetRecalc recalc(doc_, s1_);
+  const int r = s1_.findRow(51);
+  s1_.grid().setText(r, kUnitPriceCol, QStringLiteral("250000"));
+  afterEdit(doc_, s1_, r, kUnitPriceCol, QString(), recalc);
+  EXPECT_DOUBLE_EQ(hj(51), 250000);
+  EXPECT_EQ(field(51, "js").toString(), QStringLiteral("250000"));
+}

@@ -36,7 +36,7 @@ class ChapterRowsTest : public test::ContentTest {
   QString zj(qint64 id) const { return doc_.gcdb.scalar(QStringLiteral("SELECT zj FROM tjb WHERE id = ?"), {id}).toString(); }
 };
 
-TEST_F(ChapterRowsTest, QuotaSectionsAreGroupedByTheChapterOfTheirFirstSubItem) {
+TEST_F(ChapterRowsTest, QuotaSectionsAreGroupedByTheChapterOfTheirSubItems) {
   add(2, 1, 2, QStringLiteral("分部"), QStringLiteral("1"), QStringLiteral("路基路面"));
   add(3, 2, 3, QStringLiteral("分项"), {}, QStringLiteral("挖土方"));
   add(4, 3, 4, QStringLiteral("子目"), QStringLiteral("1-1-9-5"), QStringLiteral("挖装普通土"));
@@ -77,6 +77,33 @@ TEST_F(ChapterRowsTest, QuotaSectionsAreGroupedByTheChapterOfTheirFirstSubItem) 
   EXPECT_EQ(removeChapterRows(doc_, 1), 0);
 }
 
+// The items of a budget, each measured in the road's 公路公里: a pavement item whose first
+// sub-item compacts the subgrade is still grouped as 路面工程, and each chapter row takes the
+// items' unit and quantity.
+TEST_F(ChapterRowsTest, ASectionTakesTheChapterOfMostOfItsAmountAndChaptersKeepTheQuantity) {
+  add(2, 1, 2, QStringLiteral("分部"), QStringLiteral("1"), QStringLiteral("第一部分 建筑安装工程费"));
+  add(3, 2, 3, QStringLiteral("分项"), QStringLiteral("102"), QStringLiteral("路基工程"));
+  add(4, 3, 4, QStringLiteral("子目"), QStringLiteral("1-1-9-5"), QStringLiteral("挖装普通土"));
+  add(5, 2, 3, QStringLiteral("分项"), QStringLiteral("103"), QStringLiteral("路面工程"));
+  add(6, 5, 4, QStringLiteral("分项"), QStringLiteral("10301"), QStringLiteral("路面垫层"));
+  add(7, 6, 5, QStringLiteral("子目"), QStringLiteral("1-1-18-4"), QStringLiteral("压实路床"));
+  add(8, 6, 5, QStringLiteral("子目"), QStringLiteral("2-1-7-5"), QStringLiteral("水泥稳定碎石"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET hj = CASE id WHEN 4 THEN 900 WHEN 7 THEN 100 WHEN 8 THEN 5000 END WHERE id IN (4, 7, 8)"));
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET dw = '公路公里', gcl = 5 WHERE id IN (2, 3, 5)"));
+
+  EXPECT_EQ(generateChapterRows(doc_, 1, true).inserted, 2);
+  EXPECT_EQ(zj(5), QStringLiteral("j2"));
+  EXPECT_EQ(sheet(), (QStringList{QStringLiteral("合计:第一部分 建筑安装工程费@1"), QStringLiteral("分部:第一部分 建筑安装工程费@2"),
+                                  QStringLiteral("分部:路基工程@3"), QStringLiteral("分项:路基工程@4"), QStringLiteral("子目:挖装普通土@5"),
+                                  QStringLiteral("分部:路面工程@3"), QStringLiteral("分项:路面工程@4"), QStringLiteral("分项:路面垫层@5"),
+                                  QStringLiteral("子目:压实路床@6"), QStringLiteral("子目:水泥稳定碎石@6")}));
+  const auto pavement = doc_.gcdb.queryOne(QStringLiteral("SELECT deh, dw, gcl FROM tjb WHERE qdid = 2 AND mc = '路面工程'"));
+  ASSERT_TRUE(pavement);
+  EXPECT_EQ((*pavement)[0].toString(), QStringLiteral("2"));
+  EXPECT_EQ((*pavement)[1].toString(), QStringLiteral("公路公里"));
+  EXPECT_EQ((*pavement)[2].toDouble(), 5);
+}
+
 TEST_F(ChapterRowsTest, BillItemsAreGroupedByTheirChapterAndNoStillWritesTheCodes) {
   add(2, 1, 2, QStringLiteral("清单"), QStringLiteral("203-1-a"), QStringLiteral("挖土方"));
   add(3, 2, 3, QStringLiteral("子目"), QStringLiteral("1-1-9-5"), QStringLiteral("挖装普通土"));
@@ -96,6 +123,17 @@ TEST_F(ChapterRowsTest, BillItemsAreGroupedByTheirChapterAndNoStillWritesTheCode
                                   QStringLiteral("子目:挖装普通土@4"), QStringLiteral("清单:利用土方@3"), QStringLiteral("分部:第300章 路面@2"),
                                   QStringLiteral("清单:基层@3")}));
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT deh FROM tjb WHERE mc = '第200章 路基'")).toString(), QStringLiteral("200"));
+}
+
+// A bid's bill items under the template's own chapter rows get no second chapter row.
+TEST_F(ChapterRowsTest, BillItemsUnderTheirOwnChapterStayThere) {
+  add(2, 1, 2, QStringLiteral("分部"), QStringLiteral("200"), QStringLiteral("第200章 路基"));
+  add(3, 2, 3, QStringLiteral("清单"), QStringLiteral("203-1-a"), QStringLiteral("挖土方"));
+  add(4, 2, 3, QStringLiteral("清单"), QStringLiteral("204-1-b"), QStringLiteral("利用土方"));
+  add(5, 1, 2, QStringLiteral("清单"), QStringLiteral("302-1"), QStringLiteral("基层"));
+  EXPECT_EQ(generateChapterRows(doc_, 1, true).inserted, 1);
+  EXPECT_EQ(sheet(), (QStringList{QStringLiteral("合计:第一部分 建筑安装工程费@1"), QStringLiteral("分部:第200章 路基@2"), QStringLiteral("清单:挖土方@3"),
+                                  QStringLiteral("清单:利用土方@3"), QStringLiteral("分部:第300章 路面@2"), QStringLiteral("清单:基层@3")}));
 }
 
 TEST_F(ChapterRowsTest, TheSecondSheetOnlyLosesNamelessSubItemsAndGeneratedRows) {

@@ -73,6 +73,23 @@ TEST_F(MergeQuotasTest, RepeatsUnderOneParentSumTheirFormulasNotAcrossParents) {
   EXPECT_NEAR(p.hj(1), total, 0.005);
 }
 
+// Two sub-items of one bill, each a share of it (59.97 m3 of a quota per 100m3 holds 0.5997, a
+// 1000m3 quota 0.06 of the rounded share): the merged row holds what both held, to the cent.
+TEST_F(MergeQuotasTest, SharesOfABillKeepEveryCent) {
+  quota(111, 11, QStringLiteral("(59.97*1)/1000"));
+  quota(112, 11, QStringLiteral("(59.97*1)/1000"));
+  p.set(111, QStringLiteral("dw"), QStringLiteral("1000m3"));
+  p.set(112, QStringLiteral("dw"), QStringLiteral("1000m3"));
+  p.build();
+  p.recalculate();
+  const double item = p.hj(11);
+  ASSERT_DOUBLE_EQ(p.number(111, "gcl"), 0.06);
+  merge();
+  EXPECT_DOUBLE_EQ(p.number(111, "gcl"), 0.12);
+  EXPECT_EQ(p.value(111, "jsgs").toString(), QStringLiteral("(60+60)/1000"));
+  EXPECT_DOUBLE_EQ(p.hj(11), item);
+}
+
 TEST_F(MergeQuotasTest, TheFirstOfThirteenAbsorbsElevenAndTheThirteenthStays) {
   for (qint64 i = 0; i < 13; ++i) quota(200 + i, 11, QStringLiteral("(%1)/100").arg(i + 1));
   p.build();

@@ -70,7 +70,12 @@ TEST_F(PricingConversionTest, BillItemsGoAndTheirRowsTakeTheirPlace) {
   Switches before{};
   for (const size_t on : {size_t(3), size_t(12), size_t(29)}) before[on] = true;
   doc_.xtcs = before;
+  const QString dayWork = QStringLiteral("SELECT group_concat(sy || ':' || mc || ':' || coalesce(gcl, '') || ':' || dj, '|') "
+                                         "FROM (SELECT * FROM qtgzf ORDER BY sy, id)");
+  const QString bidDayWork = doc_.gcdb.scalar(dayWork).toString();
   convertToQuotaPricing(doc_, *tpl, backup);
+  EXPECT_EQ(doc_.gcdb.scalar(dayWork).toString(), bidDayWork) << "the day work priced for the bid stays";
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name = 'kept_day_work'")), 0);
 
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tjb WHERE bg = 1 AND lb = '清单'")), 0);
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tjb WHERE bg = 10")), 2) << "the self-procured sheet is left";

@@ -6,6 +6,7 @@
 
 #include "calc/projectfixture.h"
 #include "calc/staleness.h"
+#include "calc/variablesload.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,35 @@ TEST_F(ProjectInfoTest, OverAnEmptyValueTheValueIsAddedAndAnIncreaseRateReplaces
   store(QStringLiteral("lr"), QStringLiteral("增工率"), QStringLiteral("1"), QStringLiteral("3"));
   EXPECT_DOUBLE_EQ(rate(2, 1, "lr"), 3);
   EXPECT_DOUBLE_EQ(rate(2, 2, "lr"), 3);
+}
+
+// One profit rate for the project: the box of 设置费率 and 利润率(%) of 文件属性 in either unit set
+// it, and the fee programs' 利润 line reads it as the rate lr of every fee class.
+TEST_F(ProjectInfoTest, TheProfitRateIsTheProjectsOneRate) {
+  if (!p.doc.gcdb.queryOne(QStringLiteral("SELECT 1 FROM xmb WHERE lb = 2 AND id = 3"))) {
+    p.insert(QStringLiteral("xmb"), {{QStringLiteral("id"), 3}, {QStringLiteral("lb"), 2}, {QStringLiteral("id1"), 1}, {QStringLiteral("bh"), 9}});
+  }
+  p.info(3, QStringLiteral("lr"), QStringLiteral("7"), QStringLiteral("0104"));
+  p.doc.lrl = QStringLiteral("7");
+  store(QStringLiteral("lr"), QStringLiteral("利润率(%)"), QStringLiteral("7"), QStringLiteral("6"));
+  EXPECT_DOUBLE_EQ(rate(2, 1, "lr"), 6);
+  EXPECT_DOUBLE_EQ(rate(2, 2, "lr"), 5) << "a class set apart keeps its distance";
+  EXPECT_DOUBLE_EQ(rate(3, 1, "lr"), 6) << "the other unit follows";
+  EXPECT_EQ(p.infoText(3, QStringLiteral("lr")), QStringLiteral("6"));
+  EXPECT_EQ(p.doc.lrl, QStringLiteral("6")) << "the box shows it";
+  EXPECT_EQ(p.doc.gcdb.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '利润率'")).toString(), QStringLiteral("6"));
+  EXPECT_TRUE(ostrel::calc::isStale(p.doc, 3, ostrel::calc::Derived::Estimate));
+
+  p.doc.stale.clear();
+  ostrel::calc::setProfitRate(p.doc, QStringLiteral("8"));
+  EXPECT_DOUBLE_EQ(rate(2, 1, "lr"), 8);
+  EXPECT_DOUBLE_EQ(rate(2, 2, "lr"), 7);
+  EXPECT_DOUBLE_EQ(rate(3, 1, "lr"), 8);
+  EXPECT_EQ(p.infoText(2, QStringLiteral("lr")), QStringLiteral("8"));
+  EXPECT_EQ(p.infoText(3, QStringLiteral("lr")), QStringLiteral("8"));
+  EXPECT_TRUE(ostrel::calc::isStale(p.doc, 2, ostrel::calc::Derived::Estimate));
+  EXPECT_TRUE(ostrel::calc::isStale(p.doc, 3, ostrel::calc::Derived::Estimate));
+  EXPECT_EQ(p.doc.flreload, -1);
 }
 
 TEST_F(ProjectInfoTest, CodesThatNameNoRateAndTextsChangeNoRate) {

@@ -362,6 +362,29 @@ TEST_F(PastePlacementTest, RowsLandBesideOrUnderTheCurrentRowWithTheirDetails) {
   }
 }
 
+// A sub-item measures a share of its bill item's quantity: pasted under another bill item it
+// takes that bill's quantity (sub-items moved with their bill item keep theirs).
+TEST_F(PastePlacementTest, ASubItemPastedUnderAnotherBillItemTakesItsQuantity) {
+  s.set(11, QStringLiteral("gcl"), 200);
+  s.set(111, QStringLiteral("jsgs"), QStringLiteral("(200*0.25)/100"));
+  s.set(111, QStringLiteral("gcl"), 0.5);
+  t.set(3, QStringLiteral("gcl"), 400);
+  const sheet::RowClipboard clip = copy(111, 111);
+  t.s1.grid().setRow(t.at(4));
+  const sheet::PasteResult pasted = sheet::drzm(t.doc, t.s1, clip, nullptr);
+  ASSERT_EQ(pasted.newIds.size(), 1u);
+  const qint64 id = pasted.newIds.front();
+  EXPECT_EQ(t.value(id, "jsgs").toString(), QStringLiteral("(400*0.25)/100"));
+  EXPECT_DOUBLE_EQ(t.number(id, "gcl"), 1);
+  EXPECT_EQ(t.doc.gcdb.scalar(QStringLiteral("SELECT gs FROM gcl WHERE id = ?"), {id}).toString(), QStringLiteral("400*0.25"));
+
+  // Pasted onto a chapter it measures nothing of a bill: it keeps its quantity.
+  t.s1.grid().setRow(t.at(7));
+  const sheet::PasteResult onChapter = sheet::drzm(t.doc, t.s1, clip, nullptr);
+  ASSERT_EQ(onChapter.newIds.size(), 1u);
+  EXPECT_DOUBLE_EQ(t.number(onChapter.newIds.front(), "gcl"), 0.5);
+}
+
 TEST_F(PastePlacementTest, AMixedCutMovesBillItemsWithTheirSubItemsAndDeletesTheSources) {
   // Bill items 11 and 12 with their sub-items, cut and pasted under chapter 7 of another project.
   const sheet::RowClipboard clip = copy(11, 12, true);

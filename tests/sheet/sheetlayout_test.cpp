@@ -131,7 +131,7 @@ TEST(ColumnExpression, RefusesEverythingThatIsNotAnExpressionOverTheRow) {
 TEST(ColumnExpression, ShippedLayoutsSelectAsTheyAreWritten) {
   test::SheetFixture f;
   f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
-  f.db().execute(QStringLiteral("UPDATE tjb SET gcl = 4, rgf = 2.5, glf = 10, deh = '832' WHERE id = 1"));
+  f.db().execute(QStringLiteral("UPDATE tjb SET gcl = 4, rgf = 2.5, scrgf = 2.5, glf = 10, deh = '832' WHERE id = 1"));
   f.db().execute(QStringLiteral("INSERT INTO hlb (id, cjid, shl) VALUES (1, '832', 0.25)"));
   for (const int bgid : {1, 10}) {
     const SheetLayout layout = readSheetLayout(f.db(), bgid);
@@ -139,7 +139,7 @@ TEST(ColumnExpression, ShippedLayoutsSelectAsTheyAreWritten) {
     const auto row = f.db().queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE tjb.id = 1").arg(layout.selectList()));
     ASSERT_TRUE(row.has_value());
     EXPECT_DOUBLE_EQ(row->values()[size_t(layout.colOf(QStringLiteral("gcl")) - 1)].toDouble(), 4);
-    // grid column 13 消耗量: the row's own resource line; 17 单价构成-管理费: glf/gcl; 21 合价构成-人工费: rgf*gcl
+    // grid column 13 消耗量: the row's own resource line; 17 单价构成-管理费: glf/gcl; 21 合价构成-人工费: scrgf*gcl
     EXPECT_DOUBLE_EQ(row->values()[12].toDouble(), 0.25);
     EXPECT_DOUBLE_EQ(row->values()[16].toDouble(), 2.5);
     EXPECT_DOUBLE_EQ(row->values()[20].toDouble(), 10);

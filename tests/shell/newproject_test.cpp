@@ -287,7 +287,10 @@ TEST(NewProject, RegionClassOfTheLibrary) {
   w.sources.setdb.execute(QStringLiteral("INSERT INTO dqmc (syid, mc, lb) VALUES (2, '零类定额', 0)"));
   QFile::remove(w.sources.feeFolder + QStringLiteral("/公路工程概预算2007.qzfl"));
 
-  // A library of region class 0 takes profit 4 (a template declaration would still win).
+  // A library of region class 0 takes profit 4 when the template declares no profit of its own (a
+  // declaration would still win).
+  test::openProject(w.home.file(QStringLiteral("模板文件/") + kBudget2007 + QStringLiteral(".qzgl")))
+      .execute(QStringLiteral("UPDATE xtxx SET nr = 'sj=3.41|' WHERE mc = '取费参数'"));
   WizardOutcome out = w.create(Wizard::request(2, kRoad, kBudget2007, kBudgetItems, QStringLiteral("零类定额")));
   ASSERT_TRUE(out.ok);
   store::Database db = test::openProject(out.path);

@@ -18,8 +18,6 @@
 #include "document/saving.h"
 #include "exchange/estimateexport.h"
 #include "exchange/xlsxreader.h"
-#include "report/recordfetch.h"
-#include "report/reportsession.h"
 #include "sheet/celledit.h"
 #include "sheet/delrow.h"
 #include "sheet/estimatetree.h"
@@ -32,6 +30,8 @@
 #include "shell/appstate.h"
 #include "base/keys.h"
 #include "store/values.h"
+#include "support/figures.h"
+#include "support/printedtotal.h"
 #include "support/newproject.h"
 #include "support/shipped.h"
 #include "support/testhome.h"
@@ -47,42 +47,16 @@ using namespace ostrel;
 
 constexpr int kSlot = 0;
 
-// Every figure a page, a report or a saved file shows: the estimate rows, the unit information,
-// the fee tables, the project's price list in use and lines, and the project's variables but those the
-// summary itself computes when it is read (its totals and the labour days).
+// Every figure a page, a report or a saved file shows, and the project's variables but those the
+// summary itself computes when it is read (its totals and the labour days): one unit here.
 QString figures(const store::Database& db) {
-  QString text;
-  const auto dump = [&](const QString& sql) {
-    const QString table = sql.section(QStringLiteral(" FROM "), 1, 1).section(u' ', 0, 0);
-    for (const store::Row& r : db.query(sql)) {
-      text += table + u':';
-      for (int c = 0; c < r.size(); ++c) text += r[c].toString() + u'|';
-      text += u'\n';
-    }
-  };
-  dump(QStringLiteral("SELECT id, sy, bg, gcl, dj, hj, rgf, clf, jxf, zc, zj, jahj FROM tjb ORDER BY id"));
-  dump(QStringLiteral("SELECT sy, bl, nr FROM gcxx ORDER BY sy, rowid"));
-  for (const char* table : {"hzb", "csxmb", "qtcsf", "qtxmf", "qtgzf"}) {
-    dump(QStringLiteral("SELECT * FROM %1 ORDER BY sy, rowid").arg(QLatin1String(table)));
-  }
-  // The price list as far as something uses it (entering the report tab drops codes nothing uses).
-  dump(QStringLiteral("SELECT cjid, scdj FROM cjb WHERE EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid) "
-                      "OR EXISTS (SELECT 1 FROM cjphb WHERE cjphb.cjid = cjb.cjid) ORDER BY cjid"));
-  dump(QStringLiteral("SELECT id, cjid, shl, scdj FROM hlb ORDER BY stid"));
-  dump(QStringLiteral("SELECT bl, je FROM xtbl WHERE coalesce(syid, '') NOT LIKE '05%' AND bl <> 'grs' ORDER BY rowid"));
+  QString text = test::projectFigures(db);
+  for (const store::Row& r : db.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE coalesce(syid, '') NOT LIKE '05%' AND bl <> 'grs' ORDER BY rowid")))
+    text += QStringLiteral("xtbl:") + r[0].toString() + u'|' + r[1].toString() + u'\n';
   return text;
 }
 
-// The first lines where two sets of figures differ, for the failure message; empty when equal.
-std::string difference(const QString& now, const QString& before) {
-  const QStringList a = now.split(u'\n'), b = before.split(u'\n');
-  QStringList out;
-  for (qsizetype i = 0; i < std::max(a.size(), b.size()) && out.size() < 6; ++i) {
-    const QString x = i < a.size() ? a[i] : QString(), y = i < b.size() ? b[i] : QString();
-    if (x != y) out << QStringLiteral("now  %1\nwas  %2").arg(x, y);
-  }
-  return out.join(u'\n').toStdString();
-}
+std::string difference(const QString& now, const QString& before) { return test::figureDifference(now, before).toStdString(); }
 
 class Project {
  public:
@@ -279,29 +253,14 @@ QString edit(Project& p, std::mt19937& random) {
   }
 }
 
-// The total the report tab prints, entered as the window enters it: a budget's 总预算书 on its
-// 合计 line, a bid's 投标报价汇总表 over its chapters, 计日工 and 暂列金额.
+// The total the report tab prints, entered as the window enters it.
 double reportTotal(Project& p) {
   calc::bringEveryUnitUpToDate(p.doc(), true);
   sheet::resetid(p.doc(), p.sheet());
-  const bool bid = p.doc().zblx.value_or(2) <= 1;
-  report::ReportSession session(AppState::instance(), kSlot);
-  report::installReportData(session);
-  const auto loaded = session.load(bid ? QStringLiteral("投标报价汇总表") : QStringLiteral("总预算书"));
-  EXPECT_EQ(loaded.status, report::ReportSession::LoadStatus::Loaded) << loaded.error.toStdString();
-  p.doc().bbreload = 1;
-  p.doc().bbpart = 1;
-  session.generate();
-  report::Recordset& r = session.report().records();
-  const int kind = r.fieldIndex(QStringLiteral("类别名称")), amount = r.fieldIndex(QStringLiteral("合价"));
-  double total = 0;
-  for (int i = 0; i < r.count(); ++i) {
-    const QString line = r.value(i, kind).toString();
-    if (!bid && line == QStringLiteral("合计")) return roundHalfAway(val(r.value(i, amount)), 2);
-    if (bid && line == QStringLiteral("分部")) total += roundHalfAway(val(r.value(i, amount)), 2);
-  }
-  EXPECT_TRUE(bid) << "总预算书 has no 合计 line";
-  return roundHalfAway(total, 2);
+  QString why;
+  const std::optional<double> printed = test::printedTotal(AppState::instance(), kSlot, &why);
+  EXPECT_TRUE(printed) << why.toStdString();
+  return printed.value_or(-1);
 }
 
 // The 工程总造价 of the Excel export's 工程费用计算表, exported as the window exports it; the fee

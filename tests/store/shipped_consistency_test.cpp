@@ -191,7 +191,9 @@ TEST(ShippedConsistency, SheetAndRateLayoutsSelectRealColumns) {
     EXPECT_NO_THROW(tpl.prepare(QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(",lbid FROM tjb")));
     const char* fixed[] = {nullptr, nullptr, "deh", "lb", "mc", "dw", "fy", "jsgs", "gcl", "dj", "hj", "xhgg", "zc"};
     for (int k = 2; k <= 12; ++k) EXPECT_EQ(cols[k - 1], QString::fromUtf8(fixed[k])) << "grid column " << k;
-    EXPECT_EQ(cols.mid(13, 3), (QStringList{"rgf", "clf", "jxf"}));
+    // Labour, material and machinery at market prices, per unit and in total, as the reports print them.
+    EXPECT_EQ(cols.mid(13, 3), (QStringList{"scrgf", "scclf", "scjxf"}));
+    EXPECT_EQ(cols.mid(20, 3), (QStringList{"scrgf*gcl", "scclf*gcl", "scjxf*gcl"}));
     EXPECT_EQ(cols.mid(cols.size() - 4), (QStringList{"zj", "sybh", "id1", "id"}));
     for (const QString& gs : cols) {
       if (!gs.contains(QLatin1Char('(')) && identifiers(gs).size() == 1) {

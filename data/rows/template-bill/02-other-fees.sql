@@ -1,12 +1,13 @@
 -- Other-fee tables of the first unit project (sy 2).
--- 清单合计 is the bills of chapters 100-700 at their own unit prices (the estimate's rows A1-A7).
+-- 清单合计 is the bills of chapters 100-700 at their own unit prices (the estimate's rows A1-A7);
+-- 暂列金额 is the estimate's own row ZLJE, which the 投标报价汇总 takes too.
 INSERT INTO csxmb (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (1, 2, '1', '安全生产费', '项', '费用', 'a1+a2+a3+a4+a5+a6+a7', '清单合计×1.5%', 1.5, 1, 0, 0, 0, 0, 0, 0, 0, 0, '已在102-3计列时不再计取', '_1');
 INSERT INTO csxmb (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (2, 2, '2', '文明施工及环境保护费', '项', '费用', 'a1+a2+a3+a4+a5+a6+a7', '清单合计×费率', 0.8, 1, 0, 0, 0, 0, 0, 0, 0, 0, '', '1一类|0.8二类|0.6三类');
 INSERT INTO csxmb (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (3, 2, '', '措施项目费合计', '', '', 'f1:f2', '', NULL, NULL, 0, 0, 0, 0, 0, 0, 0, -1, '', '');
 INSERT INTO qtcsf (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (1, 2, '1', '工程一切险', '项', '费用', 'a1+a2+a3+a4+a5+a6+a7', '清单合计×0.3%', 0.3, 1, 0, 0, 0, 0, 0, 0, 0, 0, '', '');
 INSERT INTO qtcsf (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (2, 2, '2', '第三方责任险', '项', '费用', '', '按招标文件规定', NULL, 1, 50000, 50000, 0, 0, 0, 0, 0, 0, '', '');
 INSERT INTO qtcsf (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (3, 2, '', '工程独立费合计', '', '', 'f1:f2', '', NULL, NULL, 0, 0, 0, 0, 0, 0, 0, -1, '', '');
-INSERT INTO qtxmf (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (1, 2, '1', '暂列金额', '项', '费用', 'a1+a2+a3+a4+a5+a6+a7', '清单合计×5%', 5, 1, 0, 0, 0, 0, 0, 0, 0, 0, '', '');
+INSERT INTO qtxmf (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (1, 2, '1', '暂列金额', '项', '费用', 'zlje', '估价表暂列金额(ZLJE)', NULL, 1, 0, 0, 0, 0, 0, 0, 0, 0, '', '');
 INSERT INTO qtxmf (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (2, 2, '2', '计日工', '项', '费用', 'lxf', '计日工合计', NULL, 1, 0, 0, 0, 0, 0, 0, 0, 0, '', '');
 INSERT INTO qtxmf (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (3, 2, '', '其他项目费合计', '', '', 'f1:f2', '', NULL, NULL, 0, 0, 0, 0, 0, 0, 0, -1, '', '');
 INSERT INTO qtgzf (id, sy, bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st) VALUES (1, 2, '1', '劳务', '', '', '', '', NULL, NULL, 0, 0, 0, 0, 0, 0, 0, 0, '', '');

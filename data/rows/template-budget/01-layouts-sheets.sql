@@ -1,6 +1,7 @@
 -- Columns of the estimate sheet (layout 1, also the select list of both sheets) and of the
 -- self-procured material sheet (layout 10). Grid columns 2-13 are fixed positions; the last
--- four hidden columns are zj, sybh, id1, id.
+-- four hidden columns are zj, sybh, id1, id. Labour, material and machinery show at market prices,
+-- per unit (单价构成) and in total (合价构成), as every report prints them.
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 1, '工作内容', 'nr', NULL, 2000, -1, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 2, '编号', 'deh', NULL, 1400, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 3, '类别', 'lb', NULL, 700, 0, 0);
@@ -14,16 +15,16 @@ INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 10, '合价', '
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 11, '型号规格', 'xhgg', NULL, 1200, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 12, '预算单价', 'zc', '1', 1000, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 13, '消耗量', '(select shl from hlb where hlb.id=tjb.id and hlb.cjid=tjb.deh)', '1', 1000, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 14, '单价构成-人工费', 'rgf', '1', 1000, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 15, '单价构成-材料费', 'clf', '1', 1000, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 16, '单价构成-机械费', 'jxf', '1', 1000, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 14, '单价构成-人工费', 'scrgf', '1', 1000, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 15, '单价构成-材料费', 'scclf', '1', 1000, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 16, '单价构成-机械费', 'scjxf', '1', 1000, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 17, '单价构成-管理费', 'glf/gcl', '1', 1000, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 18, '单价构成-主材费', 'zcf', '1', 1000, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 19, '单价构成-设备费', 'sbf', '1', 1000, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 20, '建安费-单价', 'jadj', '1', 1200, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 21, '合价构成-人工费', 'rgf*gcl', '1', 1200, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 22, '合价构成-材料费', 'clf*gcl', '1', 1200, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 23, '合价构成-机械费', 'jxf*gcl', '1', 1200, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 21, '合价构成-人工费', 'scrgf*gcl', '1', 1200, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 22, '合价构成-材料费', 'scclf*gcl', '1', 1200, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 23, '合价构成-机械费', 'scjxf*gcl', '1', 1200, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 24, '合价构成-管理费', 'glf', '1', 1200, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 25, '措施分摊', 'tj', NULL, 600, 0, -1);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (1, 26, '计入总价', 'zs', NULL, 600, 0, -1);
@@ -51,16 +52,16 @@ INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 10, '料场合
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 11, '型号规格', 'xhgg', NULL, 1200, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 12, '预算单价', 'zc', '1', 1000, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 13, '消耗量', '(select shl from hlb where hlb.id=tjb.id and hlb.cjid=tjb.deh)', '1', 1000, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 14, '单价构成-人工费', 'rgf', '1', 1000, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 15, '单价构成-材料费', 'clf', '1', 1000, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 16, '单价构成-机械费', 'jxf', '1', 1000, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 14, '单价构成-人工费', 'scrgf', '1', 1000, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 15, '单价构成-材料费', 'scclf', '1', 1000, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 16, '单价构成-机械费', 'scjxf', '1', 1000, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 17, '单价构成-管理费', 'glf/gcl', '1', 1000, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 18, '单价构成-主材费', 'zcf', '1', 1000, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 19, '单价构成-设备费', 'sbf', '1', 1000, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 20, '建安费-单价', 'jadj', '1', 1200, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 21, '合价构成-人工费', 'rgf*gcl', '1', 1200, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 22, '合价构成-材料费', 'clf*gcl', '1', 1200, 0, 0);
-INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 23, '合价构成-机械费', 'jxf*gcl', '1', 1200, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 21, '合价构成-人工费', 'scrgf*gcl', '1', 1200, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 22, '合价构成-材料费', 'scclf*gcl', '1', 1200, 0, 0);
+INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 23, '合价构成-机械费', 'scjxf*gcl', '1', 1200, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 24, '合价构成-管理费', 'glf', '1', 1200, 0, 0);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 25, '措施分摊', 'tj', NULL, 600, 0, -1);
 INSERT INTO bg (bgid, col, mc, gs, xs, width, yc, lb) VALUES (10, 26, '计入总价', 'zs', NULL, 600, 0, -1);

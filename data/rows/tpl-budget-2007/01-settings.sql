@@ -34,3 +34,7 @@ INSERT INTO xtxx (mc, nr) VALUES ('单价分析', '3|1');
 INSERT INTO xtxx (mc, nr) VALUES ('里程计算', '0\0\0\0\0.06\0.09\0.15\0.7\0\');
 INSERT INTO xtxx (mc, nr) VALUES ('更换集料', '碎石');
 INSERT INTO xtxx (mc, nr) VALUES ('地区类别', '');
+-- Fee parameters this template declares (bl=value items): the 2007 rules charge profit 7 % and the
+-- business tax (营业税 with its surcharges) at the combined rate of 3.41 %, which a project that
+-- takes this template over gets again in place of a later standard's value-added tax.
+INSERT INTO xtxx (mc, nr) VALUES ('取费参数', 'lr=7|sj=3.41|');

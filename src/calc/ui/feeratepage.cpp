@@ -100,7 +100,7 @@ FeeRatePage::FeeRatePage(int slot, QWidget* parent)
   });
   // The figures follow the rate once it is entered, not at every key.
   connect(Combo1_4->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-    if (ratesChanged) ratesChanged();
+    if (ratesChanged) ratesChanged(true);
   });
 
   auto* left = new QVBoxLayout;
@@ -272,7 +272,7 @@ void FeeRatePage::parameterEdited(int row, int col, const QString& oldText) {
   grid18_.setText(row, kCodeCol, edit.blz);
   if (row == 1) Text6->setPlainText(edit.seasonTip);
   loadfl();
-  if (ratesChanged) ratesChanged();
+  if (ratesChanged) ratesChanged(false);
 }
 
 // The mileage button: the combined mileage computed in its dialog becomes the parameter's value.
@@ -283,7 +283,7 @@ void FeeRatePage::parameterButton(int row, int col) {
   if (dialog.exec() != QDialog::Accepted) return;
   loadflset();
   loadfl();
-  if (ratesChanged) ratesChanged();
+  if (ratesChanged) ratesChanged(false);
 }
 
 void FeeRatePage::rateEdited(int row, int col, const QString& oldText) {
@@ -297,7 +297,7 @@ void FeeRatePage::rateEdited(int row, int col, const QString& oldText) {
   }
   // The table shows what is stored: the rate typed, or the old one when it was refused.
   loadfl();
-  if (ratesChanged) ratesChanged();
+  if (ratesChanged) ratesChanged(false);
 }
 
 }  // namespace ostrel::calc

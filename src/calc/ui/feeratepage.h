@@ -55,8 +55,9 @@ class FeeRatePage : public QWidget {
   // A parameter or rate still being typed is stored as if Enter had been pressed (the page is left
   // or the project saved).
   void commitEdits();
-  // Rates were stored (set by the document window, which brings the unit's figures up to date).
-  std::function<void()> ratesChanged;
+  // Rates were stored (set by the document window, which brings the figures up to date): of the
+  // unit in use, or of every unit (the profit rate is the project's).
+  std::function<void(bool everyUnit)> ratesChanged;
 
  signals:
   // The fee classes of the unit as the drop-down of the sheets' fee-class column ("|1)name|2)name...").

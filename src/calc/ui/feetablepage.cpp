@@ -3,8 +3,10 @@
 #include "base/wincolor.h"
 #include "calc/feesheetfile.h"
 #include "calc/feetablecalc.h"
+#include "calc/feetableties.h"
 #include "calc/feetables.h"
 #include "calc/hidecols.h"
+#include "calc/summaryagreement.h"
 #include "calc/uptodate.h"
 #include "calc/variables.h"
 #include "store/fileerrors.h"
@@ -191,15 +193,33 @@ void FeeTablePage::cellEdited(int row, int col, const QString&) {
   storeAndCompute();
 }
 
-// The grid as shown is stored for the unit and every fee table computed again.
+// The grid as shown is stored for the unit and every fee table computed again; an edit that would
+// give the project a second figure beside the estimate's (an other-fee row parted from the estimate
+// row it takes, a bid's summary parted from its estimate, a budget's 工程总价表 from its estimate)
+// is refused and the table shown as stored.
 void FeeTablePage::storeAndCompute() {
   DocSlot& d = doc();
+  const auto write = [&] { writeFeeTable(d.gcdb, kind(), d.dqsy, grid_); };
   try {
-    writeFeeTable(d.gcdb, kind(), d.dqsy, grid_);
+    if (const std::optional<QString> parting = partingFeeEdit(d, d.dqsy, kind(), grid_)) {
+      QMessageBox::warning(this, caption(), *parting);
+      load();
+      return;
+    }
+    if (refused(write)) return;
+    write();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + store::userMessage(e));
   }
   feesChanged();
+}
+
+bool FeeTablePage::refused(const std::function<void()>& write) {
+  const QString refusal = partingRefusal(doc(), doc().dqsy, write);
+  if (refusal.isEmpty()) return false;
+  QMessageBox::warning(this, caption(), refusal);
+  feesChanged();
+  return true;
 }
 
 void FeeTablePage::takeVariable(const QString& name) {
@@ -247,9 +267,12 @@ void FeeTablePage::deleteRow() {
   if (QMessageBox::question(this, caption(), QStringLiteral("是否删除当前行？")) != QMessageBox::Yes) return;
   DocSlot& d = doc();
   try {
-    const QString refused = deleteStore(d.gcdb, feeTableKind(kind())->table, d.dqsy, row);
-    if (!refused.isEmpty()) {
-      QMessageBox::warning(this, caption(), refused);
+    QString kept;
+    const auto remove = [&] { kept = deleteStore(d.gcdb, feeTableKind(kind())->table, d.dqsy, row); };
+    if (refused(remove)) return;
+    remove();
+    if (!kept.isEmpty()) {
+      QMessageBox::warning(this, caption(), kept);
       return;
     }
   } catch (const store::StoreError& e) {
@@ -262,7 +285,9 @@ void FeeTablePage::deleteRow() {
 bool FeeTablePage::applySheet(const GridModel& sheet) {
   DocSlot& d = doc();
   try {
-    applyFeeSheet(d, d.dqsy, kind(), sheet);
+    const auto apply = [&] { applyFeeSheet(d, d.dqsy, kind(), sheet); };
+    if (refused(apply)) return false;
+    apply();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("费用文件不能使用：") + store::userMessage(e));
     return false;

@@ -78,6 +78,9 @@ class FeeTablePage : public QWidget {
   void cellEdited(int row, int col, const QString& oldText);
   void cellButton(int row, int col);
   void feesChanged();
+  // Tells and answers true when the edit would part the fee summary from the estimate (nothing
+  // stored then, the table shown as stored).
+  bool refused(const std::function<void()>& write);
 
   int slot_;
   bool summary_;

@@ -275,7 +275,7 @@ void ResourcePage::summaryEdited(int row, int col, const QString& oldText) {
   DocSlot& d = doc();
   try {
     if (col == kMarketPrice) {
-      const PriceResult r = savescdj(d, code, value);
+      const PriceResult r = savescdj(d, code, value, listedCodes());
       if (!r.ok) {
         QMessageBox::information(this, caption(), r.message);
         grid12_.setText(row, col, oldText);
@@ -316,6 +316,14 @@ void ResourcePage::summaryEdited(int row, int col, const QString& oldText) {
 QString ResourcePage::currentCode() const {
   const int row = grid12_.row();
   return row >= kHeaderRows && row < grid12_.rows() ? grid12_.text(row, kCode) : QString();
+}
+
+ListedCodes ResourcePage::listedCodes() const {
+  ListedCodes codes;
+  for (int r = kHeaderRows; r < grid12_.rows(); ++r) {
+    if (const QString code = grid12_.text(r, kCode); !code.isEmpty()) codes.insert(code);
+  }
+  return codes;
 }
 
 bool ResourcePage::showsMachine() const { return optrcj[1]->text() == kMachineCaption; }
@@ -411,11 +419,13 @@ void ResourcePage::startCalculation(int row) {
   if (code.isEmpty()) return;
   DocSlot& d = doc();
   try {
-    const MaterialResult r = jsclj(d, d.dqsy, kDedj, grid12_.text(row, kQuotaPrice), code, [this] {
+    // The card opens; the market price stays until a value of the card is typed.
+    const MaterialResult r = startMaterialCalculation(d, d.dqsy, code, [this] {
       return QMessageBox::question(this, caption(), QStringLiteral("当前材料是否要计算自采材料?"), QMessageBox::Yes | QMessageBox::No) ==
              QMessageBox::Yes;
     });
-    afterCalculation(r, row);
+    if (r.created && grid12_.isBold(row, kMarketPrice)) grid12_.setRowBackColor(row, winColor(d.shared().rowcolor[1]));
+    loadrcjfx();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + store::userMessage(e));
   }
@@ -489,7 +499,7 @@ void ResourcePage::cardEdited(int row, int col, const QString& oldText) {
   DocSlot& d = doc();
   d.gxbz[5] = true;
   try {
-    afterCalculation(jsclj(d, d.dqsy, row, value, code), grid12_.row());
+    afterCalculation(jsclj(d, d.dqsy, row, value, code, {}, listedCodes()), grid12_.row());
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + store::userMessage(e));
   }
@@ -516,10 +526,10 @@ void ResourcePage::freightEdited(int row, int col, const QString& oldText) {
     if (col == 2 && value == QLatin1String("空") && id != 0 &&
         QMessageBox::question(this, caption(), QStringLiteral("是否删除当前运费计算行?"), QMessageBox::Yes | QMessageBox::No) ==
             QMessageBox::Yes) {
-      afterCalculation(deleteFreight(d, d.dqsy, code, id), grid12_.row());
+      afterCalculation(deleteFreight(d, d.dqsy, code, id, listedCodes()), grid12_.row());
       return;
     }
-    afterCalculation(storeFreight(d, d.dqsy, code, id, col, value), grid12_.row());
+    afterCalculation(storeFreight(d, d.dqsy, code, id, col, value, listedCodes()), grid12_.row());
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("运费计算失败：") + store::userMessage(e));
   }

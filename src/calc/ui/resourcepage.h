@@ -63,8 +63,10 @@ class ResourcePage : public QWidget {
   void loadrcjfx();
   // The coefficient dialog and its adjustment (the button 系数调整).
   void adjustByFactor();
-  // Double click on a material: its unit-price calculation starts from its quota price.
+  // Double click on a material: its unit-price calculation starts (its card), no price changing.
   void startCalculation(int row);
+  // The codes the summary lists.
+  ListedCodes listedCodes() const;
   // A double click on a line of the reverse look-up: the estimate row it names (the sub-item
   // using the resource) and the resource's code.
  signals:

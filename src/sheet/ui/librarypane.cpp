@@ -3,10 +3,12 @@
 #include "shell/appstate.h"
 #include "library/documentlibrary.h"
 #include "base/programfolder.h"
+#include "base/ui/mainwindowaccess.h"
 #include "grid/ui/gridview.h"
 #include "sheet/currentrow.h"
 #include "sheet/locate.h"
 #include "sheet/sheetgrid.h"
+#include "sheet/sheetrecalc.h"
 #include "sheet/standarditems.h"
 #include "sheet/undo.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -456,7 +458,8 @@ void LibraryPane::insertStandardItems() {
   }
   StandardInsert result;
   try {
-    result = sheet::insertStandardItems(doc(), sheet, sheet.rowId(sheet.grid().row()), nodes);
+    SheetRecalc recalc(doc(), sheet, MainWindowAccess::showTotal);
+    result = sheet::insertStandardItems(doc(), sheet, sheet.rowId(sheet.grid().row()), nodes, recalc);
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + store::userMessage(e));
     return;

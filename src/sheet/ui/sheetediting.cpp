@@ -97,8 +97,8 @@ void SheetEditing::attach(EstimateSheetView* view) {
     return clip.empty() || clip.grid == 6 || QGuiApplication::clipboard()->text() != clip.text;
   });
   // A wrong number is refused with a message before anything is stored; the cell keeps its value.
-  view->view()->setEditValidator([view](int, int col, QString& text) {
-    const std::optional<QString> refusal = entryRefusal(view->doc(), col, text);
+  view->view()->setEditValidator([view](int row, int col, QString& text) {
+    const std::optional<QString> refusal = entryRefusal(view->doc(), col, text, view->sheet().rowId(row));
     if (refusal) QMessageBox::warning(view, title(), *refusal);
     return !refusal;
   });

@@ -1,8 +1,8 @@
 #include "shell/manager/projectcontent.h"
 
+#include "calc/feeparameters.h"
 #include "calc/feeratesderive.h"
 #include "base/compute.h"
-#include "base/itemlist.h"
 #include "base/programfolder.h"
 #include "store/values.h"
 #include "document/projectfile.h"
@@ -131,13 +131,7 @@ RateDerivation standardRates() {
 }
 
 QHash<QString, QString> declaredFeeParameters(const store::Database& db) {
-  QHash<QString, QString> declared;
-  for (const QString& item : itemlist::parseChoices(document::readSetting(db, QStringLiteral("取费参数")))) {
-    const qsizetype eq = item.indexOf(QLatin1Char('='));
-    if (eq <= 0) continue;
-    declared.insert(item.left(eq).trimmed(), item.mid(eq + 1).trimmed());
-  }
-  return declared;
+  return calc::declaredFeeParameters(document::readSetting(db, QStringLiteral("取费参数")));
 }
 
 QString parameterCode(const QString& pvalue) {

@@ -1,6 +1,7 @@
 // Fee classes, rate parameters, rates and fee parameters of a new unit project.
 
 #include "base/compute.h"
+#include "calc/feeparameters.h"
 #include "base/keys.h"
 #include "store/values.h"
 #include "shell/manager/contentsteps.h"
@@ -58,9 +59,6 @@ void appendRows(const store::Database& db, const QString& table, const std::vect
     db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks), values);
   }
 }
-
-// The canonical text of a numeric value, any other text as it is.
-QString valueText(const QString& value) { return isNumeric(value) ? numberText(val(value)) : value; }
 
 }  // namespace
 
@@ -131,13 +129,12 @@ void writeFeeParameters(const store::Database& db, const store::Database& xtdb, 
       if (bl == QLatin1String("lr")) value = QStringLiteral("7.42");
       else if (bl == QLatin1String("sj")) value = QStringLiteral("11");
     }
-    value = valueText(value);
+    value = calc::parameterValueText(value);
     db.execute(QStringLiteral("INSERT INTO gcxx (syid, sy, id, bl, mc, nr) VALUES ('0104', ?, ?, ?, ?, ?)"),
                {unit, row[0], bl, row[2], value});
     // The unit's length (路线长度 or 桥长米) is what its top rows measured in it show.
     if (bl == QLatin1String("sl") && isNumeric(value)) sheet::measureTopRows(db, unit, row[2].toString(), val(value));
-    const bool pushed = bl == QLatin1String("jszb") || bl == QLatin1String("lr") || bl == QLatin1String("sj");
-    if (pushed && rateColumns.contains(bl)) {
+    if (calc::setsRateColumn(bl) && rateColumns.contains(bl)) {
       db.execute(QStringLiteral("UPDATE fl SET %1=? WHERE sy=?").arg(store::quoteIdentifier(bl)), {val(value), unit});
     }
   }

@@ -135,7 +135,7 @@ void Fortb::load() {
     // sheets' fee-class column.
     ratePage_ = new calc::FeeRatePage(slot(), this);
     setPageContent(kRatePage, ratePage_);
-    ratePage_->ratesChanged = [this] { bringUpToDate(); };
+    ratePage_->ratesChanged = [this](bool everyUnit) { bringUpToDate(false, everyUnit); };
     connect(this, &Fortb::documentOpened, ratePage_, &calc::FeeRatePage::setjjlb);
     connect(this, &Fortb::unitOpened, ratePage_, &calc::FeeRatePage::setjjlb);
     connect(ratePage_, &calc::FeeRatePage::feeClassesLoaded, this, [this](const QString& list) {

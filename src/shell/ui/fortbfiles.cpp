@@ -349,7 +349,7 @@ void Fortb::drscjg(const QString& path) {
     }
     const std::vector<calc::PriceEntry> prices = calc::chosenPrices(plan, chosen);
     const calc::PriceResult saved =
-        calc::savescdj(doc, prices, workProgress(main_, QStringLiteral("正在应用价格文件……"), caption()));
+        calc::savescdj(doc, prices, workProgress(main_, QStringLiteral("正在应用价格文件……"), caption()), resourcePage_->listedCodes());
     if (!saved.ok) {
       QMessageBox::information(main_, caption(), saved.message);
       return;
@@ -523,6 +523,8 @@ void Fortb::openmbfile(const QString& path) {
                             QStringLiteral("是否用模板[%1]更换本工程的取费程序、费率、费用表和报表？更换后所有单位工程将重新计算。").arg(name),
                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
+  // The total before is that of every unit brought up to date, not a stale total of a unit not in use.
+  if (!bringUpToDate(false, true)) return;
   double before = 0;
   bool cancelled = false;
   const auto staleBefore = doc.stale;
@@ -565,6 +567,7 @@ void Fortb::openmbfile(const QString& path) {
 // (the unit in use last) and the pages show the new figures.
 void Fortb::afterFeeSide() {
   applyTabSettings();
+  fillFileBoxes();
   if (reportTab_) {
     reportTab_->applyOptionSwitches();
     reportTab_->loadbb();

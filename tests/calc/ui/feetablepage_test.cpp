@@ -1,9 +1,11 @@
 // The fee pages of an open budget project as a cost engineer works them: 其他项目 shows the unit's
-// measure table computed; the 计日工 table takes a fee sheet from 费用文件 through the file
-// browser; 工程总价表 sums the tables, and a rate typed into it changes the summary's total, after
-// which the unit is recalculated and the status bar shows the estimate's total. The second unit's fee tables stay as they were; a text typed into a number column
-// is refused with a message; a fee sheet of another kind is refused by the browser. On the last row
-// a new row is appended or inserted before it, as the user answers.
+// measure table computed; 工程总价表 is the estimate's summary, so a fee sheet taken into the 计日工
+// table through the file browser or a base typed into the summary that would give it another total
+// than the estimate's is refused with a message, the tables and the status bar keeping the
+// estimate's total; an edit that moves no figure is stored, and undone. The second unit's fee
+// tables stay as they were; a text typed into a number column is refused with a message; a fee
+// sheet of another kind is refused by the browser. On the last row a new row is appended or
+// inserted before it, as the user answers.
 
 #include "calc/engine.h"
 #include "calc/feetables.h"
@@ -23,6 +25,7 @@
 #include "store/database.h"
 #include "store/values.h"
 #include "shell/managerwizard.h"
+#include "support/gridtyping.h"
 #include "support/modal.h"
 #include "sheet/ui/frmsetl.h"
 #include "support/testhome.h"
@@ -63,8 +66,8 @@ class FeeTablePageTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void otherFeesShowTheMeasureTableComputed();
-  void aFeeSheetFromTheBrowserFillsTheDayWork();
-  void aRateTypedIntoTheSummaryChangesTheTotal();
+  void aDayWorkSheetThatWouldPartTheTotalsIsRefused();
+  void aBaseThatWouldPartTheTotalsIsRefused();
   void aRateEditIsUndone();
   void aTextInANumberColumnIsRefused();
   void aFeeSheetOfAnotherKindIsRefused();
@@ -93,22 +96,8 @@ class FeeTablePageTest : public QObject {
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
     QCOMPARE(window()->SSTab1_0->currentIndex(), page);
   }
-  void clickCell(GridView* view, int row, int col) {
-    view->showCell(row, col);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->cellRect(row, col).center());
-    QCOMPARE(view->model()->row(), row);
-    QCOMPARE(view->model()->col(), col);
-  }
-  // Types text over a cell and presses Enter.
-  void typeInto(GridView* view, int row, int col, const QString& text) {
-    clickCell(view, row, col);
-    QVERIFY(view->startEdit(row, col));
-    auto* editor = qobject_cast<QLineEdit*>(view->editor());
-    QVERIFY(editor);
-    editor->selectAll();
-    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    QTest::keyClick(editor, Qt::Key_Return);
-  }
+  void clickCell(GridView* view, int row, int col) { test::clickGridCell(view, row, col); }
+  void typeInto(GridView* view, int row, int col, const QString& text) { test::typeIntoGridCell(view, row, col, text); }
   QString statusText() const { return main->text->text(); }
 
   std::unique_ptr<test::TestHome> home;
@@ -187,32 +176,37 @@ void FeeTablePageTest::otherFeesShowTheMeasureTableComputed() {
   QVERIFY(main->hasCommand(QStringLiteral("miEbc")));
 }
 
-void FeeTablePageTest::aFeeSheetFromTheBrowserFillsTheDayWork() {
+// The day-work sheet (35,550 元) would add to 工程总价表 what the estimate does not hold.
+void FeeTablePageTest::aDayWorkSheetThatWouldPartTheTotalsIsRefused() {
   showPage(Fortb::kOtherFeePage);
   page(11)->tools()->findChild<QAction*>(QStringLiteral("butgrf"))->trigger();
   QCOMPARE(page(11)->kind(), 4);
-  QString folder;
-  test::whenModal<calc::Frmfs>(this, [&folder](calc::Frmfs* browser) {
+  const int rows = db().scalar(QStringLiteral("SELECT count(*) FROM qtgzf WHERE sy=?"), {unit}).toInt();
+  QString folder, refusal;
+  test::whenModal<calc::Frmfs>(this, [this, &folder, &refusal](calc::Frmfs* browser) {
     folder = browser->folder();
     QCOMPARE(browser->windowTitle(), QStringLiteral("打开其他项目文件"));
     browser->choose(QStringLiteral("计日工(公路2009).qzqt"));
     QCOMPARE(browser->fileName(), QStringLiteral("计日工(公路2009).qzqt"));
+    test::answerMessage(this, QMessageBox::Ok, &refusal, browser);
     QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("cmdqd(0)")), Qt::LeftButton);
+    // Refused, the browser stays open for another choice.
+    QTRY_VERIFY(!refusal.isEmpty());
+    browser->reject();
   });
   main->dispatch(QStringLiteral("miEopen"));
   QTRY_VERIFY(!QApplication::activeModalWidget());
   QVERIFY(folder.endsWith(QStringLiteral("费用文件")));
-  // Every line computed: 12000 + 9000 + 4500 + 1800 + 4500 + 3750.
-  const GridModel& g = page(11)->grid();
-  QCOMPARE(g.dataRowCount(), 10);
-  QCOMPARE(g.text(2, 2), QStringLiteral("普工"));
-  QCOMPARE(val(g.text(10, calc::otherFeeLayout().rowAmount)), 35550.0);
-  QCOMPARE(db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='lxf'"), {unit}).toString(), QStringLiteral("35550"));
-  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM qtgzf WHERE sy=?"), {unit}).toInt(), 10);
+  QVERIFY2(refusal.contains(QStringLiteral("与概预算表工程造价")), qPrintable(refusal));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM qtgzf WHERE sy=?"), {unit}).toInt(), rows);
+  QCOMPARE(page(11)->grid().dataRowCount(), rows);
+  QCOMPARE(val(db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='lxf'"), {unit})), 0.0);
   QCOMPARE(secondUnitTables(), secondBefore);
 }
 
-void FeeTablePageTest::aRateTypedIntoTheSummaryChangesTheTotal() {
+// 第二部分 of 工程总价表 with 120,000 added to its base would part it from the estimate: refused, the
+// summary still ends on the estimate's total, the status bar's figure.
+void FeeTablePageTest::aBaseThatWouldPartTheTotalsIsRefused() {
   showPage(Fortb::kSummaryPage);
   QTRY_VERIFY(page(13)->isVisible());
   QCOMPARE(state().dqgrid, 13);
@@ -220,21 +214,21 @@ void FeeTablePageTest::aRateTypedIntoTheSummaryChangesTheTotal() {
   const calc::FeeGridLayout& l = calc::summaryLayout();
   const int last = g.rows() - 1;
   QVERIFY(last > 1);
-  const double before = val(g.text(last, l.amount));
-  QVERIFY(before >= 35550);
-  // The day-work row (base lxf) at 10 %.
-  const int row = g.findRow(QStringLiteral("lxf"), 1, l.base);
+  const int row = g.findRow(QStringLiteral("b"), 1, l.base);
   QVERIFY(row > 0);
-  typeInto(page(13)->view(), row, l.rate, QStringLiteral("10"));
-  QCOMPARE(val(g.text(row, l.amount)), 3555.0);
-  const double after = val(g.text(last, l.amount));
-  QCOMPARE(after, before - 35550 + 3555);
-  QCOMPARE(db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='zj'"), {unit}).toDouble(), after);
-  // The status bar shows the unit total of the estimate (gcxx zzj), as everywhere else.
   const double zzj = val(db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='zzj'"), {unit}));
+  QCOMPARE(val(g.text(last, l.amount)), zzj);
+  QString refusal;
+  test::answerMessage(this, QMessageBox::Ok, &refusal);
+  typeInto(page(13)->view(), row, l.base, QStringLiteral("b+120000"));
+  QTRY_VERIFY2(refusal.contains(QStringLiteral("修改未保存")), qPrintable(refusal));
+  QTRY_COMPARE(g.text(row, l.base), QStringLiteral("b"));
+  QCOMPARE(val(g.text(last, l.amount)), zzj);
+  QCOMPARE(db().scalar(QStringLiteral("SELECT gs FROM hzb WHERE sy=? AND id=?"), {unit, row}).toString(), QStringLiteral("b"));
+  QCOMPARE(val(db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='zj'"), {unit})), zzj);
+  // The status bar shows the unit total of the estimate (gcxx zzj), as everywhere else.
   QCOMPARE(statusText(), Compute::statusText(zzj, state().slot(slot).xsfmt));
   QVERIFY(!calc::anyStale(state().slot(slot), unit, false));
-  QCOMPARE(db().scalar(QStringLiteral("SELECT fl FROM hzb WHERE sy=? AND id=?"), {unit, row}).toDouble(), 10.0);
   QCOMPARE(secondUnitTables(), secondBefore);
 }
 
@@ -248,8 +242,8 @@ void FeeTablePageTest::aRateEditIsUndone() {
   QVERIFY(row > 0);
   const QString rate = g.text(row, l.rate);
   const double total = val(g.text(last, l.amount));
-  typeInto(page(13)->view(), row, l.rate, QStringLiteral("20"));
-  QVERIFY(val(g.text(last, l.amount)) != total);
+  typeInto(page(13)->view(), row, l.rate, QStringLiteral("20"));  // on a day work of 0: no figure moves
+  QCOMPARE(db().scalar(QStringLiteral("SELECT fl FROM hzb WHERE sy=? AND id=?"), {unit, row}).toString(), QStringLiteral("20"));
   QVERIFY(main->tool(QStringLiteral("miEundo"))->isEnabled());
   QString question;
   test::answerMessage(this, QMessageBox::Yes, &question);
@@ -346,13 +340,13 @@ void FeeTablePageTest::aVariableChosenFromTheMainWindowGoesIntoTheBaseCell() {
   test::whenModal<calc::Frmgcbl>(this, [](calc::Frmgcbl* picker) {
     auto* list = picker->findChild<QTableWidget*>(QStringLiteral("VSbl"));
     for (int r = 0; r < list->rowCount(); ++r) {
-      if (list->item(r, 1)->text() == QLatin1String("scjf")) list->setCurrentCell(r, 1);
+      if (list->item(r, 1)->text() == QLatin1String("dlf")) list->setCurrentCell(r, 1);  // 其他措施费, 0
     }
     QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdqd(0)")), Qt::LeftButton);
   });
   main->dispatch(QStringLiteral("miHbl"));
-  QTRY_COMPARE(g.text(row, l.base), QStringLiteral("scjf"));
-  QCOMPARE(db().scalar(QStringLiteral("SELECT gs FROM hzb WHERE sy=? AND id=?"), {unit, row}).toString(), QStringLiteral("scjf"));
+  QTRY_COMPARE(g.text(row, l.base), QStringLiteral("dlf"));
+  QCOMPARE(db().scalar(QStringLiteral("SELECT gs FROM hzb WHERE sy=? AND id=?"), {unit, row}).toString(), QStringLiteral("dlf"));
   QCOMPARE(secondUnitTables(), secondBefore);
 }
 

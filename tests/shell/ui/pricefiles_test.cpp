@@ -8,6 +8,7 @@
 #include "base/ui/workprogress.h"
 #include "calc/marketprice.h"
 #include "calc/ui/frmscdj.h"
+#include "calc/staleness.h"
 #include "calc/uptodate.h"
 #include "calc/ui/resourcepage.h"
 #include "grid/gridmodel.h"
@@ -50,6 +51,7 @@ class PriceFilesTest : public QObject {
   void aCoefficientThatIsNoNumberIsRefused();
   void changingTheTemplateKeepsEveryUnitsProgram();
   void changingTheTemplateCancelledInItsRecalculationKeepsTheProject();
+  void theTemplateReportStartsFromTheTrueTotal();
   void theFeeProgramBoxWritesTheFeeFileOfTheSheetInUse();
   void aVehicleTaxStandardIsSetIntoTheMachinesAfterTheQuestion();
 
@@ -246,6 +248,25 @@ void PriceFilesTest::changeTemplate(QString* report) {
   QVERIFY(command->isEnabled());
   command->trigger();
   QCOMPARE(question, QStringLiteral("是否用模板[公路工程概预算2016营改增]更换本工程的取费程序、费率、费用表和报表？更换后所有单位工程将重新计算。"));
+}
+
+// A unit whose stored total is stale (a price changed while it was not in use) is brought up to date
+// before the report takes the total it starts from.
+void PriceFilesTest::theTemplateReportStartsFromTheTrueTotal() {
+  DocSlot& doc = AppState::instance().slot(slot_);
+  QString first;
+  changeTemplate(&first);  // a fee program that costs the rows
+  QTRY_VERIFY(!first.isEmpty());
+  const double trueTotal = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
+  QVERIFY(trueTotal > 0);
+  // The unit's stored total says 1 元 while its figures are stale.
+  db().execute(QStringLiteral("INSERT INTO gcxx (sy, syid, id, bl, mc, nr) VALUES (?, '0107', 99, 'zzj', '工程总造价(元)', '1')"),
+               {doc.dqsy});
+  calc::markStale(doc, doc.dqsy, calc::Derived::Estimate);
+  QString report;
+  changeTemplate(&report);
+  QTRY_VERIFY(!report.isEmpty());
+  QVERIFY2(report.contains(QStringLiteral("工程总造价由%1元变为").arg(formatNumber(trueTotal, doc.xsfmt))), qPrintable(report));
 }
 
 // 取消 in the progress of the recalculation of every unit after a new template: the template is not
