@@ -1,13 +1,11 @@
 #include "store/stretchreads.h"
 
+#include "store/inparts.h"
 #include "store/pagecache.h"
 #include "store/writeaheadlog.h"
 
 #include <algorithm>
-#include <exception>
-#include <future>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 namespace ostrel::store {
@@ -35,32 +33,14 @@ bool readInStretches(const Database& db, const QString& table, qint64 rowsPerStr
     const qint64 last = k == stretches - 1 ? std::numeric_limits<qint64>::max() : low + step * (k + 1) - 1;
     read(readers[size_t(k)], first, last, k);
   };
-  std::vector<std::future<void>> others;
-  std::vector<int> here = {0};  // stretches read on this thread: the first, and any no thread took
-  for (int k = 1; k < int(stretches); ++k) {
-    try {
-      others.push_back(std::async(std::launch::async, stretch, k));
-    } catch (const std::system_error&) {
-      here.push_back(k);
-    }
-  }
-  std::exception_ptr failed;
-  for (const int k : here) {
-    try {
-      stretch(k);
-    } catch (...) {
-      if (!failed) failed = std::current_exception();
-    }
-  }
-  for (std::future<void>& f : others) {
-    try {
-      f.get();
-    } catch (...) {
-      if (!failed) failed = std::current_exception();
-    }
+  // The calling thread reads the first stretch, and any no thread took.
+  try {
+    inParts(int(stretches), stretch);
+  } catch (...) {
+    for (Database& r : readers) r.close();
+    throw;
   }
   for (Database& r : readers) r.close();
-  if (failed) std::rethrow_exception(failed);
   return true;
 }
 
