@@ -215,7 +215,7 @@ class CommandTieOutTest : public QObject {
   double zzj(int u) const { return number(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {u}); }
   std::vector<qint64> rows(const QString& where) const {
     std::vector<qint64> ids;
-    for (const store::Row& r : db().query(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = 1 AND ") + where + QStringLiteral(" ORDER BY syid"), {unit()}))
+    for (const store::Row& r : db().query(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = 1 AND (") + where + QStringLiteral(") ORDER BY syid"), {unit()}))
       ids.push_back(r[0].toLongLong());
     return ids;
   }
