@@ -1,6 +1,6 @@
 // The analysis reports of generated unit projects with their summary built: the unit-price
-// analysis (单价分析表) of units of 10,000 and 50,000 rows generated and laid out part by part, one
-// bill item of ten sub-items a part (1,000 and 5,000 parts); the comprehensive analysis by category
+// analysis (单价分析表) of units of 10,000 to 500,000 rows generated and laid out part by part, one
+// bill item of ten sub-items a part (1,000 to 50,000 parts); the comprehensive analysis by category
 // (综合单价分析表[分类显示]) of the same units, their resources totalled per bill item; and the quantity summary by chapter
 // (人工、主要材料、机械台班数量汇总表) of a 50,000-row unit (400,000 resource lines over ten chapters).
 
@@ -55,7 +55,7 @@ void BM_UnitPriceAnalysisOfEveryItem(benchmark::State& state) {
   }
   state.counters["parts"] = parts;
 }
-BENCHMARK(BM_UnitPriceAnalysisOfEveryItem)->ArgName("rows")->Arg(10000)->Arg(50000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_UnitPriceAnalysisOfEveryItem)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ClassifiedAnalysisOfEveryBill(benchmark::State& state) {
   Shown s(int(state.range(0)), "公路清单/综合单价分析表分类显示.glbb");
@@ -66,7 +66,7 @@ void BM_ClassifiedAnalysisOfEveryBill(benchmark::State& state) {
   }
   state.counters["rows"] = s.session->report().records().count();
 }
-BENCHMARK(BM_ClassifiedAnalysisOfEveryBill)->ArgName("rows")->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClassifiedAnalysisOfEveryBill)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_QuantitySummaryByChapter(benchmark::State& state) {
   Shown s(50000, "公路概预算/人工主要材料机械台班数量汇总表.glbb");

@@ -3,9 +3,16 @@
 // each (or as many as asked), 8 resource lines per sub-item, a 15-line fee program with class rates, a borrowed rate, the
 // spread line and the owner-supplied amount. Made in the benchmark process; never stored.
 
+#include "calc/engine.h"
 #include "calc/projectfixture.h"
+#include "calc/staleness.h"
+#include "calc/uptodate.h"
 #include "store/writeaheadlog.h"
 #include "store/values.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdlib>
 #include <map>
@@ -155,6 +162,29 @@ inline Project& project(int rows, int subItemsPerBill = 10) {
     (void)closeAtExit;
   }
   return *p;
+}
+
+// The generated project of a size saved at path as 造价计算 and 保存 leave it: its rows named, a
+// construction project and unit project over it, the unit recalculated and its fee tables computed
+// from it, so that opening finds the figures current. With OSTREL_BENCH_PROJECTS naming a folder,
+// the file is made there once and copied from it by later runs (a project of 500,000 sub-items
+// takes about a minute to make); delete the folder's files when the program's tables change.
+inline void saveCostedProject(int rows, const QString& path) {
+  const QString kept = qEnvironmentVariable("OSTREL_BENCH_PROJECTS");
+  const QString keptFile = kept.isEmpty() ? QString() : QDir(kept).filePath(QStringLiteral("costed-%1.qzgl").arg(rows));
+  QFile::remove(path);
+  if (!keptFile.isEmpty() && QFile::copy(keptFile, path)) return;
+  Project& p = project(rows);
+  const Database& db = p.fixture.doc.gcdb;
+  db.executeScript(QStringLiteral(
+      "INSERT OR REPLACE INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某高速公路', 1, '', '', 1);"
+      "INSERT OR REPLACE INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1);"));
+  p.nameRows();
+  ostrel::calc::recalculateUnit(p.fixture.doc, 1);
+  ostrel::calc::markStale(p.fixture.doc, kUnit, ostrel::calc::Derived::FeeTables);
+  ostrel::calc::bringUpToDate(p.fixture.doc, kUnit, false);
+  db.copyFileTo(path);
+  if (!keptFile.isEmpty() && QDir().mkpath(kept)) QFile::copy(path, keptFile);
 }
 
 }  // namespace bench

@@ -10,7 +10,6 @@
 // (16 ms) for typing, inserting and deleting.
 // Counters: milliseconds (median) of each step, the sheet's rows and the peak memory.
 
-#include "calc/engine.h"
 #include "generatedproject.h"
 #include "measure.h"
 #include "sheet/sheetgrid.h"
@@ -49,21 +48,14 @@ test::TestHome& home() {
   return folder;
 }
 
-// The generated project of a size as a project file of the program folder, with its construction
-// project and unit project and the unit costed; made once per size.
+// The generated project of a size as a project file of the program folder, left as 造价计算 and 保存
+// leave it; made once per size.
 QString projectFile(int n) {
   static std::map<int, QString> files;
   QString& path = files[n];
   if (path.isEmpty()) {
-    bench::Project& p = bench::project(n);
-    const store::Database& db = p.fixture.doc.gcdb;
-    db.executeScript(QStringLiteral(
-        "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某高速公路', 1, '', '', 1);"
-        "INSERT INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1);"));
-    p.nameRows();
-    calc::recalculateUnit(p.fixture.doc, 1);
     path = home().file(QStringLiteral("我的工程文件/大型工程%1.qzgl").arg(n));
-    db.copyFileTo(path);
+    bench::saveCostedProject(n, path);
   }
   return path;
 }
@@ -350,7 +342,7 @@ void BM_FirstShowingOfReports(benchmark::State& state) {
   state.counters["rows"] = rows;
   state.counters["peak_MB"] = bench::peakMegabytes();
 }
-BENCHMARK(BM_FirstShowingOfReports)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstShowingOfReports)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 造价计算 (every figure of the unit computed again, with its summary) after a quantity edit and its
 // undo (撤销, the question answered at once), and 造价计算 again with nothing changed since; with

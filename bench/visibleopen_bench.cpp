@@ -16,8 +16,6 @@
 
 #include "base/freememory.h"
 #include "calc/engine.h"
-#include "calc/staleness.h"
-#include "calc/uptodate.h"
 #include "document/projectfile.h"
 #include "generatedproject.h"
 #include "measure.h"
@@ -50,23 +48,10 @@ using namespace ostrel;
 
 constexpr double kTargetSeconds = 1;
 
-// The generated project as a project file of the program folder, with its construction project and
-// unit project, the unit costed.
+// The generated project as a project file of the program folder, left as 造价计算 and 保存 leave it.
 QString projectFile(const test::TestHome& home, int subItems) {
-  bench::Project& p = bench::project(subItems);
-  const store::Database& db = p.fixture.doc.gcdb;
-  db.executeScript(QStringLiteral(
-      "INSERT OR REPLACE INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (1, 0, '某高速公路', 1, '', '', 1);"
-      "INSERT OR REPLACE INTO xmb (id, id1, mc, lb, glb, dek, bh) VALUES (2, 1, '第一合同段', 2, '路线工程', '公路工程预算定额2007', 1);"));
-  p.nameRows();
-  // Left as 造价计算 and 保存 leave it: the unit recalculated and its fee tables computed from it,
-  // so opening finds the figures current (a file whose fee tables are behind is recalculated
-  // whole on opening).
-  calc::recalculateUnit(p.fixture.doc, 1);
-  calc::markStale(p.fixture.doc, bench::kUnit, calc::Derived::FeeTables);
-  calc::bringUpToDate(p.fixture.doc, bench::kUnit, false);
   const QString path = home.file(QStringLiteral("我的工程文件/大型工程.qzgl"));
-  db.copyFileTo(path);
+  bench::saveCostedProject(subItems, path);
   return path;
 }
 
@@ -122,7 +107,7 @@ void BM_VisibleOpen(benchmark::State& state) {
   state.counters["before_MB"] = before;
   state.counters["after_MB"] = bench::residentMegabytes();
 }
-BENCHMARK(BM_VisibleOpen)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VisibleOpen)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void printMemory() {
   printf("%f %f\n", bench::peakMegabytes(), bench::residentMegabytes());

@@ -2,6 +2,7 @@
 
 #include "calc/keptunit.h"
 #include "calc/sqlproduct.h"
+#include "store/stretchreads.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,6 +20,9 @@ const QString kContentRows = QStringLiteral("('子目', '估价', '人工', '材
 constexpr int kMixCategory = 4;
 
 constexpr qint64 kLastStid = std::numeric_limits<quint32>::max();
+
+// The unit's content rows (of sheet ?2 unless it is 0; the unit is ?1) as a condition on tjb t.
+QString rowFilter() { return QStringLiteral("t.sy = ?1 AND (?2 = 0 OR t.bg = ?2) AND t.lb IN ") + kContentRows; }
 
 }  // namespace
 
@@ -62,31 +66,65 @@ std::vector<SummaryLines::Sum> SummaryLines::ofMarkedLines(const store::Database
   return lines.sums();
 }
 
+struct SummaryLines::RowQuantity {
+  qint64 id;
+  SqlNumber gcl;
+};
+
 // Each line in stored order with its quantity: the rows are read once and the lines scanned alone;
 // the product is made as the database makes it, and a line with a text or blob in it, or not plainly
 // keyed to its row, is left to the database whole, so every quantity is the one the joined query
-// gives.
+// gives. A large unit is read in stretches of rowids, each stretch's rows and lines on a connection
+// and a thread of its own, taken in rowid order.
 void SummaryLines::readRows(const store::Database& db, int unit, int sheet) {
-  const QString rowFilter = QStringLiteral("t.sy = ?1 AND (?2 = 0 OR t.bg = ?2) AND t.lb IN ") + kContentRows;
-  struct RowQuantity {
-    qint64 id;
-    SqlNumber gcl;
-  };
+  constexpr qint64 kRowsPerStretch = 25000;
+  constexpr int kMostStretches = 4;
   std::vector<RowQuantity> rows;
   {
     // A scan in id order: the sheet's index would fetch every row's page out of order all the same.
-    store::Statement st = db.prepare(QStringLiteral("SELECT t.id, t.gcl FROM tjb t NOT INDEXED WHERE ") + rowFilter + QStringLiteral(" ORDER BY t.id"));
-    st.bindAll(QVariantList{unit, sheet});
-    while (st.next()) rows.push_back({st.integerAt(0), sqlNumberAt(st, 1)});
+    const QString sql = QStringLiteral("SELECT t.id, t.gcl FROM tjb t NOT INDEXED WHERE t.rowid BETWEEN ?3 AND ?4 AND ") + rowFilter() +
+                        QStringLiteral(" ORDER BY t.id");
+    const auto read = [&](const store::Database& on, qint64 first, qint64 last, std::vector<RowQuantity>& into) {
+      store::Statement st = on.prepare(sql);
+      st.bindAll(QVariantList{unit, sheet, first, last});
+      while (st.next()) into.push_back({st.integerAt(0), sqlNumberAt(st, 1)});
+    };
+    std::vector<std::vector<RowQuantity>> parts(kMostStretches);
+    if (store::readInStretches(db, QStringLiteral("tjb"), kRowsPerStretch, kMostStretches,
+                               [&](const store::Database& reader, qint64 first, qint64 last, int k) { read(reader, first, last, parts[size_t(k)]); })) {
+      for (std::vector<RowQuantity>& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+    } else {
+      read(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), rows);
+    }
   }
+  std::vector<SummaryLines> parts(kMostStretches);
+  if (store::readInStretches(db, QStringLiteral("hlb"), 8 * kRowsPerStretch, kMostStretches,
+                             [&](const store::Database& reader, qint64 first, qint64 last, int k) {
+                               parts[size_t(k)].readLines(reader, unit, sheet, rows, first, last);
+                             })) {
+    size_t total = 0;
+    for (const SummaryLines& part : parts) total += part.stids_.size();
+    stids_.reserve(total);
+    quantities_.reserve(total);
+    codes_.reserve(total);
+    for (SummaryLines& part : parts) {
+      append(std::move(part));
+      part = SummaryLines();  // its room given back before the next is taken
+    }
+  } else {
+    readLines(db, unit, sheet, rows, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+  }
+}
+
+void SummaryLines::readLines(const store::Database& db, int unit, int sheet, const std::vector<RowQuantity>& rows, qint64 first, qint64 last) {
   store::Statement whole = db.prepare(QStringLiteral("SELECT coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs FROM hlb CROSS JOIN tjb t "
                                                      "ON t.id = hlb.id WHERE hlb.rowid = ?3 AND ") +
-                                      rowFilter);
+                                      rowFilter());
   // Lines are read in stored order (a scan, not index look-ups, which would read the table's pages
   // in random order).
   store::Statement st = db.prepare(QStringLiteral("SELECT cjid, cjlb = ?1, rowid, id, gcl, shl, xs FROM hlb NOT INDEXED "
-                                                  "WHERE cjlb <> 0 AND cjid IS NOT NULL"));
-  st.bindAll(QVariantList{kMixCategory});
+                                                  "WHERE cjlb <> 0 AND cjid IS NOT NULL AND rowid BETWEEN ?2 AND ?3"));
+  st.bindAll(QVariantList{kMixCategory, first, last});
   size_t at = 0;  // the row of the last line: a row's lines mostly come together and in row order
   const auto find = [&rows, &at](qint64 id) -> const RowQuantity* {
     if (at < rows.size() && rows[at].id == id) return &rows[at];
@@ -122,6 +160,18 @@ void SummaryLines::readRows(const store::Database& db, int unit, int sheet) {
     whole.numberAt(0, &q);
     add(st, stid, mix != 0, q);
   }
+}
+
+void SummaryLines::append(SummaryLines&& later) {
+  // The later reading's codes, in the order it met them, as this reading's.
+  std::vector<qint32> codes(later.codeTexts_.size());
+  for (size_t c = 0; c < codes.size(); ++c) codes[c] = codeOf(later.codeIsText_[c], later.codeBytes_[c], later.codeTexts_[c]);
+  followable_ = followable_ && later.followable_;
+  stids_.insert(stids_.end(), later.stids_.begin(), later.stids_.end());
+  quantities_.insert(quantities_.end(), later.quantities_.begin(), later.quantities_.end());
+  codes_.reserve(codes_.size() + later.codes_.size());
+  for (const qint32 code : later.codes_) codes_.push_back(code < 0 ? code : codes[size_t(code / 2)] * 2 + code % 2);
+  gone_ += later.gone_;
 }
 
 bool SummaryLines::follow(const store::Database& db) {
@@ -212,24 +262,31 @@ void SummaryLines::add(const store::Statement& st, qint64 stid, bool mix, double
 }
 
 qint32 SummaryLines::codeAt(const store::Statement& st) {
-  const auto index = [this](const QString& code) {
+  if (st.typeAt(0) != store::Statement::Type::Text) return codeOf(false, {}, st.value(0).toString());
+  const QByteArrayView bytes = st.textAt(0);
+  const std::string_view view(bytes.data(), size_t(bytes.size()));
+  if (const auto it = byBytes_.find(view); it != byBytes_.end()) return it->second;
+  return codeOf(true, view, QString::fromUtf8(bytes));
+}
+
+qint32 SummaryLines::codeOf(bool isText, std::string_view bytes, const QString& code) {
+  const auto index = [&] {
     const QString key = code.toLower();
     auto found = byKey_.constFind(key);
     if (found == byKey_.constEnd()) found = byKey_.insert(key, qint32(byKey_.size()));
     codeTexts_.push_back(code);
     codeKeys_.push_back(*found);
+    codeBytes_.emplace_back(isText ? bytes : std::string_view());
+    codeIsText_.push_back(isText);
     return qint32(codeTexts_.size() - 1);
   };
-  if (st.typeAt(0) != store::Statement::Type::Text) {
-    const QString code = st.value(0).toString();
+  if (!isText) {
     auto it = byText_.constFind(code);
-    if (it == byText_.constEnd()) it = byText_.insert(code, index(code));
+    if (it == byText_.constEnd()) it = byText_.insert(code, index());
     return *it;
   }
-  const QByteArrayView bytes = st.textAt(0);
-  const std::string_view view(bytes.data(), size_t(bytes.size()));
-  auto it = byBytes_.find(view);
-  if (it == byBytes_.end()) it = byBytes_.emplace(std::string(view), index(QString::fromUtf8(bytes))).first;
+  auto it = byBytes_.find(bytes);
+  if (it == byBytes_.end()) it = byBytes_.emplace(std::string(bytes), index()).first;
   return it->second;
 }
 

@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel::calc {
@@ -37,8 +39,16 @@ class SummaryLines {
   static std::vector<Sum> ofMarkedLines(const store::Database& db, int unit);
 
  private:
-  // Reads the lines of the unit's content rows (of one sheet when sheet is not 0).
+  // A content row's id and quantity as stored.
+  struct RowQuantity;
+  // Reads the lines of the unit's content rows (of one sheet when sheet is not 0); a large unit in
+  // stretches of rowids on connections and threads of their own (store/stretchreads.h), each into
+  // lines of its own that are then taken in stored order.
   void readRows(const store::Database& db, int unit, int sheet);
+  // The lines with rowids from first to last, of the rows given (ascending ids).
+  void readLines(const store::Database& db, int unit, int sheet, const std::vector<RowQuantity>& rows, qint64 first, qint64 last);
+  // Takes the lines of a reading of later rowids after the lines held.
+  void append(SummaryLines&& later);
   // Brings the kept lines up to date with what the connection changed; false when they must be read
   // afresh.
   bool follow(const store::Database& db);
@@ -46,6 +56,8 @@ class SummaryLines {
   void add(const store::Statement& st, qint64 stid, bool mix, double q);
   // The index of the code in column 0 of st.
   qint32 codeAt(const store::Statement& st);
+  // The index of a code read as a text (by its bytes) or as another value (by its text).
+  qint32 codeOf(bool isText, std::string_view bytes, const QString& code);
   std::vector<Sum> sums() const;
 
   int unit_ = -1;
@@ -62,6 +74,8 @@ class SummaryLines {
   // The codes as stored, each with the index of its case-folded key.
   std::vector<QString> codeTexts_;
   std::vector<qint32> codeKeys_;
+  std::vector<std::string> codeBytes_;  // of a code read as a text; a code read otherwise has none
+  std::vector<bool> codeIsText_;
   BytesMap<qint32> byBytes_;  // a text code by its bytes, so that a line makes no string
   QHash<QString, qint32> byText_;
   QHash<QString, qint32> byKey_;

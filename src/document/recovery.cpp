@@ -20,7 +20,8 @@ QList<LeftoverCopy> findLeftoverCopies() {
   const QDir home(ProgramFolder::home());
   const QFileInfoList files = home.entryInfoList({QStringLiteral("*.qzgl")}, QDir::Files | QDir::Hidden, QDir::Name);
   for (const QFileInfo& info : files) {
-    if (!isWorkingCopyName(info.fileName())) continue;
+    // A copy marked incomplete holds no work that was on the disk: its project makes it afresh.
+    if (!isWorkingCopyName(info.fileName()) || copyIncomplete(info.absoluteFilePath())) continue;
     // A copy whose lock a running program holds is in use, not left over.
     if (!lockWorkingCopy(info.absoluteFilePath())) continue;
     LeftoverCopy c;

@@ -222,17 +222,37 @@ bool spreadDenseUnit(const store::Database& db, qint64 sy) {
 
 void storeRowOrder(const store::Database& db, const QList<qint64>& ids) {
   store::Transaction tx(db);
+  const auto numberOf = [](const QVariant& number) { return number.isNull() ? std::nullopt : std::optional<qint64>(number.toLongLong()); };
+  // The numbers of the sheet the first row belongs to, read at once off the sheet's index (by id);
+  // a row of another sheet is looked up on its own.
+  std::vector<std::pair<qint64, std::optional<qint64>>> sheet;
   store::Statement read = db.prepare(QStringLiteral("SELECT syid FROM tjb WHERE id = ?"));
+  for (const qint64 id : ids) {
+    const auto first = id == 0 ? std::nullopt : db.queryOne(QStringLiteral("SELECT sy, bg FROM tjb WHERE id = ?"), {id});
+    if (!first) continue;
+    store::Statement all = db.prepare(QStringLiteral("SELECT id, syid FROM tjb WHERE sy = ? AND bg = ?"));
+    all.bind(1, (*first)[0]).bind(2, (*first)[1]);
+    while (all.next()) sheet.emplace_back(all.integerAt(0), numberOf(all.value(1)));
+    std::sort(sheet.begin(), sheet.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    break;
+  }
   std::vector<qint64> rows;  // the ids that are rows, in order
   std::vector<std::optional<qint64>> numbers;
   rows.reserve(size_t(ids.size()));
+  numbers.reserve(size_t(ids.size()));
   for (const qint64 id : ids) {
+    if (id == 0) continue;
+    const auto known = std::lower_bound(sheet.begin(), sheet.end(), id, [](const auto& row, qint64 v) { return row.first < v; });
+    if (known != sheet.end() && known->first == id) {
+      rows.push_back(id);
+      numbers.push_back(known->second);
+      continue;
+    }
     read.reset();
     read.bindInteger(1, id);
-    if (id == 0 || !read.next()) continue;  // not a row
+    if (!read.next()) continue;  // not a row
     rows.push_back(id);
-    const QVariant number = read.value(0);
-    numbers.push_back(number.isNull() ? std::nullopt : std::optional<qint64>(number.toLongLong()));
+    numbers.push_back(numberOf(read.value(0)));
   }
   // The most rows whose numbers rise as they are (a longest rising run, not necessarily adjacent).
   std::vector<int> tails;             // tails[k]: the row ending the best rising run of k + 1 rows

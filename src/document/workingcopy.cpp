@@ -21,6 +21,15 @@ const QString kSuffix = QStringLiteral(".qzgl");
 
 QString originPath(const QString& workfile) { return workfile + QStringLiteral(".origin"); }
 QString lockPath(const QString& workfile) { return workfile + QStringLiteral(".lock"); }
+QString copyingPath(const QString& workfile) { return workfile + QStringLiteral(".copying"); }
+
+// Marks a working copy as possibly incomplete: on the disk before the copy takes its name.
+void markCopying(const QString& workfile) {
+  QFile mark(copyingPath(workfile));
+  if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw store::StoreError(QStringLiteral("cannot write ") + mark.fileName());
+  mark.close();
+  store::syncFolderOf(workfile);
+}
 
 QString cleanAbsolute(const QString& path) {
   const QFileInfo info(normalizePath(path));
@@ -81,9 +90,14 @@ std::shared_ptr<QLockFile> lockWorkingCopy(const QString& workfile) {
 bool discardWorkingCopy(const QString& workfile) {
   for (const char* beside : {"-journal", "-wal", "-shm"}) QFile::remove(workfile + QLatin1String(beside));
   const bool gone = !QFileInfo::exists(workfile) || QFile::remove(workfile);
-  if (gone) QFile::remove(originPath(workfile));
+  if (gone) {
+    QFile::remove(originPath(workfile));
+    QFile::remove(copyingPath(workfile));
+  }
   return gone;
 }
+
+bool copyIncomplete(const QString& workfile) { return QFileInfo::exists(copyingPath(workfile)); }
 
 bool sameFile(const QString& a, const QString& b) {
   if (a.isEmpty() || b.isEmpty()) return false;
@@ -157,6 +171,8 @@ PreparedCopy prepareWorkingCopy(const Documents& app, const QString& projectPath
   r.lock = lockWorkingCopy(r.workfile);
   if (!r.lock) return refuse();
 
+  // A copy left marked incomplete is made again.
+  if (QFileInfo::exists(r.workfile) && copyIncomplete(r.workfile)) discardWorkingCopy(r.workfile);
   if (QFileInfo::exists(r.workfile)) {
     // Left by a run that ended without closing the project: reuse it only for the same project.
     if (!sameFile(workingCopyOrigin(r.workfile), projectPath)) return refuse();
@@ -165,8 +181,13 @@ PreparedCopy prepareWorkingCopy(const Documents& app, const QString& projectPath
   }
   try {
     recordOrigin(r.workfile, projectPath);
+    // The copy is used while it is flushed to the disk; its mark goes once it is there.
+    markCopying(r.workfile);
     r.db = store::openKeyedCopy(projectPath, Keys::current().project, r.workfile, store::OpenMode::ReadWrite,
-                                checkProjectTables);
+                                checkProjectTables, [mark = copyingPath(r.workfile)] {
+                                  QFile::remove(mark);
+                                  store::syncFolderOf(mark);
+                                });
   } catch (const store::StoreError&) {
     discardWorkingCopy(r.workfile);
     r.status = Status::Failed;

@@ -4,7 +4,10 @@
 // closes. Beside each copy lie two small records: "<copy>.origin" holds the real path of the
 // project (so that a crash copy can be put back where it came from, and two projects with the same
 // base name are never confused), and "<copy>.lock" is held by the program that has the copy in use
-// (a copy whose holder is gone is a crash copy).
+// (a copy whose holder is gone is a crash copy). A fresh copy is used before it is on the disk;
+// until it is, "<copy>.copying" marks it as possibly incomplete after a crash, and a marked copy is
+// never taken for a crash copy: it holds no change that was on the disk (its log is not copied into
+// it before the mark goes), and it is made afresh from the project.
 
 #include "document/documents.h"
 
@@ -34,6 +37,8 @@ std::shared_ptr<QLockFile> lockWorkingCopy(const QString& workfile);
 
 // Deletes a working copy and the records beside it. Answers false when the copy is still there.
 bool discardWorkingCopy(const QString& workfile);
+// Whether a working copy is marked as possibly incomplete (not known to be on the disk whole).
+bool copyIncomplete(const QString& workfile);
 
 // True when both paths name the same file (the files need not exist).
 bool sameFile(const QString& a, const QString& b);
@@ -74,7 +79,8 @@ struct PreparedCopy {
 // 备份文件/打开前备份/. A project already open in a slot of app is reported with its slot. A copy
 // in use by another running program, or left by another project with the same base name, is
 // refused with inUseMessage. A crash copy of the same project is reused as it is, so its work is
-// not lost. Otherwise a fresh copy is made from the project.
+// not lost. Otherwise (a copy left marked incomplete too) a fresh copy is made from the project,
+// answered while it is still being flushed to the disk.
 PreparedCopy prepareWorkingCopy(const Documents& app, const QString& projectPath, bool backupFirst);
 
 // Gives up a Ready copy that was not opened: a fresh copy is deleted, a reused one kept for

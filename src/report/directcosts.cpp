@@ -29,22 +29,39 @@ const CostLine* SubItemCost::line(const QString& code) const {
   return nullptr;
 }
 
-SubItemCost subItemCost(const store::Database& db, qint64 id, int sy, const PriceList& prices, int decimals) {
+namespace {
+
+// The statements reading a sub-item's figures and its lines, prepared once for many sub-items.
+struct CostReads {
+  store::Statement row;
+  store::Statement lines;
+  explicit CostReads(const store::Database& db)
+      : row(db.prepare(QStringLiteral("SELECT gcl, scrgf, scclf, scjxf FROM tjb WHERE id = ? AND sy = ?"))),
+        lines(db.prepare(QStringLiteral("SELECT cjid, cjlb, shl * xs FROM hlb WHERE id = ? AND cjlb <> 4 ORDER BY stid"))) {}
+};
+
+SubItemCost readSubItemCost(CostReads& reads, qint64 id, int sy, const PriceList& prices, int decimals) {
   SubItemCost cost;
   cost.id = id;
-  const auto row = db.queryOne(QStringLiteral("SELECT gcl, scrgf, scclf, scjxf FROM tjb WHERE id = ? AND sy = ?"), {id, sy});
-  if (!row) return cost;
-  cost.gcl = val((*row)[0]);
-  cost.direct = directCostCents(cost.gcl, val((*row)[1]), val((*row)[2]), val((*row)[3]), decimals);
+  store::Statement& row = reads.row;
+  row.reset();
+  row.bindInteger(1, id).bindInteger(2, sy);
+  if (!row.next()) return cost;
+  cost.gcl = val(row.value(0));
+  cost.direct = directCostCents(cost.gcl, val(row.value(1)), val(row.value(2)), val(row.value(3)), decimals);
+  row.reset();
   QHash<QString, size_t> at;
-  for (const store::Row& l : db.query(QStringLiteral("SELECT cjid, cjlb, shl * xs FROM hlb WHERE id = ? AND cjlb <> 4 ORDER BY stid"), {id})) {
-    const QString code = l[0].toString().toLower();
+  store::Statement& l = reads.lines;
+  l.reset();
+  l.bindInteger(1, id);
+  while (l.next()) {
+    const QString code = l.value(0).toString().toLower();
     auto found = at.constFind(code);
     if (found == at.constEnd()) {
       found = at.insert(code, cost.lines.size());
-      cost.lines.push_back({code, l[1].toInt()});
+      cost.lines.push_back({code, l.value(1).toInt()});
     }
-    cost.lines[*found].consumption += val(l[2]);
+    cost.lines[*found].consumption += val(l.value(2));
   }
   // Each category's lines at their quantity and printed price, then shared out to the category's
   // part of the direct cost.
@@ -72,10 +89,18 @@ SubItemCost subItemCost(const store::Database& db, qint64 id, int sy, const Pric
   return cost;
 }
 
+}  // namespace
+
+SubItemCost subItemCost(const store::Database& db, qint64 id, int sy, const PriceList& prices, int decimals) {
+  CostReads reads(db);
+  return readSubItemCost(reads, id, sy, prices, decimals);
+}
+
 CostTotals costTotals(const store::Database& db, const std::vector<qint64>& rows, int sy, const PriceList& prices, int decimals) {
   CostTotals totals;
+  CostReads reads(db);
   for (const qint64 id : rows) {
-    const SubItemCost cost = subItemCost(db, id, sy, prices, decimals);
+    const SubItemCost cost = readSubItemCost(reads, id, sy, prices, decimals);
     if (cost.lines.empty()) continue;
     for (size_t k = 0; k < 3; ++k) totals.direct[k] += cost.direct[k];
     for (const CostLine& l : cost.lines) {

@@ -8,10 +8,13 @@
 #include "report/worktable.h"
 #include "document/docslot.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace ostrel::report {
 
@@ -42,6 +45,10 @@ struct FeedState {
   QString sql;    // the query text as it was run
   int rcjbz = 0;  // the records list resources prepared for the current part
   int firstResource = 1;  // unit-price analysis: the first resource row (after the sub-item block)
+  // Unit-price analysis: the fee lines' amounts per unit of the item in cents by fee number, and the
+  // number of the line giving the direct cost; computed once for the part, read by its resource rows
+  // and its fee lines.
+  std::optional<std::pair<QHash<int, qint64>, int>> feeCentsPerUnit;
   // The rows feed an Excel workbook template instead of a report: fields are the query's own
   // columns (the last column of a name, matched with its letter case; any column whose name holds
   // "消耗量" serves as 消耗量), names stay whole where the work content is filled, and the quantity

@@ -179,7 +179,19 @@ struct FeeCents {
   int direct = 0;
 };
 
-FeeCents feeCents(const FeedState& s, bool whole) {
+FeeCents computeFeeCents(const FeedState& s, bool whole);
+
+// feeCents per unit of the item computed once a part (the resource rows and the fee lines read them).
+FeeCents feeCents(FeedState& s, bool whole) {
+  if (whole) return computeFeeCents(s, true);
+  if (!s.feeCentsPerUnit) {
+    FeeCents c = computeFeeCents(s, false);
+    s.feeCentsPerUnit.emplace(std::move(c.cents), c.direct);
+  }
+  return {s.feeCentsPerUnit->first, s.feeCentsPerUnit->second};
+}
+
+FeeCents computeFeeCents(const FeedState& s, bool whole) {
   FeeCents out;
   const store::Database& db = s.doc.gcdb;
   std::vector<store::Row> program;

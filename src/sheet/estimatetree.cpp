@@ -16,6 +16,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
 #include <future>
 #include <iterator>
 #include <limits>
@@ -44,13 +45,14 @@ struct TreeRow {
   qint64 rowid = 0;       // stored order among equal syid
 };
 
-struct Tree {
-  std::vector<TreeRow> rows;  // in syid order
-};
-
 struct ShownRow {
   int record;  // index into the rows read
   int depth;   // the depth the walk reached it at, from 1
+};
+
+struct Tree {
+  std::vector<TreeRow> rows;    // in syid order
+  std::vector<ShownRow> shown;  // the rows of the grid in walk order (walkTree)
 };
 
 // Whether column i holds the kind 子目 (blanks around it aside).
@@ -109,20 +111,81 @@ bool walkCarriesTheTree(const store::Database& db, const SheetLayout& layout) {
          db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'tjb_tree'")).toInt() > 0;
 }
 
-// The rowids of the rows the walk from the sheet's total rows meets within eight depths (walkFrom),
-// ascending, found in one pass over the index the walk would follow (tjb_tree, in parent order)
-// instead of a look-up in it for each row: a row's parent is its sybh where that is an integer, as
-// the walk's join matches ids.
-std::vector<qint64> reachedRows(const store::Database& db, int bg, int sy) {
+// Every row reachable from the sheet's total rows within eight depths, handed to take(TreeRow&&)
+// as read. The select list comes from the layout, whose expressions have been checked. The rows met
+// are selected from tjb, each once: a row met at two depths, or twice under an id a damaged file
+// holds twice, is selected once all the same.
+template <typename Take>
+void readRows(const store::Database& db, const SheetLayout& layout, int bg, int sy, Texts texts, Take take) {
+  const int n = int(layout.columns.size());
+  const bool idOnly = texts == Texts::IdOnly;
+  static const QString tree = QStringLiteral(
+      "tjb.lbid, tjb.lb, tjb.id, tjb.sybh, (tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2), tjb.syid, tjb.rowid");
+  const QString sql = walkFrom() + QStringLiteral("SELECT %1, %2 FROM tjb WHERE tjb.id IN (SELECT id FROM walk)")
+                                       .arg(idOnly ? layout.columns.back().sql : layout.selectList(), tree);
+  store::Statement st = db.prepare(sql);
+  st.bind(1, bg).bind(2, sy);
+  const int read = idOnly ? 1 : n;  // the texts selected, before the tree's columns
+  RowPacker packer(n + 1);
+  while (st.next()) {
+    TreeRow r;
+    r.cells = packer.pack(st, read, idOnly ? n : 1);
+    r.lbid = int(calc::storedNumber(st, read).value_or(0));
+    r.subItem = isSubItem(st, read + 1);
+    r.id = st.value(read + 2).toLongLong();
+    if (const auto parent = calc::storedNumber(st, read + 3)) r.sybh = qint64(*parent);
+    r.root = st.integerAt(read + 4) != 0;
+    const auto syid = calc::storedNumber(st, read + 5);
+    r.syidNull = !syid;
+    r.syid = syid.value_or(0);
+    r.rowid = st.integerAt(read + 6);
+    take(std::move(r));
+  }
+}
+
+// syid order, rows without syid first, equal syid in stored order.
+template <typename Row>
+bool beforeInSheet(const Row& a, const Row& b) {
+  if (a.syidNull != b.syidNull) return a.syidNull;
+  if (a.syid != b.syid) return a.syid < b.syid;
+  return a.rowid < b.rowid;
+}
+
+// The rows of the sheet's tree read in one pass over the index the walk follows (tjb_tree, which
+// holds all the tree needs of a row), so that the rows' own pages are not read: the rows the walk
+// from the sheet's total rows meets within eight depths are found from the entries (a row's parent
+// is its sybh where that is an integer, as the walk's join matches ids; each row is met first at
+// the least depth it can be met at), and only those become rows, in syid order, each with its id as
+// its one text (cell `idCell`).
+std::vector<TreeRow> readFromIndex(const store::Database& db, int bg, int sy, int idCell) {
+  struct Entry {
+    qint64 rowid = 0;
+    std::optional<qint64> sybh;  // as the tree takes it
+    double syid = 0;
+    int lbid = 0;
+    bool syidNull = false;
+    bool subItem = false;
+    bool root = false;
+  };
+  std::vector<Entry> entries;
   std::vector<std::pair<qint64, qint64>> children;  // (parent, rowid)
   std::vector<qint64> reached;                       // the total rows first, then the rows met
   store::Statement st = db.prepare(QStringLiteral(
-      "SELECT sybh, rowid, (lbid = 1 AND bg = ?1 AND sy = ?2) FROM tjb INDEXED BY tjb_tree"));
+      "SELECT sybh, rowid, (lbid = 1 AND bg = ?1 AND sy = ?2), lbid, lb, syid FROM tjb INDEXED BY tjb_tree"));
   st.bind(1, bg).bind(2, sy);
   while (st.next()) {
-    const qint64 rowid = st.integerAt(1);
-    if (st.typeAt(0) == store::Statement::Type::Integer) children.emplace_back(st.integerAt(0), rowid);
-    if (st.integerAt(2) != 0) reached.push_back(rowid);
+    Entry e;
+    e.rowid = st.integerAt(1);
+    if (st.typeAt(0) == store::Statement::Type::Integer) children.emplace_back(st.integerAt(0), e.rowid);
+    if (const auto parent = calc::storedNumber(st, 0)) e.sybh = qint64(*parent);
+    e.root = st.integerAt(2) != 0;
+    if (e.root) reached.push_back(e.rowid);
+    e.lbid = int(calc::storedNumber(st, 3).value_or(0));
+    e.subItem = isSubItem(st, 4);
+    const auto syid = calc::storedNumber(st, 5);
+    e.syidNull = !syid;
+    e.syid = syid.value_or(0);
+    entries.push_back(e);
   }
   if (!std::is_sorted(children.begin(), children.end())) std::sort(children.begin(), children.end());
   // Breadth first: each row is met first at the least depth it can be met at.
@@ -146,48 +209,32 @@ std::vector<qint64> reachedRows(const store::Database& db, int bg, int sy) {
     reached.swap(merged);
     level.swap(added);
   }
-  return reached;
-}
-
-// Every row reachable from the sheet's total rows within eight depths, handed to take(TreeRow&&)
-// as read. The select list comes from the layout, whose expressions have been checked. With all
-// texts (or without walkCarriesTheTree) the rows met are selected from tjb, each once: a row met at
-// two depths, or twice under an id a damaged file holds twice, is selected once all the same. With
-// the row ids alone what the tree needs of each row is read from the index the walk follows
-// (tjb_tree), so the rows' pages are not read: the rows met are found in one pass over it
-// (reachedRows), then taken in a second.
-template <typename Take>
-void readRows(const store::Database& db, const SheetLayout& layout, int bg, int sy, Texts texts, Take take) {
-  const int n = int(layout.columns.size());
-  const bool idOnly = texts == Texts::IdOnly;
-  static const QString tree = QStringLiteral(
-      "tjb.lbid, tjb.lb, tjb.id, tjb.sybh, (tjb.lbid = 1 AND tjb.bg = ?1 AND tjb.sy = ?2), tjb.syid, tjb.rowid");
-  const bool fromIndex = idOnly && walkCarriesTheTree(db, layout);
-  std::vector<qint64> reached;
-  if (fromIndex) reached = reachedRows(db, bg, sy);
-  const QString sql =
-      fromIndex ? QStringLiteral("SELECT tjb.rowid, %1 FROM tjb INDEXED BY tjb_tree").arg(tree)
-                : walkFrom() + QStringLiteral("SELECT %1, %2 FROM tjb WHERE tjb.id IN (SELECT id FROM walk)")
-                                            .arg(idOnly ? layout.columns.back().sql : layout.selectList(), tree);
-  store::Statement st = db.prepare(sql);
-  st.bind(1, bg).bind(2, sy);
-  const int read = idOnly ? 1 : n;  // the texts selected, before the tree's columns
-  RowPacker packer(n + 1);
-  while (st.next()) {
-    if (fromIndex && !std::binary_search(reached.begin(), reached.end(), st.integerAt(read + 6))) continue;
+  children = {};
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [&reached](const Entry& e) { return !std::binary_search(reached.begin(), reached.end(), e.rowid); }),
+                entries.end());
+  std::sort(entries.begin(), entries.end(), beforeInSheet<Entry>);
+  std::vector<TreeRow> rows;
+  rows.reserve(entries.size());
+  std::vector<QStringView> views(size_t(idCell) + 1);
+  for (const Entry& e : entries) {
     TreeRow r;
-    r.cells = packer.pack(st, read, idOnly ? n : 1);
-    r.lbid = int(calc::storedNumber(st, read).value_or(0));
-    r.subItem = isSubItem(st, read + 1);
-    r.id = st.value(read + 2).toLongLong();
-    if (const auto parent = calc::storedNumber(st, read + 3)) r.sybh = qint64(*parent);
-    r.root = st.integerAt(read + 4) != 0;
-    const auto syid = calc::storedNumber(st, read + 5);
-    r.syidNull = !syid;
-    r.syid = syid.value_or(0);
-    r.rowid = st.integerAt(read + 6);
-    take(std::move(r));
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, e.rowid).ptr;
+    const QString id = QLatin1StringView(digits, end - digits);
+    views[size_t(idCell)] = id;
+    r.cells = GridRowTexts::fromViews(views.data(), int(views.size()));
+    r.lbid = e.lbid;
+    r.subItem = e.subItem;
+    r.id = e.rowid;
+    r.sybh = e.sybh;
+    r.root = e.root;
+    r.syid = e.syid;
+    r.syidNull = e.syidNull;
+    r.rowid = e.rowid;
+    rows.push_back(std::move(r));
   }
+  return rows;
 }
 
 // Makes the texts of the sheet's rows when the grid first needs them, block by block, with the
@@ -233,25 +280,54 @@ class SheetRows final : public GridRowSource {
   std::vector<qint64> rowids_;  // by the number of the grid row
 };
 
-// The sheet's rows (readRows) in syid order, ties in stored order. The rows are sorted here rather
-// than by the query, which would copy every selected row once more.
+// The rows of the grid in walk order: each total row, then its children in syid order, each
+// followed by its own subtree, to at most eight depths.
+std::vector<ShownRow> walkTree(const std::vector<TreeRow>& rows) {
+  std::vector<std::pair<qint64, int>> children;  // (parent id, row), a parent's children in syid order
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].sybh) children.emplace_back(*rows[i].sybh, int(i));
+  std::sort(children.begin(), children.end());
+  std::vector<ShownRow> shown;
+  shown.reserve(rows.size());
+  std::vector<ShownRow> stack;  // rows still to visit, the next one last
+  for (size_t i = rows.size(); i-- > 0;)
+    if (rows[i].root) stack.push_back({int(i), 1});
+  while (!stack.empty()) {
+    const ShownRow next = stack.back();
+    stack.pop_back();
+    shown.push_back(next);
+    if (next.depth >= kMaxDepth) continue;
+    const qint64 id = rows[size_t(next.record)].id;
+    const auto first = std::lower_bound(children.begin(), children.end(), std::pair<qint64, int>(id, std::numeric_limits<int>::min()));
+    auto last = first;
+    while (last != children.end() && last->first == id) ++last;
+    for (auto c = last; c != first;) stack.push_back({(--c)->second, next.depth + 1});
+  }
+  return shown;
+}
+
+// The sheet's rows in syid order, ties in stored order, and the order the grid shows them in. The
+// rows are sorted here rather than by the query, which would copy every selected row once more. With
+// the row ids alone and the index the walk follows, the tree is read from the index; a sheet without
+// a total row has no rows.
 Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int sy, Texts texts) {
   Tree tree;
   std::vector<TreeRow>& rows = tree.rows;
-  // The sheet's rows of the unit are what the walk reaches: room for them is made once rather than
-  // the rows being moved again each time the store grows.
-  const size_t expected = size_t(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg}).toLongLong());
-  rows.reserve(expected);
-  readRows(db, layout, bg, sy, texts, [&rows](TreeRow&& r) { rows.push_back(std::move(r)); });
-  // syid order, rows without syid first, equal syid in stored order
-  std::sort(rows.begin(), rows.end(), [](const TreeRow& a, const TreeRow& b) {
-    if (a.syidNull != b.syidNull) return a.syidNull;
-    if (a.syid != b.syid) return a.syid < b.syid;
-    return a.rowid < b.rowid;
-  });
-  // A row handed twice is kept once (the same rowid lies next to itself).
-  rows.erase(std::unique(rows.begin(), rows.end(), [](const TreeRow& a, const TreeRow& b) { return a.rowid == b.rowid; }),
-             rows.end());
+  if (!db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sy = ? AND lbid = 1 AND bg = ? LIMIT 1"), {sy, bg})) return tree;
+  if (texts == Texts::IdOnly && walkCarriesTheTree(db, layout)) {
+    rows = readFromIndex(db, bg, sy, int(layout.columns.size()));
+  } else {
+    // The sheet's rows of the unit are what the walk reaches: room for them is made once rather
+    // than the rows being moved again each time the store grows.
+    const size_t expected = size_t(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = ? AND bg = ?"), {sy, bg}).toLongLong());
+    rows.reserve(expected);
+    readRows(db, layout, bg, sy, texts, [&rows](TreeRow&& r) { rows.push_back(std::move(r)); });
+    std::sort(rows.begin(), rows.end(), beforeInSheet<TreeRow>);
+    // A row handed twice is kept once (the same rowid lies next to itself).
+    rows.erase(std::unique(rows.begin(), rows.end(), [](const TreeRow& a, const TreeRow& b) { return a.rowid == b.rowid; }),
+               rows.end());
+  }
+  tree.shown = walkTree(rows);
   return tree;
 }
 
@@ -348,29 +424,6 @@ class TreesReadAhead {
 
 namespace {
 
-// The rows of the grid in walk order: each total row, then its children in syid order, each
-// followed by its own subtree, to at most eight depths.
-std::vector<ShownRow> walkTree(const std::vector<TreeRow>& rows) {
-  QHash<qint64, std::vector<int>> children;
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].sybh) children[*rows[i].sybh].push_back(int(i));
-  std::vector<ShownRow> shown;
-  shown.reserve(rows.size());
-  std::vector<ShownRow> stack;  // rows still to visit, the next one last
-  for (size_t i = rows.size(); i-- > 0;)
-    if (rows[i].root) stack.push_back({int(i), 1});
-  while (!stack.empty()) {
-    const ShownRow next = stack.back();
-    stack.pop_back();
-    shown.push_back(next);
-    if (next.depth >= kMaxDepth) continue;
-    const auto it = children.constFind(rows[size_t(next.record)].id);
-    if (it == children.constEnd()) continue;
-    for (auto c = it->rbegin(); c != it->rend(); ++c) stack.push_back({*c, next.depth + 1});
-  }
-  return shown;
-}
-
 int firstShownCol(const GridModel& grid) {
   for (int c = 1; c < grid.cols(); ++c)
     if (!grid.isColHidden(c)) return c;
@@ -395,7 +448,7 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress, T
     }
   }
   const std::vector<TreeRow>& rows = tree.rows;
-  const std::vector<ShownRow> shown = walkTree(rows);
+  const std::vector<ShownRow>& shown = tree.shown;
   const int count = int(shown.size());
   const int maximum = count + 1;
   const int step = std::max(count / 100, 1);

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <system_error>
 #include <thread>
 
@@ -94,6 +96,9 @@ struct Connection {
   QByteArray logKey;  // the key as the cipher takes it
   std::thread logCopy;
   std::atomic<bool> logCopied{true};
+  // A working copy made without waiting for its flush to the disk (openKeyedCopy): its log is not
+  // copied into it (a checkpoint, which flushes the file) before that flush has ended.
+  std::shared_future<void> copyFlushed;
 
   ~Connection() { close(); }
 
@@ -112,23 +117,36 @@ struct Connection {
     if (logCopy.joinable()) logCopy.join();
     logCopied = false;
     try {
-      logCopy = std::thread([this, file = QFile::encodeName(path), key = logKey, size = pageSize] {
+      logCopy = std::thread([this, file = QFile::encodeName(path), key = logKey, size = pageSize, flushed = copyFlushed] {
 #ifdef __linux__
         setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);  // behind the work that goes on
 #endif
+        if (flushed.valid()) flushed.wait();
         checkpointLog(file, key, size);
         logCopied = true;
       });
     } catch (const std::system_error&) {
       // No thread to be had: copied here, as a commit does by itself.
       logCopied = true;
+      awaitCopyFlushed();
       sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
   }
 
   // Waits for a copy of the log under way: before the file is closed or changes its journal.
   void awaitLogCopy() {
+    awaitCopyFlushed();
     if (logCopy.joinable()) logCopy.join();
+  }
+
+  void awaitCopyFlushed() const {
+    if (copyFlushed.valid()) copyFlushed.wait();
+  }
+  // Called by SQLite before each commit of a copy being flushed: the commit waits for the flush, so
+  // that no change is ever committed to a copy not known to be whole.
+  static int onCommit(void* self) {
+    static_cast<const Connection*>(self)->awaitCopyFlushed();
+    return 0;
   }
 
   // Called by SQLite for every row inserted, updated or deleted through the connection.
@@ -1102,15 +1120,17 @@ void copyKeyedFile(const QString& source, const QString& key, const QString& tar
 }
 
 Database openKeyedCopy(const QString& source, const QString& key, const QString& target, OpenMode mode,
-                       const std::function<void(const Database&)>& check) {
-  if (hasJournal(source)) {
+                       const std::function<void(const Database&)>& check, const std::function<void()>& flushed) {
+  const Flush flush = flushed ? Flush::Later : Flush::Now;
+  const bool exported = hasJournal(source);
+  if (exported) {
     copyDatabase(source, key, target, key);
   } else {
     // Written beside the target and renamed over it only once its bytes match the source's.
     const QString temp = temporaryPathFor(target);
     try {
-      copyChecked(source, temp);
-      replaceFile(temp, target);
+      copyChecked(source, temp, flush);
+      replaceFile(temp, target, flush);
     } catch (...) {
       QFile::remove(temp);
       throw;
@@ -1124,6 +1144,39 @@ Database openKeyedCopy(const QString& source, const QString& key, const QString&
     copy.close();
     for (const char* beside : {"", "-journal", "-wal", "-shm"}) QFile::remove(target + QLatin1String(beside));
     throw;
+  }
+  if (!flushed) return copy;
+  if (exported) {
+    flushed();  // an export is flushed as it is made
+    return copy;
+  }
+  // The copy keeps a write-ahead log from now on: its file is not written again before a
+  // checkpoint. The switch, the one write into it, is not flushed: until flushed is called the copy
+  // counts as incomplete whatever it holds.
+  try {
+    copy.executeScript(QStringLiteral("PRAGMA synchronous = OFF;"));
+    const bool logged = copy.scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    copy.executeScript(QStringLiteral("PRAGMA synchronous = NORMAL;"));
+    if (!logged) throw StoreError(QStringLiteral("cannot keep a write-ahead log: ") + target);
+  } catch (const StoreError&) {
+    copy.close();
+    for (const char* beside : {"", "-journal", "-wal", "-shm"}) QFile::remove(target + QLatin1String(beside));
+    throw;
+  }
+  // The copy and its name flushed to the disk; a failure leaves flushed uncalled.
+  const auto flushCopy = [target, flushed] {
+    try {
+      syncFile(target);
+      syncFolderOf(target);
+      flushed();
+    } catch (const StoreError&) {
+    }
+  };
+  try {
+    copy.conn_->copyFlushed = std::async(std::launch::async, flushCopy).share();
+    sqlite3_commit_hook(copy.conn_->db, &Connection::onCommit, copy.conn_.get());
+  } catch (const std::system_error&) {
+    flushCopy();  // no thread to be had
   }
   return copy;
 }

@@ -194,6 +194,8 @@ class Database {
   friend class TableWatch;
   friend void copyLogInBackground(const Database& db, int pages);  // store/writeaheadlog.h
   friend int scaleColumn(const Database& db, const ColumnScale& scale);  // store/scaledwrites.h
+  friend Database openKeyedCopy(const QString& source, const QString& key, const QString& target, OpenMode mode,
+                                const std::function<void(const Database&)>& check, const std::function<void()>& flushed);  // store/keyedcopy.h
 };
 
 // A transaction that rolls back unless committed. Nested transactions become savepoints, or, when

@@ -8,6 +8,8 @@
 #include "calc/rcj.h"
 #include "calc/sqlproduct.h"
 #include "calc/summarylines.h"
+#include "store/writeaheadlog.h"
+#include "support/shipped.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,51 @@ TEST(SummaryQuantities, KeptLinesFollowEveryChangeAsAReadingAfresh) {
   }
   // Another unit is read afresh.
   EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 3), calc::SummaryLines::ofSheet(db, 3, 0)));
+}
+
+// A unit large enough to be read in stretches of rowids on threads of their own sums as one reading
+// does: its rows and lines lie far apart in rowids, a code is met first in a later stretch, a row's
+// lines lie in several stretches and the sums depend on the lines' order.
+TEST(SummaryQuantities, AUnitReadInStretchesSumsAsOneReading) {
+  ProjectFixture f;
+  const auto& db = f.doc.gcdb;
+  ostrel::store::useWriteAheadLog(db);
+  db.executeScript(QStringLiteral("delete from cjb; delete from cjphb; delete from rcj; delete from hlb; delete from tjb;"));
+  {
+    ostrel::store::Transaction tx(db);
+    Statement row = db.prepare(QStringLiteral("insert into tjb (id, sy, bg, lb, gcl) values (?, 2, 1, ?, ?)"));
+    Statement line = db.prepare(QStringLiteral("insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (?, ?, 2, ?, ?, ?, 1)"));
+    const double quantities[] = {1e16, 1, -1e16, 0.1, 3};
+    for (int k = 0; k < 400; ++k) {
+      const qint64 id = qint64(k) * 300 + 1;
+      row.bindAll({id, k % 7 == 0 ? QStringLiteral("配合比") : QStringLiteral("子目"), quantities[k % 5]});
+      row.execute();
+    }
+    for (int k = 0; k < 1200; ++k) {
+      const qint64 stid = qint64(k) * 1000 + 5;
+      const qint64 id = qint64((k * 7) % 400) * 300 + 1;
+      const QString code = k < 900 ? QStringLiteral("C%1").arg(k % 13) : QStringLiteral("c%1").arg(k % 17);
+      line.bindAll({stid, id, code, k % 9 == 0 ? 4 : 2, 0.1 * (k % 11)});
+      line.execute();
+    }
+    tx.commit();
+  }
+  // The same file read in one reading, on a copy that keeps no log.
+  const QString copy = f.folder() + QStringLiteral("/copy.qzgl");
+  db.copyFileTo(copy);
+  const ostrel::store::Database single = ostrel::store::Database::open(copy, ostrel::test::builtKeys().project, ostrel::store::OpenMode::ReadOnly);
+  const std::vector<calc::SummaryLines::Sum> once = calc::SummaryLines::ofSheet(single, 2, 0);
+  const std::vector<calc::SummaryLines::Sum> stretched = calc::SummaryLines::ofUnit(f.doc, 2);
+  ASSERT_EQ(stretched.size(), once.size());
+  for (size_t k = 0; k < once.size(); ++k) {
+    EXPECT_EQ(stretched[k].code, once[k].code) << k;
+    EXPECT_EQ(bits(stretched[k].direct), bits(once[k].direct)) << k;
+    EXPECT_EQ(bits(stretched[k].mix), bits(once[k].mix)) << k;
+    EXPECT_EQ(stretched[k].hasDirect, once[k].hasDirect) << k;
+    EXPECT_EQ(stretched[k].hasMix, once[k].hasMix) << k;
+  }
+  const std::map<QString, double> joined = joinedSums(db, 2, 0);
+  EXPECT_EQ(bits(calc::sheetQuantities(db, 2, 0).value(QStringLiteral("c3"))), bits(joined.at(QStringLiteral("c3"))));
 }
 
 // The product of two stored numbers against the database's own.

@@ -3,6 +3,8 @@
 // or change it, and the bookkeeping passes before reports.
 
 #include "sheet/quantity.h"
+#include "sheet/rowlinks.h"
+#include "store/writeaheadlog.h"
 
 #include "base/keys.h"
 #include "calc/engine.h"
@@ -216,6 +218,38 @@ TEST_F(QuantityTest, OnlyMarkedItemsCountInTheBillModes) {
   EXPECT_EQ(field(unmarked, "fxid").toInt(), 3) << "option 20: every item";
 }
 
+// Items and sub-items numbered from one reading of the table take the order the database's ORDER
+// BY gives their order numbers, whatever those hold: a real, a text, a null, a tie (by parent), or
+// a sub-item's order shared with its sibling (by id).
+TEST_F(QuantityTest, ItemsAndSubItemsAreNumberedInTheOrderOfTheirStoredNumbers) {
+  std::vector<qint64> items;
+  for (const char* syid : {"25", "'7'", "2.5", "NULL", "-3", "25", "'10'"}) {
+    const qint64 item = addRow(2, 3, QStringLiteral("清单"));
+    for (const char* sub : {"4", "1", "1", "'a'", "-1.5"}) {
+      const qint64 s = addRow(item, 4, QStringLiteral("子目"));
+      doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = %1 WHERE id = ?").arg(QLatin1String(sub)), {s});
+    }
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = %1 WHERE id = ?").arg(QLatin1String(syid)), {item});
+    items.push_back(item);
+  }
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET sybh = 1 WHERE id = ?"), {items[5]});  // a tie broken by the parent
+  EXPECT_EQ(numberLinks(doc_.gcdb, doc_.dqsy, false), nullptr) << "orders that are not whole numbers are not followed";
+
+  QStringList numbered, ordered;
+  for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT id FROM tjb WHERE fxid > 0 ORDER BY fxid"))) numbered << r[0].toString();
+  for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT id FROM tjb WHERE lb = '清单' OR (lb = '分项' AND id IN (SELECT sybh FROM tjb)) "
+                                                      "ORDER BY syid, sybh")))
+    ordered << r[0].toString();
+  EXPECT_EQ(numbered, ordered);
+  numbered.clear();
+  ordered.clear();
+  for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT id FROM tjb WHERE id1 > 0 ORDER BY id1"))) numbered << r[0].toString();
+  for (const auto& r : doc_.gcdb.query(QStringLiteral("SELECT s.id FROM tjb s JOIN tjb i ON s.sybh = i.id WHERE s.lb IN ('子目', '估价') "
+                                                      "AND i.fxid > 0 ORDER BY i.fxid, s.syid, s.id")))
+    ordered << r[0].toString();
+  EXPECT_EQ(numbered, ordered);
+}
+
 // The links (fxid, id1, xs) of every row with their stored types, and the order, as stored.
 QStringList links(const store::Database& db) {
   QStringList out;
@@ -223,6 +257,35 @@ QStringList links(const store::Database& db) {
                                                "typeof(xs) || ' syid ' || syid FROM tjb ORDER BY id")))
     out << r[0].toString();
   return out;
+}
+
+// A table large enough to be read in stretches of rowids on threads of their own is numbered as
+// one reading numbers it: items and sub-items lie far apart in ids, ties in sheet order fall in
+// different stretches, and a sub-item lies in another stretch than its item.
+TEST_F(QuantityTest, ALargeTableIsNumberedAsOneReadingNumbersIt) {
+  const store::Database& db = doc_.gcdb;
+  store::useWriteAheadLog(db);
+  {
+    store::Transaction tx(db);
+    store::Statement row = db.prepare(QStringLiteral("INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, gcl) VALUES (?, 2, 1, ?, ?, ?, ?, ?)"));
+    for (int k = 0; k < 60; ++k) {
+      const qint64 item = 1000 + qint64(k) * 3000;
+      row.bindAll({item, 2, k % 3 == 0 ? 500 : 500 + k, 3, k % 4 ? QStringLiteral("清单") : QStringLiteral("分项"), 10 + k});
+      row.execute();
+      for (int n = 0; n < k % 6; ++n) {
+        row.bindAll({item + 2 + n + (n % 2) * 90000, item, n % 3, 4, n == 4 ? QStringLiteral("估价") : QStringLiteral("子目"), 1});
+        row.execute();
+      }
+    }
+    tx.commit();
+  }
+  const QString copy = home_.file(QStringLiteral("一次读.qzgl"));
+  db.copyFileTo(copy);
+  const store::Database once = store::Database::open(copy, Keys::current().project, store::OpenMode::ReadWrite);
+  numberLinks(db, 2, false);
+  numberLinks(once, 2, false);
+  EXPECT_EQ(links(db), links(once));
+  EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE fxid > 0")).toInt(), 40);
 }
 
 class RowLinksTest : public QuantityTest {

@@ -298,3 +298,24 @@ TEST(WorkingCopy, ACrashCopyThatIsRefusedOnOpeningIsKeptForRecovery) {
   EXPECT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Refused);
   EXPECT_FALSE(QFileInfo::exists(wc));
 }
+
+TEST(WorkingCopy, ACopyLeftBeforeItReachedTheDiskIsMadeAfresh) {
+  TestHome home;
+  const QString path = test::makeProject(home.file(QStringLiteral("我的工程文件/隧道.qzgl")));
+  AppState app;
+  ASSERT_EQ(test::openInto(app, 0, path).status, ProjectOpening::Status::Opened);
+  const QString wc = app.slot(0).workfile;
+  // An opened copy is marked until its flush to the disk has ended; a commit waits for that.
+  app.slot(0).gcdb.execute(QStringLiteral("UPDATE tjb SET gcl=9 WHERE id=1"));
+  EXPECT_FALSE(copyIncomplete(wc));
+  app.slot(0).gcdb.close();
+  app.slot(0).worklock.reset();
+
+  // A crash before the flush ended leaves the mark (and whatever the copy holds): never offered for
+  // recovery, and the next opening copies the project again.
+  { QFile mark(wc + QStringLiteral(".copying")); ASSERT_TRUE(mark.open(QIODevice::WriteOnly)); }
+  EXPECT_TRUE(findLeftoverCopies().isEmpty());
+  AppState again;
+  ASSERT_EQ(test::openInto(again, 0, path).status, ProjectOpening::Status::Opened);
+  EXPECT_EQ(again.slot(0).gcdb.scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id=1")).toDouble(), 12.5);
+}
