@@ -100,10 +100,6 @@ const KnownFault kKnownFaults[] = {
     {"fee summary (bid)", "工程调价", "h74a"},
     {"provisional sum (bid)", "工程调价", "h74a"},
     {"fee summary (budget)", "工程调价", "h74a"},
-    // A bid turned into a budget by 定额计价 takes the budget template's 工程总价表, whose part one
-    // reads the estimate's row A, which the bid's estimate has not (its chapters are A1 to A7): the
-    // summary shows the other-fee tables alone. Not yet owned.
-    {"fee summary (converted bid)", "", "定额计价, open"},
     // 02表 of that project adds its labour a thousandth above the summary's quantity (3372.484 for
     // 3372.4831), the rounding of printed forms.
     {"resources (converted bid)", "", "h75a"},
@@ -219,7 +215,7 @@ class CommandTieOutTest : public QObject {
   double zzj(int u) const { return number(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'zzj'"), {u}); }
   std::vector<qint64> rows(const QString& where) const {
     std::vector<qint64> ids;
-    for (const store::Row& r : db().query(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = 1 AND ") + where + QStringLiteral(" ORDER BY syid"), {unit()}))
+    for (const store::Row& r : db().query(QStringLiteral("SELECT id FROM tjb WHERE sy = ? AND bg = 1 AND (") + where + QStringLiteral(") ORDER BY syid"), {unit()}))
       ids.push_back(r[0].toLongLong());
     return ids;
   }
