@@ -1,5 +1,6 @@
 #include "calc/feetableties.h"
 
+#include "calc/amounttext.h"
 #include "calc/feetablecalc.h"
 #include "calc/feetables.h"
 #include "calc/variablesload.h"
@@ -48,7 +49,7 @@ std::optional<QString> partingSummary(DocSlot& doc, int unit, const GridModel& e
   if (name.isEmpty()) name = QStringLiteral("合计");
   return QStringLiteral("修改后[%1]为%2元，与估价表的工程造价%3元不一致，不能修改。\n"
                         "费用的金额请在估价表相应的行中修改。")
-      .arg(name, formatNumber(result.total, QStringLiteral("0.00")), formatNumber(val(estimate), QStringLiteral("0.00")));
+      .arg(name, amountText(result.total, doc.xsfmt), amountText(val(estimate), doc.xsfmt));
 }
 
 std::optional<QString> partingOtherFee(DocSlot& doc, int unit, int kind, const GridModel& edited) {
@@ -79,7 +80,7 @@ std::optional<QString> partingOtherFee(DocSlot& doc, int unit, int kind, const G
     if (cents(val(copy->text(r, layout.rowAmount))) == cents(row.total)) continue;
     return QStringLiteral("[%1]取自估价表的[%2](%3元)，不能在此修改。\n"
                           "请在估价表中修改该行（右键菜单→设置基数计算）。")
-        .arg(stored.text(r, kNameCol).trimmed(), row.caption, formatNumber(row.total, QStringLiteral("0.00")));
+        .arg(stored.text(r, kNameCol).trimmed(), row.caption, amountText(row.total, doc.xsfmt));
   }
   return std::nullopt;
 }

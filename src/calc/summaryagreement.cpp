@@ -1,5 +1,6 @@
 #include "calc/summaryagreement.h"
 
+#include "calc/amounttext.h"
 #include "calc/operation.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
@@ -45,7 +46,7 @@ QString partingRefusal(DocSlot& doc, int unit, const std::function<void()>& writ
   bringUpToDate(doc, unit, false);
   return QStringLiteral("修改后工程总价表合计为%1元，与概预算表工程造价%2元不一致，修改未保存。\n"
                         "工程总价表取自概预算表，预算的各项费用请在概预算表中计列。")
-      .arg(formatNumber(summary, QStringLiteral("#,##0.00")), formatNumber(estimate, QStringLiteral("#,##0.00")));
+      .arg(amountText(summary, doc.xsfmt), amountText(estimate, doc.xsfmt));
 }
 
 }  // namespace ostrel::calc

@@ -1,6 +1,7 @@
 #include "calc/templateapply.h"
 
 #include "base/keys.h"
+#include "calc/bidsummary.h"
 #include "calc/feeparameters.h"
 #include "calc/feerates.h"
 #include "calc/operation.h"
@@ -86,6 +87,7 @@ void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(c
     db.execute(QStringLiteral("DELETE FROM main.bb"));
     copyAllRows(db, kAlias, QStringLiteral("bb"), QStringLiteral("syid, rowid"));
     replacePrograms(db, target);
+    readBidFiguresInTheSummary(db);
     for (const QString& key : settingKeys()) {
       const QString value = templateSetting(db, key);
       if (!value.isEmpty()) document::writeSetting(db, key, value);

@@ -5,7 +5,8 @@
 // 其他项目, 报表设置), its name (计价模板) and the fee files its boxes name (下拉名称0 and 2), which
 // are stored in the project, and the profit and tax of its standard (取费参数), which every unit's
 // rates and fee parameters take. Each unit of the project takes the rows of the template's unit at
-// its place (a template holds one unit, which every unit then takes). Everything runs in one
+// its place (a template holds one unit, which every unit then takes); a budget's summary over an
+// estimate made as a bid reads the bid's figures (calc/bidsummary). Everything runs in one
 // transaction with the template attached by a bound path: a failure leaves the project as it was.
 
 #include "document/docslot.h"

@@ -46,8 +46,10 @@ ChapterQuantities jsrcjsl(const store::Database& db, int dqsy) {
       nodes[parent].children.push_back(id);
     }
   }
-  // Each row below the total row, with everything under it down to four levels, belongs to the
-  // chapter it stands in; rows before the first chapter to chapter 0.
+  // Each row below the total row, with everything under it at any depth, belongs to the chapter it
+  // stands in; rows before the first chapter to chapter 0. (No depth limit: chapter rows made by
+  // 自动产生章节行 put one more level between a part and its sub-items, whose resources would
+  // otherwise print as none.)
   QHash<qint64, int> chapterOf;
   if (total != 0) {
     int n = 0;
@@ -59,15 +61,14 @@ ChapterQuantities jsrcjsl(const store::Database& db, int dqsy) {
         result.names << row.mc;
       }
       chapterOf.insert(top, n);
-      std::vector<qint64> level = row.children;
-      for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
-        std::vector<qint64> next;
-        for (const qint64 id : level) {
-          chapterOf.insert(id, n);
-          const auto& c = nodes[id].children;
-          next.insert(next.end(), c.begin(), c.end());
-        }
-        level = std::move(next);
+      std::vector<qint64> below = row.children;
+      while (!below.empty()) {
+        const qint64 id = below.back();
+        below.pop_back();
+        if (chapterOf.contains(id)) continue;  // a row that names itself or an ancestor as parent
+        chapterOf.insert(id, n);
+        const auto& c = nodes[id].children;
+        below.insert(below.end(), c.begin(), c.end());
       }
     }
   }

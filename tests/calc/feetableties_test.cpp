@@ -5,6 +5,7 @@
 #include "calc/feetableties.h"
 
 #include "base/keys.h"
+#include "calc/amounttext.h"
 #include "calc/feetables.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
@@ -48,6 +49,10 @@ TEST_F(FeeTableTies, TheBidSummaryEndsOnTheEstimatesTotal) {
   const std::optional<QString> refused = edit(kFeeSummaryKind, 3, QStringLiteral("gs"), QStringLiteral("200000"));
   ASSERT_TRUE(refused);
   EXPECT_TRUE(refused->contains(QStringLiteral("投标报价"))) << refused->toStdString();
+  // Its figures written as every message writes them (the budget's refusal too): with separators.
+  const double estimate = val(doc_.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy = 2 AND bl = 'zzj'")));
+  ASSERT_GE(estimate, 1000);
+  EXPECT_TRUE(refused->contains(amountText(estimate, doc_.xsfmt) + QStringLiteral("元"))) << refused->toStdString();
   // The same base written otherwise, and a note, keep the total.
   EXPECT_FALSE(edit(kFeeSummaryKind, 3, QStringLiteral("gs"), QStringLiteral("ZLJE")));
   EXPECT_FALSE(edit(kFeeSummaryKind, 3, QStringLiteral("note"), QStringLiteral("招标人给定")));

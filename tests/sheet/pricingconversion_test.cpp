@@ -141,6 +141,28 @@ TEST_F(PricingConversionTest, NestedBillItemsHandTheirRowsToTheChapter) {
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tjb t WHERE sybh <> 0 AND NOT EXISTS (SELECT 1 FROM tjb p WHERE p.id = t.sybh)")), 0);
 }
 
+// The quota template's fee summary reads part one (a) and the other items (暂列金额): the bid's
+// chapters and its provisional sum ZLJE stand for them; a unit with a part one of its own keeps it.
+TEST_F(PricingConversionTest, TheSummaryReadsTheBidsFigures) {
+  doc_.gcdb.executeScript(QStringLiteral(
+      "INSERT INTO tjb (id, sy, bg, sybh, syid, lbid, lb, deh, mc, bl, js) VALUES "
+      " (30, 2, 1, 1, 30, 2, '分部', '100', '第100章 总则', 'A1', NULL),"
+      " (31, 2, 1, 1, 31, 2, '分部', '200', '第200章 路基', 'A2', NULL),"
+      " (32, 2, 1, 1, 32, 2, '分部', '900', '暂列金额(不含计日工总额)', 'ZLJE', '(A1+A2)*0.05'),"
+      " (33, 3, 1, 6, 33, 2, '分部', '1', '第一部分 建筑安装工程费', 'A', NULL),"
+      " (34, 3, 1, 6, 34, 2, '分部', '200', '第200章 路基', 'A2', NULL);"));
+  convertToQuotaPricing(doc_, *conversionTemplate(doc_.dekmc), conversionBackupPath(doc_.gcfile));
+
+  const struct {
+    const char* sql;
+    const char* expected;
+  } cases[] = {
+      {"SELECT group_concat(sy || ':' || gs, ' ') FROM (SELECT * FROM hzb WHERE mc = '建筑安装工程费' ORDER BY sy)", "2:A1+A2 3:a"},
+      {"SELECT group_concat(sy || ':' || coalesce(gs, ''), ' ') FROM (SELECT * FROM qtxmf WHERE mc = '暂列金额' ORDER BY sy)", "2:zlje 3:"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(doc_.gcdb.scalar(QString::fromUtf8(c.sql)).toString(), QString::fromUtf8(c.expected)) << c.sql;
+}
+
 TEST_F(PricingConversionTest, ASecondConversionReplacesTheBackup) {
   const QString backup = conversionBackupPath(doc_.gcfile);
   convertToQuotaPricing(doc_, *conversionTemplate(doc_.dekmc), backup);

@@ -90,10 +90,6 @@ struct KnownFault {
   const char* owner;
 };
 const KnownFault kKnownFaults[] = {
-    // A bid turned into a budget by 定额计价 takes the budget template's 工程总价表, whose part one
-    // reads the estimate's row A, which the bid's estimate has not (its chapters are A1 to A7): the
-    // summary shows the other-fee tables alone. Not yet owned.
-    {"fee summary (converted bid)", "", "定额计价, open"},
     // 02表 of that project adds its labour a thousandth above the summary's quantity (3372.484 for
     // 3372.4831), the rounding of printed forms.
     {"resources (converted bid)", "", "h75a"},
