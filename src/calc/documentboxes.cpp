@@ -42,6 +42,11 @@ void rememberChoice(DocSlot& doc, int box, const QString& text) {
   if (box < 0 || box > 3) return;
   document::writeSetting(doc.gcdb, QStringLiteral("下拉名称%1").arg(box), text);
   doc.xlmc[size_t(box)] = text;
+  // The vehicle-tax standard prices the machines of every unit when its summary is listed.
+  if (box == 3) {
+    markEveryUnitStale(doc, Derived::MaterialSheet);
+    markEveryUnitStale(doc, Derived::Summary);
+  }
 }
 
 }  // namespace ostrel::calc

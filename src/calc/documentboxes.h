@@ -26,7 +26,8 @@ std::optional<double> coefficientOf(const QString& text);
 // caller computes the fee summary again.
 bool setAuxiliaryCoefficient(DocSlot& doc, int unit, const QString& text, const QStringList& items);
 
-// ImageCombo1(i): the choice of file box i (0..3) remembered in the row 下拉名称i.
+// ImageCombo1(i): the choice of file box i (0..3) remembered in the row 下拉名称i; a vehicle-tax
+// standard (box 3) leaves every unit's figures stale.
 void rememberChoice(DocSlot& doc, int box, const QString& text);
 
 }  // namespace ostrel::calc

@@ -10,7 +10,10 @@ namespace ostrel::calc {
 
 CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks) {
   Compute::readfl(doc, doc.dqsy);
-  return Compute::jszj(doc, doc.dqsy, sheet, 1, 0, hooks);
+  CalcResult result = Compute::jszj(doc, doc.dqsy, sheet, 1, 0, hooks);
+  // The rows marked on the sheet are computed with it.
+  std::erase_if(doc.staleRows, [&](const StaleRow& r) { return r.unit == doc.dqsy && r.sheet == sheet; });
+  return result;
 }
 
 }  // namespace ostrel::calc

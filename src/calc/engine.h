@@ -39,7 +39,8 @@ struct CalcResult {
 };
 
 // The 造价计算 command on the estimate sheets: the fee-rate cache is refilled from the unit in use
-// (doc.dqsy) and the sheet is recalculated whole (Compute::jszj mode 1).
+// (doc.dqsy) and the sheet is recalculated whole (Compute::jszj mode 1), which serves the rows
+// marked stale on it.
 CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks = {});
 
 }  // namespace ostrel::calc

@@ -1,5 +1,6 @@
 #include "calc/feeprogramgrid.h"
 
+#include "calc/staleness.h"
 #include "grid/gridmodel.h"
 #include "store/database.h"
 #include "store/values.h"
@@ -53,6 +54,21 @@ QString classRates(const store::Database& db, const QString& fy, int line) {
 
 void storeClassRates(const store::Database& db, const QString& fy, int line, const QString& list) {
   db.execute(QStringLiteral("UPDATE zjb SET flxx = ? WHERE fy = ? AND \"row\" = ?"), {list, fy, line});
+}
+
+void markFeeProgramChanged(DocSlot& doc) {
+  markStale(doc, doc.dqsy, Derived::MaterialSheet);
+  doc.flreload = -1;
+}
+
+void editFeeProgramCell(DocSlot& doc, const QString& fy, int line, int col, const QString& text) {
+  storeFeeProgramCell(doc.gcdb, fy, line, col, text);
+  if (col == kFpBase || col == kFpRate || col == kFpRateCode || col == kFpOrder) markFeeProgramChanged(doc);
+}
+
+void editClassRates(DocSlot& doc, const QString& fy, int line, const QString& list) {
+  storeClassRates(doc.gcdb, fy, line, list);
+  markFeeProgramChanged(doc);
 }
 
 void writeFeeProgramGrid(const store::Database& db, const QString& fy, const GridModel& grid) {

@@ -5,15 +5,14 @@
 // the three 分析表 orders sc, st, st1, 表达式 gs1), column 13 the line number zjb.row (hidden). The
 // amount is the current row's result and is never stored.
 
+#include "document/docslot.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace ostrel {
 class GridModel;
-namespace store {
-class Database;
-}
 }  // namespace ostrel
 
 namespace ostrel::calc {
@@ -39,6 +38,15 @@ void storeFeeProgramCell(const store::Database& db, const QString& fy, int line,
 // The class-rate list of a line (zjb.flxx, "35一类|30二类") and storing it.
 QString classRates(const store::Database& db, const QString& fy, int line);
 void storeClassRates(const store::Database& db, const QString& fy, int line, const QString& list);
+
+// The fee program of the unit in use changed what it computes: the rate cache reloads and both
+// sheets of the unit are stale (calc/staleness.h).
+void markFeeProgramChanged(DocSlot& doc);
+// A cell or the class-rate list of a line of the unit in use's fee file fy stored as a command's
+// input; a column that alters the results (base, rate, rate code, order) and the class rates mark
+// the program changed.
+void editFeeProgramCell(DocSlot& doc, const QString& fy, int line, int col, const QString& text);
+void editClassRates(DocSlot& doc, const QString& fy, int line, const QString& list);
 
 // Replaces the lines of fee file fy by the grid's lines (from grid row 2; line n = grid row - 1),
 // in one transaction; other fee files are left as they are. Every cell is checked first: a cell

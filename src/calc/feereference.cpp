@@ -1,6 +1,7 @@
 #include "calc/feereference.h"
 
 #include "base/keys.h"
+#include "calc/operation.h"
 #include "calc/staleness.h"
 #include "calc/unitmap.h"
 #include "store/fileerrors.h"
@@ -98,17 +99,18 @@ ReferenceResult yyflwj(DocSlot& doc, const QString& path, int sourceUnit) {
   try {
     AttachedFile source(db, path, Keys::current().project, kAlias);
     if (sourceRows(db, QStringLiteral("flset"), QStringLiteral(" WHERE sy = ?"), {sourceUnit}) == 0) return refused(none);
-    store::Transaction tx(db);
+    // The rates and the figures they give are one command (the file attached before it begins).
+    Operation op(doc);
     for (const QString& table : {QStringLiteral("flset"), QStringLiteral("fl")}) {
       db.execute(QStringLiteral("DELETE FROM main.%1 WHERE sy = ?").arg(table), {doc.dqsy});
       if (db.hasTable(table, kAlias)) copyUnitRows(db, kAlias, table, QStringLiteral("sy"), sourceUnit, doc.dqsy, QStringLiteral("rowid"));
     }
-    tx.commit();
+    doc.flreload = -1;
+    markStale(doc, doc.dqsy, Derived::MaterialSheet);
+    op.commit();
   } catch (const store::StoreError& e) {
     return refused({namingFile(failed, path, unreadable(path, e))});
   }
-  doc.flreload = -1;
-  markStale(doc, doc.dqsy, Derived::MaterialSheet);
   return {true, {}};
 }
 
@@ -120,7 +122,7 @@ ReferenceResult yyzjwj(DocSlot& doc, const QString& path) {
     const std::vector<int> target = projectUnits(db);
     const std::vector<int> units = sourceUnits(db, kAlias, QStringLiteral("zjb"), QStringLiteral("fy"));
     const QString order = QStringLiteral("\"row\", rowid");
-    store::Transaction tx(db);
+    Operation op(doc);
     db.execute(QStringLiteral("DELETE FROM main.zjb"));
     if (target.empty()) copyAllRows(db, kAlias, QStringLiteral("zjb"), order);
     for (const int unit : target) {
@@ -129,12 +131,12 @@ ReferenceResult yyzjwj(DocSlot& doc, const QString& path) {
         copyUnitRows(db, kAlias, QStringLiteral("zjb"), QStringLiteral("fy"), QString::number(from + sheet), QString::number(unit + sheet), order);
       }
     }
-    tx.commit();
+    markEveryUnitStale(doc, Derived::MaterialSheet);
+    doc.flreload = -1;
+    op.commit();
   } catch (const store::StoreError& e) {
     return refused({namingFile(QStringLiteral("引用子目取费表失败！"), path, unreadable(path, e))});
   }
-  markEveryUnitStale(doc, Derived::MaterialSheet);
-  doc.flreload = -1;
   return {true, {}};
 }
 
@@ -158,13 +160,13 @@ ReferenceResult yyhzwj(DocSlot& doc, const QString& path) {
   try {
     AttachedFile source(db, path, Keys::current().project, kAlias);
     if (sourceRows(db, QStringLiteral("hzb")) == 0) return refused({kNoContent});
-    store::Transaction tx(db);
+    Operation op(doc);
     replaceByUnit(db, QStringLiteral("hzb"), QStringLiteral("sy"), QStringLiteral("id, rowid"));
-    tx.commit();
+    markEveryUnitStale(doc, Derived::FeeTables);
+    op.commit();
   } catch (const store::StoreError& e) {
     return refused({namingFile(QStringLiteral("引用取费文件失败！"), path, unreadable(path, e))});
   }
-  markEveryUnitStale(doc, Derived::FeeTables);
   return {true, {}};
 }
 

@@ -2,7 +2,10 @@
 // The fee side of another project file taken over by the project in use: fee rates (from a
 // project file or a fee-rate file .qzfl), fee programs, the report tree and the fee summary; and the
 // fee rates saved as a fee-rate file. Each reference attaches the other file by a bound path and
-// replaces the project's rows in one transaction, so a failure leaves the project as it was. Rows
+// replaces the project's rows as one command of the write path (calc/operation.h, begun once the
+// file is attached): the figures that follow are computed for the unit in use and the other units
+// are left stale with the project, so a failure or a crash leaves the project as it was or as
+// after the reference. Rows
 // of units are taken unit by unit in project-tree order (calc/unitmap.h), never by the other file's
 // unit numbers. The files are opened with the project key of keys.ini.
 

@@ -1,6 +1,8 @@
 #include "calc/feetables.h"
 
 #include "base/itemlist.h"
+#include "calc/staleness.h"
+#include "calc/variables.h"
 #include "grid/gridmodel.h"
 #include "store/database.h"
 #include "store/values.h"
@@ -159,6 +161,23 @@ void writeFeeTable(const store::Database& db, int kind, int unit, const GridMode
     db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k->table, columns.join(u','), marks), values);
   }
   tx.commit();
+}
+
+void markFeeTablesChanged(DocSlot& doc, int unit) { markStale(doc, unit, Derived::FeeTables); }
+
+void feeCellEdited(DocSlot& doc, int kind, GridModel& grid, int row, int col) {
+  const FeeGridLayout& layout = layoutOfKind(kind);
+  if (kind == kFeeSummaryKind || row < 1 || row >= grid.rows()) return;
+  if (col == int(layout.fields.indexOf(QStringLiteral("gs1"))) + 1) {
+    const double v = jsbl(doc, doc.dqsy, grid.text(row, col), layout.grid);
+    grid.setText(row, layout.quantity, numberText(v == 0 ? 1 : v));
+  }
+  if (col == layout.base && grid.text(row, col).trimmed().isEmpty()) grid.setText(row, layout.amount, QString());
+}
+
+void storeFeeTable(DocSlot& doc, int kind, const GridModel& grid) {
+  writeFeeTable(doc.gcdb, kind, doc.dqsy, grid);
+  markFeeTablesChanged(doc, doc.dqsy);
 }
 
 }  // namespace ostrel::calc

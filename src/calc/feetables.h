@@ -7,6 +7,8 @@
 // Grid layouts: one header row, column 0 the row number, then the table's columns without id and
 // sy. These grids are also the fee-sheet files .qzcs, .qzqt (grid 11) and .qzjf (grid 13).
 
+#include "document/docslot.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,6 @@
 
 namespace ostrel {
 class GridModel;
-namespace store {
-class Database;
-}
 }  // namespace ostrel
 
 namespace ostrel::calc {
@@ -78,5 +77,17 @@ std::optional<QString> refusedCell(const FeeGridLayout& layout, int col, const Q
 // the column's default. Raises store::StoreError, writing nothing, when a cell does not fit its
 // column or the file cannot be written.
 void writeFeeTable(const store::Database& db, int kind, int unit, const GridModel& grid);
+
+// The unit's fee tables changed as a command's input: they are computed again, and the estimate's
+// totals that read them (calc/staleness.h).
+void markFeeTablesChanged(DocSlot& doc, int unit);
+
+// What an edit of cell (row, col) of the fee grid of the kind makes of the grid's row before it is
+// stored: in the other-fee tables the working (说明或计算过程, gs1) gives the quantity (1 where it
+// gives 0), and an emptied base takes the amount computed from it along.
+void feeCellEdited(DocSlot& doc, int kind, GridModel& grid, int row, int col);
+
+// The grid stored as the unit in use's table of the kind (writeFeeTable), a command's input.
+void storeFeeTable(DocSlot& doc, int kind, const GridModel& grid);
 
 }  // namespace ostrel::calc

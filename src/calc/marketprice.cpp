@@ -42,11 +42,39 @@ QString categoryFilter(const QString& category) {
 
 }  // namespace
 
-void writeMarketPrice(const store::Database& db, const QString& code, double price) {
+bool writeMarketPrice(const store::Database& db, const QString& code, double price) {
+  int moved = 0;
   for (const char* table : {"hlb", "rcj", "cjb"}) {
-    db.execute(QStringLiteral("UPDATE %1 SET scdj = ? WHERE cjid = ?").arg(QLatin1String(table)), {price, code});
+    moved += db.execute(QStringLiteral("UPDATE %1 SET scdj = ? WHERE cjid = ? AND scdj IS NOT ?").arg(QLatin1String(table)),
+                        {price, code, price});
   }
-  db.execute(QStringLiteral("UPDATE tjb SET zc = ? WHERE deh = ?") + kResourceRows, {price, code});
+  moved += db.execute(QStringLiteral("UPDATE tjb SET zc = ? WHERE deh = ? AND zc IS NOT ?") + kResourceRows, {price, code, price});
+  return moved > 0;
+}
+
+void markPriceUsers(DocSlot& doc, const QStringList& codes) {
+  if (codes.isEmpty()) return;
+  constexpr int kTargeted = 200;  // more codes than this (a price file) mark every unit
+  if (codes.size() > kTargeted) {
+    markEveryUnitStale(doc, Derived::MaterialSheet);
+    markEveryUnitStale(doc, Derived::Summary);
+    return;
+  }
+  const store::Database& db = doc.gcdb;
+  store::Statement lines = db.prepare(QStringLiteral("SELECT DISTINCT t.sy, t.bg FROM hlb h JOIN tjb t ON t.id = h.id WHERE h.cjid = ?"));
+  store::Statement rows = db.prepare(QStringLiteral("SELECT DISTINCT sy, bg FROM tjb WHERE deh = ?") + kResourceRows);
+  for (const QString& code : codes) {
+    for (store::Statement* st : {&lines, &rows}) {
+      st->reset();
+      st->bind(1, code);
+      while (st->next()) {
+        const int unit = st->value(0).toInt();
+        markStale(doc, unit, st->value(1).toInt() == 10 ? Derived::MaterialSheet : Derived::Estimate);
+        // The summary's totals (main materials, owner-supplied ...) are priced too.
+        markStale(doc, unit, Derived::Summary);
+      }
+    }
+  }
 }
 
 QSet<QString> compositesContaining(const store::Database& db, const QStringList& codes) {
@@ -99,8 +127,8 @@ std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<Q
       // Every store of the code takes the price, also lines that held another one than the price
       // list; a composite the price list lacks is still priced wherever its lines are.
       const QString code = stored == prices.constEnd() ? k : stored->first;
-      writeMarketPrice(db, code, rounded);
-      changes.push_back({code, rounded});
+      const bool moved = writeMarketPrice(db, code, rounded);
+      changes.push_back({code, rounded, moved});
     }
     return result;
   };
@@ -127,9 +155,10 @@ PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices, const 
   const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   QStringList codes;
+  QStringList moved;
   for (const PriceEntry& p : prices) {
     if (codes.size() % 256 == 0 && cancelled()) return stopped;  // the transaction rolls back
-    writeMarketPrice(db, p.code, val(p.price));
+    if (writeMarketPrice(db, p.code, val(p.price))) moved << p.code;
     codes << p.code;
   }
   PriceResult result;
@@ -140,10 +169,13 @@ PriceResult savescdj(DocSlot& doc, const std::vector<PriceEntry>& prices, const 
     ListedCodes keys;
     for (const QString& c : listed) keys.insert(key(c));
     result.composites = priceComposites(db, targets, &keys);
+    for (const PriceChange& c : result.composites) {
+      if (c.moved) moved << c.cjid;
+    }
   }
   if (cancelled()) return stopped;
+  markPriceUsers(doc, moved);
   tx.commit();
-  markEveryUnitStale(doc, Derived::Estimate);
   return result;
 }
 
@@ -166,6 +198,8 @@ PriceResult savexs(DocSlot& doc, int mode, const QString& factor, const QString&
   if (mode == 0) {
     db.execute(QStringLiteral("UPDATE rcj SET xs = ?") + filter, QVariantList{k} + filterArgs);
     db.execute(QStringLiteral("UPDATE cjb SET xs = ?") + filter, QVariantList{k} + filterArgs);
+    // The coefficient multiplies the market amounts of the lines of every unit.
+    markEveryUnitStale(doc, Derived::MaterialSheet);
   } else {
     QStringList scaled = codes;
     if (scaled.isEmpty()) {
@@ -173,6 +207,7 @@ PriceResult savexs(DocSlot& doc, int mode, const QString& factor, const QString&
     }
     // Every store of a code is scaled from the price list's value, so the four keep one price.
     store::Statement read = db.prepare(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ?"));
+    QStringList moved;
     for (const QString& code : scaled) {
       if (code.isEmpty()) continue;
       read.reset();
@@ -180,23 +215,27 @@ PriceResult savexs(DocSlot& doc, int mode, const QString& factor, const QString&
       if (read.next()) {
         const double p = val(read.value(0)) * k;
         read.reset();
-        writeMarketPrice(db, code, p);
+        if (writeMarketPrice(db, code, p)) moved << code;
       } else {
         read.reset();
         for (const char* table : {"hlb", "rcj"}) {
           db.execute(QStringLiteral("UPDATE %1 SET scdj = scdj * ? WHERE cjid = ?").arg(QLatin1String(table)), {k, code});
         }
         db.execute(QStringLiteral("UPDATE tjb SET zc = zc * ? WHERE deh = ?") + kResourceRows, {k, code});
+        if (k != 1) moved << code;
       }
     }
     if (!doc.xtcs[kManualComposites]) {
       QSet<QString> targets = compositesContaining(db, scaled);
       for (const QString& c : scaled) targets.remove(c.toLower());  // a scaled composite keeps its scaled price
       result.composites = priceComposites(db, targets);
+      for (const PriceChange& c : result.composites) {
+        if (c.moved) moved << c.cjid;
+      }
     }
+    markPriceUsers(doc, moved);
   }
   tx.commit();
-  markEveryUnitStale(doc, Derived::Estimate);
   return result;
 }
 

@@ -5,7 +5,8 @@
 // stand for the resource itself (tjb.zc where tjb.deh is the code). Composites (mixes, machines)
 // are priced from their components, so a component's new price reprices every composite that
 // contains it, at every depth, unless option 13 (手工修改配合比机械台班单价) keeps composite
-// prices by hand. Every change runs in one transaction and marks the unit for recalculation.
+// prices by hand. Every change runs in one transaction and marks stale the figures of every unit
+// that reads a price that moved (markPriceUsers).
 
 #include "document/docslot.h"
 
@@ -22,6 +23,7 @@ namespace ostrel::calc {
 struct PriceChange {
   QString cjid;
   double scdj = 0;
+  bool moved = false;  // some store of the code held another price
 };
 
 // What a price operation did: refused (ok false, message for the user) or the composites it
@@ -79,7 +81,13 @@ std::vector<PriceChange> priceComposites(const store::Database& db, const QSet<Q
 // The composites containing any of the codes, directly or through other composites.
 QSet<QString> compositesContaining(const store::Database& db, const QStringList& codes);
 
-// Writes one market price into the four stores of the code.
-void writeMarketPrice(const store::Database& db, const QString& code, double price);
+// Writes one market price into the four stores of the code. Answers whether any of them held
+// another price.
+bool writeMarketPrice(const store::Database& db, const QString& code, double price);
+
+// The market prices of these codes moved: the estimate and the summary's totals of every unit with
+// lines or rows of them are stale, and so is the self-procured material sheet of a unit whose
+// sheet-10 rows use them (it prices its materials from them). Many codes mark every unit so.
+void markPriceUsers(DocSlot& doc, const QStringList& codes);
 
 }  // namespace ostrel::calc

@@ -1,6 +1,7 @@
 #include "calc/priceadjust.h"
 
 #include "calc/marketprice.h"
+#include "calc/staleness.h"
 #include "store/database.h"
 #include "store/values.h"
 
@@ -28,6 +29,13 @@ void ensureRecords(const store::Database& db) {
 // The row and its descendants count as never adjusted.
 void clearTotals(const store::Database& db, int unit, qint64 id) {
   db.execute(QStringLiteral("UPDATE tjb SET gcl1=1 WHERE id=? OR id IN (%1)").arg(QLatin1String(kBelow)), {id, id, unit, unit});
+}
+
+// The unit's lines changed their coefficients: its estimate is computed again and its summary,
+// which reports the adjusted quantities, listed anew.
+void markAdjusted(DocSlot& doc, int unit) {
+  markStale(doc, unit, Derived::Estimate);
+  markStale(doc, unit, Derived::Summary);
 }
 
 }  // namespace
@@ -60,6 +68,7 @@ int adjustPrices(DocSlot& doc, qint64 id, const PriceAdjustment& p) {
   }
   // The total before the first adjustment stays for the restore.
   db.execute(QStringLiteral("UPDATE tjb SET gcl1=hj WHERE id=? AND (gcl1 IS NULL OR gcl1=1)"), {id});
+  markAdjusted(doc, unit);
   tx.commit();
   return changed;
 }
@@ -75,6 +84,7 @@ bool restorePrices(DocSlot& doc, qint64 id) {
   if (lines == 0) return false;
   db.execute(QStringLiteral("DELETE FROM tjhlb WHERE stid IN (SELECT stid FROM hlb WHERE %1)").arg(linesBelow()), {id, unit, unit});
   clearTotals(db, unit, id);
+  markAdjusted(doc, unit);
   tx.commit();
   return true;
 }
@@ -86,6 +96,8 @@ void resetCoefficients(DocSlot& doc) {
   db.execute(QStringLiteral("DELETE FROM tjhlb"));
   db.execute(QStringLiteral("UPDATE hlb SET xs=1 WHERE coalesce(cjid,'') NOT LIKE 'gcftz%'"));
   db.execute(QStringLiteral("UPDATE tjb SET gcl1=1"));
+  markEveryUnitStale(doc, Derived::MaterialSheet);
+  markEveryUnitStale(doc, Derived::Summary);
   tx.commit();
 }
 
@@ -97,6 +109,7 @@ void resetToQuotaPrices(DocSlot& doc) {
     prices.push_back({r[0].toString(), numberText(val(r[1]))});
   }
   if (!prices.empty()) savescdj(doc, prices);
+  markEveryUnitStale(doc, Derived::Summary);
 }
 
 }  // namespace ostrel::calc

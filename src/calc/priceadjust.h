@@ -6,7 +6,8 @@
 // a line had before its first adjustment is recorded (table tjhlb), so a restore gives it back
 // exactly. Pseudo lines of the project-fee adjustment are never adjusted.
 //
-// Every operation runs in one transaction; the caller rebuilds the summary and recalculates.
+// Every operation runs in one transaction and marks the figures it makes stale (the estimate and
+// the summary of the units whose lines it changed).
 
 #include "document/docslot.h"
 

@@ -1,7 +1,7 @@
 #include "calc/projectfee.h"
 
 #include "calc/expressionparser.h"
-#include "calc/uptodate.h"
+#include "calc/operation.h"
 #include "document/roworder.h"
 #include "store/database.h"
 #include "store/values.h"
@@ -187,7 +187,7 @@ void refreshItems(const store::Database& db, qint64 id, const ItemAmounts& a, co
   }
 }
 
-ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
+ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const Progress& progress) {
   const store::Database& db = doc.gcdb;
   const int unit = doc.dqsy;
   const QString inUnit = QStringLiteral("id IN (%1)").arg(QString::fromUtf8(kUnitSubItems));
@@ -196,7 +196,7 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
     run.noItems = true;
     return run;
   }
-  store::Transaction tx(db);
+  Operation op(doc);
   const bool bills =
       db.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy=? AND bg=1 AND lb='清单'"), {unit}).toInt() > 0;
   // Resource lines at market price without bill items, at quota price with them when "按市场价"
@@ -332,8 +332,9 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks) {
 
   markStale(doc, unit, measureRows ? Derived::MaterialSheet : Derived::Estimate);
   markStale(doc, unit, Derived::Summary);
-  run.result = bringUpToDate(doc, unit, false, hooks).estimate;
-  tx.commit();
+  Operation::Commit how;
+  how.progress = progress;
+  run.result = op.commit(how).estimate;
   return run;
 }
 

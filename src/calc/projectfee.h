@@ -8,6 +8,7 @@
 // recalculation included, is one transaction.
 
 #include "calc/engine.h"
+#include "calc/rcj.h"
 #include "document/docslot.h"
 
 #include <QString>
@@ -39,8 +40,8 @@ struct ProjectFeeRun {
 
 // Fortb.jsgcftz on the unit in use (doc.dqsy). marketPrice: "按市场价". The rows it writes carry
 // sy and their parent (sybh) and keep their amounts through every recalculation; the unit's sheets
-// are recalculated (sheet 10 first when measure rows were written). A failure rolls everything
-// back (the previous adjustments stay) and is raised.
-ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const CalcHooks& hooks = {});
+// are recalculated (sheet 10 first when measure rows were written), all of it one command
+// (calc/operation.h). A failure rolls everything back (the previous adjustments stay) and is raised.
+ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const Progress& progress = {});
 
 }  // namespace ostrel::calc

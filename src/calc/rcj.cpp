@@ -195,11 +195,12 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
                                         {unit})) {
       composites.insert(key(r[0].toString()));
     }
-    // The estimate needs recalculating when a summary price moved.
-    const auto priceSum = [&db] { return val(db.scalar(QStringLiteral("SELECT sum(scdj) FROM rcj"))); };
-    const double before = priceSum();
-    priceComposites(db, composites);
-    if (priceSum() != before) markEveryUnitStale(doc, Derived::Estimate);
+    // The figures that read a composite whose price moved are stale.
+    QStringList moved;
+    for (const PriceChange& c : priceComposites(db, composites)) {
+      if (c.moved) moved << c.cjid;
+    }
+    markPriceUsers(doc, moved);
   }
   step(4);
   jsrcjhj(doc, unit);
@@ -292,8 +293,14 @@ bool setAttribute(DocSlot& doc, const QString& code, const QString& column, cons
   }
   const bool supplied = column == QLatin1String("zcf") && value.contains(QStringLiteral("供材"));
   if (supplied) db.execute(QStringLiteral("UPDATE hlb SET note = ? WHERE cjid = ?"), {value, code});
+  // A coefficient or lines supplied by the owner cost the code's lines otherwise; the flags move
+  // the summary's totals (main materials, owner-supplied), which the fee tables read.
+  if (supplied || column == QLatin1String("xs")) markPriceUsers(doc, {code});
+  if (kFlags.contains(column) || column == QLatin1String("zcf")) {
+    markEveryUnitStale(doc, Derived::Summary);
+    markEveryUnitStale(doc, Derived::FeeTables);
+  }
   tx.commit();
-  if (supplied) markEveryUnitStale(doc, Derived::Estimate);
   return true;
 }
 

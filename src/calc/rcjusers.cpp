@@ -71,7 +71,7 @@ std::vector<CompositionLine> composition(const DocSlot& doc, const QString& code
   for (const store::Row& r : doc.gcdb.query(QStringLiteral(
            "SELECT cjb.cjid, cjb.mc, cjb.dw, cjphb.sl, cjb.scdj FROM cjphb INNER JOIN cjb ON cjphb.cjid = cjb.cjid "
            "WHERE cjphb.phid = ? ORDER BY cjb.cjid"), {code})) {
-    lines.push_back({r[0].toString(), r[1].toString(), r[2].toString(), val(r[3]), val(r[4])});
+    lines.push_back({r[0].toString(), r[1].toString(), r[2].toString(), val(r[3]), val(r[4]), val(r[3]) * val(r[4])});
   }
   return lines;
 }
@@ -82,8 +82,10 @@ bool setComponentQuantity(DocSlot& doc, const QString& phid, const QString& cjid
   store::Transaction tx(db);
   db.execute(QStringLiteral("UPDATE cjphb SET sl = ? WHERE phid = ? AND cjid = ?"), {val(quantity), phid, cjid});
   if (!doc.xtcs[13]) priceComposites(db, compositesContaining(db, {cjid}));
+  // The composite's lines on both sheets and the quantities of its components move.
+  markEveryUnitStale(doc, Derived::MaterialSheet);
+  markEveryUnitStale(doc, Derived::Summary);
   tx.commit();
-  markEveryUnitStale(doc, Derived::Estimate);
   return true;
 }
 

@@ -34,6 +34,7 @@ std::vector<ResourceUser> resourceUsers(const DocSlot& doc, int unit, const QStr
 struct CompositionLine {
   QString cjid, mc, dw;
   double sl = 0, scdj = 0;
+  double amount = 0;  // sl × scdj
 };
 std::vector<CompositionLine> composition(const DocSlot& doc, const QString& code);
 

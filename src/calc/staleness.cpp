@@ -1,6 +1,9 @@
 #include "calc/staleness.h"
 
 #include "calc/unitmap.h"
+#include "document/stalefigures.h"
+
+#include <algorithm>
 
 namespace ostrel::calc {
 
@@ -25,6 +28,16 @@ unsigned withDependants(Derived d) {
   return 0;
 }
 
+void markRow(DocSlot& doc, int unit, int sheet, qint64 id, int costing) {
+  if (id == 0) return;
+  for (StaleRow& r : doc.staleRows) {
+    if (r.unit != unit || r.sheet != sheet || r.id != id) continue;
+    r.costing = std::max(r.costing, costing);
+    return;
+  }
+  doc.staleRows.push_back({unit, sheet, id, costing});
+}
+
 }  // namespace
 
 void markStale(DocSlot& doc, int unit, Derived what) { doc.stale[unit] |= withDependants(what); }
@@ -41,15 +54,60 @@ bool isStale(const DocSlot& doc, int unit, Derived what) {
 }
 
 bool anyStale(const DocSlot& doc, int unit, bool withSummary) {
+  if (std::any_of(doc.staleRows.begin(), doc.staleRows.end(), [unit](const StaleRow& r) { return r.unit == unit; })) return true;
   const auto it = doc.stale.find(unit);
   if (it == doc.stale.end()) return false;
   const unsigned mask = withSummary ? ~0u : ~bit(Derived::Summary);
   return (it->second & mask) != 0;
 }
 
+bool otherUnitsStale(const DocSlot& doc) {
+  if (std::any_of(doc.staleRows.begin(), doc.staleRows.end(), [&](const StaleRow& r) { return r.unit != doc.dqsy; })) return true;
+  return std::any_of(doc.stale.begin(), doc.stale.end(), [&](const auto& entry) {
+    return entry.first != doc.dqsy && (entry.second & ~bit(Derived::Summary)) != 0;
+  });
+}
+
 void clearStale(DocSlot& doc, int unit, Derived what) {
   const auto it = doc.stale.find(unit);
   if (it != doc.stale.end()) it->second &= ~bit(what);
+}
+
+void markRowStale(DocSlot& doc, int unit, int sheet, qint64 id, bool rebuild) { markRow(doc, unit, sheet, id, rebuild ? 5 : 1); }
+
+void markSumStale(DocSlot& doc, int unit, int sheet, qint64 id) { markRow(doc, unit, sheet, id, 0); }
+
+void markSheetRecalculation(DocSlot& doc, int unit, int sheet) {
+  markStale(doc, unit, sheet == 10 ? Derived::MaterialSheet : Derived::Estimate);
+  markStale(doc, unit, Derived::Summary);
+}
+
+void markUnitRecalculation(DocSlot& doc, int unit) { markSheetRecalculation(doc, unit, 10); }
+
+void markSummaryRecalculation(DocSlot& doc, int unit) { markStale(doc, unit, Derived::Summary); }
+
+bool markOpened(DocSlot& doc) {
+  const bool others = otherUnitsStale(doc);
+  markEveryUnitStale(doc, Derived::Summary);
+  markStale(doc, doc.dqsy, Derived::FeeTables);
+  return others;
+}
+
+void markUnitOpened(DocSlot& doc) { markStale(doc, doc.dqsy, Derived::FeeTables); }
+
+std::vector<StaleRow> staleRows(const DocSlot& doc, int unit, int sheet) {
+  std::vector<StaleRow> rows;
+  for (const StaleRow& r : doc.staleRows) {
+    if (r.unit == unit && r.sheet == sheet) rows.push_back(r);
+  }
+  return rows;
+}
+
+void storeStaleness(DocSlot& doc) {
+  std::map<int, unsigned> kept;
+  for (const auto& [unit, what] : doc.stale) kept[unit] |= what & ~bit(Derived::Summary);
+  for (const StaleRow& r : doc.staleRows) kept[r.unit] |= withDependants(r.sheet == 10 ? Derived::MaterialSheet : Derived::Estimate);
+  document::storeStaleFigures(doc.gcdb, kept);
 }
 
 }  // namespace ostrel::calc

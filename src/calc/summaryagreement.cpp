@@ -1,12 +1,13 @@
 #include "calc/summaryagreement.h"
 
 #include "calc/amounttext.h"
-#include "calc/feerates.h"
+#include "calc/operation.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
 #include "store/values.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace ostrel::calc {
 
@@ -26,32 +27,26 @@ std::pair<double, double> totals(const store::Database& db, int unit) {
 
 QString partingRefusal(DocSlot& doc, int unit, const std::function<void()>& write) {
   if (!doc.zblx || *doc.zblx <= 1) return {};
-  const auto saved = doc.stale;
-  QString refusal;
-  try {
-    store::Transaction trial(doc.gcdb);  // never committed
+  double summaryBefore = 0, estimateBefore = 0, summary = 0, estimate = 0;
+  {
+    // A command never committed: its rollback puts back the project, the staleness and the rates
+    // the engine holds, and what its readings computed is told to no view.
+    Operation trial(doc);
     bringUpToDate(doc, unit, false);  // what was stale before the edit
-    const auto [summaryBefore, estimateBefore] = totals(doc.gcdb, unit);
+    std::tie(summaryBefore, estimateBefore) = totals(doc.gcdb, unit);
     write();
     markStale(doc, unit, Derived::FeeTables);
     bringUpToDate(doc, unit, false);
-    const auto [summary, estimate] = totals(doc.gcdb, unit);
-    if (std::abs((summary - estimate) - (summaryBefore - estimateBefore)) >= kCent) {
-      refusal = QStringLiteral("修改后工程总价表合计为%1元，与概预算表工程造价%2元不一致，修改未保存。\n"
-                               "工程总价表取自概预算表，预算的各项费用请在概预算表中计列。")
-                    .arg(amountText(summary, doc.xsfmt), amountText(estimate, doc.xsfmt));
-    }
-  } catch (...) {
-    doc.stale = saved;
-    markStale(doc, unit, Derived::FeeTables);
-    Compute::readfl(doc, doc.dqsy);
-    throw;
+    std::tie(summary, estimate) = totals(doc.gcdb, unit);
   }
-  // The document's variables hold what the trial computed: the fee tables are computed again.
-  doc.stale = saved;
-  markStale(doc, unit, Derived::FeeTables);
-  Compute::readfl(doc, doc.dqsy);
-  return refusal;
+  // Let through, the edit's own command computes the fee tables the trial left stale. Refused, the
+  // project's variables are those of the stored figures again at once (a reading: no stored figure
+  // moves).
+  if (std::abs((summary - estimate) - (summaryBefore - estimateBefore)) < kCent) return {};
+  bringUpToDate(doc, unit, false);
+  return QStringLiteral("修改后工程总价表合计为%1元，与概预算表工程造价%2元不一致，修改未保存。\n"
+                        "工程总价表取自概预算表，预算的各项费用请在概预算表中计列。")
+      .arg(amountText(summary, doc.xsfmt), amountText(estimate, doc.xsfmt));
 }
 
 }  // namespace ostrel::calc

@@ -4,6 +4,7 @@
 #include "calc/bidsummary.h"
 #include "calc/feeparameters.h"
 #include "calc/feerates.h"
+#include "calc/operation.h"
 #include "calc/staleness.h"
 #include "calc/unitmap.h"
 #include "document/documentsettings.h"
@@ -74,7 +75,9 @@ void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(c
       if (!db.hasTable(table, kAlias)) throw store::StoreError(document::formatMessage());
     }
     const std::vector<int> target = projectUnits(db);
-    store::Transaction tx(db);
+    // One command, begun once the template is attached: the unit in use is computed with the
+    // template, the other units left stale with the project (their figures follow when read).
+    Operation op(doc);
     for (const QString& table : unitTables()) {
       const std::vector<int> units = sourceUnits(db, kAlias, table, QStringLiteral("sy"));
       db.execute(QStringLiteral("DELETE FROM main.%1").arg(table));
@@ -101,7 +104,7 @@ void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(c
       // Settings the step wrote are the document's too.
       document::applySettings(db, doc);
     }
-    tx.commit();
+    op.commit();
   } catch (const store::StoreError& e) {
     // The document keeps the settings the project still holds.
     try {

@@ -20,12 +20,12 @@ namespace ostrel::calc {
 // Fortb.openmbfile without its window steps: the template's tables and settings rows taken over
 // (the caller has asked for the template's password when it has one), then the document's settings
 // applied again from the project (document::applySettings); every figure of every unit is then
-// stale. A template that lacks one of the
-// tables is refused before anything changes, with the message above; any other failure raises
-// store::StoreError after the transaction was rolled back. alsoInTransaction, when given, runs in
-// the same transaction after the template's rows and settings were taken over (a conversion that
-// belongs with the template, the recalculation of every unit); its failure rolls everything back
-// as well.
+// stale: one command of the write path (calc/operation.h) that computes the unit in use and
+// leaves the other units stale with the project. A template that lacks one of the tables is
+// refused before anything changes, with the message above; any other failure raises
+// store::StoreError after the command was rolled back. alsoInTransaction, when given, runs in the
+// same command after the template's rows and settings were taken over (a conversion that belongs
+// with the template); its failure rolls everything back as well.
 void applyTemplate(DocSlot& doc, const QString& path,
                    const std::function<void(const store::Database&)>& alsoInTransaction = {});
 

@@ -2,14 +2,19 @@
 
 #include "calc/feerates.h"
 #include "calc/feetablecalc.h"
+#include "calc/figurechange.h"
 #include "calc/materialcalc.h"
 #include "calc/rcj.h"
+#include "calc/summedrow.h"
 #include "calc/variablesload.h"
 #include "store/values.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <optional>
+#include <set>
 
 namespace ostrel::calc {
 
@@ -79,14 +84,81 @@ void feeRounds(DocSlot& doc, int unit, const CalcHooks& hooks, QString before, U
   clearStale(doc, unit, Derived::FeeTables);
 }
 
-void computePass(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks, UpToDateResult& result) {
+// The hooks of the two sheets (1, 10) of a computation.
+struct SheetHooks {
+  CalcHooks estimate, materials;
+};
+
+// The kinds the engine costs from their own resource lines.
+bool isContentKind(const QString& lb) {
+  static const QStringList kinds = {QStringLiteral("子目"), QStringLiteral("估价"), QStringLiteral("人工"), QStringLiteral("材料"),
+                                    QStringLiteral("机械"), QStringLiteral("主材")};
+  return kinds.contains(lb);
+}
+
+// The row the engine's current-row step starts from so that row id is summed again with its
+// ancestors: for a row that sums its children, a child that is costed content or sums children of
+// its own (the engine rebuilds a current leaf that is neither, which such a child must not be);
+// none when the row has children but none of them will do.
+std::optional<qint64> startOf(const store::Database& db, int unit, qint64 id) {
+  const auto kind = db.queryOne(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {id});
+  if (!kind || isContentKind((*kind)[0].toString().trimmed())) return id;
+  const auto children = db.query(
+      QStringLiteral("SELECT c.id, c.lb, EXISTS (SELECT 1 FROM tjb g WHERE g.sybh = c.id) FROM tjb c "
+                     "WHERE c.sybh = ? AND +c.sy = ? ORDER BY c.syid, c.id"),
+      {id, unit});
+  if (children.empty()) return id;
+  for (const store::Row& c : children) {
+    if (isContentKind(c[1].toString().trimmed()) || c[2].toBool()) return qint64(c[0].toLongLong());
+  }
+  return std::nullopt;
+}
+
+// The rows marked on one sheet of the unit: each costed row costed from its lines, then the rows
+// above them summed — one costed row per parent carries its branch up, each row whose children
+// changed its own — the last branch with the unit's totals.
+void computeRows(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, UpToDateResult& result) {
+  const std::vector<StaleRow> rows = staleRows(doc, unit, sheet);
+  if (rows.empty()) return;
+  std::erase_if(doc.staleRows, [&](const StaleRow& r) { return r.unit == unit && r.sheet == sheet; });
+  const store::Database& db = doc.gcdb;
+  std::vector<qint64> branches;
+  QSet<qint64> parents;
+  for (const StaleRow& r : rows) {
+    if (r.costing == 0) {
+      branches.push_back(r.id);
+      continue;
+    }
+    Compute::jsfy(doc, unit, sheet, r.id, r.costing, hooks);
+    const QVariant parent = db.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {r.id});
+    if (!parent.isValid() || parents.contains(parent.toLongLong())) continue;
+    parents.insert(parent.toLongLong());
+    branches.push_back(r.id);
+  }
+  for (size_t i = 0; i < branches.size(); ++i) {
+    const int mode = i + 1 == branches.size() ? 4 : 5;
+    // Children that cannot carry the sum up: the row is summed with them.
+    const std::optional<qint64> start = startOf(db, unit, branches[i]);
+    CalcResult computed = start ? Compute::jszj(doc, unit, sheet, mode, *start, hooks)
+                                : Compute::jszjSummed(doc, unit, sheet, mode, branches[i], hooks);
+    if (computed.total) result.estimate = std::move(computed);
+  }
+  // The summary's quantities and the fee tables read the rows.
+  markStale(doc, unit, Derived::Summary);
+  markStale(doc, unit, Derived::FeeTables);
+}
+
+void computePass(DocSlot& doc, int unit, bool withSummary, const SheetHooks& hooks, UpToDateResult& result) {
   const store::Database& db = doc.gcdb;
   if (isStale(doc, unit, Derived::MaterialSheet)) {
+    std::erase_if(doc.staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == 10; });
     if (hasMaterialSheet(db, unit)) {
       Compute::readfl(doc, unit);
-      Compute::jszj(doc, unit, 10, 1, 0, hooks);
+      Compute::jszj(doc, unit, 10, 1, 0, hooks.materials);
     }
     clearStale(doc, unit, Derived::MaterialSheet);
+  } else {
+    computeRows(doc, unit, 10, hooks.materials, result);
   }
   if (isStale(doc, unit, Derived::MaterialPrices)) {
     const auto rows = db.query(
@@ -94,22 +166,27 @@ void computePass(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hook
     for (const store::Row& row : rows) jsclj(doc, unit, kDedj, val(row[0]), row[1].toString());
     clearStale(doc, unit, Derived::MaterialPrices);
   }
+  if (isStale(doc, unit, Derived::Estimate)) {
+    std::erase_if(doc.staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == 1; });
+  } else {
+    computeRows(doc, unit, 1, hooks.estimate, result);
+  }
   const bool feesStale = isStale(doc, unit, Derived::FeeTables) || isStale(doc, unit, Derived::Estimate);
   // What the estimate's totals read before the summary's totals change.
   const QString readByTotals = feesStale ? feeOutputs(db, unit) : QString();
   if (isStale(doc, unit, Derived::Summary) && (withSummary || (feesStale && summaryTotalsRead(db, unit)))) {
-    rcj(doc, unit, 0, hooks.progress);
+    rcj(doc, unit, 0, hooks.estimate.progress);
   }
   if (isStale(doc, unit, Derived::Estimate)) {
     Compute::readfl(doc, unit);
-    result.estimate = Compute::jszj(doc, unit, 1, 1, 0, hooks);
+    result.estimate = Compute::jszj(doc, unit, 1, 1, 0, hooks.estimate);
   }
-  if (isStale(doc, unit, Derived::FeeTables)) feeRounds(doc, unit, hooks, readByTotals, result);
+  if (isStale(doc, unit, Derived::FeeTables)) feeRounds(doc, unit, hooks.estimate, readByTotals, result);
 }
 
 // The passes in order until nothing is stale: a fee table whose results the fee programs read
 // (the measure table) makes the sheets stale again when its results moved.
-void computeStale(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks, UpToDateResult& result) {
+void computeStale(DocSlot& doc, int unit, bool withSummary, const SheetHooks& hooks, UpToDateResult& result) {
   result.computed = true;
   constexpr int kMaxPasses = 4;
   for (int pass = 0; pass < kMaxPasses && anyStale(doc, unit, withSummary); ++pass) computePass(doc, unit, withSummary, hooks, result);
@@ -128,12 +205,14 @@ class Watch {
     if (keepRunning_ && !keepRunning_(clock_.elapsed(), done, total_)) throw Stopped{};
   }
 
-  CalcHooks hooks(CalcHooks unitHooks) const {
+  SheetHooks hooks(SheetHooks unitHooks) const {
     if (!keepRunning_) return unitHooks;
-    unitHooks.progress = [this, shown = unitHooks.progress](int value, int maximum) {
-      if (shown) shown(value, maximum);
-      ask();
-    };
+    for (CalcHooks* sheet : {&unitHooks.estimate, &unitHooks.materials}) {
+      sheet->progress = [this, shown = sheet->progress](int value, int maximum) {
+        if (shown) shown(value, maximum);
+        ask();
+      };
+    }
     return unitHooks;
   }
 
@@ -151,81 +230,116 @@ UpToDateResult cancelledResult() {
   return stopped;
 }
 
+// The engine's hooks for a sheet of the unit in use: its redraws and status text gathered for the
+// views, which are told once the work is committed; the caller's progress passed on.
+CalcHooks gatheringSheet(const Progress& progress, FigureChange& change, int sheet) {
+  FigureChange::Sheet& shown = sheet == 10 ? change.materials : change.estimate;
+  CalcHooks hooks;
+  hooks.rerow = [&shown](qint64 id) { shown.rows.push_back(id); };
+  hooks.rexmb = [&shown] { shown.whole = true; };
+  hooks.status = [&change](const QString& text) { change.statusText = text; };
+  hooks.progress = progress;
+  return hooks;
+}
+
+SheetHooks gathering(const Progress& progress, FigureChange& change) {
+  return {gatheringSheet(progress, change, 1), gatheringSheet(progress, change, 10)};
+}
+
+// The document's staleness before a computation, put back when it fails or is stopped.
+struct SavedStaleness {
+  explicit SavedStaleness(DocSlot& doc) : doc(doc), stale(doc.stale), rows(doc.staleRows) {}
+  void restore() const {
+    doc.stale = stale;
+    doc.staleRows = rows;
+    Compute::readfl(doc, doc.dqsy);
+  }
+  DocSlot& doc;
+  const std::map<int, unsigned> stale;
+  const std::vector<StaleRow> rows;
+};
+
 }  // namespace
 
-UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks, const UnitsWatch& keepRunning) {
+UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Progress& progress, const UnitsWatch& keepRunning) {
   UpToDateResult result;
   if (!doc.gcdb.isOpen() || !anyStale(doc, unit, withSummary)) return result;
-  const auto saved = doc.stale;
+  const SavedStaleness saved(doc);
+  FigureChange change;
   Watch watch(keepRunning, 1);
   try {
     store::Transaction tx(doc.gcdb);
     watch.ask();
-    computeStale(doc, unit, withSummary, watch.hooks(hooks), result);
+    computeStale(doc, unit, withSummary, watch.hooks(unit == doc.dqsy ? gathering(progress, change) : SheetHooks{}), result);
     ++watch.done;
     watch.ask();
+    storeStaleness(doc);
     tx.commit();
   } catch (const Stopped&) {
-    doc.stale = saved;
-    Compute::readfl(doc, doc.dqsy);
+    saved.restore();
     return cancelledResult();
   } catch (...) {
-    doc.stale = saved;
-    Compute::readfl(doc, doc.dqsy);
+    saved.restore();
     throw;
   }
   if (unit != doc.dqsy) Compute::readfl(doc, doc.dqsy);
+  announce(doc, change);
   return result;
 }
 
-UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const CalcHooks& hooks, const UnitsWatch& keepRunning) {
+UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Progress& progress, const UnitsWatch& keepRunning) {
   UpToDateResult result;
   if (!doc.gcdb.isOpen()) return result;
-  std::vector<int> units;
-  for (const auto& entry : doc.stale) {
-    if (entry.first != doc.dqsy && anyStale(doc, entry.first, withSummary)) units.push_back(entry.first);
-  }
-  const bool inUse = anyStale(doc, doc.dqsy, withSummary);
-  if (units.empty() && !inUse) return result;
+  // The other units with something stale.
+  const auto staleOthers = [&] {
+    std::set<int> units;
+    for (const auto& entry : doc.stale) units.insert(entry.first);
+    for (const StaleRow& r : doc.staleRows) units.insert(r.unit);
+    std::erase_if(units, [&](int unit) { return unit == doc.dqsy || !anyStale(doc, unit, withSummary); });
+    return units;
+  };
+  std::set<int> units = staleOthers();
+  if (units.empty() && !anyStale(doc, doc.dqsy, withSummary)) return result;
   Watch watch(keepRunning, int(units.size()) + 1);
-  const auto saved = doc.stale;
+  const SavedStaleness saved(doc);
+  FigureChange change;
   try {
     store::Transaction tx(doc.gcdb);
-    for (const int unit : units) {
+    // A unit's self-procured materials may price what another unit, computed before it, reads:
+    // the units are computed again until none is left stale (a second round at most in practice).
+    constexpr int kMaxRounds = 3;
+    for (int round = 0; round < kMaxRounds && (round == 0 || !units.empty()); ++round) {
+      for (const int unit : units) {
+        watch.ask();
+        UpToDateResult other;
+        computeStale(doc, unit, withSummary, watch.hooks(SheetHooks{}), other);
+        result.messages += other.messages;
+        ++watch.done;
+      }
       watch.ask();
-      UpToDateResult other;
-      computeStale(doc, unit, withSummary, watch.hooks({}), other);
-      result.messages += other.messages;
-      ++watch.done;
+      // The project's variables end with the unit in use, whose pages and reports read them.
+      if (!units.empty()) markStale(doc, doc.dqsy, Derived::FeeTables);
+      UpToDateResult own;
+      computeStale(doc, doc.dqsy, withSummary, watch.hooks(gathering(progress, change)), own);
+      if (own.estimate.total || round == 0) result.estimate = own.estimate;
+      result.messages += own.messages;
+      if (round == 0) ++watch.done;
+      units = staleOthers();
     }
     watch.ask();
-    // The project's variables end with the unit in use, whose pages and reports read them.
-    if (!units.empty()) markStale(doc, doc.dqsy, Derived::FeeTables);
-    UpToDateResult own;
-    computeStale(doc, doc.dqsy, withSummary, watch.hooks(hooks), own);
-    result.estimate = own.estimate;
-    result.messages += own.messages;
-    ++watch.done;
-    watch.ask();
+    storeStaleness(doc);
     tx.commit();
   } catch (const Stopped&) {
-    doc.stale = saved;
-    Compute::readfl(doc, doc.dqsy);
+    saved.restore();
     return cancelledResult();
   } catch (...) {
-    doc.stale = saved;
-    Compute::readfl(doc, doc.dqsy);
+    saved.restore();
     throw;
   }
   result.computed = true;
   Compute::readfl(doc, doc.dqsy);
+  announce(doc, change);
   return result;
-}
-
-UpToDateResult afterEstimateEdit(DocSlot& doc, int unit, const CalcHooks& hooks) {
-  markStale(doc, unit, Derived::Summary);
-  markStale(doc, unit, Derived::FeeTables);
-  return bringUpToDate(doc, unit, false, hooks);
 }
 
 }  // namespace ostrel::calc

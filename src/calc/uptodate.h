@@ -1,12 +1,16 @@
 #pragma once
 // The one way a unit project's derived figures are brought up to date before anything reads them:
-// the pages and the lower pane, the status bar, the reports, the exports and saving. What is stale
-// (staleness.h) is computed in one fixed order — the self-procured material sheet, the material
-// prices it feeds, the summary, the estimate, then the fee tables with the estimate's totals read
-// from them — in one transaction. With nothing stale nothing is read or written, so a reader
-// calls it every time and showing a page never changes a figure.
+// the pages and the lower pane, the status bar, the reports, the exports and saving, and the
+// commit of every command that changes figures (calc/operation.h). What is stale (staleness.h) is
+// computed in one fixed order — the self-procured material sheet (whole, or the rows marked on it),
+// the material prices it feeds, the rows marked on the estimate, the summary, the whole estimate,
+// then the fee tables with the estimate's totals read from them — in one transaction, which also
+// stores what stays stale. With nothing stale nothing is read or written, so a reader calls it
+// every time and showing a page never changes a figure. What was computed is told to the views
+// after the commit (calc/figurechange.h).
 
 #include "calc/engine.h"
+#include "calc/rcj.h"
 #include "calc/staleness.h"
 
 #include <QStringList>
@@ -33,20 +37,15 @@ inline const QString kCalculationCancelled = QStringLiteral("计算已取消，�
 inline const QString kSaveCancelled = QStringLiteral("计算已取消，工程未保存。");
 
 // Brings the unit's figures up to date; the summary's rows only withSummary (the readers of the
-// summary: its page, the reports and the exports). hooks (redraws, progress, status text) are
-// used for the unit in use only. Raises store::StoreError with nothing written and the figures
-// left stale; a stop by keepRunning (asked as for one unit of one) leaves them so too (then
-// cancelled).
-UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const CalcHooks& hooks = {},
+// summary: its page, the reports and the exports). progress is shown for the unit in use only.
+// Raises store::StoreError with nothing written and the figures left stale; a stop by keepRunning
+// (asked as for one unit of one) leaves them so too (then cancelled).
+UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Progress& progress = {},
                              const UnitsWatch& keepRunning = {});
 
 // Every unit of the project, the unit in use last, in one transaction: a failure leaves the
 // project as it was, and so does a stop by keepRunning (then cancelled).
-UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const CalcHooks& hooks = {},
+UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Progress& progress = {},
                                       const UnitsWatch& keepRunning = {});
-
-// After an edit the estimate already recomputed around the edited rows: the summary's rows go
-// stale, and the fee tables and the totals that read them are brought up to date.
-UpToDateResult afterEstimateEdit(DocSlot& doc, int unit, const CalcHooks& hooks = {});
 
 }  // namespace ostrel::calc

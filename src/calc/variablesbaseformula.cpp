@@ -1,5 +1,7 @@
 #include "calc/variablesbaseformula.h"
 
+#include "calc/staleness.h"
+
 namespace ostrel::calc {
 
 QString baseFormulaVariable(const QString& formula) {
@@ -18,6 +20,12 @@ QString baseFormulaOf(const store::Database& db, qint64 rowId) {
 
 void storeBaseFormula(const store::Database& db, qint64 rowId, const QString& formula) {
   db.execute(QStringLiteral("UPDATE tjb SET js = ? WHERE id = ?"), {formula, rowId});
+}
+
+void setBaseFormula(DocSlot& doc, qint64 rowId, const QString& formula) {
+  storeBaseFormula(doc.gcdb, rowId, formula);
+  const auto row = doc.gcdb.queryOne(QStringLiteral("SELECT sy, bg FROM tjb WHERE id = ?"), {rowId});
+  if (row) markRowStale(doc, (*row)[0].toInt(), (*row)[1].toInt() == 10 ? 10 : 1, rowId);
 }
 
 QStringList namedRowItems(const store::Database& db, int unit) {

@@ -2,6 +2,7 @@
 // The base formula (计算基数) of an estimate row: a variable name, optionally followed by "*" and a
 // factor (zdj*0.02), whose value becomes the row's total at the end of a recalculation.
 
+#include "document/docslot.h"
 #include "store/database.h"
 
 #include <QString>
@@ -19,6 +20,9 @@ QString replaceBaseFormulaVariable(const QString& formula, const QString& name);
 QString baseFormulaOf(const store::Database& db, qint64 rowId);
 // Stores the base formula of row `rowId`.
 void storeBaseFormula(const store::Database& db, qint64 rowId, const QString& formula);
+// The same as a command's input: the row of the document is marked to be computed with its new
+// formula and the rows above it (calc/staleness.h).
+void setBaseFormula(DocSlot& doc, qint64 rowId, const QString& formula);
 
 // The named rows of a unit in row order, listed as "name:caption".
 QStringList namedRowItems(const store::Database& db, int unit);

@@ -1,7 +1,7 @@
 #include "content/addresource.h"
 
 #include "content/composites.h"
-#include "content/engine.h"
+#include "content/lineprices.h"
 #include "library/usermaterials.h"
 
 namespace ostrel::content {
@@ -15,7 +15,7 @@ namespace Compute {
 using ostrel::content::AddedResource;
 
 AddedResource addrcj(ostrel::DocSlot& doc, int mode, qint64 rowId, const QString& currentCode, const ostrel::library::PickedMaterial& picked,
-                     const std::function<void(qint64)>& recalculate) {
+                     int sheet) {
   AddedResource result;
   const ostrel::store::Database& gc = doc.gcdb;
   const bool add = mode == 1;
@@ -53,12 +53,7 @@ AddedResource addrcj(ostrel::DocSlot& doc, int mode, qint64 rowId, const QString
     ostrel::library::storeInProject(
         gc, {0, picked.cjid, picked.mc, picked.xhgg, picked.dw, picked.dedj, picked.scdj, picked.cj, picked.cjlb, QString()});
   }
-  if (recalculate) {
-    recalculate(rowId);
-  } else {
-    ostrel::content::jsfy(doc, 1, rowId, 1);
-    ostrel::content::jszj(doc, 1, rowId, 4);
-  }
+  ostrel::content::rowFilled(doc, sheet, rowId);
   tx.commit();
   result.changed = true;
   return result;

@@ -7,12 +7,10 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace ostrel::content {
 
 struct AddedResource {
-  bool changed = false;  // the content was changed and recalculated
+  bool changed = false;  // the content was changed and its row marked to be costed
   QString message;       // the refusal to show when it was not
 };
 
@@ -30,11 +28,10 @@ namespace Compute {
 // code). A note already filled stays. A code the sub-item has already is refused with
 // duplicateResourceMessage unless it replaces its own line. A mix first zeroes the components of
 // the present mixes; then the resource's breakdown is brought in and the row's mixes expanded
-// (addphb). Finally the row is recalculated: by `recalculate` when given, else Compute.jsfy mode 1
-// and Compute.jszj mode 4 on sheet 1. A material marked intoPriceList is also stored in the project's
-// cjb with the picked values (storeInProject). All of it is one transaction.
+// (addphb). Finally the row of sheet `sheet` is marked to be costed with the rows above it
+// (content/lineprices.h). A material marked intoPriceList is also stored in the project's cjb with
+// the picked values (storeInProject). All of it is one transaction.
 ostrel::content::AddedResource addrcj(ostrel::DocSlot& doc, int mode, qint64 rowId, const QString& currentCode,
-                                      const ostrel::library::PickedMaterial& picked,
-                                      const std::function<void(qint64 rowId)>& recalculate = {});
+                                      const ostrel::library::PickedMaterial& picked, int sheet = 1);
 
 }  // namespace Compute

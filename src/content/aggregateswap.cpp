@@ -2,7 +2,7 @@
 
 #include "content/conversionrules.h"
 
-#include "calc/uptodate.h"
+#include "calc/operation.h"
 #include "content/composites.h"
 #include "document/projectfile.h"
 #include "library/materialtables.h"
@@ -77,17 +77,16 @@ std::vector<Family> readFamilies(const DocSlot& doc, const QString& from, const 
   return families;
 }
 
-// Every touched unit's figures brought up to date in the caller's transaction; the window of the
-// unit in use then shows the sheets it touched.
-void recalculate(DocSlot& doc, const std::set<std::pair<int, int>>& sheets, const std::function<void(int)>& inUse) {
-  for (const auto& [unit, sheet] : sheets) {
-    calc::markStale(doc, unit, sheet == 10 ? calc::Derived::MaterialSheet : calc::Derived::Estimate);
-    calc::markStale(doc, unit, calc::Derived::Summary);
-  }
-  calc::bringEveryUnitUpToDate(doc, false);
-  for (const int sheet : {10, 1}) {
-    if (inUse && sheets.count({doc.dqsy, sheet})) inUse(sheet);
-  }
+// The swap as one command: every unit it touched is brought up to date.
+void commitEveryUnit(calc::Operation& op) {
+  calc::Operation::Commit how;
+  how.everyUnit = true;
+  op.commit(how);
+}
+
+// Every touched sheet of every unit is computed whole.
+void markSwapped(DocSlot& doc, const std::set<std::pair<int, int>>& sheets) {
+  for (const auto& [unit, sheet] : sheets) calc::markSheetRecalculation(doc, unit, sheet);
 }
 
 }  // namespace
@@ -129,7 +128,7 @@ QString familyVariantOf(const DocSlot& doc, qint64 rowId, const QString& code) {
   return {};
 }
 
-AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& to, const std::function<void(int)>& recalculateInUse) {
+AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& to) {
   AggregateSwap swap;
   const Database& gc = doc.gcdb;
   std::vector<Family> families = readFamilies(doc, from, to);
@@ -142,7 +141,7 @@ AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& t
     }
   }
 
-  store::Transaction tx(gc);
+  calc::Operation op(doc);
   swap.before = takeContent(gc, rows);
   swap.hadSetting = document::hasSetting(gc, kAggregateSetting);
   swap.oldSetting = document::readSetting(gc, kAggregateSetting);
@@ -185,20 +184,20 @@ AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& t
   for (const Row& r : gc.query(QStringLiteral("SELECT DISTINCT sy, bg FROM tjb WHERE id IN (%1)").arg(ids.join(QLatin1Char(','))))) {
     swap.sheets.insert({r[0].toInt(), r[1].toInt()});
   }
-  recalculate(doc, swap.sheets, recalculateInUse);
-  tx.commit();
+  markSwapped(doc, swap.sheets);
+  commitEveryUnit(op);
   return swap;
 }
 
-void undoAggregateSwap(DocSlot& doc, const AggregateSwap& swap, const std::function<void(int)>& recalculateInUse) {
+void undoAggregateSwap(DocSlot& doc, const AggregateSwap& swap) {
   const Database& gc = doc.gcdb;
-  store::Transaction tx(gc);
+  calc::Operation op(doc);
   restoreContent(gc, swap.before);
   for (const auto& [id, deh] : swap.marked) gc.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {deh, id});
   if (swap.hadSetting) document::writeSetting(gc, kAggregateSetting, swap.oldSetting);
   else gc.execute(QStringLiteral("DELETE FROM xtxx WHERE mc = ?"), {kAggregateSetting});
-  recalculate(doc, swap.sheets, recalculateInUse);
-  tx.commit();
+  markSwapped(doc, swap.sheets);
+  commitEveryUnit(op);
 }
 
 }  // namespace ostrel::content

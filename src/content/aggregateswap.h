@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
@@ -56,14 +55,12 @@ struct AggregateSwap {
 // row's mixes are expanded again; the row's uniform-swap record (hsb kind 1, "code\name\unit\quota
 // price", the form the conversion dialog reads) is rewritten, and its quota number takes the mark
 // 换 when it has none (unless option 24 says 换算子目时不加换字). The "to" aggregate is stored in the
-// settings when a line changed. Then every touched unit and sheet is recalculated: the units not in
-// use by the engine, the unit in use by recalculateInUse(sheet) (the engine when empty). One
-// transaction: on failure nothing is changed and store::StoreError is raised.
-AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& to,
-                             const std::function<void(int sheet)>& recalculateInUse = {});
+// settings when a line changed. Then every touched sheet of every unit is computed whole. One
+// command (calc/operation.h): on failure nothing is changed and store::StoreError is raised.
+AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& to);
 
-// Undoes a swap: the rows' content, their quota numbers and the setting put back, the same units
-// recalculated.
-void undoAggregateSwap(DocSlot& doc, const AggregateSwap& swap, const std::function<void(int sheet)>& recalculateInUse = {});
+// Undoes a swap: the rows' content, their quota numbers and the setting put back, the same sheets
+// computed, as one command.
+void undoAggregateSwap(DocSlot& doc, const AggregateSwap& swap);
 
 }  // namespace ostrel::content

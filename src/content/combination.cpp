@@ -1,6 +1,7 @@
 #include "content/combination.h"
 
 #include "content/composites.h"
+#include "content/lineprices.h"
 #include "library/quotalibrary.h"
 #include "store/values.h"
 
@@ -158,6 +159,7 @@ void saveCombination(DocSlot& doc, qint64 rowId, const QString& mainQuota, const
     gc.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, cjlb, sc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {rowId, doc.dqsy, l.cjid, l.mc, l.dw, l.dedj, scdj, l.total, l.cjlb, sc});
   }
+  rowFilled(doc, gc.scalar(QStringLiteral("SELECT bg FROM tjb WHERE id = ?"), {rowId}).toInt() == 10 ? 10 : 1, rowId);
   tx.commit();
 }
 

@@ -67,7 +67,7 @@ Combination currentContent(const DocSlot& doc, qint64 rowId);
 // price of the code (the quota price when the project has none, or when the name holds "调整" or
 // "管理费"), flagged sc from the document's resource table (unflagged when it lacks the code), and
 // machine and mix breakdowns are brought into the project. Nothing is written when mainQuota is
-// empty or the combination has no term. Recalculates nothing.
+// empty or the combination has no term. The row is marked to be costed (content/lineprices.h).
 void saveCombination(DocSlot& doc, qint64 rowId, const QString& mainQuota, const Combination& combination);
 
 }  // namespace ostrel::content

@@ -1,5 +1,7 @@
 #include "content/contentsnapshot.h"
 
+#include "content/lineprices.h"
+
 #include <QStringList>
 
 namespace ostrel::content {
@@ -44,6 +46,13 @@ void restoreContent(const store::Database& db, const ContentSnapshot& s) {
   db.execute(QStringLiteral("DELETE FROM hsb WHERE id IN (%1)").arg(in));
   for (const store::Row& r : s.hlb) insertRow(db, QStringLiteral("hlb"), r);
   for (const store::Row& r : s.hsb) insertRow(db, QStringLiteral("hsb"), r);
+  tx.commit();
+}
+
+void restoreContent(DocSlot& doc, int sheet, const ContentSnapshot& s) {
+  store::Transaction tx(doc.gcdb);
+  restoreContent(doc.gcdb, s);
+  for (const qint64 id : s.ids) rowFilled(doc, sheet, id);
   tx.commit();
 }
 

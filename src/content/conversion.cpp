@@ -378,8 +378,9 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
   }
   if (used) newName = renamed(newName, s.auxiliary.front().name.right(2), used->actual.trimmed());
   if (newName != name) gc.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {newName, id});
-  // The lines rebuilt from the library carry the project's market prices, as every other line does.
-  priceRowLines(doc, id);
+  // The lines rebuilt from the library carry the project's market prices, as every other line
+  // does, and cost the row again.
+  rowFilled(doc, gc.scalar(QStringLiteral("SELECT bg FROM tjb WHERE id = ?"), {id}).toInt() == 10 ? 10 : 1, id);
   tx.commit();
   out.applied = true;
   return out;

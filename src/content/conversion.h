@@ -31,7 +31,8 @@ int auxiliaryMultiple(double quotient);
 // library, keeping the user's manual line edits (added, replaced and re-measured lines) and a
 // uniform mix swap. A picked replacement mix that the library lacks is refused before anything
 // changes. When the row's mix changed, its name follows: the old mix's grade (or whole name) in it
-// becomes the new mix's ("C25混凝土基础" with C30 → "C30混凝土基础").
+// becomes the new mix's ("C25混凝土基础" with C30 → "C30混凝土基础"). The row is marked to be
+// costed (content/lineprices.h).
 ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& setup, const ParaQuestion& askPara = {});
 
 }  // namespace ostrel::content

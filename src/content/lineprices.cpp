@@ -3,14 +3,17 @@
 #include "calc/marketprice.h"
 #include "calc/staleness.h"
 #include "content/composites.h"
-#include "store/values.h"
 
-#include <QHash>
 #include <QSet>
 
 namespace ostrel::content {
 
 void priceRowLines(DocSlot& doc, qint64 rowId) { priceRowLines(doc, std::vector<qint64>{rowId}); }
+
+void rowFilled(DocSlot& doc, int sheet, qint64 rowId, bool rebuild) {
+  priceRowLines(doc, rowId);
+  calc::markRowStale(doc, doc.dqsy, sheet, rowId, rebuild);
+}
 
 void priceRowLines(DocSlot& doc, const std::vector<qint64>& rowIds) {
   const store::Database& gc = doc.gcdb;
@@ -24,7 +27,6 @@ void priceRowLines(DocSlot& doc, const std::vector<qint64>& rowIds) {
     }
   }
   if (lines.empty()) return;
-  const QSet<qint64> priced(rowIds.begin(), rowIds.end());
   store::Transaction tx(gc, store::Transaction::Nesting::Join);
   QSet<QString> codes;
   QStringList composites;
@@ -41,21 +43,15 @@ void priceRowLines(DocSlot& doc, const std::vector<qint64>& rowIds) {
     if ((category == 3 || category == 4) && copyBreakdown(doc, code)) composites << code;
   }
   if (!doc.xtcs[13] && !composites.isEmpty()) {
-    QHash<QString, double> before;
-    for (const QString& code : composites) {
-      before.insert(code.toLower(), val(gc.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ? COLLATE NOCASE"), {code})));
-    }
     QSet<QString> targets;
     for (const QString& code : composites) targets.insert(code.toLower());
-    bool moved = false;
+    // Other rows carrying a composite whose price moved took its new price too: their figures
+    // are stale.
+    QStringList moved;
     for (const calc::PriceChange& change : calc::priceComposites(gc, targets)) {
-      if (before.value(change.cjid.toLower()) == change.scdj) continue;
-      for (const store::Row& r : gc.query(QStringLiteral("SELECT DISTINCT id FROM hlb WHERE cjid = ? COLLATE NOCASE"), {change.cjid})) {
-        if (!priced.contains(r[0].toLongLong())) moved = true;
-      }
+      if (change.moved) moved << change.cjid;
     }
-    // Other rows carrying the composite took its new price too: their costs are to be computed.
-    if (moved) calc::markEveryUnitStale(doc, calc::Derived::Estimate);
+    calc::markPriceUsers(doc, moved);
   }
   store::Statement price = gc.prepare(QStringLiteral(
       "UPDATE hlb SET scdj = (SELECT c.scdj FROM cjb c WHERE c.cjid = hlb.cjid COLLATE NOCASE LIMIT 1) "

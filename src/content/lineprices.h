@@ -17,4 +17,10 @@ namespace ostrel::content {
 void priceRowLines(DocSlot& doc, const std::vector<qint64>& rowIds);
 void priceRowLines(DocSlot& doc, qint64 rowId);
 
+// A row of a sheet (1 or 10) of the unit in use whose lines were just written (a fill, a
+// conversion, a line added or taken away, a new quantity): its lines take the project's market
+// prices and the row is marked to be costed (rebuilt as a leaf with rebuild) with the rows above
+// it (calc/staleness.h).
+void rowFilled(DocSlot& doc, int sheet, qint64 rowId, bool rebuild = false);
+
 }  // namespace ostrel::content

@@ -1,6 +1,7 @@
 #include "content/relatedquotas.h"
 
 #include "content/combination.h"
+#include "content/lineprices.h"
 #include "library/filter.h"
 #include "library/materialtables.h"
 #include "library/quotalibrary.h"
@@ -99,6 +100,7 @@ QString mergeRelated(DocSlot& doc, qint64 rowId, const RelatedQuota& chosen, dou
              {expression, (*row)[1].toString().trimmed() + QStringLiteral(" ^") + chosen.mc, rowId});
   if (content.marker == ConcreteContent::ByCode) gc.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjid LIKE '含量%'"), {rowId});
   if (content.marker == ConcreteContent::ByName) gc.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND mc LIKE '含量%'"), {rowId});
+  rowFilled(doc, gc.scalar(QStringLiteral("SELECT bg FROM tjb WHERE id = ?"), {rowId}).toInt() == 10 ? 10 : 1, rowId);
   tx.commit();
   return expression;
 }

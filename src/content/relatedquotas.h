@@ -55,7 +55,7 @@ QString relatedFormula(double billQuantity, double content, double rowUnitFactor
 // The merge: row rowId (quota number currentDeh, name currentName, unit factor uf) takes the chosen
 // quota times the concrete content per unit through the combination, the mix line keeping the
 // content; its quota number becomes the expression, its name gets " ^" + the chosen name, and the
-// content markers go. One transaction; recalculates nothing. Answers the expression.
+// content markers go. One transaction; the row is marked to be costed. Answers the expression.
 QString mergeRelated(DocSlot& doc, qint64 rowId, const RelatedQuota& chosen, double uf);
 
 }  // namespace ostrel::content

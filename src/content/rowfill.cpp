@@ -2,7 +2,7 @@
 
 #include "calc/staleness.h"
 #include "content/composites.h"
-#include "content/engine.h"
+#include "content/lineprices.h"
 #include "content/quotacontent.h"
 #include "library/materialtables.h"
 #include "library/quotatables.h"
@@ -172,9 +172,8 @@ FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code,
   if (!quota) return result;
   call(hooks.rerow, rowId);
   if (hooks.seletab) hooks.seletab();
-  ostrel::content::jsfy(doc, sheet, rowId, doc.xtcs[3] ? 1 : 0);
+  ostrel::content::rowFilled(doc, sheet, rowId);
   if (!replace && !doc.xtcs[3] && ostrel::library::hasConversionRules(QuotaLibrary(doc.dedb), *quota)) call(hooks.conversion, rowId);
-  ostrel::content::jszj(doc, sheet, rowId, 5);
   result.filled = true;
   return result;
 }
@@ -234,7 +233,7 @@ FillResult fillResource(DocSlot& doc, int sheet, qint64 rowId, const QString& co
   addphb(doc, m->cjid, rowId);
   tx.commit();
 
-  if (!supplied) ostrel::content::jsfy(doc, sheet, rowId, 1);
+  if (!supplied) ostrel::content::rowFilled(doc, sheet, rowId);
   call(hooks.rerow, rowId);
   result.filled = true;
   return result;

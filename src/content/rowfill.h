@@ -36,12 +36,13 @@ struct FillResult {
 namespace Compute {
 
 // Compute.setxm: fills estimate row rowId of sheet 1 or 10 from the entry code of the given kind and
-// starts its recalculation through the engine. replace: the row had content that this fill
+// marks it to be costed (content/lineprices.h: rowFilled); the command's write path (calc/operation.h)
+// costs it with the rows above it. replace: the row had content that this fill
 // replaces. Any other kind or sheet leaves the row unchanged; an entry or row that cannot be found
 // ends the fill without change (the document's labour-material-machinery list is marked stale in
 // every case of sheets 1 and 10).
 //  - Kind 3: the first 项目表 item of that strMe gives WBS, Parent, deh, strMe, intMe, mc, dw, js, bl
-//    and gf; fs is set in the bill modes when the code contains "-". No recalculation.
+//    and gf; fs is set in the bill modes when the code contains "-". Nothing to cost.
 //  - Kind 5: the quota gives deid, deh (marked "[" + system + "]" with note = deqz when the library is
 //    of another system than the document's first one), debh, tz, xhgg (its chapter title), fy (when
 //    the unit's fee classes have its class), mc (kept under option 26 when the row has a name), dw,
@@ -50,17 +51,17 @@ namespace Compute {
 //    quantity in base units + "*" + base ratio + ")/" + the quota unit's count, gcl its value; units
 //    that do not convert ask hooks.unitsDiffer (see UnitsDiffer). Then its content
 //    (replacing the row's lines, conversions, adjustments and overrides when replace is set), the
-//    row's costs, the conversion dialog for a new sub-item whose quota has rules (unless option 3),
-//    and the row's ancestors.
+//    row marked to be costed, and the conversion dialog for a new sub-item whose quota has rules
+//    (unless option 3).
 //  - Kind 6: the resource gives deh, debh, mc, dw, xhgg, the price columns of its category, nr and the
 //    row kind; its one content line is written (or overwritten on replace), its breakdown brought
-//    in and the row's mixes expanded; the costs are recalculated except for main material and
+//    in and the row's mixes expanded; the row is marked to be costed except for main material and
 //    equipment.
 ostrel::content::FillResult setxm(ostrel::DocSlot& doc, int kind, int sheet, qint64 rowId, const QString& code, bool replace,
                                   const ostrel::content::FillHooks& hooks = {});
 
 
-// The quota part of a kind-5 fill without the recalculation and the window steps: the row's
+// The quota part of a kind-5 fill without the costing mark and the window steps: the row's
 // columns and its content written (a savepoint inside the caller's transaction). Nothing when the
 // library lacks the quota or the row is missing. Imports fill many rows this way and recalculate
 // the unit once. A quantity that does not convert from the parent's unit asks unitsDiffer, and is

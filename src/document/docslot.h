@@ -21,6 +21,7 @@ namespace ostrel {
 namespace calc {
 class clsExpressionParser;
 class KeptUnit;
+class Operation;
 class UnitSums;
 }
 
@@ -52,6 +53,15 @@ struct TabStripSetting {
   QList<std::optional<bool>> visible;
 };
 
+// An estimate row of a unit whose figures are to be computed again, with the rows above it and the
+// unit's totals (calc/staleness.h).
+struct StaleRow {
+  int unit = 0;
+  int sheet = 1;     // 1 the estimate, 10 the self-procured material sheet
+  qint64 id = 0;     // tjb.id
+  int costing = 0;   // 0 only summed from its children; 1 costed from its lines; 5 rebuilt as a leaf
+};
+
 // Everything kept for one open project document.
 struct DocSlot {
   QPointer<QObject> gcform;   // the document window of the slot (reused when the slot is used again)
@@ -62,6 +72,8 @@ struct DocSlot {
   store::Database gcdb;       // project database (the working copy)
   store::Database dedb;       // quota-library database of the document
   std::map<int, unsigned> stale;  // stale derived figures by unit (calc/staleness.h)
+  std::vector<StaleRow> staleRows;  // rows to compute again, in the order marked (calc/staleness.h)
+  calc::Operation* operation = nullptr;  // the command writing figures now (calc/operation.h)
   int flreload = 0;           // -1: reload the fee-rate cache on the next row costing
   std::shared_ptr<calc::clsExpressionParser> evaluator;  // the document's formula evaluator and its variables
   std::vector<std::vector<QString>> flcache;  // fee-rate cache: rate text by [program line][fee class] (calc/feerates.h)

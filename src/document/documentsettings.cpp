@@ -55,6 +55,7 @@ void applyOpeningDefaults(DocSlot& slot) {
   slot.kbtab = 4;
   slot.fylx = 1;
   slot.stale.clear();
+  slot.staleRows.clear();
   slot.engineUnit.reset();
   slot.gxbz[5] = false;
   for (const int i : {5, 7, 12, 21, 25}) slot.xtcs[static_cast<size_t>(i)] = true;

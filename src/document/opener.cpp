@@ -2,6 +2,7 @@
 
 #include "document/documentsettings.h"
 #include "document/projectfile.h"
+#include "document/stalefigures.h"
 #include "document/workingcopy.h"
 #include "store/writeaheadlog.h"
 
@@ -61,6 +62,8 @@ OpenedDocument openfile(Documents& app, int slot, const QString& workfile, const
   };
   step("project tree", [&] { opened.tree = regl(s); });
   step("settings", [&] { applySettings(db, s); });
+  // What a command or a crash left stale is computed before it is read.
+  step("stale figures", [&] { s.stale = readStaleFigures(db); });
   opened.setup = setjjlb(app, slot);
   return opened;
 }

@@ -1,5 +1,7 @@
 #include "exchange/importrows.h"
 
+#include "calc/staleness.h"
+#include "content/lineprices.h"
 #include "content/rowfill.h"
 #include "document/roworder.h"
 #include "sheet/rowclipboard.h"
@@ -224,6 +226,11 @@ ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOption
     ++result.imported;
   }
   if (stopped(size_t(count))) return result;
+  // The lines take the project's market prices, composites new to it priced from their
+  // components, as a fill prices them; the sheet is computed whole with the rows it took (and
+  // those it lost).
+  content::priceRowLines(doc, result.ids);
+  if (result.imported > 0 || result.removed > 0) calc::markSheetRecalculation(doc, doc.dqsy, options.bg);
   tx.commit();
   return result;
 }

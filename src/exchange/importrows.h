@@ -5,7 +5,8 @@
 //
 // Everything is written in one transaction: a failure leaves the sheet as it was. Importing data
 // with chapters (unless only the selected rows are imported) replaces the rows below the sheet's
-// total row; the caller asks the user first. The caller recalculates the unit afterwards.
+// total row; the caller asks the user first. The sheet is marked to be computed whole: the
+// caller's command (calc/operation.h) computes it with the rows.
 
 #include "document/docslot.h"
 #include "exchange/importgrid.h"
@@ -49,8 +50,9 @@ using ImportWatch = std::function<bool(qint64 elapsedMs, int done, int total)>;
 inline const QString kImportCancelled = QStringLiteral("导入已取消，工程未作改动。");
 
 // Writes the rows (see the header); rows without a name are passed over, rows whose place the
-// sheet refuses or whose quota is not in the library are reported in notImported. Store failures
-// are raised after the rollback; a stop by keepRunning rolls back too (cancelled).
+// sheet refuses or whose quota is not in the library are reported in notImported; the sheet is
+// marked to be computed whole (calc/staleness.h). Store failures are raised after the rollback; a
+// stop by keepRunning rolls back too (cancelled).
 ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOptions& options, const ImportWatch& keepRunning = {});
 
 // "共成功导入n条" with the rows not imported named after it.

@@ -2,6 +2,8 @@
 
 #include "base/compute.h"
 #include "calc/evalgs.h"
+#include "calc/staleness.h"
+#include "content/lineprices.h"
 #include "content/relatedquotas.h"
 #include "content/rowfill.h"
 #include "document/roworder.h"
@@ -117,6 +119,10 @@ TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, c
     }
     id = nextId(db);
   }
+  // The lines take the project's market prices, as a fill prices them; the estimate is computed
+  // whole with the rows.
+  content::priceRowLines(doc, result.ids);
+  calc::markSheetRecalculation(doc, sy, 1);
   tx.commit();
   return result;
 }
@@ -195,6 +201,7 @@ qint64 insertRelated(DocSlot& doc, qint64 rowId, const QString& quota) {
   db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
              {content::relatedFormula(billQuantity, concrete, uf, uf2), billQuantity * concrete / uf / uf2, id});
   if (!work.isEmpty()) db.execute(QStringLiteral("UPDATE tjb SET nr = ? WHERE id = ?"), {work, id});
+  content::rowFilled(doc, place->bg.toInt(), id);
   tx.commit();
   return id;
 }
@@ -245,6 +252,9 @@ std::vector<qint64> insertMainMaterials(DocSlot& doc, qint64 rowId, const QStrin
     db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
                {uf2 == 1 ? q + QStringLiteral("*1") : QLatin1Char('(') + q + QStringLiteral("*1)/") + numberText(uf2), billQuantity / uf2, id});
   }
+  // The new rows are costed at their quantities, the row without the material it gave away.
+  for (const qint64 id : ids) content::rowFilled(doc, place->bg.toInt(), id);
+  if (!ids.empty()) content::rowFilled(doc, place->bg.toInt(), rowId);
   tx.commit();
   return ids;
 }
@@ -337,6 +347,7 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
 
   store::Transaction tx(db);
   qint64 id = nextId(db);
+  std::vector<qint64> quotaRows;  // sub-items filled from a quota
   for (const int takeoffBg : {1, 2}) {
     const int bg = takeoffBg == 1 ? 1 : 10;
     const std::vector<Record> rows = pass(records, takeoffBg, kind);
@@ -385,6 +396,7 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
         if (!lookup.isEmpty()) {
           bool filled = true;
           if (r.lbid == 5) filled = Compute::writeQuota(doc, row.id, lookup, false).has_value();
+          if (r.lbid == 5 && filled) quotaRows.push_back(row.id);
           else if (r.lbid == 3 || r.lbid >= 6) filled = Compute::setxm(doc, r.lbid >= 6 ? 6 : 3, bg, row.id, lookup, false).filled;
           if (!filled && r.lbid >= 5) result.skipped << code;
           db.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {code, row.id});
@@ -406,6 +418,10 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
     }
     if (bg == 1) keepUnitTotal(db, sy);
   }
+  // The quotas' lines take the project's market prices, as a fill prices them; both sheets are
+  // computed whole with what they took.
+  content::priceRowLines(doc, quotaRows);
+  calc::markUnitRecalculation(doc, sy);
   tx.commit();
   if (!ownLibrary.isEmpty() && !library::isDocumentLibrary(doc, ownLibrary)) library::opendek(doc, ownLibrary);
   doc.detable = ownDetable;

@@ -30,8 +30,8 @@ using SubItemStep = std::function<bool(qint64 rowId, const QString& caption)>;
 // insert of 选择相关定额): filled from the library, its quantity formula "(Q*r)/f" with Q the
 // quantity of the bill item above it in the same unit (1 without one), r the row's concrete content
 // per unit and f the new quota's unit factor; its work content (column 1) is the work content of
-// the row's bill item in the library under which the quota is linked. Answers the new row's id, 0
-// when the library lacks the quota.
+// the row's bill item in the library under which the quota is linked; it is marked to be costed.
+// Answers the new row's id, 0 when the library lacks the quota.
 qint64 insertRelated(DocSlot& doc, qint64 rowId, const QString& quota);
 
 // The main-material mode of 选择相关定额 (选择相关主材) on row rowId: tag is the material code M of
@@ -39,8 +39,8 @@ qint64 insertRelated(DocSlot& doc, qint64 rowId, const QString& quota);
 // chosen material becomes a resource row right below the row (the row's own line M removed), the
 // first with the quantity formula Q * (the quota's consumption of M / the row's unit factor);
 // the quotas of the tag (when the rest holds a "\") follow as sub-items with the formula Q*1,
-// divided by their unit factor. One transaction; answers the new rows' ids; the caller
-// recalculates.
+// divided by their unit factor. One transaction; answers the new rows' ids; the new rows and the row
+// are marked to be costed.
 std::vector<qint64> insertMainMaterials(DocSlot& doc, qint64 rowId, const QString& tag, const QStringList& materials);
 
 struct TakeoffResult {
@@ -50,7 +50,8 @@ struct TakeoffResult {
 };
 
 // The lines as sub-items at the end of the unit's estimate (beside its last row when that is a
-// sub-item, below it when it is an item; refused below a chapter or total row).
+// sub-item, below it when it is an item; refused below a chapter or total row); the estimate is
+// marked to be computed whole.
 TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, const SubItemStep& step = {});
 
 struct TakeoffImport {
@@ -64,7 +65,7 @@ struct TakeoffImport {
 // material sheet), each placed by its level and filled from the library: level-3 records may
 // switch the library (a name of 定额信息, opened from 定额文件 only), the document's own library
 // is restored at the end. The estimate's first total row carries the unit total (bl zzj) when no
-// row keeps it. One transaction; the caller recalculates both sheets.
+// row keeps it. One transaction; both sheets are marked to be computed whole.
 TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const SubItemStep& step = {});
 
 }  // namespace ostrel::exchange

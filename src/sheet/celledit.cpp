@@ -1,8 +1,10 @@
 #include "sheet/celledit.h"
 
 #include "calc/evalgs.h"
+#include "calc/marketprice.h"
+#include "calc/staleness.h"
 #include "content/derivedcode.h"
-#include "sheet/sheetrecalc.h"
+#include "content/lineprices.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "store/values.h"
@@ -62,8 +64,7 @@ bool isResourceKind(const QString& lb) {
   return k.size() == 2 && kResourceKinds.contains(k);
 }
 
-SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QString& oldText, SheetRecalc& recalc,
-                    const QuantityEntry& quantity) {
+SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QString& oldText, const QuantityEntry& quantity) {
   SheetEdit out;
   GridModel& grid = sheet.grid();
   if (row < kFirstDataRow || row >= grid.rows() || col < 1) return out;
@@ -83,11 +84,14 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
   const QString kind = sheet.kind(row);
   QString stored = text;
   if (col == kFeeClassCol && refusesFeeClass(kind)) stored.clear();
-  Compute::savecell(doc, sheet, row, id, col, stored, false, &recalc);
+  Compute::savecell(doc, sheet, row, id, col, stored);
 
+  // The row's costs follow its new input, and the rows above it (calc/staleness.h); the lines keep
+  // the prices they have.
+  const auto costAgain = [&](qint64 rowId) { calc::markRowStale(doc, doc.dqsy, sheet.bg(), rowId); };
   switch (col) {
     case kFeeClassCol: {
-      recalc.row(id, 2);
+      costAgain(id);
       // The sub-items directly below the row take the category typed, wherever they stand in its
       // subtree.
       const int parentCol = parentColumn(sheet);
@@ -103,9 +107,8 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
       tx.commit();
       for (const auto& [r, child] : children) {
         grid.setText(r, col, text);
-        recalc.row(child, 2);
+        costAgain(child);
       }
-      recalc.fromRow(id, 4);
       break;
     }
     case kFormulaCol:
@@ -113,8 +116,7 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
       if (quantity) {
         quantity(row, col, text);
       } else {
-        recalc.row(id, 2);
-        recalc.fromRow(id, 4);
+        costAgain(id);
       }
       break;
     case kUnitPriceCol:
@@ -127,17 +129,13 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
           grid.setText(row, kKindCol, QStringLiteral("估价"));
         }
       }
-      recalc.row(id, 2);
-      recalc.fromRow(id, 4);
+      costAgain(id);
       break;
     case kPriceCol:
     case kConsumptionCol:
     case kCodeCol:
       // A resource row's price, consumption or code changes its costs.
-      if (col == kPriceCol || isResourceKind(kind)) {
-        recalc.row(id, 2);
-        recalc.fromRow(id, 4);
-      }
+      if (col == kPriceCol || isResourceKind(kind)) costAgain(id);
       break;
     default:
       break;
@@ -198,7 +196,7 @@ QString dividedFormula(const QString& formula) {
 }  // namespace
 
 void savecell(DocSlot& doc, sheet::SheetGrid& sheet, int row, qint64 id, int col, const QString& text,
-              bool fromQuantitySheet, sheet::SheetRecalc* recalc) {
+              bool fromQuantitySheet) {
   if (col <= 0) return;
   const store::Database& db = doc.gcdb;
   const auto before = db.queryOne(QStringLiteral("SELECT lb, deh, mc, zc FROM tjb WHERE id = ?"), {id});
@@ -277,6 +275,10 @@ void savecell(DocSlot& doc, sheet::SheetGrid& sheet, int row, qint64 id, int col
         db.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE id = ?"), {newCode, id});
         db.execute(QStringLiteral("UPDATE hlb SET shl = ?, scdj = ? WHERE id = ? AND cjid = ?"), {shl, price, id, newCode});
         db.execute(QStringLiteral("UPDATE tjb SET zc = ?, deh = ? WHERE id = ?"), {price, newCode, id});
+        // The code (this line's own, or one of that name at that price) has that price in the
+        // project's price list now, not when the summary is next listed.
+        calc::writeMarketPrice(db, newCode, price);
+        content::priceRowLines(doc, id);
         break;
       }
       case sheet::kConsumptionCol:
@@ -289,7 +291,7 @@ void savecell(DocSlot& doc, sheet::SheetGrid& sheet, int row, qint64 id, int col
   tx.commit();
 
   if (inGrid) rerow(db, sheet, row, id);
-  if (recompute && recalc) recalc->row(id, 2);
+  if (recompute) calc::markRowStale(doc, doc.dqsy, sheet.bg(), id);
 }
 
 bool savegclgs(const store::Database& db, qint64 id, QString& formula, QString& value) {

@@ -14,14 +14,13 @@
 namespace ostrel::sheet {
 
 class SheetGrid;
-class SheetRecalc;
 
 // Kinds of rows that stand for one resource: their one content line follows the row.
 bool isResourceKind(const QString& lb);
 
-// A quantity or quantity formula typed into column 7 or 8 of the current row: stores it, carries
-// it to the rows that depend on it and recalculates (Fortb.jsgclzm). Without one, the typed text is
-// stored as it is and the row and the unit are recalculated.
+// A quantity or quantity formula typed into column 7 or 8 of the current row: stores it and
+// carries it to the rows that depend on it (Fortb.jsgclzm). Without one, the typed text is stored
+// as it is and the row marked to be costed.
 using QuantityEntry = std::function<void(int row, int col, const QString& text)>;
 
 // What the window does after a sheet edit.
@@ -34,10 +33,10 @@ struct SheetEdit {
 // oldText is the text the cell had when it was entered. Tick columns store every click. Any other
 // unchanged text does nothing. A unit price or total typed into a bill item without sub-items, or
 // into a row whose amount is fixed (its base formula a number), becomes its fixed amount (its base
-// formula), which every recalculation keeps. A store failure is raised (the transaction of the failing step is
-// rolled back).
-SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QString& oldText, SheetRecalc& recalc,
-                    const QuantityEntry& quantity = {});
+// formula), which every computation keeps. The rows whose costs follow are marked
+// (calc/staleness.h); the command's operation computes them (calc/operation.h). A store failure is
+// raised (the transaction of the failing step is rolled back).
+SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QString& oldText, const QuantityEntry& quantity = {});
 
 }  // namespace ostrel::sheet
 
@@ -47,10 +46,10 @@ namespace Compute {
 // row `row`) and into the grid cell, with what follows (see celledit.cpp). A text that the field
 // cannot hold (not a number in a numeric field) is not stored; a field that is an expression is not
 // stored either. Column 0, an unknown row and a row without kind change nothing. fromQuantitySheet:
-// the edit comes from the quantity lines themselves, which are then left alone. recalc: recomputes
-// a resource row whose price came with its new code (may be null).
+// the edit comes from the quantity lines themselves, which are then left alone. A resource row
+// whose price came with its new code is marked to be costed.
 void savecell(ostrel::DocSlot& doc, ostrel::sheet::SheetGrid& sheet, int row, qint64 id, int col, const QString& text,
-              bool fromQuantitySheet = false, ostrel::sheet::SheetRecalc* recalc = nullptr);
+              bool fromQuantitySheet = false);
 
 // Compute.savegclgs: the row's quantity formula as its one quantity line. A row with two lines or
 // more is left alone (answers false); otherwise its line (a new line 1 when it has none) takes the

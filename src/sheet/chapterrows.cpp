@@ -1,5 +1,6 @@
 #include "sheet/chapterrows.h"
 
+#include "calc/staleness.h"
 #include "document/roworder.h"
 #include "library/quotalibrary.h"
 #include "sheet/delrow.h"
@@ -278,7 +279,7 @@ bool sheetHasBillItems(const store::Database& db, int sy, int sheet) {
   return db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sy = ? AND bg = ? AND lb = '清单' LIMIT 1"), {sy, sheet}).has_value();
 }
 
-ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insertRows) {
+ChapterRowsResult generateChapterRows(DocSlot& doc, int sheet, bool insertRows) {
   const store::Database& db = doc.gcdb;
   const int sy = doc.dqsy;
   ChapterRowsResult result;
@@ -286,6 +287,7 @@ ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insert
   result.removed = removeGenerated(db, sy, sheet);
   removeNameless(db, sy, sheet);
   if (sheet != 1) {
+    if (result.removed > 0) calc::markSheetRecalculation(doc, sy, sheet);
     tx.commit();
     return result;
   }
@@ -380,13 +382,16 @@ ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insert
       position.reset();
     }
   }
+  // The sheet sums its new tree.
+  if (result.inserted > 0 || result.removed > 0) calc::markSheetRecalculation(doc, sy, sheet);
   tx.commit();
   return result;
 }
 
-int removeChapterRows(const DocSlot& doc, int sheet) {
+int removeChapterRows(DocSlot& doc, int sheet) {
   store::Transaction tx(doc.gcdb);
   const int removed = removeGenerated(doc.gcdb, doc.dqsy, sheet);
+  if (removed > 0) calc::markSheetRecalculation(doc, doc.dqsy, sheet);
   tx.commit();
   return removed;
 }

@@ -35,11 +35,12 @@ struct ChapterRowsResult {
 bool sheetHasBillItems(const store::Database& db, int sy, int sheet);
 
 // MDIForm1.sczj on the unit in use: removes earlier chapter rows and sub-items without a name,
-// then (sheet 1 only) writes the chapter codes and, with insertRows, makes the chapter rows.
-ChapterRowsResult generateChapterRows(const DocSlot& doc, int sheet, bool insertRows);
+// then (sheet 1 only) writes the chapter codes and, with insertRows, makes the chapter rows; a
+// sheet whose tree changed is marked to be computed whole.
+ChapterRowsResult generateChapterRows(DocSlot& doc, int sheet, bool insertRows);
 
 // misort2: the generated chapter rows of the sheet of the unit in use removed (their rows moved
-// back up). Answers how many went.
-int removeChapterRows(const DocSlot& doc, int sheet);
+// back up), the sheet marked to be computed whole. Answers how many went.
+int removeChapterRows(DocSlot& doc, int sheet);
 
 }  // namespace ostrel::sheet

@@ -1,5 +1,6 @@
 #include "sheet/components.h"
 
+#include "content/lineprices.h"
 #include "library/materialtables.h"
 #include "library/quotalibrary.h"
 #include "sheet/detailedit.h"
@@ -123,7 +124,7 @@ std::vector<content::ComponentRow> componentRows(const GridModel& grid) {
   return rows;
 }
 
-bool componentEdited(DocSlot& doc, GridModel& components, GridModel& content, int line, int row, int col,
+bool componentEdited(DocSlot& doc, int sheet, GridModel& components, GridModel& content, int line, int row, int col,
                      const QString& oldText) {
   if (row < components.fixedRows() || row >= components.rows() || line < content.fixedRows() || line >= content.rows()) return false;
   const QString text = components.text(row, col);
@@ -158,6 +159,8 @@ bool componentEdited(DocSlot& doc, GridModel& components, GridModel& content, in
                             "SELECT ?, mc, xhgg, dw, dedj, ?, cjlb FROM hlb WHERE stid = ?"),
              {saved.code, saved.price, stid});
   gc.execute(QStringLiteral("UPDATE cjb SET scdj = ? WHERE cjid = ? COLLATE NOCASE"), {saved.price, saved.code});
+  // The composite's new price reaches the row (a machine is costed at its price).
+  content::rowFilled(doc, sheet, (*before)[0].toLongLong());
   tx.commit();
   content.setText(line, kContentCode, saved.code);
   content.setText(line, kContentMarketPrice, numberText(saved.price));

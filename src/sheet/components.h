@@ -33,9 +33,9 @@ std::vector<content::ComponentRow> componentRows(const GridModel& grid);
 // unknown code is put back and nothing changes); then the composition is saved (Compute.savephb,
 // without direct editing: the composite takes a code of its own for it) and the content line
 // shows its code and its price in bold; the component lines of a mix line are expanded again by
-// the composition saved, so the row costs what the mix now holds. Answers whether the composition
-// was saved.
-bool componentEdited(DocSlot& doc, GridModel& components, GridModel& content, int line, int row, int col,
+// the composition saved, so the row costs what the mix now holds; the line's row of the sheet (1 or
+// 10) is marked to be costed. Answers whether the composition was saved.
+bool componentEdited(DocSlot& doc, int sheet, GridModel& components, GridModel& content, int line, int row, int col,
                      const QString& oldText);
 
 }  // namespace ostrel::sheet

@@ -1,9 +1,10 @@
 #include "sheet/delrow.h"
 
+#include "calc/feetables.h"
 #include "calc/staleness.h"
+#include "content/lineprices.h"
 #include "sheet/feelines.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "store/values.h"
 #include "store/database.h"
 
@@ -105,7 +106,7 @@ int deleteRowRecords(const store::Database& db, const std::vector<qint64>& ids, 
   return deleted;
 }
 
-DeleteResult deleteRows(DocSlot& doc, SheetGrid& sheet, DeleteScope scope, SheetRecalc& recalc) {
+DeleteResult deleteRows(DocSlot& doc, SheetGrid& sheet, DeleteScope scope) {
   GridModel& grid = sheet.grid();
   DeleteResult out;
   const int current = grid.row();
@@ -130,11 +131,11 @@ DeleteResult deleteRows(DocSlot& doc, SheetGrid& sheet, DeleteScope scope, Sheet
   const int above = first - 1;
   if (above >= kFirstDataRow && !grid.hasChildren(above)) {
     now = above;
-    recalc.row(sheet.rowId(above), 5);
+    content::rowFilled(doc, sheet.bg(), sheet.rowId(above), true);
   }
   if (now >= kFirstDataRow) grid.setRow(now);
   out.currentId = sheet.rowId(grid.row());
-  recalc.fromRow(summing != 0 ? summing : out.currentId, 4);
+  calc::markSumStale(doc, doc.dqsy, sheet.bg(), summing != 0 ? summing : out.currentId);
   return out;
 }
 
@@ -144,19 +145,26 @@ QString referencedLineMessage(const QList<int>& lines) {
   return QStringLiteral("当前行被第") + numbers.join(QLatin1Char(',')) + QStringLiteral("行的计算基础引用,不能删除！");
 }
 
-FeeLineDeletion deleteFeeProgramLine(const store::Database& db, const QString& fy, int line) {
+FeeLineDeletion deleteFeeProgramLine(DocSlot& doc, const QString& fy, int line) {
+  const store::Database& db = doc.gcdb;
   const auto lines = db.query(QStringLiteral("SELECT rowid, \"row\", gs FROM zjb WHERE fy = ? ORDER BY \"row\", rowid"), {fy});
-  return deleteNumbered(db, lines, line, QStringLiteral("DELETE FROM zjb WHERE rowid = ?"),
-                        QStringLiteral("UPDATE zjb SET \"row\" = ? WHERE rowid = ?"),
-                        QStringLiteral("UPDATE zjb SET gs = ? WHERE rowid = ?"));
+  const FeeLineDeletion d = deleteNumbered(db, lines, line, QStringLiteral("DELETE FROM zjb WHERE rowid = ?"),
+                                           QStringLiteral("UPDATE zjb SET \"row\" = ? WHERE rowid = ?"),
+                                           QStringLiteral("UPDATE zjb SET gs = ? WHERE rowid = ?"));
+  // The rows of both sheets are costed by the program.
+  if (d.deleted) calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
+  return d;
 }
 
-FeeLineDeletion deleteFeeTableRow(const store::Database& db, const QString& table, int sy, int row) {
+FeeLineDeletion deleteFeeTableRow(DocSlot& doc, const QString& table, int sy, int row) {
+  const store::Database& db = doc.gcdb;
   const QString t = feeTable(table);
   const auto rows = db.query(QStringLiteral("SELECT rowid, id, gs FROM %1 WHERE sy = ? ORDER BY id, rowid").arg(t), {sy});
-  return deleteNumbered(db, rows, row, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t),
-                        QStringLiteral("UPDATE %1 SET id = ? WHERE rowid = ?").arg(t),
-                        QStringLiteral("UPDATE %1 SET gs = ? WHERE rowid = ?").arg(t));
+  const FeeLineDeletion d = deleteNumbered(db, rows, row, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t),
+                                           QStringLiteral("UPDATE %1 SET id = ? WHERE rowid = ?").arg(t),
+                                           QStringLiteral("UPDATE %1 SET gs = ? WHERE rowid = ?").arg(t));
+  if (d.deleted) calc::markFeeTablesChanged(doc, sy);
+  return d;
 }
 
 void deleteCharacteristic(const store::Database& db, qint64 stid) {
@@ -169,11 +177,14 @@ std::vector<qint64> deleteMaterialCalculation(DocSlot& doc, const QString& code)
   db.execute(QStringLiteral("DELETE FROM 材料计算 WHERE cjid = ?"), {code});
   db.execute(QStringLiteral("DELETE FROM 运费计算 WHERE cjid = ?"), {code});
   std::vector<qint64> ids;
-  if (const auto r = db.queryOne(QStringLiteral("SELECT id FROM tjb WHERE debh = ? AND bg = 10 AND sy = ? ORDER BY id"),
+  if (const auto r = db.queryOne(QStringLiteral("SELECT id, sybh FROM tjb WHERE debh = ? AND bg = 10 AND sy = ? ORDER BY id"),
                                  {code, doc.dqsy})) {
     ids = subtree(db, qint64(val((*r)[0])), doc.dqsy);
     deleteRowRecords(db, ids, doc.dqsy);
+    // The rows that summed it are summed again.
+    if (const qint64 parent = qint64(val((*r)[1])); parent != 0) calc::markSumStale(doc, doc.dqsy, 10, parent);
   }
+  calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
   tx.commit();
   return ids;
 }

@@ -23,7 +23,6 @@ class Database;
 namespace ostrel::sheet {
 
 class SheetGrid;
-class SheetRecalc;
 
 // What deleting from the current row of a sheet asks first (delrow mode 1).
 struct DeleteQuestion {
@@ -49,10 +48,10 @@ struct DeleteResult {
 // Deletes from the grid's current row (or, with a selection, from its first row) to the end of the
 // subtree of the selection's last row: their tjb records and detail records in one transaction,
 // then their grid rows. The row left current is the first row after them, or the row above when it
-// has no rows below it any more (it is then recomputed as a leaf); the rows that summed the
-// deleted ones and the unit's totals are recomputed. The labour-material-machine summary is marked
-// stale. Nothing is deleted from a header row.
-DeleteResult deleteRows(DocSlot& doc, SheetGrid& sheet, DeleteScope scope, SheetRecalc& recalc);
+// has no rows below it any more (it is then marked to be rebuilt as a leaf); the rows that summed
+// the deleted ones are marked to be summed again (calc/staleness.h), and so is the
+// labour-material-machine summary. Nothing is deleted from a header row.
+DeleteResult deleteRows(DocSlot& doc, SheetGrid& sheet, DeleteScope scope);
 
 // The estimate rows of unit sy with these ids, with their detail records. Answers the number of
 // rows deleted. Runs in the caller's transaction when there is one.
@@ -66,20 +65,22 @@ struct FeeLineDeletion {
 };
 QString referencedLineMessage(const QList<int>& lines);
 
-// Deletes line `line` of fee file fy: the lines after it move up one number, and every reference
-// to a line after it moves with that line.
-FeeLineDeletion deleteFeeProgramLine(const store::Database& db, const QString& fy, int line);
+// Deletes line `line` of fee file fy of the unit in use: the lines after it move up one number,
+// and every reference to a line after it moves with that line; the unit's sheets are stale.
+FeeLineDeletion deleteFeeProgramLine(DocSlot& doc, const QString& fy, int line);
 
 // Deletes row `row` (its id) of a fee table (csxmb, qtcsf, qtxmf, qtgzf or hzb) of unit sy: the
 // rows of that unit after it move up one number, references with them. Other units' rows stay.
-FeeLineDeletion deleteFeeTableRow(const store::Database& db, const QString& table, int sy, int row);
+// The unit's fee tables are stale.
+FeeLineDeletion deleteFeeTableRow(DocSlot& doc, const QString& table, int sy, int row);
 
 // Deletes one characteristic line of a bill item (tznr, by its key stid).
 void deleteCharacteristic(const store::Database& db, qint64 stid);
 
 // Deletes the price calculation of material `code` (its card 材料计算 and freight lines 运费计算)
-// and, in the same transaction, its row on sheet 10 of the unit in use with the rows below it.
-// Answers the ids of the sheet-10 rows deleted.
+// and, in the same transaction, its row on sheet 10 of the unit in use with the rows below it; the
+// row that summed it is marked to be summed again, the summary to be listed anew. Answers the ids
+// of the sheet-10 rows deleted.
 std::vector<qint64> deleteMaterialCalculation(DocSlot& doc, const QString& code);
 
 }  // namespace ostrel::sheet

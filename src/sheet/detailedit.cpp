@@ -1,14 +1,15 @@
 #include "sheet/detailedit.h"
 
+#include "calc/staleness.h"
 #include "content/composites.h"
 #include "content/derivedcode.h"
+#include "content/lineprices.h"
 #include "library/billrules.h"
 #include "library/quotalibrary.h"
 #include "sheet/adjustmentitems.h"
 #include "sheet/celledit.h"
 #include "sheet/currentrow.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/typing.h"
 #include "base/wincolor.h"
 #include "grid/gridmodel.h"
@@ -143,8 +144,7 @@ void copyPriceEntry(const store::Database& db, const QString& from, const QStrin
              {to, name, price, from});
 }
 
-bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid, int line, int col, const QString& oldText,
-                   SheetRecalc& recalc) {
+bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid, int line, int col, const QString& oldText) {
   if (line < grid.fixedRows() || line >= grid.rows()) return false;
   const QString text = grid.text(line, col);
   const QVariant stid = grid.rowData(line);
@@ -238,11 +238,10 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
   if (col >= kDedj && col != kScdj && sheetRow >= kFirstDataRow) {
     Compute::savecell(doc, sheet, sheetRow, id, kCodeCol, markedCode(sheet.grid().text(sheetRow, kCodeCol), col));
   }
+  // Component lines just written take the project's market prices; an edit keeps what was typed.
+  if (costs && newLines) content::rowFilled(doc, sheet.bg(), id);
+  else if (costs) calc::markRowStale(doc, doc.dqsy, sheet.bg(), id);
   tx.commit();
-  if (costs) {
-    recalc.row(id, newLines ? 1 : 2);
-    recalc.fromRow(id, 4);
-  }
   return true;
 }
 

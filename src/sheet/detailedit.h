@@ -21,7 +21,6 @@ class GridModel;
 namespace ostrel::sheet {
 
 class SheetGrid;
-class SheetRecalc;
 
 // What a cell of a detail grid offers when it becomes current.
 struct DetailOffer {
@@ -67,10 +66,9 @@ void copyPriceEntry(const store::Database& db, const QString& from, const QStrin
 
 // After an edit of line `line`, column col, of the content grid of sheet row sheetRow (the grid holds
 // the new text, oldText the text it had). Writes the line and what follows from it (see
-// detailedit.cpp), shows the result in the grid and the sheet and recalculates the row and the unit
-// when the row's costs changed. Answers false when nothing was written (same text, no line).
-bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid, int line, int col, const QString& oldText,
-                   SheetRecalc& recalc);
+// detailedit.cpp), shows the result in the grid and the sheet and marks the row to be costed when
+// its costs changed. Answers false when nothing was written (same text, no line).
+bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid, int line, int col, const QString& oldText);
 
 // ---- Grid 8, project-fee adjustment items of sub-item id.
 

@@ -1,6 +1,7 @@
 #include "sheet/feelines.h"
 
 #include "calc/feeprogramgrid.h"
+#include "calc/feetables.h"
 #include "store/values.h"
 #include "store/database.h"
 
@@ -92,7 +93,8 @@ int feeTableRowCount(const store::Database& db, const QString& table, int sy) {
   return int(val(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE sy = ?").arg(feeTable(table)), {sy})));
 }
 
-int insertFeeProgramLine(const store::Database& db, const QString& fy, int current, bool append) {
+int insertFeeProgramLine(DocSlot& doc, const QString& fy, int current, bool append) {
+  const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   const auto lines =
       db.query(QStringLiteral("SELECT rowid, \"row\" FROM zjb WHERE fy = ? ORDER BY \"row\", rowid"), {fy});
@@ -104,14 +106,16 @@ int insertFeeProgramLine(const store::Database& db, const QString& fy, int curre
                   QStringLiteral("UPDATE zjb SET gs = ? WHERE rowid = ?"), line);
   }
   db.execute(QStringLiteral("INSERT INTO zjb (fy, \"row\") VALUES (?, ?)"), {fy, line});
+  // The lines below moved one number, and with them their results.
+  calc::markFeeProgramChanged(doc);
   tx.commit();
   return line;
 }
 
-int pasteFeeProgramLine(const store::Database& db, const QString& fy, int current, const QStringList& cells,
-                        const QString& classRates) {
+int pasteFeeProgramLine(DocSlot& doc, const QString& fy, int current, const QStringList& cells, const QString& classRates) {
+  const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
-  const int line = insertFeeProgramLine(db, fy, current, false);
+  const int line = insertFeeProgramLine(doc, fy, current, false);
   for (int col = calc::kFpCode; col < calc::kFpLine && col - 1 < cells.size(); ++col) {
     if (col == calc::kFpAmount || cells.at(col - 1).isEmpty()) continue;
     calc::storeFeeProgramCell(db, fy, line, col, cells.at(col - 1));
@@ -121,7 +125,8 @@ int pasteFeeProgramLine(const store::Database& db, const QString& fy, int curren
   return line;
 }
 
-int insertFeeTableRow(const store::Database& db, const QString& table, int sy, int current, bool append) {
+int insertFeeTableRow(DocSlot& doc, const QString& table, int sy, int current, bool append) {
+  const store::Database& db = doc.gcdb;
   const QString t = feeTable(table);
   store::Transaction tx(db);
   const auto rows = db.query(QStringLiteral("SELECT rowid, id FROM %1 WHERE sy = ? ORDER BY id, rowid").arg(t), {sy});
@@ -133,6 +138,7 @@ int insertFeeTableRow(const store::Database& db, const QString& table, int sy, i
                   QStringLiteral("UPDATE %1 SET gs = ? WHERE rowid = ?").arg(t), position);
   }
   db.execute(QStringLiteral("INSERT INTO %1 (id, sy) VALUES (?, ?)").arg(t), {position, sy});
+  calc::markFeeTablesChanged(doc, sy);
   tx.commit();
   return position;
 }

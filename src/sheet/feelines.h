@@ -10,14 +10,12 @@
 // Rows of other unit projects kept in the same table are never touched. Each insertion runs in one
 // transaction.
 
+#include "document/docslot.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-namespace ostrel::store {
-class Database;
-}
 
 namespace ostrel::sheet {
 
@@ -41,21 +39,22 @@ QString feeTable(const QString& table);
 int feeProgramLineCount(const store::Database& db, const QString& fy);
 int feeTableRowCount(const store::Database& db, const QString& table, int sy);
 
-// Inserts an empty fee-program line into fee file fy: before line `current` (numbers below 1 count
-// as 1), or after the last line when append is set. Answers the new line's number.
-int insertFeeProgramLine(const store::Database& db, const QString& fy, int current, bool append);
+// Inserts an empty fee-program line into the unit in use's fee file fy: before line `current`
+// (numbers below 1 count as 1), or after the last line when append is set; the program's results
+// are stale. Answers the new line's number.
+int insertFeeProgramLine(DocSlot& doc, const QString& fy, int current, bool append);
 
 // A copied fee-program line pasted as a new line before line `current` (as insertFeeProgramLine):
 // cells holds the copied line's grid columns from 1 on (the amount and the line number are not
 // taken), classRates its class-rate list; all in one transaction. Answers the new line's number.
 // Raises store::StoreError, changing nothing, when a cell does not fit its column.
-int pasteFeeProgramLine(const store::Database& db, const QString& fy, int current, const QStringList& cells,
-                        const QString& classRates);
+int pasteFeeProgramLine(DocSlot& doc, const QString& fy, int current, const QStringList& cells, const QString& classRates);
 
 // Inserts an empty row into an other-fee table or the fee summary (table: one of csxmb, qtcsf,
 // qtxmf, qtgzf, hzb) for unit project sy: at row `current` (below 1 counts as 1), or after the
-// last row when append is set. Answers the new row's number (its id).
-int insertFeeTableRow(const store::Database& db, const QString& table, int sy, int current, bool append);
+// last row when append is set; the unit's fee tables are stale. Answers the new row's number (its
+// id).
+int insertFeeTableRow(DocSlot& doc, const QString& table, int sy, int current, bool append);
 
 // Adds an empty characteristic line to the bill item with row id `id`.
 void insertCharacteristic(const store::Database& db, qint64 id);

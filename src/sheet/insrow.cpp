@@ -1,5 +1,6 @@
 #include "sheet/insrow.h"
 
+#include "content/lineprices.h"
 #include "sheet/roworder.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
@@ -119,14 +120,17 @@ InsertTools insertTools(int bg, const QString& currentKind, std::optional<int> z
   return tools;
 }
 
-InsertResult insertMainMaterial(const DocSlot& doc, SheetGrid& sheet) {
+InsertResult insertMainMaterial(DocSlot& doc, SheetGrid& sheet) {
   int code = 6;
   const int sy = doc.dqsy;
-  return Compute::insrow(doc, sheet, code, [sy](const store::Database& db, qint64 id) {
+  const InsertResult inserted = Compute::insrow(doc, sheet, code, [sy](const store::Database& db, qint64 id) {
     db.execute(QStringLiteral("UPDATE tjb SET deh = 'zcb001', debh = 'zcb001', lb = '主材' WHERE id = ?"), {id});
     // One unit of the material per unit of the row, as a resource row taken from the library has.
     db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, cjlb, sc, shl) VALUES (?, ?, 'zcb001', 5, -1, 1)"), {id, sy});
   });
+  // The new row is costed with the rows above it.
+  if (inserted.row != 0) content::rowFilled(doc, sheet.bg(), inserted.id);
+  return inserted;
 }
 
 }  // namespace ostrel::sheet

@@ -88,7 +88,8 @@ struct InsertTools {
 InsertTools insertTools(int bg, const QString& currentKind, std::optional<int> zblx);
 
 // The main-material row (miEzc): a material row inserted with Compute::insrow, coded "zcb001" of
-// kind 主材, with one resource line (category 5, the unit project, sc set), all in one transaction.
-InsertResult insertMainMaterial(const DocSlot& doc, SheetGrid& sheet);
+// kind 主材, with one resource line (category 5, the unit project, sc set), all in one transaction,
+// and marked to be costed.
+InsertResult insertMainMaterial(DocSlot& doc, SheetGrid& sheet);
 
 }  // namespace ostrel::sheet

@@ -1,5 +1,6 @@
 #include "sheet/lookuptake.h"
 
+#include "content/lineprices.h"
 #include "sheet/insrow.h"
 #include "sheet/sheetgrid.h"
 
@@ -34,11 +35,8 @@ bool insertAndFill(DocSlot& doc, SheetGrid& sheet, int code, int fillKind, const
   return true;
 }
 
-}  // namespace
-
-QString notResourceMessage() { return QStringLiteral("子目类型不是工料机！不能替换！"); }
-
-TakenEntries loaddown(DocSlot& doc, SheetGrid& sheet, const LookupList& list, const content::FillHooks& hooks) {
+// The entries taken into the sheet, each row filled (and marked to be costed by its fill).
+TakenEntries take(DocSlot& doc, SheetGrid& sheet, const LookupList& list, const content::FillHooks& hooks) {
   TakenEntries out;
   GridModel& grid = sheet.grid();
   bool add = list.add;
@@ -75,6 +73,19 @@ TakenEntries loaddown(DocSlot& doc, SheetGrid& sheet, const LookupList& list, co
     Compute::setxm(doc, 5, sheet.bg(), sheet.rowId(grid.row()), list.currentCode, true, hooks);
     out.editRow = grid.row();
   }
+  return out;
+}
+
+}  // namespace
+
+QString notResourceMessage() { return QStringLiteral("子目类型不是工料机！不能替换！"); }
+
+TakenEntries loaddown(DocSlot& doc, SheetGrid& sheet, const LookupList& list, const content::FillHooks& hooks) {
+  TakenEntries out = take(doc, sheet, list, hooks);
+  // What was taken is costed with the rows above it and the unit's totals (main materials and
+  // equipment too, which their fill leaves).
+  for (const auto& [row, id] : out.inserted) content::rowFilled(doc, sheet.bg(), id);
+  if (out.editRow > 0) content::rowFilled(doc, sheet.bg(), sheet.rowId(out.editRow));
   return out;
 }
 

@@ -1,13 +1,13 @@
 #include "sheet/mainmaterialsplit.h"
 
 #include "base/compute.h"
+#include "content/lineprices.h"
 #include "content/rowfill.h"
 #include "grid/gridmodel.h"
 #include "sheet/celledit.h"
 #include "sheet/insrow.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "store/values.h"
 
 namespace Compute {
@@ -43,7 +43,7 @@ void fillFromLine(const DocSlot& doc, qint64 id, const store::Row& line) {
 
 }  // namespace
 
-std::vector<qint64> zcdl(DocSlot& doc, SheetGrid& sheet, qint64 rowId, SheetRecalc& recalc) {
+std::vector<qint64> zcdl(DocSlot& doc, SheetGrid& sheet, qint64 rowId) {
   std::vector<qint64> made;
   GridModel& g = sheet.grid();
   const int home = g.row();
@@ -73,15 +73,12 @@ std::vector<qint64> zcdl(DocSlot& doc, SheetGrid& sheet, qint64 rowId, SheetReca
     savecell(doc, sheet, row, inserted.id, kFormulaCol, formula);
     savecell(doc, sheet, row, inserted.id, kQuantityCol, numberText(perUnit ? q / f : q));
     savecell(doc, sheet, row, inserted.id, kConsumptionCol, numberText(s / f));
-    recalc.row(inserted.id, 1);
+    ostrel::content::rowFilled(doc, sheet.bg(), inserted.id);
   }
   // The grid row of the sub-item has not moved: the new rows went in below it.
   g.setRow(home);
   doc.gcdb.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjlb IN (5, 6)"), {rowId});
-  recalc.row(rowId, 1);
-  std::vector<qint64> changed = made;
-  changed.push_back(rowId);
-  recalc.settle(changed);
+  ostrel::content::rowFilled(doc, sheet.bg(), rowId);
   return made;
 }
 

@@ -10,7 +10,6 @@
 namespace ostrel::sheet {
 
 class SheetGrid;
-class SheetRecalc;
 
 }  // namespace ostrel::sheet
 
@@ -22,9 +21,9 @@ namespace Compute {
 // quantity of the bill item of the unit whose id1 is the grouping number of the grid row above (1
 // when there is none), its formula is "(q)/f" and quantity q / f when the line's unit begins with
 // f, else "q*1" and q; its consumption is the line's consumption / f. The sub-item loses those
-// lines, is recalculated with the new rows, and becomes the current row again. Answers the new
+// lines, is marked to be costed with the new rows, and becomes the current row again. Answers the new
 // rows' ids (none for a sub-item without such lines, which is left unchanged). Store failures are
 // raised; the caller's transaction rolls back and the grid is rebuilt.
-std::vector<qint64> zcdl(ostrel::DocSlot& doc, ostrel::sheet::SheetGrid& sheet, qint64 rowId, ostrel::sheet::SheetRecalc& recalc);
+std::vector<qint64> zcdl(ostrel::DocSlot& doc, ostrel::sheet::SheetGrid& sheet, qint64 rowId);
 
 }  // namespace Compute

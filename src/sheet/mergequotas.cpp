@@ -2,8 +2,10 @@
 
 #include "base/compute.h"
 #include "calc/evalgs.h"
+#include "calc/staleness.h"
 #include "sheet/delrow.h"
 #include "sheet/quantitylines.h"
+#include "sheet/rowclipboard.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/singleunits.h"
 #include "store/database.h"
@@ -42,7 +44,7 @@ QString bareFormula(const QString& formula, double factor) {
   return singleUnitFormula(s, factor);
 }
 
-MergeResult hbde(const DocSlot& doc, SheetGrid& sheet, const std::function<void(int, int)>& progress) {
+MergeResult hbde(DocSlot& doc, SheetGrid& sheet, const std::function<void(int, int)>& progress) {
   MergeResult result;
   GridModel& grid = sheet.grid();
   const int codeCol = colOr(sheet, "deh", kCodeCol);
@@ -165,6 +167,8 @@ MergeResult hbde(const DocSlot& doc, SheetGrid& sheet, const std::function<void(
     result.kept.push_back(m.id);
   }
   grid.removeDataRowSet(std::move(removedRows));
+  calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
+  recalculatePasted(doc, sheet, result.kept);
   if (progress) progress(0, 0);
   return result;
 }

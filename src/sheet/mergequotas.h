@@ -5,8 +5,9 @@
 // "(a+b+…)/f" (f the unit factor of its unit) and its quantity becomes that sum's value. The
 // absorbed rows are deleted with every detail line, in the same transaction as the new formulas;
 // only when the absorbing row is measured by quantity lines do the repeats' lines join its own.
-// Which rows are absorbed is kept in memory; the sheet's grid shows the result. The caller
-// recalculates the kept rows (their ancestors sum the deleted ones no more).
+// Which rows are absorbed is kept in memory; the sheet's grid shows the result. The kept rows are
+// marked to be costed at their new quantities with their ancestors (which sum the deleted ones no
+// more), and the summary to be listed anew.
 
 #include "document/docslot.h"
 
@@ -35,6 +36,6 @@ struct MergeResult {
 
 // Merges the repeats of the sheet of the unit in use. progress (value, maximum) follows the rows
 // visited. Store failures are raised; nothing is then changed.
-MergeResult hbde(const DocSlot& doc, SheetGrid& sheet, const std::function<void(int, int)>& progress = {});
+MergeResult hbde(DocSlot& doc, SheetGrid& sheet, const std::function<void(int, int)>& progress = {});
 
 }  // namespace ostrel::sheet

@@ -1,5 +1,6 @@
 #include "sheet/moverows.h"
 
+#include "calc/staleness.h"
 #include "grid/gridmodel.h"
 #include "sheet/insrow.h"
 #include "sheet/roworder.h"
@@ -54,7 +55,7 @@ bool moverow(const DocSlot& doc, SheetGrid& sheet, bool up) {
   return true;
 }
 
-DropResult dropRow(const DocSlot& doc, SheetGrid& sheet, int from, int target) {
+DropResult dropRow(DocSlot& doc, SheetGrid& sheet, int from, int target) {
   DropResult result;
   GridModel& grid = sheet.grid();
   if (from < kFirstDataRow || target < kFirstDataRow || from >= grid.rows() || target >= grid.rows()) return result;
@@ -111,6 +112,9 @@ DropResult dropRow(const DocSlot& doc, SheetGrid& sheet, int from, int target) {
       }
     }
     orderGridRows(db, sheet, first, last);
+    // Both parent chains are summed again: the one the row left and the one it joined.
+    if (const qint64 oldParent = (*moved)[0].toLongLong(); oldParent != 0) calc::markSumStale(doc, doc.dqsy, sheet.bg(), oldParent);
+    calc::markSumStale(doc, doc.dqsy, sheet.bg(), id);
     tx.commit();
   } catch (...) {
     if (moves) grid.moveDataRows(start, count, from < start ? from : from + count);

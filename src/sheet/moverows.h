@@ -28,8 +28,9 @@ struct DropResult {
 // both of the content family) goes beside it (before it when dragged upwards, after its subtree
 // when dragged downwards); a row of a lower kind goes under it (first child when dragged upwards,
 // last child when dragged downwards). Refused as an insertion there would be; a drop inside its
-// own subtree does nothing. Parent, depths and order are stored in one transaction; the grid
-// shows the rows at their new place and depth.
-DropResult dropRow(const DocSlot& doc, SheetGrid& sheet, int from, int target);
+// own subtree does nothing. Parent, depths and order are stored in one transaction, the rows
+// that summed it before and after marked to be summed again; the grid shows the rows at their new
+// place and depth.
+DropResult dropRow(DocSlot& doc, SheetGrid& sheet, int from, int target);
 
 }  // namespace ostrel::sheet

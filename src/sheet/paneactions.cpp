@@ -1,12 +1,15 @@
 #include "sheet/paneactions.h"
 
+#include "calc/staleness.h"
 #include "content/composites.h"
+#include "content/contentsnapshot.h"
+#include "content/lineprices.h"
 #include "sheet/celledit.h"
+#include "sheet/delrow.h"
 #include "sheet/rowclipboard.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetlayout.h"
-#include "sheet/sheetrecalc.h"
 #include "store/database.h"
 
 namespace ostrel::sheet {
@@ -38,7 +41,8 @@ bool restoreQuota(DocSlot& doc, int bg, qint64 id, const content::FillHooks& hoo
   return refill(doc, bg, id, (*r)[0].toString(), hooks);
 }
 
-void putRowsBack(const store::Database& db, const RowSnapshot& before) {
+void putRowsBack(DocSlot& doc, int bg, const RowSnapshot& before) {
+  const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   const int idCol = int(before.tjb.columns.indexOf(QStringLiteral("id")));
   for (const auto& r : before.tjb.rows) {
@@ -48,6 +52,24 @@ void putRowsBack(const store::Database& db, const RowSnapshot& before) {
       if (db.hasTable(table)) db.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
   }
   restoreRows(db, before);
+  // The rows are costed from their lines again.
+  for (const auto& r : before.tjb.rows) content::rowFilled(doc, bg, r[size_t(idCol)].toLongLong());
+  tx.commit();
+}
+
+void dropAddedRows(DocSlot& doc, int bg, const std::vector<qint64>& added, const RowSnapshot& before) {
+  store::Transaction tx(doc.gcdb);
+  deleteRowRecords(doc.gcdb, added, doc.dqsy);
+  putRowsBack(doc, bg, before);
+  calc::markSheetRecalculation(doc, doc.dqsy, bg);
+  tx.commit();
+}
+
+void dropAddedRows(DocSlot& doc, int bg, const std::vector<qint64>& added, const content::ContentSnapshot& before) {
+  store::Transaction tx(doc.gcdb);
+  deleteRowRecords(doc.gcdb, added, doc.dqsy);
+  content::restoreContent(doc, bg, before);
+  calc::markSheetRecalculation(doc, doc.dqsy, bg);
   tx.commit();
 }
 
@@ -64,7 +86,7 @@ std::vector<qint64> restoreReviewed(DocSlot& doc, const std::vector<ReviewRow>& 
 
 QString deleteContentLineQuestion(const QString& code) { return QStringLiteral("是否删除[") + code + QStringLiteral("]的材料"); }
 
-void deleteContentLine(DocSlot& doc, qint64 id, qint64 stid, SheetRecalc& recalc) {
+void deleteContentLine(DocSlot& doc, int sheet, qint64 id, qint64 stid) {
   const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   const auto line = db.queryOne(QStringLiteral("SELECT cjlb FROM hlb WHERE stid = ? AND id = ?"), {stid, id});
@@ -76,9 +98,8 @@ void deleteContentLine(DocSlot& doc, qint64 id, qint64 stid, SheetRecalc& recalc
   if (db.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {id}).toInt() == 0) {
     db.execute(QStringLiteral("UPDATE tjb SET dj = 0, hj = 0 WHERE id = ?"), {id});
   }
+  content::rowFilled(doc, sheet, id);
   tx.commit();
-  recalc.row(id, 1);
-  recalc.fromRow(id, 4);
 }
 
 void adoptWorkContent(DocSlot& doc, SheetGrid& sheet, int row, const QString& text) {

@@ -3,6 +3,7 @@
 // quota (还原定额, also the rows the review marked), deleting a content line, and adopting a bill
 // item's proposed work content.
 
+#include "content/contentsnapshot.h"
 #include "content/rowfill.h"
 #include "document/docslot.h"
 #include "sheet/review.h"
@@ -15,7 +16,6 @@
 namespace ostrel::sheet {
 
 class SheetGrid;
-class SheetRecalc;
 
 QString restoreQuotaQuestion();
 QString missingQuotaMessage();
@@ -27,8 +27,14 @@ QString missingQuotaMessage();
 bool restoreQuota(DocSlot& doc, int bg, qint64 id, const content::FillHooks& hooks = {});
 
 // The undo of a restore: the rows of the snapshot (read before with readRows) put back as they
-// were, their records and detail lines replaced, in one transaction.
-void putRowsBack(const store::Database& db, const RowSnapshot& before);
+// were on sheet bg, their records and detail lines replaced, in one transaction; each is marked to
+// be costed.
+void putRowsBack(DocSlot& doc, int bg, const RowSnapshot& before);
+// The undo of a command that added rows for a row of sheet bg (相关定额, 相关主材, 主材设备分离):
+// the rows added deleted with their lines, the row put back (its snapshot, or its content), the
+// sheet marked to be computed whole.
+void dropAddedRows(DocSlot& doc, int bg, const std::vector<qint64>& added, const RowSnapshot& before);
+void dropAddedRows(DocSlot& doc, int bg, const std::vector<qint64>& added, const content::ContentSnapshot& before);
 
 // Rebuilds every marked review row from its quota as restoreQuota does, from the last to the
 // first; answers the ids of the rows restored (those still in the project).
@@ -37,10 +43,10 @@ std::vector<qint64> restoreReviewed(DocSlot& doc, const std::vector<ReviewRow>& 
 // The question before a content line of the given code is deleted.
 QString deleteContentLineQuestion(const QString& code);
 
-// Deletes content line stid of row id: a mix's components are taken out of the row first and the
-// remaining mixes expanded again afterwards; a row left without lines gets unit price and total 0.
-// The row and the unit are recalculated.
-void deleteContentLine(DocSlot& doc, qint64 id, qint64 stid, SheetRecalc& recalc);
+// Deletes content line stid of row id of a sheet (1 or 10): a mix's components are taken out of
+// the row first and the remaining mixes expanded again afterwards; a row left without lines gets
+// unit price and total 0. The row is marked to be costed.
+void deleteContentLine(DocSlot& doc, int sheet, qint64 id, qint64 stid);
 
 // Stores text as the work content of the bill item in grid row `row` of the sheet.
 void adoptWorkContent(DocSlot& doc, SheetGrid& sheet, int row, const QString& text);

@@ -1,5 +1,6 @@
 #include "sheet/projectsettings.h"
 
+#include "calc/staleness.h"
 #include "library/billrules.h"
 #include "library/quotalibrary.h"
 #include "base/itemlist.h"
@@ -101,6 +102,8 @@ SettingsFollowUp applySettings(DocSlot& doc, const SettingsChange& change) {
   if (change.switches) {
     follow = followUp(doc.xtcs, *change.switches);
     document::writeSetting(db, kSwitchesKey, switchesText(*change.switches));
+    // The switches that change how rows are costed hold for every unit.
+    if (follow == SettingsFollowUp::Recalculate) calc::markEveryUnitStale(doc, calc::Derived::MaterialSheet);
   }
   tx.commit();
 

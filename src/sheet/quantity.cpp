@@ -4,13 +4,13 @@
 #include "calc/staleness.h"
 #include "calc/variables.h"
 #include "base/compute.h"
+#include "content/lineprices.h"
 #include "store/values.h"
 #include "document/roworder.h"
 #include "sheet/celledit.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/rowlinks.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 
 #include <optional>
 #include <unordered_set>
@@ -131,8 +131,7 @@ QString rescaledFormula(const QString& formula, double p) {
   return (formula.contains(QLatin1Char(')')) ? QStringLiteral("(") : QString()) + numberText(p) + rest;
 }
 
-void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int column, SheetRecalc& recalc,
-             bool fromQuantitySheet) {
+void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int column, bool fromQuantitySheet) {
   GridModel& grid = sheet.grid();
   const qint64 id = sheet.rowId(row);
   if (id == 0 || (column != kFormulaCol && column != kQuantityCol)) return;
@@ -142,7 +141,7 @@ void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int c
   const int bg = sheet.bg();
   // A cell of a sheet row stored with what follows from it; the grid row is redrawn.
   const auto store = [&](int r, qint64 rowId, int col, const QString& cell) {
-    Compute::savecell(doc, sheet, r, rowId, col, cell, fromQuantitySheet, &recalc);
+    Compute::savecell(doc, sheet, r, rowId, col, cell, fromQuantitySheet);
   };
 
   std::vector<qint64> rescaled;
@@ -184,20 +183,16 @@ void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int c
         rescaled.push_back(child);
       }
     }
+    // The row and the rescaled sub-items are costed at their new quantities, with the rows above.
+    if (kContentKinds.contains(kind)) content::rowFilled(doc, bg, id);
+    for (const qint64 child : rescaled) content::rowFilled(doc, bg, child);
+    calc::markSumStale(doc, doc.dqsy, bg, id);
     tx.commit();
   }
-
-  if (kContentKinds.contains(kind)) recalc.row(id, 1);
-  for (const qint64 child : rescaled) recalc.row(child, 1);
-  // The rescaled sub-items' branches first, the row's own last, so the totals follow all of them.
-  rescaled.push_back(id);
-  recalc.settle(rescaled);
   if (grid.row() != row) grid.setRow(row);
 }
 
-void jsgcl(DocSlot& doc, SheetGrid& sheet, int row, double sum, SheetRecalc& recalc) {
-  jsgclzm(doc, sheet, row, numberText(sum), kQuantityCol, recalc, true);
-}
+void jsgcl(DocSlot& doc, SheetGrid& sheet, int row, double sum) { jsgclzm(doc, sheet, row, numberText(sum), kQuantityCol, true); }
 
 void newsyid(const DocSlot& doc, const SheetGrid& sheet1) { document::storeRowOrder(doc.gcdb, gridOrder(sheet1)); }
 

@@ -24,7 +24,6 @@
 namespace ostrel::sheet {
 
 class SheetGrid;
-class SheetRecalc;
 
 // The factor between a row's unit and base units: the number its unit begins with (100 for
 // "100m3"), 1 when it has none; a unit whose number is 0 counts as 1 (nothing to divide by).
@@ -39,8 +38,8 @@ QString shareFormula(double billQuantity, double share, double factor);
 QString rescaledFormula(const QString& formula, double p);
 
 // Fortb.jsgclzm: a quantity (column 8, a value or an expression) or a quantity formula (column 7)
-// typed into grid row `row` of the sheet is stored, the row recomputed, the content rows below a
-// bill, section or sub-item rescaled and the unit recalculated; the row stays current. Formulas and
+// typed into grid row `row` of the sheet is stored, the content rows below a bill, section or
+// sub-item rescaled, and the rows marked to be costed (calc/staleness.h); the row stays current. Formulas and
 // quantities are stored through Compute::savecell (a formula also as the row's quantity line unless
 // fromQuantitySheet: the quantity comes from the quantity lines themselves).
 // - Column 8: the value v (the document's evaluator, 3 decimals) is divided by the row's unit
@@ -50,15 +49,14 @@ QString rescaledFormula(const QString& formula, double p);
 //   (an empty formula stays empty); its value is the quantity.
 // Rescaling: every 子目 row of the subtree whose formula holds "*" gets the row's new quantity in
 // front of its share (rescaledFormula), the value of that formula as its quantity, and is
-// recomputed. The bill quantity in front is the quantity as stored in the bill's own unit, the same
+// marked to be costed. The bill quantity in front is the quantity as stored in the bill's own unit, the same
 // figure the share was taken of, so a bill whose unit has a factor rescales its sub-items by the
 // ratio of its quantities alone.
-void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int column, SheetRecalc& recalc,
-             bool fromQuantitySheet = false);
+void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int column, bool fromQuantitySheet = false);
 
 // Fortb.jsgcl: the row's quantity from the sum of its quantity lines (in base units), then as a
 // typed quantity (jsgclzm column 8); the quantity lines stay as they are.
-void jsgcl(DocSlot& doc, SheetGrid& sheet, int row, double sum, SheetRecalc& recalc);
+void jsgcl(DocSlot& doc, SheetGrid& sheet, int row, double sum);
 
 // Fortb.newsyid: the grid order of the first sheet's rows stored as their syid.
 void newsyid(const DocSlot& doc, const SheetGrid& sheet1);

@@ -38,7 +38,7 @@ void renumberQuantityLines(const store::Database& db, qint64 id) {
 }
 
 QString quantityLineEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid, int line, int col,
-                           const QString& oldText, SheetRecalc& recalc) {
+                           const QString& oldText) {
   if (line < grid.fixedRows() || line >= grid.rows()) return {};
   const QString text = grid.text(line, col);
   const QVariant stid = grid.rowData(line);
@@ -62,8 +62,8 @@ QString quantityLineEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridMod
     case kGcl: db.execute(QStringLiteral("UPDATE gcl SET gcl = ? WHERE stid = ?"), {val(text), stid}); break;
     default: break;
   }
+  if (col == kGs || col == kGcl) jsgcl(doc, sheet, sheetRow, quantityLineSum(db, id));
   tx.commit();
-  if (col == kGs || col == kGcl) jsgcl(doc, sheet, sheetRow, quantityLineSum(db, id), recalc);
   return {};
 }
 

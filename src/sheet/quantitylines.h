@@ -18,7 +18,6 @@ class GridModel;
 namespace ostrel::sheet {
 
 class SheetGrid;
-class SheetRecalc;
 
 // The message for an empty calculation text.
 QString emptyFormulaMessage();
@@ -39,9 +38,9 @@ void renumberQuantityLines(const store::Database& db, qint64 id);
 // back, nothing is stored, the answer is emptyFormulaMessage()); otherwise the line takes the text
 // and its value in the document's evaluator (0 when it has none), shown in column 2. Column 2 stores
 // the quantity typed, columns 0 and 3 their text. After columns 1 and 2 the row's quantity becomes
-// the sum of its lines (jsgcl) and the unit is recalculated. Answers the message to show, if any.
+// the sum of its lines (jsgcl), marked to be costed. Answers the message to show, if any.
 QString quantityLineEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid, int line, int col,
-                           const QString& oldText, SheetRecalc& recalc);
+                           const QString& oldText);
 
 // The line number a new line takes when the grid's current row is currentRow (-1: none, 0 the
 // heading): the line below the current one; line 1 with no current line; line 2 on the heading.

@@ -1,5 +1,6 @@
 #include "sheet/rowclipboard.h"
 
+#include "calc/staleness.h"
 #include "content/composites.h"
 #include "content/lineprices.h"
 #include "calc/evalgs.h"
@@ -10,7 +11,6 @@
 #include "sheet/roworder.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "store/database.h"
 #include "store/values.h"
 
@@ -30,6 +30,9 @@ namespace {
 // unit costs every row, so in a large sheet row by row stays the cheaper way much longer.
 constexpr size_t kRowByRowLimit = 20;
 constexpr size_t kSheetRowsPerPastedRow = 100;
+
+// A sheet of the unit in use to be computed whole.
+void markSheetStale(DocSlot& doc, int bg) { calc::markStale(doc, doc.dqsy, bg == 10 ? calc::Derived::MaterialSheet : calc::Derived::Estimate); }
 
 bool rowByRow(size_t rows, const SheetGrid& sheet) {
   const size_t sheetRows = size_t(std::max(0, sheet.grid().rows() - kFirstDataRow));
@@ -521,12 +524,12 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
   return result;
 }
 
-void recalculatePasted(DocSlot& target, SheetRecalc& recalc, const std::vector<qint64>& newIds) {
+void recalculatePasted(DocSlot& target, const SheetGrid& sheet, const std::vector<qint64>& newIds) {
   if (newIds.empty()) return;
-  if (!rowByRow(newIds.size(), recalc.sheet())) {
+  if (!rowByRow(newIds.size(), sheet)) {
     // Lines from another project cost at this project's market prices.
     content::priceRowLines(target, newIds);
-    recalc.fromRow(newIds.front(), 1);
+    markSheetStale(target, sheet.bg());
     return;
   }
   // Content rows costed from their lines, deepest last-pasted first; then every branch summed up.
@@ -535,11 +538,19 @@ void recalculatePasted(DocSlot& target, SheetRecalc& recalc, const std::vector<q
     const QVariant kind = target.gcdb.scalar(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {id});
     if (kind.isValid() && isContentKind(kind.toString().trimmed())) content.push_back(id);
   }
-  for (const qint64 id : content) recalc.row(id, 1);
-  recalc.settle(content.empty() ? newIds : content);
+  for (const qint64 id : content) content::rowFilled(target, sheet.bg(), id);
+  if (!content.empty()) return;
+  // No content: one row under each parent carries its branch up.
+  QSet<qint64> parents;
+  for (const qint64 id : newIds) {
+    const QVariant parent = target.gcdb.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {id});
+    if (!parent.isValid() || parents.contains(parent.toLongLong())) continue;
+    parents.insert(parent.toLongLong());
+    calc::markSumStale(target, target.dqsy, sheet.bg(), id);
+  }
 }
 
-int removeCutRows(DocSlot& source, SheetGrid& sheet, const RowClipboard& clip, SheetRecalc& recalc) {
+int removeCutRows(DocSlot& source, SheetGrid& sheet, const RowClipboard& clip) {
   // The rows' parents outside the cut, which sum them.
   std::vector<qint64> parents;
   QSet<qint64> cut(clip.ids.begin(), clip.ids.end());
@@ -562,14 +573,14 @@ int removeCutRows(DocSlot& source, SheetGrid& sheet, const RowClipboard& clip, S
       if (cut.contains(sheet.rowId(r))) grid.removeDataRows(r);
   }
   if (!rowByRow(clip.ids.size(), sheet)) {
-    if (!parents.empty()) recalc.fromRow(parents.front(), 1);
+    if (!parents.empty()) markSheetStale(source, sheet.bg());
     return deleted;
   }
-  for (size_t i = 0; i < parents.size(); ++i) recalc.fromRow(parents[i], i + 1 == parents.size() ? 4 : 5);
+  for (const qint64 parent : parents) calc::markSumStale(source, source.dqsy, sheet.bg(), parent);
   return deleted;
 }
 
-void unpaste(DocSlot& target, SheetGrid& sheet, const std::vector<qint64>& newIds, SheetRecalc& recalc) {
+void unpaste(DocSlot& target, SheetGrid& sheet, const std::vector<qint64>& newIds) {
   if (newIds.empty()) return;
   const QVariant parent = target.gcdb.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {newIds.front()});
   {
@@ -584,7 +595,7 @@ void unpaste(DocSlot& target, SheetGrid& sheet, const std::vector<qint64>& newId
     for (int r = grid.rows() - 1; r >= kFirstDataRow; --r)
       if (pasted.contains(sheet.rowId(r))) grid.removeDataRows(r);
   }
-  if (parent.isValid() && parent.toLongLong() != 0) recalc.fromRow(parent.toLongLong(), 4);
+  if (parent.isValid() && parent.toLongLong() != 0) calc::markSumStale(target, target.dqsy, sheet.bg(), parent.toLongLong());
 }
 
 void restoreRows(const store::Database& source, const RowSnapshot& rows) {
@@ -598,6 +609,11 @@ void restoreRows(const store::Database& source, const RowSnapshot& rows) {
     for (const auto& r : t->second.rows) lines.write(r, {});
   }
   tx.commit();
+}
+
+void putCutRowsBack(DocSlot& source, int bg, const RowClipboard& clip) {
+  restoreRows(source.gcdb, clip.rows);
+  markSheetStale(source, bg);
 }
 
 }  // namespace ostrel::sheet

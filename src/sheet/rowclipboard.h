@@ -37,7 +37,6 @@ class GridModel;
 namespace ostrel::sheet {
 
 class SheetGrid;
-class SheetRecalc;
 
 // Records of one table by column name.
 struct TableRows {
@@ -125,20 +124,24 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
 // under the new id (resource lines take unit sy). Runs in the caller's transaction.
 void copymx(const store::Database& target, const RowSnapshot& rows, size_t index, qint64 newId, int sy);
 
-// The pasted rows recalculated: up to 20 rows, or up to a hundredth of the sheet's rows, row by row
-// with their ancestors, more as the whole unit once.
-void recalculatePasted(DocSlot& target, SheetRecalc& recalc, const std::vector<qint64>& newIds);
+// The pasted rows of the sheet marked to be costed (calc/staleness.h): up to 20 rows, or up to a
+// hundredth of the sheet's rows, row by row with their ancestors, more as the whole sheet once.
+void recalculatePasted(DocSlot& target, const SheetGrid& sheet, const std::vector<qint64>& newIds);
 
-// After a cut was pasted: its rows deleted from the source (one transaction) and from the source
-// grid, and the source recalculated (by the rule of recalculatePasted). Answers the rows deleted.
-int removeCutRows(DocSlot& source, SheetGrid& sheet, const RowClipboard& clip, SheetRecalc& recalc);
+// After a cut was pasted: its rows deleted from the source (within the caller's transaction) and
+// from the source grid, and the rows that summed them marked (by the rule of recalculatePasted).
+// Answers the rows deleted.
+int removeCutRows(DocSlot& source, SheetGrid& sheet, const RowClipboard& clip);
 
-// Undo of a paste: the pasted rows deleted with their lines (one transaction), their grid rows
-// removed, the unit recalculated.
-void unpaste(DocSlot& target, SheetGrid& sheet, const std::vector<qint64>& newIds, SheetRecalc& recalc);
+// Undo of a paste: the pasted rows deleted with their lines, their grid rows removed, the row that
+// summed them marked to be summed again.
+void unpaste(DocSlot& target, SheetGrid& sheet, const std::vector<qint64>& newIds);
 
 // Undo of a cut: the cut rows written back into the source with their ids and lines, as they were
 // copied (one transaction). The caller rebuilds the source's sheet.
 void restoreRows(const store::Database& source, const RowSnapshot& rows);
+// The same for the rows of a cut of sheet bg of the document's unit in use, the sheet marked to be
+// computed whole.
+void putCutRowsBack(DocSlot& source, int bg, const RowClipboard& clip);
 
 }  // namespace ostrel::sheet

@@ -2,6 +2,7 @@
 
 #include "base/compute.h"
 #include "calc/evalgs.h"
+#include "calc/staleness.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
 #include "store/database.h"
@@ -88,7 +89,7 @@ QString keptUnitsMessage(const QStringList& kept) {
   return text;
 }
 
-SingleUnitsUndo convertToSingleUnits(const DocSlot& doc, SheetGrid& sheet) {
+SingleUnitsUndo convertToSingleUnits(DocSlot& doc, SheetGrid& sheet) {
   SingleUnitsUndo undo;
   const store::Database& db = doc.gcdb;
   GridModel& grid = sheet.grid();
@@ -120,18 +121,21 @@ SingleUnitsUndo convertToSingleUnits(const DocSlot& doc, SheetGrid& sheet) {
     db.execute(QStringLiteral("UPDATE hlb SET xs = coalesce(xs, 1) / ? WHERE id = ?"), {factor, id});
     converted.push_back(r);
   }
+  // Every converted row is costed in its new unit.
+  if (!converted.empty()) calc::markSheetRecalculation(doc, doc.dqsy, sheet.bg());
   tx.commit();
   for (const int r : converted) Compute::rerow(db, sheet, r, sheet.rowId(r));
   return undo;
 }
 
-void undoSingleUnits(const DocSlot& doc, SheetGrid& sheet, const SingleUnitsUndo& undo) {
+void undoSingleUnits(DocSlot& doc, SheetGrid& sheet, const SingleUnitsUndo& undo) {
   const store::Database& db = doc.gcdb;
   {
     store::Transaction tx(db);
     for (const auto& r : undo.rows)
       db.execute(QStringLiteral("UPDATE tjb SET dw = ?, jsgs = ?, gcl = ? WHERE id = ?"), {r.dw, r.jsgs, r.gcl, r.id});
     for (const auto& l : undo.lines) db.execute(QStringLiteral("UPDATE hlb SET xs = ? WHERE stid = ?"), {l.xs, l.stid});
+    if (!undo.rows.empty()) calc::markSheetRecalculation(doc, doc.dqsy, sheet.bg());
     tx.commit();
   }
   for (const auto& r : undo.rows) Compute::rerow(db, sheet, -1, r.id);

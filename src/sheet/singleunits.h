@@ -53,11 +53,12 @@ QString keptUnitsMessage(const QStringList& kept);
 
 // Converts the 子目 rows the sheet shows (from the first data row on) and refreshes their grid
 // rows; rows whose unit has no factor, or nothing after it, are left as they are. Answers what
-// changed (empty when nothing did); the caller recalculates the unit when something did. Store
-// failures are raised (nothing is changed then).
-SingleUnitsUndo convertToSingleUnits(const DocSlot& doc, SheetGrid& sheet);
+// changed (empty when nothing did); when something did, the sheet is marked to be computed whole.
+// Store failures are raised (nothing is changed then).
+SingleUnitsUndo convertToSingleUnits(DocSlot& doc, SheetGrid& sheet);
 
-// Puts the rows and lines back as they were before the conversion and refreshes their grid rows.
-void undoSingleUnits(const DocSlot& doc, SheetGrid& sheet, const SingleUnitsUndo& undo);
+// Puts the rows and lines back as they were before the conversion and refreshes their grid rows;
+// the sheet is marked to be computed whole.
+void undoSingleUnits(DocSlot& doc, SheetGrid& sheet, const SingleUnitsUndo& undo);
 
 }  // namespace ostrel::sheet

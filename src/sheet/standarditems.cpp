@@ -1,10 +1,10 @@
 #include "sheet/standarditems.h"
 
 #include "document/roworder.h"
+#include "calc/staleness.h"
 #include "store/values.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 
 #include <algorithm>
 
@@ -25,8 +25,7 @@ std::pair<QString, QString> splitNodeText(const QString& text) {
 
 QString nothingInsertedMessage() { return QStringLiteral("请先选择工程的上一级或项目重复,再重新选择标准项!"); }
 
-StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 targetId, const std::vector<StandardNode>& nodes,
-                                   SheetRecalc& recalc) {
+StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 targetId, const std::vector<StandardNode>& nodes) {
   StandardInsert result;
   GridModel& grid = sheet.grid();
   const store::Database& db = doc.gcdb;
@@ -57,7 +56,7 @@ StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 target
       chain.push_back(a);
     return chain;
   };
-  std::vector<qint64> adopted;  // rows moved under a new row, to be summed again
+  std::vector<qint64> adopting;  // new rows that took rows already costed, to sum them
 
   // Inserts the item of one node (ticked: chosen by the user, else a level coming with one), unless
   // it is passed over.
@@ -128,9 +127,9 @@ StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 target
       std::vector<int> rows;
       for (const store::Row& r : below) {
         db.execute(QStringLiteral("UPDATE tjb SET sybh = ? WHERE id = ?"), {id, r[0]});
-        adopted.push_back(r[0].toLongLong());
         if (const int row = sheet.findRow(r[0].toLongLong()); row >= kFirstDataRow) rows.push_back(row);
       }
+      if (!below.empty()) adopting.push_back(id);
       std::sort(rows.begin(), rows.end());
       std::vector<qint64> moving;
       for (const int row : rows) moving.push_back(sheet.rowId(row));
@@ -182,7 +181,7 @@ StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 target
     grid.setRow(target >= kFirstDataRow ? target : remembered);
   }
   // A row that took rows already costed sums them, and the rows above it with it.
-  if (!adopted.empty()) recalc.settle(adopted);
+  for (const qint64 id : adopting) calc::markSumStale(doc, doc.dqsy, sheet.bg(), id);
   return result;
 }
 

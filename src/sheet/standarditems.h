@@ -12,7 +12,6 @@
 namespace ostrel::sheet {
 
 class SheetGrid;
-class SheetRecalc;
 
 // A node of the standard-item tree as the insertion reads it, in tree order.
 struct StandardNode {
@@ -43,12 +42,11 @@ QString nothingInsertedMessage();
 // item is passed over when the target or that parent already has a child of that name, when it is
 // missing from 项目表, or when its class is not deeper than the target. Rows of that parent that
 // belong below the new item (deeper items of its code) move under it with their subtrees, and are
-// summed into it through recalc. A new row takes the item's class as its depth, its code, name,
+// summed into it (marked, calc/staleness.h). A new row takes the item's class as its depth, its code, name,
 // unit, base formula, variable and flag, the parent row's chapter, and the kind 清单 (bill modes,
 // code with "-"; fs set when the node has no children) or 分项. The rows are written in one
 // transaction, the sheet's rows numbered in grid order. The target is the sheet's current row
 // again afterwards.
-StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 targetId, const std::vector<StandardNode>& nodes,
-                                   SheetRecalc& recalc);
+StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 targetId, const std::vector<StandardNode>& nodes);
 
 }  // namespace ostrel::sheet

@@ -1,6 +1,8 @@
 #include "sheet/typing.h"
 
+#include "calc/staleness.h"
 #include "content/combination.h"
+#include "content/lineprices.h"
 #include "library/materialtables.h"
 #include "library/quotatables.h"
 #include "store/values.h"
@@ -8,7 +10,6 @@
 #include "sheet/delrow.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "store/database.h"
 
 namespace ostrel::sheet {
@@ -70,8 +71,7 @@ TypedCode resolveCode(const DocSlot& doc, const SheetGrid& sheet, int row, const
   return typed;
 }
 
-bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code, bool replace, SheetRecalc& recalc,
-                    const content::FillHooks& hooks) {
+bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code, bool replace, const content::FillHooks& hooks) {
   const qint64 id = sheet.rowId(row);
   if (id == 0 || code.isEmpty()) return false;
   bool filled = false;
@@ -83,16 +83,17 @@ bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code
     const content::Combination combination = content::combine(doc, code, main);
     content::saveCombination(doc, id, main, combination);
     filled = filled || !combination.lines.empty();
-    Compute::savecell(doc, sheet, row, id, kCodeCol, code, false, &recalc);
+    Compute::savecell(doc, sheet, row, id, kCodeCol, code);
+    content::rowFilled(doc, sheet.bg(), id);
     tx.commit();
-    recalc.row(id, 1);
   } else {
     const TypedCode typed = resolveCode(doc, sheet, row, code);
     const int kind = sheet.kind(row).contains(kSubItem) ? typed.kind : 3;
     filled = Compute::setxm(doc, kind, sheet.bg(), id, typed.code, replace, hooks).filled;
   }
   if (!filled) return false;
-  recalc.fromRow(id, 4);
+  // The row is summed again with the rows above it (a standard item sums what is below it).
+  calc::markSumStale(doc, doc.dqsy, sheet.bg(), id);
   Compute::rerow(doc.gcdb, sheet, row, id);
   return true;
 }
@@ -122,7 +123,7 @@ std::optional<TypedMaterial> typedMaterial(const DocSlot& doc, const QString& co
   return TypedMaterial{m->mc, m->xhgg, m->dw, m->dedj, m->scdj, m->cjlb};
 }
 
-bool dropOpenedRow(DocSlot& doc, SheetGrid& sheet, qint64 id, SheetRecalc& recalc) {
+bool dropOpenedRow(DocSlot& doc, SheetGrid& sheet, qint64 id) {
   GridModel& grid = sheet.grid();
   const int row = sheet.findRow(id);
   if (row < kFirstDataRow || grid.hasChildren(row) || !grid.text(row, kCodeCol).trimmed().isEmpty()) return false;
@@ -138,8 +139,8 @@ bool dropOpenedRow(DocSlot& doc, SheetGrid& sheet, qint64 id, SheetRecalc& recal
   if (deleteRowRecords(db, {id}, doc.dqsy) == 0) return false;
   grid.removeDataRows(row, 1);
   if (parentId != 0) {
-    if (!grid.hasChildren(sheet.findRow(parentId))) recalc.row(parentId, 5);
-    recalc.fromRow(parentId, 4);
+    if (!grid.hasChildren(sheet.findRow(parentId))) content::rowFilled(doc, sheet.bg(), parentId, true);
+    calc::markSumStale(doc, doc.dqsy, sheet.bg(), parentId);
   }
   return true;
 }

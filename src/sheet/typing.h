@@ -26,7 +26,6 @@
 namespace ostrel::sheet {
 
 class SheetGrid;
-class SheetRecalc;
 
 bool isCombinedCode(const QString& code);
 QString mainQuotaOf(const QString& code);
@@ -48,10 +47,10 @@ TypedCode resolveCode(const DocSlot& doc, const SheetGrid& sheet, int row, const
 
 // Fills grid row `row` from a typed code (the meanings above); replace: the row's content is
 // replaced (the user answered the replace question). A combined expression is stored as the row's
-// code through Compute::savecell. The row is recomputed and the unit's totals follow (the status
-// text through recalc). Answers whether the library knew the code; a code it does not know leaves
+// code through Compute::savecell. The row is marked to be costed with the rows above it
+// (calc/staleness.h). Answers whether the library knew the code; a code it does not know leaves
 // the row as it was.
-bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code, bool replace, SheetRecalc& recalc,
+bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code, bool replace,
                     const content::FillHooks& hooks = {});
 
 // The quotas listed while a number is typed: those whose number begins with the text typed so far
@@ -78,8 +77,8 @@ std::optional<TypedMaterial> typedMaterial(const DocSlot& doc, const QString& co
 
 // The sub-item row that Enter after a quantity opened (its id), once the cursor has left it: when
 // it is still empty (no code, no name, no quantity, no resource lines) it goes again, its record in
-// one transaction and its grid row, and the row above it, left without rows below it, is
-// recomputed with the unit's totals. Answers whether the row went.
-bool dropOpenedRow(DocSlot& doc, SheetGrid& sheet, qint64 id, SheetRecalc& recalc);
+// one transaction and its grid row, and the row above it, left without rows below it, is marked
+// to be rebuilt, the rows above summed again. Answers whether the row went.
+bool dropOpenedRow(DocSlot& doc, SheetGrid& sheet, qint64 id);
 
 }  // namespace ostrel::sheet

@@ -32,8 +32,7 @@ std::optional<std::pair<int, int>> locateUndo(const SheetGrid& sheet, const Undo
   return std::nullopt;
 }
 
-SheetEdit undoSheetCell(DocSlot& doc, SheetGrid& sheet, const UndoEntry& entry, SheetRecalc& recalc,
-                        const QuantityEntry& quantity) {
+SheetEdit undoSheetCell(DocSlot& doc, SheetGrid& sheet, const UndoEntry& entry, const QuantityEntry& quantity) {
   const auto cell = locateUndo(sheet, entry);
   if (!cell) return {};
   const auto [row, col] = *cell;
@@ -49,7 +48,7 @@ SheetEdit undoSheetCell(DocSlot& doc, SheetGrid& sheet, const UndoEntry& entry, 
       quantity(r, c, factor == 1.0 || !isNumeric(text) ? text : numberText(val(text) * factor));
     };
   }
-  return afterEdit(doc, sheet, row, col, current, recalc, replay);
+  return afterEdit(doc, sheet, row, col, current, replay);
 }
 
 }  // namespace ostrel::sheet

@@ -18,9 +18,8 @@ UndoEntry sheetUndoEntry(int slot, const SheetGrid& sheet, int row, int col, con
 std::optional<std::pair<int, int>> locateUndo(const SheetGrid& sheet, const UndoEntry& entry);
 
 // Restores the entry's old text into its cell and commits it as an edit of that cell, with what
-// the edit calls for (the row and the unit recalculated). The edit is not recorded again. Nothing
+// the edit calls for (the rows it marks to be costed). The edit is not recorded again. Nothing
 // happens when the cell cannot be found.
-SheetEdit undoSheetCell(DocSlot& doc, SheetGrid& sheet, const UndoEntry& entry, SheetRecalc& recalc,
-                        const QuantityEntry& quantity = {});
+SheetEdit undoSheetCell(DocSlot& doc, SheetGrid& sheet, const UndoEntry& entry, const QuantityEntry& quantity = {});
 
 }  // namespace ostrel::sheet

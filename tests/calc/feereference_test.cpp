@@ -1,6 +1,7 @@
 // Fee rates, fee programs, fee summaries and templates taken from another file, unit by unit.
 
 #include "calc/feereference.h"
+#include "calc/staleness.h"
 #include "calc/uptodate.h"
 #include "calc/templateapply.h"
 
@@ -105,7 +106,8 @@ TEST(FeeReference, RatesComeFromTheChosenSourceUnitIntoTheUnitInUseOnly) {
   EXPECT_EQ(db.scalar(QStringLiteral("select Name from flset where sy=3")).toString(), QStringLiteral("源2"));
   EXPECT_EQ(db.scalar(QStringLiteral("select lr from fl where sy=1")).toDouble(), 10);  // the other unit keeps its rates
   EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from flset where sy=3")).toInt(), 1);
-  EXPECT_EQ(t.project.doc.flreload, -1);
+  // The unit's figures are computed with its new rates in the same command.
+  EXPECT_FALSE(calc::anyStale(t.project.doc, 3, false));
 }
 
 TEST(FeeReference, ASourceWithoutRowsChangesNothing) {

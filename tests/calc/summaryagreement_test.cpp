@@ -6,6 +6,7 @@
 #include "calc/staleness.h"
 #include "calc/summaryagreement.h"
 #include "calc/uptodate.h"
+#include "calc/variables.h"
 #include "document/opener.h"
 #include "grid/gridmodel.h"
 #include "shell/appstate.h"
@@ -61,6 +62,15 @@ class SummaryAgreement : public ::testing::Test {
         .toString();
   }
 
+  // The values of the variables the fee tables set: their totals and the summary's rows.
+  std::string variables() {
+    QStringList values;
+    QStringList names{QStringLiteral("qsf"), QStringLiteral("dlf"), QStringLiteral("qtf"), QStringLiteral("lxf")};
+    for (int row = 1; row <= 20; ++row) names << QStringLiteral("F%1").arg(row);
+    for (const QString& name : names) values << name + u'=' + numberText(calc::jsbl(doc(), doc().dqsy, name, 13));
+    return values.join(u' ').toStdString();
+  }
+
   test::TestHome home_;
   store::Database saved_;
 };
@@ -70,6 +80,7 @@ TEST_F(SummaryAgreement, EditsThatWouldPartTheSummaryFromTheEstimateAreRefused) 
   ASSERT_GT(total, 0);
   EXPECT_NEAR(stored("zj"), total, 0.005);
   const QString summary = table("hzb"), measures = table("csxmb");
+  const std::string kept = variables();
   const struct {
     int kind, row, col;
     const char* text;
@@ -85,7 +96,8 @@ TEST_F(SummaryAgreement, EditsThatWouldPartTheSummaryFromTheEstimateAreRefused) 
     EXPECT_EQ(table("hzb"), summary);
     EXPECT_EQ(table("csxmb"), measures);
     EXPECT_DOUBLE_EQ(stored("zzj"), total);
-    EXPECT_TRUE(calc::isStale(doc(), doc().dqsy, calc::Derived::FeeTables)) << "the tables are computed again";
+    EXPECT_EQ(variables(), kept) << "the project's variables are those of the stored figures";
+    EXPECT_FALSE(calc::anyStale(doc(), doc().dqsy, false));
   }
   // A note or the shown text of a base moves no figure.
   EXPECT_EQ(tryEdit(calc::kFeeSummaryKind, 7, 4, QStringLiteral("设备购置费")), QString());

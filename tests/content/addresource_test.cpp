@@ -1,5 +1,6 @@
 #include "content/addresource.h"
-#include "content/engine.h"
+
+#include "calc/operation.h"
 
 #include "contentfixture.h"
 
@@ -9,12 +10,15 @@ namespace {
 
 class AddResourceTest : public test::ContentTest {
  protected:
-  AddResourceTest() : saved_(content::engine()) {
-    content::engine().jsfy = [this](DocSlot&, int sheet, qint64 id, int mode) { calls_ << QStringLiteral("jsfy %1 %2 %3").arg(sheet).arg(id).arg(mode); };
-    content::engine().jszj = [this](DocSlot&, int sheet, qint64 id, int mode) { calls_ << QStringLiteral("jszj %1 %2 %3").arg(sheet).arg(id).arg(mode); };
+  AddResourceTest() {
     doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 12.5, 1.1, 1)"));
   }
-  ~AddResourceTest() override { content::engine() = saved_; }
+  // The rows marked to be computed ("sheet id costing"), in the order marked.
+  QStringList marked() const {
+    QStringList out;
+    for (const StaleRow& r : doc_.staleRows) out << QStringLiteral("%1 %2 %3").arg(r.sheet).arg(r.id).arg(r.costing);
+    return out;
+  }
 
   static library::PickedMaterial picked(const char* code, int cjlb = 2, double price = 8.5) {
     return {QString::fromLatin1(code), QStringLiteral("材料") + QString::fromLatin1(code), QStringLiteral("规格"), QStringLiteral("m2"), price, price + 1, cjlb};
@@ -23,8 +27,6 @@ class AddResourceTest : public test::ContentTest {
     return doc_.gcdb.scalar(QStringLiteral("SELECT note FROM hlb WHERE id = 4 AND cjid = ?"), {code}).toString();
   }
 
-  content::EngineCalls saved_;
-  QStringList calls_;
 };
 
 TEST_F(AddResourceTest, AddingGivesANewLineOfConsumptionOneAndRecalculates) {
@@ -37,7 +39,7 @@ TEST_F(AddResourceTest, AddingGivesANewLineOfConsumptionOneAndRecalculates) {
   EXPECT_DOUBLE_EQ(l->scdj, 9.5);
   EXPECT_EQ(l->cjlb, 2);
   EXPECT_EQ(note(QStringLiteral("BCL001")), QStringLiteral("增加"));
-  EXPECT_EQ(calls_, (QStringList{QStringLiteral("jsfy 1 4 1"), QStringLiteral("jszj 1 4 4")}));
+  EXPECT_EQ(marked(), QStringList{QStringLiteral("1 4 1")});
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT lb FROM hlb WHERE cjid = 'BCL001'")).toInt(), 2) << "the unit project in use";
 }
 
@@ -74,7 +76,7 @@ TEST_F(AddResourceTest, AUserMaterialEntersThePriceListWithItsLine) {
 
 TEST_F(AddResourceTest, ACodeTheSubItemHasIsRefusedAndNothingChanges) {
   Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
-  calls_.clear();
+  doc_.staleRows.clear();
   const auto again = Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("bcl001"));
   EXPECT_FALSE(again.changed);
   EXPECT_EQ(again.message, QStringLiteral("当前子目工料机中已含有[bcl001]材料"));
@@ -82,7 +84,7 @@ TEST_F(AddResourceTest, ACodeTheSubItemHasIsRefusedAndNothingChanges) {
   const auto replace = Compute::addrcj(doc_, 2, 4, QStringLiteral("1"), picked("BCL001"));
   EXPECT_FALSE(replace.changed);
   EXPECT_EQ(lines(4).size(), 2u);
-  EXPECT_TRUE(calls_.isEmpty()) << "nothing recalculated";
+  EXPECT_TRUE(marked().isEmpty()) << "nothing marked";
 }
 
 TEST_F(AddResourceTest, ReplacingKeepsConsumptionAndCoefficientAndAFilledNote) {
@@ -135,12 +137,12 @@ TEST_F(AddResourceTest, TableOfAddsAndReplacements) {
     doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb, note) "
                                      "VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 12.5, 1.1, 1, ?)"),
                       {QString::fromUtf8(c.note)});
-    calls_.clear();
+    doc_.staleRows.clear();
     const auto r = Compute::addrcj(doc_, c.mode, 4, QString::fromUtf8(c.current), picked(c.code, c.cjlb));
     EXPECT_EQ(r.changed, QString::fromUtf8(c.refusal).isEmpty());
     EXPECT_EQ(r.message, QString::fromUtf8(c.refusal));
     EXPECT_EQ(codes(4).join(QLatin1Char(' ')), QString::fromUtf8(c.codes));
-    EXPECT_EQ(calls_.isEmpty(), !r.changed) << "recalculated exactly when changed";
+    EXPECT_EQ(marked().isEmpty(), !r.changed) << "marked exactly when changed";
     const auto l = line(4, QString::fromLatin1(c.code));
     if (!r.changed || !l) continue;
     if (QString::fromUtf8(c.pickedNote).isEmpty()) continue;
@@ -150,10 +152,18 @@ TEST_F(AddResourceTest, TableOfAddsAndReplacements) {
   }
 }
 
-TEST_F(AddResourceTest, AFailingRecalculationLeavesTheContentAsItWas) {
-  content::engine().jszj = [](DocSlot&, int, qint64, int) { throw store::StoreError(QStringLiteral("disk full")); };
-  EXPECT_THROW(Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001")), store::StoreError);
+TEST_F(AddResourceTest, AFailingComputationLeavesTheContentAsItWas) {
+  // The row's figures cannot be written: the command that added the line keeps nothing of it.
+  doc_.gcdb.execute(QStringLiteral("CREATE TRIGGER full BEFORE UPDATE ON tjb BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+  EXPECT_THROW(
+      {
+        calc::Operation op(doc_);
+        Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
+        op.commit();
+      },
+      store::StoreError);
   EXPECT_EQ(codes(4), QStringList{QStringLiteral("1")}) << "one transaction";
+  EXPECT_TRUE(doc_.staleRows.empty()) << "the marks rolled back with it";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // what the swap leaves alone; undo.
 
 #include "content/aggregateswap.h"
+
+#include "calc/figurechange.h"
 #include "content/addresource.h"
 #include "content/conversion.h"
 #include "content/rowfill.h"
@@ -71,13 +73,13 @@ TEST_F(AggregateSwapTest, EveryUnitCostsWhatTheProjectBuiltWithPebblesCosts) {
   const int second = copy("第二合同段");
   const double before = number(4, "clf");
 
-  std::vector<int> inUse;
-  const AggregateSwap swap = swapAggregates(doc_, QStringLiteral("碎石"), QStringLiteral("卵石"), [this, &inUse](int sheet) {
-    inUse.push_back(sheet);
-    calc::recalculateUnit(doc_, sheet);
-  });
+  int announced = 0;
+  const QMetaObject::Connection told =
+      QObject::connect(&calc::figureSignals(), &calc::FigureSignals::figuresChanged, [&announced] { ++announced; });
+  const AggregateSwap swap = swapAggregates(doc_, QStringLiteral("碎石"), QStringLiteral("卵石"));
+  QObject::disconnect(told);
   EXPECT_EQ(swap.lines, 4) << "two rows in each of the two crushed-stone units";
-  EXPECT_EQ(inUse, std::vector<int>{1}) << "the unit in use by its window, the other by the engine";
+  EXPECT_EQ(announced, 1) << "one command: every unit computed, the views told once";
   EXPECT_EQ(linesOf("1812") + linesOf("1813"), 0);
   EXPECT_EQ(document::readSetting(doc_.gcdb, kAggregateSetting), QStringLiteral("卵石"));
 
@@ -154,11 +156,10 @@ TEST_F(AggregateSwapTest, ATickedOptionAndTheSwapShareTheRowsOneKindOneRecord) {
 }
 
 TEST_F(AggregateSwapTest, NothingToSwapChangesNothing) {
-  int recalculated = 0;
-  const auto count = [&recalculated](int) { ++recalculated; };
   const QString setting = document::readSetting(doc_.gcdb, kAggregateSetting);
-  EXPECT_EQ(swapAggregates(doc_, QStringLiteral("卵石"), QStringLiteral("碎石"), count).lines, 0);
-  EXPECT_EQ(recalculated, 0);
+  const auto staleBefore = doc_.stale;
+  EXPECT_EQ(swapAggregates(doc_, QStringLiteral("卵石"), QStringLiteral("碎石")).lines, 0);
+  EXPECT_EQ(doc_.stale, staleBefore) << "nothing marked";
   EXPECT_EQ(document::readSetting(doc_.gcdb, kAggregateSetting), setting) << "the last aggregate is not stored";
   // Another text than the three names reads the fine-sand column.
   EXPECT_EQ(aggregateColumn(QStringLiteral("中砂")), QStringLiteral("cjid2"));

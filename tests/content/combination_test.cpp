@@ -3,6 +3,7 @@
 
 #include "content/combination.h"
 #include "library/quotalibrary.h"
+#include "store/values.h"
 
 #include "contentfixture.h"
 
@@ -103,7 +104,9 @@ TEST_F(CombinationTest, SavingReplacesTheRowsLines) {
   ASSERT_EQ(saved.size(), 6u) << "the earlier management-fee line is gone";
   EXPECT_EQ(saved[0].cjid, QStringLiteral("1"));
   EXPECT_DOUBLE_EQ(saved[0].shl, 7.7);
-  EXPECT_DOUBLE_EQ(saved[0].scdj, 49.2) << "the quota price where the project has no price";
+  // The project holds one market price per code: labour, which the machine's breakdown brought
+  // into the price list, is the list's price.
+  EXPECT_DOUBLE_EQ(saved[0].scdj, val(doc_.gcdb.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '1'"))));
   EXPECT_DOUBLE_EQ(ContentTest::line(4, QStringLiteral("832"))->scdj, 400) << "the project's market price";
   EXPECT_EQ(saved[4].cjlb, 3);
   EXPECT_TRUE(doc_.gcdb.queryOne(QStringLiteral("SELECT 1 FROM cjphb WHERE phid = '1155'"))) << "the machine's breakdown comes in";

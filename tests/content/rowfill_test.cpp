@@ -1,4 +1,3 @@
-#include "content/engine.h"
 #include "calc/staleness.h"
 #include "content/rowfill.h"
 
@@ -8,7 +7,7 @@ using namespace ostrel;
 
 namespace {
 
-// What the fill asked of the engine and the window, in order.
+// What the fill asked of the window, in order, then the rows it marked to be costed.
 struct Calls {
   QStringList log;
 };
@@ -16,25 +15,20 @@ struct Calls {
 class RowFillTest : public test::ContentTest {
  protected:
   bool summaryStale() const { return calc::isStale(doc_, doc_.dqsy, calc::Derived::Summary); }
-  RowFillTest() : saved_(content::engine()) {
-    content::engine().jsfy = [this](DocSlot& doc, int sheet, qint64 id, int mode) {
-      EXPECT_EQ(&doc, &doc_);
-      calls_.log << QStringLiteral("jsfy %1 %2 %3").arg(sheet).arg(id).arg(mode);
-    };
-    content::engine().jszj = [this](DocSlot&, int sheet, qint64 id, int mode) {
-      calls_.log << QStringLiteral("jszj %1 %2 %3").arg(sheet).arg(id).arg(mode);
-    };
+  RowFillTest() {
     hooks_.rerow = [this](qint64 id) { calls_.log << QStringLiteral("rerow %1").arg(id); };
     hooks_.seletab = [this]() { calls_.log << QStringLiteral("seletab"); };
     hooks_.conversion = [this](qint64 id) { calls_.log << QStringLiteral("conversion %1").arg(id); };
   }
-  ~RowFillTest() override { content::engine() = saved_; }
-
+  // Fills the row; the rows the fill marked to be costed are logged after the window's steps
+  // ("mark sheet id costing").
   content::FillResult fill(int kind, qint64 id, const QString& code, bool replace = false, int sheet = 1) {
-    return Compute::setxm(doc_, kind, sheet, id, code, replace, hooks_);
+    doc_.staleRows.clear();
+    const content::FillResult r = Compute::setxm(doc_, kind, sheet, id, code, replace, hooks_);
+    for (const StaleRow& m : doc_.staleRows) calls_.log << QStringLiteral("mark %1 %2 %3").arg(m.sheet).arg(m.id).arg(m.costing);
+    return r;
   }
 
-  content::EngineCalls saved_;
   content::FillHooks hooks_;
   Calls calls_;
 };
@@ -73,8 +67,8 @@ TEST_F(RowFillTest, AQuotaFillsTheRowAndItsContentAndStartsTheRecalculation) {
   EXPECT_TRUE(field(4, "note").isNull());
   EXPECT_EQ(lines(4).size(), 11u);
   EXPECT_TRUE(summaryStale()) << "the labour-material-machinery list is stale";
-  EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow 4"), QStringLiteral("seletab"), QStringLiteral("jsfy 1 4 0"),
-                                     QStringLiteral("conversion 4"), QStringLiteral("jszj 1 4 5")}))
+  EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow 4"), QStringLiteral("seletab"), QStringLiteral("conversion 4"),
+                                     QStringLiteral("mark 1 4 1")}))
       << "the quota has conversion rules";
 }
 
@@ -95,9 +89,8 @@ TEST_F(RowFillTest, TheConversionDialogOpensOnlyForANewSubItemWithRules) {
   calls_.log.clear();
   const qint64 id = addSubItem(3);
   fill(5, id, QStringLiteral("4-6-1-2"));
-  EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow %1").arg(id), QStringLiteral("seletab"), QStringLiteral("jsfy 1 %1 1").arg(id),
-                                     QStringLiteral("jszj 1 %1 5").arg(id)}))
-      << "option 3 adds quotas without the dialog and computes in mode 1";
+  EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow %1").arg(id), QStringLiteral("seletab"), QStringLiteral("mark 1 %1 1").arg(id)}))
+      << "option 3 adds quotas without the dialog";
 }
 
 TEST_F(RowFillTest, QuantityRulesOfTheParentRow) {
@@ -251,7 +244,7 @@ TEST_F(RowFillTest, SingleResourcesByCategory) {
     ASSERT_EQ(lines(id).size(), 1u);
     EXPECT_DOUBLE_EQ(lines(id)[0].shl, 1);
     EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT sc FROM hlb WHERE id = ?"), {id}).toInt(), -1);
-    EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("jsfy 1 %1 1").arg(id), QStringLiteral("rerow %1").arg(id)}));
+    EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow %1").arg(id), QStringLiteral("mark 1 %1 1").arg(id)}));
   }
   // The machine's breakdown came into the project; a machine has no mixes to expand.
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1135'")).toInt(), 3);
@@ -265,7 +258,7 @@ TEST_F(RowFillTest, AMixRowIsExpandedIntoItsComponents) {
   EXPECT_EQ(codes(id), (QStringList{QStringLiteral("1812"), QStringLiteral("832"), QStringLiteral("899"), QStringLiteral("952"),
                                     QStringLiteral("866")}));
   EXPECT_DOUBLE_EQ(line(id, QStringLiteral("832"))->shl, 0.372);
-  EXPECT_EQ(calls_.log.first(), QStringLiteral("jsfy 10 %1 1").arg(id));
+  EXPECT_EQ(calls_.log.last(), QStringLiteral("mark 10 %1 1").arg(id));
 }
 
 TEST_F(RowFillTest, AMainMaterialTakesItsPricesFromTheProjectAndIsNotRecalculated) {

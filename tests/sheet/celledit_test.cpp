@@ -5,7 +5,9 @@
 #include "content/contentfixture.h"
 #include "content/rowfill.h"
 #include "editfixture.h"
-#include "calc/engine.h"
+#include "followfigures.h"
+#include "calc/operation.h"
+#include "calc/staleness.h"
 #include "sheet/entrycheck.h"
 #include "sheet/quantity.h"
 
@@ -14,7 +16,7 @@
 using namespace ostrel;
 using namespace ostrel::sheet;
 using ostrel::test::EditFixture;
-using Call = ostrel::test::EngineRecorder::Call;
+using ostrel::test::Mark;
 
 namespace {
 
@@ -48,14 +50,14 @@ class CellEditTest : public ::testing::Test {
 TEST_F(CellEditTest, UnchangedTextStoresAndRecalculatesNothing) {
   const SheetEdit e = f.edit(4, kNameCol, f.cell(4, kNameCol));
   EXPECT_FALSE(e.changed);
-  EXPECT_TRUE(f.engine.calls.empty());
+  EXPECT_TRUE(f.marked().empty());
 }
 
 TEST_F(CellEditTest, NameIsStoredAndTheColumnFitsAgain) {
   const SheetEdit e = f.edit(4, kNameCol, QStringLiteral("挖土方 运距50m"));
   EXPECT_TRUE(e.autoSizeName);
   EXPECT_EQ(f.field(4, "mc").toString(), QStringLiteral("挖土方 运距50m"));
-  EXPECT_TRUE(f.engine.calls.empty());
+  EXPECT_TRUE(f.marked().empty());
 }
 
 TEST_F(CellEditTest, FeeClassOfABillItemGoesToItsSubItemsOnly) {
@@ -69,15 +71,15 @@ TEST_F(CellEditTest, FeeClassOfABillItemGoesToItsSubItemsOnly) {
   EXPECT_TRUE(f.field(5, "fy").isNull());
   EXPECT_TRUE(f.field(8, "fy").isNull());
   EXPECT_TRUE(f.field(7, "fy").isNull());
-  const std::vector<Call> expected{{'r', 3, 2}, {'r', 4, 2}, {'r', 6, 2}, {'z', 3, 4}};
-  EXPECT_EQ(f.engine.calls, expected);
+  const std::vector<Mark> expected{{'c', 3}, {'c', 4}, {'c', 6}};
+  EXPECT_EQ(f.marked(), expected);
 }
 
 TEST_F(CellEditTest, FeeClassOfASubItemRecalculatesTheRowAndTheUnit) {
   f.edit(6, kFeeClassCol, QStringLiteral("8)构造物I"));
   EXPECT_EQ(f.field(6, "fy").toString(), QStringLiteral("8)构造物I"));
-  const std::vector<Call> expected{{'r', 6, 2}, {'z', 6, 4}};
-  EXPECT_EQ(f.engine.calls, expected);
+  const std::vector<Mark> expected{{'c', 6}};
+  EXPECT_EQ(f.marked(), expected);
 }
 
 struct PriceCase {
@@ -93,8 +95,8 @@ TEST_P(PriceEditTest, PriceTypedIntoARowKeepsOrSetsItsKind) {
   EXPECT_EQ(f.field(c.id, "lb").toString(), QString::fromUtf8(c.kindAfter));
   EXPECT_EQ(f.cell(c.id, kKindCol), QString::fromUtf8(c.kindAfter));
   EXPECT_DOUBLE_EQ(val(f.field(c.id, "dj")), 123.5);
-  const std::vector<Call> expected{{'r', c.id, 2}, {'z', c.id, 4}};
-  EXPECT_EQ(f.engine.calls, expected);
+  const std::vector<Mark> expected{{'c', c.id}};
+  EXPECT_EQ(f.marked(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PriceEditTest,
@@ -125,7 +127,7 @@ TEST_F(CellEditTest, QuantityEntryTakesTypedQuantities) {
   f.edit(4, kQuantityCol, QStringLiteral("50"), [&](int, int col, const QString& text) { entered.emplace_back(col, text); });
   ASSERT_EQ(entered.size(), 1u);
   EXPECT_EQ(entered[0], std::make_pair(kQuantityCol, QStringLiteral("50")));
-  EXPECT_TRUE(f.engine.calls.empty());
+  EXPECT_TRUE(f.marked().empty());
 }
 
 TEST_F(CellEditTest, FormulaThatCannotBeReadKeepsTheQuantity) {
@@ -164,7 +166,8 @@ TEST_F(CellEditTest, NewCodeBringsThePriceAnotherRowHas) {
   const auto line = f.db().queryOne(QStringLiteral("SELECT cjid, scdj FROM hlb WHERE id = 8"));
   EXPECT_EQ((*line)[0].toString(), QStringLiteral("5505016"));
   EXPECT_DOUBLE_EQ(val((*line)[1]), 8);
-  EXPECT_NE(std::find(f.engine.calls.begin(), f.engine.calls.end(), Call{'z', 8, 4}), f.engine.calls.end());
+  const std::vector<Mark> marked = f.marked();
+  EXPECT_NE(std::find(marked.begin(), marked.end(), Mark{'c', 8}), marked.end());
 }
 
 TEST_F(CellEditTest, NewPriceOfAMainMaterialSharedByOtherRowsGetsACodeOfItsOwn) {
@@ -205,13 +208,12 @@ TEST_F(CellEditTest, TickIsStoredOnEveryClickWithoutRecalculation) {
   const int col = f.s1.layout().colOf(QStringLiteral("tj"));
   ASSERT_GT(col, 0);
   f.s1.grid().setChecked(f.row(4), col, true);
-  auto& recalc = f.engine;
-  afterEdit(f.doc, f.s1, f.row(4), col, QStringLiteral("-1"), recalc);
+  afterEdit(f.doc, f.s1, f.row(4), col, QStringLiteral("-1"));
   EXPECT_EQ(val(f.field(4, "tj")), -1);
   f.s1.grid().setChecked(f.row(4), col, false);
-  afterEdit(f.doc, f.s1, f.row(4), col, QStringLiteral("-1"), recalc);
+  afterEdit(f.doc, f.s1, f.row(4), col, QStringLiteral("-1"));
   EXPECT_EQ(val(f.field(4, "tj")), 0);
-  EXPECT_TRUE(f.engine.calls.empty());
+  EXPECT_TRUE(f.marked().empty());
 }
 
 TEST_F(CellEditTest, BlankRowStoresNothing) {
@@ -258,16 +260,27 @@ TEST(SaveGclgs, FormulaIsStoredWithItsValue) {
   EXPECT_EQ(value, QStringLiteral("20"));
 }
 
-// The same edits with the calculation engine on the sample project: the row and the unit are
-// recalculated at once.
+// The same edits as commands of the write path on the sample project: the row and the unit are
+// computed at once, and the sheet and the status bar follow the announcement.
 class EngineEditTest : public ostrel::test::ContentTest {
  protected:
   EngineEditTest() : s1_(1), s10_(10) {
+    calc::Operation op(doc_);
     Compute::setxm(doc_, 5, 1, 4, QStringLiteral("1-1-6-1"), false);
+    op.commit();
     settjb(doc_, s1_, s10_);
     s1_.grid().outline(-1);
   }
   double hj(qint64 id) const { return val(field(id, "hj")); }
+  // Types text into a cell of row id and enters it, as one command (a quantity as the window enters it).
+  void edit(qint64 id, int col, const QString& text) {
+    const int r = s1_.findRow(id);
+    const QString old = s1_.grid().text(r, col);
+    s1_.grid().setText(r, col, text);
+    calc::Operation op(doc_);
+    afterEdit(doc_, s1_, r, col, old, [&](int row, int c, const QString& typed) { jsgclzm(doc_, s1_, row, typed, c); });
+    op.commit();
+  }
   SheetGrid s1_;
   SheetGrid s10_;
 };
@@ -278,10 +291,11 @@ TEST_F(EngineEditTest, QuantityEditRecalculatesTheRowAndTheUnit) {
   const int r = s1_.findRow(4);
   const QString old = s1_.grid().text(r, kQuantityCol);
   s1_.grid().setText(r, kQuantityCol, QStringLiteral("2.5"));
-  SheetRecalc recalc(doc_, s1_);
-  QString status;
-  recalc.status = [&](const QString& text) { status = text; };
-  afterEdit(doc_, s1_, r, kQuantityCol, old, recalc);
+  ostrel::test::FollowFigures follow(doc_, {&s1_});
+  calc::Operation op(doc_);
+  afterEdit(doc_, s1_, r, kQuantityCol, old);
+  op.commit();
+  const QString status = follow.status;
   EXPECT_NEAR(hj(4), before * 2.5 / val(old), 0.02);
   EXPECT_NEAR(hj(3), hj(4), 0.005);
   EXPECT_EQ(s1_.grid().text(s1_.findRow(4), kTotalCol), numberText(hj(4)));
@@ -298,28 +312,23 @@ TEST_F(EngineEditTest, AUnitPriceTypedOnABillItemWithoutSubItemsIsKept) {
                                    "VALUES (50, 2, 1, 2, 10, 3, '清单', '102-1', '竣工文件', '总额', 1)"));
   settjb(doc_, s1_, s10_);
   s1_.grid().outline(-1);
-  SheetRecalc recalc(doc_, s1_);
-  const int r = s1_.findRow(50);
-  s1_.grid().setText(r, kUnitPriceCol, QStringLiteral("30000"));
-  afterEdit(doc_, s1_, r, kUnitPriceCol, QString(), recalc);
+  edit(50, kUnitPriceCol, QStringLiteral("30000"));
   EXPECT_DOUBLE_EQ(hj(50), 30000);
   EXPECT_NEAR(hj(2), hj(3) + 30000, 0.005);
   EXPECT_EQ(field(50, "lb").toString(), QStringLiteral("清单")) << "it stays a bill item";
-  ostrel::calc::recalculateUnit(doc_, 1);
+  {
+    calc::Operation op(doc_);
+    calc::markSheetRecalculation(doc_, doc_.dqsy, 1);
+    op.commit();
+  }
   EXPECT_DOUBLE_EQ(hj(50), 30000) << "a whole recalculation keeps the price";
   EXPECT_NEAR(hj(1), hj(3) + 30000, 0.005);
   EXPECT_EQ(field(50, "js").toString(), QStringLiteral("30000"));
-  const int q = s1_.findRow(50);
-  s1_.grid().setText(q, kQuantityCol, QStringLiteral("2"));
-  afterEdit(doc_, s1_, q, kQuantityCol, QStringLiteral("1"), recalc, [&](int row, int col, const QString& text) {
-    jsgclzm(doc_, s1_, row, text, col, recalc);
-  });
+  edit(50, kQuantityCol, QStringLiteral("2"));
   EXPECT_DOUBLE_EQ(hj(50), 60000);
   EXPECT_DOUBLE_EQ(val(field(50, "dj")), 30000);
   // A total typed in is the amount.
-  const int t = s1_.findRow(50);
-  s1_.grid().setText(t, kTotalCol, QStringLiteral("45000"));
-  afterEdit(doc_, s1_, t, kTotalCol, QString(), recalc);
+  edit(50, kTotalCol, QStringLiteral("45000"));
   EXPECT_DOUBLE_EQ(hj(50), 45000);
 }
 
@@ -340,10 +349,7 @@ TEST_F(EngineEditTest, APriceTypedOnARowWithABaseFormulaIsRefused) {
   EXPECT_FALSE(entryRefusal(doc_, kUnitPriceCol, QStringLiteral("250000"), 51));
   settjb(doc_, s1_, s10_);
   s1_.grid().outline(-1);
-  SheetRecalc recalc(doc_, s1_);
-  const int r = s1_.findRow(51);
-  s1_.grid().setText(r, kUnitPriceCol, QStringLiteral("250000"));
-  afterEdit(doc_, s1_, r, kUnitPriceCol, QString(), recalc);
+  edit(51, kUnitPriceCol, QStringLiteral("250000"));
   EXPECT_DOUBLE_EQ(hj(51), 250000);
   EXPECT_EQ(field(51, "js").toString(), QStringLiteral("250000"));
 }

@@ -3,6 +3,7 @@
 // project's breakdown.
 
 #include "sheet/components.h"
+#include "content/lineprices.h"
 #include "sheet/detail.h"
 #include "typingfixture.h"
 #include "grid/gridmodel.h"
@@ -31,7 +32,9 @@ class ComponentsTest : public test::TypingFixture {
   bool type(int row, int col, const QString& text) {
     const QString old = components_.text(row, col);
     components_.setText(row, col, text);
-    return componentEdited(doc_, components_, content_, line_, row, col, old);
+    bool saved = false;
+    command([&] { saved = componentEdited(doc_, 1, components_, content_, line_, row, col, old); });
+    return saved;
   }
   QStringList codes(const QString& sql, const QVariantList& params) const {
     QStringList list;
@@ -92,8 +95,10 @@ TEST_F(ComponentsTest, ASavedCompositionPricesTheMixAndIsWhatTheRowShowsAfterwar
 // The row costs what the mix now holds: the component lines leave the old composition and follow
 // the edited one, and the row's material cost and total follow them.
 TEST_F(ComponentsTest, AnEditedCompositionIsWhatTheRowCosts) {
-  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = 2 WHERE id = ?"), {id_});
-  recalc_.row(id_, 1);
+  command([&] {
+    doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = 2 WHERE id = ?"), {id_});
+    content::rowFilled(doc_, 1, id_);
+  });
   const auto shl = [this](const char* code) {
     return val(doc_.gcdb.scalar(QStringLiteral("SELECT shl FROM hlb WHERE id = ? AND cjid = ?"), {id_, QString::fromUtf8(code)}));
   };
@@ -108,7 +113,6 @@ TEST_F(ComponentsTest, AnEditedCompositionIsWhatTheRowCosts) {
   // More cement, no crushed stone.
   components_.setText(component(QStringLiteral("952")), 0, QString());
   ASSERT_TRUE(type(component(QStringLiteral("832")), 6, QStringLiteral("0.5")));
-  recalc_.row(id_, 1);
   const double cementNow = roundHalfAway(mix * 0.5, 3);
   EXPECT_DOUBLE_EQ(shl("832"), cementNow);
   EXPECT_DOUBLE_EQ(shl("952"), 0) << "a component taken out of the mix leaves the row";

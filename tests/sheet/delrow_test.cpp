@@ -12,7 +12,7 @@
 using namespace ostrel;
 using namespace ostrel::sheet;
 using ostrel::test::EditFixture;
-using Call = ostrel::test::EngineRecorder::Call;
+using ostrel::test::Mark;
 
 namespace {
 
@@ -47,8 +47,7 @@ class DeleteTest : public ::testing::Test {
   bool exists(qint64 id) const { return f.db().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE id = ?"), {id}).toInt() == 1; }
   DeleteResult remove(qint64 current, DeleteScope scope) {
     f.s1.grid().setRow(f.row(current));
-    auto& recalc = f.engine;
-    return deleteRows(f.doc, f.s1, scope, recalc);
+    return deleteRows(f.doc, f.s1, scope);
   }
   EditFixture f;
 };
@@ -83,8 +82,8 @@ TEST_F(DeleteTest, SubItemGoesWithEveryDetailRecord) {
   EXPECT_LT(f.row(5), 0);
   // The row above is left without rows below it: current, rebuilt as a leaf; the bill item sums again.
   EXPECT_EQ(r.currentId, 4);
-  const std::vector<Call> expected{{'r', 4, 5}, {'z', 3, 4}};
-  EXPECT_EQ(f.engine.calls, expected);
+  const std::vector<Mark> expected{{'b', 4}, {'s', 3}};
+  EXPECT_EQ(f.marked(), expected);
   EXPECT_TRUE(ostrel::calc::isStale(f.doc, f.doc.dqsy, ostrel::calc::Derived::Summary));
 }
 
@@ -108,16 +107,16 @@ TEST_F(DeleteTest, OnlyTheRowsBelowGoAndTheRowBecomesALeaf) {
   EXPECT_FALSE(exists(4));
   EXPECT_FALSE(exists(5));
   EXPECT_EQ(r.currentId, 3);
-  const std::vector<Call> expected{{'r', 3, 5}, {'z', 3, 4}};
-  EXPECT_EQ(f.engine.calls, expected);
+  const std::vector<Mark> expected{{'b', 3}};
+  EXPECT_EQ(f.marked(), expected);
 }
 
 TEST_F(DeleteTest, BelowALeafDeletesNothingButRecalculates) {
   const DeleteResult r = remove(4, DeleteScope::Below);
   EXPECT_EQ(r.deleted, 0);
   EXPECT_TRUE(exists(4));
-  const std::vector<Call> expected{{'r', 4, 5}, {'z', 4, 4}};
-  EXPECT_EQ(f.engine.calls, expected);
+  const std::vector<Mark> expected{{'b', 4}};
+  EXPECT_EQ(f.marked(), expected);
 }
 
 TEST_F(DeleteTest, LastBillItemOfAChapterLeavesTheChapterSummedAgain) {
@@ -125,14 +124,13 @@ TEST_F(DeleteTest, LastBillItemOfAChapterLeavesTheChapterSummedAgain) {
   EXPECT_EQ(r.deleted, 2);
   // The row above (sub-item 5) has no rows below it: it becomes current; the chapter is re-summed.
   EXPECT_EQ(r.currentId, 5);
-  EXPECT_EQ(f.engine.calls.back(), (Call{'z', 2, 4}));
+  EXPECT_EQ(f.marked().back(), (Mark{'s', 2}));
 }
 
 TEST_F(DeleteTest, SelectionDeletesToTheEndOfItsLastRowsSubtree) {
   f.s1.grid().setRow(f.row(5));
   f.s1.grid().setSelection(f.row(6), 1);
-  auto& recalc = f.engine;
-  const DeleteResult r = deleteRows(f.doc, f.s1, DeleteScope::Row, recalc);
+  const DeleteResult r = deleteRows(f.doc, f.s1, DeleteScope::Row);
   EXPECT_EQ(r.deleted, 3);
   for (const qint64 id : {5, 6, 7}) EXPECT_FALSE(exists(id)) << id;
   EXPECT_TRUE(exists(4));
@@ -179,7 +177,7 @@ class FeeLineDeleteTest : public ::testing::Test {
 
 TEST_F(FeeLineDeleteTest, LineNobodyRefersToGoesAndLaterReferencesFollowTheirLines) {
   f.db().execute(QStringLiteral("UPDATE zjb SET gs = 'f1*2' WHERE fy = '77' AND \"row\" = 3"));
-  const FeeLineDeletion d = deleteFeeProgramLine(f.db(), QStringLiteral("77"), 2);
+  const FeeLineDeletion d = deleteFeeProgramLine(f.doc, QStringLiteral("77"), 2);
   EXPECT_TRUE(d.deleted);
   EXPECT_EQ(program(), (QStringList{QStringLiteral("1:rgf"), QStringLiteral("2:f1*2"), QStringLiteral("3:F2*0.1"),
                                     QStringLiteral("4:F2+F3")}));
@@ -187,7 +185,7 @@ TEST_F(FeeLineDeleteTest, LineNobodyRefersToGoesAndLaterReferencesFollowTheirLin
 }
 
 TEST_F(FeeLineDeleteTest, LineOthersReferToIsReportedAndKept) {
-  const FeeLineDeletion d = deleteFeeProgramLine(f.db(), QStringLiteral("77"), 3);
+  const FeeLineDeletion d = deleteFeeProgramLine(f.doc, QStringLiteral("77"), 3);
   EXPECT_FALSE(d.deleted);
   EXPECT_EQ(d.referencedBy, (QList<int>{4, 5}));
   EXPECT_EQ(referencedLineMessage(d.referencedBy), QStringLiteral("当前行被第4,5行的计算基础引用,不能删除！"));
@@ -200,14 +198,14 @@ TEST_F(FeeLineDeleteTest, FeeTableRowsOfOtherUnitsKeepTheirNumbers) {
     f.db().execute(QStringLiteral("INSERT INTO hzb (id, sy, gs) VALUES (?, 2, ?)"), {i, i == 3 ? QStringLiteral("f2*2") : QString()});
     f.db().execute(QStringLiteral("INSERT INTO hzb (id, sy, gs) VALUES (?, 3, 'f3')"), {i});
   }
-  const FeeLineDeletion d = deleteFeeTableRow(f.db(), QStringLiteral("hzb"), 2, 1);
+  const FeeLineDeletion d = deleteFeeTableRow(f.doc, QStringLiteral("hzb"), 2, 1);
   EXPECT_TRUE(d.deleted);
   QStringList unit2, unit3;
   for (const auto& r : f.db().query(QStringLiteral("SELECT id, sy, gs FROM hzb ORDER BY sy, id")))
     (val(r[1]) == 2 ? unit2 : unit3) << r[0].toString() + QLatin1Char(':') + r[2].toString();
   EXPECT_EQ(unit2, (QStringList{QStringLiteral("1:"), QStringLiteral("2:F1*2")}));
   EXPECT_EQ(unit3, (QStringList{QStringLiteral("1:f3"), QStringLiteral("2:f3"), QStringLiteral("3:f3")}));
-  EXPECT_THROW(deleteFeeTableRow(f.db(), QStringLiteral("tjb"), 2, 1), store::StoreError);
+  EXPECT_THROW(deleteFeeTableRow(f.doc, QStringLiteral("tjb"), 2, 1), store::StoreError);
 }
 
 TEST(MaterialCalculation, GoesWithItsSelfProcuredRowOfTheUnitInUse) {

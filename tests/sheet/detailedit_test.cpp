@@ -12,6 +12,8 @@
 #include "grid/gridmodel.h"
 #include "store/values.h"
 
+#include "content/lineprices.h"
+
 #include <gtest/gtest.h>
 
 using namespace ostrel;
@@ -24,9 +26,7 @@ class DetailEditTest : public test::TypingFixture {
   // A sub-item under section 3 filled from a quota and costed.
   qint64 subItem(const QString& quota) {
     const qint64 id = addRow(3, 4, QStringLiteral("子目"));
-    Compute::setxm(doc_, 5, 1, id, quota, false);
-    recalc_.row(id, 1);
-    recalc_.fromRow(id, 4);
+    command([&] { Compute::setxm(doc_, 5, 1, id, quota, false); });
     rebuild();
     return id;
   }
@@ -40,7 +40,9 @@ class DetailEditTest : public test::TypingFixture {
     EXPECT_GT(l, 0) << code.toStdString();
     const QString old = content_.text(l, col);
     content_.setText(l, col, text);
-    return contentEdited(doc_, sheet1_, row(id), content_, l, col, old, recalc_);
+    bool written = false;
+    command([&] { written = contentEdited(doc_, sheet1_, row(id), content_, l, col, old); });
+    return written;
   }
   QVariant lineField(qint64 id, const QString& code, const char* column) const {
     return doc_.gcdb.scalar(QStringLiteral("SELECT %1 FROM hlb WHERE id = ? AND cjid = ?").arg(QLatin1String(column)), {id, code});
@@ -66,7 +68,7 @@ TEST_F(DetailEditTest, ContentLineEditsMarkTheQuotaNumberAndKeepTheFirstConsumpt
     const qint64 id = subItem(QStringLiteral("1-1-9-5"));
     doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {c.codeBefore, id});
     doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = 2.5 WHERE id = ? AND cjid = '1'"), {id});
-    recalc_.row(id, 1);
+    command([&] { content::rowFilled(doc_, 1, id); });
     rebuild();
     const double totalBefore = val(field(id, "hj"));
     ASSERT_TRUE(type(id, QStringLiteral("1"), c.col, c.text));
@@ -129,7 +131,7 @@ TEST_F(DetailEditTest, ANameWithQuotesIsStoredAsTyped) {
 TEST_F(DetailEditTest, ACodeTypedReplacesTheMaterialFromTheLibrary) {
   const qint64 a = subItem(QStringLiteral("1-1-9-5"));
   doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = 10 WHERE id = ? AND cjid = '1'"), {a});
-  recalc_.row(a, 1);
+  command([&] { content::rowFilled(doc_, 1, a); });
   doc_.gcdb.execute(QStringLiteral("INSERT OR REPLACE INTO cjb (cjid, mc, dw, dedj, scdj) VALUES ('832', '32.5级水泥', 't', 1, 410)"));
   const double before = val(field(a, "hj"));
 
@@ -156,8 +158,10 @@ TEST_F(DetailEditTest, ACodeTypedReplacesTheMaterialFromTheLibrary) {
 // by its components, which come in with it.
 TEST_F(DetailEditTest, ACodeTypedTakesTheCategoryOfTheLibraryEntry) {
   const qint64 a = subItem(QStringLiteral("1-1-9-5"));
-  doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = 10 WHERE id = ? AND cjid = '1'"), {a});
-  recalc_.row(a, 1);
+  command([&] {
+    doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = 10 WHERE id = ? AND cjid = '1'"), {a});
+    content::rowFilled(doc_, 1, a);
+  });
   const double labour = val(field(a, "rgf")), machinery = val(field(a, "jxf"));
   const double labourLine = 10 * val(lineField(a, QStringLiteral("1"), "dedj"));
   ASSERT_TRUE(type(a, QStringLiteral("1"), 0, QStringLiteral("1107")));

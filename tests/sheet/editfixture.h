@@ -1,10 +1,9 @@
 #pragma once
 // A document with its two sheets built for the editing tests: the shipped budget template opened as
-// the document of slot 0 (unit 2), rows added by the test, the sheets built from them, and the
-// recalculations the edits ask for recorded in place of running the engine.
+// the document of slot 0 (unit 2), rows added by the test, the sheets built from them; what the
+// edits mark to be computed (calc/staleness.h) is read back instead of running the engine.
 
 #include "sheet/celledit.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
 #include "sheet/sheetfixture.h"
@@ -12,27 +11,18 @@
 
 #include <QStringList>
 
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace ostrel::test {
 
-// Records the recalculations (jsfy 'r', jszj 'z') with their row id and mode.
-class EngineRecorder : public sheet::SheetRecalc {
- public:
-  using Call = std::tuple<char, qint64, int>;
-  using SheetRecalc::SheetRecalc;
-  void row(qint64 id, int mode) override { calls.emplace_back('r', id, mode); }
-  calc::CalcResult fromRow(qint64 id, int mode) override {
-    calls.emplace_back('z', id, mode);
-    return {};
-  }
-  std::vector<Call> calls;
-};
+// A row marked to be computed: 'c' costed from its lines, 'b' rebuilt as a leaf, 's' summed from
+// its children, with its id.
+using Mark = std::pair<char, qint64>;
 
 class EditFixture : public SheetFixture {
  public:
-  EditFixture() : s1(1), s10(10), engine(doc, s1) {}
+  EditFixture() : s1(1), s10(10) {}
 
   // Builds both sheets from tjb; the current row becomes the row id (when given).
   void build(qint64 current = 0) {
@@ -48,7 +38,13 @@ class EditFixture : public SheetFixture {
     const int r = row(id);
     const QString old = s1.grid().text(r, col);
     s1.grid().setText(r, col, text);
-    return sheet::afterEdit(doc, s1, r, col, old, engine, quantity);
+    return sheet::afterEdit(doc, s1, r, col, old, quantity);
+  }
+  // The rows marked to be computed, in the order marked.
+  std::vector<Mark> marked() const {
+    std::vector<Mark> out;
+    for (const StaleRow& r : doc.staleRows) out.emplace_back(r.costing == 0 ? 's' : r.costing == 5 ? 'b' : 'c', r.id);
+    return out;
   }
   QVariant field(qint64 id, const char* column) const {
     return db().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id});
@@ -66,7 +62,6 @@ class EditFixture : public SheetFixture {
 
   sheet::SheetGrid s1;
   sheet::SheetGrid s10;
-  EngineRecorder engine;
 };
 
 }  // namespace ostrel::test

@@ -499,7 +499,7 @@ TEST(EstimateSheetTexts, ChangesAmongRowsNotReadYetReadAsASheetBuiltAfresh) {
   const qint64 inserted = Compute::insrow(f.doc, f.s1, code).id;  // beside a row not read
   ASSERT_GT(inserted, 0);
   g.setRow(f.row(chapters[20]));
-  EXPECT_EQ(deleteRows(f.doc, f.s1, DeleteScope::Row, f.engine).deleted, 41);  // a chapter not read
+  EXPECT_EQ(deleteRows(f.doc, f.s1, DeleteScope::Row).deleted, 41);  // a chapter not read
   f.db().execute(QStringLiteral("UPDATE tjb SET hj = gcl * 2"));
   rexmb(f.doc, f.s1, 2);  // the refresh after a recalculation
   EXPECT_FALSE(g.isRowMade(g.rows() - 1));

@@ -85,7 +85,7 @@ TEST_F(FeeLines, InsertedLineRenumbersLinesAndEveryReferenceToThem) {
   const std::vector<QString> other = program(QStringLiteral("902"));
 
   EXPECT_EQ(feeProgramLineCount(f.db(), QStringLiteral("2")), 6);
-  EXPECT_EQ(insertFeeProgramLine(f.db(), QStringLiteral("2"), 3, false), 3);
+  EXPECT_EQ(insertFeeProgramLine(f.doc, QStringLiteral("2"), 3, false), 3);
   EXPECT_EQ(program(QStringLiteral("2")),
             (std::vector<QString>{"rgf*gcl", "F1*0.1", "", "F1+F2", "F4+F6", "F5*f1", "F13"}));
   EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT mc1 FROM zjb WHERE fy = '2' AND \"row\" = 4")).toString(),
@@ -95,16 +95,16 @@ TEST_F(FeeLines, InsertedLineRenumbersLinesAndEveryReferenceToThem) {
   // The line above that refers below: F3 + F5 of old line 4 (now 5) names the lines it named.
   EXPECT_EQ(program(QStringLiteral("902")), other) << "another fee file is not touched";
 
-  EXPECT_EQ(insertFeeProgramLine(f.db(), QStringLiteral("2"), 7, true), 8);
+  EXPECT_EQ(insertFeeProgramLine(f.doc, QStringLiteral("2"), 7, true), 8);
   EXPECT_EQ(program(QStringLiteral("2")).back(), QString());
   EXPECT_EQ(program(QStringLiteral("2"))[4], QStringLiteral("F4+F6")) << "appending renumbers nothing";
-  EXPECT_EQ(insertFeeProgramLine(f.db(), QStringLiteral("2"), 0, false), 1) << "line 0 counts as line 1";
+  EXPECT_EQ(insertFeeProgramLine(f.doc, QStringLiteral("2"), 0, false), 1) << "line 0 counts as line 1";
   EXPECT_EQ(program(QStringLiteral("2"))[2], QStringLiteral("F2*0.1"));
 }
 
 TEST_F(FeeLines, EmptyFeeFileTakesLine1) {
-  EXPECT_EQ(insertFeeProgramLine(f.db(), QStringLiteral("77"), 1, false), 1);
-  EXPECT_EQ(insertFeeProgramLine(f.db(), QStringLiteral("78"), 1, true), 1);
+  EXPECT_EQ(insertFeeProgramLine(f.doc, QStringLiteral("77"), 1, false), 1);
+  EXPECT_EQ(insertFeeProgramLine(f.doc, QStringLiteral("78"), 1, true), 1);
   EXPECT_EQ(program(QStringLiteral("77")).size(), 1u);
 }
 
@@ -117,7 +117,7 @@ TEST_F(FeeLines, OtherFeeRowsOfOtherUnitsStayAsTheyAre) {
   f.db().execute(QStringLiteral("UPDATE csxmb SET gs = 'F4+F2' WHERE sy = 2 AND id = 1"));
 
   EXPECT_EQ(feeTableRowCount(f.db(), QStringLiteral("csxmb"), 2), 4);
-  EXPECT_EQ(insertFeeTableRow(f.db(), QStringLiteral("csxmb"), 2, 2, false), 2);
+  EXPECT_EQ(insertFeeTableRow(f.doc, QStringLiteral("csxmb"), 2, 2, false), 2);
   EXPECT_EQ(table(QStringLiteral("csxmb"), 2),
             (std::vector<std::pair<int, QString>>{{1, "r1"}, {2, ""}, {3, "r2"}, {4, "r3"}, {5, "r4"}}));
   const auto gs = [&](int sy, int id) {
@@ -131,7 +131,7 @@ TEST_F(FeeLines, OtherFeeRowsOfOtherUnitsStayAsTheyAre) {
   EXPECT_EQ(gs(3, 2), QStringLiteral("F2+F3"));
 
   // Appending after the last row moves nothing and shifts no reference.
-  EXPECT_EQ(insertFeeTableRow(f.db(), QStringLiteral("csxmb"), 2, 5, true), 6);
+  EXPECT_EQ(insertFeeTableRow(f.doc, QStringLiteral("csxmb"), 2, 5, true), 6);
   EXPECT_EQ(gs(2, 5), QStringLiteral("F4*2"));
   EXPECT_EQ(gs(2, 1), QStringLiteral("F5+F3"));
 }
@@ -139,7 +139,7 @@ TEST_F(FeeLines, OtherFeeRowsOfOtherUnitsStayAsTheyAre) {
 TEST_F(FeeLines, FeeSummaryRowsOfTheTemplate) {
   const auto before = table(QStringLiteral("hzb"), 2);
   ASSERT_GE(before.size(), 3u);
-  EXPECT_EQ(insertFeeTableRow(f.db(), QStringLiteral("hzb"), 2, 3, false), 3);
+  EXPECT_EQ(insertFeeTableRow(f.doc, QStringLiteral("hzb"), 2, 3, false), 3);
   const auto after = table(QStringLiteral("hzb"), 2);
   ASSERT_EQ(after.size(), before.size() + 1);
   EXPECT_EQ(after[2].second, QString());
@@ -148,7 +148,7 @@ TEST_F(FeeLines, FeeSummaryRowsOfTheTemplate) {
     EXPECT_EQ(after[j].first, int(j) + 1);
     EXPECT_EQ(after[j].second, before[i].second);
   }
-  EXPECT_THROW(insertFeeTableRow(f.db(), QStringLiteral("tjb"), 2, 1, false), store::StoreError);
+  EXPECT_THROW(insertFeeTableRow(f.doc, QStringLiteral("tjb"), 2, 1, false), store::StoreError);
 }
 
 TEST_F(FeeLines, CharacteristicLineOfABillItem) {
@@ -167,7 +167,7 @@ TEST_F(FeeLines, APastedLineIsANewLineWithTheCopiedCells) {
                    {i, QStringLiteral("F%1").arg(i == 1 ? 1 : i - 1), QStringLiteral("m%1").arg(i), QStringLiteral("行%1").arg(i)});
   // The copied line: code, name, base, rate, amount (not taken), rate code, order, expression ...
   const QStringList cells{"JJF", "间接费", "F1+F2", "12.5", "999", "jjf%", "4", "", "0", "0", "0", ""};
-  EXPECT_EQ(pasteFeeProgramLine(f.db(), QStringLiteral("2"), 2, cells, QStringLiteral("12一类|10二类")), 2);
+  EXPECT_EQ(pasteFeeProgramLine(f.doc, QStringLiteral("2"), 2, cells, QStringLiteral("12一类|10二类")), 2);
   const auto line = f.db().queryOne(QStringLiteral("SELECT dh, mc, gs, fl, mc1, dh1, flxx FROM zjb WHERE fy = '2' AND \"row\" = 2"));
   ASSERT_TRUE(line);
   EXPECT_EQ((*line)[0].toString(), QStringLiteral("JJF"));
@@ -183,7 +183,7 @@ TEST_F(FeeLines, APastedLineIsANewLineWithTheCopiedCells) {
   // A cell its column cannot hold: nothing is pasted.
   QStringList wrong = cells;
   wrong[3] = QStringLiteral("abc");
-  EXPECT_THROW(pasteFeeProgramLine(f.db(), QStringLiteral("2"), 1, wrong, {}), store::StoreError);
+  EXPECT_THROW(pasteFeeProgramLine(f.doc, QStringLiteral("2"), 1, wrong, {}), store::StoreError);
   EXPECT_EQ(feeProgramLineCount(f.db(), QStringLiteral("2")), 4);
 }
 

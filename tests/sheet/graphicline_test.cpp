@@ -25,7 +25,7 @@ TEST_F(GraphicLineTest, TheDitchVolumeBecomesTheSubItemsQuantity) {
   const calc::GraphicResult r = calc::computeGraphicFormula(QStringLiteral("(a+b)/2*h*l"), v, QStringLiteral("1"), 2);
   storeGraphicLine(doc_.gcdb, stid, r.process, val(r.result), QStringLiteral("梯形断面土方"),
                    calc::graphicRecord(QStringLiteral("梯形断面土方"), QStringLiteral("(a+b)/2*h*l"), v, QStringLiteral("1")));
-  jsgcl(doc_, sheet1_, row(sub), quantityLineSum(doc_.gcdb, sub), recalc_);
+  command([&] { jsgcl(doc_, sheet1_, row(sub), quantityLineSum(doc_.gcdb, sub)); });
   EXPECT_DOUBLE_EQ(field(sub, "gcl").toDouble(), 0.388);
   const auto line = doc_.gcdb.queryOne(QStringLiteral("SELECT gs, gcl, note, sy FROM gcl WHERE stid = ?"), {stid});
   ASSERT_TRUE(line.has_value());

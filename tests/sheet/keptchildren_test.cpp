@@ -33,11 +33,9 @@ void build(SheetProject& p) {
   p.recalculate();
 }
 
-// An edit's recalculation of a row, as the window runs it after the row's quantity was entered.
-calc::CalcResult editOf(SheetProject& p, qint64 id) {
-  sheet::SheetRecalc recalc(p.doc, p.s1);
-  return recalc.fromRow(id, 4);
-}
+// The computation of an edited row with its ancestors and the unit's totals, as the write path
+// runs it for a row marked after its quantity was entered.
+calc::CalcResult editOf(SheetProject& p, qint64 id) { return Compute::jszj(p.doc, p.doc.dqsy, 1, 4, id); }
 
 TEST(KeptChildren, AnEditSumsAParentFromItsKeptChildrenAsFromItsChildrenRead) {
   // The same project twice: one keeps the children, the other reads them for every edit.

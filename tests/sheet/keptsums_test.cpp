@@ -109,7 +109,9 @@ TEST_F(KeptSumsTest, AQuantityEdited) {
 
 TEST_F(KeptSumsTest, ARowDeleted) {
   sheet1_.grid().setRow(row(more_[2]));
-  ASSERT_EQ(deleteRows(doc_, sheet1_, DeleteScope::Row, recalc_).deleted, 1);
+  int deleted = 0;
+  command([&] { deleted = deleteRows(doc_, sheet1_, DeleteScope::Row).deleted; });
+  ASSERT_EQ(deleted, 1);
   expectKeptSumsHold();
 }
 
@@ -117,7 +119,7 @@ TEST_F(KeptSumsTest, AnEditUndone) {
   const UnitSums::Sums before = UnitSums::of(doc_, 2, kColumns);
   const UndoEntry entry = sheetUndoEntry(0, sheet1_, row(first_), kQuantityCol, sheet1_.grid().text(row(first_), kQuantityCol));
   edit(first_, kQuantityCol, QStringLiteral("3"));
-  undoSheetCell(doc_, sheet1_, entry, recalc_);
+  command([&] { undoSheetCell(doc_, sheet1_, entry); });
   SCOPED_TRACE("as before the edit");
   expectSame(UnitSums::of(doc_, 2, kColumns), before);
   expectKeptSumsHold();

@@ -168,7 +168,7 @@ TEST_F(KeptUnitTest, RowsAddedDeletedOrMovedAreTakenAlone) {
       {"row deleted", 6,
        [&] {
          sheet1_.grid().setRow(row(more_[2]));
-         ASSERT_EQ(deleteRows(doc_, sheet1_, DeleteScope::Row, recalc_).deleted, 1);
+         command([&] { ASSERT_EQ(deleteRows(doc_, sheet1_, DeleteScope::Row).deleted, 1); });
        }},
       {"row moved in the sheet", 1, [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = syid + 1000 WHERE id = ?"), {more_[0]}); }},
       {"row moved before the others", 1, [&] { doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = -5 WHERE id = ?"), {more_[1]}); }},
@@ -180,7 +180,7 @@ TEST_F(KeptUnitTest, RowsAddedDeletedOrMovedAreTakenAlone) {
        [&] {
          type(addRow(3, 4, QStringLiteral("子目")), QStringLiteral("2-1-7-5"));
          sheet1_.grid().setRow(row(more_[0]));
-         ASSERT_EQ(deleteRows(doc_, sheet1_, DeleteScope::Row, recalc_).deleted, 1);
+         command([&] { ASSERT_EQ(deleteRows(doc_, sheet1_, DeleteScope::Row).deleted, 1); });
        }},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // A main-material row inserted beside a sub-item (编辑 → 插入主材设备): its price typed in 单价 or
 // 预算单价 is kept, the row is costed at it, and the summary lists its quantity.
 
+#include "calc/staleness.h"
 #include "calc/rcj.h"
 #include "sheet/insrow.h"
 #include "store/values.h"
@@ -40,9 +41,11 @@ TEST_F(MainMaterialRowTest, ItsPriceIsKeptAndCostsTheRow) {
     EXPECT_DOUBLE_EQ(field(id, "zc").toDouble(), 3850);
     EXPECT_DOUBLE_EQ(field(id, "hj").toDouble(), 48125);
     EXPECT_DOUBLE_EQ(val(text(id, kUnitPriceCol)), 3850) << "the sheet shows it";
+    EXPECT_DOUBLE_EQ(val(doc_.gcdb.scalar(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = ?"), {field(id, "deh")})), 3850)
+        << "the price list holds its code before the summary is listed";
     EXPECT_NEAR(field(3, "hj").toDouble(), others + 48125, 0.005) << "the section sums it";
     // A full recalculation and the summary keep it.
-    recalc_.fromRow(1, 1);
+    command([&] { calc::markSheetRecalculation(doc_, doc_.dqsy, 1); });
     EXPECT_DOUBLE_EQ(field(id, "hj").toDouble(), 48125);
     EXPECT_DOUBLE_EQ(summaryQuantity(id), 12.5);
     doc_.gcdb.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {id});

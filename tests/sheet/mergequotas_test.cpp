@@ -35,9 +35,8 @@ class MergeQuotasTest : public ::testing::Test {
     return ids;
   }
   sheet::MergeResult merge() {
-    const sheet::MergeResult m = sheet::hbde(p.doc, p.s1);
-    sheet::SheetRecalc recalc(p.doc, p.s1);
-    sheet::recalculatePasted(p.doc, recalc, m.kept);
+    sheet::MergeResult m;
+    p.command([&] { m = sheet::hbde(p.doc, p.s1); });
     return m;
   }
 

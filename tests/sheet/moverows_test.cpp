@@ -31,11 +31,9 @@ class MoveRowsTest : public ::testing::Test {
     p.recalculate();
   }
   int syid(qint64 id) const { return p.value(id, "syid").toInt(); }
-  // What the window does after a drop: both parent chains summed.
-  void settle(const sheet::DropResult& d) {
-    sheet::SheetRecalc recalc(p.doc, p.s1);
-    if (d.oldParent != 0) recalc.fromRow(d.oldParent, 5);
-    recalc.fromRow(d.id, 4);
+  // The drop's command committed: both parent chains it marked are summed.
+  void settle(const sheet::DropResult&) {
+    p.command([] {});
   }
 
   SheetProject p;

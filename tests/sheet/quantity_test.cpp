@@ -21,8 +21,8 @@ namespace {
 
 class QuantityTest : public test::TypingFixture {
  protected:
-  void typeQuantity(qint64 id, const QString& text) { jsgclzm(doc_, sheet1_, row(id), text, kQuantityCol, recalc_); }
-  void typeFormula(qint64 id, const QString& text) { jsgclzm(doc_, sheet1_, row(id), text, kFormulaCol, recalc_); }
+  void typeQuantity(qint64 id, const QString& text) { command([&] { jsgclzm(doc_, sheet1_, row(id), text, kQuantityCol); }); }
+  void typeFormula(qint64 id, const QString& text) { command([&] { jsgclzm(doc_, sheet1_, row(id), text, kFormulaCol); }); }
   QString formula(qint64 id) const { return field(id, "jsgs").toString(); }
   double quantity(qint64 id) const { return field(id, "gcl").toDouble(); }
   // The quantity lines of a row as "formula=value".
@@ -62,7 +62,7 @@ TEST_F(QuantityTest, ABillQuantityRescalesItsSubItems) {
   // The grid shows what was stored, and the content lines carry the new quantity.
   EXPECT_EQ(text(plain, kFormulaCol), QStringLiteral("400*0.25"));
   EXPECT_EQ(text(plain, kQuantityCol), QStringLiteral("100"));
-  EXPECT_EQ(status_, Compute::statusText(field(1, "hj").toDouble()));
+  EXPECT_EQ(follow_.status, Compute::statusText(field(1, "hj").toDouble()));
 }
 
 TEST_F(QuantityTest, ABillWithAUnitFactorRescalesByTheRatioOfItsQuantities) {
@@ -83,7 +83,7 @@ TEST_F(QuantityTest, ABillWithAUnitFactorRescalesByTheRatioOfItsQuantities) {
 
 TEST_F(QuantityTest, ASectionItemRescalesTheSubItemsFilledUnderIt) {
   // Section item 3 holds 1250 m3; a quota of 1000m3 filled under it takes (1250*1)/1000.
-  ASSERT_TRUE(applyTypedCode(doc_, sheet1_, row(4), QStringLiteral("1-1-9-5"), false, recalc_));
+  ASSERT_TRUE(type(4, QStringLiteral("1-1-9-5")));
   const double before = field(4, "hj").toDouble();
   typeQuantity(3, QStringLiteral("2500"));
   EXPECT_EQ(formula(4), QStringLiteral("(2500*1)/1000"));
@@ -150,7 +150,7 @@ TEST_F(QuantityTest, AQuantityFromTheQuantityLinesLeavesThemAlone) {
   const qint64 sub = addRow(bill, 4, QStringLiteral("子目"), QStringLiteral("人工挖土"), QStringLiteral("m3"));
   typeQuantity(bill, QStringLiteral("200"));
   doc_.gcdb.execute(QStringLiteral("INSERT INTO gcl (id, \"row\", gs, gcl) VALUES (?, 1, '20+30', 50)"), {sub});
-  jsgcl(doc_, sheet1_, row(sub), 50, recalc_);
+  command([&] { jsgcl(doc_, sheet1_, row(sub), 50); });
   EXPECT_EQ(formula(sub), QStringLiteral("200*0.25"));
   EXPECT_DOUBLE_EQ(quantity(sub), 50);
   EXPECT_EQ(lines(sub), QStringList{QStringLiteral("20+30=50")});
@@ -158,7 +158,7 @@ TEST_F(QuantityTest, AQuantityFromTheQuantityLinesLeavesThemAlone) {
 
 TEST_F(QuantityTest, QuantityLinesSumIntoTheRow) {
   const qint64 sub = addRow(3, 4, QStringLiteral("子目"), QStringLiteral("机械挖土"), QStringLiteral("1000m3"));
-  jsgcl(doc_, sheet1_, row(sub), 2500, recalc_);
+  command([&] { jsgcl(doc_, sheet1_, row(sub), 2500); });
   EXPECT_DOUBLE_EQ(quantity(sub), 2.5);
 }
 

@@ -26,7 +26,9 @@ class QuantityLinesTest : public test::TypingFixture {
     load();
     const QString old = lines_.text(line, col);
     lines_.setText(line, col, text);
-    return quantityLineEdited(doc_, sheet1_, row(sub_), lines_, line, col, old, recalc_);
+    QString message;
+    command([&] { message = quantityLineEdited(doc_, sheet1_, row(sub_), lines_, line, col, old); });
+    return message;
   }
   std::vector<QString> notes() const {
     std::vector<QString> out;

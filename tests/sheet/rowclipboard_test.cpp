@@ -6,7 +6,6 @@
 #include "sheet/sheetproject.h"
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "store/values.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +98,7 @@ TEST_F(RowClipboardTest, ThreeChaptersPastedIntoAnotherDocumentEqualTheSource) {
   const sheet::PasteResult pasted = sheet::drzm(b.doc, b.s1, clip, nullptr);
   ASSERT_TRUE(pasted.message.isEmpty()) << pasted.message.toStdString();
   ASSERT_EQ(pasted.newIds.size(), 7u);
-  sheet::SheetRecalc recalc(b.doc, b.s1);
-  sheet::recalculatePasted(b.doc, recalc, pasted.newIds);
+  b.command([&] { sheet::recalculatePasted(b.doc, b.s1, pasted.newIds); });
 
   // Same rows in the same order below the existing chapter, same content, same amounts.
   EXPECT_EQ(pasted.firstRow, b.at(3) + 1);
@@ -155,9 +153,10 @@ TEST_F(RowClipboardTest, ACutMovesRowsWithinTheDocumentAndUndoPutsThemBack) {
   const double total = a.hj(1);
   const sheet::PasteResult pasted = sheet::drzm(a.doc, a.s1, clip, &a.doc);
   ASSERT_EQ(pasted.newIds.size(), 2u);
-  sheet::SheetRecalc recalc(a.doc, a.s1);
-  sheet::recalculatePasted(a.doc, recalc, pasted.newIds);
-  EXPECT_EQ(sheet::removeCutRows(a.doc, a.s1, clip, recalc), 2);
+  a.command([&] {
+    sheet::recalculatePasted(a.doc, a.s1, pasted.newIds);
+    EXPECT_EQ(sheet::removeCutRows(a.doc, a.s1, clip), 2);
+  });
   EXPECT_FALSE(a.doc.gcdb.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE id = 30")));
   EXPECT_EQ(a.lines(QStringLiteral("hlb"), 31), 0);
   EXPECT_EQ(a.at(30), -1);
@@ -165,7 +164,7 @@ TEST_F(RowClipboardTest, ACutMovesRowsWithinTheDocumentAndUndoPutsThemBack) {
   EXPECT_EQ(a.at(pasted.newIds[0]), a.at(12) + 1);
   EXPECT_DOUBLE_EQ(a.hj(1), total);
 
-  sheet::unpaste(a.doc, a.s1, pasted.newIds, recalc);
+  a.command([&] { sheet::unpaste(a.doc, a.s1, pasted.newIds); });
   sheet::restoreRows(a.doc.gcdb, clip.rows);
   sheet::rexmb(a.doc, a.s1, 0);
   a.s1.grid().outline(-1);
@@ -392,10 +391,8 @@ TEST_F(PastePlacementTest, AMixedCutMovesBillItemsWithTheirSubItemsAndDeletesThe
   t.s1.grid().setRow(t.at(7));
   const sheet::PasteResult pasted = sheet::drzm(t.doc, t.s1, clip, &s.doc);
   ASSERT_EQ(pasted.newIds.size(), 5u);
-  sheet::SheetRecalc recalc(t.doc, t.s1);
-  sheet::recalculatePasted(t.doc, recalc, pasted.newIds);
-  sheet::SheetRecalc sourceRecalc(s.doc, s.s1);
-  EXPECT_EQ(sheet::removeCutRows(s.doc, s.s1, clip, sourceRecalc), 5);
+  t.command([&] { sheet::recalculatePasted(t.doc, t.s1, pasted.newIds); });
+  s.command([&] { EXPECT_EQ(sheet::removeCutRows(s.doc, s.s1, clip), 5); });
   EXPECT_EQ(s.rowCountOf(), 2);
   for (const qint64 id : clip.ids) EXPECT_EQ(s.lines(QStringLiteral("hlb"), id), 0);
   EXPECT_DOUBLE_EQ(s.hj(10), 0);
@@ -444,8 +441,7 @@ TEST_F(PastePlacementTest, ACutOfTwentyOneRowsIsRecalculatedOnceAndDeletedWhole)
   t.s1.grid().setRow(t.at(7));
   const sheet::PasteResult pasted = sheet::drzm(t.doc, t.s1, cut, &s.doc);
   ASSERT_EQ(pasted.newIds.size(), 21u);
-  sheet::SheetRecalc recalc(t.doc, t.s1);
-  sheet::recalculatePasted(t.doc, recalc, pasted.newIds);
+  t.command([&] { sheet::recalculatePasted(t.doc, t.s1, pasted.newIds); });
   double subItems = 0;
   for (const qint64 id : pasted.newIds)
     if (t.value(id, "lb").toString() == QStringLiteral("子目")) subItems += t.hj(id);
@@ -454,8 +450,7 @@ TEST_F(PastePlacementTest, ACutOfTwentyOneRowsIsRecalculatedOnceAndDeletedWhole)
   EXPECT_NEAR(t.hj(1), t.hj(2) + t.hj(7), 1e-6);
   // The sources go, all 21 with their lines, and the source unit is summed again.
   s.s1.grid().setRow(s.at(10));
-  sheet::SheetRecalc sourceRecalc(s.doc, s.s1);
-  EXPECT_EQ(sheet::removeCutRows(s.doc, s.s1, cut, sourceRecalc), 21);
+  s.command([&] { EXPECT_EQ(sheet::removeCutRows(s.doc, s.s1, cut), 21); });
   EXPECT_EQ(s.s1.grid().rows(), sheet::kFirstDataRow + 2);
   EXPECT_EQ(s.doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM hlb")).toInt(), 0);
   EXPECT_DOUBLE_EQ(s.hj(1), 0);

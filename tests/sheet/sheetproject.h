@@ -2,10 +2,11 @@
 // A project file with both estimate sheets of its unit built from the rows a test adds, for the
 // tests of row operations on the sheets (clipboard, moving, merging).
 
+#include "calc/operation.h"
 #include "calc/projectfixture.h"
+#include "followfigures.h"
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "store/values.h"
 
 namespace ostrel::test {
@@ -34,9 +35,16 @@ class SheetProject : public ProjectFixture {
     insert(QStringLiteral("hlb"), M({{"id", id}, {"lb", doc.dqsy}, {"cjid", code}, {"mc", code}, {"cjlb", 2}, {"dedj", price},
                                      {"scdj", price}, {"shl", shl}, {"xs", 1}}));
   }
+  // Runs the writes as one command of the write path (calc/operation.h), as the window does.
+  template <typename Write>
+  void command(Write&& write) {
+    calc::Operation op(doc);
+    write();
+    op.commit();
+  }
+  // 造价计算 of the estimate.
   void recalculate() {
-    sheet::SheetRecalc recalc(doc, s1);
-    recalc.fromRow(qint64(s1.rowId(sheet::kFirstDataRow)), 1);
+    command([this] { calc::markSheetRecalculation(doc, doc.dqsy, 1); });
   }
   // Every stored cell of the unit's rows and its information values, to compare two ways of
   // computing the same unit.
@@ -60,6 +68,7 @@ class SheetProject : public ProjectFixture {
 
   sheet::SheetGrid s1;
   sheet::SheetGrid s10;
+  FollowFigures follow{doc, {&s1, &s10}};  // the sheets follow the commits
 };
 
 }  // namespace ostrel::test

@@ -2,6 +2,7 @@
 // row, duplicates and too shallow items passed over, bill items in the bill modes.
 
 #include "sheet/standarditems.h"
+#include "calc/staleness.h"
 
 #include "sheet/librarytrees.h"
 #include "store/values.h"
@@ -30,7 +31,9 @@ class StandardItemsTest : public test::TypingFixture {
   }
   StandardInsert insert(qint64 target, int ptype, const std::set<qint64>& ticked) {
     sheet1_.grid().setRow(row(target));
-    return insertStandardItems(doc_, sheet1_, target, nodes(ptype, ticked), recalc_);
+    StandardInsert inserted;
+    command([&] { inserted = insertStandardItems(doc_, sheet1_, target, nodes(ptype, ticked)); });
+    return inserted;
   }
 };
 
@@ -210,7 +213,7 @@ TEST_F(StandardItemsTest, AnItemInsertedAboveItsDeeperItemsSumsThem) {
     }
   }
   // A full recalculation keeps them.
-  recalc_.fromRow(1, 1);
+  command([&] { calc::markSheetRecalculation(doc_, doc_.dqsy, 1); });
   for (const qint64 id : {roadway, temporary, part}) EXPECT_NEAR(field(id, "hj").toDouble(), cost, 0.005) << id;
 }
 

@@ -63,7 +63,7 @@ TEST_F(TypingTest, EachKindOfCodeFillsItsRowAndTheTotalFollows) {
     // The grid shows the filled row, the status bar the unit total.
     EXPECT_EQ(text(c.id, kCodeCol), QString::fromUtf8(c.deh));
     EXPECT_EQ(text(c.id, kNameCol), QString::fromUtf8(c.mc));
-    EXPECT_EQ(status_, Compute::statusText(total()));
+    EXPECT_EQ(follow_.status, Compute::statusText(total()));
     if (c.gcl > 0) {
       EXPECT_GT(total(), before) << "a sub-item with a quantity adds to the total";
     }
@@ -84,7 +84,7 @@ TEST_F(TypingTest, ACodeTheLibraryDoesNotKnowLeavesTheRow) {
   EXPECT_FALSE(type(4, QStringLiteral("123456")));  // numeric: read as a material code
   EXPECT_TRUE(field(4, "mc").isNull());
   EXPECT_EQ(lineCount(4), 0);
-  EXPECT_TRUE(status_.isEmpty());
+  EXPECT_TRUE(follow_.status.isEmpty());
 }
 
 TEST_F(TypingTest, ReplacingAQuotaReplacesItsContent) {
@@ -107,7 +107,7 @@ TEST_F(TypingTest, ACombinedExpressionFillsTheRowWithTheCombination) {
   EXPECT_DOUBLE_EQ(shl("832"), 16.497 + 2 * 1.1);
   EXPECT_DOUBLE_EQ(shl("1205"), 0.22 + 2 * 0.01);
   EXPECT_EQ(text(4, kCodeCol), QStringLiteral("2-1-7-5+2-1-7-6*2"));
-  EXPECT_EQ(status_, Compute::statusText(field(1, "hj").toDouble()));
+  EXPECT_EQ(follow_.status, Compute::statusText(field(1, "hj").toDouble()));
   EXPECT_GT(field(4, "hj").toDouble(), 0);
 
   // A star alone: its quota is the main quota.
@@ -193,7 +193,7 @@ TEST_F(TypingTest, AMaterialCodeForAContentLine) {
 
 TEST_F(TypingTest, TheCodeCellIsStoredOnTheRow) {
   const auto storeCode = [this](qint64 id, const QString& code) {
-    Compute::savecell(doc_, sheet1_, row(id), id, kCodeCol, code, false, &recalc_);
+    command([&] { Compute::savecell(doc_, sheet1_, row(id), id, kCodeCol, code); });
   };
   storeCode(4, QStringLiteral("1-1-9-5"));
   EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("1-1-9-5"));

@@ -3,6 +3,8 @@
 // sheets built, the fee rates of the template's fee-rate file and the calculation engine lent to
 // the content operations: what typing into a sheet works on.
 
+#include "calc/operation.h"
+#include "followfigures.h"
 #include "library/documentlibrary.h"
 #include "shell/appstate.h"
 #include "support/programdoc.h"
@@ -10,7 +12,6 @@
 #include "sheet/celledit.h"
 #include "sheet/estimatetree.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/typing.h"
 #include "support/sampleproject.h"
 #include "support/testhome.h"
@@ -68,15 +69,24 @@ class TypingFixture : public ::testing::Test {
     doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET tj = -1, zs = -1 WHERE sy = 2"));
     return items;
   }
+  // Runs the writes as one command of the write path (calc/operation.h), as the window does.
+  template <typename Write>
+  void command(Write&& write) {
+    calc::Operation op(doc_);
+    write();
+    op.commit();
+  }
   // Types a quota code into the row and enters it (replace: over the row's quota).
   bool type(qint64 id, const QString& code, bool replace = false) {
-    return sheet::applyTypedCode(doc_, sheet1_, row(id), code, replace, recalc_);
+    bool known = false;
+    command([&] { known = sheet::applyTypedCode(doc_, sheet1_, row(id), code, replace); });
+    return known;
   }
   // Types text into a cell of the row and leaves the cell.
   void edit(qint64 id, int col, const QString& text) {
     const QString old = sheet1_.grid().text(row(id), col);
     sheet1_.grid().setText(row(id), col, text);
-    sheet::afterEdit(doc_, sheet1_, row(id), col, old, recalc_);
+    command([&] { sheet::afterEdit(doc_, sheet1_, row(id), col, old); });
   }
   QVariant field(qint64 id, const char* column) const {
     return doc_.gcdb.scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(column)), {id});
@@ -87,8 +97,7 @@ class TypingFixture : public ::testing::Test {
   DocSlot doc_ = documentOfTheProgram();
   sheet::SheetGrid sheet1_{1};
   sheet::SheetGrid sheet10_{10};
-  QString status_;
-  sheet::SheetRecalc recalc_{doc_, sheet1_, [this](const QString& s) { status_ = s; }};
+  FollowFigures follow_{doc_, {&sheet1_, &sheet10_}};  // the sheets and the status text follow the commits
 
  private:
   store::Database savedStandards_;

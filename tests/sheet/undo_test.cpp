@@ -115,8 +115,7 @@ TEST_F(SheetUndoTest, EditIsRestoredInItsRowAfterRowsWereInsertedAboveIt) {
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->first, f.row(5));
   EXPECT_EQ(cell->second, kNameCol);
-  auto& recalc = f.engine;
-  undoSheetCell(f.doc, f.s1, *e, recalc);
+  undoSheetCell(f.doc, f.s1, *e);
   EXPECT_EQ(f.field(5, "mc").toString(), QStringLiteral("运土方"));
   EXPECT_EQ(f.cell(5, kNameCol), QStringLiteral("运土方"));
   EXPECT_TRUE(f.field(inserted.id, "mc").isNull());
@@ -126,32 +125,30 @@ TEST_F(SheetUndoTest, EditOfADeletedRowIsDroppedAndAnotherRowsEditStillRestores)
   editAndRecord(5, kQuantityCol, QStringLiteral("30"));
   editAndRecord(4, kNameCol, QStringLiteral("挖硬土"));
   f.s1.grid().setRow(f.row(4));
-  auto& recalc = f.engine;
-  deleteRows(f.doc, f.s1, DeleteScope::Row, recalc);
+  deleteRows(f.doc, f.s1, DeleteScope::Row);
   ASSERT_LT(f.row(4), 0);
 
   const auto deleted = lists.pop(1);
   ASSERT_TRUE(deleted);
   EXPECT_FALSE(locateUndo(f.s1, *deleted));
-  EXPECT_FALSE(undoSheetCell(f.doc, f.s1, *deleted, recalc).changed);
+  EXPECT_FALSE(undoSheetCell(f.doc, f.s1, *deleted).changed);
 
   const auto kept = lists.pop(1);
   ASSERT_TRUE(kept);
-  f.engine.calls.clear();
-  undoSheetCell(f.doc, f.s1, *kept, recalc);
+  f.doc.staleRows.clear();
+  undoSheetCell(f.doc, f.s1, *kept);
   EXPECT_DOUBLE_EQ(val(f.field(5, "gcl")), 0);
   EXPECT_EQ(f.cell(5, kQuantityCol), QStringLiteral("0"));
-  // Restoring a quantity recalculates the row and the unit as the edit did.
-  const std::vector<ostrel::test::EngineRecorder::Call> expected{{'r', 5, 2}, {'z', 5, 4}};
-  EXPECT_EQ(f.engine.calls, expected);
+  // Restoring a quantity marks the row to be costed as the edit did.
+  const std::vector<ostrel::test::Mark> expected{{'c', 5}};
+  EXPECT_EQ(f.marked(), expected);
 }
 
 TEST_F(SheetUndoTest, RestoredFormulaKeepsItsFormulaAndItsQuantity) {
   editAndRecord(4, kFormulaCol, QStringLiteral("2*3"));
   editAndRecord(4, kFormulaCol, QStringLiteral("10*5"));
   EXPECT_DOUBLE_EQ(val(f.field(4, "gcl")), 50);
-  auto& recalc = f.engine;
-  undoSheetCell(f.doc, f.s1, *lists.pop(1), recalc);
+  undoSheetCell(f.doc, f.s1, *lists.pop(1));
   EXPECT_EQ(f.field(4, "jsgs").toString(), QStringLiteral("2*3"));
   EXPECT_DOUBLE_EQ(val(f.field(4, "gcl")), 6);
 }

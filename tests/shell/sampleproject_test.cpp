@@ -11,6 +11,7 @@
 #include "calc/materialcalc.h"
 #include "calc/pricefile.h"
 #include "calc/rcj.h"
+#include "calc/staleness.h"
 #include "calc/uptodate.h"
 #include "calc/variablesload.h"
 #include "document/documents.h"
@@ -28,6 +29,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace {
@@ -214,22 +216,35 @@ TEST(SampleProject, TheRoadIsFiveKilometres) {
   EXPECT_LT(perKm, 2e7) << "a first-class road costs some ten million yuan per kilometre";
 }
 
+// A writable copy of a built sample opened in slot 0 as the program opens it, with the standards and
+// settings the program computes with.
+struct OpenedSample {
+  ostrel::test::TestHome home;
+  ostrel::Documents docs;
+  ostrel::DocSlot& doc() { return docs.slot(0); }
+};
+
+void openCopy(const QString& sample, OpenedSample& copy) {
+  const ostrel::test::TestHome& home = copy.home;
+  ostrel::Documents& docs = copy.docs;
+  ASSERT_TRUE(QFile::copy(ostrel::test::builtPath(sample), home.file(sample)));
+  QFile::setPermissions(home.file(sample), QFile::permissions(home.file(sample)) | QFile::WriteOwner);
+  docs.bindLibrary = [](ostrel::DocSlot& doc) { return ostrel::library::bindDocumentLibrary(doc, ostrel::library::libraryPath(doc.dekmc)); };
+  docs.xtdb = Database::open(home.file(QStringLiteral("定额文件/st.stk")), QString(), ostrel::store::OpenMode::ReadOnly);
+  docs.setdb = Database::open(home.file(QStringLiteral("glzj.sys")), QString(), ostrel::store::OpenMode::ReadOnly);
+  const auto opened = ostrel::document::openfile(docs, 0, home.file(sample), [](auto&) { return false; });
+  ASSERT_EQ(opened.status, ostrel::document::OpenStatus::Opened);
+}
+
 TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
   for (const QString& sample : {kSample, kBidSample}) {
     SCOPED_TRACE(sample.toStdString());
-    ostrel::test::TestHome home;
-    ASSERT_TRUE(QFile::copy(ostrel::test::builtPath(sample), home.file(sample)));
-    QFile::setPermissions(home.file(sample), QFile::permissions(home.file(sample)) | QFile::WriteOwner);
-    ostrel::Documents docs;
-    docs.bindLibrary = [](ostrel::DocSlot& doc) { return ostrel::library::bindDocumentLibrary(doc, ostrel::library::libraryPath(doc.dekmc)); };
-    docs.xtdb = Database::open(home.file(QStringLiteral("定额文件/st.stk")), QString(), ostrel::store::OpenMode::ReadOnly);
-    docs.setdb = Database::open(home.file(QStringLiteral("glzj.sys")), QString(), ostrel::store::OpenMode::ReadOnly);
-    const auto opened = ostrel::document::openfile(docs, 0, home.file(sample), [](auto&) { return false; });
-    ASSERT_EQ(opened.status, ostrel::document::OpenStatus::Opened);
-    ostrel::DocSlot& doc = docs.slot(0);
+    OpenedSample copy;
+    ASSERT_NO_FATAL_FAILURE(openCopy(sample, copy));
+    ostrel::DocSlot& doc = copy.doc();
     for (const int unit : units(doc.gcdb)) {
       const Figures shipped = figures(doc.gcdb, unit);
-      ASSERT_TRUE(ostrel::document::opendb(docs, 0, unit).has_value());
+      ASSERT_TRUE(ostrel::document::opendb(copy.docs, 0, unit).has_value());
       // Every figure computed again in the program's one order: the self-procured material sheet,
       // the material prices taken from it, the summary, the estimate, the fee tables and the totals.
       ostrel::calc::markStale(doc, unit, ostrel::calc::Derived::MaterialSheet);
@@ -245,6 +260,32 @@ TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
       EXPECT_EQ(result.statusText, Compute::statusText(again.zzj));
       EXPECT_NEAR(again.summary, again.zzj, kOneCent);
       for (auto it = shipped.hj.constBegin(); it != shipped.hj.constEnd(); ++it) {
+        EXPECT_DOUBLE_EQ(again.hj.value(it.key()), it.value()) << "row " << it.key();
+      }
+    }
+  }
+}
+
+// Each sample opens at its fixed point: the opening computes nothing that moves a figure, and
+// 造价计算 of every unit afterwards changes nothing either, in any unit.
+TEST(SampleProject, OpensAtItsFixedPoint) {
+  for (const QString& sample : {kSample, kBidSample}) {
+    SCOPED_TRACE(sample.toStdString());
+    OpenedSample copy;
+    ASSERT_NO_FATAL_FAILURE(openCopy(sample, copy));
+    ostrel::DocSlot& doc = copy.doc();
+    std::map<int, Figures> shipped;
+    for (const int unit : units(doc.gcdb)) shipped[unit] = figures(doc.gcdb, unit);
+    EXPECT_FALSE(ostrel::calc::markOpened(doc)) << "the file holds nothing stale";
+    ostrel::calc::bringEveryUnitUpToDate(doc, true);
+    for (const int unit : units(doc.gcdb)) ostrel::calc::markUnitRecalculation(doc, unit);
+    ostrel::calc::bringEveryUnitUpToDate(doc, true);
+    for (const auto& [unit, before] : shipped) {
+      SCOPED_TRACE(unit);
+      const Figures again = figures(doc.gcdb, unit);
+      EXPECT_DOUBLE_EQ(again.zzj, before.zzj);
+      EXPECT_DOUBLE_EQ(again.summary, before.summary);
+      for (auto it = before.hj.constBegin(); it != before.hj.constEnd(); ++it) {
         EXPECT_DOUBLE_EQ(again.hj.value(it.key()), it.value()) << "row " << it.key();
       }
     }

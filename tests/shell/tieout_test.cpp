@@ -7,6 +7,7 @@
 // second full recalculation changes nothing; and the saved file holds the figures the window shows.
 
 #include "calc/feeratesedit.h"
+#include "calc/operation.h"
 #include "calc/marketprice.h"
 #include "calc/pricefile.h"
 #include "calc/variablesload.h"
@@ -24,12 +25,12 @@
 #include "sheet/quantity.h"
 #include "sheet/rowclipboard.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/typing.h"
 #include "sheet/undosheet.h"
 #include "shell/appstate.h"
 #include "base/keys.h"
 #include "store/values.h"
+#include "sheet/followfigures.h"
 #include "support/figures.h"
 #include "support/printedtotal.h"
 #include "support/newproject.h"
@@ -94,7 +95,15 @@ class Project {
   const store::Database& db() { return doc().gcdb; }
   int unit() { return doc().dqsy; }
   sheet::SheetGrid& sheet() { return sheet1_; }
-  sheet::SheetRecalc& recalc() { return recalc_; }
+  // Runs the writes as one command of the write path (calc/operation.h), as the window does.
+  template <typename Write>
+  void command(Write&& write, bool withSummary = false) {
+    calc::Operation op(doc());
+    write();
+    calc::Operation::Commit how;
+    how.withSummary = withSummary;
+    op.commit(how);
+  }
   const QString& path() const { return path_; }
   const test::TestHome& home() const { return home_; }
   // The undo list of the sheet, newest last: what the window's 撤消 puts back.
@@ -124,7 +133,7 @@ class Project {
   store::Database savedStandards_;
   sheet::SheetGrid sheet1_{1};
   sheet::SheetGrid sheet10_{10};
-  sheet::SheetRecalc recalc_{doc(), sheet1_, [](const QString&) {}};
+  test::FollowFigures follow_{doc(), {&sheet1_, &sheet10_}};  // the sheets follow the commits
   std::vector<sheet::UndoEntry> undo_;
 };
 
@@ -141,7 +150,7 @@ QString edit(Project& p, std::mt19937& random) {
       const QString old = p.sheet().grid().text(row, sheet::kQuantityCol);
       const QString typed = QString::number(between(1, 40000) / 1000.0, 'f', 3);
       p.sheet().grid().setText(row, sheet::kQuantityCol, typed);
-      sheet::afterEdit(p.doc(), p.sheet(), row, sheet::kQuantityCol, old, p.recalc());
+      p.command([&] { sheet::afterEdit(p.doc(), p.sheet(), row, sheet::kQuantityCol, old); });
       p.undo().push_back(sheet::sheetUndoEntry(kSlot, p.sheet(), p.sheet().findRow(id), sheet::kQuantityCol, old));
       return QStringLiteral("quantity %1 of %2").arg(typed).arg(id);
     }
@@ -150,7 +159,7 @@ QString edit(Project& p, std::mt19937& random) {
       const qint64 id = pick(subItems);
       const QString code = pick(std::vector<QString>{QStringLiteral("1-1-9-8"), QStringLiteral("1-1-11-17"), QStringLiteral("1-1-9-5"),
                                                      QStringLiteral("2-1-7-5"), QStringLiteral("1-1-18-4")});
-      sheet::applyTypedCode(p.doc(), p.sheet(), p.sheet().findRow(id), code, true, p.recalc());
+      p.command([&] { sheet::applyTypedCode(p.doc(), p.sheet(), p.sheet().findRow(id), code, true); });
       return QStringLiteral("quota %1 on %2").arg(code).arg(id);
     }
     case 2: {  // a haul distance or thickness converted
@@ -158,10 +167,9 @@ QString edit(Project& p, std::mt19937& random) {
         content::ConversionSetup setup = content::loadConversion(p.doc(), id);
         if (setup.auxiliary.empty()) continue;
         setup.auxiliary.front().actual = QString::number(between(1, 9));
-        const auto done = content::applyConversion(p.doc(), setup);
+        content::ConversionOutcome done;
+        p.command([&] { done = content::applyConversion(p.doc(), setup); });
         if (!done.applied) continue;
-        p.recalc().row(id, 1);
-        p.recalc().fromRow(id, 4);
         return QStringLiteral("conversion %1 of %2").arg(setup.auxiliary.front().actual).arg(id);
       }
       return QStringLiteral("none");
@@ -172,9 +180,7 @@ QString edit(Project& p, std::mt19937& random) {
       if (codes.empty()) return QStringLiteral("none");
       const store::Row& r = pick(codes);
       const QString price = QString::number(val(r[1]) * between(80, 125) / 100.0, 'f', 2);
-      EXPECT_TRUE(calc::savescdj(p.doc(), r[0].toString(), price).ok);
-      calc::markStale(p.doc(), p.unit(), calc::Derived::Summary);
-      calc::bringUpToDate(p.doc(), p.unit(), false);
+      p.command([&] { EXPECT_TRUE(calc::savescdj(p.doc(), r[0].toString(), price).ok); });
       return QStringLiteral("price %1 of %2").arg(price, r[0].toString());
     }
     case 4: {  // a rate typed on the rate page
@@ -182,15 +188,14 @@ QString edit(Project& p, std::mt19937& random) {
       if (classes.empty()) return QStringLiteral("none");
       const qint64 id = pick(classes)[0].toLongLong();
       const QString rate = QString::number(between(100, 900) / 100.0, 'f', 2);
-      calc::storeRate(p.doc(), p.unit(), id, QStringLiteral("lr"), rate);
-      calc::bringUpToDate(p.doc(), p.unit(), false);
+      p.command([&] { calc::storeRate(p.doc(), p.unit(), id, QStringLiteral("lr"), rate); });
       return QStringLiteral("profit rate %1 of class %2").arg(rate).arg(id);
     }
     case 5: {  // a sub-item deleted
       if (subItems.size() < 3) return QStringLiteral("none");
       const qint64 id = pick(subItems);
       p.sheet().grid().setCurrent(p.sheet().findRow(id), 2);
-      sheet::deleteRows(p.doc(), p.sheet(), sheet::DeleteScope::Row, p.recalc());
+      p.command([&] { sheet::deleteRows(p.doc(), p.sheet(), sheet::DeleteScope::Row); });
       return QStringLiteral("deleted %1").arg(id);
     }
     case 7: {  // a price file applied to the summary, as 应用价格文件 applies it
@@ -201,14 +206,9 @@ QString edit(Project& p, std::mt19937& random) {
       const calc::PricePlan plan = calc::planPriceFile(p.doc(), p.unit(), prices);
       const std::vector<std::optional<int>> chosen(plan.choices.size(), 0);
       const std::vector<calc::PriceEntry> entries = calc::chosenPrices(plan, chosen);
-      const calc::PriceResult saved = calc::savescdj(p.doc(), entries);
+      calc::PriceResult saved;
+      p.command([&] { saved = calc::savescdj(p.doc(), entries); }, true);
       EXPECT_TRUE(saved.ok) << saved.message.toStdString();
-      calc::jsrcjhj(p.doc(), p.unit());
-      if (!entries.empty()) {
-        calc::markStale(p.doc(), p.unit(), calc::Derived::Estimate);
-        calc::markStale(p.doc(), p.unit(), calc::Derived::Summary);
-        calc::bringUpToDate(p.doc(), p.unit(), false);
-      }
       return QStringLiteral("price file %1 (%2 prices)").arg(file).arg(entries.size());
     }
     case 8: {  // a row copied with what it holds and pasted beside another of its kind
@@ -218,13 +218,14 @@ QString edit(Project& p, std::mt19937& random) {
       p.sheet().grid().setCurrent(p.sheet().findRow(from), 2);
       const sheet::RowClipboard clip = sheet::copyRows(p.doc(), p.sheet(), false);
       p.sheet().grid().setCurrent(p.sheet().findRow(at), 2);
-      store::Transaction tx(p.doc().gcdb);
-      const sheet::PasteResult pasted = sheet::drzm(p.doc(), p.sheet(), clip, nullptr);
-      EXPECT_EQ(pasted.message, QString());
-      sheet::recalculatePasted(p.doc(), p.recalc(), pasted.newIds);
-      tx.commit();
+      sheet::PasteResult pasted;
+      p.command([&] {
+        pasted = sheet::drzm(p.doc(), p.sheet(), clip, nullptr);
+        EXPECT_EQ(pasted.message, QString());
+        sheet::recalculatePasted(p.doc(), p.sheet(), pasted.newIds);
+      });
       sheet::UndoEntry undo;
-      undo.revert = [&p, ids = pasted.newIds] { sheet::unpaste(p.doc(), p.sheet(), ids, p.recalc()); };
+      undo.revert = [&p, ids = pasted.newIds] { p.command([&] { sheet::unpaste(p.doc(), p.sheet(), ids); }); };
       p.undo().push_back(undo);
       return QStringLiteral("%1 pasted at %2 (%3 rows)").arg(from).arg(at).arg(pasted.newIds.size());
     }
@@ -236,7 +237,7 @@ QString edit(Project& p, std::mt19937& random) {
         entry.revert();
         return QStringLiteral("paste undone");
       }
-      sheet::undoSheetCell(p.doc(), p.sheet(), entry, p.recalc());
+      p.command([&] { sheet::undoSheetCell(p.doc(), p.sheet(), entry); });
       return QStringLiteral("quantity of %1 back to %2").arg(entry.rowId).arg(entry.oldText);
     }
     default: {  // the quantity of an item or bill item
@@ -247,7 +248,7 @@ QString edit(Project& p, std::mt19937& random) {
       const QString old = p.sheet().grid().text(row, sheet::kQuantityCol);
       const QString typed = QString::number(between(100, 20000));
       p.sheet().grid().setText(row, sheet::kQuantityCol, typed);
-      sheet::afterEdit(p.doc(), p.sheet(), row, sheet::kQuantityCol, old, p.recalc());
+      p.command([&] { sheet::afterEdit(p.doc(), p.sheet(), row, sheet::kQuantityCol, old); });
       return QStringLiteral("item quantity %1 of %2").arg(typed).arg(id);
     }
   }

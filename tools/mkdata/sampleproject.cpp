@@ -267,14 +267,6 @@ void materialPrices(DocSlot& doc, const store::Database& xtdb, ItemKind kind, co
   calc::bringUpToDate(doc, unit, true);
 }
 
-// Every figure of the unit computed in the program's one order: the summary (machine shifts and
-// mixes priced from their breakdowns), the estimate, the fee tables and the totals that read them.
-void compute(DocSlot& doc) {
-  calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
-  calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
-  calc::bringUpToDate(doc, doc.dqsy, true);
-}
-
 // The project's rich-text pages (封面, 总说明): HTML files beside the description, stored as the
 // page editor stores them, with the markers the pages fill from the project information.
 void richPages(const DocSlot& doc, const QString& descriptionPath, const QJsonObject& pages) {
@@ -358,14 +350,16 @@ void buildSampleProject(const QString& descriptionPath, const QString& distDir) 
     use(k);
     materialPrices(doc, docs.xtdb, kind, materials);
   }
-  for (int k = 0; k < units.size(); ++k) {
-    use(k);
-    compute(doc);
-  }
   // The main resources ticked in the resource summary, as a user does for the usage analysis.
+  use(0);
   for (const QJsonValue& code : description.value(QStringLiteral("mainResources")).toArray()) {
     if (!calc::setAttribute(doc, code.toString(), QStringLiteral("zc"), QStringLiteral("-1"))) fail(QStringLiteral("sample project: main resource ") + code.toString());
   }
+  // Every figure of every unit computed in the program's one order, the units again until none is
+  // left stale (a unit's materials price what another reads): what 造价计算 of every unit leaves,
+  // so that the project opens at its fixed point.
+  for (const qint64 unit : ids) calc::markUnitRecalculation(doc, int(unit));
+  calc::bringEveryUnitUpToDate(doc, true);
   richPages(doc, descriptionPath, description.value(QStringLiteral("pages")).toObject());
   doc.gcdb.executeScript(QStringLiteral("VACUUM"));
   doc.gcdb.close();

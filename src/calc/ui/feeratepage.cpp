@@ -2,6 +2,7 @@
 
 #include "calc/feeratesedit.h"
 #include "calc/feeratesload.h"
+#include "calc/operation.h"
 #include "calc/ui/frmlc.h"
 #include "calc/variablesload.h"
 #include "store/fileerrors.h"
@@ -93,7 +94,11 @@ FeeRatePage::FeeRatePage(int slot, QWidget* parent)
   profit->addWidget(Combo1_4, 1);
   connect(Combo1_4, &QComboBox::editTextChanged, this, [this](const QString& text) {
     try {
+      Operation op(doc());
       setProfitRate(doc(), text);
+      Operation::Commit stored;
+      stored.leaveStale = true;
+      op.commit(stored);
     } catch (const store::StoreError& e) {
       QMessageBox::warning(this, caption(), QStringLiteral("保存利润率失败：") + store::userMessage(e));
     }
@@ -257,7 +262,9 @@ void FeeRatePage::parameterEdited(int row, int col, const QString& oldText) {
   DocSlot& d = doc();
   ParameterEdit edit;
   try {
+    Operation op(d);
     edit = storeParameter(d, d.dqsy, qint64(val(grid18_.text(row, kIdCol))), text);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("保存费率参数失败：") + store::userMessage(e));
     loadflset();
@@ -272,7 +279,6 @@ void FeeRatePage::parameterEdited(int row, int col, const QString& oldText) {
   grid18_.setText(row, kCodeCol, edit.blz);
   if (row == 1) Text6->setPlainText(edit.seasonTip);
   loadfl();
-  if (ratesChanged) ratesChanged(false);
 }
 
 // The mileage button: the combined mileage computed in its dialog becomes the parameter's value.
@@ -283,7 +289,6 @@ void FeeRatePage::parameterButton(int row, int col) {
   if (dialog.exec() != QDialog::Accepted) return;
   loadflset();
   loadfl();
-  if (ratesChanged) ratesChanged(false);
 }
 
 void FeeRatePage::rateEdited(int row, int col, const QString& oldText) {
@@ -291,13 +296,14 @@ void FeeRatePage::rateEdited(int row, int col, const QString& oldText) {
   if (text == oldText || col >= fields_.size()) return;
   DocSlot& d = doc();
   try {
+    Operation op(d);
     storeRate(d, d.dqsy, grid19_.rowData(row).toLongLong(), fields_.at(col), text);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("保存费率失败：") + store::userMessage(e));
   }
   // The table shows what is stored: the rate typed, or the old one when it was refused.
   loadfl();
-  if (ratesChanged) ratesChanged(false);
 }
 
 }  // namespace ostrel::calc

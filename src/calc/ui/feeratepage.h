@@ -3,8 +3,9 @@
 // in use (grid 18: region, rate standard, climate zones, distances, ...), on the right its rate
 // table (grid 19, one row per fee class, one column per rate of the document's layout) with the
 // season notes of the unit's region (Text6) under it. A parameter chosen or typed recomputes the
-// rates it sets; a rate typed into the table is stored. Both leave the unit's fee data stale and
-// hand on to the ratesChanged hook, which brings the figures up to date.
+// rates it sets; a rate typed into the table is stored; each is a command of the document's write
+// path (calc/operation.h), which computes the figures that follow. The profit rate is stored as it
+// is typed and its figures follow once it is entered (the ratesChanged hook).
 
 #include "shell/appstate.h"
 #include "grid/gridmodel.h"
@@ -55,8 +56,8 @@ class FeeRatePage : public QWidget {
   // A parameter or rate still being typed is stored as if Enter had been pressed (the page is left
   // or the project saved).
   void commitEdits();
-  // Rates were stored (set by the document window, which brings the figures up to date): of the
-  // unit in use, or of every unit (the profit rate is the project's).
+  // The profit rate was entered (set by the document window, which brings the figures up to date):
+  // of every unit (the profit rate is the project's).
   std::function<void(bool everyUnit)> ratesChanged;
 
  signals:

@@ -6,11 +6,9 @@
 #include "calc/feetableties.h"
 #include "calc/feetables.h"
 #include "calc/hidecols.h"
+#include "calc/operation.h"
 #include "calc/summaryagreement.h"
-#include "calc/uptodate.h"
-#include "calc/variables.h"
 #include "store/fileerrors.h"
-#include "store/values.h"
 #include "calc/ui/frmfl.h"
 #include "calc/ui/frmgcbl.h"
 #include "grid/ui/gridview.h"
@@ -71,6 +69,10 @@ FeeTablePage::FeeTablePage(int slot, bool summary, QWidget* parent)
   connect(view_, &GridView::cellEdited, this, &FeeTablePage::cellEdited);
   connect(view_, &GridView::cellButtonClicked, this, &FeeTablePage::cellButton);
   connect(&grid_, &GridModel::currentCellChanged, this, [this] { becameActive(); });
+  // The page shows the stored table again whenever the document's figures were computed.
+  connect(&figureSignals(), &FigureSignals::figuresChanged, this, [this](const DocSlot* d) {
+    if (d == &doc()) load();
+  });
 }
 
 DocSlot& FeeTablePage::doc() const { return AppState::instance().slot(slot_); }
@@ -141,8 +143,7 @@ void FeeTablePage::dress() {
 }
 
 void FeeTablePage::recompute() {
-  markStale(doc(), doc().dqsy, Derived::FeeTables);
-  feesChanged();
+  command([](DocSlot& d) { markFeeTablesChanged(d, d.dqsy); }, QStringLiteral("费用计算失败："));
 }
 
 void FeeTablePage::showKind(int fylx) {
@@ -153,23 +154,21 @@ void FeeTablePage::showKind(int fylx) {
 }
 
 // The fee totals are variables of the estimate (qsf, dlf, qtf, lxf and the rows named after
-// them): the fee tables and the estimate's totals are brought up to date together (through the
-// recalculate hook when the document window gives one, which also shows the new total), and the
-// table is shown again.
-void FeeTablePage::feesChanged() {
+// them): every change of a table is a command of the document's write path, which computes the fee
+// tables and the estimate's totals together; the page (every view) follows its announcement.
+bool FeeTablePage::command(const std::function<void(DocSlot&)>& write, const QString& failure) {
   DocSlot& d = doc();
-  markStale(d, d.dqsy, Derived::FeeTables);
-  if (recalculate) {
-    recalculate();
-  } else {
-    try {
-      const UpToDateResult result = bringUpToDate(d, d.dqsy, false);
-      if (!result.messages.isEmpty()) QMessageBox::warning(this, caption(), result.messages.join(u'\n'));
-    } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, caption(), QStringLiteral("费用计算失败：") + store::userMessage(e));
-    }
+  try {
+    Operation op(d);
+    write(d);
+    const UpToDateResult result = op.commit();
+    if (!result.messages.isEmpty()) QMessageBox::warning(this, caption(), result.messages.join(u'\n'));
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), failure + store::userMessage(e));
+    load();
+    return false;
   }
-  load();
+  return true;
 }
 
 bool FeeTablePage::validate(int row, int col, QString& text) {
@@ -184,12 +183,7 @@ bool FeeTablePage::validate(int row, int col, QString& text) {
 // In the other-fee tables the 说明或计算过程 cell (gs1) is the quantity's working: its value, 1 when
 // it gives 0, becomes the quantity; a base emptied takes the amount computed from it along.
 void FeeTablePage::cellEdited(int row, int col, const QString&) {
-  const FeeGridLayout& layout = layoutOfKind(kind());
-  if (!summary_ && row >= 1 && col == int(layout.fields.indexOf(QStringLiteral("gs1"))) + 1) {
-    const double v = jsbl(doc(), doc().dqsy, grid_.text(row, col), layout.grid);
-    grid_.setText(row, layout.quantity, numberText(v == 0 ? 1 : v));
-  }
-  if (!summary_ && row >= 1 && col == layout.base && grid_.text(row, col).trimmed().isEmpty()) grid_.setText(row, layout.amount, QString());
+  feeCellEdited(doc(), kind(), grid_, row, col);
   storeAndCompute();
 }
 
@@ -198,27 +192,35 @@ void FeeTablePage::cellEdited(int row, int col, const QString&) {
 // row it takes, a bid's summary parted from its estimate, a budget's 工程总价表 from its estimate)
 // is refused and the table shown as stored.
 void FeeTablePage::storeAndCompute() {
-  DocSlot& d = doc();
-  const auto write = [&] { writeFeeTable(d.gcdb, kind(), d.dqsy, grid_); };
+  const auto write = [this](DocSlot& d) { storeFeeTable(d, kind(), grid_); };
   try {
+    DocSlot& d = doc();
     if (const std::optional<QString> parting = partingFeeEdit(d, d.dqsy, kind(), grid_)) {
       QMessageBox::warning(this, caption(), *parting);
       load();
       return;
     }
-    if (refused(write)) return;
-    write();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("保存费用表失败：") + store::userMessage(e));
+    load();
+    return;
   }
-  feesChanged();
+  if (refused(write, QStringLiteral("保存费用表失败："))) return;
+  command(write, QStringLiteral("保存费用表失败："));
 }
 
-bool FeeTablePage::refused(const std::function<void()>& write) {
-  const QString refusal = partingRefusal(doc(), doc().dqsy, write);
+// The edit tried first (calc/summaryagreement.h): refused, it is told and the table shown as stored.
+bool FeeTablePage::refused(const std::function<void(DocSlot&)>& write, const QString& failure) {
+  QString refusal;
+  try {
+    DocSlot& d = doc();
+    refusal = partingRefusal(d, d.dqsy, [&] { write(d); });
+  } catch (const store::StoreError& e) {
+    refusal = failure + store::userMessage(e);
+  }
   if (refusal.isEmpty()) return false;
   QMessageBox::warning(this, caption(), refusal);
-  feesChanged();
+  load();
   return true;
 }
 
@@ -248,51 +250,34 @@ void FeeTablePage::cellButton(int row, int col) {
 
 void FeeTablePage::insertRow() {
   if (!insertStore) return;
-  DocSlot& d = doc();
   const bool onLast = grid_.rows() > 1 && grid_.row() == grid_.rows() - 1;
   const bool append = onLast && QMessageBox::information(this, caption(), appendRowQuestion(),
                                                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  try {
-    const int row = insertStore(d.gcdb, feeTableKind(kind())->table, d.dqsy, std::max(grid_.row(), 1), append);
-    feesChanged();
-    if (row >= 1 && row < grid_.rows()) grid_.setCurrent(row, 2);
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("插入费用行失败：") + store::userMessage(e));
-  }
+  int row = 0;
+  const bool inserted = command([&](DocSlot& d) { row = insertStore(d, feeTableKind(kind())->table, d.dqsy, std::max(grid_.row(), 1), append); },
+                                QStringLiteral("插入费用行失败："));
+  if (!inserted) return;
+  load();
+  if (row >= 1 && row < grid_.rows()) grid_.setCurrent(row, 2);
 }
 
 void FeeTablePage::deleteRow() {
   const int row = grid_.row();
   if (!deleteStore || row < 1 || row >= grid_.rows()) return;
   if (QMessageBox::question(this, caption(), QStringLiteral("是否删除当前行？")) != QMessageBox::Yes) return;
-  DocSlot& d = doc();
-  try {
-    QString kept;
-    const auto remove = [&] { kept = deleteStore(d.gcdb, feeTableKind(kind())->table, d.dqsy, row); };
-    if (refused(remove)) return;
-    remove();
-    if (!kept.isEmpty()) {
-      QMessageBox::warning(this, caption(), kept);
-      return;
-    }
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("删除费用行失败：") + store::userMessage(e));
-    return;
-  }
-  feesChanged();
+  QString kept;
+  const auto remove = [&](DocSlot& d) { kept = deleteStore(d, feeTableKind(kind())->table, d.dqsy, row); };
+  if (refused(remove, QStringLiteral("删除费用行失败："))) return;
+  if (!command(remove, QStringLiteral("删除费用行失败："))) return;
+  if (!kept.isEmpty()) QMessageBox::warning(this, caption(), kept);
+  load();
 }
 
 bool FeeTablePage::applySheet(const GridModel& sheet) {
-  DocSlot& d = doc();
-  try {
-    const auto apply = [&] { applyFeeSheet(d, d.dqsy, kind(), sheet); };
-    if (refused(apply)) return false;
-    apply();
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("费用文件不能使用：") + store::userMessage(e));
-    return false;
-  }
-  feesChanged();
+  const auto apply = [&](DocSlot& d) { applyFeeSheet(d, d.dqsy, kind(), sheet); };
+  if (refused(apply, QStringLiteral("费用文件不能使用："))) return false;
+  if (!command(apply, QStringLiteral("费用文件不能使用："))) return false;
+  load();
   return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A fee page of the document window: 其他项目 (grid 11, one other-fee table at a time, chosen by the
 // tools butjsf, butcsf, butqtxmf and butgrf) or 工程总价表 (grid 13, the fee summary). The grid shows
-// the unit's rows of its table; every edit is checked against its column, stored, and all fee
-// tables of the unit are computed again; their totals reach the estimate through the variables,
-// so the unit is then recalculated (the recalculate hook), its total going to the status bar. The rate cell's
+// the unit's rows of its table; every edit is checked against its column and stored as a command of
+// the document's write path (calc/operation.h), which computes all fee tables of the unit again and
+// the estimate's totals that read them; the page shows the stored table again after every
+// computation of the document (calc/figurechange.h). The rate cell's
 // button opens the rate dialog (Frmfl) with the row's class-rate list; the base cell's button the
 // system-variable picker (Frmgcbl).
 
@@ -58,11 +59,9 @@ class FeeTablePage : public QWidget {
   // the base cell of the current row (the one cell of a row that takes a name), and the tables are
   // computed again.
   void takeVariable(const QString& name);
-  std::function<int(const store::Database& db, const QString& table, int sy, int current, bool append)> insertStore;
+  std::function<int(DocSlot& doc, const QString& table, int sy, int current, bool append)> insertStore;
   // Deletes and answers the refusal text (empty when deleted).
-  std::function<QString(const store::Database& db, const QString& table, int sy, int row)> deleteStore;
-  // Recalculates the unit after its fee tables changed (set by the document window).
-  std::function<void()> recalculate;
+  std::function<QString(DocSlot& doc, const QString& table, int sy, int row)> deleteStore;
 
   // The grid as shown stored for the unit and every fee table computed again (what an edit does).
   void storeAndCompute();
@@ -77,10 +76,11 @@ class FeeTablePage : public QWidget {
   bool validate(int row, int col, QString& text);
   void cellEdited(int row, int col, const QString& oldText);
   void cellButton(int row, int col);
-  void feesChanged();
-  // Tells and answers true when the edit would part the fee summary from the estimate (nothing
-  // stored then, the table shown as stored).
-  bool refused(const std::function<void()>& write);
+  // Runs write as a command of the document; a failure is told as failure + the reason (false).
+  bool command(const std::function<void(DocSlot&)>& write, const QString& failure);
+  // Tries write first: when it would part the fee summary from the estimate it is told, nothing is
+  // stored and the table is shown as stored (true); a failure of the trial is told the same way.
+  bool refused(const std::function<void(DocSlot&)>& write, const QString& failure);
 
   int slot_;
   bool summary_;

@@ -1,5 +1,6 @@
 #include "calc/ui/frmlc.h"
 
+#include "calc/operation.h"
 #include "store/fileerrors.h"
 #include "store/values.h"
 
@@ -82,7 +83,9 @@ void Frmlc::recompute() { boxes_[kMileageResult]->setText(numberText(combinedMil
 
 void Frmlc::store() {
   try {
+    Operation op(doc_);
     applyMileage(doc_, unit_, parameterId_, texts(), standard_);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, windowTitle(), store::userMessage(e));
     return;

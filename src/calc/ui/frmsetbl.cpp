@@ -1,5 +1,6 @@
 #include "calc/ui/frmsetbl.h"
 
+#include "calc/operation.h"
 #include "calc/variablesbaseformula.h"
 #include "store/fileerrors.h"
 
@@ -13,8 +14,7 @@
 
 namespace ostrel::calc {
 
-Frmsetbl::Frmsetbl(DocSlot& doc, int unit, qint64 rowId, std::function<void(qint64)> recalculate, QWidget* parent)
-    : QDialog(parent), doc_(doc), rowId_(rowId), recalculate_(std::move(recalculate)) {
+Frmsetbl::Frmsetbl(DocSlot& doc, int unit, qint64 rowId, QWidget* parent) : QDialog(parent), doc_(doc), rowId_(rowId) {
   setObjectName(QStringLiteral("Frmsetbl"));
   setWindowTitle(QStringLiteral("设置基数计算式"));
 
@@ -72,18 +72,12 @@ void Frmsetbl::takeVariable(QListWidgetItem* item) {
 
 void Frmsetbl::store() {
   try {
-    storeBaseFormula(doc_.gcdb, rowId_, formula_->text());
+    Operation op(doc_);
+    setBaseFormula(doc_, rowId_, formula_->text());
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, windowTitle(), store::userMessage(e));
     return;
-  }
-  // The formula is stored; a recalculation that fails is reported and left to the next one.
-  if (recalculate_) {
-    try {
-      recalculate_(rowId_);
-    } catch (const store::StoreError& e) {
-      QMessageBox::warning(this, windowTitle(), store::userMessage(e));
-    }
   }
   accept();
 }

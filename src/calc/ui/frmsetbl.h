@@ -6,7 +6,6 @@
 
 #include <QDialog>
 
-#include <functional>
 
 class QLineEdit;
 class QListWidget;
@@ -18,9 +17,9 @@ class Frmsetbl : public QDialog {
   Q_OBJECT
 
  public:
-  // recalculate recomputes the row's fees and then the unit (called after OK stored the formula);
-  // a store::StoreError it raises is shown to the user.
-  Frmsetbl(DocSlot& doc, int unit, qint64 rowId, std::function<void(qint64 rowId)> recalculate, QWidget* parent = nullptr);
+  // OK stores the formula as a command (calc/operation.h): the row and the unit are computed with
+  // it; a failure is shown to the user and nothing is kept.
+  Frmsetbl(DocSlot& doc, int unit, qint64 rowId, QWidget* parent = nullptr);
 
  private:
   void takeVariable(QListWidgetItem* item);
@@ -28,7 +27,6 @@ class Frmsetbl : public QDialog {
 
   DocSlot& doc_;
   qint64 rowId_;
-  std::function<void(qint64)> recalculate_;
   QLineEdit* formula_;  // Text1
   QListWidget* list_;   // List1
 };

@@ -5,7 +5,7 @@
 #include "calc/hidecols.h"
 #include "calc/marketprice.h"
 #include "calc/rcjusers.h"
-#include "calc/staleness.h"
+#include "calc/operation.h"
 #include "calc/ui/frmxs.h"
 #include "calc/variablesload.h"
 #include "grid/ui/gridview.h"
@@ -180,6 +180,10 @@ ResourcePage::ResourcePage(int slot, QWidget* parent)
       emit subItemChosen(grid15_.rowData(row).toLongLong(), currentCode());
   });
   connect(mstj5_, &GridView::cellEdited, this, &ResourcePage::cardEdited);
+  // Shown, the page lists the summary again whenever the document's figures were computed.
+  connect(&figureSignals(), &FigureSignals::figuresChanged, this, [this](const DocSlot* d) {
+    if (d == &doc() && isVisible()) listrcj(category_);
+  });
   connect(mstj15_, &GridView::cellEdited, this, &ResourcePage::freightEdited);
 }
 
@@ -234,83 +238,44 @@ void ResourcePage::markPrice(int row) {
   grid12_.setCellBold(row, kMarketPrice, grid12_.displayText(row, kMarketPrice) != grid12_.displayText(row, kQuotaPrice));
 }
 
-void ResourcePage::recomputeRow(int row, bool quotaAmount) {
-  const double q = val(grid12_.text(row, kQuantity));
-  const double d = val(grid12_.text(row, kQuotaPrice));
-  const double m = val(grid12_.text(row, kMarketPrice));
-  const QString factor = grid12_.text(row, kFactor);
-  const double x = factor.trimmed().isEmpty() ? 1 : val(factor);
-  if (quotaAmount) grid12_.setText(row, kQuotaAmount, number(q * d));
-  grid12_.setText(row, kMarketAmount, number(x * q * m));
-  grid12_.setText(row, kDifference, number(x * m - d));
-  grid12_.setText(row, kDifferenceAmount, number(q * (x * m - d)));
-}
-
-void ResourcePage::showPrices(const std::vector<PriceChange>& changes) {
-  for (const PriceChange& c : changes) {
-    for (int r = kHeaderRows; r < grid12_.rows(); ++r) {
-      if (grid12_.text(r, kCode).compare(c.cjid, Qt::CaseInsensitive) != 0) continue;
-      grid12_.setText(r, kMarketPrice, number(c.scdj));
-      markPrice(r);
-      recomputeRow(r, false);
-    }
-  }
-}
-
-// After prices changed: the resource totals become variables again and the unit is recalculated once.
-void ResourcePage::afterPrices() {
+// Every change of this page is a command of the document's write path (calc/operation.h) that
+// brings the summary up to date too; the page lists it again from the announcement.
+bool ResourcePage::command(const std::function<void(DocSlot&)>& write, const QString& failure) {
   DocSlot& d = doc();
   try {
-    jsrcjhj(d, d.dqsy);
+    Operation op(d);
+    write(d);
+    Operation::Commit how;
+    how.withSummary = true;
+    const UpToDateResult result = op.commit(how);
+    if (!result.messages.isEmpty()) QMessageBox::warning(this, caption(), result.messages.join(u'\n'));
   } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("工料机合计失败：") + store::userMessage(e));
+    QMessageBox::warning(this, caption(), failure + store::userMessage(e));
+    listrcj(category_);
+    return false;
   }
-  if (recalculate) recalculate();
+  return true;
 }
 
 void ResourcePage::summaryEdited(int row, int col, const QString& oldText) {
   const QString value = grid12_.text(row, col);
   if (value == oldText && col != kMain) return;
   const QString code = grid12_.text(row, kCode);
-  DocSlot& d = doc();
-  try {
+  const QString attribute = attributeOf(col);
+  if (col != kMarketPrice && attribute.isEmpty()) return;
+  QString refusal;
+  command([&](DocSlot& d) {
     if (col == kMarketPrice) {
       const PriceResult r = savescdj(d, code, value, listedCodes());
-      if (!r.ok) {
-        QMessageBox::information(this, caption(), r.message);
-        grid12_.setText(row, col, oldText);
-        return;
-      }
-      markPrice(row);
-      recomputeRow(row, false);
-      showPrices(r.composites);
-      afterPrices();
-      loadrcjfx();
+      if (!r.ok) refusal = r.message;
       return;
     }
-    const QString attribute = attributeOf(col);
-    if (attribute.isEmpty()) return;
-    const bool wasStale = isStale(d, d.dqsy, Derived::Estimate);
-    if (!calc::setAttribute(d, code, attribute, value)) {
-      QMessageBox::information(this, caption(), QStringLiteral("输入有误,请输入数字!"));
-      grid12_.setText(row, col, oldText);
-      return;
-    }
+    if (!calc::setAttribute(d, code, attribute, value)) refusal = QStringLiteral("输入有误,请输入数字!");
     if (col == kSc) d.gxbz[4] = true;
-    if (col == kFactor) {
-      recomputeRow(row, true);
-      afterPrices();
-    } else if (col == kSupply || col == kMain || col == kSc) {
-      try {
-        jsrcjhj(d, d.dqsy);
-      } catch (const store::StoreError&) {
-      }
-      if (isStale(d, d.dqsy, Derived::Estimate) && !wasStale && recalculate) recalculate();
-    }
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("保存失败：") + store::userMessage(e));
-    grid12_.setText(row, col, oldText);
-  }
+  }, QStringLiteral("保存失败："));
+  if (refusal.isEmpty()) return;
+  QMessageBox::information(this, caption(), refusal);
+  grid12_.setText(row, col, oldText);
 }
 
 QString ResourcePage::currentCode() const {
@@ -382,7 +347,7 @@ void ResourcePage::loadrcjfx() {
         for (size_t i = 0; i < parts.size(); ++i) {
           const CompositionLine& p = parts[i];
           const int r = 1 + int(i);
-          grid15_.setRowTexts(r, {p.cjid, p.mc, p.dw, number(p.sl), number(p.scdj), formatNumber(p.sl * p.scdj, QStringLiteral("0.00"))});
+          grid15_.setRowTexts(r, {p.cjid, p.mc, p.dw, number(p.sl), number(p.scdj), formatNumber(p.amount, QStringLiteral("0.00"))});
           grid15_.setCellBackColor(r, 3, winColor(0xC8FFFF));
         }
       } else {
@@ -417,36 +382,21 @@ void ResourcePage::startCalculation(int row) {
   grid12_.setCurrent(row, grid12_.col());
   const QString code = grid12_.text(row, kCode);
   if (code.isEmpty()) return;
-  DocSlot& d = doc();
-  try {
+  MaterialResult r;
+  command([&](DocSlot& d) {
     // The card opens; the market price stays until a value of the card is typed.
-    const MaterialResult r = startMaterialCalculation(d, d.dqsy, code, [this] {
+    r = startMaterialCalculation(d, d.dqsy, code, [this] {
       return QMessageBox::question(this, caption(), QStringLiteral("当前材料是否要计算自采材料?"), QMessageBox::Yes | QMessageBox::No) ==
              QMessageBox::Yes;
     });
-    if (r.created && grid12_.isBold(row, kMarketPrice)) grid12_.setRowBackColor(row, winColor(d.shared().rowcolor[1]));
-    loadrcjfx();
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + store::userMessage(e));
-  }
+  }, QStringLiteral("材料单价计算失败："));
+  afterCalculation(r);
+  loadrcjfx();
 }
 
-void ResourcePage::afterCalculation(const MaterialResult& r, int row) {
-  if (!r.message.isEmpty()) {
-    QMessageBox::information(this, caption(), r.message);
-    loadrcjfx();
-    return;
-  }
-  if (!r.done) return;
-  if (row >= kHeaderRows && row < grid12_.rows()) {
-    grid12_.setText(row, kMarketPrice, number(r.scdj));
-    markPrice(row);
-    recomputeRow(row, false);
-    grid12_.setRowBackColor(row, grid12_.isBold(row, kMarketPrice) ? winColor(doc().shared().rowcolor[1]) : QColor());
-    grid12_.setCellBackColor(row, kMarketPrice, winColor(doc().shared().rowcolor[0]));
-  }
-  showPrices(r.saved.composites);
-  afterPrices();
+void ResourcePage::afterCalculation(const MaterialResult& r) {
+  if (r.message.isEmpty()) return;
+  QMessageBox::information(this, caption(), r.message);
   loadrcjfx();
 }
 
@@ -479,13 +429,7 @@ void ResourcePage::deleteCalculation() {
       QMessageBox::Yes) {
     return;
   }
-  try {
-    deleteCalculationStore(code);
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("删除材料计算失败：") + store::userMessage(e));
-    return;
-  }
-  markStale(d, d.dqsy, Derived::Summary);
+  if (!deleteCalculationStore(code)) return;
   grid12_.setRowBackColor(row, QColor());
   grid12_.setCellBackColor(row, kMarketPrice, winColor(d.shared().rowcolor[0]));
   offerDeletion();
@@ -496,49 +440,40 @@ void ResourcePage::cardEdited(int row, int col, const QString& oldText) {
   const QString value = grid5_.text(row, col);
   if (value == oldText || col != 1) return;
   const QString code = currentCode();
-  DocSlot& d = doc();
-  d.gxbz[5] = true;
-  try {
-    afterCalculation(jsclj(d, d.dqsy, row, value, code, {}, listedCodes()), grid12_.row());
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("材料单价计算失败：") + store::userMessage(e));
-  }
+  doc().gxbz[5] = true;
+  MaterialResult r;
+  command([&](DocSlot& d) { r = jsclj(d, d.dqsy, row, value, code, {}, listedCodes()); }, QStringLiteral("材料单价计算失败："));
+  afterCalculation(r);
 }
 
 void ResourcePage::freightEdited(int row, int col, const QString& oldText) {
   const QString value = grid15_.text(row, col);
   if (value == oldText) return;
   const QString code = currentCode();
-  DocSlot& d = doc();
-  try {
-    if (showsMachine()) {
-      if (!setComponentQuantity(d, code, grid15_.text(row, 0), value)) {
-        QMessageBox::information(this, caption(), QStringLiteral("输入有误,请输入数字!"));
-        grid15_.setText(row, col, oldText);
-        return;
-      }
-      grid15_.setText(row, 5, formatNumber(val(value) * val(grid15_.text(row, 4)), QStringLiteral("0.00")));
-      listrcj(category_);
-      afterPrices();
-      return;
+  if (showsMachine()) {
+    bool stored = true;
+    command([&](DocSlot& d) { stored = setComponentQuantity(d, code, grid15_.text(row, 0), value); }, QStringLiteral("运费计算失败："));
+    if (!stored) {
+      QMessageBox::information(this, caption(), QStringLiteral("输入有误,请输入数字!"));
+      grid15_.setText(row, col, oldText);
     }
-    qint64 id = grid15_.text(row, 0).toLongLong();
-    if (col == 2 && value == QLatin1String("空") && id != 0 &&
-        QMessageBox::question(this, caption(), QStringLiteral("是否删除当前运费计算行?"), QMessageBox::Yes | QMessageBox::No) ==
-            QMessageBox::Yes) {
-      afterCalculation(deleteFreight(d, d.dqsy, code, id, listedCodes()), grid12_.row());
-      return;
-    }
-    afterCalculation(storeFreight(d, d.dqsy, code, id, col, value, listedCodes()), grid12_.row());
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("运费计算失败：") + store::userMessage(e));
+    return;
   }
+  qint64 id = grid15_.text(row, 0).toLongLong();
+  const bool deleting = col == 2 && value == QLatin1String("空") && id != 0 &&
+                        QMessageBox::question(this, caption(), QStringLiteral("是否删除当前运费计算行?"), QMessageBox::Yes | QMessageBox::No) ==
+                            QMessageBox::Yes;
+  MaterialResult r;
+  command([&](DocSlot& d) {
+    r = deleting ? deleteFreight(d, d.dqsy, code, id, listedCodes()) : storeFreight(d, d.dqsy, code, id, col, value, listedCodes());
+  },
+          QStringLiteral("运费计算失败："));
+  afterCalculation(r);
 }
 
 void ResourcePage::adjustByFactor() {
   Frmxs dialog(window());
   if (dialog.exec() != QDialog::Accepted) return;
-  DocSlot& d = doc();
   QStringList codes;
   const GridRange selection = grid12_.selectedRange();
   if (dialog.mode() == 1) {
@@ -553,19 +488,12 @@ void ResourcePage::adjustByFactor() {
       }
     }
   }
-  try {
+  QString refusal;
+  command([&](DocSlot& d) {
     const PriceResult r = savexs(d, dialog.mode(), dialog.factor(), dialog.category(), codes);
-    if (!r.ok) {
-      QMessageBox::information(this, caption(), r.message);
-      return;
-    }
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(this, caption(), QStringLiteral("市场价系数调整失败：") + store::userMessage(e));
-    return;
-  }
-  listrcj(category_);
-  afterPrices();
-  loadrcjfx();  // the rows the lower panel lists, as recalculated
+    if (!r.ok) refusal = r.message;
+  }, QStringLiteral("市场价系数调整失败："));
+  if (!refusal.isEmpty()) QMessageBox::information(this, caption(), refusal);
 }
 
 }  // namespace ostrel::calc

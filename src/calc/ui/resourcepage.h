@@ -4,9 +4,10 @@
 // its "系数调整" button, and below it the panel of the current resource, switched by the options
 // "反查相关子目" (the rows of the unit and sheet in view that use it) and "材料机械计算" (a machine's
 // composition, or a material's unit-price calculation, grid 5, with its freight lines, grid 15).
-// The document window brings the summary up to date before it is listed. Market prices typed here
-// reach every store of the price and the composites containing it; the unit is then recalculated
-// once through the recalculate hook.
+// The document window brings the summary up to date before it is listed. Every change made here is
+// a command of the document's write path (calc/operation.h): market prices reach every store of the
+// price and the composites containing it, and the figures that read them are computed again; the
+// page, shown, lists the summary again after every computation of the document.
 
 #include "calc/materialcalc.h"
 #include "calc/rcj.h"
@@ -48,11 +49,9 @@ class ResourcePage : public QWidget {
   QPushButton* coefficientButton = nullptr;  // 系数调整
   QPushButton* weightButton = nullptr;       // 加权价格: the weighting dialog, opened by the document window
 
-  // Recalculates the unit in use after prices changed (set by the document window).
-  std::function<void()> recalculate;
-  // Deletes the unit-price calculation of a material with its self-procured row of sheet 10 (set by
-  // the document window, which owns that sheet). Raises store::StoreError, deleting nothing.
-  std::function<void(const QString& code)> deleteCalculationStore;
+  // Deletes the unit-price calculation of a material with its self-procured row of sheet 10 as a
+  // command (set by the document window, which owns that sheet); false when it failed (told).
+  std::function<bool(const QString& code)> deleteCalculationStore;
 
   // The category listed (a node text of the category tree).
   void setCategory(const QString& category) { category_ = category; }
@@ -81,12 +80,12 @@ class ResourcePage : public QWidget {
   void showLine(int row, const SummaryLine& line);
   void summaryEdited(int row, int col, const QString& oldText);
   void markPrice(int row);
-  void recomputeRow(int row, bool quotaAmount);
-  void showPrices(const std::vector<PriceChange>& changes);
-  void afterPrices();
+  // Runs write as a command of the document; a failure is told as failure + the reason (false).
+  bool command(const std::function<void(DocSlot&)>& write, const QString& failure);
   void cardEdited(int row, int col, const QString& oldText);
   void freightEdited(int row, int col, const QString& oldText);
-  void afterCalculation(const MaterialResult& result, int summaryRow);
+  // A calculation's refusal is told and the panel shown again.
+  void afterCalculation(const MaterialResult& result);
   QString currentCode() const;
   bool showsMachine() const;
   void offerDeletion();

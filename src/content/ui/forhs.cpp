@@ -1,5 +1,6 @@
 #include "content/ui/forhs.h"
 
+#include "calc/operation.h"
 #include "content/conversion.h"
 #include "store/database.h"
 #include "store/fileerrors.h"
@@ -232,7 +233,9 @@ void Forhs::accept() {
     return ok ? std::optional<QString>(answer) : std::nullopt;
   };
   try {
+    calc::Operation op(doc_);
     const ConversionOutcome out = applyConversion(doc_, setup_, ask);
+    op.commit();
     if (!out.applied) {
       QMessageBox::information(this, windowTitle(), out.error);
       // A missing replacement mix: the user may pick another; a missing row ends the dialog.

@@ -20,8 +20,9 @@ class Forhs : public QDialog {
   Q_OBJECT
 
  public:
-  // applied runs after OK changed the row (recalculation, sheet row and lower pane); a
-  // store::StoreError it raises is shown to the user.
+  // OK converts the row as one command (calc/operation.h); applied runs after it changed the row
+  // (the sheet row and the lower pane shown again); a store::StoreError it raises is shown to the
+  // user.
   Forhs(DocSlot& doc, ConversionSetup setup, std::function<void(qint64 rowId)> applied, QWidget* parent = nullptr);
 
   // Shows the dialog modally for row rowId; a row whose quota has no rule and no mix line shows

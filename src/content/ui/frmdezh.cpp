@@ -1,5 +1,6 @@
 #include "content/ui/frmdezh.h"
 
+#include "calc/operation.h"
 #include "store/database.h"
 #include "store/fileerrors.h"
 #include "store/values.h"
@@ -106,7 +107,9 @@ void Frmdezh::accept() {
   const QString main = boxes_[0]->text().trimmed();
   if (!main.isEmpty() && !combination_.terms.empty() && grid_->rowCount() > 0) {
     try {
+      calc::Operation op(doc_);
       saveCombination(doc_, rowId_, main, combination_);
+      op.commit();
       if (applied_) applied_(rowId_);
     } catch (const store::StoreError& e) {
       QMessageBox::warning(this, windowTitle(), QStringLiteral("组合失败：") + store::userMessage(e));

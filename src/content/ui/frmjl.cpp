@@ -29,8 +29,8 @@ QTableWidgetItem* cell(const QString& text) {
 
 }  // namespace
 
-Frmjl::Frmjl(DocSlot& doc, std::function<void(int)> recalculateInUse, std::function<void(const AggregateSwap&)> swapped, QWidget* parent)
-    : QDialog(parent), doc_(doc), recalculateInUse_(std::move(recalculateInUse)), swapped_(std::move(swapped)),
+Frmjl::Frmjl(DocSlot& doc, std::function<void(const AggregateSwap&)> swapped, QWidget* parent)
+    : QDialog(parent), doc_(doc), swapped_(std::move(swapped)),
       families_(new QTableWidget(0, 5)) {
   setWindowTitle(QStringLiteral("统一配合比换算"));
   auto* choice = new QGridLayout;
@@ -108,7 +108,7 @@ void Frmjl::accept() {
   AggregateSwap swap;
   try {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    swap = swapAggregates(doc_, from, to, recalculateInUse_);
+    swap = swapAggregates(doc_, from, to);
     QApplication::restoreOverrideCursor();
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();

@@ -20,10 +20,8 @@ class Frmjl : public QDialog {
   Q_OBJECT
 
  public:
-  // recalculateInUse recalculates a sheet of the unit in use after the swap (and after its undo);
   // swapped receives a swap that changed lines (for its undo).
-  Frmjl(DocSlot& doc, std::function<void(int sheet)> recalculateInUse, std::function<void(const AggregateSwap&)> swapped,
-        QWidget* parent = nullptr);
+  Frmjl(DocSlot& doc, std::function<void(const AggregateSwap&)> swapped, QWidget* parent = nullptr);
 
   QComboBox* combo(int index) const { return combos_[size_t(index)]; }  // Combo1(0) from, Combo1(1) to
   QTableWidget* families() const { return families_; }
@@ -35,7 +33,6 @@ class Frmjl : public QDialog {
   void showFamilies();
 
   DocSlot& doc_;
-  std::function<void(int)> recalculateInUse_;
   std::function<void(const AggregateSwap&)> swapped_;
   std::array<QComboBox*, 2> combos_{};
   QTableWidget* families_;

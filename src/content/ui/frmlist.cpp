@@ -1,5 +1,7 @@
 #include "content/ui/frmlist.h"
 
+#include "calc/operation.h"
+
 #include "store/database.h"
 #include "base/ui/dialogbuttons.h"
 #include "store/fileerrors.h"
@@ -163,13 +165,16 @@ void Frmlist::accept() {
   const QString chosen = row >= 0 ? l->item(row)->text() : QString();
   QDialog::accept();
   if (!chosen.contains(QLatin1Char('\\')) || chosen.section(QLatin1Char('\\'), 0, 0).isEmpty()) return;
+  // What is chosen is one command of the document (calc/operation.h).
   try {
+    calc::Operation op(doc_);
     if (mainMode()) {
       // Every material chosen up to the current one, and the quotas ticked in the first list.
       QStringList codes;
       for (int k = 0; k <= list2_->currentRow(); ++k)
         if (list2_->item(k)->isSelected()) codes << list2_->item(k)->text().section(QLatin1Char('\\'), 0, 0);
       if (mainMaterials) mainMaterials(mainTag(), codes);
+      op.commit();
       return;
     }
     if (l != list_ || row >= int(quotas_.size())) return;
@@ -177,9 +182,11 @@ void Frmlist::accept() {
     if (merge_->isChecked()) {
       if (rowId_ == 0) return;
       mergeRelated(doc_, rowId_, chosenQuota, unitFactor_);
+      op.commit();
       if (merged) merged(rowId_);
     } else if (insert) {
       insert(chosenQuota);
+      op.commit();
     }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(parentWidget(), windowTitle(), store::userMessage(e));

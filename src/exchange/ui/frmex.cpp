@@ -1,6 +1,7 @@
 #include "exchange/ui/frmex.h"
 
 #include "base/ui/workprogress.h"
+#include "calc/operation.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "library/quotatables.h"
@@ -304,8 +305,16 @@ bool Frmex::importData() {
 
   ImportResult result;
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The rows and the figures they bring are one command: a failure or a cancel keeps nothing.
   try {
-    result = importRows(*doc_, data_, options, countedWorkProgress(this, QStringLiteral("正在导入数据..."), windowTitle()));
+    calc::Operation op(*doc_);
+    const auto keepRunning = countedWorkProgress(this, QStringLiteral("正在导入数据..."), windowTitle());
+    result = importRows(*doc_, data_, options, keepRunning);
+    if (!result.cancelled) {
+      calc::Operation::Commit how;
+      how.keepRunning = keepRunning;
+      result.cancelled = op.commit(how).cancelled;
+    }
   } catch (const store::StoreError& e) {
     QApplication::restoreOverrideCursor();
     QMessageBox::warning(this, windowTitle(), QStringLiteral("导入失败，工程未作改动：") + store::userMessage(e));

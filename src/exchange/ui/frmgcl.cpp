@@ -1,5 +1,6 @@
 #include "exchange/ui/frmgcl.h"
 
+#include "calc/operation.h"
 #include "document/ui/frmmm.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
@@ -134,7 +135,10 @@ int Frmgcl::importgc() {
   if (ids.empty()) return 0;
   sheet::PasteResult result;
   try {
+    calc::Operation op(*doc_);
     result = sheet::drzm(*doc_, *sheet_, sourceClipboard(source_, ids), nullptr);
+    if (result.message.isEmpty()) sheet::recalculatePasted(*doc_, *sheet_, result.newIds);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, windowTitle(), QStringLiteral("导入失败，工程未作改动：") + store::userMessage(e));
     return 0;
@@ -181,7 +185,10 @@ bool Frmgcl::importLines() {
   const qint64 sourceId = model_->text(model_->row(), model_->cols() - 1).toLongLong();
   sheet::QuantityPaste result = sheet::QuantityPaste::Nothing;
   try {
+    calc::Operation op(*doc_);
     result = sheet::pasteQuantityLines(doc_->gcdb, sourceId, true, *doc_, currentId_);
+    if (result == sheet::QuantityPaste::Pasted && linesDone_) linesDone_();
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, windowTitle(), store::userMessage(e));
     return false;
@@ -190,7 +197,6 @@ bool Frmgcl::importLines() {
     QMessageBox::warning(this, windowTitle(), QStringLiteral("请注意,导入工程量子目相同!"));
     return false;
   }
-  if (result == sheet::QuantityPaste::Pasted && linesDone_) linesDone_();
   accept();
   return result == sheet::QuantityPaste::Pasted;
 }

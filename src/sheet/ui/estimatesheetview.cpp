@@ -2,6 +2,7 @@
 
 #include "base/programfolder.h"
 #include "sheet/estimatetree.h"
+#include "sheet/figureshow.h"
 #include "sheet/insrow.h"
 #include "shell/appstate.h"
 #include "grid/ui/gridview.h"
@@ -37,6 +38,16 @@ EstimateSheetView::EstimateSheetView(int slot, int bg, QWidget* parent)
   connect(view_, &GridView::contextMenuRequested, this, [this](int row, int, const QPoint& globalPos) {
     if (row >= kFirstDataRow) emit contextMenuRequested(globalPos);
   });
+  // The rows a committed computation of the document wrote show their stored values again.
+  connect(&calc::figureSignals(), &calc::FigureSignals::figuresChanged, this,
+          [this](const DocSlot* changed, const calc::FigureChange& change) {
+            if (changed != &doc()) return;
+            try {
+              showFigureChange(doc(), sheet_, change, progress);
+            } catch (const store::StoreError& e) {
+              readFailed(e);
+            }
+          });
 }
 
 EstimateSheetView::~EstimateSheetView() = default;

@@ -64,6 +64,10 @@ class EstimateSheetView : public QWidget {
   // A right click on a data cell, which became the current cell: the host shows its menu.
   void contextMenuRequested(const QPoint& globalPos);
 
+ public:
+  // A failure of the store while the sheet was read or a row inserted, shown as a warning.
+  void readFailed(const store::StoreError& e);
+
  private:
   // The kept width of a column of sheet bg, and the widths kept for this sheet applied.
   static QString widthKey(int bg, int col);
@@ -74,8 +78,6 @@ class EstimateSheetView : public QWidget {
   bool isCurrentDocument() const;
   void currentMoved();
   int finishInsert(const InsertResult& result);
-  // A failure of the store while the sheet was read or a row inserted, shown as a warning.
-  void readFailed(const store::StoreError& e);
   void insertFailed(const store::StoreError& e);
 
   int slot_;

@@ -5,7 +5,7 @@
 #include "calc/feeprogramgrid.h"
 #include "calc/feetables.h"
 #include "calc/feesheetfile.h"
-#include "calc/staleness.h"
+#include "calc/operation.h"
 #include "calc/ui/frmfs.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
@@ -38,11 +38,6 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
   b->setObjectName(QLatin1String(name));
   b->setToolTip(QString::fromUtf8(tip));
   return b;
-}
-
-// Columns whose change alters the results of the program.
-bool changesResults(int col) {
-  return col == calc::kFpBase || col == calc::kFpRate || col == calc::kFpRateCode || col == calc::kFpOrder;
 }
 
 }  // namespace
@@ -104,13 +99,15 @@ void FeeProgramEditing::cellEdited(int row, int col, const QString& oldText) {
 bool FeeProgramEditing::storeCell(int row, int col, const QString& oldText) {
   DocSlot& doc = AppState::instance().slot(slot_);
   try {
-    calc::storeFeeProgramCell(doc.gcdb, fy(), lineOf(row), col, grid().text(row, col));
+    calc::Operation op(doc);
+    calc::editFeeProgramCell(doc, fy(), lineOf(row), col, grid().text(row, col));
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("保存取费程序失败：") + store::userMessage(e));
     grid().setText(row, col, oldText);
     return false;
   }
-  if (changesResults(col)) changed(row, col);
+  refresh(row, col);
   return true;
 }
 
@@ -139,20 +136,12 @@ void FeeProgramEditing::keyDown(int key) {
         return;
       }
     }
-    calc::storeClassRates(doc.gcdb, file, line, answer);
+    calc::Operation op(doc);
+    calc::editClassRates(doc, file, line, answer);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(owner, title(), QStringLiteral("保存取费程序失败：") + store::userMessage(e));
   }
-}
-
-// The program changed: the rate cache is reloaded and the unit recalculated; the tab shows the
-// current row's new results.
-void FeeProgramEditing::changed(int row, int col) {
-  DocSlot& doc = AppState::instance().slot(slot_);
-  calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
-  doc.flreload = -1;
-  if (recalculate) recalculate();
-  refresh(row, col);
 }
 
 void FeeProgramEditing::refresh(int row, int col) {
@@ -186,12 +175,14 @@ void FeeProgramEditing::openSheetFile() {
 bool FeeProgramEditing::applySheet(const GridModel& sheet) {
   DocSlot& doc = AppState::instance().slot(slot_);
   try {
+    calc::Operation op(doc);
     calc::applyFeeProgramSheet(doc, fy(), sheet);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("子目取费文件不能使用：") + store::userMessage(e));
     return false;
   }
-  changed(calc::kFeeProgramHeaderRows, 1);
+  refresh(calc::kFeeProgramHeaderRows, 1);
   return true;
 }
 
@@ -214,13 +205,14 @@ void FeeProgramEditing::insertLine() {
   const bool append = onLast && QMessageBox::information(pane_.view(kGrid), title(), calc::appendRowQuestion(),
                                                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   try {
-    insertFeeProgramLine(doc.gcdb, fy(), line, append);
+    calc::Operation op(doc);
+    insertFeeProgramLine(doc, fy(), line, append);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("插入行失败：") + store::userMessage(e));
     return;
   }
-  // The lines below moved up one number, and with them their results: the unit is recalculated.
-  changed(append ? row + 1 : std::max(row, calc::kFeeProgramHeaderRows), calc::kFpCode);
+  refresh(append ? row + 1 : std::max(row, calc::kFeeProgramHeaderRows), calc::kFpCode);
 }
 
 bool FeeProgramEditing::copyLine(QStringList& cells, QString& classRates) const {
@@ -242,22 +234,22 @@ void FeeProgramEditing::pasteLine(const QStringList& cells, const QString& class
   const int line = row >= calc::kFeeProgramHeaderRows ? lineOf(row) : 1;
   int pasted = 0;
   try {
-    pasted = pasteFeeProgramLine(doc.gcdb, fy(), line, cells, classRates);
+    calc::Operation op(doc);
+    pasted = pasteFeeProgramLine(doc, fy(), line, cells, classRates);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(pane_.view(kGrid), title(), QStringLiteral("粘贴取费程序行失败：") + store::userMessage(e));
     return;
   }
-  changed(calc::kFeeProgramHeaderRows + pasted - 1, calc::kFpCode);
+  refresh(calc::kFeeProgramHeaderRows + pasted - 1, calc::kFpCode);
 }
 
 void FeeProgramEditing::deleteLine() {
   if (!deleteStore) return;
   AppState& app = AppState::instance();
   if (app.dqgc == slot_) app.dqgrid = kGrid;
-  DocSlot& doc = app.slot(slot_);
   deleteStore();
-  // A deleted line leaves the unit's fee data stale; a declined or refused deletion does not.
-  if (calc::isStale(doc, doc.dqsy, calc::Derived::MaterialSheet)) changed(grid().row(), grid().col());
+  refresh(grid().row(), grid().col());
 }
 
 }  // namespace ostrel::sheet

@@ -2,9 +2,10 @@
 // Editing the fee program of the current sheet in the lower pane's fee-program tab (grid 6): cells
 // typed in place (every stored column; the amount is the current row's result), Home edits the
 // line's class-rate list, and the tab's buttons open a .qzzj fee-program file through the file
-// browser (打开), insert and delete lines, and save the program as a .qzzj file (另存为). A change
-// that alters results (base, rate, rate code, order, a deleted line, a file applied) recalculates
-// the unit at once through the recalculate hook, and the tab shows the new amounts.
+// browser (打开), insert and delete lines, and save the program as a .qzzj file (另存为). Each change
+// is a command of the document's write path (calc/operation.h): one that alters results (base,
+// rate, rate code, order, class rates, a line inserted or deleted, a file applied) computes the unit
+// again, and the tab shows the new amounts.
 
 #include <QObject>
 #include <QStringList>
@@ -30,8 +31,6 @@ class FeeProgramEditing : public QObject {
 
   // The sheet whose fee program the tab shows (set by the document window).
   std::function<EstimateSheetView*()> currentSheet;
-  // Recalculates the unit after the fee program changed (set by the document window).
-  std::function<void()> recalculate;
   // Deletes the current line after asking (the editing loop's deletion on grid 6).
   std::function<void()> deleteStore;
 
@@ -71,7 +70,7 @@ class FeeProgramEditing : public QObject {
   // Stores the cell's text (oldText back in the cell when that fails); true when stored.
   bool storeCell(int row, int col, const QString& oldText);
   void keyDown(int key);
-  void changed(int row, int col);
+  // The tab shows the program again with (row, col) current.
   void refresh(int row, int col);
 
   int slot_;

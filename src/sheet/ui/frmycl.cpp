@@ -1,5 +1,6 @@
 #include "sheet/ui/frmycl.h"
 
+#include "calc/operation.h"
 #include "shell/appstate.h"
 #include "base/programfolder.h"
 #include "base/wincolor.h"
@@ -336,13 +337,14 @@ bool Frmycl::save() {
 
   SettingsFollowUp follow = SettingsFollowUp::None;
   try {
+    calc::Operation op(doc);
     follow = applySettings(doc, change);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, title, QStringLiteral("保存设置失败：") + store::userMessage(e));
     return false;
   }
   if (change.switches && switchesApplied) switchesApplied();
-  if (follow == SettingsFollowUp::Recalculate && recalculate) recalculate();
   if (follow == SettingsFollowUp::Regenerate) {
     try {
       regenerateWorkContent(doc);

@@ -26,7 +26,6 @@ class Frmycl : public QDialog {
   explicit Frmycl(int slot, QWidget* parent = nullptr);
 
   // What the settings call for in the document window; each may be left empty.
-  std::function<void()> recalculate;      // Compute.jszj(1) on the current sheet
   std::function<void()> coloursChanged;   // Fortb.rexmb(0) of the sheets
   std::function<void()> switchesApplied;  // the report tools and, when the reports tab shows, its viewer
   std::function<void()> regenerated;      // the sheets show the regenerated work content

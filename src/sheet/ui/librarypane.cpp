@@ -3,12 +3,11 @@
 #include "shell/appstate.h"
 #include "library/documentlibrary.h"
 #include "base/programfolder.h"
-#include "base/ui/mainwindowaccess.h"
+#include "calc/operation.h"
 #include "grid/ui/gridview.h"
 #include "sheet/currentrow.h"
 #include "sheet/locate.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/standarditems.h"
 #include "sheet/undo.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -458,8 +457,10 @@ void LibraryPane::insertStandardItems() {
   }
   StandardInsert result;
   try {
-    SheetRecalc recalc(doc(), sheet, MainWindowAccess::showTotal);
-    result = sheet::insertStandardItems(doc(), sheet, sheet.rowId(sheet.grid().row()), nodes, recalc);
+    // One command: a new row that takes rows already costed sums them.
+    calc::Operation op(doc());
+    result = sheet::insertStandardItems(doc(), sheet, sheet.rowId(sheet.grid().row()), nodes);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, QApplication::applicationDisplayName(), QStringLiteral("插入行失败：") + store::userMessage(e));
     return;

@@ -363,7 +363,8 @@ void LowerPane::seletab(const SheetGrid& sheet) {
         GridModel& g = grids_[9]->model;
         const int line = g.row();
         loadQuantityLines(doc, g, id_);
-        if (line > 1 && line < g.rows()) g.setRow(line);
+        // A refresh after a command keeps the current line, the first one included.
+        if (line >= g.fixedRows() && line < g.rows()) g.setRow(line);
         break;
       }
       case kPriceAdjustmentTab:

@@ -1,10 +1,9 @@
 #include "sheet/ui/paneediting.h"
 
 #include "exchange/ui/frmgcl.h"
-#include "calc/engine.h"
+#include "calc/operation.h"
 #include "calc/priceadjust.h"
 #include "calc/projectfee.h"
-#include "calc/rcj.h"
 #include "calc/variables.h"
 #include "sheet/adjustmentitems.h"
 #include "sheet/components.h"
@@ -16,7 +15,6 @@
 #include "sheet/rowclipboard.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/forgs.h"
 #include "sheet/ui/lowerpane.h"
@@ -178,32 +176,33 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
   if (!view) return;
   GridModel& g = *pane_.grid(index);
   DocSlot& doc = view->doc();
+  if (!doc.gcdb.isOpen()) return;  // a cell left open while the document closes
   SheetGrid& sheet = view->sheet();
   const int sheetRow = sheet.grid().row();
   const qint64 id = sheet.rowId(sheetRow);
   if (sheetRow < kFirstDataRow || id == 0) return;
   const bool changed = g.text(row, col) != oldText;
+  // The adjustment items, the price-adjustment percentages and the characteristics change no
+  // figure; the other grids are commands of the write path.
+  if (index == kAdjustment) {
+    if (changed) adjustmentLineEdited(row, col);
+    return;
+  }
+  QString message;
+  bool keepCell = false;
   try {
-    SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
+    calc::Operation op(doc);
     switch (index) {
       case kCharacteristics:
         if (changed || col == 4) characteristicEdited(doc, g, id, row, col);
         break;
       case kContent:
-        contentEdited(doc, sheet, sheetRow, g, row, col, oldText, recalc);
+        contentEdited(doc, sheet, sheetRow, g, row, col, oldText);
         break;
       case kComponents:
-        // The composite's new price reaches the row (a machine is costed at its price); the content
-        // lines show the mix's components as now expanded, the cell edited stays current.
-        if (componentEdited(doc, g, *pane_.grid(kContent), pane_.grid(kContent)->row(), row, col, oldText)) {
-          recalc.row(id, 1);
-          recalc.fromRow(id, 4);
-          refresh();
-          if (row < g.rows()) g.setCurrent(row, col);
-        }
-        break;
-      case kAdjustment:
-        if (changed) adjustmentLineEdited(row, col);
+        // The content lines show the mix's components as now expanded (the pane follows the
+        // commit); the cell edited stays current.
+        keepCell = componentEdited(doc, sheet.bg(), g, *pane_.grid(kContent), pane_.grid(kContent)->row(), row, col, oldText);
         break;
       case kQuantityLines: {
         if (!changed) break;
@@ -215,8 +214,7 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
         entry.oldText = oldText;
         undoLists().record(entry);
         SheetEditing::setUndoTool(kQuantityLines);
-        const QString message = quantityLineEdited(doc, sheet, sheetRow, g, row, col, oldText, recalc);
-        if (!message.isEmpty()) QMessageBox::information(owner(index), title(), message);
+        message = quantityLineEdited(doc, sheet, sheetRow, g, row, col, oldText);
         if (col == 1) {
           for (int c = 0; c <= 3; ++c) pane_.view(index)->autoSizeColumn(c);
         }
@@ -228,9 +226,12 @@ void PaneEditing::cellEdited(int index, int row, int col, const QString& oldText
       default:
         break;
     }
+    op.commit();
   } catch (const std::exception& e) {
     failed(owner(index), e);
   }
+  if (keepCell && row < g.rows()) g.setCurrent(row, col);
+  if (!message.isEmpty()) QMessageBox::information(owner(index), title(), message);
 }
 
 void PaneEditing::adjustmentLineEdited(int row, int col) {
@@ -280,9 +281,7 @@ void PaneEditing::runProjectFee() {
   if (!view) return;
   QWidget* parent = owner(kAdjustment);
   try {
-    calc::CalcHooks hooks;
-    hooks.status = MainWindowAccess::showTotal;
-    if (calc::jsgcftz(view->doc(), pane_.Check1_1->isChecked(), hooks).noItems) {
+    if (calc::jsgcftz(view->doc(), pane_.Check1_1->isChecked()).noItems) {
       QMessageBox::information(parent, title(), QStringLiteral("对不起！你还没有设置工程费调整项目！"));
       return;
     }
@@ -290,6 +289,7 @@ void PaneEditing::runProjectFee() {
     QMessageBox::warning(parent, title(), QStringLiteral("工程费调整失败，原有的调整保持不变：") + store::userMessage(e));
     return;
   }
+  // The adjustment writes rows of its own: the sheets are built again.
   for (const int bg : {1, 10}) {
     if (EstimateSheetView* sheet = editing_.sheet(bg)) sheet->rexmb(0);
   }
@@ -352,13 +352,15 @@ void PaneEditing::adjustPrices() {
     if (isNumeric(g.text(r, 3))) *percents[size_t(r - 2)] = val(g.text(r, 3));
   }
   try {
+    calc::Operation op(view->doc());
     calc::adjustPrices(view->doc(), id, p);
+    op.commit();
   } catch (const std::exception& e) {
     failed(owner(kPriceAdjustment), e);
     return;
   }
   if (pane_.cmdqd[7]) pane_.cmdqd[7]->setEnabled(true);
-  afterPriceChange();
+  refresh();
 }
 
 void PaneEditing::restorePrices() {
@@ -367,34 +369,19 @@ void PaneEditing::restorePrices() {
   const qint64 id = view->sheet().rowId(view->sheet().grid().row());
   if (id == 0) return;
   DocSlot& doc = view->doc();
+  bool restored = true;
   try {
+    calc::Operation op(doc);
     const bool toQuota = pane_.Check1_2->isChecked(), toOne = pane_.Check1_3->isChecked();
     if (toQuota) calc::resetToQuotaPrices(doc);
     if (toOne) calc::resetCoefficients(doc);
-    if (!toQuota && !toOne && !calc::restorePrices(doc, id)) {
-      QMessageBox::information(owner(kPriceAdjustment), title(), QStringLiteral("当前项目没有调价记录,不能还原!"));
-      return;
-    }
+    if (!toQuota && !toOne) restored = calc::restorePrices(doc, id);
+    op.commit();
   } catch (const std::exception& e) {
     failed(owner(kPriceAdjustment), e);
     return;
   }
-  afterPriceChange();
-}
-
-void PaneEditing::afterPriceChange() {
-  EstimateSheetView* view = editing_.sheet(1);
-  if (!view) return;
-  DocSlot& doc = view->doc();
-  try {
-    calc::rcj(doc, doc.dqsy, 0);
-    calc::CalcHooks hooks;
-    hooks.status = MainWindowAccess::showTotal;
-    calc::recalculateUnit(doc, 1, hooks);
-  } catch (const std::exception& e) {
-    failed(owner(kPriceAdjustment), e);
-  }
-  view->rexmb(2);
+  if (!restored) QMessageBox::information(owner(kPriceAdjustment), title(), QStringLiteral("当前项目没有调价记录,不能还原!"));
   refresh();
 }
 
@@ -405,14 +392,15 @@ void PaneEditing::undoQuantityLine(const UndoEntry& entry) {
   const QString current = g.text(entry.row, entry.col);
   if (!ask(owner(kQuantityLines), undoQuestion(current, entry.oldText))) return;
   g.setText(entry.row, entry.col, entry.oldText);
+  QString message;
   try {
-    SheetRecalc recalc(view->doc(), view->sheet(), MainWindowAccess::showTotal);
-    const QString message =
-        quantityLineEdited(view->doc(), view->sheet(), view->sheet().grid().row(), g, entry.row, entry.col, current, recalc);
-    if (!message.isEmpty()) QMessageBox::information(owner(kQuantityLines), title(), message);
+    calc::Operation op(view->doc());
+    message = quantityLineEdited(view->doc(), view->sheet(), view->sheet().grid().row(), g, entry.row, entry.col, current);
+    op.commit();
   } catch (const std::exception& e) {
     failed(owner(kQuantityLines), e);
   }
+  if (!message.isEmpty()) QMessageBox::information(owner(kQuantityLines), title(), message);
 }
 
 void PaneEditing::deleteContentLine() {
@@ -423,8 +411,9 @@ void PaneEditing::deleteContentLine() {
   if (!ask(owner(kContent), deleteContentLineQuestion(g.text(line, 0)))) return;
   SheetGrid& sheet = view->sheet();
   try {
-    SheetRecalc recalc(view->doc(), sheet, MainWindowAccess::showTotal);
-    sheet::deleteContentLine(view->doc(), sheet.rowId(sheet.grid().row()), g.rowData(line).toLongLong(), recalc);
+    calc::Operation op(view->doc());
+    sheet::deleteContentLine(view->doc(), sheet.bg(), sheet.rowId(sheet.grid().row()), g.rowData(line).toLongLong());
+    op.commit();
   } catch (const std::exception& e) {
     failed(owner(kContent), e);
   }
@@ -470,9 +459,10 @@ void PaneEditing::deleteQuantityLines() {
   const int sheetRow = sheet.grid().row();
   const qint64 id = sheet.rowId(sheetRow);
   try {
+    calc::Operation op(view->doc());
     sheet::deleteQuantityLines(view->doc().gcdb, id, stids);
-    SheetRecalc recalc(view->doc(), sheet, MainWindowAccess::showTotal);
-    jsgcl(view->doc(), sheet, sheetRow, quantityLineSum(view->doc().gcdb, id), recalc);
+    jsgcl(view->doc(), sheet, sheetRow, quantityLineSum(view->doc().gcdb, id));
+    op.commit();
   } catch (const std::exception& e) {
     failed(owner(kQuantityLines), e);
   }
@@ -513,23 +503,25 @@ void PaneEditing::pasteQuantityLines() {
     if (candidate.gcdb.isOpen() && file == app.fzgc) source = &candidate;
   }
   DocSlot& doc = view->doc();
+  QuantityPaste result = QuantityPaste::Nothing;
   try {
-    const QuantityPaste result = source ? sheet::pasteQuantityLines(source->gcdb, app.fzid, source == &doc, doc, id)
-                                        : QuantityPaste::Nothing;
-    if (result == QuantityPaste::SameRow) {
-      QMessageBox::warning(owner(kQuantityLines), title(), QStringLiteral("请注意,导入工程量子目相同!"));
-      return;
-    }
-    // A copied row without lines pastes nothing and its copy stays for another try.
-    if (result == QuantityPaste::Nothing && source) return;
-    app.fzgc.clear();
-    if (result == QuantityPaste::Pasted) {
-      SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
-      jsgcl(doc, sheet, sheetRow, quantityLineSum(doc.gcdb, id), recalc);
-    }
+    calc::Operation op(doc);
+    if (source) result = sheet::pasteQuantityLines(source->gcdb, app.fzid, source == &doc, doc, id);
+    if (result == QuantityPaste::Pasted) jsgcl(doc, sheet, sheetRow, quantityLineSum(doc.gcdb, id));
+    op.commit();
   } catch (const std::exception& e) {
     failed(owner(kQuantityLines), e);
+    updateButtons();
+    refresh();
+    return;
   }
+  if (result == QuantityPaste::SameRow) {
+    QMessageBox::warning(owner(kQuantityLines), title(), QStringLiteral("请注意,导入工程量子目相同!"));
+    return;
+  }
+  // A copied row without lines pastes nothing and its copy stays for another try.
+  if (result == QuantityPaste::Nothing && source) return;
+  app.fzgc.clear();
   updateButtons();
   refresh();
 }
@@ -544,8 +536,9 @@ void PaneEditing::referenceQuantityLines() {
   DocSlot& doc = view->doc();
   exchange::Frmgcl dialog(owner(kQuantityLines));
   dialog.showLines(doc, sheet, id, [&doc, &sheet, sheetRow, id] {
-    SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
-    jsgcl(doc, sheet, sheetRow, quantityLineSum(doc.gcdb, id), recalc);
+    calc::Operation op(doc);
+    jsgcl(doc, sheet, sheetRow, quantityLineSum(doc.gcdb, id));
+    op.commit();
   });
   dialog.exec();
   refresh();
@@ -568,10 +561,11 @@ void PaneEditing::graphicFormula() {
     window->setTarget(
         [this, &doc, &sheet, sheetRow, id, stid](const GraphicLine& result) {
           try {
+            calc::Operation op(doc);
             sheet::storeGraphicLine(doc.gcdb, stid.toLongLong(), result.process, val(result.result), result.name,
                                     result.record);
-            SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
-            jsgcl(doc, sheet, sheetRow, quantityLineSum(doc.gcdb, id), recalc);
+            jsgcl(doc, sheet, sheetRow, quantityLineSum(doc.gcdb, id));
+            op.commit();
           } catch (const std::exception& e) {
             failed(owner(kQuantityLines), e);
           }
@@ -624,12 +618,15 @@ void PaneEditing::restoreReviewed() {
   }
   std::vector<qint64> restored;
   try {
+    calc::Operation op(view->doc());
     restored = sheet::restoreReviewed(view->doc(), ticked);
+    op.commit();
   } catch (const std::exception& e) {
     failed(owner(kReview), e);
+    restored.clear();
   }
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) g.removeDataRows(*it);
-  settleRestored(*view, restored);
+  showRestored(restored);
 }
 
 void PaneEditing::restoreQuota() {
@@ -642,7 +639,9 @@ void PaneEditing::restoreQuota() {
   RowSnapshot before;
   try {
     before = readRows(view->doc().gcdb, {id});
+    calc::Operation op(view->doc());
     restored = sheet::restoreQuota(view->doc(), sheet.bg(), id);
+    op.commit();
   } catch (const std::exception& e) {
     failed(view, e);
     return;
@@ -651,7 +650,7 @@ void PaneEditing::restoreQuota() {
     QMessageBox::information(view, title(), missingQuotaMessage());
     return;
   }
-  settleRestored(*view, {id});
+  showRestored({id});
   // One undo step puts the row back with its conversions and content.
   UndoEntry entry;
   entry.slot = view->slot();
@@ -661,37 +660,24 @@ void PaneEditing::restoreQuota() {
     EstimateSheetView* v = e ? e->sheet(bg) : nullptr;
     if (!v) return;
     DocSlot& doc = v->doc();
-    store::Transaction tx(doc.gcdb);
-    putRowsBack(doc.gcdb, before);
+    calc::Operation op(doc);
+    putRowsBack(doc, bg, before);
+    op.commit();
     Compute::rerow(doc.gcdb, v->sheet(), -1, id);
-    SheetRecalc recalc(doc, v->sheet(), MainWindowAccess::showTotal);
-    recalc.row(id, 1);
-    recalc.fromRow(id, 4);
-    tx.commit();
   };
   undoLists().record(entry);
   SheetEditing::setUndoTool(sheet.bg());
 }
 
-void PaneEditing::settleRestored(EstimateSheetView& view, const std::vector<qint64>& ids) {
-  std::map<int, std::vector<qint64>> bySheet;
-  for (const qint64 id : ids) {
-    for (const int bg : {1, 10}) {
-      if (EstimateSheetView* v = editing_.sheet(bg); v && v->sheet().findRow(id) >= kFirstDataRow) bySheet[bg].push_back(id);
+void PaneEditing::showRestored(const std::vector<qint64>& ids) {
+  for (const int bg : {1, 10}) {
+    EstimateSheetView* v = editing_.sheet(bg);
+    if (!v) continue;
+    try {
+      for (const qint64 id : ids) Compute::rerow(v->doc().gcdb, v->sheet(), -1, id);
+    } catch (const std::exception& e) {
+      failed(v, e);
     }
-  }
-  try {
-    for (const auto& [bg, rows] : bySheet) {
-      EstimateSheetView* v = editing_.sheet(bg);
-      SheetRecalc recalc(v->doc(), v->sheet(), MainWindowAccess::showTotal);
-      for (const qint64 id : rows) {
-        Compute::rerow(v->doc().gcdb, v->sheet(), -1, id);
-        recalc.row(id, 1);
-      }
-      recalc.settle(rows);
-    }
-  } catch (const std::exception& e) {
-    failed(&view, e);
   }
   refresh();
 }

@@ -76,10 +76,8 @@ class PaneEditing : public QObject {
   // An adjustment line edited: a chosen rate entry is filled from the library, and the lines are
   // written for the selected sub-items (a new line or a chosen entry) or into their item.
   void adjustmentLineEdited(int row, int col);
-  // After prices changed: the summary rebuilt, the estimate recalculated and shown.
-  void afterPriceChange();
-  // Recomputes and redraws rows the restore rebuilt.
-  void settleRestored(EstimateSheetView& view, const std::vector<qint64>& ids);
+  // Redraws the rows a restore rebuilt.
+  void showRestored(const std::vector<qint64>& ids);
 
   SheetEditing& editing_;
   LowerPane& pane_;

@@ -1,5 +1,6 @@
 #include "sheet/ui/resourcepick.h"
 
+#include "calc/operation.h"
 #include "content/addresource.h"
 #include "content/contentsnapshot.h"
 #include "sheet/undo.h"
@@ -7,7 +8,6 @@
 #include "library/ui/frmbcjg.h"
 #include "library/ui/frmjg.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
@@ -39,21 +39,18 @@ QString title() { return QApplication::applicationDisplayName(); }
 
 // The change of a sub-item's content as one undo step of its sheet: the lines put back as they
 // were, the row, its ancestors and the totals recalculated.
-void recordUndo(SheetEditing& editing, int bg, qint64 id, content::ContentSnapshot before, bool added) {
+void recordUndo(SheetEditing& editing, int bg, content::ContentSnapshot before, bool added) {
   UndoEntry entry;
   entry.slot = editing.sheet(bg)->slot();
   entry.grid = bg;
   entry.question = added ? QStringLiteral("是否撤消增加的工料机?") : QStringLiteral("是否撤消替换的工料机?");
-  entry.revert = [e = QPointer<SheetEditing>(&editing), bg, id, before = std::move(before)] {
+  entry.revert = [e = QPointer<SheetEditing>(&editing), bg, before = std::move(before)] {
     EstimateSheetView* v = e ? e->sheet(bg) : nullptr;
     if (!v) return;
     DocSlot& doc = v->doc();
-    store::Transaction tx(doc.gcdb);
-    content::restoreContent(doc.gcdb, before);
-    SheetRecalc recalc(doc, v->sheet(), MainWindowAccess::showTotal);
-    recalc.row(id, 1);
-    recalc.fromRow(id, 4);
-    tx.commit();
+    calc::Operation op(doc);
+    content::restoreContent(doc, bg, before);
+    op.commit();
   };
   undoLists().record(entry);
   SheetEditing::setUndoTool(bg);
@@ -100,11 +97,9 @@ bool addResource(SheetEditing& editing, int mode, const library::PickedMaterial&
   content::ContentSnapshot before;
   try {
     before = content::takeContent(doc.gcdb, {id});
-    added = Compute::addrcj(doc, mode, id, currentCode, picked, [&doc, &s](qint64 rowId) {
-      SheetRecalc recalc(doc, s, MainWindowAccess::showTotal);
-      recalc.row(rowId, 1);
-      recalc.fromRow(rowId, 4);
-    });
+    calc::Operation op(doc);
+    added = Compute::addrcj(doc, mode, id, currentCode, picked, s.bg());
+    op.commit();
   } catch (const std::exception& e) {
     QMessageBox::warning(view, title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
     return false;
@@ -113,7 +108,7 @@ bool addResource(SheetEditing& editing, int mode, const library::PickedMaterial&
     QMessageBox::information(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : view, title(), added.message);
     return false;
   }
-  recordUndo(editing, s.bg(), id, std::move(before), mode == 1);
+  recordUndo(editing, s.bg(), std::move(before), mode == 1);
   editing.refreshPane();
   if (content) {
     for (int r = content->fixedRows(); r < content->rows(); ++r) {

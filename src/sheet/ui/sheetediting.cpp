@@ -1,9 +1,8 @@
 #include "sheet/ui/sheetediting.h"
 
-#include "calc/staleness.h"
+#include "calc/operation.h"
 #include "content/ui/forhs.h"
 
-#include "sheet/sheetrecalc.h"
 #include "sheet/currentrow.h"
 #include "sheet/delrow.h"
 #include "sheet/entrycheck.h"
@@ -149,7 +148,7 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
     if (stale && !feeQuestionAsked_) {
       feeQuestionAsked_ = true;
       if (QMessageBox::question(view, title(), feeChangedQuestion(), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-        SheetRecalc(doc, sheet, MainWindowAccess::showTotal).fromRow(id, 2);
+        calc::Operation(doc).commit();
       }
     }
     if (!stale) feeQuestionAsked_ = false;
@@ -166,6 +165,8 @@ void SheetEditing::cellChanged(EstimateSheetView* view, int row, int col, int ol
 void SheetEditing::cellEdited(EstimateSheetView* view, int row, int col, const QString& oldText) {
   SheetGrid& sheet = view->sheet();
   DocSlot& doc = view->doc();
+  // A cell left open while the document closes goes with its window.
+  if (!doc.gcdb.isOpen()) return;
   const bool changed = sheet.grid().text(row, col) != oldText;
   if (changed && col == kFormulaCol && oldText.trimmed().isEmpty()) {
     // A formula typed where there was none replaces the quantity: undoing restores that quantity.
@@ -174,8 +175,9 @@ void SheetEditing::cellEdited(EstimateSheetView* view, int row, int col, const Q
     undoLists().record(sheetUndoEntry(slot(), sheet, row, col, oldText));
   }
   try {
-    SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
-    const SheetEdit edit = afterEdit(doc, sheet, row, col, oldText, recalc, quantityEntry);
+    calc::Operation op(doc);
+    const SheetEdit edit = afterEdit(doc, sheet, row, col, oldText, quantityEntry);
+    op.commit();
     if (edit.autoSizeName) view->view()->autoSizeColumn(kNameCol);
   } catch (const std::exception& e) {
     storeFailed(view, e);
@@ -207,16 +209,9 @@ TakenEntries SheetEditing::loaddown(const LookupList& list) {
   hooks.conversion = [&view](qint64 id) { content::Forhs::convert(view->doc(), id, {}, view); };
   TakenEntries taken;
   try {
+    calc::Operation op(view->doc());
     taken = sheet::loaddown(view->doc(), s, list, hooks);
-    // What was taken is costed at once, with the rows above it and the unit's totals.
-    std::vector<qint64> changed;
-    for (const auto& [row, id] : taken.inserted) changed.push_back(id);
-    if (taken.editRow > 0) changed.push_back(s.rowId(taken.editRow));
-    if (!changed.empty()) {
-      SheetRecalc recalc(view->doc(), s, MainWindowAccess::showTotal);
-      for (const qint64 id : changed) recalc.row(id, 1);
-      recalc.settle(changed);
-    }
+    op.commit();
   } catch (const std::exception& e) {
     storeFailed(view, e);
   }
@@ -266,8 +261,9 @@ void SheetEditing::undo() {
   s.grid().setCurrent(cell->first, cell->second);
   view->view()->showCell(cell->first, cell->second);
   try {
-    SheetRecalc recalc(view->doc(), s, MainWindowAccess::showTotal);
-    undoSheetCell(view->doc(), s, *entry, recalc, quantityEntry);
+    calc::Operation op(view->doc());
+    undoSheetCell(view->doc(), s, *entry, quantityEntry);
+    op.commit();
   } catch (const std::exception& e) {
     storeFailed(view, e);
   }
@@ -300,8 +296,9 @@ void SheetEditing::deleteSheetRows(EstimateSheetView* view) {
     return;
   }
   try {
-    SheetRecalc recalc(view->doc(), s, MainWindowAccess::showTotal);
-    const DeleteResult result = deleteRows(view->doc(), s, scope, recalc);
+    calc::Operation op(view->doc());
+    const DeleteResult result = deleteRows(view->doc(), s, scope);
+    op.commit();
     if (isCurrentDocument()) AppState::instance().dqid = result.currentId;
   } catch (const std::exception& e) {
     QMessageBox::warning(view, title(), QStringLiteral("删除数据失败：") + store::userMessage(e));
@@ -315,17 +312,15 @@ void SheetEditing::dropRow(EstimateSheetView* view, int from, int target) {
   SheetGrid& s = view->sheet();
   DocSlot& doc = view->doc();
   try {
+    calc::Operation op(doc);
     const DropResult moved = sheet::dropRow(doc, s, from, target);
+    op.commit();
     if (!moved.message.isEmpty()) {
       QMessageBox::information(view, title(), moved.message);
       return;
     }
     if (!moved.moved) return;
     if (isCurrentDocument()) AppState::instance().dqid = moved.id;
-    // Both parent chains are summed again: the one the row left and the one it joined.
-    SheetRecalc recalc(doc, s, MainWindowAccess::showTotal);
-    if (moved.oldParent != 0) recalc.fromRow(moved.oldParent, 5);
-    recalc.fromRow(moved.id, 4);
   } catch (const store::StoreError& e) {
     QMessageBox::warning(view, title(), QStringLiteral("移动失败：") + store::userMessage(e));
     view->rexmb(0);
@@ -346,12 +341,13 @@ void SheetEditing::deleteFeeLine() {
   const int line = g->text(g->row(), 0).toInt();
   const int position = g->row();
   try {
-    const FeeLineDeletion d = deleteFeeProgramLine(doc.gcdb, feeFile(doc.dqsy, view->sheet().bg()), line);
+    calc::Operation op(doc);
+    const FeeLineDeletion d = deleteFeeProgramLine(doc, feeFile(doc.dqsy, view->sheet().bg()), line);
+    op.commit();
     if (!d.deleted) {
       if (!d.referencedBy.isEmpty()) QMessageBox::warning(owner, title(), referencedLineMessage(d.referencedBy));
       return;
     }
-    calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
   } catch (const store::StoreError& e) {
     QMessageBox::warning(owner, title(), QStringLiteral("删除数据失败：") + store::userMessage(e));
     return;

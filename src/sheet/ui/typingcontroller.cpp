@@ -1,14 +1,13 @@
 #include "sheet/ui/typingcontroller.h"
 
+#include "calc/operation.h"
 #include "content/ui/forhs.h"
 
 #include "grid/ui/gridview.h"
-#include "base/ui/mainwindowaccess.h"
 #include "sheet/celledit.h"
 #include "sheet/quantity.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/typing.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/librarypane.h"
@@ -61,8 +60,9 @@ void TypingController::currentRowLeft() {
   const qint64 id = opened_;
   opened_ = 0;
   try {
-    SheetRecalc recalc(view_.doc(), sheet, MainWindowAccess::showTotal);
-    dropOpenedRow(view_.doc(), sheet, id, recalc);
+    calc::Operation op(view_.doc());
+    dropOpenedRow(view_.doc(), sheet, id);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("删除空行失败：") + store::userMessage(e));
   }
@@ -76,9 +76,10 @@ void TypingController::editKeyDown(int row, int col, int key) {
 }
 
 void TypingController::quantityEntry(int row, int col, const QString& text) {
-  SheetRecalc recalc(view_.doc(), view_.sheet(), MainWindowAccess::showTotal);
   try {
-    jsgclzm(view_.doc(), view_.sheet(), row, text, col, recalc);
+    calc::Operation op(view_.doc());
+    jsgclzm(view_.doc(), view_.sheet(), row, text, col);
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("保存工程量失败：") + store::userMessage(e));
   }
@@ -95,7 +96,7 @@ void TypingController::enterInCode(int row) {
   const QString code = model.text(row, kCodeCol).trimmed();
   bool mark = false;
   try {
-    SheetRecalc recalc(doc, sheet, MainWindowAccess::showTotal);
+    calc::Operation op(doc);
     bool replace = false;
     bool go = !code.isEmpty();
     if (go && asksToReplace(oldCode, model.text(row, kNameCol))) {
@@ -104,20 +105,21 @@ void TypingController::enterInCode(int row) {
       replace = answer == QMessageBox::Yes;
       go = replace;
       // No: the row keeps its code and its content.
-      if (!replace) Compute::savecell(doc, sheet, row, sheet.rowId(row), kCodeCol, oldCode, false, &recalc);
+      if (!replace) Compute::savecell(doc, sheet, row, sheet.rowId(row), kCodeCol, oldCode);
     }
     if (go) {
       content::FillHooks hooks;
       hooks.rerow = [&doc, &sheet](qint64 id) { Compute::rerow(doc.gcdb, sheet, -1, id); };
       hooks.seletab = seletab;
       hooks.unitsDiffer = askWhenUnitsDiffer(&view_);
-      // A new sub-item whose quota has conversion rules opens the conversion dialog; the row is costed
-      // again after it converted (its ancestors follow below).
-      hooks.conversion = [this, &doc, &recalc](qint64 id) { content::Forhs::convert(doc, id, [&recalc](qint64 row) { recalc.row(row, 1); }, &view_); };
+      // A new sub-item whose quota has conversion rules opens the conversion dialog (a part of this
+      // command: the row is costed as converted).
+      hooks.conversion = [this, &doc](qint64 id) { content::Forhs::convert(doc, id, {}, &view_); };
       const bool subItem = sheet.kind(row) == QStringLiteral("子目");
-      if (!applyTypedCode(doc, sheet, row, code, replace, recalc, hooks) && subItem) {
+      if (!applyTypedCode(doc, sheet, row, code, replace, hooks) && subItem) {
         // A number the library does not have leaves the sub-item as it was.
-        Compute::savecell(doc, sheet, row, sheet.rowId(row), kCodeCol, oldCode, false, &recalc);
+        Compute::savecell(doc, sheet, row, sheet.rowId(row), kCodeCol, oldCode);
+        op.commit();
         QMessageBox::warning(&view_, QApplication::applicationDisplayName(), unknownCodeMessage(code));
         model.setCurrent(row, kCodeCol);
         grid->showCell(row, kCodeCol);
@@ -128,6 +130,7 @@ void TypingController::enterInCode(int row) {
       // The row holds its quota now: its tools are offered without a click on the row.
       if (subItem) SheetEditing::setQuotaTools(sheet.kind(row) == QStringLiteral("子目"));
     }
+    op.commit();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(&view_, QApplication::applicationDisplayName(), QStringLiteral("填写子目失败：") + store::userMessage(e));
   }

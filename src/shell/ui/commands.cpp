@@ -22,7 +22,6 @@
 #include "library/ui/frmys.h"
 #include "progress/ui/frmjdgl.h"
 #include "report/ui/reporttab.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/ui/cellundo.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/feeprogramediting.h"
@@ -161,14 +160,7 @@ void registerCommands(MDIForm1& w) {
     AppState& state = AppState::instance();
     if (!window || state.dqid == 0) return;
     DocSlot& doc = state.slot(window->slot());
-    const int sheet = state.dqbg;
-    calc::Frmsetbl dialog(doc, doc.dqsy, state.dqid, [window, sheet](qint64 id) {
-      sheet::EstimateSheetView* view = window->mstj(sheet);
-      if (!view) return;
-      sheet::SheetRecalc recalc(view->doc(), view->sheet(), MainWindowAccess::showTotal);
-      recalc.row(id, 1);
-      recalc.fromRow(id, 4);
-    }, &w);
+    calc::Frmsetbl dialog(doc, doc.dqsy, state.dqid, &w);
     dialog.exec();
   });
 
@@ -247,16 +239,6 @@ void registerCommands(MDIForm1& w) {
     if (!doc || !doc->editing()) return;
     sheet::Frmycl dialog(doc->slot(), &w);
     const auto sheets = [doc] { return std::array{doc->mstj(1), doc->mstj(10)}; };
-    dialog.recalculate = [&w, doc] {
-      sheet::EstimateSheetView* view = doc->editing()->currentSheet();
-      if (!view) return;
-      sheet::SheetRecalc recalc(view->doc(), view->sheet(), MainWindowAccess::showTotal);
-      try {
-        recalc.fromRow(view->sheet().rowId(view->sheet().grid().row()), 1);
-      } catch (const std::exception& e) {
-        QMessageBox::warning(&w, QStringLiteral("造价计算"), store::userMessage(e));
-      }
-    };
     dialog.coloursChanged = [sheets] {
       for (sheet::EstimateSheetView* view : sheets()) view->rexmb(0);
     };

@@ -11,6 +11,7 @@
 #include "shell/ui/mdiform1.h"
 
 #include "base/compute.h"
+#include "calc/operation.h"
 #include "content/contentsnapshot.h"
 #include "content/quantityadjust.h"
 #include "content/ui/forhs.h"
@@ -26,7 +27,6 @@
 #include "sheet/rowclipboard.h"
 #include "sheet/rowdisplay.h"
 #include "sheet/sheetgrid.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/paneediting.h"
 #include "sheet/ui/sheetediting.h"
@@ -59,13 +59,8 @@ std::optional<CurrentRow> currentRow(MDIForm1& w) {
   return CurrentRow{window, view, state.dqid};
 }
 
-// After a content change of the row: its costs, its ancestors and the unit, the row redrawn.
-void recalculate(const CurrentRow& r, qint64 id) {
-  sheet::SheetRecalc recalc(r.view->doc(), r.view->sheet(), MainWindowAccess::showTotal);
-  recalc.row(id, 1);
-  recalc.fromRow(id, 4);
-  Compute::rerow(r.view->doc().gcdb, r.view->sheet(), -1, id);
-}
+// After a content change of the row (costed by the command that changed it): the row redrawn.
+void showRow(const CurrentRow& r, qint64 id) { Compute::rerow(r.view->doc().gcdb, r.view->sheet(), -1, id); }
 
 QString title() { return QApplication::applicationDisplayName(); }
 
@@ -73,24 +68,6 @@ QString title() { return QApplication::applicationDisplayName(); }
 sheet::EstimateSheetView* sheetOf(const MDIForm1& w, int slot, int bg) {
   Fortb* window = w.gcform(slot);
   return window ? window->mstj(bg) : nullptr;
-}
-
-// After quantities of rows changed: with `selected` each row and the branches above them, else the
-// whole sheet.
-void recalculateAdjusted(const MDIForm1& w, int slot, int bg, bool selected, const std::vector<content::AdjustedRow>& rows) {
-  sheet::EstimateSheetView* v = sheetOf(w, slot, bg);
-  if (!v) return;
-  if (!selected) {
-    w.gcform(slot)->recalculateUnit(bg);
-    return;
-  }
-  sheet::SheetRecalc recalc(v->doc(), v->sheet(), MainWindowAccess::showTotal);
-  std::vector<qint64> ids;
-  for (const content::AdjustedRow& r : rows) {
-    recalc.row(r.id, 2);
-    ids.push_back(r.id);
-  }
-  recalc.settle(ids);
 }
 
 // 统一调整工程量: the dialog keeps its values between uses.
@@ -104,23 +81,14 @@ void quantityAdjustCommand(MDIForm1& w) {
   dialog->setAdjust([&w, slot, bg](const QString& typed, double factor, bool selected, bool restore) {
     sheet::EstimateSheetView* v = sheetOf(w, slot, bg);
     if (!v) return;
-    DocSlot& doc = v->doc();
     std::vector<content::AdjustedRow> rows;
-    {
-      store::Transaction tx(doc.gcdb);
-      rows = content::adjustQuantities(doc, sheet::adjustTargets(v->sheet(), selected), typed, factor, restore);
-      if (rows.empty()) return;
-      recalculateAdjusted(w, slot, bg, selected, rows);
-      tx.commit();
-    }
+    w.gcform(slot)->runCommand([&](DocSlot& doc) { rows = sheet::adjustSheetQuantities(doc, v->sheet(), selected, typed, factor, restore); });
+    if (rows.empty()) return;
     const QString question = restore ? QStringLiteral("是否撤消工程量还原?") : QStringLiteral("是否撤消工程量调整?");
     recordUndo(slot, bg, question, [&w, slot, bg, selected, rows] {
-      sheet::EstimateSheetView* back = sheetOf(w, slot, bg);
-      if (!back) return;
-      store::Transaction tx(back->doc().gcdb);
-      content::revertQuantities(back->doc(), rows);
-      recalculateAdjusted(w, slot, bg, selected, rows);
-      tx.commit();
+      Fortb* window = w.gcform(slot);
+      if (!window) return;
+      window->runCommand([&](DocSlot& doc) { sheet::revertSheetQuantities(doc, bg, selected, rows); });
     });
   });
   dialog->exec();
@@ -132,15 +100,12 @@ void aggregateSwapCommand(MDIForm1& w) {
   if (!window) return;
   const int slot = window->slot();
   DocSlot& doc = AppState::instance().slot(slot);
-  const auto recalculateInUse = [&w, slot](int sheet) {
-    if (Fortb* f = w.gcform(slot)) f->showFigures(sheet);
-  };
   bool swapped = false;
-  content::Frmjl dialog(doc, recalculateInUse, [&w, slot, recalculateInUse, &swapped](const content::AggregateSwap& swap) {
+  content::Frmjl dialog(doc, [&w, slot, &swapped](const content::AggregateSwap& swap) {
     swapped = true;
-    recordUndo(slot, 1, QStringLiteral("是否撤消统一更换集料?"), [&w, slot, recalculateInUse, swap] {
+    recordUndo(slot, 1, QStringLiteral("是否撤消统一更换集料?"), [&w, slot, swap] {
       if (!w.gcform(slot)) return;
-      content::undoAggregateSwap(AppState::instance().slot(slot), swap, recalculateInUse);
+      content::undoAggregateSwap(AppState::instance().slot(slot), swap);
     });
   }, &w);
   dialog.exec();
@@ -168,10 +133,9 @@ void mainMaterialSplitCommand(MDIForm1& w) {
   content::ContentSnapshot before;
   try {
     before = content::takeContent(doc.gcdb, {id});
-    store::Transaction tx(doc.gcdb);
-    sheet::SheetRecalc recalc(doc, s, MainWindowAccess::showTotal);
-    made = Compute::zcdl(doc, s, id, recalc);
-    tx.commit();
+    calc::Operation op(doc);
+    made = Compute::zcdl(doc, s, id);
+    op.commit();
   } catch (const std::exception& e) {
     view->rexmb(0);
     QMessageBox::warning(view, title(), QStringLiteral("保存数据失败：") + store::userMessage(e));
@@ -183,16 +147,11 @@ void mainMaterialSplitCommand(MDIForm1& w) {
   }
   const int slot = view->slot();
   const int bg = s.bg();
-  const int sy = doc.dqsy;
-  recordUndo(slot, bg, QStringLiteral("是否撤消主材设备分离?"), [&w, slot, bg, sy, made, before] {
+  recordUndo(slot, bg, QStringLiteral("是否撤消主材设备分离?"), [&w, slot, bg, made, before] {
     sheet::EstimateSheetView* v = sheetOf(w, slot, bg);
     if (!v) return;
-    store::Transaction tx(v->doc().gcdb);
-    sheet::deleteRowRecords(v->doc().gcdb, made, sy);
-    content::restoreContent(v->doc().gcdb, before);
+    w.gcform(slot)->runCommand([&](DocSlot& doc) { sheet::dropAddedRows(doc, bg, made, before); });
     v->rexmb(0);
-    w.gcform(slot)->recalculateUnit(bg);
-    tx.commit();
   });
   if (Fortb* window = currentWindow(w); window && window->editing()) window->editing()->refreshPane();
 }
@@ -212,7 +171,6 @@ void relatedCommand(MDIForm1& w, bool mainMaterial) {
   const qint64 id = r->id;
   const int bg = s.bg();
   const int slot = view->slot();
-  const int sy = doc.dqsy;
   // The row as it was, for the undo step of whatever the dialog does to it.
   sheet::RowSnapshot before;
   try {
@@ -221,23 +179,17 @@ void relatedCommand(MDIForm1& w, bool mainMaterial) {
     QMessageBox::warning(view, title(), QStringLiteral("读取数据失败：") + e.message());
     return;
   }
-  // One undo step: the rows added go, the row is put back with its content, the unit recalculated.
-  const auto undoable = [&w, slot, bg, sy, before](const QString& question, const std::vector<qint64>& added) {
-    recordUndo(slot, bg, question, [&w, slot, bg, sy, before, added] {
+  // One undo step: the rows added go, the row is put back with its content, the sheet computed.
+  const auto undoable = [&w, slot, bg, before](const QString& question, const std::vector<qint64>& added) {
+    recordUndo(slot, bg, question, [&w, slot, bg, before, added] {
       sheet::EstimateSheetView* v = sheetOf(w, slot, bg);
       if (!v) return;
-      store::Transaction tx(v->doc().gcdb);
-      sheet::deleteRowRecords(v->doc().gcdb, added, sy);
-      sheet::putRowsBack(v->doc().gcdb, before);
+      w.gcform(slot)->runCommand([&](DocSlot& doc) { sheet::dropAddedRows(doc, bg, added, before); });
       v->rexmb(0);
-      w.gcform(slot)->recalculateUnit(bg);
-      tx.commit();
     });
   };
-  const auto rebuilt = [r, bg] {
-    r->window->settjb();
-    r->window->recalculateUnit(bg);
-  };
+  // The dialog's command added rows: the sheets show them.
+  const auto rebuilt = [r] { r->window->settjb(); };
   content::Frmlist dialog(doc, &w);
   dialog.setRow(id, Compute::dwxs(doc.gcdb.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString()));
   if (mainMaterial) {
@@ -256,7 +208,7 @@ void relatedCommand(MDIForm1& w, bool mainMaterial) {
     };
   } else {
     dialog.merged = [r, undoable](qint64 merged) {
-      recalculate(*r, merged);
+      showRow(*r, merged);
       undoable(QStringLiteral("是否撤消合并相关定额?"), {});
     };
     dialog.insert = [&doc, id, rebuilt, undoable](const content::RelatedQuota& quota) {
@@ -281,7 +233,7 @@ void registerContentCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miEhs"), [&w] {
     const std::optional<CurrentRow> r = currentRow(w);
     if (!r) return;
-    content::Forhs::convert(r->view->doc(), r->id, [r](qint64 id) { recalculate(*r, id); }, &w);
+    content::Forhs::convert(r->view->doc(), r->id, [r](qint64 id) { showRow(*r, id); }, &w);
     if (r->window->editing()) r->window->editing()->refreshPane();
   });
 
@@ -290,7 +242,7 @@ void registerContentCommands(MDIForm1& w) {
     if (!r) return;
     DocSlot& doc = r->view->doc();
     if (!doc.gcdb.queryOne(QStringLiteral("SELECT debh FROM tjb WHERE id = ?"), {r->id})) return;
-    content::Frmdezh dialog(doc, r->id, [r](qint64 id) { recalculate(*r, id); }, &w);
+    content::Frmdezh dialog(doc, r->id, [r](qint64 id) { showRow(*r, id); }, &w);
     dialog.loadde();
     dialog.exec();
     if (r->window->editing()) r->window->editing()->refreshPane();

@@ -5,7 +5,7 @@
 
 #include "shell/ui/mdiform1.h"
 
-#include "calc/staleness.h"
+#include "calc/operation.h"
 #include "base/ui/workprogress.h"
 #include "grid/ui/gridview.h"
 #include "sheet/bookmarks.h"
@@ -13,7 +13,6 @@
 #include "sheet/mergequotas.h"
 #include "sheet/moverows.h"
 #include "sheet/rowclipboard.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/singleunits.h"
 #include "sheet/undo.h"
 #include "sheet/undosheet.h"
@@ -112,21 +111,32 @@ void pasteCommand(MDIForm1& w) {
   const std::optional<int> source = clip.cut ? sourceSlot(clip) : std::nullopt;
   DocSlot* cutSource = source ? &AppState::instance().slot(*source) : nullptr;
   sheet::PasteResult result;
-  // The pasted rows and the figures they bring are one change: a failure leaves the sheet as it was.
+  // The cut's rows leave their place in the same command when they come from this document's unit
+  // in use; from another document they leave it once the paste is stored.
+  Fortb* sourceWindow = source ? w.gcform(*source) : nullptr;
+  sheet::EstimateSheetView* sourceView = sourceWindow ? sourceWindow->mstj(clip.grid) : nullptr;
+  const bool cutHere = clip.cut && cutSource == &target && sourceView && target.dqsy == clip.sy;
+  std::optional<sheet::RowClipboard> cutRows;
+  // The pasted rows, the cut rows taken out and the figures they bring are one change: a failure
+  // or a cancel leaves the project and the sheets as they were.
   try {
-    store::Transaction tx(target.gcdb);
-    result = sheet::drzm(target, view->sheet(), clip, cutSource, workProgress(view, QStringLiteral("正在粘贴……"), title()));
+    calc::Operation op(target);
+    const auto keepRunning = workProgress(view, QStringLiteral("正在粘贴……"), title());
+    result = sheet::drzm(target, view->sheet(), clip, cutSource, keepRunning);
     if (result.message.isEmpty() && !result.newIds.empty()) {
-      sheet::SheetRecalc recalc(target, view->sheet(), MainWindowAccess::showTotal);
-      sheet::recalculatePasted(target, recalc, result.newIds);
+      sheet::recalculatePasted(target, view->sheet(), result.newIds);
+      if (cutHere) {
+        sheet::removeCutRows(target, sourceView->sheet(), clip);
+        cutRows = clip;
+      }
     }
-    tx.commit();
+    calc::Operation::Commit how;
+    how.progress = view->progress;
+    how.keepRunning = [keepRunning](qint64 elapsedMs, int, int) { return keepRunning(elapsedMs); };
+    if (op.commit(how).cancelled) throw store::StoreError(calc::kCalculationCancelled);
   } catch (const store::StoreError& e) {
-    // What the engine kept of the unit belongs to the rolled-back rows.
-    target.kept.reset();
-    target.sums.reset();
     view->rexmb(0);
-    if (Fortb* window = currentWindow(w)) window->showFigures(view->sheet().bg());
+    if (cutHere) sourceView->rexmb(0);
     QMessageBox::warning(view, title(), QStringLiteral("粘贴失败：") + store::userMessage(e));
     return;
   }
@@ -140,17 +150,17 @@ void pasteCommand(MDIForm1& w) {
   const int bg = view->sheet().bg();
   AppState::instance().dqid = result.newIds.back();
 
-  // A cut takes its rows out of their document once the paste is stored; a second paste copies.
-  std::optional<sheet::RowClipboard> cutRows;
-  if (clip.cut && cutSource) {
-    Fortb* sourceWindow = w.gcform(*source);
-    sheet::EstimateSheetView* sourceView = sourceWindow ? sourceWindow->mstj(clip.grid) : nullptr;
+  // A cut from another document takes its rows out of it once the paste is stored; a second paste
+  // copies.
+  if (clip.cut && cutSource && !cutHere) {
     if (sourceView && cutSource->dqsy == clip.sy) {
-      sheet::SheetRecalc sourceRecalc(*cutSource, sourceView->sheet(), MainWindowAccess::showTotal);
       try {
-        sheet::removeCutRows(*cutSource, sourceView->sheet(), clip, sourceRecalc);
+        calc::Operation op(*cutSource);
+        sheet::removeCutRows(*cutSource, sourceView->sheet(), clip);
+        op.commit();
         cutRows = clip;
       } catch (const store::StoreError& e) {
+        sourceView->rexmb(0);
         QMessageBox::warning(view, title(), QStringLiteral("剪切的原行未能删除：") + store::userMessage(e));
       }
     }
@@ -164,17 +174,24 @@ void pasteCommand(MDIForm1& w) {
                Fortb* window = w.gcform(targetSlot);
                sheet::EstimateSheetView* v = window ? window->mstj(bg) : nullptr;
                if (!v) return;
-               sheet::SheetRecalc r(v->doc(), v->sheet(), MainWindowAccess::showTotal);
-               sheet::unpaste(v->doc(), v->sheet(), ids, r);
-               if (!cutRows) return;
-               const std::optional<int> from = sourceSlot(*cutRows);
+               const std::optional<int> from = cutRows ? sourceSlot(*cutRows) : std::nullopt;
                Fortb* sourceWindow = from ? w.gcform(*from) : nullptr;
                sheet::EstimateSheetView* sv = sourceWindow ? sourceWindow->mstj(cutRows->grid) : nullptr;
-               if (!sv || sv->doc().dqsy != cutRows->sy) return;
-               sheet::restoreRows(sv->doc().gcdb, cutRows->rows);
+               const bool putBack = sv && sv->doc().dqsy == cutRows->sy;
+               {
+                 calc::Operation op(v->doc());
+                 sheet::unpaste(v->doc(), v->sheet(), ids);
+                 // The cut rows go back where they were, in the same command when they are of this document.
+                 if (putBack && &sv->doc() == &v->doc()) sheet::putCutRowsBack(sv->doc(), sv->sheet().bg(), *cutRows);
+                 op.commit();
+               }
+               if (!putBack) return;
+               if (&sv->doc() != &v->doc()) {
+                 calc::Operation op(sv->doc());
+                 sheet::putCutRowsBack(sv->doc(), sv->sheet().bg(), *cutRows);
+                 op.commit();
+               }
                sv->rexmb(0);
-               sheet::SheetRecalc sr(sv->doc(), sv->sheet(), MainWindowAccess::showTotal);
-               sr.fromRow(cutRows->ids.front(), 1);
              });
   view->view()->setFocus();
 }
@@ -185,19 +202,21 @@ void singleUnitsCommand(MDIForm1& w) {
   if (!view) return;
   if (QMessageBox::question(view, title(), sheet::singleUnitsQuestion(), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
-  const sheet::SingleUnitsUndo undo = sheet::convertToSingleUnits(view->doc(), view->sheet());
+  Fortb* window = currentWindow(w);
+  sheet::SingleUnitsUndo undo;
+  if (!window->runCommand([&](DocSlot& doc) { undo = sheet::convertToSingleUnits(doc, view->sheet()); })) {
+    view->rexmb(0);
+    return;
+  }
   if (!undo.kept.isEmpty()) QMessageBox::information(view, title(), sheet::keptUnitsMessage(undo.kept));
   if (undo.empty()) return;
-  Fortb* window = currentWindow(w);
   const int bg = view->sheet().bg();
   const int slot = view->slot();
-  window->recalculateUnit(bg);
   recordUndo(slot, bg, QStringLiteral("是否撤消定额单位转换?"), [&w, slot, bg, undo] {
     Fortb* win = w.gcform(slot);
     sheet::EstimateSheetView* v = win ? win->mstj(bg) : nullptr;
     if (!v) return;
-    sheet::undoSingleUnits(v->doc(), v->sheet(), undo);
-    win->recalculateUnit(bg);
+    win->runCommand([&](DocSlot& doc) { sheet::undoSingleUnits(doc, v->sheet(), undo); });
   });
 }
 
@@ -263,26 +282,19 @@ void mergeCommand(MDIForm1& w) {
   sheet::EstimateSheetView* view = currentSheet(w);
   if (!view) return;
   if (QMessageBox::warning(view, title(), sheet::mergeQuestion(), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return;
-  DocSlot& doc = view->doc();
   const auto progress = [&w](int value, int maximum) {
     if (!w.PrgBar1) return;
     w.PrgBar1->setMaximum(maximum);
     w.PrgBar1->setValue(value);
   };
-  try {
-    const sheet::MergeResult merged = sheet::hbde(doc, view->sheet(), progress);
-    if (merged.kept.empty()) return;
-    calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
-    sheet::SheetRecalc recalc(doc, view->sheet(), MainWindowAccess::showTotal);
-    sheet::recalculatePasted(doc, recalc, merged.kept);
-  } catch (const store::StoreError& e) {
+  Fortb* window = currentWindow(w);
+  if (!window->runCommand([&](DocSlot& doc) { sheet::hbde(doc, view->sheet(), progress); }, QStringLiteral("合并失败："))) {
     progress(0, 0);
-    QMessageBox::warning(view, title(), QStringLiteral("合并失败：") + store::userMessage(e));
     view->rexmb(0);
   }
   const GridModel& grid = view->sheet().grid();
   AppState::instance().dqid = view->sheet().rowId(grid.row());
-  if (Fortb* window = currentWindow(w)) window->editing()->refreshPane();
+  window->editing()->refreshPane();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "base/ui/standardicons.h"
 #include "calc/engine.h"
 #include "calc/materialcalc.h"
+#include "calc/operation.h"
 #include "calc/summaryvars.h"
 #include "calc/ui/feeratepage.h"
 #include "calc/ui/feetablepage.h"
@@ -18,7 +19,6 @@
 #include "sheet/insrow.h"
 #include "sheet/quantity.h"
 #include "sheet/rowdisplay.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/feeprogramediting.h"
 #include "sheet/ui/infopage.h"
@@ -102,11 +102,15 @@ void Fortb::load() {
       setLowerPageContent(page, content);
     }, this);
     editing_ = new sheet::SheetEditing(mstj1_, mstj10_, lowerPane_, this);
+    // Every committed computation of the document reaches the panes through one announcement.
+    connect(&calc::figureSignals(), &calc::FigureSignals::figuresChanged, this,
+            [this](const DocSlot* doc, const calc::FigureChange& change) {
+              if (doc == &AppState::instance().slot(slot())) showChange(change);
+            });
     connect(editing_->paneEditing(), &sheet::PaneEditing::reviewedRowChosen, this, &Fortb::showReviewedRow);
-    // The fee program of the sheet in use, edited in the lower pane; a change recalculates the unit.
+    // The fee program of the sheet in use, edited in the lower pane.
     feeProgram_ = new sheet::FeeProgramEditing(slot(), *lowerPane_, this);
     feeProgram_->currentSheet = [this] { return editing_->currentSheet(); };
-    feeProgram_->recalculate = [this] { bringUpToDate(); };
     feeProgram_->deleteStore = [this] { editing_->deleteCurrent(); };
     // The library pane is the lower pane's first page (项目指引).
     libraryPane_ = new sheet::LibraryPane(slot(), this);
@@ -152,7 +156,6 @@ void Fortb::load() {
         page->load();
       });
       connect(this, &Fortb::unitOpened, page, &calc::FeeTablePage::load);
-      page->recalculate = [this] { bringUpToDate(); };
       // A cell edit of the page can be undone; entering the page shows whether it has one.
       connect(page->view(), &GridView::cellEdited, this, [this, page](int row, int col, const QString& oldText) {
         if (row < page->grid().rows() && col < page->grid().cols() && page->grid().text(row, col) != oldText)
@@ -170,11 +173,11 @@ void Fortb::load() {
         for (QAction* a : main_->tools(QStringLiteral("miEinsert"))) a->setVisible(true);
         menu->popup(globalPos);
       });
-      page->insertStore = [](const store::Database& db, const QString& table, int sy, int current, bool append) {
-        return sheet::insertFeeTableRow(db, table, sy, current, append);
+      page->insertStore = [](DocSlot& doc, const QString& table, int sy, int current, bool append) {
+        return sheet::insertFeeTableRow(doc, table, sy, current, append);
       };
-      page->deleteStore = [](const store::Database& db, const QString& table, int sy, int row) {
-        const sheet::FeeLineDeletion d = sheet::deleteFeeTableRow(db, table, sy, row);
+      page->deleteStore = [](DocSlot& doc, const QString& table, int sy, int row) {
+        const sheet::FeeLineDeletion d = sheet::deleteFeeTableRow(doc, table, sy, row);
         return d.deleted ? QString() : sheet::referencedLineMessage(d.referencedBy);
       };
     }
@@ -220,12 +223,10 @@ void Fortb::load() {
     });
     connect(Text4, &QLineEdit::editingFinished, this, &Fortb::storeBasis);
     connect(this, &Fortb::unitOpened, infoPage_, &sheet::InfoPage::reload);
-    // The summary page: rebuilt when shown, listing the category chosen in the category tree; a
-    // price typed there recalculates the estimate once.
+    // The summary page: rebuilt when shown, listing the category chosen in the category tree.
     resourcePage_ = new calc::ResourcePage(slot(), this);
     setPageContent(kResourcePage, resourcePage_);
-    resourcePage_->recalculate = [this] { recalculateUnit(1); };
-    resourcePage_->deleteCalculationStore = [this](const QString& code) { deleteMaterialCalculation(code); };
+    resourcePage_->deleteCalculationStore = [this](const QString& code) { return deleteMaterialCalculation(code); };
     connect(resourcePage_, &calc::ResourcePage::subItemChosen, this, &Fortb::showSubItem);
     connect(resourcePage_->weightButton, &QPushButton::clicked, this, [this] {
       if (main_) main_->dispatch(QStringLiteral("midjq"));
@@ -312,12 +313,15 @@ int Fortb::insrow(int code, int grid) {
 
 void Fortb::insertMainMaterial() {
   sheet::EstimateSheetView* view = mstj(AppState::instance().dqbg);
-  if (!view || view->insertMainMaterial() == 0) return;
+  if (!view) return;
   // The new row is costed at once and its ancestors and the unit's totals follow.
-  const qint64 id = view->sheet().rowId(view->sheet().grid().row());
-  sheet::SheetRecalc recalc(view->doc(), view->sheet(), MainWindowAccess::showTotal);
-  recalc.row(id, 1);
-  recalc.fromRow(id, 4);
+  try {
+    calc::Operation op(view->doc());
+    view->insertMainMaterial();
+    op.commit();
+  } catch (const store::StoreError& e) {
+    QMessageBox::warning(this, caption(), QStringLiteral("造价计算失败：") + store::userMessage(e));
+  }
 }
 
 void Fortb::showEditMenu(sheet::EstimateSheetView& view, const QPoint& globalPos) {
@@ -391,60 +395,58 @@ void Fortb::showReportPage() {
 }
 
 void Fortb::recalculateUnit(int sheet) {
-  DocSlot& doc = AppState::instance().slot(slot());
-  if (!doc.gcdb.isOpen()) return;
-  calc::markStale(doc, doc.dqsy, sheet == 10 ? calc::Derived::MaterialSheet : calc::Derived::Estimate);
-  calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
-  bringUpToDate();
+  runCommand([sheet](DocSlot& doc) { calc::markSheetRecalculation(doc, doc.dqsy, sheet); });
 }
 
 void Fortb::recalculateAll() {
-  DocSlot& doc = AppState::instance().slot(slot());
-  if (!doc.gcdb.isOpen()) return;
-  calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);
-  calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
-  bringUpToDate(true);
+  runCommand([](DocSlot& doc) { calc::markUnitRecalculation(doc, doc.dqsy); }, {}, true);
 }
 
 // A material's unit-price calculation deleted from the summary with its row of sheet 10; the rows
 // that summed that row are summed again.
-void Fortb::deleteMaterialCalculation(const QString& code) {
+bool Fortb::deleteMaterialCalculation(const QString& code) {
+  bool deleted = false;
+  const bool done = runCommand([&](DocSlot& doc) { deleted = !sheet::deleteMaterialCalculation(doc, code).empty(); },
+                               QStringLiteral("删除材料计算失败："), true);
+  if (done && deleted && mstj10_) mstj10_->rexmb(0);
+  return done;
+}
+
+bool Fortb::runCommand(const std::function<void(DocSlot&)>& write, const QString& failure, bool withSummary, bool everyUnit) {
   DocSlot& doc = AppState::instance().slot(slot());
-  const QVariant parent = doc.gcdb.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE debh = ? AND bg = 10 AND sy = ? ORDER BY id"),
-                                          {code, doc.dqsy});
-  if (sheet::deleteMaterialCalculation(doc, code).empty() || !mstj10_) return;
-  mstj10_->rexmb(0);
-  const qint64 summing = parent.toLongLong();
-  if (summing == 0) return;
-  sheet::SheetRecalc recalc(doc, mstj10_->sheet(), MainWindowAccess::showTotal);
-  recalc.fromRow(summing, 4);
-}
-
-void Fortb::showFigures(int sheet) {
-  if (sheet::EstimateSheetView* view = mstj(sheet)) view->rexmb(2);
-  for (calc::FeeTablePage* page : {otherFeePage_, feeSummaryPage_}) {
-    if (page) page->load();
+  if (!doc.gcdb.isOpen()) return false;
+  // A rate still being typed on the rate page counts.
+  if (ratePage_) ratePage_->commitEdits();
+  calc::UpToDateResult result;
+  try {
+    calc::Operation op(doc);
+    write(doc);
+    calc::Operation::Commit how;
+    how.everyUnit = everyUnit;
+    how.withSummary = withSummary;
+    if (mstj1_) how.progress = mstj1_->progress;
+    how.keepRunning = unitsWatch(everyUnit);
+    result = op.commit(how);
+  } catch (const std::exception& e) {
+    showKeptFigures();
+    QMessageBox::warning(main_, caption(), (failure.isEmpty() ? QStringLiteral("造价计算失败：") : failure) + store::userMessage(e));
+    return false;
   }
-  if (main_) main_->showDocumentTotal(slot());
+  if (result.cancelled) {
+    showKeptFigures();
+    QMessageBox::information(main_, caption(), calc::kCalculationCancelled);
+    return false;
+  }
+  if (!result.messages.isEmpty()) QMessageBox::warning(main_, caption(), result.messages.join(u'\n'));
+  return true;
 }
 
-// The engine's hooks for the unit in use: the sheets redraw what changed, the progress bar and the
-// status bar follow.
-calc::CalcHooks Fortb::figureHooks() {
-  calc::CalcHooks hooks;
-  hooks.rerow = [this](qint64 id) {
-    for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
-      if (view) Compute::rerow(AppState::instance().slot(slot()).gcdb, view->sheet(), -1, id);
-    }
-  };
-  hooks.rexmb = [this] {
-    for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) {
-      if (view) view->rexmb(2);
-    }
-  };
-  if (mstj1_) hooks.progress = mstj1_->progress;
-  hooks.status = MainWindowAccess::showTotal;
-  return hooks;
+void Fortb::showChange(const calc::FigureChange& change) {
+  // The sheets, the fee pages and the summary page follow the announcement themselves.
+  if (editing_ && SSTab1_0->currentIndex() != kReportPage) editing_->refreshPane();
+  if (!main_) return;
+  if (change.statusText.isEmpty()) main_->showDocumentTotal(slot());
+  else MainWindowAccess::showTotal(change.statusText);
 }
 
 std::function<bool(qint64, int, int)> Fortb::unitsWatch(bool everyUnit) {
@@ -466,35 +468,36 @@ void Fortb::showStoredFigures() {
   if (main_) main_->showDocumentTotal(slot());
 }
 
+// Rolled back: rows a paint first read while the work ran show what is kept again.
+void Fortb::showKeptFigures() {
+  try {
+    showStoredFigures();
+  } catch (const store::StoreError&) {
+    if (mstj1_ && mstj1_->progress) mstj1_->progress(0, 0);
+  }
+}
+
 bool Fortb::bringUpToDate(bool withSummary, bool everyUnit, bool* cancelled) {
   if (cancelled) *cancelled = false;
   DocSlot& doc = AppState::instance().slot(slot());
   if (!doc.gcdb.isOpen()) return true;
   // A rate still being typed on the rate page counts.
   if (ratePage_) ratePage_->commitEdits();
+  const calc::Progress progress = mstj1_ ? mstj1_->progress : calc::Progress();
   calc::UpToDateResult result;
   try {
-    result = everyUnit ? calc::bringEveryUnitUpToDate(doc, withSummary, figureHooks(), unitsWatch(true))
-                       : calc::bringUpToDate(doc, doc.dqsy, withSummary, figureHooks(), unitsWatch(false));
+    result = everyUnit ? calc::bringEveryUnitUpToDate(doc, withSummary, progress, unitsWatch(true))
+                       : calc::bringUpToDate(doc, doc.dqsy, withSummary, progress, unitsWatch(false));
   } catch (const store::StoreError& e) {
-    // Rolled back: rows the work rewrote or first read on the sheets show what is kept again.
-    try {
-      showStoredFigures();
-    } catch (const store::StoreError&) {
-      if (mstj1_ && mstj1_->progress) mstj1_->progress(0, 0);
-    }
+    showKeptFigures();
     QMessageBox::warning(main_, caption(), QStringLiteral("造价计算失败：") + store::userMessage(e));
     return false;
   }
   if (result.cancelled) {
-    showStoredFigures();
+    showKeptFigures();
     if (cancelled) *cancelled = true;
     else QMessageBox::information(main_, caption(), calc::kCalculationCancelled);
     return false;
-  }
-  if (!result.computed) return true;
-  for (calc::FeeTablePage* page : {otherFeePage_, feeSummaryPage_}) {
-    if (page) page->load();
   }
   if (!result.messages.isEmpty()) QMessageBox::warning(main_, caption(), result.messages.join(u'\n'));
   return true;
@@ -505,9 +508,11 @@ bool Fortb::bringUpToDate(bool withSummary, bool everyUnit, bool* cancelled) {
 void Fortb::showResourcePage(bool rebuild) {
   if (!resourcePage_) return;
   if (QTreeWidgetItem* item = Tree1_5->currentItem()) resourcePage_->setCategory(item->text(0));
-  DocSlot& doc = AppState::instance().slot(slot());
-  if (rebuild && doc.gcdb.isOpen()) calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
-  bringUpToDate(true);
+  if (rebuild) {
+    runCommand([](DocSlot& doc) { calc::markSummaryRecalculation(doc, doc.dqsy); }, {}, true);
+  } else {
+    bringUpToDate(true);
+  }
   resourcePage_->listrcj(resourcePage_->category());
 }
 
@@ -533,8 +538,7 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
     // The summary's rows are listed anew when first read; the unit in use computes its fee
     // results into the project's variables (they hold those of the unit computed last).
     DocSlot& doc = app.slot(slot());
-    calc::markEveryUnitStale(doc, calc::Derived::Summary);
-    calc::markStale(doc, doc.dqsy, calc::Derived::FeeTables);
+    const bool everyUnit = calc::markOpened(doc);
     showTree(opened.tree);
     applyTabSettings();
     if (richPage_) richPage_->loadVariables();
@@ -546,7 +550,7 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
     // are brought up to date; what the computation changed is read again.
     const std::shared_ptr<sheet::TreesReadAhead> trees = sheet::readTreesAhead(doc);
     Compute::readSumsAhead(doc, doc.dqsy);
-    bringUpToDate();
+    bringUpToDate(false, everyUnit);
     if (SSTab1_0->isTabVisible(kEstimatePage)) SSTab1_0->setCurrentIndex(kEstimatePage);
     settjb(trees.get());
     if (libraryPane_) {
@@ -705,9 +709,7 @@ void Fortb::opendb() {
   }
   if (!setup) return;
   if (!setup->libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), setup->libraryMessage);
-  // The project's variables hold the fee results of the unit computed last: the unit opened
-  // computes its own before anything reads them.
-  calc::markStale(doc, doc.dqsy, calc::Derived::FeeTables);
+  calc::markUnitOpened(doc);
   bringUpToDate(SSTab1_0->currentIndex() == kReportPage);
   if (main_ && app.dqgc == slot()) main_->makeCurrent(slot());
   settjb();

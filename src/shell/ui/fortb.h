@@ -6,7 +6,7 @@
 // 6; the panes of the pages are put in with setPageContent and setLowerPageContent and follow the
 // document through the signals below. A page without its pane shows an empty placeholder.
 
-#include "calc/engine.h"
+#include "calc/figurechange.h"
 #include "document/projecttree.h"
 #include "sheet/quantity.h"
 
@@ -109,9 +109,15 @@ class Fortb : public QWidget {
   void recalculateAll();
   // The summary page brought up to date and listed; rebuild: the summary is listed anew first.
   void showResourcePage(bool rebuild = false);
-  // The figures of one sheet (1 or 10) of the unit in use shown again after core code brought them
-  // up to date: the sheet's values, the fee pages and the status bar's total.
-  void showFigures(int sheet);
+
+  // A command of the document on the write path (calc/operation.h): write runs in an operation of
+  // the document, which is committed with the figures of the unit in use (every unit with
+  // everyUnit, the summary too with withSummary) brought up to date, the progress shown and 取消
+  // offered for a long computation; a cancel or a failure rolls the whole command back and is told
+  // (a failure as `failure` + the reason, 造价计算失败 by default). The views follow the commit's
+  // announcement. Answers whether the command was committed.
+  bool runCommand(const std::function<void(DocSlot&)>& write, const QString& failure = {}, bool withSummary = false,
+                  bool everyUnit = false);
 
   // The library pane on the first page of the lower detail pane (made by the load).
   sheet::LibraryPane* libraryPane() const { return libraryPane_; }
@@ -309,14 +315,18 @@ class Fortb : public QWidget {
   void applyTabSettings();
   void treeItemChanged(QTreeWidgetItem* item, int column);
   void mainTabClicked(int page);
-  void deleteMaterialCalculation(const QString& code);
+  bool deleteMaterialCalculation(const QString& code);
   void showReportPage();
-  calc::CalcHooks figureHooks();
+  // The lower pane and the status bar's total show what a committed computation of the document
+  // changed (calc/figurechange.h); the sheets and the pages follow it themselves.
+  void showChange(const calc::FigureChange& change);
   // The watch of a recalculation of every unit (the work's progress dialog, unit by unit) or of
   // the unit in use.
   std::function<bool(qint64 elapsedMs, int done, int total)> unitsWatch(bool everyUnit);
   // The sheets, fee pages and total shown again from the project (after work was rolled back).
   void showStoredFigures();
+  // The same after a command or a reading was rolled back or cancelled, a failure to read passed over.
+  void showKeptFigures();
   void setTool(const char* tool, std::optional<bool> shown, std::optional<bool> enabled);
   // The lower pane shown for a sheet (1 or 10) at the height kept for it, or hidden (0).
   void setLowerPaneShown(int sheet);

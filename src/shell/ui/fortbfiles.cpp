@@ -255,9 +255,10 @@ void Fortb::imageComboChosen(int index) {
           return;
         }
         // The fee file of the sheet in use, as the lower pane's 打开 writes it.
-        calc::applyFeeProgramSheet(doc, sheet::feeFile(doc.dqsy, AppState::instance().dqbg), sheet);
-        doc.flreload = -1;
-        if (editing_) editing_->refreshPane();
+        if (!runCommand([&](DocSlot& d) { calc::applyFeeProgramSheet(d, sheet::feeFile(d.dqsy, AppState::instance().dqbg), sheet); },
+                        QStringLiteral("子目取费文件不能使用："))) {
+          return;
+        }
       }
     } else if (index == 1) {
       const QString path = priceFilePath(doc.dekmc, text);
@@ -275,12 +276,10 @@ void Fortb::imageComboChosen(int index) {
       }
     } else {
       // The summary's rebuild sets the standard remembered here into the machines.
-      calc::rememberChoice(doc, index, text);
-      recalculateAll();
-      resourcePage_->listrcj(resourcePage_->category());
+      runCommand([&](DocSlot& d) { calc::rememberChoice(d, index, text); }, {}, true);
       return;
     }
-    calc::rememberChoice(doc, index, text);
+    runCommand([&](DocSlot& d) { calc::rememberChoice(d, index, text); });
   } catch (const store::StoreError& e) {
     QMessageBox::warning(main_, caption(), store::userMessage(e));
   }
@@ -293,18 +292,12 @@ void Fortb::coefficientChosen() {
   const QString text = Combo1_5->currentText().trimmed();
   QStringList items;
   for (int i = 0; i < Combo1_5->count(); ++i) items << Combo1_5->itemText(i);
-  try {
-    if (!calc::setAuxiliaryCoefficient(doc, doc.dqsy, text, items)) {
-      QMessageBox::information(main_, caption(), QStringLiteral("输入有误,请输入数字!"));
-      QSignalBlocker quiet(Combo1_5);
-      Combo1_5->setCurrentText(doc.fcxs);
-      return;
-    }
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("保存失败：") + store::userMessage(e));
-    return;
-  }
-  bringUpToDate();
+  bool stored = true;
+  if (!runCommand([&](DocSlot& d) { stored = calc::setAuxiliaryCoefficient(d, d.dqsy, text, items); }, QStringLiteral("保存失败："))) return;
+  if (stored) return;
+  QMessageBox::information(main_, caption(), QStringLiteral("输入有误,请输入数字!"));
+  QSignalBlocker quiet(Combo1_5);
+  Combo1_5->setCurrentText(doc.fcxs);
 }
 
 void Fortb::drscjg(const QString& path) {
@@ -348,15 +341,18 @@ void Fortb::drscjg(const QString& path) {
       }
     }
     const std::vector<calc::PriceEntry> prices = calc::chosenPrices(plan, chosen);
-    const calc::PriceResult saved =
-        calc::savescdj(doc, prices, workProgress(main_, QStringLiteral("正在应用价格文件……"), caption()), resourcePage_->listedCodes());
+    // The prices and the figures they move are one command (the summary page shows them).
+    const calc::ListedCodes listed = resourcePage_ ? resourcePage_->listedCodes() : calc::ListedCodes();
+    calc::PriceResult saved;
+    if (!runCommand([&](DocSlot& d) {
+          saved = calc::savescdj(d, prices, workProgress(main_, QStringLiteral("正在应用价格文件……"), caption()), listed);
+        }, QStringLiteral("应用价格文件失败："), true)) {
+      return;
+    }
     if (!saved.ok) {
       QMessageBox::information(main_, caption(), saved.message);
       return;
     }
-    resourcePage_->listrcj(Tree1_5->currentItem() ? Tree1_5->currentItem()->text(0) : QString());
-    calc::jsrcjhj(doc, doc.dqsy);
-    if (!prices.empty()) recalculateUnit(1);
     QString message = QStringLiteral("应用价格文件成功！共更新[%1]条市场价格").arg(prices.size());
     if (!plan.invalid.isEmpty()) message += QStringLiteral("\n以下编号的价格不是数字，未采用：") + plan.invalid.join(QStringLiteral("、"));
     QMessageBox::information(main_, caption(), message);
@@ -394,14 +390,12 @@ void Fortb::drgcjg(const QString& path) {
       showFormatMessage(main_, path);
       return;
     }
-    const calc::PriceResult saved = calc::savescdj(doc, taken.prices);
+    calc::PriceResult saved;
+    if (!runCommand([&](DocSlot& d) { saved = calc::savescdj(d, taken.prices); }, QStringLiteral("引用工程价格失败："), true)) return;
     if (!saved.ok) {
       QMessageBox::information(main_, caption(), saved.message);
       return;
     }
-    resourcePage_->listrcj(Tree1_5->currentItem() ? Tree1_5->currentItem()->text(0) : QString());
-    calc::jsrcjhj(doc, doc.dqsy);
-    if (!taken.prices.empty()) recalculateUnit(1);
     QMessageBox::information(main_, caption(), calc::projectPricesMessage(int(taken.prices.size())));
   } catch (const store::StoreError& e) {
     QMessageBox::warning(main_, caption(), QStringLiteral("引用工程价格失败：") + store::userMessage(e));
@@ -527,14 +521,13 @@ void Fortb::openmbfile(const QString& path) {
   if (!bringUpToDate(false, true)) return;
   double before = 0;
   bool cancelled = false;
-  const auto staleBefore = doc.stale;
   try {
     before = projectTotal(doc);
     if (!askFilePassword(main_, path)) return;
     // The template and the recalculation of every unit with it are one change: a failure leaves
     // the project as it was.
     calc::applyTemplate(doc, path, [this, &doc, &cancelled](const store::Database&) {
-      cancelled = calc::bringEveryUnitUpToDate(doc, false, figureHooks(), unitsWatch(true)).cancelled;
+      cancelled = calc::bringEveryUnitUpToDate(doc, false, mstj1_ ? mstj1_->progress : calc::Progress(), unitsWatch(true)).cancelled;
       // Rolls the template back with the recalculation.
       if (cancelled) throw store::StoreError(calc::kCalculationCancelled);
     });
@@ -545,8 +538,6 @@ void Fortb::openmbfile(const QString& path) {
     }
     // Nothing of the template was kept: the figures are as current as they were, the rates those
     // the project holds.
-    doc.stale = staleBefore;
-    Compute::readfl(doc, doc.dqsy);
     showStoredFigures();
     QMessageBox::information(main_, caption(), calc::kCalculationCancelled);
     return;
@@ -563,8 +554,8 @@ void Fortb::openmbfile(const QString& path) {
                                .arg(name, formatNumber(before, doc.xsfmt), formatNumber(after, doc.xsfmt)));
 }
 
-// After the fee side was replaced: the window takes the settings, every unit is brought up to date
-// (the unit in use last) and the pages show the new figures.
+// After the fee side was replaced: the window takes the settings and every unit is brought up to
+// date (the unit in use last); the panes follow the computation's announcement.
 void Fortb::afterFeeSide() {
   applyTabSettings();
   fillFileBoxes();
@@ -577,10 +568,6 @@ void Fortb::afterFeeSide() {
     page->load();
   }
   bringUpToDate(false, true);
-  for (sheet::EstimateSheetView* view : {mstj1_, mstj10_}) view->rexmb(2);
-  for (calc::FeeTablePage* page : {otherFeePage_, feeSummaryPage_}) page->load();
-  if (main_) main_->showDocumentTotal(slot());
-  if (editing_) editing_->refreshPane();
 }
 
 }  // namespace ostrel

@@ -71,18 +71,13 @@ void Fortb::generateChapterRows() {
   const int sheet = page == kEstimatePage ? 1 : 10;
   const bool insertRows = sheet == 1 && QMessageBox::information(main_, caption(), QStringLiteral("是否自动产生章节行？"),
                                                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  sheet::ChapterRowsResult result;
-  try {
+  const bool done = runCommand([&](DocSlot& d) {
     if (estimateRowIds) {
-      if (const auto ids = estimateRowIds()) document::storeRowOrder(doc.gcdb, *ids);
+      if (const auto ids = estimateRowIds()) document::storeRowOrder(d.gcdb, *ids);
     }
-    result = sheet::generateChapterRows(doc, sheet, insertRows);
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("产生章节行失败：") + store::userMessage(e));
-    return;
-  }
-  settjb();
-  if (result.inserted > 0 || result.removed > 0) recalculateUnit(sheet);
+    sheet::generateChapterRows(d, sheet, insertRows);
+  }, QStringLiteral("产生章节行失败："));
+  if (done) settjb();
 }
 
 void Fortb::removeChapterRows() {
@@ -91,15 +86,7 @@ void Fortb::removeChapterRows() {
   const int page = SSTab1_0->currentIndex();
   if (!doc.gcdb.isOpen() || (page != kEstimatePage && page != kSelfMaterialPage)) return;
   const int sheet = page == kEstimatePage ? 1 : 10;
-  int removed = 0;
-  try {
-    removed = sheet::removeChapterRows(doc, sheet);
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(main_, caption(), QStringLiteral("删除章节行失败：") + store::userMessage(e));
-    return;
-  }
-  settjb();
-  if (removed > 0) recalculateUnit(sheet);
+  if (runCommand([&](DocSlot& d) { sheet::removeChapterRows(d, sheet); }, QStringLiteral("删除章节行失败："))) settjb();
 }
 
 }  // namespace ostrel

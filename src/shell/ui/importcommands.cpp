@@ -18,7 +18,6 @@
 #include "library/ui/frmxzjmb.h"
 #include "shell/manager/newproject.h"
 #include "sheet/rowclipboard.h"
-#include "sheet/sheetrecalc.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "shell/appstate.h"
 #include "shell/ui/fortb.h"
@@ -68,29 +67,25 @@ exchange::SubItemStep relatedStep(MDIForm1& w, DocSlot& doc, bool merge) {
   };
 }
 
-// After rows were written into the document's sheets: both sheets rebuilt and recalculated.
-void afterTakeoff(Fortb& window, bool bothSheets) {
+// After rows were written into the document's sheets (their command computed them): both sheets
+// rebuilt.
+void afterTakeoff(Fortb& window) {
   window.settjb();
-  if (bothSheets) window.recalculateUnit(10);
-  window.recalculateUnit(1);
   window.SSTab1_0->setCurrentIndex(Fortb::kEstimatePage);
 }
 
 void addLines(MDIForm1& w, Fortb& window, const std::vector<exchange::TakeoffLine>& lines, bool merge) {
   if (lines.empty()) return;
-  DocSlot& doc = AppState::instance().slot(window.slot());
   exchange::TakeoffResult result;
-  try {
-    result = exchange::addSubItems(doc, lines, relatedStep(w, doc, merge));
-  } catch (const store::StoreError& e) {
-    QMessageBox::warning(&w, title(), QStringLiteral("导入失败，工程未作改动：") + store::userMessage(e));
+  if (!window.runCommand([&](DocSlot& doc) { result = exchange::addSubItems(doc, lines, relatedStep(w, doc, merge)); },
+                         QStringLiteral("导入失败，工程未作改动："))) {
     return;
   }
   if (!result.message.isEmpty()) {
     QMessageBox::warning(&w, title(), result.message);
     return;
   }
-  afterTakeoff(window, false);
+  afterTakeoff(window);
   QString text = QStringLiteral("共导入子目%1条").arg(result.ids.size());
   if (!result.missing.isEmpty()) text += QStringLiteral("，定额库中没有的定额：") + result.missing.mid(0, 20).join(QStringLiteral("、"));
   QMessageBox::information(&w, title(), text);
@@ -217,15 +212,11 @@ void zhwj(MDIForm1& w, const QString& path, int kind) {
   library::loaddeml(doc, &w);
   exchange::TakeoffImport result;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
-    result = exchange::importTakeoff(doc, path, kind, relatedStep(w, doc, false));
-  } catch (const std::exception& e) {
-    QApplication::restoreOverrideCursor();
-    QMessageBox::warning(&w, title(), QStringLiteral("导入失败，工程未作改动：") + store::userMessage(e));
-    return;
-  }
-  afterTakeoff(*window, true);
+  const bool imported = window->runCommand([&](DocSlot& d) { result = exchange::importTakeoff(d, path, kind, relatedStep(w, d, false)); },
+                                           QStringLiteral("导入失败，工程未作改动："));
   QApplication::restoreOverrideCursor();
+  if (!imported) return;
+  afterTakeoff(*window);
   QString text = QStringLiteral("共导入%1行").arg(result.rows);
   if (!result.skipped.isEmpty()) text += QStringLiteral("，未能导入：") + result.skipped.mid(0, 20).join(QStringLiteral("、"));
   QMessageBox::information(&w, title(), text);
@@ -241,13 +232,8 @@ bool importProjectRows(MDIForm1& w, Fortb& window) {
   auto* dialog = w.findChild<exchange::Frmgcl*>();
   if (!dialog) dialog = new exchange::Frmgcl(&w);
   const int slot = window.slot();
-  dialog->setTarget(&state.slot(slot), &view->sheet(), [&w, slot](const std::vector<qint64>& newIds) {
-    Fortb* target = w.gcform(slot);
-    sheet::EstimateSheetView* v = target ? target->mstj(1) : nullptr;
-    if (!v || newIds.empty()) return;
-    sheet::SheetRecalc recalc(v->doc(), v->sheet(), MainWindowAccess::showTotal);
-    sheet::recalculatePasted(v->doc(), recalc, newIds);
-    AppState::instance().dqid = newIds.back();
+  dialog->setTarget(&state.slot(slot), &view->sheet(), [](const std::vector<qint64>& newIds) {
+    if (!newIds.empty()) AppState::instance().dqid = newIds.back();
   });
   if (!dialog->hasSource()) {
     const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")), QStringLiteral("导入工程文件"),
@@ -271,7 +257,6 @@ void registerImportCommands(MDIForm1& w) {
       Fortb* target = w.gcform(slot);
       if (!target) return;
       if (sheet::EstimateSheetView* view = target->mstj(bg)) AppState::instance().dqid = view->rexmb(0);
-      target->recalculateUnit(bg);
     });
     importDialog->exec();
   });

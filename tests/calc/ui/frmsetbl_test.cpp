@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "calc/figurechange.h"
 #include "calc/ratesfixture.h"
 #include "calc/ui/frmsetbl.h"
 #include "support/modal.h"
@@ -21,12 +22,16 @@ class FrmsetblTest : public QObject {
     RatesFixture::insert(f_->project, rows, {2, 2, 2, QStringLiteral("B"), QStringLiteral("第二部分"), QVariant()});
     RatesFixture::insert(f_->project, rows, {3, 2, 3, QString(), QStringLiteral("建设单位管理费"), QStringLiteral("A*0.95")});
     RatesFixture::insert(f_->project, rows, {4, 3, 1, QStringLiteral("C"), QStringLiteral("别的单位"), QVariant()});
-    recalculated_.clear();
+    announced_ = 0;
+    told_ = QObject::connect(&ostrel::calc::figureSignals(), &ostrel::calc::FigureSignals::figuresChanged, [this] { ++announced_; });
   }
-  void cleanup() { f_.reset(); }
+  void cleanup() {
+    QObject::disconnect(told_);
+    f_.reset();
+  }
 
   void showsTheFormulaAndTheUnitsNamedRows() {
-    Frmsetbl dialog(f_->doc, 2, 3, {});
+    Frmsetbl dialog(f_->doc, 2, 3);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("设置基数计算式"));
     QCOMPARE(formula(dialog)->text(), QStringLiteral("A*0.95"));
     auto* list = dialog.findChild<QListWidget*>(QStringLiteral("List1"));
@@ -35,8 +40,9 @@ class FrmsetblTest : public QObject {
     QCOMPARE(list->currentRow(), 0);  // the formula's variable
   }
 
+  // OK stores the formula as a command: the row is computed with it and the views are told.
   void aDoubleClickedVariableReplacesTheVariablePartAndOkStores() {
-    Frmsetbl dialog(f_->doc, 2, 3, [this](qint64 id) { recalculated_ << id; });
+    Frmsetbl dialog(f_->doc, 2, 3);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     doubleClick(dialog, 1);
@@ -44,11 +50,12 @@ class FrmsetblTest : public QObject {
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdex(1)")), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(f_->project.scalar(QStringLiteral("SELECT js FROM tjb WHERE id = 3")).toString(), QStringLiteral("B*0.95"));
-    QCOMPARE(recalculated_, QList<qint64>{3});
+    QVERIFY(f_->doc.staleRows.empty());
+    QCOMPARE(announced_, 1);
   }
 
   void aTypedFormulaWithoutFactorIsReplacedWhole() {
-    Frmsetbl dialog(f_->doc, 2, 3, [this](qint64 id) { recalculated_ << id; });
+    Frmsetbl dialog(f_->doc, 2, 3);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QLineEdit* text = formula(dialog);
@@ -59,22 +66,24 @@ class FrmsetblTest : public QObject {
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdex(2)")), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(f_->project.scalar(QStringLiteral("SELECT js FROM tjb WHERE id = 3")).toString(), QStringLiteral("A*0.95"));
-    QVERIFY(recalculated_.isEmpty());
+    QCOMPARE(announced_, 0);
   }
 
-  // A recalculation that fails after the formula was stored is reported, not thrown out of the
-  // button's handler; the formula stays stored.
-  void aFailedRecalculationIsReported() {
-    Frmsetbl dialog(f_->doc, 2, 3, [](qint64) { throw ostrel::store::StoreError(QStringLiteral("磁盘已满")); });
+  // A store that fails is reported, not thrown out of the button's handler; the command keeps
+  // nothing and the dialog stays open.
+  void aFailureIsReportedAndKeepsNothing() {
+    Frmsetbl dialog(f_->doc, 2, 3);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     doubleClick(dialog, 1);
+    f_->project.execute(QStringLiteral("CREATE TRIGGER refused BEFORE UPDATE OF js ON tjb BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QString message;
     ostrel::test::answerMessage(&dialog, QMessageBox::Ok, &message);
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdex(1)")), Qt::LeftButton);
-    QCOMPARE(message, QStringLiteral("磁盘已满"));
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(f_->project.scalar(QStringLiteral("SELECT js FROM tjb WHERE id = 3")).toString(), QStringLiteral("B*0.95"));
+    QVERIFY(!message.isEmpty());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(f_->project.scalar(QStringLiteral("SELECT js FROM tjb WHERE id = 3")).toString(), QStringLiteral("A*0.95"));
+    QCOMPARE(announced_, 0);
   }
 
  private:
@@ -87,7 +96,8 @@ class FrmsetblTest : public QObject {
   }
 
   std::unique_ptr<RatesFixture> f_;
-  QList<qint64> recalculated_;
+  int announced_ = 0;
+  QMetaObject::Connection told_;
 };
 
 QTEST_MAIN(FrmsetblTest)

@@ -270,7 +270,8 @@ void ResourcePageTest::aCalculationIsDeletedWithItsSelfProcuredRow() {
   QCOMPARE(window_->mstj(10)->sheet().grid().rows(), sheetRows - 1);
   QVERIFY(!remove->isEnabled());
   QVERIFY(page_->grid5().text(0, 1).isEmpty());  // the panel shows no card any more
-  QVERIFY(calc::isStale(AppState::instance().slot(slot_), AppState::instance().slot(slot_).dqsy, calc::Derived::Summary));
+  // One command: the summary was listed anew with the figures.
+  QVERIFY(!calc::anyStale(AppState::instance().slot(slot_), AppState::instance().slot(slot_).dqsy, true));
 }
 
 QTEST_MAIN(ResourcePageTest)

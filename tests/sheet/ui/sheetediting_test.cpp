@@ -61,6 +61,7 @@ class SheetEditingTest : public QObject, test::SheetWindow {
   void settingsDialogStoresSwitchesAndRecalculates();
   void settingsDialogRefusesDifferentPasswords();
   void settingsDialogReportsColoursNotWritten();
+  void anEditorLeftOpenClosesWithTheWindow();
 
 };
 
@@ -275,6 +276,19 @@ void SheetEditingTest::settingsDialogReportsColoursNotWritten() {
   main->dispatch(QStringLiteral("mifycl"));
   QVERIFY(QDir().rmdir(file));
   QVERIFY2(message.startsWith(QStringLiteral("保存设置失败")), qPrintable(message));
+}
+
+// A cell still open for typing when the document closes is put away with the window: the document
+// takes no edit any more and nothing is reported.
+void SheetEditingTest::anEditorLeftOpenClosesWithTheWindow() {
+  clickCell(3, sheet::kNameCol);
+  view()->startEdit(rowOf(3), sheet::kNameCol);
+  QVERIFY(view()->isEditing());
+  QString message;
+  test::answerMessage(this, QMessageBox::Ok, &message);
+  close();
+  QCoreApplication::processEvents();
+  QCOMPARE(message, QString());
 }
 
 QTEST_MAIN(SheetEditingTest)

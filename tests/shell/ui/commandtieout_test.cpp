@@ -90,16 +90,6 @@ struct KnownFault {
   const char* owner;
 };
 const KnownFault kKnownFaults[] = {
-    // Figures a command leaves for the next reading or 造价计算 to compute (issue 74, case 10, and
-    // the one write path): seen after 工程调价, 材料单价计算 with a freight line, a market price, a
-    // price file, a quota typed over another, 导入公路工程文件, 合并相同定额编号, a paste, 调整工程量,
-    // 插入主材设备 and a quantity (a self-procured material priced again by 造价计算 among them).
-    {"nothing stale", "", "h74a"},
-    {"reading changes nothing", "", "h74a"},
-    {"造价计算 changes nothing", "", "h74a"},
-    {"fee summary (bid)", "工程调价", "h74a"},
-    {"provisional sum (bid)", "工程调价", "h74a"},
-    {"fee summary (budget)", "工程调价", "h74a"},
     // 02表 of that project adds its labour a thousandth above the summary's quantity (3372.484 for
     // 3372.4831), the rounding of printed forms.
     {"resources (converted bid)", "", "h75a"},

@@ -1,6 +1,6 @@
-// The recalculation after an edit of a row that sums its children when none of them is costed
-// content or has children of its own (a chapter over bills without sub-items): the figures are
-// those of a whole-sheet recalculation, and only the row's lineage is read and written.
+// A row marked to be summed again (calc/staleness.h) when none of its children is costed content or
+// has children of its own (a chapter over bills without sub-items): the command's computation gives
+// the figures of a whole-sheet recalculation, and only the row's lineage is read and written.
 
 #include "sheet/sheetproject.h"
 
@@ -45,8 +45,9 @@ TEST_F(SummedChapterTest, AnEditOfTheChapterSumsItsLineageAsTheWholeSheetWould) 
     p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET %1 = ? WHERE id = 10").arg(QLatin1String(e.column)), {e.value});
     p.doc.kept.reset();  // as after opening: nothing of the unit is held
 
-    sheet::SheetRecalc recalc(p.doc, p.s1);
-    const calc::CalcResult r = recalc.fromRow(10, 4);
+    calc::Operation op(p.doc);
+    calc::markSumStale(p.doc, p.doc.dqsy, 1, 10);
+    const calc::CalcResult r = op.commit().estimate;
     const QStringList summed = p.figures();
     // The total and the chapters with their bills; never the other chapter's bill and sub-items.
     EXPECT_LE(r.rowsRead, 5);
