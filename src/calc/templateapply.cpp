@@ -88,12 +88,15 @@ void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(c
     copyAllRows(db, kAlias, QStringLiteral("bb"), QStringLiteral("syid, rowid"));
     replacePrograms(db, target);
     readBidFiguresInTheSummary(db);
+    const QHash<QString, QString> parameters = declaredFeeParameters(templateSetting(db, QStringLiteral("取费参数")));
     for (const QString& key : settingKeys()) {
+      // A template whose standard declares no profit (a conversion template) leaves the project its
+      // one profit rate, which every unit charges; the box never names another.
+      if (key == QStringLiteral("利润率") && !parameters.contains(QStringLiteral("lr"))) continue;
       const QString value = templateSetting(db, key);
       if (!value.isEmpty()) document::writeSetting(db, key, value);
     }
     // Every unit charges the profit and tax of the template's standard.
-    const QHash<QString, QString> parameters = declaredFeeParameters(templateSetting(db, QStringLiteral("取费参数")));
     for (const int unit : target) applyFeeParameters(db, unit, parameters);
     // The document takes the template's settings; every figure of every unit is stale.
     document::applySettings(db, doc);

@@ -3,9 +3,11 @@
 
 #include "base/itemlist.h"
 #include "base/keys.h"
+#include "calc/variablesload.h"
 #include "document/projectfile.h"
 #include "sheet/pricingconversion.h"
 #include "sheet/projectsettings.h"
+#include "store/values.h"
 #include "support/programdoc.h"
 #include "support/testhome.h"
 
@@ -161,6 +163,16 @@ TEST_F(PricingConversionTest, TheSummaryReadsTheBidsFigures) {
       {"SELECT group_concat(sy || ':' || coalesce(gs, ''), ' ') FROM (SELECT * FROM qtxmf WHERE mc = '暂列金额' ORDER BY sy)", "2:zlje 3:"},
   };
   for (const auto& c : cases) EXPECT_EQ(doc_.gcdb.scalar(QString::fromUtf8(c.sql)).toString(), QString::fromUtf8(c.expected)) << c.sql;
+}
+
+// The conversion template declares no profit of its own standard: the project keeps its one profit
+// rate, the box and every unit's rate alike.
+TEST_F(PricingConversionTest, TheProjectKeepsItsProfitRate) {
+  calc::setProfitRate(doc_, QStringLiteral("6"));
+  convertToQuotaPricing(doc_, *conversionTemplate(doc_.dekmc), conversionBackupPath(doc_.gcfile));
+  EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '利润率'")).toString(), QStringLiteral("6"));
+  EXPECT_EQ(val(doc_.lrl), 6);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM gcxx WHERE bl = 'lr' AND nr <> '6'")), 0);
 }
 
 TEST_F(PricingConversionTest, ASecondConversionReplacesTheBackup) {
