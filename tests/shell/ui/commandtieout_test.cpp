@@ -11,8 +11,7 @@
 //    differ on 02表 by the auxiliary production its note leaves out;
 //  - each line of 分部分项预算表 (08-2表) is costed at the price it prints.
 // The seed is printed with every failure; OSTREL_TIEOUT_SEED replays one, OSTREL_TIEOUT_ROUNDS runs
-// more commands per project. A check whose fault another piece of work owns is reported as known
-// (kKnownFaults) and does not fail the test.
+// more commands per project.
 
 #include "base/keys.h"
 #include "calc/rcj.h"
@@ -80,20 +79,6 @@ using namespace ostrel;
 namespace {
 
 AppState& state() { return AppState::instance(); }
-
-// Checks whose fault belongs to other work in progress, after the commands named (the start of
-// their description; empty: after any command): reported, not failed. The list goes when that work
-// lands.
-struct KnownFault {
-  const char* check;
-  const char* after;
-  const char* owner;
-};
-const KnownFault kKnownFaults[] = {
-    // 02表 of that project adds its labour a thousandth above the summary's quantity (3372.484 for
-    // 3372.4831), the rounding of printed forms.
-    {"resources (converted bid)", "", "h75a"},
-};
 
 
 // The projects, described for the data builder (the new-project steps of the wizard, the items and
@@ -226,7 +211,6 @@ class CommandTieOutTest : public QObject {
   QString path;
   unsigned seed_ = 0;
   QStringList told_;        // the messages answered during the last command
-  QStringList known_;       // known faults met
   QString command_;         // the description of the command last run
   bool madeAsBid_ = false;  // the project was made as a bid (定额计价 may have turned it into a budget)
   QStringList failures_;    // the checks that failed after it
@@ -275,7 +259,6 @@ void CommandTieOutTest::initTestCase() {
 }
 
 void CommandTieOutTest::cleanupTestCase() {
-  for (const QString& k : known_) qWarning("%s", qPrintable(k));
   main.reset();
   home.reset();
 }
@@ -284,13 +267,6 @@ void CommandTieOutTest::check(const QString& check, const QString& difference) {
   if (difference.isEmpty()) return;
   // A bid turned into a budget by 定额计价 is checked as a budget, under a name of its own.
   const QString name = check + (bid() ? QStringLiteral(" (bid)") : madeAsBid_ ? QStringLiteral(" (converted bid)") : QStringLiteral(" (budget)"));
-  for (const KnownFault& k : kKnownFaults) {
-    const QString known = QString::fromUtf8(k.check), after = QString::fromUtf8(k.after);
-    if ((known != name && known != check) || (!after.isEmpty() && !command_.startsWith(after))) continue;
-    const QString note = QStringLiteral("known fault (%1): %2%3").arg(QString::fromUtf8(k.owner), name, after.isEmpty() ? QString() : QStringLiteral(" after ") + after);
-    if (!known_.contains(note)) known_ << note;
-    return;
-  }
   failures_ << QStringLiteral("%1\n%2").arg(name, difference);
 }
 
@@ -396,10 +372,14 @@ QString CommandTieOutTest::resourceDifferences() {
     const QHash<QString, double> auxiliary = calc::sheetQuantities(db(), unit(), 10);
     // The forms print three decimals: half a unit of the last one apart, and no more, is the same.
     constexpr double kPrinted = 5e-4 + 1e-9;
+    // 02表 totals what it prints for each top chapter, each to three decimals: as many half
+    // thousandths apart as the unit has such chapters.
+    const int chapters = std::max(1, db().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = ? AND bg = 1 AND lbid = 2"), {unit()}).toInt());
     for (auto it = summary.constBegin(); it != summary.constEnd(); ++it) {
       if (totals && std::abs(totals->value(it.key()) - it.value()) > kPrinted && out.size() < 6)
         out << QStringLiteral("%1: 工料机分析 %2, 总工料机 %3").arg(it.key()).arg(it.value(), 0, 'f', 4).arg(totals->value(it.key()), 0, 'f', 4);
-      if (form02 && form02->contains(it.key()) && std::abs(form02->value(it.key()) + auxiliary.value(it.key()) - it.value()) > kPrinted && out.size() < 6)
+      if (form02 && form02->contains(it.key()) && std::abs(form02->value(it.key()) + auxiliary.value(it.key()) - it.value()) > kPrinted * chapters &&
+          out.size() < 6)
         out << QStringLiteral("%1: 工料机分析 %2, 02表 %3 + 辅助生产 %4").arg(it.key()).arg(it.value(), 0, 'f', 4).arg(form02->value(it.key()), 0, 'f', 4).arg(auxiliary.value(it.key()), 0, 'f', 4);
     }
   }
