@@ -4,11 +4,11 @@
 // (综合单价分析表[分类显示]) of the same units, their resources totalled per bill item; and the quantity summary by chapter
 // (人工、主要材料、机械台班数量汇总表) of a 50,000-row unit (400,000 resource lines over ten chapters).
 
-#include "calc/rcj.h"
+#include "calc/summary/rcj.h"
 #include "generatedproject.h"
-#include "report/recordfetch.h"
+#include "report/data/recordfetch.h"
 #include "report/reportsession.h"
-#include "report/templatejson.h"
+#include "report/template/templatejson.h"
 #include "support/shipped.h"
 
 #include <benchmark/benchmark.h>

@@ -17,13 +17,13 @@
 // keeps: sqlite_MB; the rows the document keeps stay too).
 
 #include "calc/engine.h"
-#include "calc/feerates.h"
-#include "calc/unitsums.h"
+#include "calc/kept/unitsums.h"
+#include "calc/rates/feerates.h"
 #include "document/roworder.h"
 #include "generatedproject.h"
 #include "measure.h"
-#include "sheet/roworder.h"
-#include "store/values.h"
+#include "sheet/rows/roworder.h"
+#include "store/numbers/values.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

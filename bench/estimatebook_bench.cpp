@@ -6,10 +6,10 @@
 #include "calc/engine.h"
 #include "generatedproject.h"
 #include "measure.h"
-#include "report/recordfetch.h"
-#include "report/render.h"
+#include "report/data/recordfetch.h"
+#include "report/output/render.h"
 #include "report/reportsession.h"
-#include "report/templatejson.h"
+#include "report/template/templatejson.h"
 #include "support/shipped.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // The Excel estimate export of a generated 20,000-row unit project with its resource summary:
 // every shipped template filled into one workbook.
 
-#include "calc/rcj.h"
-#include "exchange/estimateexport.h"
+#include "calc/summary/rcj.h"
+#include "exchange/excel/estimateexport.h"
 #include "generatedproject.h"
 #include "support/shipped.h"
 

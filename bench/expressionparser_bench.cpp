@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "calc/expressionparser.h"
+#include "calc/expression/expressionparser.h"
 
 namespace {
 

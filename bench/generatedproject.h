@@ -8,7 +8,7 @@
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
 #include "store/writeaheadlog.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QDir>
 #include <QFile>

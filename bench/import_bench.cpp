@@ -3,11 +3,11 @@
 // with their library content and prices, and the unit recalculated. The project is made afresh
 // outside the timing for each run.
 #include "calc/engine.h"
-#include "exchange/importgrid.h"
-#include "exchange/importrows.h"
-#include "exchange/importsource.h"
+#include "exchange/import/importgrid.h"
+#include "exchange/import/importrows.h"
+#include "exchange/import/importsource.h"
 #include "library/documentlibrary.h"
-#include "library/quotatables.h"
+#include "library/quotas/quotatables.h"
 
 #include "shell/appstate.h"
 #include "support/programdoc.h"

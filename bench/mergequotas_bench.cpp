@@ -2,11 +2,11 @@
 // each, every item repeating 50 quotas (about 24,000 rows absorbed), one resource line per
 // sub-item. Measured: the merge itself (formulas summed, absorbed rows deleted with their lines in
 // one transaction, the grid updated); the sheet is rebuilt outside the timing.
-#include "sheet/mergequotas.h"
+#include "sheet/rows/mergequotas.h"
 
 #include "calc/projectfixture.h"
-#include "sheet/estimatetree.h"
-#include "sheet/sheetgrid.h"
+#include "sheet/grids/estimatetree.h"
+#include "sheet/grids/sheetgrid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // unit's codes matched, and every changed price stored in all its places with the machines
 // repriced. Each run applies other prices, so every code changes.
 
-#include "calc/pricefile.h"
+#include "calc/prices/pricefile.h"
 #include "calc/projectfixture.h"
-#include "calc/rcj.h"
+#include "calc/summary/rcj.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // name query over a guide-price file of 100,000 prices.
 
 #include "base/keys.h"
-#include "library/guideprices.h"
-#include "library/pricefileedit.h"
-#include "library/pricefiles.h"
-#include "library/priceweighting.h"
+#include "library/prices/guideprices.h"
+#include "library/prices/pricefileedit.h"
+#include "library/prices/pricefiles.h"
+#include "library/prices/priceweighting.h"
 #include "store/database.h"
 #include "support/sampleproject.h"
 #include "support/testhome.h"

@@ -1,7 +1,7 @@
 // Laying out a report of 10,000 detail rows: pagination alone, and every page built with its
 // texts; a growing name column with Chinese text that wraps, formatted amounts, blank-row fill.
-#include "report/layout.h"
-#include "report/render.h"
+#include "report/layout/layout.h"
+#include "report/output/render.h"
 
 #include <benchmark/benchmark.h>
 

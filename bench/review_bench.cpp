@@ -1,7 +1,7 @@
 // The sub-item review of a unit project of 20,000 sub-items of 8 content lines each, made from the
 // quotas of the shipped library (every fifth sub-item with a changed consumption), compared with
 // the library: should take well under a second.
-#include "sheet/review.h"
+#include "sheet/review/review.h"
 
 #include "library/documentlibrary.h"
 #include "shell/appstate.h"

@@ -1,9 +1,9 @@
 // The row clipboard at 5,000 rows: five chapters of about 1,000 rows with 8 resource lines per
 // sub-item copied from one project and pasted into another (rows, lines, grid); each paste is taken
 // back outside the timing.
-#include "sheet/delrow.h"
-#include "sheet/estimatetree.h"
-#include "sheet/rowclipboard.h"
+#include "sheet/clipboard/rowclipboard.h"
+#include "sheet/grids/estimatetree.h"
+#include "sheet/rows/delrow.h"
 
 #include "base/keys.h"
 #include "shell/appstate.h"

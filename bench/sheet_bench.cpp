@@ -1,7 +1,7 @@
 // The estimate sheet at 20,000 rows: the full rebuild from tjb (layouts of the shipped template,
 // resource-line look-ups included), the value refresh after a recalculation, and inserting a row.
-#include "sheet/estimatetree.h"
-#include "sheet/insrow.h"
+#include "sheet/grids/estimatetree.h"
+#include "sheet/rows/insrow.h"
 
 #include "shell/appstate.h"
 #include "base/keys.h"

@@ -5,8 +5,8 @@
 #include "generatedproject.h"
 
 #include "grid/gridmodel.h"
-#include "sheet/chapterrows.h"
-#include "sheet/sheetgrid.h"
+#include "sheet/grids/sheetgrid.h"
+#include "sheet/rows/chapterrows.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 #include "shell/branding.h"
 #include "shell/commandline.h"
 #include "shell/ui/appsetup.h"
-#include "shell/ui/forgy.h"
-#include "shell/ui/mdiform1.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/splashwindow.h"
 #include "support/testhome.h"
 
 #include <benchmark/benchmark.h>

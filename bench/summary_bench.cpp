@@ -4,9 +4,9 @@
 // summary and the composite prices); and one market price typed for a code that 10,000 lines use
 // and 5 machines contain (1,250 lines), reaching every store and repricing those machines.
 
-#include "calc/marketprice.h"
+#include "calc/prices/marketprice.h"
 #include "calc/projectfixture.h"
-#include "calc/rcj.h"
+#include "calc/summary/rcj.h"
 #include "store/writeaheadlog.h"
 
 #include <benchmark/benchmark.h>

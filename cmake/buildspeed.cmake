@@ -20,24 +20,31 @@ option(OSTREL_UNITY_BUILD "Compile the libraries' sources in batches" ON)
 option(OSTREL_FULL_DEBUG_INFO "Full debug information for the program's targets in RelWithDebInfo" OFF)
 set(OSTREL_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 set(OSTREL_UNITY_SKIP
-  src/calc/expressionparser.cpp src/calc/feeformula.cpp src/calc/feeratesderive.cpp
-  src/calc/feeratesload.cpp src/calc/feetablecalc.cpp src/calc/graphicformula.cpp
-  src/calc/materialcalc.cpp src/calc/pricefile.cpp src/calc/rcj.cpp src/calc/summaryvars.cpp
-  src/calc/templateapply.cpp src/calc/ui/feetablepage.cpp src/calc/ui/resourcepage.cpp
-  src/content/ui/frmjl.cpp src/content/ui/frmtzgcl.cpp src/exchange/lxbfile.cpp
-  src/exchange/wctexport.cpp src/exchange/xlsxreader.cpp src/library/pricefileedit.cpp
-  src/library/ui/frmdek.cpp src/library/ui/frmjg.cpp src/library/ui/frmjgk.cpp
-  src/library/ui/frmqdk.cpp src/library/ui/frmys.cpp src/library/usermaterials.cpp
-  src/report/layout.cpp src/report/recordfetch.cpp src/report/template.cpp src/report/templatejson.cpp
-  src/report/ui/reporttab.cpp src/report/ui/richpageeditor.cpp src/sheet/detail.cpp
-  src/sheet/detailedit.cpp src/sheet/estimatetree.cpp src/sheet/feelines.cpp
-  src/sheet/projectsettings.cpp src/sheet/quantity.cpp src/sheet/sheetlayout.cpp
-  src/sheet/sheetrecalc.cpp src/sheet/ui/forgs.cpp src/sheet/ui/frmfh.cpp src/sheet/ui/infopage.cpp
-  src/sheet/ui/lowerpane.cpp src/sheet/ui/paneediting.cpp src/sheet/ui/resourcepick.cpp
-  src/sheet/ui/sheetediting.cpp src/shell/ui/documentcommands.cpp src/shell/ui/fortbfiles.cpp
-  src/shell/ui/fortbsheet.cpp src/shell/ui/frmxd_files.cpp src/shell/ui/frmxd_wizard.cpp
-  src/shell/ui/importcommands.cpp src/shell/ui/mdiform1.cpp src/shell/ui/sheetcommands.cpp
-  src/shell/ui/updater.cpp)
+  src/calc/expression/expressionparser.cpp src/calc/expression/graphicformula.cpp
+  src/calc/feeprogram/feeformula.cpp src/calc/feetables/feetablecalc.cpp
+  src/calc/prices/materialcalc.cpp src/calc/prices/pricefile.cpp src/calc/rates/feeratesderive.cpp
+  src/calc/rates/feeratesload.cpp src/calc/references/templateapply.cpp src/calc/summary/rcj.cpp
+  src/calc/ui/feetablepage.cpp src/calc/ui/resourcepage.cpp src/calc/variables/summaryvars.cpp
+  src/content/ui/aggregateswapdialog.cpp src/content/ui/quantityadjustdialog.cpp
+  src/exchange/import/xlsxreader.cpp src/exchange/wct/lxbfile.cpp src/exchange/wct/wctexport.cpp
+  src/library/materials/usermaterials.cpp src/library/prices/pricefileedit.cpp
+  src/library/ui/billrulewindow.cpp src/library/ui/handbooks/budgethandbookwindow.cpp
+  src/library/ui/materials/materialpicker.cpp src/library/ui/materials/pricelibrarywindow.cpp
+  src/library/ui/quotalibrarywindow.cpp src/report/data/recordfetch.cpp
+  src/report/forms/detailrows.cpp src/report/layout/layout.cpp src/report/template/template.cpp
+  src/report/template/templatejson.cpp src/report/ui/reporttab.cpp src/report/ui/richpageeditor.cpp
+  src/sheet/editing/feelines.cpp src/sheet/grids/estimatetree.cpp src/sheet/grids/sheetlayout.cpp
+  src/sheet/lowerpane/detail.cpp src/sheet/lowerpane/detailedit.cpp
+  src/sheet/quantities/quantity.cpp src/sheet/rows/rowlinks.cpp
+  src/sheet/settings/projectsettings.cpp
+  src/sheet/ui/graphicformulawindow.cpp src/sheet/ui/infopage.cpp
+  src/sheet/ui/lowerpane/lowerpane.cpp src/sheet/ui/lowerpane/paneediting.cpp
+  src/sheet/ui/resourcepick.cpp src/sheet/ui/sheetediting.cpp src/sheet/ui/symboldialog.cpp
+  src/shell/ui/commands/documentcommands.cpp src/shell/ui/commands/importcommands.cpp
+  src/shell/ui/commands/sheetcommands.cpp src/shell/ui/documentwindow/documentwindowfiles.cpp
+  src/shell/ui/documentwindow/documentwindowsheet.cpp src/shell/ui/mainwindow.cpp
+  src/shell/ui/projectmanager/projectmanagerfiles.cpp
+  src/shell/ui/projectmanager/projectmanagerwizard.cpp src/shell/ui/updater.cpp)
 
 set(OSTREL_STD_HEADERS
   <algorithm> <array> <cmath> <functional> <map> <memory> <optional> <utility> <vector>)

@@ -1,7 +1,9 @@
 # Checks the layering of src/: a file includes only from its own layer or below, and only the shell
 # and the windows (ui/ folders) use the application state. Run as `cmake -P cmake/layers.cmake <src>`.
 # Layers, lowest first: store; base; document, grid; library, calc; content; sheet, report,
-# exchange, progress; shell.
+# exchange, progress; shell. A file belongs to the layer of the first folder of its path, whatever
+# topic folder it lies in below it (calc/rates/feerates.h is calc); a header is named by its path
+# from src/, so an include names its layer first too.
 set(rank_store 0)
 set(rank_base 1)
 set(rank_document 2)

@@ -1,7 +1,7 @@
 // The layout-expression translator over any text. Whatever it accepts must be one read-only
 // statement that reads only the tables tjb and hlb: prepared against such tables with the database
 // functions registered, under an authorizer that aborts on anything else.
-#include "sheet/columnexpression.h"
+#include "sheet/grids/columnexpression.h"
 #include "store/jetfunctions.h"
 
 #include <sqlite3.h>

@@ -1,5 +1,5 @@
 // The compound-file reader on its own: every stream an .xls workbook may keep is asked of the input.
-#include "library/cfbfile.h"
+#include "library/workbooks/cfbfile.h"
 
 #include <cstddef>
 #include <cstdint>

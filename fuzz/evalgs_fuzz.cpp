@@ -1,5 +1,5 @@
 // Compute::evalgs, the arithmetic of quantity and factor texts, over any text.
-#include "calc/evalgs.h"
+#include "calc/expression/evalgs.h"
 
 #include <cstddef>
 #include <cstdint>

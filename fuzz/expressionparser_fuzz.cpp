@@ -1,5 +1,5 @@
 // The document's formula evaluator over any text, with a few variables defined.
-#include "calc/expressionparser.h"
+#include "calc/expression/expressionparser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The fee-formula compiler and evaluator over any text, on a row of numbers, texts and a null.
-#include "calc/feeformula.h"
+#include "calc/feeprogram/feeformula.h"
 
 #include <QStringList>
 

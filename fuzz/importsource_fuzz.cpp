@@ -1,8 +1,8 @@
 // The import readers over any file of one kind (IMPORT_SUFFIX: xlsx, xls, dbf, csv, or slqd for a
 // database in its SQLite form): every table the file lists is read, as the import window reads it.
 // An .xlsx is also read as the price import reads it.
-#include "exchange/importsource.h"
-#include "exchange/xlsxtable.h"
+#include "exchange/import/importsource.h"
+#include "exchange/import/xlsxtable.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // A library's rebar configuration (`<library>.sys`) over any text, its rules run over a small rebar
 // database: the rules may only read the rebar tables, however they are written.
-#include "exchange/takeofffiles.h"
+#include "exchange/takeoff/takeofffiles.h"
 #include "store/database.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // The RTF reader (page templates, rich-text pages) over any bytes, into a text document and as HTML.
-#include "report/rtfreader.h"
+#include "report/richtext/rtfreader.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

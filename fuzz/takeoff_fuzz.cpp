@@ -1,6 +1,6 @@
 // Takeoff texts (.taj) and rebar texts (.qzgj) over any text: their items, and the rebar items
 // mapped through a fixed mapping.
-#include "exchange/takeofffiles.h"
+#include "exchange/takeoff/takeofffiles.h"
 
 #include <cstddef>
 #include <cstdint>

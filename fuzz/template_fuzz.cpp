@@ -1,5 +1,5 @@
 // Report templates (the JSON template files) over any text; an accepted template is written again.
-#include "report/templatejson.h"
+#include "report/template/templatejson.h"
 
 #include <cstddef>
 #include <cstdint>

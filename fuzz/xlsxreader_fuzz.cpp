@@ -1,5 +1,5 @@
 // The xlsx reader over any file: the input is written to a workbook file and read back.
-#include "exchange/xlsxreader.h"
+#include "exchange/import/xlsxreader.h"
 
 #include <QDir>
 #include <QCoreApplication>

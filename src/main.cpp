@@ -7,7 +7,7 @@
 #include "shell/commandline.h"
 #include "base/programfolder.h"
 #include "shell/ui/appsetup.h"
-#include "shell/ui/forgy.h"
+#include "shell/ui/splashwindow.h"
 
 int main(int argc, char** argv) {
   ostrel::setUpAllocation();

@@ -3,7 +3,7 @@
 // after an amount that ends at 元 or 角.
 
 #include "base/compute.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <cmath>
 #include <cstdint>

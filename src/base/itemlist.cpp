@@ -1,6 +1,6 @@
 #include "base/itemlist.h"
 
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 namespace ostrel::itemlist {
 

@@ -2,7 +2,7 @@
 
 #include "calc/staleness.h"
 #include "document/projectfile.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 namespace ostrel::calc {
 

@@ -1,10 +1,10 @@
 #include "calc/engine.h"
 
-#include "calc/feerates.h"
+#include "calc/estimate/summedrow.h"
+#include "calc/estimate/unitcalc.h"
+#include "calc/rates/feerates.h"
 #include "calc/staleness.h"
-#include "calc/summedrow.h"
-#include "calc/unitcalc.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 namespace ostrel::calc {
 

@@ -20,7 +20,7 @@ namespace ostrel::calc {
 
 // What the calling window lends the engine. Every hook is optional. Row redraws, the status text
 // and the grid refresh are delivered after the changes are committed. The variables are the
-// document's own (calc/variables.h): cleared at the start of every recalculation, the summary
+// document's own (calc/variables/variables.h): cleared at the start of every recalculation, the summary
 // variables and the totals of named rows registered by its totals stage.
 struct CalcHooks {
   std::function<void(qint64 rowId)> rerow;               // redraw one row of the sheet's grid
@@ -61,7 +61,7 @@ ostrel::calc::CalcResult jsfy(ostrel::DocSlot& doc, int unit, int sheet, qint64 
 // 1) the variable rows and totals, then hooks.rexmb. Mode 4: the current row (currentId) and its
 // ancestors, each redrawn, then the variable rows and totals. Mode 5: the current row and its
 // ancestors only. Fee lines caught in a cycle of references are reported once, after the total in
-// the status text (cycleReport in calc/feeprogram.h).
+// the status text (cycleReport in calc/feeprogram/feeprogram.h).
 ostrel::calc::CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 currentId = 0,
                               const ostrel::calc::CalcHooks& hooks = {});
 

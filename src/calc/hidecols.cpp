@@ -2,7 +2,7 @@
 
 #include "grid/gridmodel.h"
 #include "store/database.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 namespace Compute {
 

@@ -1,6 +1,6 @@
 #include "calc/operation.h"
 
-#include "calc/feerates.h"
+#include "calc/rates/feerates.h"
 
 namespace ostrel::calc {
 

@@ -1,6 +1,6 @@
 #include "calc/staleness.h"
 
-#include "calc/unitmap.h"
+#include "calc/references/unitmap.h"
 #include "document/stalefigures.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 #include "calc/uptodate.h"
 
-#include "calc/feerates.h"
-#include "calc/feetablecalc.h"
+#include "calc/estimate/summedrow.h"
+#include "calc/feetables/feetablecalc.h"
 #include "calc/figurechange.h"
-#include "calc/materialcalc.h"
-#include "calc/rcj.h"
-#include "calc/summedrow.h"
-#include "calc/variablesload.h"
-#include "store/values.h"
+#include "calc/prices/materialcalc.h"
+#include "calc/rates/feerates.h"
+#include "calc/summary/rcj.h"
+#include "calc/variables/variablesload.h"
+#include "store/numbers/values.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -10,8 +10,8 @@
 // after the commit (calc/figurechange.h).
 
 #include "calc/engine.h"
-#include "calc/rcj.h"
 #include "calc/staleness.h"
+#include "calc/summary/rcj.h"
 
 #include <QStringList>
 

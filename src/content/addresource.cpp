@@ -2,7 +2,7 @@
 
 #include "content/composites.h"
 #include "content/lineprices.h"
-#include "library/usermaterials.h"
+#include "library/materials/usermaterials.h"
 
 namespace ostrel::content {
 

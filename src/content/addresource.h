@@ -3,7 +3,7 @@
 // the material picker and the user supplementary materials window do it.
 
 #include "document/docslot.h"
-#include "library/materialpick.h"
+#include "library/materials/materialpick.h"
 
 #include <QString>
 

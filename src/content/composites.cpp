@@ -1,9 +1,9 @@
 #include "content/composites.h"
 
 #include "content/derivedcode.h"
-#include "library/materialtables.h"
-#include "library/quotatables.h"
-#include "store/values.h"
+#include "library/materials/materialtables.h"
+#include "library/quotas/quotatables.h"
+#include "store/numbers/values.h"
 
 #include <QHash>
 #include <QSet>

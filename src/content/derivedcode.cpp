@@ -1,7 +1,7 @@
 #include "content/derivedcode.h"
 
 #include "library/quotalibrary.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "content/lineprices.h"
 
-#include "calc/marketprice.h"
+#include "calc/prices/marketprice.h"
 #include "calc/staleness.h"
 #include "content/composites.h"
 

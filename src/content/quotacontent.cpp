@@ -1,8 +1,8 @@
 #include "content/quotacontent.h"
 
 #include "content/composites.h"
-#include "library/quotatables.h"
-#include "store/values.h"
+#include "library/quotas/quotatables.h"
+#include "store/numbers/values.h"
 
 #include <cmath>
 

@@ -4,11 +4,11 @@
 #include "content/composites.h"
 #include "content/lineprices.h"
 #include "content/quotacontent.h"
-#include "library/materialtables.h"
-#include "library/quotatables.h"
+#include "library/materials/materialtables.h"
+#include "library/quotas/quotatables.h"
 #include "base/compute.h"
 #include "base/unitconversion.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 namespace ostrel::content {
 

@@ -3,7 +3,7 @@
 // a quota of the document's library (kind 5) or a single resource of its material table (kind 6).
 
 #include "document/docslot.h"
-#include "library/quotatables.h"
+#include "library/quotas/quotatables.h"
 
 #include <QString>
 

@@ -76,7 +76,7 @@ struct DocSlot {
   calc::Operation* operation = nullptr;  // the command writing figures now (calc/operation.h)
   int flreload = 0;           // -1: reload the fee-rate cache on the next row costing
   std::shared_ptr<calc::clsExpressionParser> evaluator;  // the document's formula evaluator and its variables
-  std::vector<std::vector<QString>> flcache;  // fee-rate cache: rate text by [program line][fee class] (calc/feerates.h)
+  std::vector<std::vector<QString>> flcache;  // fee-rate cache: rate text by [program line][fee class] (calc/rates/feerates.h)
   int dqsy = 0;               // unit project in use (xmb.id, the sy of its rows)
   QString dekmc;              // quota-library name (.gde file name without extension)
   QString qdkmc;              // bill-rule library name
@@ -99,8 +99,8 @@ struct DocSlot {
   double glfnr = 0;                        // management-fee base of the engine
   double rcjhj = 0;                        // labour-material-machine total of the engine
   std::optional<int> engineUnit;           // the unit project glfnr and rcjhj were computed for
-  std::shared_ptr<calc::UnitSums> sums;    // sums over the rows of a unit kept between edits (calc/unitsums.h)
-  std::shared_ptr<calc::KeptUnit> kept;  // the rows and lines of the last recalculated unit (calc/keptunit.h)
+  std::shared_ptr<calc::UnitSums> sums;    // sums over the rows of a unit kept between edits (calc/kept/unitsums.h)
+  std::shared_ptr<calc::KeptUnit> kept;  // the rows and lines of the last recalculated unit (calc/kept/keptunit.h)
 
   // The report tab of the document.
   int bbreload = 0;            // 0 until a report is loaded; then the running page number ("编页") + 1

@@ -3,7 +3,7 @@
 // program-wide values they share. The application state builds on it; document code takes it.
 
 #include "document/docslot.h"
-#include "document/workcopies.h"
+#include "document/files/workcopies.h"
 
 #include <functional>
 

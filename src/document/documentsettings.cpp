@@ -1,7 +1,7 @@
 #include "document/documentsettings.h"
 
 #include "base/itemlist.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QHash>
 #include <QRegularExpression>

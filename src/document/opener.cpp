@@ -1,9 +1,9 @@
 #include "document/opener.h"
 
 #include "document/documentsettings.h"
+#include "document/files/workingcopy.h"
 #include "document/projectfile.h"
 #include "document/stalefigures.h"
-#include "document/workingcopy.h"
 #include "store/writeaheadlog.h"
 
 #include <QDebug>

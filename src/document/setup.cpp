@@ -2,7 +2,7 @@
 
 
 #include "base/compute.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QDebug>
 

@@ -2,8 +2,8 @@
 
 #include "base/compute.h"
 #include "base/keys.h"
+#include "document/files/saving.h"
 #include "document/password.h"
-#include "document/saving.h"
 #include "store/files.h"
 
 #include <QFile>

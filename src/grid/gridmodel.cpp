@@ -1,6 +1,6 @@
 #include "grid/gridmodel.h"
 
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QBrush>
 #include <QFont>

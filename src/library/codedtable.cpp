@@ -1,7 +1,7 @@
 #include "library/codedtable.h"
 
 #include "library/supplementarycode.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 namespace ostrel::library {
 

@@ -2,10 +2,10 @@
 
 #include "base/compute.h"
 #include "calc/uptodate.h"
-#include "calc/projectfee.h"
+#include "calc/estimate/projectfee.h"
 #include "document/documentsettings.h"
 #include "progress/periodquantities.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "progress/periodquantities.h"
 
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "progress/progressfile.h"
 
 #include "base/compute.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QDir>
 #include <QFileInfo>

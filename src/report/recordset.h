@@ -2,7 +2,7 @@
 // The detail records of one report run: the fetch event appends them, the layout reads them.
 // A record holds one value per field of the template's detail grid, in field order.
 
-#include "report/template.h"
+#include "report/template/template.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "report/report.h"
 
-#include "report/textmeasure.h"
+#include "report/layout/textmeasure.h"
 
 namespace ostrel::report {
 

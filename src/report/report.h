@@ -5,10 +5,10 @@
 // handlers change (sections, boxes, columns, parameters, records) shows in that generation.
 // The viewer, printing and export regenerate through the same call.
 
-#include "report/layout.h"
-#include "report/page.h"
+#include "report/layout/layout.h"
+#include "report/layout/page.h"
 #include "report/recordset.h"
-#include "report/template.h"
+#include "report/template/template.h"
 
 #include <functional>
 #include <memory>

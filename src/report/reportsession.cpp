@@ -1,8 +1,8 @@
 #include "report/reportsession.h"
 
-#include "report/pageframe.h"
-#include "report/reportparameters.h"
-#include "report/templatejson.h"
+#include "report/data/reportparameters.h"
+#include "report/layout/pageframe.h"
+#include "report/template/templatejson.h"
 
 namespace ostrel::report {
 

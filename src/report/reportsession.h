@@ -12,9 +12,9 @@
 // The state the report tab keeps (part shown, part count, page switches, page counter, fee lines)
 // lives in the document's slot.
 
+#include "report/data/scratchtables.h"
 #include "report/report.h"
-#include "report/scratchtables.h"
-#include "report/templatelookup.h"
+#include "report/template/templatelookup.h"
 #include "document/documents.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "shell/librarybox.h"
 
 #include "base/compute.h"
-#include "document/workingcopy.h"
+#include "document/files/workingcopy.h"
 
 namespace ostrel {
 

@@ -3,7 +3,7 @@
 #include "base/compute.h"
 #include "base/programfolder.h"
 #include "base/textitems.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QDir>
 

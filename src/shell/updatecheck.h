@@ -2,7 +2,7 @@
 // The update check (Forgy.sj) without its windows: where the version file is, whether the user is
 // asked to upgrade, the question and the news text of the slide-in window.
 
-#include "base/versioninfo.h"
+#include "base/online/versioninfo.h"
 
 #include <QString>
 #include <QUrl>

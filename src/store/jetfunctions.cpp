@@ -1,6 +1,6 @@
 #include "store/jetfunctions.h"
 
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <sqlite3.h>
 

@@ -3,9 +3,9 @@
 
 #include "calc/engine.h"
 
-#include "calc/feeprogram.h"
+#include "calc/feeprogram/feeprogram.h"
 #include "calc/projectfixture.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QTemporaryDir>
 

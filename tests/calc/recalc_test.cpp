@@ -2,12 +2,12 @@
 
 #include "calc/engine.h"
 
-#include "calc/expressionparser.h"
-#include "calc/feeprogram.h"
+#include "calc/expression/expressionparser.h"
+#include "calc/feeprogram/feeprogram.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
-#include "store/values.h"
-#include "calc/variables.h"
+#include "store/numbers/values.h"
+#include "calc/variables/variables.h"
 #include "calc/projectfixture.h"
 #include "base/compute.h"
 #include "store/pagecache.h"

@@ -2,7 +2,7 @@
 // number receives the merged consumption.
 
 #include "content/quotacontent.h"
-#include "library/quotamaintenance.h"
+#include "library/quotas/quotamaintenance.h"
 
 #include "contentfixture.h"
 

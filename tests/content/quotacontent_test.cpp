@@ -1,6 +1,6 @@
 #include "content/quotacontent.h"
 
-#include "library/quotatables.h"
+#include "library/quotas/quotatables.h"
 
 #include "contentfixture.h"
 

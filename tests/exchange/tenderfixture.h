@@ -5,7 +5,7 @@
 
 #include "base/keys.h"
 #include "document/docslot.h"
-#include "document/saving.h"
+#include "document/files/saving.h"
 #include "store/database.h"
 #include "support/sampleproject.h"
 #include "support/testhome.h"

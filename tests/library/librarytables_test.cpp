@@ -1,8 +1,8 @@
-#include "library/billrules.h"
+#include "library/bills/billrules.h"
 #include "library/filter.h"
-#include "library/materialtables.h"
+#include "library/materials/materialtables.h"
 #include "library/quotalibrary.h"
-#include "library/quotatables.h"
+#include "library/quotas/quotatables.h"
 
 #include "support/sampleproject.h"
 #include "support/testhome.h"

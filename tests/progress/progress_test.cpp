@@ -8,7 +8,7 @@
 #include "progress/progressfile.h"
 
 #include "progress/progressfixture.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QDir>
 #include <QFile>

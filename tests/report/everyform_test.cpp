@@ -3,8 +3,8 @@
 // and no notice stands in place of its figures.
 
 #include "report/builtsample.h"
-#include "report/render.h"
-#include "report/reporttree.h"
+#include "report/output/render.h"
+#include "report/template/reporttree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The text of a laid-out report as pdftotext reads it from the report's PDF (its layout kept).
 
-#include "report/render.h"
+#include "report/output/render.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // laid-out pages, so that a test re-adds what a reviewer re-adds; beside them each record's fields
 // (the keys a form does not print, such as a row's id).
 
-#include "report/page.h"
+#include "report/layout/page.h"
 #include "report/recordset.h"
-#include "report/template.h"
-#include "store/values.h"
+#include "report/template/template.h"
+#include "store/numbers/values.h"
 
 #include <QHash>
 #include <QMap>

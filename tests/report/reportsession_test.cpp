@@ -1,12 +1,12 @@
 // A document's report: loading the report of the tree, generating it with the document's page
 // frame and the project's parameters, parts, and the shipped templates of the report trees.
 
-#include "report/render.h"
+#include "report/output/render.h"
 #include "report/reportproject.h"
 #include "report/pdftext.h"
 #include "report/reportsession.h"
-#include "report/templatejson.h"
-#include "report/templatelookup.h"
+#include "report/template/templatejson.h"
+#include "report/template/templatelookup.h"
 #include "base/keys.h"
 
 #include <gtest/gtest.h>

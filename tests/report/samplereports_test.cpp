@@ -4,13 +4,13 @@
 // per-unit resource totals are rounded, the day-work lines show their amounts, the price
 // differences list the resources the unit uses, and the bill names each chapter once.
 
-#include "exchange/xlsxreader.h"
+#include "exchange/import/xlsxreader.h"
 #include "report/builtsample.h"
+#include "report/output/xlsxexport.h"
 #include "report/pdftext.h"
-#include "report/xlsxexport.h"
-#include "sheet/estimatetree.h"
-#include "sheet/quantity.h"
-#include "sheet/sheetgrid.h"
+#include "sheet/grids/estimatetree.h"
+#include "sheet/grids/sheetgrid.h"
+#include "sheet/quantities/quantity.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // slot 0, its first unit in use, with the items numbered as entering the report tab numbers them.
 
 #include "document/opener.h"
-#include "report/recordfetch.h"
-#include "report/render.h"
+#include "report/data/recordfetch.h"
+#include "report/output/render.h"
 #include "report/reportsession.h"
-#include "sheet/estimatetree.h"
-#include "sheet/quantity.h"
-#include "sheet/sheetgrid.h"
+#include "sheet/grids/estimatetree.h"
+#include "sheet/grids/sheetgrid.h"
+#include "sheet/quantities/quantity.h"
 #include "shell/appstate.h"
 #include "support/shipped.h"
 #include "support/testhome.h"

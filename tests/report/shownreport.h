@@ -2,11 +2,11 @@
 // A report of the sample project shown through the document's report session, with its records
 // read by field name, and the hash of a file to show that reporting leaves the project as it was.
 
-#include "report/recordfetch.h"
+#include "report/data/recordfetch.h"
 #include "report/reportsample.h"
 #include "report/reportsession.h"
-#include "report/templatejson.h"
-#include "store/values.h"
+#include "report/template/templatejson.h"
+#include "store/numbers/values.h"
 
 #include <gtest/gtest.h>
 

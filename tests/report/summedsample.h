@@ -2,9 +2,9 @@
 // The report sample with the unit's labour-material-machine summary built, and with what entering
 // the report tab marks (the resources the unit uses, the item quantity on its sub-items).
 
-#include "calc/rcj.h"
+#include "calc/summary/rcj.h"
 #include "report/reportsample.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 namespace ostrel::test {
 

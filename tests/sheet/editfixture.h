@@ -3,11 +3,11 @@
 // the document of slot 0 (unit 2), rows added by the test, the sheets built from them; what the
 // edits mark to be computed (calc/staleness.h) is read back instead of running the engine.
 
-#include "sheet/celledit.h"
-#include "sheet/estimatetree.h"
-#include "sheet/sheetgrid.h"
+#include "sheet/editing/celledit.h"
+#include "sheet/grids/estimatetree.h"
+#include "sheet/grids/sheetgrid.h"
 #include "sheet/sheetfixture.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 // views do (calc/figurechange.h), with the status text last announced.
 
 #include "calc/figurechange.h"
-#include "sheet/figureshow.h"
-#include "sheet/sheetgrid.h"
+#include "sheet/grids/figureshow.h"
+#include "sheet/grids/sheetgrid.h"
 
 #include <QObject>
 

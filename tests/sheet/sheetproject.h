@@ -5,9 +5,9 @@
 #include "calc/operation.h"
 #include "calc/projectfixture.h"
 #include "followfigures.h"
-#include "sheet/estimatetree.h"
-#include "sheet/sheetgrid.h"
-#include "store/values.h"
+#include "sheet/grids/estimatetree.h"
+#include "sheet/grids/sheetgrid.h"
+#include "store/numbers/values.h"
 
 namespace ostrel::test {
 

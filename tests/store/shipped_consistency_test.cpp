@@ -2,7 +2,7 @@
 // fee sheets, sheet layouts and fee programs name only real columns, lines and rates, the fee sheets
 // equal the templates' tables, and the rates of the fee-rate files follow from the standards.
 
-#include "store/values.h"
+#include "store/numbers/values.h"
 #include "grid/gridfile.h"
 #include "grid/gridmodel.h"
 #include "store/database.h"

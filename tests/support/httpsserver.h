@@ -4,7 +4,7 @@
 // other path answers 404. Also the publisher's signing key of a test: a fresh Ed25519 key whose
 // public half replaces the program folder's key.
 
-#include "base/download.h"
+#include "base/online/download.h"
 
 #include <QByteArray>
 #include <QFile>

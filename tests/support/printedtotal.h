@@ -3,10 +3,10 @@
 // it: a budget's 总预算书 on its 合计 line, a bid's 投标报价汇总表 over its chapters, 计日工 and
 // 暂列金额 (each line in whole cents, as printed).
 
-#include "report/recordfetch.h"
+#include "report/data/recordfetch.h"
 #include "report/reportsession.h"
 #include "shell/appstate.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QString>
 

@@ -22,7 +22,7 @@
 
 #include "base/installedfolder.h"
 #include "base/keys.h"
-#include "report/xlsxexport.h"
+#include "report/output/xlsxexport.h"
 #include "store/database.h"
 
 #include <QCoreApplication>

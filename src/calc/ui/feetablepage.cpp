@@ -1,16 +1,16 @@
 #include "calc/ui/feetablepage.h"
 
 #include "base/wincolor.h"
-#include "calc/feesheetfile.h"
-#include "calc/feetablecalc.h"
-#include "calc/feetableties.h"
-#include "calc/feetables.h"
+#include "calc/feetables/feesheetfile.h"
+#include "calc/feetables/feetablecalc.h"
+#include "calc/feetables/feetableties.h"
+#include "calc/feetables/feetables.h"
 #include "calc/hidecols.h"
 #include "calc/operation.h"
-#include "calc/summaryagreement.h"
+#include "calc/feetables/summaryagreement.h"
 #include "store/fileerrors.h"
-#include "calc/ui/frmfl.h"
-#include "calc/ui/frmgcbl.h"
+#include "calc/ui/ratechoicedialog.h"
+#include "calc/ui/variablepicker.h"
 #include "grid/ui/gridview.h"
 
 #include <QAction>
@@ -209,7 +209,7 @@ void FeeTablePage::storeAndCompute() {
   command(write, QStringLiteral("保存费用表失败："));
 }
 
-// The edit tried first (calc/summaryagreement.h): refused, it is told and the table shown as stored.
+// The edit tried first (calc/feetables/summaryagreement.h): refused, it is told and the table shown as stored.
 bool FeeTablePage::refused(const std::function<void(DocSlot&)>& write, const QString& failure) {
   QString refusal;
   try {

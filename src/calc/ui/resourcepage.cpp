@@ -3,15 +3,15 @@
 #include "base/ui/mainwindowaccess.h"
 #include "base/wincolor.h"
 #include "calc/hidecols.h"
-#include "calc/marketprice.h"
-#include "calc/rcjusers.h"
+#include "calc/prices/marketprice.h"
+#include "calc/summary/rcjusers.h"
 #include "calc/operation.h"
-#include "calc/ui/frmxs.h"
-#include "calc/variablesload.h"
+#include "calc/ui/pricecoefficientdialog.h"
+#include "calc/variables/variablesload.h"
 #include "grid/ui/gridview.h"
 #include "shell/appstate.h"
 #include "store/fileerrors.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

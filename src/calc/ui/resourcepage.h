@@ -9,8 +9,8 @@
 // price and the composites containing it, and the figures that read them are computed again; the
 // page, shown, lists the summary again after every computation of the document.
 
-#include "calc/materialcalc.h"
-#include "calc/rcj.h"
+#include "calc/prices/materialcalc.h"
+#include "calc/summary/rcj.h"
 #include "grid/gridmodel.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "base/ui/mainwindowaccess.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QApplication>
 #include <QMessageBox>

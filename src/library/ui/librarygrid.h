@@ -4,9 +4,9 @@
 // width followed by "\"), the status text "共…行,…行,…列", and numbers refused when a typed text
 // is none.
 
-#include "library/catalogue.h"
 #include "library/maintenance.h"
-#include "library/materialtables.h"
+#include "library/materials/catalogue.h"
+#include "library/materials/materialtables.h"
 
 #include <QColor>
 #include <QObject>

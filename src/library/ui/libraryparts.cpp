@@ -4,9 +4,9 @@
 #include "base/ui/filedialog.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
-#include "library/materialtables.h"
-#include "library/ui/frmjg.h"
+#include "library/materials/materialtables.h"
 #include "library/ui/librarygrid.h"
+#include "library/ui/materials/materialpicker.h"
 #include "shell/appstate.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 // itself; a target that is not there receives nothing.
 
 #include "library/maintenance.h"
-#include "library/materialpick.h"
+#include "library/materials/materialpick.h"
 
 #include <optional>
 

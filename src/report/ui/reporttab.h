@@ -12,7 +12,7 @@
 // is chosen.
 
 #include "report/reportsession.h"
-#include "report/ui/frmnew.h"
+#include "report/ui/reportpropertiesdialog.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "report/ui/reportviewer.h"
 
-#include "report/render.h"
+#include "report/output/render.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // time on a grey ground, pages forward and back (PageUp, PageDown, Ctrl+Home, Ctrl+End) and zooms
 // (Ctrl with the mouse wheel, or the zoom commands).
 
-#include "report/page.h"
+#include "report/layout/page.h"
 
 #include <QScrollArea>
 

@@ -1,9 +1,9 @@
 #include "report/ui/richpageeditor.h"
 
 #include "base/ui/filedialog.h"
-#include "report/richpage.h"
-#include "report/rtfreader.h"
-#include "report/rtfwriter.h"
+#include "report/richtext/richpage.h"
+#include "report/richtext/rtfreader.h"
+#include "report/richtext/rtfwriter.h"
 #include "store/fileerrors.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "sheet/ui/cellundo.h"
 
 #include "grid/gridmodel.h"
+#include "sheet/editing/undo.h"
 #include "sheet/ui/sheetediting.h"
-#include "sheet/undo.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
 #include "sheet/ui/estimatesheetview.h"
 
 #include "base/programfolder.h"
-#include "sheet/estimatetree.h"
-#include "sheet/figureshow.h"
-#include "sheet/insrow.h"
+#include "sheet/grids/estimatetree.h"
+#include "sheet/grids/figureshow.h"
+#include "sheet/rows/insrow.h"
 #include "shell/appstate.h"
 #include "grid/ui/gridview.h"
 #include "grid/ui/rowpictures.h"

@@ -8,7 +8,7 @@
 // becomes the current row and, while the document is the current one, dqid. Store failures are
 // shown as warnings; the sheet then keeps what it showed.
 
-#include "sheet/sheetgrid.h"
+#include "sheet/grids/sheetgrid.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 // standards) and a change reaches the fee rates and the length of the unit's top rows.
 
 #include "grid/gridmodel.h"
-#include "sheet/projectinfo.h"
+#include "sheet/settings/projectinfo.h"
 
 #include <QWidget>
 

@@ -5,8 +5,8 @@
 // pane following the current row, and the undo and delete commands of the main window run on the
 // active grid.
 
-#include "sheet/celledit.h"
-#include "sheet/lookuptake.h"
+#include "sheet/editing/celledit.h"
+#include "sheet/library/lookuptake.h"
 
 #include <QObject>
 

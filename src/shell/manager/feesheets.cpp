@@ -1,8 +1,8 @@
 // Fee programs and measure fees of a new unit project from the template's fee sheets.
 
 #include "base/compute.h"
-#include "calc/feeprogramgrid.h"
-#include "calc/feetables.h"
+#include "calc/feeprogram/feeprogramgrid.h"
+#include "calc/feetables/feetables.h"
 #include "grid/gridfile.h"
 #include "grid/gridmodel.h"
 #include "shell/manager/contentsteps.h"

@@ -1,10 +1,10 @@
 #include "shell/manager/projectcontent.h"
 
-#include "calc/feeparameters.h"
-#include "calc/feeratesderive.h"
+#include "calc/rates/feeparameters.h"
+#include "calc/rates/feeratesderive.h"
 #include "base/compute.h"
 #include "base/programfolder.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 #include "document/projectfile.h"
 #include "shell/appstate.h"
 #include "shell/manager/contentsteps.h"

@@ -2,8 +2,8 @@
 
 #include "base/compute.h"
 #include "base/programfolder.h"
-#include "document/recovery.h"
-#include "document/saving.h"
+#include "document/files/recovery.h"
+#include "document/files/saving.h"
 
 #include <QDir>
 #include <QFile>

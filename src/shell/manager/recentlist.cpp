@@ -2,7 +2,7 @@
 
 #include "base/compute.h"
 #include "base/programfolder.h"
-#include "document/recovery.h"
+#include "document/files/recovery.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "shell/manager/settings.h"
 
 #include "base/programfolder.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 
 #include <QFileInfo>
 

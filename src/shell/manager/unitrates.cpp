@@ -1,11 +1,11 @@
 // Fee classes, rate parameters, rates and fee parameters of a new unit project.
 
 #include "base/compute.h"
-#include "calc/feeparameters.h"
+#include "calc/rates/feeparameters.h"
 #include "base/keys.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 #include "shell/manager/contentsteps.h"
-#include "sheet/projectinfo.h"
+#include "sheet/settings/projectinfo.h"
 
 #include <QHash>
 #include <QSet>

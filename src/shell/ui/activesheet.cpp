@@ -1,10 +1,10 @@
 #include "shell/ui/activesheet.h"
 
-#include "sheet/undo.h"
+#include "sheet/editing/undo.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
+#include "shell/ui/documentwindow/documentwindow.h"
+#include "shell/ui/mainwindow.h"
 
 namespace ostrel {
 

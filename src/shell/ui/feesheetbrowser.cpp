@@ -2,12 +2,12 @@
 
 #include "base/compute.h"
 #include "base/programfolder.h"
-#include "calc/feesheetfile.h"
+#include "calc/feetables/feesheetfile.h"
+#include "calc/ui/feefilebrowser.h"
 #include "calc/ui/feetablepage.h"
-#include "calc/ui/frmfs.h"
 #include "shell/appstate.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
+#include "shell/ui/documentwindow/documentwindow.h"
+#include "shell/ui/mainwindow.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "shell/ui/openproject.h"
 
 #include "shell/appstate.h"
+#include "document/files/workingcopy.h"
 #include "document/projectfile.h"
-#include "document/workingcopy.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
+#include "shell/ui/documentwindow/documentwindow.h"
+#include "shell/ui/mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "shell/ui/updater.h"
 
-#include "base/download.h"
+#include "base/online/download.h"
+#include "base/online/signeddownload.h"
 #include "base/programfolder.h"
-#include "base/signeddownload.h"
 #include "base/textitems.h"
-#include "base/ui/frmxtxx.h"
+#include "base/ui/slideinmessage.h"
 #include "shell/appstate.h"
 #include "shell/updatecheck.h"
 

@@ -2,12 +2,12 @@
 // shows its total in the status bar; the calculator opens modeless and only hides when closed.
 
 #include "calc/engine.h"
-#include "calc/ui/frmjsq.h"
+#include "calc/ui/calculator.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
 #include "base/keys.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
+#include "shell/ui/documentwindow/documentwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "store/database.h"
 #include "support/sampleproject.h"
 #include "support/testhome.h"

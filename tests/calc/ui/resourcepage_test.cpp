@@ -4,17 +4,17 @@
 // dialog refuses a factor of 0; the lower panel shows a material's calculation and the users of
 // a resource; 删除 takes a material's calculation away with its row on the self-procured sheet.
 
-#include "store/values.h"
-#include "calc/materialcalc.h"
+#include "store/numbers/values.h"
+#include "calc/prices/materialcalc.h"
 #include "calc/staleness.h"
-#include "calc/ui/frmxs.h"
+#include "calc/ui/pricecoefficientdialog.h"
 #include "calc/ui/resourcepage.h"
 #include "grid/ui/gridview.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
 #include "sheet/ui/estimatesheetview.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
+#include "shell/ui/documentwindow/documentwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "store/database.h"
 #include "support/keyboard.h"
 #include "support/modal.h"

@@ -1,8 +1,8 @@
 // The export dialog and the bid-copy dialog as a user works them: the WCT export run from its
 // button with its progress list, and the bid-copy options with their enabling and kept state.
 
-#include "exchange/ui/frmdcbs.h"
-#include "exchange/ui/frmwct.h"
+#include "exchange/ui/bidcopydialog.h"
+#include "exchange/ui/wctexportdialog.h"
 
 #include "exchange/tenderfixture.h"
 #include "support/modal.h"

@@ -2,7 +2,7 @@
 // stays open and takes the choice the pointer is on; a source with cells that cannot be read names them before its table is shown.
 
 #include "exchange/importsources.h"
-#include "exchange/ui/frmex.h"
+#include "exchange/ui/tableimportdialog.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "support/droplist.h"

@@ -4,12 +4,12 @@
 // database given on the command line replaces the estimate after the question; rows of another
 // project are copied through Frmgcl.
 
-#include "document/saving.h"
+#include "document/files/saving.h"
 #include "exchange/importsources.h"
 #include "support/sampleproject.h"
 #include "support/testhome.h"
-#include "exchange/ui/frmex.h"
-#include "exchange/ui/frmgcl.h"
+#include "exchange/ui/sheetimportdialog.h"
+#include "exchange/ui/tableimportdialog.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -17,8 +17,8 @@
 #include "shell/branding.h"
 #include "shell/commandline.h"
 #include "shell/slottable.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
+#include "shell/ui/documentwindow/documentwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "support/modal.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 // explanation saved to its own chapter when another is opened by Enter; an item deleted with
 // everything below it.
 
-#include "library/ui/frmqdk.h"
-#include "library/billrules.h"
+#include "library/ui/billrulewindow.h"
+#include "library/bills/billrules.h"
 
 #include "librarywindowsteps.h"
 #include "support/sampleproject.h"

@@ -3,8 +3,8 @@
 // of a window's edit tool, clicks on a chapter and on grid cells, typing into a cell, finding a
 // row, and a resource chosen through a grid's code button and the material picker's 插入.
 
-#include "library/ui/frmjg.h"
 #include "library/ui/librarygrid.h"
+#include "library/ui/materials/materialpicker.h"
 
 #include "../../sheet/ui/sheetwindow.h"
 #include "support/keyboard.h"

@@ -3,10 +3,10 @@
 // category; after the login a BC- quota is added in 补充定额, its consumption picked from the
 // material picker and typed, its costs computed; two quotas are merged into another one.
 
-#include "library/ui/frmdek.h"
-#include "library/ui/frmjg.h"
+#include "library/ui/quotalibrarywindow.h"
+#include "library/ui/materials/materialpicker.h"
 #include "library/ui/librarygrid.h"
-#include "library/quotatables.h"
+#include "library/quotas/quotatables.h"
 
 #include "librarywindowsteps.h"
 #include "support/keyboard.h"

@@ -4,7 +4,7 @@
 #include "report/ui/reporttab.h"
 #include "report/ui/reportviewer.h"
 #include "shell/appstate.h"
-#include "shell/ui/fortb.h"
+#include "shell/ui/documentwindow/documentwindow.h"
 #include "support/testhome.h"
 
 #include <QAction>

@@ -3,10 +3,10 @@
 // through the print dialog with a range of parts; a batch stopped in its progress, which writes no
 // file.
 
-#include "exchange/xlsxreader.h"
-#include "report/reportoutput.h"
+#include "exchange/import/xlsxreader.h"
+#include "report/output/reportoutput.h"
 #include "report/reportsample.h"
-#include "report/ui/frmdy.h"
+#include "report/ui/printdialog.h"
 #include "report/ui/reporttab.h"
 #include "support/modal.h"
 

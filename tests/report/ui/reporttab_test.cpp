@@ -2,12 +2,12 @@
 // viewer, switching the page options, and making, renaming and deleting reports through the
 // toolbar and the report-properties dialog.
 
-#include "report/layout.h"
+#include "report/layout/layout.h"
 #include "report/reportproject.h"
-#include "report/ui/frmbcde.h"
-#include "report/ui/frmnew.h"
+#include "report/ui/reportpropertiesdialog.h"
 #include "report/ui/reporttab.h"
 #include "report/ui/reportviewer.h"
+#include "report/ui/supplementaryitempicker.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 

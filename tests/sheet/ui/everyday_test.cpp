@@ -8,7 +8,7 @@
 
 #include "sheetwindow.h"
 #include "calc/engine.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 

@@ -3,15 +3,15 @@
 // the line's values. 简图工程量计算 from the menu computes without writing anything; categories and
 // formulas are added and deleted in the library.
 
-#include "sheet/detail.h"
-#include "sheet/ui/forgs.h"
-#include "sheet/ui/lowerpane.h"
+#include "sheet/lowerpane/detail.h"
+#include "sheet/ui/graphicformulawindow.h"
+#include "sheet/ui/lowerpane/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
 
 #include "calc/engine.h"
-#include "library/formulalibrary.h"
+#include "library/handbooks/formulalibrary.h"
 #include "panewindow.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 #include "support/keyboard.h"
 #include "support/modal.h"
 

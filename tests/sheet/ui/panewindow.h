@@ -2,7 +2,7 @@
 // The window tests of the lower pane under the estimate sheet: its grids and tabs, clicks on its
 // cells, and the status-bar text the pane's edits move.
 
-#include "sheet/ui/lowerpane.h"
+#include "sheet/ui/lowerpane/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
 
 #include "sheetwindow.h"

@@ -3,10 +3,10 @@
 // moved with 向下移动, repeated quotas merged with 合并相同定额编号, and a fee-program line copied
 // and pasted with Ctrl+C / Ctrl+V.
 
-#include "calc/evalgs.h"
-#include "calc/feeprogramgrid.h"
-#include "sheet/detail.h"
-#include "sheet/ui/lowerpane.h"
+#include "calc/expression/evalgs.h"
+#include "calc/feeprogram/feeprogramgrid.h"
+#include "sheet/lowerpane/detail.h"
+#include "sheet/ui/lowerpane/lowerpane.h"
 #include "sheetwindow.h"
 #include "support/modal.h"
 

@@ -1,16 +1,16 @@
 // The commands on the estimate as a whole, as a cost engineer uses them in the document window:
 // 查找 with its restart, 工程特殊符号 into a name (undone like a typed edit), 列显示/隐藏 and 定位子目.
 
-#include "sheet/detail.h"
-#include "sheet/ui/frmcz.h"
-#include "sheet/ui/lowerpane.h"
-#include "sheet/ui/frmfh.h"
-#include "sheet/ui/frmsetl.h"
+#include "sheet/lowerpane/detail.h"
+#include "sheet/ui/finddialog.h"
+#include "sheet/ui/lowerpane/lowerpane.h"
+#include "sheet/ui/symboldialog.h"
+#include "sheet/ui/columnvisibilitydialog.h"
 #include "sheet/ui/infopage.h"
-#include "sheet/ui/librarypane.h"
+#include "sheet/ui/lowerpane/librarypane.h"
 
 #include "sheetwindow.h"
-#include "shell/ui/fortb.h"
+#include "shell/ui/documentwindow/documentwindow.h"
 #include "support/modal.h"
 
 #include <QComboBox>

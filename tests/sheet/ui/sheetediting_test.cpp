@@ -5,15 +5,15 @@
 // passwords.
 
 #include "content/rowfill.h"
-#include "content/ui/forhs.h"
+#include "content/ui/conversiondialog.h"
 #include "sheet/ui/estimatesheetview.h"
-#include "sheet/ui/frmycl.h"
-#include "sheet/ui/lowerpane.h"
+#include "sheet/ui/lowerpane/lowerpane.h"
+#include "sheet/ui/projectsettingsdialog.h"
 #include "sheet/ui/sheetediting.h"
 
 #include "sheetwindow.h"
 #include "base/programfolder.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 #include "document/projectfile.h"
 #include "support/keyboard.h"
 #include "support/modal.h"

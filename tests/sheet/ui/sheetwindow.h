@@ -7,10 +7,10 @@
 #include "shell/branding.h"
 #include "base/keys.h"
 #include "grid/ui/gridview.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
+#include "shell/ui/documentwindow/documentwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "store/database.h"
-#include "store/values.h"
+#include "store/numbers/values.h"
 #include "support/sampleproject.h"
 #include "support/testhome.h"
 

@@ -6,16 +6,16 @@
 
 #include "document/password.h"
 #include "document/projectfile.h"
-#include "document/ui/frmmm.h"
+#include "document/ui/passwordprompt.h"
 #include "exchange/tenderfixture.h"
-#include "exchange/ui/frmdcbs.h"
-#include "exchange/ui/frmgcl.h"
-#include "exchange/ui/frmwct.h"
-#include "progress/ui/frmjdgl.h"
+#include "exchange/ui/bidcopydialog.h"
+#include "exchange/ui/sheetimportdialog.h"
+#include "exchange/ui/wctexportdialog.h"
+#include "progress/ui/progresswindow.h"
 #include "shell/appstate.h"
 #include "shell/branding.h"
-#include "shell/ui/fortb.h"
-#include "shell/ui/mdiform1.h"
+#include "shell/ui/documentwindow/documentwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "support/modal.h"
 
 #include <QCryptographicHash>

@@ -4,10 +4,10 @@
 // site is reported only to the user's own check. 下载价格文件 offers the site's list, downloads the
 // ticked packages, starts only the verified installer and reports failures and skipped names.
 
-#include "base/signature.h"
-#include "base/signeddownload.h"
-#include "base/ui/frmxtxx.h"
-#include "library/ui/frmdown.h"
+#include "base/online/signature.h"
+#include "base/online/signeddownload.h"
+#include "base/ui/slideinmessage.h"
+#include "library/ui/prices/pricedownloaddialog.h"
 #include "shell/appstate.h"
 #include "shell/ui/updater.h"
 #include "support/httpsserver.h"

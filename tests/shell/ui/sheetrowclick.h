@@ -2,7 +2,7 @@
 // A click on a row of a document's estimate sheet, as the main window's tests make it.
 
 #include "grid/ui/gridview.h"
-#include "sheet/sheetgrid.h"
+#include "sheet/grids/sheetgrid.h"
 #include "sheet/ui/estimatesheetview.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,847 @@
+#include "calc/estimate/unitcalc.h"
+
+#include "calc/kept/exactsum.h"
+#include "calc/kept/keptunit.h"
+#include "calc/kept/unitsums.h"
+#include "calc/rates/feerates.h"
+#include "calc/rows/rowwriter.h"
+#include "calc/rows/unitrows.h"
+#include "calc/staleness.h"
+#include "calc/variables/variables.h"
+#include "base/compute.h"
+#include "base/freememory.h"
+#include "store/numbers/decimal.h"
+#include "store/numbers/values.h"
+#include "store/pagecache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <limits>
+#include <map>
+#include <optional>
+#include <system_error>
+
+namespace ostrel::calc {
+
+namespace {
+
+// The named fee columns, in their order; the last one (jadj) is rolled up from jahj.
+constexpr const char* kNamedColumns[31] = {
+    "djsg", "yjsg", "yjsgf", "gysg", "fssg", "yhsg", "scgr", "aqwm", "sgfz", "qtzjf", "lsss",
+    "jbfy", "spyf", "tqlf", "qlpt", "gdzy", "scglf", "scjf", "cwf",  "glf",  "sj",   "jjf",
+    "ylbs", "sybs", "ylbsf", "zfgjj", "gsbs", "jszb", "lr",  "jahj", "jadj"};
+
+const QString& contentKinds() {
+  static const QString kinds = QStringLiteral("子目估价人工材料机械主材");
+  return kinds;
+}
+
+// A number as it reads once joined into a query: its 15-significant-digit decimal form.
+double decimalForm(double v) { return std::isfinite(v) ? Decimal::fromDouble(v).toDouble() : v; }
+
+void addTo(std::optional<double>& sum, const std::optional<double>& term) {
+  if (term) sum = sum.value_or(0.0) + *term;
+}
+
+// The line's place among the sums by resource category (0 to 8); none for another category.
+std::optional<size_t> categoryIndex(const ResourceLine& line) {
+  const std::optional<double> category = line.get(ResourceLine::Category);
+  if (category && *category >= 0 && *category <= 8 && *category == std::floor(*category)) return size_t(*category);
+  return std::nullopt;
+}
+
+// A row's part in the spread denominator: labour, material and machinery at quota prices per unit
+// times its quantity.
+double spreadTerm(double rgf, double clf, double jxf, double quantity) { return rgf * quantity + clf * quantity + jxf * quantity; }
+
+}  // namespace
+
+UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, store::Transaction::Nesting nesting)
+    : doc_(doc),
+      db_(doc.gcdb),
+      tx_(doc.gcdb, nesting),
+      unit_(unit),
+      sheet_(sheet),
+      hooks_(hooks),
+      table_(doc.gcdb.columns(QStringLiteral("tjb"))),
+      decimals_(decimalsOf(doc.xsfmt)) {
+  prepareColumns();
+  compileProgram();
+}
+
+void UnitCalc::prepareColumns() {
+  const auto req = [this](const char* name) { return table_.require(QLatin1String(name)); };
+  c_.bg = req("bg");
+  c_.sybh = req("sybh");
+  c_.lbid = req("lbid");
+  c_.lb = req("lb");
+  c_.fy = req("fy");
+  c_.gcl = req("gcl");
+  c_.dj = req("dj");
+  c_.hj = req("hj");
+  c_.tj = req("tj");
+  c_.syid = req("syid");
+  c_.rgf = req("rgf");
+  c_.clf = req("clf");
+  c_.jxf = req("jxf");
+  c_.scrgf = req("scrgf");
+  c_.scclf = req("scclf");
+  c_.scjxf = req("scjxf");
+  c_.zcf = req("zcf");
+  c_.sbf = req("sbf");
+  c_.js = req("js");
+  c_.bl = req("bl");
+  req("zs");  // for the unit's sums (calc/kept/unitsums.h), which the table stands in for
+  for (size_t i = 0; i < c_.named.size(); ++i) c_.named[i] = req(kNamedColumns[i]);
+  c_.glf = c_.named[19];
+  c_.jahj = c_.named[29];
+  c_.jadj = c_.named[30];
+  const std::array<int, 8> summed = {c_.hj, c_.gcl, c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf};
+  std::copy(summed.begin(), summed.end(), c_.summed.begin());
+  std::copy(c_.named.begin(), c_.named.end(), c_.summed.begin() + summed.size());
+}
+
+void UnitCalc::compileProgram() {
+  // The sheet in use decides the fee file: the unit's number on sheet 1, that number + 900 else.
+  const QString file = QString::number(sheet_ == 1 ? unit_ : unit_ + 900);
+  FeeProgram program = readFeeProgram(db_, file, [this](const QString& name) { return table_.require(name); });
+  program_ = std::move(program.lines);
+  cycleLines_ = std::move(program.cycleLines);
+  std::vector<int> bad;
+  for (const FeeLine& line : program_) {
+    if (!line.skip && !line.spread && !line.formula.isValid()) bad.push_back(line.row);
+  }
+  std::sort(bad.begin(), bad.end());
+  for (const int row : bad) badLines_ << QString::number(row);
+}
+
+void UnitCalc::ensureRates() {
+  if (doc_.flreload == -1) {
+    Compute::readfl(doc_, unit_);
+    ratesResolved_ = false;
+  }
+  if (ratesResolved_) return;
+  for (FeeLine& line : program_) {
+    if (!line.cachedRate) continue;
+    for (int cls = 0; cls < kFeeClassCount; ++cls) {
+      const QString text = cachedRate(doc_, line.rateLine, cls);
+      line.rates[size_t(cls)] = isNumeric(text) ? std::optional<double>(val(text)) : std::nullopt;
+    }
+  }
+  ratesResolved_ = true;
+}
+
+void UnitCalc::afterLoad() {
+  const size_t n = size_t(table_.rowCount());
+  lines_.resizeRows(n);
+  resourcesLoaded_.resize(n, 0);
+  state_.resize(n);
+}
+
+void UnitCalc::clearVariables() { clsbl(doc_); }
+
+double UnitCalc::spreadTotal() const {
+  // The unit's technical-measure total, 1 when the unit has none.
+  const auto glf = db_.queryOne(QStringLiteral("select nr from gcxx where bl='glf' and sy=?"), {unit_});
+  return glf ? val((*glf)[0]) : 1.0;
+}
+
+void UnitCalc::setEngineValues(double glfnr, double rcjhj) {
+  glfnr_ = glfnr;
+  rcjhj_ = rcjhj;
+  doc_.glfnr = glfnr;
+  doc_.rcjhj = rcjhj;
+  doc_.engineUnit = unit_;
+}
+
+double UnitCalc::storedRcjhj() const { return UnitSums::of(doc_, unit_).rcjhj.value_or(1.0); }
+
+void UnitCalc::useEngineValues() {
+  if (doc_.engineUnit == unit_) {
+    glfnr_ = doc_.glfnr;
+    rcjhj_ = doc_.rcjhj;
+    return;
+  }
+  // Never computed for this unit: as a recalculation would start, from the stored rows.
+  setEngineValues(spreadTotal(), storedRcjhj());
+}
+
+void UnitCalc::findChildren() {
+  children_.clear();
+  for (int r = 0; r < table_.rowCount(); ++r) {
+    if (table_.isNull(r, c_.sybh)) continue;
+    children_[qint64(table_.number(r, c_.sybh))].push_back(r);
+  }
+}
+
+void UnitCalc::loadUnit() {
+  // Counted once for both ways of reading the whole unit.
+  std::optional<UnitRows> counted;
+  const auto rereadAll = [this, &counted](RowTable& table) {
+    if (!counted) counted = unitRows(db_, unit_);
+    return table.rereadAll(db_, counted->condition(), {unit_}, {c_.bg});
+  };
+  if (auto held = KeptUnit::take(doc_, unit_, sheet_, table_, c_.bg, rereadAll)) {
+    table_ = std::move(held->table);
+    lines_ = std::move(held->lines);
+    rowWatch_ = std::move(held->rowWatch);
+    lineWatch_ = std::move(held->lineWatch);
+    sheetLines_ = true;
+  } else {
+    loadUnitAfresh(counted);
+  }
+  // What the table writes it holds as written: the next computation need not read it again.
+  table_.followOwnWrites(db_, rowWatch_);
+  afterLoad();
+  findChildren();
+  setEngineValues(spreadTotal(), rcjhjOfLoadedRows());
+}
+
+void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
+  // Watched from before the first read, so that whatever changes from then on is read again.
+  rowWatch_ = db_.watchTable(QStringLiteral("tjb"));
+  lineWatch_ = db_.watchTable(QStringLiteral("hlb"));
+  // A unit read in one pass over the table has its lines read in one pass too.
+  const UnitRows unitSize = counted ? *counted : unitRows(db_, unit_);
+  const qint64 rows = unitSize.rows;
+  const bool scan = unitSize.scan;
+  // The rows and lines are held in memory once read: their pages pass through a small cache, so
+  // that the unit's pages and its cells are never in memory together. The pages the computation
+  // then writes pass through it too (see commit).
+  smallCache_.emplace(db_);
+  const QString linesWhere = scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
+  const QVariantList linesParams = scan ? QVariantList{} : QVariantList{unit_, sheet_};
+  // The sheet's resource lines are read on a connection and a thread of their own while this one
+  // reads the rows (each decrypts its own pages), where another connection reads what this one holds.
+  std::optional<store::Database> reader = db_.openReader();
+  std::future<void> linesRead;
+  if (reader) {
+    // Closed once read.
+    store::setCacheKiB(*reader, store::SmallCachePass::kKiB);
+    try {
+      linesRead = std::async(std::launch::async, [this, &reader, &linesWhere, &linesParams] {
+        lines_.readAhead(*reader, linesWhere, linesParams);
+        reader->close();
+      });
+    } catch (const std::system_error&) {
+      reader.reset();  // no thread to be had
+    }
+  }
+  if (!reader) {
+    // The lines first on this connection.
+    lines_.readAhead(db_, linesWhere, linesParams);
+  }
+  // Counted first so that the cells are laid out once, never moved as they grow.
+  table_.reserve(rows);
+  table_.load(db_, unitSize.condition(), {unit_});
+  if (linesRead.valid()) linesRead.get();
+  lines_.attach(table_, c_.bg, sheet_);
+  sheetLines_ = true;
+  // What the reading held for a while (the reader's pages, arrays outgrown) goes back.
+  returnFreeMemory();
+}
+
+int UnitCalc::loadRow(qint64 id) {
+  table_.load(db_, QStringLiteral("sy=? and id=?"), {unit_, id});
+  afterLoad();
+  return table_.rowOf(id);
+}
+
+void UnitCalc::loadLineage(qint64 id) {
+  qint64 next = id;
+  // A cycle of parents stops at the first row met again.
+  while (!expanded_.contains(next)) {
+    if (table_.rowOf(next) < 0) table_.load(db_, QStringLiteral("id=? and sy=?"), {next, unit_});
+    if (table_.rowOf(next) < 0) return;
+    expanded_.insert(next);
+    // The row itself and the top rows (whose named and formula children the totals read) have
+    // their children read.
+    const int at = table_.rowOf(next);
+    const bool ancestor = next != id && (table_.isNull(at, c_.lbid) || table_.number(at, c_.lbid) != 1);
+    if (ancestor && keptChildren_ && keptChildren_->keeps(next)) {
+      keptParents_.insert(next, keptChildren_->of(next));
+    } else {
+      // "+sy": through the parent index, not the unit's.
+      table_.load(db_, QStringLiteral("sybh=? and +sy=?"), {next, unit_});
+      if (ancestor && keptChildren_) readParents_.push_back(next);
+    }
+    const int r = table_.rowOf(next);
+    if (table_.isNull(r, c_.sybh)) return;
+    next = qint64(table_.number(r, c_.sybh));
+  }
+}
+
+void UnitCalc::followKeptChildren() {
+  auto [kept, changed] = KeptChildren::follow(doc_, unit_);
+  keptChildren_ = kept;
+  // The changed rows of the unit, a batch at a time, then each placed again as it now stands.
+  constexpr size_t kBatch = 64;
+  for (size_t i = 0; i < changed.size(); i += kBatch) {
+    const size_t n = std::min(kBatch, changed.size() - i);
+    QStringList marks;
+    QVariantList params{unit_};
+    for (size_t j = 0; j < n; ++j) {
+      marks << QStringLiteral("?");
+      params << changed[i + j];
+    }
+    table_.load(db_, QStringLiteral("+sy=? and id in (%1)").arg(marks.join(QLatin1Char(','))), params);
+  }
+  for (const qint64 id : changed) {
+    kept->remove(id);
+    const int r = table_.rowOf(id);
+    if (r >= 0 && !table_.isNull(r, c_.sybh)) kept->place(qint64(table_.number(r, c_.sybh)), childTerms(r));
+  }
+}
+
+void UnitCalc::keepChildren() {
+  for (const qint64 parent : readParents_) {
+    const auto found = children_.constFind(parent);
+    if (found == children_.constEnd() || size_t(found->size()) < KeptChildren::kMinChildren) continue;
+    KeptChildren::Children children;
+    children.reserve(size_t(found->size()));
+    for (const int k : *found) children.push_back(childTerms(k));
+    keptChildren_->keep(parent, std::move(children));
+  }
+  readParents_.clear();
+}
+
+KeptChildren::Child UnitCalc::childTerms(int row) const {
+  KeptChildren::Child child;
+  const Cell& syid = table_.cell(row, c_.syid);
+  child.orderedBySyid = syid.kind() == Cell::Number;
+  child.syid = child.orderedBySyid ? syid.number() : 0.0;
+  child.id = table_.id(row);
+  for (int t = 0; t < KeptChildren::kTerms; ++t) {
+    const int c = c_.summed[size_t(t)];
+    if (table_.isNull(row, c)) child.nulls |= quint64(1) << t;
+    child.terms[size_t(t)] = table_.number(row, c);
+  }
+  return child;
+}
+
+bool UnitCalc::hasChildren(qint64 id) const {
+  if (children_.contains(id)) return true;
+  const auto kept = keptParents_.constFind(id);
+  return kept != keptParents_.constEnd() && !(*kept)->empty();
+}
+
+void UnitCalc::loadAround(qint64 id, bool withTotals) {
+  followKeptChildren();
+  loadLineage(id);
+  if (withTotals) {
+    table_.load(db_, QStringLiteral("sy=? and lbid=1"), {unit_});
+    std::vector<qint64> chains;
+    for (int r = 0; r < table_.rowCount(); ++r) {
+      if (!table_.isNull(r, c_.lbid) && table_.number(r, c_.lbid) == 1) chains.push_back(table_.id(r));
+    }
+    // Formula rows are few: a partial index finds them without reading the unit.
+    db_.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS tjb_formula ON tjb (sy, bg) WHERE js IS NOT NULL AND js <> ''"));
+    store::Statement formulas = db_.prepare(QStringLiteral("select id from tjb where sy=? and bg=? and js is not null and js <> ''"));
+    formulas.bindAll({unit_, sheet_});
+    while (formulas.next()) chains.push_back(formulas.value(0).toLongLong());
+    for (const qint64 row : chains) loadLineage(row);
+  }
+  afterLoad();
+  findChildren();
+  // As stored: before anything is computed.
+  keepChildren();
+  setEngineValues(spreadTotal(), storedRcjhj());
+}
+
+qint32 UnitCalc::resources(int row) {
+  if (!resourcesLoaded_[size_t(row)]) {
+    lines_.read(db_, QStringLiteral("id=?"), {table_.id(row)}, table_, c_.bg, std::nullopt);
+    resourcesLoaded_[size_t(row)] = 1;
+  }
+  return lines_.first(row);
+}
+
+double UnitCalc::amount(double value) const { return roundHalfAway(value, decimals_); }
+
+quint8 UnitCalc::kindOf(int row) const {
+  const auto flags = [](const QString& kind) {
+    quint8 f = 0;
+    if (contentKinds().contains(kind)) f |= ContentKind;
+    if (kind == QStringLiteral("清单")) f |= BillKind;
+    if (kind == QStringLiteral("子目") || kind == QStringLiteral("估价")) f |= SpreadKind;
+    if (kind == QStringLiteral("费用")) f |= FeeKind;
+    if (kind == QStringLiteral("主材")) f |= MainMaterialKind;
+    return f;
+  };
+  const Cell& c = table_.cell(row, c_.lb);
+  if (c.kind() != Cell::Text) return flags(table_.text(row, c_.lb));
+  const size_t t = size_t(c.text());
+  if (t >= kindOfText_.size()) kindOfText_.resize(t + 1, -1);
+  if (kindOfText_[t] < 0) kindOfText_[t] = flags(table_.text(row, c_.lb));
+  return quint8(kindOfText_[t]);
+}
+
+int UnitCalc::feeClass(int row) const {
+  const Cell& c = table_.cell(row, c_.fy);
+  if (c.kind() != Cell::Text) return feeClassOf(table_.text(row, c_.fy));
+  const size_t t = size_t(c.text());
+  if (t >= feeClassOfText_.size()) feeClassOfText_.resize(t + 1, std::numeric_limits<qint32>::min());
+  if (feeClassOfText_[t] == std::numeric_limits<qint32>::min()) feeClassOfText_[t] = feeClassOf(table_.text(row, c_.fy));
+  return feeClassOfText_[t];
+}
+
+bool UnitCalc::isContent(int row) const { return kindOf(row) & ContentKind; }
+
+bool UnitCalc::totalsRow(int row) const {
+  return !table_.isNull(row, c_.lbid) && table_.number(row, c_.lbid) == 1 && !(kindOf(row) & (BillKind | SpreadKind));
+}
+
+bool UnitCalc::isFixedFee(int row) const { return (kindOf(row) & FeeKind) && !hasChildren(table_.id(row)); }
+
+void UnitCalc::prepareRow(int row, int mode) {
+  ensureRates();
+  // A row without a unit price starts again from nothing; so does every row rebuilt.
+  if (mode == 5 || (!table_.isNull(row, c_.dj) && table_.number(row, c_.dj) == 0)) {
+    for (const int c : {c_.dj, c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf}) table_.setNumber(row, c, 0);
+    for (const int c : c_.named) table_.setNumber(row, c, 0);
+  }
+  RowState& s = state_[size_t(row)];
+  s = RowState{};
+  if (mode != 5 && !isContent(row)) return;
+
+  // Sums by resource category at quota and market prices; each category's sum is rounded to the
+  // amount format. The owner-supplied amount counts the 甲供材 lines of every category.
+  const qint32 lines = resources(row);
+  std::array<std::optional<double>, 9> quota{}, market{};
+  std::map<std::optional<double>, std::optional<double>> owner;
+  for (qint32 k = lines; k >= 0; k = lines_.at(k).next) {
+    const ResourceLine& line = lines_.at(k);
+    if (const std::optional<size_t> c = categoryIndex(line)) {
+      addTo(quota[*c], line.get(ResourceLine::Quota));
+      addTo(market[*c], line.get(ResourceLine::Market));
+    }
+    if (line.owner) addTo(owner[line.get(ResourceLine::Category)], line.get(ResourceLine::Market));
+  }
+  const double rgf = roundedSum(quota[1]), clf = roundedSum(quota[2]), jxf = roundedSum(quota[3]);
+  double ownerAmount = 0;
+  for (const auto& group : owner) ownerAmount += roundedSum(group.second);
+  const double gcl = table_.number(row, c_.gcl);
+  s.jgc = gcl * ownerAmount;
+
+  if (lines >= 0) {
+    // Category-0 lines carry the row's quota direct cost per unit, a whole number (halves to even).
+    const double consumption = roundHalfEven(rgf + clf + jxf, 0);
+    bool differs = false;
+    for (qint32 k = lines; k >= 0; k = lines_.at(k).next) {
+      ResourceLine& line = lines_.at(k);
+      const std::optional<double> category = line.get(ResourceLine::Category);
+      if (!category || *category != 0) continue;
+      const std::optional<double> shl = line.get(ResourceLine::Shl);
+      differs = differs || !shl || *shl != consumption;
+      line.set(ResourceLine::Shl, consumption);
+    }
+    if (differs) categoryZero_.emplace_back(table_.id(row), consumption);
+  } else if (!(kindOf(row) & BillKind)) {
+    s.noContent = true;
+  }
+
+  table_.setNumber(row, c_.rgf, rgf);
+  table_.setNumber(row, c_.scrgf, roundedSum(market[1]));
+  table_.setNumber(row, c_.clf, clf);
+  table_.setNumber(row, c_.scclf, roundedSum(market[2]));
+  table_.setNumber(row, c_.jxf, jxf);
+  table_.setNumber(row, c_.scjxf, roundedSum(market[3]));
+  table_.setNumber(row, c_.glf, roundedSum(quota[8]));
+  table_.setNumber(row, c_.zcf, roundedSum(market[5]));
+  table_.setNumber(row, c_.sbf, roundedSum(market[6]));
+  if (table_.number(row, c_.tj) != 0) s.share = gcl * (rgf + clf + jxf);
+}
+
+double UnitCalc::roundedSum(const std::optional<double>& sum) const { return sum ? amount(*sum) : 0.0; }
+
+std::array<double, 3> UnitCalc::quotaDirectCosts(int row) {
+  std::array<std::optional<double>, 4> quota{};
+  for (qint32 k = resources(row); k >= 0; k = lines_.at(k).next) {
+    const ResourceLine& line = lines_.at(k);
+    const std::optional<size_t> c = categoryIndex(line);
+    if (c && *c >= 1 && *c <= 3) addTo(quota[*c], line.get(ResourceLine::Quota));
+  }
+  return {roundedSum(quota[1]), roundedSum(quota[2]), roundedSum(quota[3])};
+}
+
+void UnitCalc::feeRow(int row) {
+  const RowState& s = state_[size_t(row)];
+  if ((kindOf(row) & MainMaterialKind) && !s.noContent) {
+    // A main-material row is the material itself, bought at its market price: its unit price is
+    // that price per unit of the row, its total the quantity's worth, with no fees on them.
+    const double dj = table_.number(row, c_.zcf);
+    const double hj = amount(table_.number(row, c_.gcl) * dj);
+    table_.setNumber(row, c_.dj, dj);
+    table_.setNumber(row, c_.hj, hj);
+    table_.setNumber(row, c_.jadj, dj);
+    table_.setNumber(row, c_.jahj, hj);
+    return;
+  }
+  if (program_.empty() || s.noContent) {
+    if (table_.isNull(row, c_.gcl) || table_.isNull(row, c_.dj)) {
+      table_.setNull(row, c_.hj);
+    } else {
+      table_.setNumber(row, c_.hj, table_.number(row, c_.gcl) * table_.number(row, c_.dj));
+    }
+    return;
+  }
+  const int feeClass = this->feeClass(row);
+  const double jgc = decimalForm(s.jgc);
+  for (const FeeLine& line : program_) {
+    if (line.skip) continue;
+    std::optional<double> rate = line.fixedRate;
+    if (line.cachedRate) {
+      rate = feeClass >= 0 && feeClass < kFeeClassCount ? line.rates[size_t(feeClass)] : std::nullopt;
+    }
+    double result = 0;
+    if (rate) {
+      std::optional<double> value;
+      if (line.spread) {
+        if (rcjhj_ != 0) value = decimalForm(glfnr_ * s.share / rcjhj_);
+      } else {
+        value = numberOf(line.formula.evaluate(table_.cells(row), jgc));
+      }
+      if (value) {
+        const double x = *value * *rate / 100;
+        if (std::isfinite(x)) result = amount(x);
+      }
+    }
+    table_.setNumber(row, line.fColumn, result);
+    table_.setNumber(row, line.target, result);
+  }
+}
+
+void UnitCalc::costRow(int row, int mode) {
+  prepareRow(row, mode);
+  feeRow(row);
+}
+
+UnitCalc::ChildSums UnitCalc::sumChildren(qint64 id, bool* any) const {
+  // Terms by their index in KeptChildren's order: hj, gcl, the six weighted columns, the named ones.
+  const auto add = [](ChildSums& s, const auto& isNull, const auto& number) {
+    if (!isNull(0)) addTo(s.hj, number(0));
+    const bool quantity = !isNull(1);
+    for (size_t i = 0; i < s.weighted.size(); ++i) {
+      if (quantity && !isNull(int(2 + i))) addTo(s.weighted[i], number(int(2 + i)) * number(1));
+    }
+    for (size_t i = 0; i < s.named.size(); ++i) {
+      if (!isNull(int(8 + i))) addTo(s.named[i], number(int(8 + i)));
+    }
+  };
+  const auto addRow = [&](ChildSums& s, int k) {
+    add(s, [&](int t) { return table_.isNull(k, c_.summed[size_t(t)]); }, [&](int t) { return table_.number(k, c_.summed[size_t(t)]); });
+  };
+  ChildSums sums;
+  *any = false;
+  if (const auto kept = keptParents_.constFind(id); kept != keptParents_.constEnd()) {
+    for (const KeptChildren::Child& child : **kept) {
+      *any = true;
+      if (const int k = table_.rowOf(child.id); k >= 0) {
+        addRow(sums, k);
+      } else {
+        add(sums, [&](int t) { return child.isNull(t); }, [&](int t) { return child.terms[size_t(t)]; });
+      }
+    }
+  } else if (const auto found = children_.constFind(id); found != children_.constEnd()) {
+    *any = true;
+    for (const int k : *found) addRow(sums, k);
+  }
+  return sums;
+}
+
+void UnitCalc::rollUp(int row) {
+  if (isFixedFee(row)) return;
+  double q = table_.number(row, c_.gcl);
+  if (q == 0) q = 1;
+  const std::array<int, 6> weighted = {c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf};
+  bool anyChild = false;
+  const ChildSums sums = sumChildren(table_.id(row), &anyChild);
+  const std::array<std::optional<double>, 6>& weightedSums = sums.weighted;
+  const std::array<std::optional<double>, 31>& namedSums = sums.named;
+  // A row without children gets 0 in every rolled-up column; one with a formula keeps its total and
+  // unit price for the totals stage, which computes them and lets the formula see the old total.
+  const bool keepTotal = !anyChild && table_.hasText(row, c_.js);
+  const double total = sums.hj.value_or(0.0);
+  if (keepTotal) {
+    // unchanged
+  } else if (doc_.xtcs[21]) {  // 清单合价=单价*工程量
+    const double dj = amount(total / q);
+    table_.setNumber(row, c_.dj, dj);
+    table_.setNumber(row, c_.hj, amount(q * dj));
+  } else {
+    table_.setNumber(row, c_.dj, roundHalfEven(total / q, 4));
+    table_.setNumber(row, c_.hj, total);
+  }
+  for (size_t i = 0; i < weighted.size(); ++i) table_.setNumber(row, weighted[i], roundHalfEven(weightedSums[i].value_or(0.0) / q, 4));
+  for (size_t i = 0; i + 1 < namedSums.size(); ++i) table_.setNumber(row, c_.named[i], amount(namedSums[i].value_or(0.0)));
+  table_.setNumber(row, c_.jadj, amount(namedSums[29].value_or(0.0) / q));
+}
+
+std::optional<double> UnitCalc::rcjContribution(int row) const {
+  if (!(kindOf(row) & SpreadKind)) return std::nullopt;
+  if (table_.number(row, c_.tj) == 0) return std::nullopt;
+  for (const int c : {c_.rgf, c_.clf, c_.jxf, c_.gcl}) {
+    if (table_.isNull(row, c)) return std::nullopt;
+  }
+  return spreadTerm(table_.number(row, c_.rgf), table_.number(row, c_.clf), table_.number(row, c_.jxf), table_.number(row, c_.gcl));
+}
+
+// The spread denominator over the rows in memory: labour, material and machinery at quota prices
+// times quantity over the unit's 子目 and 估价 rows that count for the spread; 1 when none does.
+// Summed exactly, as the sums kept between edits are.
+double UnitCalc::rcjhjOfLoadedRows() const {
+  ExactSum sum;
+  bool any = false;
+  for (int r = 0; r < table_.rowCount(); ++r) {
+    if (const auto term = rcjContribution(r)) {
+      sum.add(*term);
+      any = true;
+    }
+  }
+  return any ? sum.value() : 1.0;
+}
+
+double UnitCalc::rcjhjOncePrepared(const std::vector<char>& toPrepare) {
+  ExactSum sum;
+  bool any = false;
+  for (int r = 0; r < table_.rowCount(); ++r) {
+    std::optional<double> term;
+    if (!toPrepare[size_t(r)]) {
+      term = rcjContribution(r);
+    } else if ((kindOf(r) & SpreadKind) && table_.number(r, c_.tj) != 0 && !table_.isNull(r, c_.gcl)) {
+      // Prepared, it holds the direct costs of its lines (never none).
+      const std::array<double, 3> direct = quotaDirectCosts(r);
+      term = spreadTerm(direct[0], direct[1], direct[2], table_.number(r, c_.gcl));
+    }
+    if (term) {
+      sum.add(*term);
+      any = true;
+    }
+  }
+  return any ? sum.value() : 1.0;
+}
+
+bool UnitCalc::wholeSheet() {
+  std::vector<int> rows;
+  for (int r = 0; r < table_.rowCount(); ++r) {
+    if (!table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_) rows.push_back(r);
+  }
+  if (rows.empty()) return false;
+  whole_ = true;
+  doc_.flreload = -1;
+  progressMax_ = int(rows.size()) + 5;
+  if (hooks_.progress) hooks_.progress(0, progressMax_);
+
+  // Levels: rows are computed deepest level first; rows of one level do not depend on each other.
+  std::map<int, std::vector<int>, std::greater<int>> levels;
+  for (const int r : rows) {
+    if (table_.isNull(r, c_.lbid)) continue;
+    const double level = table_.number(r, c_.lbid);
+    if (level >= 1 && level == std::floor(level)) levels[int(level)].push_back(r);
+  }
+
+  // The spread of this very recalculation divides by the direct costs it computes: summed from
+  // every content row's lines first.
+  // The lines of the sheet's rows: a scan of all lines when the unit holds a good part of the
+  // file's rows, else through the rows' index.
+  if (!sheetLines_) {
+    const qint64 fileRows = db_.scalar(QStringLiteral("select count(*) from tjb")).toLongLong();
+    if (qint64(table_.rowCount()) * 4 >= fileRows) {
+      lines_.read(db_, QStringLiteral("1"), {}, table_, c_.bg, sheet_);
+    } else {
+      lines_.read(db_, QStringLiteral("id in (select id from tjb where sy=? and bg=?)"), {unit_, sheet_}, table_, c_.bg, sheet_);
+    }
+    sheetLines_ = rowWatch_ != nullptr;
+  }
+
+  for (const int r : rows) resourcesLoaded_[size_t(r)] = 1;
+  std::vector<char> toPrepare(size_t(table_.rowCount()), 0);
+  for (const auto& level : levels) {
+    for (const int r : level.second) toPrepare[size_t(r)] = isContent(r);
+  }
+  // The denominator the prepared rows will give, before any is prepared.
+  setEngineValues(glfnr_, rcjhjOncePrepared(toPrepare));
+  ensureRates();  // may read the file: before the writer starts
+  bool childrenFirst = false;
+  const std::vector<int> order = computeOrder(rows, levels, &childrenFirst);
+  // Each content row is prepared when it comes to be computed, where the computation mostly waits
+  // for the writer, unless a parent could come before a child it adds up: then all of them first.
+  if (!childrenFirst) {
+    for (const int r : order) {
+      if (toPrepare[size_t(r)]) prepareRow(r, 1);
+    }
+  }
+
+  int done = 0;
+  // The rows are written on a thread of their own while the next ones are computed; the
+  // computation uses no file until the writer has written them all.
+  RowWriter writer(db_, table_);
+  for (const int r : order) {
+    if (isContent(r)) {
+      if (childrenFirst) prepareRow(r, 1);
+      feeRow(r);
+    } else {
+      rollUp(r);
+    }
+    // Final until the totals stage: written now, so that only the rows in hand keep their
+    // stored values.
+    if (sheet_ == 10 || !totalsRow(r)) writer.write(r);
+    if (hooks_.progress && (++done % 256) == 0) {
+      // Whatever the progress bar lets happen may use the file.
+      writer.drain();
+      hooks_.progress(done, progressMax_);
+    }
+  }
+  writer.drain();
+  return true;
+}
+
+std::vector<int> UnitCalc::computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels,
+                                        bool* childrenFirst) const {
+  // A row's figures depend on its own cells and on its children's, so any order that computes
+  // children before their parent gives the same figures. Where every child is a level deeper than
+  // its parent and follows it in the sheet, each row is taken as soon as the rows under it are
+  // done: the rows are then written in about the order of the file's pages, each page once, where
+  // level by level would visit the pages of the unit once per level.
+  std::vector<int> levelOf(size_t(table_.rowCount()), 0);
+  for (const auto& level : levels) {
+    for (const int r : level.second) levelOf[size_t(r)] = level.first;
+  }
+  std::vector<int> order, open;
+  order.reserve(rows.size());
+  for (const int r : rows) {
+    if (levelOf[size_t(r)] == 0) continue;
+    while (!open.empty() && levelOf[size_t(open.back())] >= levelOf[size_t(r)]) {
+      order.push_back(open.back());
+      open.pop_back();
+    }
+    open.push_back(r);
+  }
+  order.insert(order.end(), open.rbegin(), open.rend());
+  std::vector<int> position(levelOf.size(), -1);
+  for (size_t i = 0; i < order.size(); ++i) position[size_t(order[i])] = int(i);
+  bool byTree = true;
+  for (const int r : order) {
+    if (table_.isNull(r, c_.sybh)) continue;
+    const int parent = table_.rowOf(qint64(table_.number(r, c_.sybh)));
+    if (parent < 0 || position[size_t(parent)] < 0) continue;
+    if (levelOf[size_t(r)] <= levelOf[size_t(parent)] || position[size_t(r)] > position[size_t(parent)]) {
+      byTree = false;
+      break;
+    }
+  }
+  *childrenFirst = byTree;
+  if (byTree) return order;
+  // Otherwise level by level, deepest first.
+  order.clear();
+  for (const auto& level : levels) order.insert(order.end(), level.second.begin(), level.second.end());
+  return order;
+}
+
+void UnitCalc::currentRow(qint64 id) {
+  const int r = table_.rowOf(id);
+  if (r < 0) return;
+  if (!isContent(r)) {
+    if (!children_.contains(id)) {
+      if (!isFixedFee(r)) costRow(r, 5);
+    } else if (const double q = table_.number(r, c_.gcl); q != 0) {
+      // Per unit as every recalculation gives it.
+      table_.setNumber(r, c_.dj, roundHalfEven(table_.number(r, c_.hj) / q, 4));
+    }
+    redraw(r);
+  }
+  ancestors(r);
+}
+
+void UnitCalc::summedRow(qint64 id) {
+  const int r = table_.rowOf(id);
+  if (r < 0) return;
+  // As the whole sheet: each child summed (a leaf to nothing unless a formula keeps its total),
+  // deepest first, then the row.
+  if (const auto found = children_.constFind(id); found != children_.constEnd()) {
+    for (const int k : *found) {
+      if (isContent(k) || hasChildren(table_.id(k))) continue;
+      rollUp(k);
+      redraw(k);
+    }
+  }
+  rollUp(r);
+  redraw(r);
+  ancestors(r);
+}
+
+void UnitCalc::ancestors(int r) {
+  const int levels = wholeOf(table_.number(r, c_.lbid));
+  qint64 parent = qint64(table_.number(r, c_.sybh));
+  for (int i = 0; i < levels; ++i) {
+    const int p = table_.rowOf(parent);
+    if (p < 0) break;
+    if (isContent(p)) {
+      costRow(p, 1);
+    } else {
+      rollUp(p);
+    }
+    redraw(p);
+    parent = qint64(table_.number(p, c_.sybh));
+  }
+}
+
+void UnitCalc::redraw(int row) {
+  const qint64 id = table_.id(row);
+  if (!redrawn_.contains(id)) {
+    redrawn_.insert(id);
+    redraws_.push_back(id);
+  }
+}
+
+CalcResult UnitCalc::commit(bool refreshGrid) {
+  table_.writeBack(db_);
+  for (const auto& [id, consumption] : categoryZero_) {
+    db_.execute(QStringLiteral("update hlb set shl=? where id=? and cjlb=0"), {consumption, id});
+  }
+  tx_.commit();
+  // The cache gets back its size (a recalculation that writes most rows lets it grow, below).
+  smallCache_.reset();
+  const int rowsWritten = table_.rowsWritten();
+  const int rowsRead = table_.rowsRead();
+  // A unit most of whose rows were written (rates or prices changed) is likely to be so again: its
+  // pages may then stay decrypted in the cache from one computation to the next, at 1.25 KiB a row
+  // (a row's page share and a quarter more; a cache a little too small for them would read every
+  // page again each time). Otherwise the cache keeps its size and the unit's pages pass through.
+  if (rowsWritten > table_.rowCount() / 2) store::growCacheKiB(db_, qint64(table_.rowCount()) * 5 / 4);
+  if (sheetLines_) {
+    KeptUnit::keep(doc_, unit_, sheet_, KeptUnit::Held{std::move(table_), std::move(lines_), std::move(rowWatch_), std::move(lineWatch_)});
+  }
+  if (sheet_ != 10 && totalsRun_) {
+    if (whole_) clearStale(doc_, unit_, Derived::Estimate);
+    // The fee tables read the estimate's rows and totals.
+    if (rowsWritten > 0) markStale(doc_, unit_, Derived::FeeTables);
+  }
+
+  if (!badLines_.isEmpty()) {
+    // Each failing line gives 0 on every row; the status line names it once per computation.
+    const QString note = QStringLiteral("费用程序第%1行的公式有误，按0计算").arg(badLines_.join(QStringLiteral("、")));
+    statusText_ = statusText_.isEmpty() ? note : statusText_ + QStringLiteral("  ") + note;
+  }
+  if (reportCycles_ && !cycleLines_.empty()) {
+    const QString report = cycleReport(cycleLines_);
+    statusText_ = statusText_.isEmpty() ? report : statusText_ + QStringLiteral("  ") + report;
+  }
+
+  CalcResult result;
+  if (reportCycles_) result.cycleLines = cycleLines_;
+  result.rowsWritten = rowsWritten;
+  result.rowsRead = rowsRead;
+  result.total = total_;
+  result.statusText = statusText_;
+  if (hooks_.rerow) {
+    for (const qint64 id : redraws_) hooks_.rerow(id);
+  }
+  if (!statusText_.isEmpty() && hooks_.status) hooks_.status(statusText_);
+  if (refreshGrid && hooks_.rexmb) hooks_.rexmb();
+  if (progressMax_ > 0 && hooks_.progress) hooks_.progress(0, progressMax_);
+  return result;
+}
+
+}  // namespace ostrel::calc

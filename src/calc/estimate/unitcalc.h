@@ -1,0 +1,208 @@
+#pragma once
+// One computation over the rows of a unit project: what Compute::jsfy and Compute::jszj run.
+// The rows, resource lines and fee program are loaded once; everything is computed in memory and
+// written back when the computation commits.
+
+#include "calc/engine.h"
+#include "calc/feeprogram/feeprogram.h"
+#include "calc/kept/keptchildren.h"
+#include "calc/rows/resourcelines.h"
+#include "calc/rows/rowtable.h"
+#include "calc/rows/unitrows.h"
+#include "store/pagecache.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ostrel::calc {
+
+class UnitCalc {
+ public:
+  // Within a transaction the computation is a savepoint of its own unless made to join it
+  // (store::Transaction::Nesting).
+  UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks,
+           store::Transaction::Nesting nesting = store::Transaction::Nesting::Savepoint);
+
+  // Clears the document's variables (the start of every recalculation).
+  void clearVariables();
+  // Loads every row of the unit (both sheets) and sets the engine values from them, as every
+  // recalculation starts.
+  void loadUnit();
+  // A lone row costing: the engine values as the latest computation of the unit left them, computed
+  // from the stored rows first when they belong to another unit or were never computed.
+  void useEngineValues();
+  // Loads one row of the unit; answers its table row, -1 when the unit has no such row.
+  int loadRow(qint64 id);
+  // What an edit of one row needs, never the whole unit: the row and its ancestors with the
+  // children of each; with totals also the top rows and every formula row of the sheet, each with
+  // its ancestors and their children. The engine values are set from the stored rows.
+  void loadAround(qint64 id, bool withTotals);
+
+  // Row fee build-up (mode 5: rebuild) of one loaded row.
+  void costRow(int row, int mode);
+  // The whole sheet, deepest level first. Answers false when the sheet has no rows.
+  bool wholeSheet();
+  // The current row and its ancestors.
+  void currentRow(qint64 id);
+  // A row that sums children none of which is costed content or has children of its own: the
+  // children and the row summed as the whole sheet sums them, then its ancestors.
+  void summedRow(qint64 id);
+  // Variable rows and unit totals (sheet 1).
+  void totals(int mode);
+
+  // The commit reports the fee lines caught in a cycle (a recalculation does).
+  void reportCycles() { reportCycles_ = true; }
+
+  // Asks for a redraw of a row once the changes are committed.
+  void redraw(int row);
+  // Writes everything back, commits, then delivers redraws, status text, refresh and progress end.
+  CalcResult commit(bool refreshGrid);
+
+ private:
+  struct Columns {
+    int bg, sybh, lbid, lb, fy, gcl, dj, hj, tj, syid;
+    int rgf, clf, jxf, scrgf, scclf, scjxf, glf, zcf, sbf, js, bl, jahj, jadj;
+    std::array<int, 31> named;
+    // The columns a parent adds up from its children, in the order of KeptChildren's terms.
+    std::array<int, KeptChildren::kTerms> summed;
+  };
+  // What a roll-up adds up over a row's children.
+  struct ChildSums {
+    std::optional<double> hj;
+    std::array<std::optional<double>, 6> weighted{};
+    std::array<std::optional<double>, 31> named{};
+  };
+  // What the first steps of the build-up leave for the fee program of a row.
+  struct RowState {
+    double jgc = 0;       // owner-supplied amount
+    double share = 0;     // share base of the spread
+    bool noContent = false;
+  };
+
+  void prepareColumns();
+  void compileProgram();
+  void ensureRates();
+  void afterLoad();
+  // Reads the unit's rows and the sheet's resource lines afresh, and sizes the page cache to the
+  // rows' pages. counted: the unit's rows when they were just counted.
+  void loadUnitAfresh(const std::optional<UnitRows>& counted);
+  void findChildren();
+  // Loads the row (unless held), then each ancestor in turn, each with all its children; an
+  // ancestor whose children the document keeps (calc/kept/keptchildren.h) without them.
+  void loadLineage(qint64 id);
+  // Brings the document's kept children up to date: the rows changed since are read and placed again.
+  void followKeptChildren();
+  // Keeps the children of the ancestors read whole that have many of them.
+  void keepChildren();
+  // The terms of a loaded row as a child.
+  KeptChildren::Child childTerms(int row) const;
+  // Whether the row has children, loaded or kept.
+  bool hasChildren(qint64 id) const;
+  // Adds the children of a row as a roll-up does: the kept ones in their order, each one loaded
+  // (and perhaps computed just now) taken from the table.
+  ChildSums sumChildren(qint64 id, bool* any) const;
+  // The spread denominator over the stored rows of the unit, as the document keeps it (calc/kept/unitsums.h).
+  double storedRcjhj() const;
+  // The row's resource lines (read first when not yet read): the first, -1 when it has none.
+  qint32 resources(int row);
+
+  // What the kind (lb) of a row makes of it.
+  enum KindFlag : quint8 { ContentKind = 1, BillKind = 2, SpreadKind = 4, FeeKind = 8, MainMaterialKind = 16 };
+  quint8 kindOf(int row) const;
+  int feeClass(int row) const;
+
+  double amount(double value) const;
+  bool isContent(int row) const;
+  // A top row that no summary reads: the totals stage sets its figures again (its unit price
+  // rounded otherwise than a roll-up does), so it is written once, with them.
+  bool totalsRow(int row) const;
+  // A fee row of the project-fee adjustment (kind 费用 without children): its amounts are written
+  // by the adjustment and kept by every computation.
+  bool isFixedFee(int row) const;
+  // The order in which a whole sheet's rows are computed and written (levels: the rows by level,
+  // deepest first); childrenFirst: whether every row on the sheet comes after the rows it adds up.
+  std::vector<int> computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels,
+                                bool* childrenFirst) const;
+  void prepareRow(int row, int mode);
+  // A sum of the build-up rounded to the amount format; none gives 0.
+  double roundedSum(const std::optional<double>& sum) const;
+  // Labour, material and machinery at quota prices per unit from the row's lines, as prepareRow
+  // sets rgf, clf and jxf.
+  std::array<double, 3> quotaDirectCosts(int row);
+  void feeRow(int row);
+  void rollUp(int row);
+  // Each ancestor of a row in turn: costed when content, else summed; each redrawn.
+  void ancestors(int row);
+  std::optional<double> rcjContribution(int row) const;
+  double rcjhjOfLoadedRows() const;
+  // What rcjhjOfLoadedRows will give once the rows marked (by table row) are prepared, before any is.
+  double rcjhjOncePrepared(const std::vector<char>& toPrepare);
+  double spreadTotal() const;
+  // Sets the engine values (the spread amount glfnr and its denominator rcjhj) of the computation
+  // and of the document.
+  void setEngineValues(double glfnr, double rcjhj);
+
+  // Totals stage helpers.
+  double evaluateFormulaRow(int row, int mode);
+  void resum(int row, int mode);
+  void writeTotals(double total);
+  void changedInMode4(int row, int mode);
+
+  DocSlot& doc_;
+  const store::Database& db_;
+  store::Transaction tx_;
+  const int unit_;
+  const int sheet_;
+  const CalcHooks& hooks_;
+
+  RowTable table_;
+  const int decimals_;  // decimals of the amount format
+  Columns c_{};
+  std::vector<FeeLine> program_;
+  bool ratesResolved_ = false;
+  QHash<qint64, std::vector<int>> children_;
+  QSet<qint64> expanded_;  // rows loaded with all their children, or whose children are kept
+  KeptChildren* keptChildren_ = nullptr;  // the document's, while an edit's rows are loaded
+  QHash<qint64, const KeptChildren::Children*> keptParents_;  // ancestors summed from kept children
+  std::vector<qint64> readParents_;  // ancestors whose children were read, to be kept when many
+  ResourceLines lines_;  // every resource line read
+  std::vector<char> resourcesLoaded_;
+  // The watches of a whole-unit load, so that the document can keep what it read (calc/kept/keptunit.h),
+  // and whether the lines of every row on the sheet are held.
+  std::shared_ptr<store::TableWatch> rowWatch_, lineWatch_;
+  bool sheetLines_ = false;
+  // After a whole-unit reading, until the commit: the pages read and written pass through a small
+  // cache. A page is read again only to be written, each about once, as the rows are written in
+  // about the order of the file's pages; a larger cache would hold the unit's pages without reading
+  // fewer.
+  std::optional<store::SmallCachePass> smallCache_;
+  // Kind flags and fee classes by the text of lb and fy (few distinct texts in a unit).
+  mutable std::vector<qint16> kindOfText_;
+  mutable std::vector<qint32> feeClassOfText_;
+  std::vector<RowState> state_;
+  std::vector<std::pair<qint64, double>> categoryZero_;  // (row id, consumption) of category-0 lines
+
+  double glfnr_ = 1;
+  double rcjhj_ = 1;
+  std::vector<int> cycleLines_;  // numbers of the fee lines caught in a cycle
+  bool reportCycles_ = false;
+
+  std::vector<qint64> redraws_;
+  QSet<qint64> redrawn_;
+  bool totalsRun_ = false;
+  bool whole_ = false;  // the whole sheet was computed
+  std::optional<double> total_;
+  QString statusText_;
+  QStringList badLines_;  // numbers of the fee lines whose formula cannot be read
+  int progressMax_ = 0;
+};
+
+}  // namespace ostrel::calc

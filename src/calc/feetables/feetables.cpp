@@ -1,0 +1,183 @@
+#include "calc/feetables/feetables.h"
+
+#include "base/itemlist.h"
+#include "calc/staleness.h"
+#include "calc/variables/variables.h"
+#include "grid/gridmodel.h"
+#include "store/database.h"
+#include "store/numbers/values.h"
+
+#include <array>
+
+namespace ostrel::calc {
+
+namespace {
+
+QStringList latin(std::initializer_list<const char*> names) {
+  QStringList list;
+  for (const char* n : names) list << QString::fromLatin1(n);
+  return list;
+}
+
+QStringList utf8(std::initializer_list<const char*> texts) {
+  QStringList list;
+  for (const char* t : texts) list << QString::fromUtf8(t);
+  return list;
+}
+
+QString cellText(const QVariant& value) {
+  if (value.isNull()) return {};
+  if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float || value.typeId() == QMetaType::LongLong ||
+      value.typeId() == QMetaType::Int) {
+    return numberText(value.toDouble());
+  }
+  return value.toString();
+}
+
+}  // namespace
+
+const FeeTableKind* feeTableKind(int kind) {
+  static const std::array<FeeTableKind, 5> kinds{{
+      {1, QStringLiteral("csxmb"), QStringLiteral("qsf"), QStringLiteral("glf")},
+      {2, QStringLiteral("qtcsf"), QStringLiteral("dlf"), QStringLiteral("gf")},
+      {3, QStringLiteral("qtxmf"), QStringLiteral("qtf"), QStringLiteral("qtf")},
+      {4, QStringLiteral("qtgzf"), QStringLiteral("lxf"), QStringLiteral("lxf")},
+      {kFeeSummaryKind, QStringLiteral("hzb"), QString(), QStringLiteral("zj")},
+  }};
+  return kind >= 1 && kind <= kFeeSummaryKind ? &kinds[size_t(kind - 1)] : nullptr;
+}
+
+bool FeeGridLayout::isNumberColumn(int col) const {
+  static const QStringList numbers = latin({"fl", "gcl", "dj", "je", "rgf", "clf", "jxf", "glf", "lr"});
+  return numbers.contains(field(col));
+}
+
+const FeeGridLayout& otherFeeLayout() {
+  static const FeeGridLayout layout{
+      11,
+      latin({"bl", "mc", "dw", "lb", "gs", "gs1", "fl", "gcl", "dj", "je", "rgf", "clf", "jxf", "glf", "lr", "hj", "note", "st"}),
+      utf8({"序号", "代号", "名称", "单位", "类别", "取费基数", "说明或计算过程", "费率(%)", "工程量", "单价", "合计(元)", "人工费",
+            "材料费", "机械费", "管理费", "利润", "是否合计行", "备注", "系统"}),
+      {40, 50, 200, 50, 50, 100, 160, 60, 70, 90, 100, 80, 80, 80, 80, 80, 70, 160, 100},
+      5, 7, 9, 16, 8, 10, 11, 18};
+  return layout;
+}
+
+const FeeGridLayout& summaryLayout() {
+  static const FeeGridLayout layout{13,
+                                    latin({"bl", "mc", "gs", "gs1", "fl", "je", "hj", "note", "st"}),
+                                    utf8({"序号", "代号", "费用名称", "取费基数", "费用说明", "费率%", "费用金额", "是否合计行", "备注", "系统"}),
+                                    {40, 50, 200, 100, 200, 60, 110, 70, 160, 100},
+                                    3, 5, 6, 7, -1, -1, -1, 9};
+  return layout;
+}
+
+const FeeGridLayout& layoutOfKind(int kind) { return kind == kFeeSummaryKind ? summaryLayout() : otherFeeLayout(); }
+
+void shapeFeeGrid(GridModel& grid, const FeeGridLayout& layout) {
+  GridModel::Batch batch(grid);
+  grid.clear();
+  grid.setCols(layout.cols());
+  grid.setRows(1);
+  grid.setFixedRows(1);
+  grid.setFixedCols(1);
+  for (int c = 0; c < layout.cols(); ++c) {
+    GridColumn column;
+    column.width = layout.widths.value(c, -1);
+    column.align = layout.isNumberColumn(c) ? GridAlign::Right : (c == 0 || c == layout.total ? GridAlign::Center : GridAlign::Left);
+    if (layout.isTruthColumn(c)) column.type = GridType::Boolean;
+    if (layout.isNumberColumn(c)) column.format = QStringLiteral("0.00");
+    column.hidden = c == layout.marker;
+    grid.setColumn(c, column);
+    grid.setText(0, c, layout.captions.value(c));
+  }
+}
+
+void readFeeTable(const store::Database& db, int kind, int unit, GridModel& grid) {
+  const FeeTableKind* k = feeTableKind(kind);
+  if (!k) throw store::StoreError(QStringLiteral("不是费用表: %1").arg(kind));
+  const FeeGridLayout& layout = layoutOfKind(kind);
+  QStringList columns;
+  for (const QString& f : layout.fields) columns << store::quoteIdentifier(f);
+  const auto rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE sy=? ORDER BY id, rowid").arg(columns.join(u','), k->table), {unit});
+  shapeFeeGrid(grid, layout);
+  GridModel::Batch batch(grid);
+  grid.setRows(1 + int(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int r = int(i) + 1;
+    grid.setText(r, 0, QString::number(r));
+    for (int c = 1; c < layout.cols(); ++c) {
+      const QVariant& v = rows[i][c - 1];
+      grid.setText(r, c, layout.isTruthColumn(c) ? QString::number(val(v) != 0 ? -1 : 0) : cellText(v));
+    }
+  }
+}
+
+std::optional<QString> refusedCell(const FeeGridLayout& layout, int col, const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  if (layout.isNumberColumn(col) && !isNumeric(t)) {
+    return QStringLiteral("[%1]只能填数字，\"%2\"不能保存。").arg(layout.captions.value(col), text);
+  }
+  if (layout.isTruthColumn(col) && !itemlist::parseTruth(t)) {
+    return QStringLiteral("[%1]只能填是(-1)或否(0)，\"%2\"不能保存。").arg(layout.captions.value(col), text);
+  }
+  return std::nullopt;
+}
+
+void writeFeeTable(const store::Database& db, int kind, int unit, const GridModel& grid) {
+  const FeeTableKind* k = feeTableKind(kind);
+  if (!k) throw store::StoreError(QStringLiteral("不是费用表: %1").arg(kind));
+  const FeeGridLayout& layout = layoutOfKind(kind);
+  if (grid.cols() < layout.cols()) throw store::StoreError(QStringLiteral("费用表的列数不对。"));
+  // Every cell is checked before anything is written.
+  for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+    for (int c = 1; c < layout.cols(); ++c) {
+      if (const auto refused = refusedCell(layout, c, grid.text(r, c))) {
+        throw store::StoreError(QStringLiteral("第%1行%2").arg(r - grid.fixedRows() + 1).arg(*refused));
+      }
+    }
+  }
+  store::Transaction tx(db);
+  db.execute(QStringLiteral("DELETE FROM %1 WHERE sy=?").arg(k->table), {unit});
+  for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+    QStringList columns{QStringLiteral("id"), QStringLiteral("sy")};
+    QVariantList values{r - grid.fixedRows() + 1, unit};
+    for (int c = 1; c < layout.cols(); ++c) {
+      const QString text = grid.text(r, c);
+      QVariant v;
+      if (layout.isTruthColumn(c)) {
+        v = itemlist::parseTruth(text).value_or(false) ? -1 : 0;
+      } else if (layout.isNumberColumn(c)) {
+        if (text.trimmed().isEmpty()) continue;  // the column's default
+        v = val(text);
+      } else {
+        v = text;
+      }
+      columns << store::quoteIdentifier(layout.field(c));
+      values << v;
+    }
+    const QString marks = QStringList(values.size(), QStringLiteral("?")).join(u',');
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k->table, columns.join(u','), marks), values);
+  }
+  tx.commit();
+}
+
+void markFeeTablesChanged(DocSlot& doc, int unit) { markStale(doc, unit, Derived::FeeTables); }
+
+void feeCellEdited(DocSlot& doc, int kind, GridModel& grid, int row, int col) {
+  const FeeGridLayout& layout = layoutOfKind(kind);
+  if (kind == kFeeSummaryKind || row < 1 || row >= grid.rows()) return;
+  if (col == int(layout.fields.indexOf(QStringLiteral("gs1"))) + 1) {
+    const double v = jsbl(doc, doc.dqsy, grid.text(row, col), layout.grid);
+    grid.setText(row, layout.quantity, numberText(v == 0 ? 1 : v));
+  }
+  if (col == layout.base && grid.text(row, col).trimmed().isEmpty()) grid.setText(row, layout.amount, QString());
+}
+
+void storeFeeTable(DocSlot& doc, int kind, const GridModel& grid) {
+  writeFeeTable(doc.gcdb, kind, doc.dqsy, grid);
+  markFeeTablesChanged(doc, doc.dqsy);
+}
+
+}  // namespace ostrel::calc

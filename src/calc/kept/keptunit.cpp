@@ -1,0 +1,98 @@
+#include "calc/kept/keptunit.h"
+
+#include "store/scaledwrites.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ostrel::calc {
+
+namespace {
+
+// The unit's order spread out in one statement (document/roworder.h) is followed in the rows held:
+// false when a scale leaves them unknown or out of order.
+bool followScales(RowTable& table, store::TableWatch& watch, int unit) {
+  for (const store::ColumnScale& s : store::takeScales(watch)) {
+    if (s.table != QLatin1String("tjb") || s.keyColumn != QLatin1String("sy")) return false;
+    if (s.key != unit) continue;  // another unit's rows are not held
+    if (s.above < 0 && s.above != -std::numeric_limits<double>::infinity()) return false;
+    table.scale(s.column, s.factor, s.above);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg,
+                                             const std::function<bool(RowTable&)>& rereadAll) {
+  if (!doc.kept || !doc.kept->held_) return std::nullopt;
+  KeptUnit& kept = *doc.kept;
+  Held held = std::move(*kept.held_);
+  kept.held_.reset();
+  const store::Database& db = doc.gcdb;
+  if (kept.unit_ != unit || kept.sheet_ != sheet || !held.table.sameLayout(layout) || !held.rowWatch->follows(db) ||
+      !held.lineWatch->follows(db)) {
+    return std::nullopt;
+  }
+  if (!followScales(held.table, *held.rowWatch, unit)) return std::nullopt;
+  const auto rows = held.rowWatch->take();
+  const auto lines = held.lineWatch->take();
+  if (!rows || !lines) return std::nullopt;
+  const qint32 liveLines = held.lines.count() - held.lines.dropped();
+  if (lines->size() > std::max<size_t>(64, size_t(liveLines) / 8)) return std::nullopt;  // reading everything costs less
+  held.table.resetCounts();
+  // Many rows: one pass over them costs less than a look-up of each.
+  const bool manyRows = rows->size() > std::max<size_t>(64, size_t(held.table.rowCount()) / 8);
+  // The rows whose lines are read again: rows new in the unit, rows moved to another sheet, and
+  // each changed line's row when read and its row now.
+  std::vector<int> changed;
+  if (manyRows) {
+    if (!rereadAll(held.table)) return std::nullopt;  // a row was added, deleted or moved
+  } else {
+    RowTable::Reread reread = held.table.reread(db, *rows, unit, {bg});
+    if (!reread.renumbered.empty()) held.lines.renumber(reread.renumbered, size_t(held.table.rowCount()));
+    changed = std::move(reread.added);
+    changed.insert(changed.end(), reread.restructured.begin(), reread.restructured.end());
+  }
+  store::Statement owner = db.prepare(QStringLiteral("select id from hlb where stid=?"));
+  for (const qint64 stid : *lines) {
+    const int before = held.lines.rowOfStid(stid);
+    if (before >= 0) changed.push_back(before);
+    owner.reset();
+    owner.bindInteger(1, stid);
+    if (owner.next()) {
+      const int now = held.table.rowOf(owner.value(0).toLongLong());
+      if (now >= 0) changed.push_back(now);
+    }
+  }
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  held.lines.dropRows(changed);
+  for (const int row : changed) {
+    held.lines.read(db, QStringLiteral("id=?"), {held.table.id(row)}, held.table, bg, sheet);
+  }
+  // Lines dropped take room until everything is read again.
+  if (held.lines.dropped() > held.lines.count() / 2) return std::nullopt;
+  return held;
+}
+
+KeptChildren& KeptUnit::children(DocSlot& doc) {
+  if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
+  return doc.kept->children_;
+}
+
+std::shared_ptr<SummaryLines>& KeptUnit::summaryLines(DocSlot& doc) {
+  if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
+  return doc.kept->summaryLines_;
+}
+
+void KeptUnit::keep(DocSlot& doc, int unit, int sheet, Held held) {
+  if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
+  doc.kept->unit_ = unit;
+  doc.kept->sheet_ = sheet;
+  // An order spread out over the unit is told as one factor, not as every row changed.
+  store::takeScalesInstead(*held.rowWatch);
+  doc.kept->held_ = std::move(held);
+}
+
+}  // namespace ostrel::calc

@@ -1,0 +1,207 @@
+#include "calc/rows/resourcelines.h"
+
+#include "calc/rows/storednumber.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <limits>
+
+namespace ostrel::calc {
+
+namespace {
+
+std::optional<double> product(const std::optional<double>& price, const std::optional<double>& shl,
+                              const std::optional<double>& xs) {
+  if (!price || !shl || !xs) return std::nullopt;
+  return *price * *shl * *xs;
+}
+
+QString selectLines(const QString& condition) {
+  return QStringLiteral("select id,cjlb,dedj,scdj,shl,xs,note,stid from hlb where ") + condition;
+}
+
+}  // namespace
+
+ResourceLine ResourceLines::lineAt(const store::Statement& st, qint64* stid) {
+  const auto number = [&st](int i) { return storedNumber(st, i); };
+  ResourceLine line;
+  line.set(ResourceLine::Category, number(1));
+  const auto shl = number(4);
+  const auto xs = number(5);
+  line.set(ResourceLine::Quota, product(number(2), shl, xs));
+  line.set(ResourceLine::Market, product(number(3), shl, xs));
+  line.set(ResourceLine::Shl, shl);
+  double value = 0;
+  static const QByteArray kOwner = QStringLiteral("甲供材").toUtf8();
+  line.owner = st.numberAt(6, &value) == store::Statement::Kind::Text && st.textAt(6) == kOwner;
+  st.numberAt(7, &value);
+  *stid = qint64(value);
+  return line;
+}
+
+void ResourceLines::read(const store::Database& db, const QString& condition, const QVariantList& params, const RowTable& table,
+                         int bgColumn, std::optional<int> sheet) {
+  store::Statement st = db.prepare(selectLines(condition));
+  st.bindAll(params);
+  // A row's lines mostly follow one another: the row found for one line serves the next.
+  double lastId = std::numeric_limits<double>::quiet_NaN();
+  int r = -1;
+  while (st.next()) {
+    double rowId = 0;
+    if (st.numberAt(0, &rowId) != store::Statement::Kind::Number) continue;
+    if (rowId != lastId) {
+      lastId = rowId;
+      r = table.rowOf(qint64(rowId));
+      if (r >= 0 && sheet && table.number(r, bgColumn) != *sheet) r = -1;
+    }
+    if (r < 0) continue;
+    qint64 stid = 0;
+    const ResourceLine line = lineAt(st, &stid);
+    add(r, line, stid);
+  }
+}
+
+void ResourceLines::readAhead(const store::Database& db, const QString& condition, const QVariantList& params) {
+  store::Statement st = db.prepare(selectLines(condition));
+  st.bindAll(params);
+  Q_ASSERT(count_ == 0 && owners_.empty());  // each line's owner entry is the line's own index
+  while (st.next()) {
+    double rowId = 0;
+    if (st.numberAt(0, &rowId) != store::Statement::Kind::Number) continue;
+    qint64 stid = 0;
+    store(lineAt(st, &stid));
+    if (aheadRuns_.empty() || aheadRuns_.back().rowId != qint64(rowId)) aheadRuns_.push_back({qint64(rowId), 0});
+    ++aheadRuns_.back().lines;
+    owners_.emplace_back(stid, -1);
+  }
+}
+
+void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<int> sheet) {
+  resizeRows(size_t(table.rowCount()));
+  // Each line kept moves down over the ones let go, in the order read, and is chained to its row.
+  int r = -1;
+  qint32 kept = 0;
+  const qint32 end = count_;
+  auto run = aheadRuns_.cbegin();
+  qint32 runLeft = 0;  // lines of the run after this one
+  for (qint32 k = 0; k < end; ++k) {
+    if (runLeft == 0) {
+      runLeft = run->lines;
+      r = table.rowOf(run->rowId);
+      if (r >= 0 && sheet && table.number(r, bgColumn) != *sheet) r = -1;
+      ++run;
+    }
+    --runLeft;
+    if (r < 0) continue;
+    const qint32 index = kept++;
+    if (index != k) {
+      at(index) = at(k);
+      owners_[size_t(index)] = owners_[size_t(k)];
+    }
+    at(index).next = -1;
+    owners_[size_t(index)].row = r;
+    chain(r, index);
+  }
+  // The lines let go leave the chunks' ends.
+  count_ = kept;
+  owners_.erase(owners_.begin() + kept, owners_.end());
+  size_t before = 0;
+  for (size_t c = 0; c < chunks_.size(); ++c) {
+    const size_t size = kFirstChunk << c;
+    chunks_[c].resize(std::min(size, size_t(std::max<qint64>(0, qint64(kept) - qint64(before)))));
+    before += size;
+  }
+  while (chunks_.size() > 1 && chunks_.back().empty()) {
+    capacity_ -= kFirstChunk << (chunks_.size() - 1);
+    chunks_.pop_back();
+  }
+  aheadRuns_.clear();
+  aheadRuns_.shrink_to_fit();
+}
+
+void ResourceLines::resizeRows(size_t rows) {
+  firstLine_.resize(rows, -1);
+  lastLine_.resize(rows, -1);
+}
+
+qint32 ResourceLines::store(const ResourceLine& line) {
+  const qint32 index = count_++;
+  if (size_t(index) == capacity_) {
+    const size_t size = kFirstChunk << chunks_.size();
+    chunks_.emplace_back();
+    chunks_.back().reserve(size);
+    capacity_ += size;
+  }
+  chunks_.back().push_back(line);
+  return index;
+}
+
+void ResourceLines::add(int row, const ResourceLine& added, qint64 stid) {
+  chain(row, store(added));
+  owners_.emplace_back(stid, row);
+}
+
+void ResourceLines::chain(int row, qint32 index) {
+  qint32& last = lastLine_[size_t(row)];
+  if (last >= 0) {
+    at(last).next = index;
+  } else {
+    firstLine_[size_t(row)] = index;
+  }
+  last = index;
+}
+
+void ResourceLines::dropRows(const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  std::vector<char> gone(firstLine_.size(), 0);
+  for (const int row : rows) {
+    if (gone[size_t(row)]) continue;
+    gone[size_t(row)] = 1;
+    for (qint32 k = firstLine_[size_t(row)]; k >= 0; k = at(k).next) ++dropped_;
+    firstLine_[size_t(row)] = -1;
+    lastLine_[size_t(row)] = -1;
+  }
+  const auto isGone = [&gone](const Owner& o) { return gone[size_t(o.row)] != 0; };
+  // The sorted part and the rest each keep their order.
+  const auto sortedEnd = std::remove_if(owners_.begin(), owners_.begin() + qsizetype(sortedOwners_), isGone);
+  const auto end = std::remove_if(owners_.begin() + qsizetype(sortedOwners_), owners_.end(), isGone);
+  const size_t sorted = size_t(sortedEnd - owners_.begin());
+  owners_.erase(std::move(owners_.begin() + qsizetype(sortedOwners_), end, sortedEnd), owners_.end());
+  sortedOwners_ = sorted;
+}
+
+void ResourceLines::renumber(const std::vector<int>& rowNow, size_t rows) {
+  resizeRows(rowNow.size());
+  std::vector<int> gone;
+  for (size_t r = 0; r < rowNow.size(); ++r) {
+    if (rowNow[r] < 0) gone.push_back(int(r));
+  }
+  dropRows(gone);
+  std::vector<qint32> first(rows, -1);
+  std::vector<qint32> last(rows, -1);
+  for (size_t r = 0; r < rowNow.size() && r < firstLine_.size(); ++r) {
+    if (rowNow[r] < 0) continue;
+    first[size_t(rowNow[r])] = firstLine_[r];
+    last[size_t(rowNow[r])] = lastLine_[r];
+  }
+  firstLine_ = std::move(first);
+  lastLine_ = std::move(last);
+  // Sorted by stid they stay, whatever their rows' numbers.
+  for (auto& owner : owners_) owner.row = qint32(rowNow[size_t(owner.row)]);
+}
+
+int ResourceLines::rowOfStid(qint64 stid) {
+  if (sortedOwners_ < owners_.size()) {
+    // Lines are mostly read in stid order: the lines read since the last look-up are mostly in
+    // place already.
+    const auto middle = owners_.begin() + qsizetype(sortedOwners_);
+    if (!std::is_sorted(middle, owners_.end())) std::sort(middle, owners_.end());
+    std::inplace_merge(owners_.begin(), middle, owners_.end());
+    sortedOwners_ = owners_.size();
+  }
+  const auto found = std::lower_bound(owners_.begin(), owners_.end(), Owner(stid, -1));
+  return found != owners_.end() && found->stid() == stid ? found->row : -1;
+}
+
+}  // namespace ostrel::calc

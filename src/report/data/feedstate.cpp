@@ -1,0 +1,45 @@
+#include "report/data/feedstate.h"
+
+namespace ostrel::report {
+
+int FeedState::pos(const QString& name) const {
+  if (workbook) {
+    const bool quantity = name == QStringLiteral("消耗量");
+    for (int c = table.cols() - 1; c >= 1; --c) {
+      const QString header = table.cell(0, c);
+      if (header == name || (quantity && header.contains(name))) return c;
+    }
+    return 0;
+  }
+  const QList<Field>& fields = report.grid().fields;
+  if (rcjbz != 0 && name == QStringLiteral("消耗量")) {
+    for (int i = fields.size() - 1; i >= 0; --i) {
+      if (fields[i].name.contains(name)) return i + 1;
+    }
+    return 0;
+  }
+  for (int i = 0; i < fields.size(); ++i) {
+    if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i + 1;
+  }
+  return 0;
+}
+
+QString FeedState::get(int row, const QString& name) const {
+  const int p = pos(name);
+  return p > 0 ? table.cell(row, p) : QString();
+}
+
+void FeedState::put(int row, const QString& name, const QString& text) {
+  const int p = pos(name);
+  if (p > 0) table.setCell(row, p, text);
+}
+
+QString firstLine(const QString& text) {
+  const int lf = text.indexOf(QLatin1Char('\n'));
+  if (lf < 0) return text;
+  QString line = text.left(lf);
+  if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return line;
+}
+
+}  // namespace ostrel::report

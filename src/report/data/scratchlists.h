@@ -1,0 +1,40 @@
+#pragma once
+// The scratch lists that report and workbook queries read besides the project's tables, filled as
+// temporary tables of one report run (ScratchTables) so that the project file is never written:
+//
+//   rcjsl  the unit's resource totals of the 02表-style list (a query on cjb with rcjsl.shl)
+//   rcj    the unit's summary by source (lb 1 entity items, 2 measure items)
+//   tjb    the estimate rows with the bill-item ordinals in id1, and rcjsl1 the resource totals
+//          per bill-item ordinal (the comprehensive unit-price analysis)
+
+#include "report/data/scratchtables.h"
+
+namespace ostrel::report {
+
+// rcjsl := the unit's total quantity of every resource marked for output, and of the labour and fuel
+// of the output machine shifts (counted in the machines' chapters although no content line names
+// them). The mark is read from the price list, which entering the reports and the summary's 输出
+// column keep current (the summary's copy is refreshed only when the summary is rebuilt).
+void unitResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy);
+
+// temp.rcj := the unit's summary with each resource's source in lb: 1 for what the rows of the
+// estimate sheet (entity items) consume, 2 for the rows of the second sheet (measure items). A
+// resource both sheets consume stands twice, its total quantity shared in proportion to the two
+// sheets' quantities. False when it cannot be made (temp.rcj then holds the summary as it stands).
+bool summaryBySource(ScratchTables& scratch, const store::Database& db, int dqsy);
+
+// Whether a query takes its 来源 column from the summary's lb, so that it reads the summary by
+// source; and that query reading temp.rcj instead (left out of the narrowing to the unit).
+bool readsSummarySource(const QString& query);
+QString onSummaryBySource(const QString& query);
+
+// temp.tjb := the estimate rows with id1 the ordinal of the bill item (清单) each row of the unit's
+// estimate sheet lies under (1, 2, … in sheet order; 0 for rows under no bill item and for every
+// other row), and temp.rcjsl1 := (id1, cjid, shl) the quantity of each resource in each bill item,
+// Σ consumption × coefficient × row quantity over the item's rows.
+void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy);
+
+// Whether a query reads the bill-item ordinals or their resource totals.
+bool readsBillTotals(const QString& query);
+
+}  // namespace ostrel::report

@@ -1,0 +1,118 @@
+#include "report/forms/directcosts.h"
+
+#include "report/forms/cents.h"
+#include "store/numbers/values.h"
+
+#include <cmath>
+
+namespace ostrel::report {
+
+PriceList priceList(const store::Database& db) {
+  PriceList prices;
+  for (const store::Row& r : db.query(QStringLiteral("SELECT cjid, dedj, scdj FROM cjb WHERE cjid IS NOT NULL"))) {
+    prices.insert(r[0].toString().toLower(), {val(r[1]), val(r[2])});
+  }
+  return prices;
+}
+
+std::array<qint64, 3> directCostCents(double gcl, double scrgf, double scclf, double scjxf, int decimals) {
+  const qint64 total = std::llround(roundHalfAway((scrgf + scclf + scjxf) * gcl, decimals) * 100);
+  const std::vector<qint64> shares = apportionCents({scrgf * gcl * 100, scclf * gcl * 100, scjxf * gcl * 100}, total);
+  return {shares[0], shares[1], shares[2]};
+}
+
+const CostLine* SubItemCost::line(const QString& code) const {
+  const QString key = code.toLower();
+  for (const CostLine& l : lines) {
+    if (l.code == key) return &l;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The statements reading a sub-item's figures and its lines, prepared once for many sub-items.
+struct CostReads {
+  store::Statement row;
+  store::Statement lines;
+  explicit CostReads(const store::Database& db)
+      : row(db.prepare(QStringLiteral("SELECT gcl, scrgf, scclf, scjxf FROM tjb WHERE id = ? AND sy = ?"))),
+        lines(db.prepare(QStringLiteral("SELECT cjid, cjlb, shl * xs FROM hlb WHERE id = ? AND cjlb <> 4 ORDER BY stid"))) {}
+};
+
+SubItemCost readSubItemCost(CostReads& reads, qint64 id, int sy, const PriceList& prices, int decimals) {
+  SubItemCost cost;
+  cost.id = id;
+  store::Statement& row = reads.row;
+  row.reset();
+  row.bindInteger(1, id).bindInteger(2, sy);
+  if (!row.next()) return cost;
+  cost.gcl = val(row.value(0));
+  cost.direct = directCostCents(cost.gcl, val(row.value(1)), val(row.value(2)), val(row.value(3)), decimals);
+  row.reset();
+  QHash<QString, size_t> at;
+  store::Statement& l = reads.lines;
+  l.reset();
+  l.bindInteger(1, id);
+  while (l.next()) {
+    const QString code = l.value(0).toString().toLower();
+    auto found = at.constFind(code);
+    if (found == at.constEnd()) {
+      found = at.insert(code, cost.lines.size());
+      cost.lines.push_back({code, l.value(1).toInt()});
+    }
+    cost.lines[*found].consumption += val(l.value(2));
+  }
+  // Each category's lines at their quantity and printed price, then shared out to the category's
+  // part of the direct cost.
+  std::array<std::vector<size_t>, 3> byCategory;
+  std::array<std::vector<double>, 3> amounts;
+  for (size_t i = 0; i < cost.lines.size(); ++i) {
+    CostLine& l = cost.lines[i];
+    const double quantity = cost.gcl * l.consumption;
+    l.quantity = roundHalfAway(quantity, 3);
+    l.unrounded = quantity;
+    const auto price = prices.value(l.code);
+    l.quota = toCents(quantity * roundHalfAway(price.first, 2));
+    const double market = quantity * roundHalfAway(price.second, 2);
+    l.market = toCents(market);
+    if (l.category >= 1 && l.category <= 3) {
+      byCategory[size_t(l.category - 1)].push_back(i);
+      amounts[size_t(l.category - 1)].push_back(market * 100);
+    }
+  }
+  for (size_t k = 0; k < 3; ++k) {
+    if (byCategory[k].empty()) continue;
+    const std::vector<qint64> shares = apportionCents(amounts[k], cost.direct[k]);
+    for (size_t j = 0; j < shares.size(); ++j) cost.lines[byCategory[k][j]].market = shares[j];
+  }
+  return cost;
+}
+
+}  // namespace
+
+SubItemCost subItemCost(const store::Database& db, qint64 id, int sy, const PriceList& prices, int decimals) {
+  CostReads reads(db);
+  return readSubItemCost(reads, id, sy, prices, decimals);
+}
+
+CostTotals costTotals(const store::Database& db, const std::vector<qint64>& rows, int sy, const PriceList& prices, int decimals) {
+  CostTotals totals;
+  CostReads reads(db);
+  for (const qint64 id : rows) {
+    const SubItemCost cost = readSubItemCost(reads, id, sy, prices, decimals);
+    if (cost.lines.empty()) continue;
+    for (size_t k = 0; k < 3; ++k) totals.direct[k] += cost.direct[k];
+    for (const CostLine& l : cost.lines) {
+      auto it = totals.byCode.find(l.code);
+      if (it == totals.byCode.end()) it = totals.byCode.insert(l.code, CostLine{l.code, l.category});
+      it->quantity += l.quantity;
+      it->unrounded += l.unrounded;
+      it->quota += l.quota;
+      it->market += l.market;
+    }
+  }
+  return totals;
+}
+
+}  // namespace ostrel::report

@@ -1,0 +1,97 @@
+#include "sheet/grids/sheetgrid.h"
+
+#include "store/database.h"
+#include "store/numbers/values.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace ostrel::sheet {
+
+SheetGrid::SheetGrid(int bg) : bg_(bg), grid_(kFirstDataRow, 1, kFirstDataRow, 1) {}
+
+qint64 SheetGrid::rowId(int row) const {
+  if (row < kFirstDataRow || row >= grid_.rows()) return 0;
+  return qint64(val(grid_.text(row, grid_.cols() - 1)));
+}
+
+int SheetGrid::findRow(qint64 id) const {
+  const int last = grid_.cols() - 1;
+  if (last < 1) return -1;
+  const QString text = QString::number(id);
+  const auto shows = [&](int row) {
+    return row >= kFirstDataRow && row < grid_.rows() && grid_.text(row, last).compare(text, Qt::CaseInsensitive) == 0;
+  };
+  if (const auto hint = lastFound_.constFind(id); hint != lastFound_.cend()) {
+    // Near the row it was in (a row of the sheet shows its id once).
+    constexpr int kNear = 64;
+    for (int d = 0; d <= kNear; ++d) {
+      for (const int row : {*hint - d, *hint + d}) {
+        if (!shows(row)) continue;
+        lastFound_.insert(id, row);
+        return row;
+      }
+    }
+  }
+  const int row = grid_.findRow(text, kFirstDataRow, last);
+  if (row >= 0) lastFound_.insert(id, row);
+  else lastFound_.remove(id);
+  return row;
+}
+
+QString SheetGrid::kind(int row) const {
+  const int col = layout_.colOf(QStringLiteral("lb"));
+  return grid_.text(row, col > 0 ? col : kKindCol).trimmed();
+}
+
+QString gridText(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+      return {};
+    case QMetaType::Double:
+      return numberText(value.toDouble());
+    case QMetaType::QString:
+      return value.toString();
+    case QMetaType::QByteArray:
+      return {};
+    default:
+      return value.toString();
+  }
+}
+
+void appendGridText(QString& text, const store::Statement& st, int column) {
+  switch (st.typeAt(column)) {
+    case store::Statement::Type::Real:
+      appendNumberText(text, st.realAt(column));
+      return;
+    case store::Statement::Type::Integer: {
+      char buf[24];
+      const auto res = std::to_chars(buf, buf + sizeof buf, st.integerAt(column));
+      text.append(QLatin1StringView(buf, res.ptr - buf));
+      return;
+    }
+    case store::Statement::Type::Text: {
+      const QByteArrayView utf8 = st.textAt(column);
+      if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
+        text.append(QLatin1StringView(utf8.data(), utf8.size()));
+      else
+        text.append(QString::fromUtf8(utf8));
+      return;
+    }
+    case store::Statement::Type::Null:
+    case store::Statement::Type::Blob:
+      return;
+  }
+}
+
+int depthPicture(int depth) {
+  switch (depth) {
+    case 1: return 4;
+    case 2: return 1;
+    case 3: return 2;
+    case 4: return 6;
+    default: return 0;
+  }
+}
+
+}  // namespace ostrel::sheet

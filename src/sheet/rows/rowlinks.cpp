@@ -1,0 +1,329 @@
+#include "sheet/rows/rowlinks.h"
+
+#include "store/numbers/values.h"
+#include "store/storedorder.h"
+#include "store/stretchreads.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace ostrel::sheet {
+
+namespace {
+
+using Type = store::Statement::Type;
+
+enum class Role : quint8 { Item, SubItem, SubItemElsewhere };
+
+bool holds(const store::Statement& s, int i, qint64 value) { return s.typeAt(i) == Type::Integer && s.integerAt(i) == value; }
+
+quint64 bitsOf(double number) { return std::bit_cast<quint64>(number); }
+
+// The rows that count as items of the unit, as an SQL condition on ?1 (the unit).
+QString itemCondition(bool onlyMarked) {
+  return QStringLiteral("sy = ?1 AND bg = 1 AND lb IN ('分项', '清单')%1").arg(onlyMarked ? QStringLiteral(" AND fs <> 0") : QString());
+}
+
+const QString kSubItemKinds = QStringLiteral("lb IN ('子目', '估价')");
+
+// The links a row holds now: fxid and id1 where they are whole numbers, xs where it is a real.
+struct Links {
+  std::optional<qint64> fxid, id1;
+  std::optional<quint64> xs;
+};
+
+Links linksAt(const store::Statement& s, int fxid) {
+  Links links;
+  if (s.typeAt(fxid) == Type::Integer) links.fxid = s.integerAt(fxid);
+  if (s.typeAt(fxid + 1) == Type::Integer) links.id1 = s.integerAt(fxid + 1);
+  if (s.typeAt(fxid + 2) == Type::Real) links.xs = bitsOf(s.realAt(fxid + 2));
+  return links;
+}
+
+// The writes of a numbering, made in the order of the rows' ids (the order their pages lie in)
+// once every row is numbered, each statement prepared once; a sub-item's writes only the columns
+// that differ.
+class LinkWrites {
+ public:
+  explicit LinkWrites(const store::Database& db) : db_(db) {}
+
+  // An item numbered n.
+  void item(qint64 id, const Links& now, qint64 n) {
+    if (now.fxid != n || now.id1 != 0) pending_.push_back({id, kItem, n, 0});
+  }
+  // A sub-item in slot `slot` of an item of quantity xs; one under another unit keeps its fxid.
+  void subItem(qint64 id, const Links& now, bool inUnit, qint64 slot, quint64 xs) {
+    const int columns = (inUnit && now.fxid != 0 ? kFxid : 0) | (now.id1 != slot ? kId1 : 0) | (now.xs != xs ? kXs : 0);
+    if (columns != 0) pending_.push_back({id, columns, slot, xs});
+  }
+  void clear(qint64 id) { pending_.push_back({id, kClear, 0, 0}); }
+
+  void write() {
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.id < b.id; });
+    for (const Pending& p : pending_) {
+      store::Statement& st = statement(p.what);
+      int at = 1;
+      if (p.what == kItem || (p.what & kId1)) st.bindInteger(at++, p.value);
+      if (p.what != kItem && (p.what & kXs)) st.bindNumber(at++, std::bit_cast<double>(p.xs));
+      st.bindInteger(at, p.id).execute();
+    }
+    pending_.clear();
+  }
+
+ private:
+  // A sub-item's columns to write, or an item's number, or a row's links cleared.
+  static constexpr int kFxid = 1, kId1 = 2, kXs = 4, kItem = 8, kClear = 9;
+  struct Pending {
+    qint64 id;
+    int what;
+    qint64 value;  // an item's number or a sub-item's slot
+    quint64 xs;
+  };
+
+  store::Statement& statement(int what) {
+    std::optional<store::Statement>& st = statements_[size_t(what)];
+    if (st) return *st;
+    QString set;
+    if (what == kItem) {
+      set = QStringLiteral("fxid = ?, id1 = 0");
+    } else if (what == kClear) {
+      set = QStringLiteral("fxid = 0, id1 = 0");
+    } else {
+      QStringList columns;
+      if (what & kFxid) columns << QStringLiteral("fxid = 0");
+      if (what & kId1) columns << QStringLiteral("id1 = ?");
+      if (what & kXs) columns << QStringLiteral("xs = ?");
+      set = columns.join(QStringLiteral(", "));
+    }
+    st = db_.prepare(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(set));
+    return *st;
+  }
+
+  const store::Database& db_;
+  std::vector<Pending> pending_;
+  std::array<std::optional<store::Statement>, 10> statements_;  // by what is written
+};
+
+}  // namespace
+
+struct LinkedRows {
+  // An item or sub-item as numbered: what it was ordered by and what it was given.
+  struct Row {
+    qint64 id = 0;
+    qint64 sybh = 0;
+    qint64 syid = 0;
+    quint64 xs = 0;  // an item's quantity (its sub-items' xs), as bits
+    qint32 link = 0;  // an item's fxid (0: it has no sub-items), a sub-item's id1
+    Role role = Role::Item;
+  };
+  int sy = 0;
+  bool onlyMarked = false;
+  std::vector<Row> rows;  // by id; 40 bytes a row
+
+  Row* find(qint64 id) {
+    const auto at = std::lower_bound(rows.begin(), rows.end(), id, [](const Row& r, qint64 v) { return r.id < v; });
+    return at != rows.end() && at->id == id ? &*at : nullptr;
+  }
+};
+
+std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool onlyMarked) {
+  auto linked = std::make_shared<LinkedRows>();
+  linked->sy = sy;
+  linked->onlyMarked = onlyMarked;
+  bool followed = true;
+  const auto whole = [&followed](const store::StoredOrder& v) {
+    if (!v.isInteger()) followed = false;
+    return v.integer();
+  };
+
+  // One scan of the table gives every row the numbering reads: the items, the rows that are
+  // sub-items wherever their parent is, and the unit's rows holding a link now; each condition is
+  // the database's own (its types, its collation), evaluated in the scan. A large table is scanned
+  // in stretches of rowids on connections and threads of their own, taken in rowid order. The items
+  // are then taken in sheet order (syid, sybh; ties as stored) and each item's sub-items in theirs
+  // (syid, id), as ordered queries would give them.
+  struct Row {
+    qint64 id = 0;
+    store::StoredOrder sybh, syid;
+    double gcl = 0;
+    Links links;
+  };
+  struct Scan {
+    std::vector<Row> itemRows, subItemRows;
+    std::vector<bool> subItemInUnit;
+    std::vector<qint64> holding;  // ascending
+  };
+  const QString sql = QStringLiteral("SELECT id, sybh, syid, gcl, fxid, id1, xs, %1, %2, sy = ?1, "
+                                     "sy = ?1 AND (fxid IS NOT 0 OR id1 IS NOT 0) FROM tjb WHERE rowid BETWEEN ?2 AND ?3")
+                          .arg(itemCondition(onlyMarked), kSubItemKinds);
+  const auto scan = [&sql, sy](const store::Database& on, qint64 first, qint64 last, Scan& into) {
+    store::Statement read = on.prepare(sql);
+    read.bindInteger(1, sy).bindInteger(2, first).bindInteger(3, last);
+    while (read.next()) {
+      const bool item = holds(read, 7, 1), subItem = holds(read, 8, 1);
+      if (holds(read, 10, 1)) into.holding.push_back(read.integerAt(0));
+      if (!item && !subItem) continue;
+      Row r{read.integerAt(0), store::StoredOrder(read, 1), store::StoredOrder(read, 2), item ? val(read.value(3)) : 0, linksAt(read, 4)};
+      if (item) {
+        into.itemRows.push_back(std::move(r));
+      } else {
+        into.subItemRows.push_back(std::move(r));
+        into.subItemInUnit.push_back(holds(read, 9, 1));
+      }
+    }
+  };
+  constexpr int kMostStretches = 4;
+  std::vector<Scan> parts(kMostStretches);
+  if (!store::readInStretches(db, QStringLiteral("tjb"), 25000, kMostStretches,
+                              [&](const store::Database& reader, qint64 first, qint64 last, int k) { scan(reader, first, last, parts[size_t(k)]); })) {
+    parts.resize(1);
+    scan(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), parts[0]);
+  }
+  Scan read = std::move(parts[0]);
+  for (size_t k = 1; k < parts.size(); ++k) {
+    Scan& part = parts[k];
+    std::move(part.itemRows.begin(), part.itemRows.end(), std::back_inserter(read.itemRows));
+    std::move(part.subItemRows.begin(), part.subItemRows.end(), std::back_inserter(read.subItemRows));
+    read.subItemInUnit.insert(read.subItemInUnit.end(), part.subItemInUnit.begin(), part.subItemInUnit.end());
+    read.holding.insert(read.holding.end(), part.holding.begin(), part.holding.end());
+    part = Scan();
+  }
+  std::vector<Row>& itemRows = read.itemRows;
+  std::vector<Row>& subItemRows = read.subItemRows;
+  const std::vector<bool>& subItemInUnit = read.subItemInUnit;
+  const std::vector<qint64>& holding = read.holding;
+  std::stable_sort(itemRows.begin(), itemRows.end(), [](const Row& a, const Row& b) {
+    if (const int c = store::StoredOrder::compare(a.syid, b.syid); c != 0) return c < 0;
+    return a.sybh < b.sybh;
+  });
+  // The sub-items of the items (sybh IN the items' ids), item by item, each item's in sheet order.
+  std::vector<qint64> itemIds;
+  itemIds.reserve(itemRows.size());
+  for (const Row& r : itemRows) itemIds.push_back(r.id);
+  std::sort(itemIds.begin(), itemIds.end());
+  std::vector<size_t> subItems;  // into subItemRows
+  for (size_t k = 0; k < subItemRows.size(); ++k) {
+    const store::StoredOrder& parent = subItemRows[k].sybh;
+    if (parent.isInteger() && std::binary_search(itemIds.begin(), itemIds.end(), parent.integer())) subItems.push_back(k);
+  }
+  std::sort(subItems.begin(), subItems.end(), [&subItemRows](size_t a, size_t b) {
+    const Row &x = subItemRows[a], &y = subItemRows[b];
+    if (x.sybh.integer() != y.sybh.integer()) return x.sybh.integer() < y.sybh.integer();
+    if (const int c = store::StoredOrder::compare(x.syid, y.syid); c != 0) return c < 0;
+    return x.id < y.id;
+  });
+  std::unordered_map<qint64, std::pair<size_t, size_t>> subItemsOf;  // item id: first, count in subItems
+  for (size_t k = 0; k < subItems.size(); ++k) ++subItemsOf.try_emplace(subItemRows[subItems[k]].sybh.integer(), k, 0).first->second.second;
+
+  LinkWrites write(db);
+  std::vector<qint64> numbered;  // the unit's rows given a link
+  linked->rows.reserve(itemRows.size() + subItems.size());
+  int n = 1;
+  int b = 1;
+  for (const Row& item : itemRows) {
+    const qint64 itemSyid = whole(item.syid), itemSybh = whole(item.sybh);
+    const quint64 xs = bitsOf(item.gcl);
+    const auto found = subItemsOf.find(item.id);
+    linked->rows.push_back({item.id, itemSybh, itemSyid, xs, found == subItemsOf.end() ? 0 : qint32(n), Role::Item});
+    if (found == subItemsOf.end()) continue;
+    const auto [first, c] = found->second;
+    write.item(item.id, item.links, n);
+    numbered.push_back(item.id);
+    for (size_t k = 0; k < c; ++k) {
+      const size_t at = subItems[first + k];
+      const Row& s = subItemRows[at];
+      const bool inUnit = subItemInUnit[at];
+      const qint64 slot = 4 * (b - 1) + qint64(k) + 1;
+      write.subItem(s.id, s.links, inUnit, slot, xs);
+      linked->rows.push_back({s.id, item.id, whole(s.syid), 0, qint32(slot), inUnit ? Role::SubItem : Role::SubItemElsewhere});
+      if (inUnit) numbered.push_back(s.id);
+    }
+    if (c >= 4) b += int(c / 4);
+    ++n;
+    ++b;
+  }
+  std::sort(numbered.begin(), numbered.end());
+  for (const qint64 id : holding) {
+    if (!std::binary_search(numbered.begin(), numbered.end(), id)) write.clear(id);
+  }
+  write.write();
+  if (!followed) return nullptr;
+  std::sort(linked->rows.begin(), linked->rows.end(), [](const LinkedRows::Row& a, const LinkedRows::Row& b) { return a.id < b.id; });
+  return linked;
+}
+
+bool renumberChanged(const store::Database& db, LinkedRows& linked, const std::vector<qint64>& changed) {
+  // Past this many rows, numbering the unit again reads less than reading each row on its own.
+  if (changed.size() > linked.rows.size() / 8 + 64) return false;
+  store::Statement read = db.prepare(QStringLiteral("SELECT %1, %2, sy = ?1, sybh, syid, gcl, fxid, id1, xs, fxid IS NOT 0 OR id1 IS NOT 0 "
+                                                    "FROM tjb WHERE id = ?2").arg(itemCondition(linked.onlyMarked), kSubItemKinds));
+  const auto readRow = [&](qint64 id) {
+    read.reset();
+    read.bindInteger(1, linked.sy).bindInteger(2, id);
+    return read.next();
+  };
+  // First every changed row is read: a change that may renumber other rows writes nothing.
+  std::vector<LinkedRows::Row*> check;  // numbered rows whose links are checked
+  std::vector<qint64> clear;            // rows of the unit that hold a link they are not given
+  std::vector<std::pair<LinkedRows::Row*, quint64>> requantified;  // items whose quantity moved
+  for (const qint64 id : changed) {
+    LinkedRows::Row* known = linked.find(id);
+    if (!readRow(id)) {
+      if (known) return false;
+      continue;
+    }
+    std::optional<Role> role;
+    if (holds(read, 0, 1)) {
+      role = Role::Item;
+    } else if (holds(read, 1, 1) && read.typeAt(3) == Type::Integer) {
+      const LinkedRows::Row* item = linked.find(read.integerAt(3));
+      if (item && item->role == Role::Item) role = holds(read, 2, 1) ? Role::SubItem : Role::SubItemElsewhere;
+    }
+    if (!known) {
+      if (role) return false;
+      if (holds(read, 2, 1) && holds(read, 9, 1)) clear.push_back(id);
+      continue;
+    }
+    if (role != known->role || !holds(read, 3, known->sybh) || !holds(read, 4, known->syid)) return false;
+    if (*role == Role::Item) {
+      if (const quint64 xs = bitsOf(val(read.value(5))); xs != known->xs) requantified.push_back({known, xs});
+    }
+    check.push_back(known);
+  }
+  // An item's new quantity goes into the xs of each of its sub-items.
+  if (!requantified.empty()) {
+    std::unordered_set<qint64> items;
+    for (auto& [item, xs] : requantified) {
+      item->xs = xs;
+      if (item->link != 0) items.insert(item->id);
+    }
+    for (LinkedRows::Row& row : linked.rows) {
+      if (row.role != Role::Item && items.contains(row.sybh)) check.push_back(&row);
+    }
+  }
+  LinkWrites write(db);
+  for (const qint64 id : clear) write.clear(id);
+  for (const LinkedRows::Row* row : check) {
+    if (!readRow(row->id)) return false;
+    const Links now = linksAt(read, 6);
+    if (row->role == Role::Item) {
+      if (row->link != 0) {
+        write.item(row->id, now, row->link);
+      } else if (holds(read, 9, 1)) {
+        write.clear(row->id);
+      }
+    } else {
+      write.subItem(row->id, now, row->role == Role::SubItem, row->link, linked.find(row->sybh)->xs);
+    }
+  }
+  write.write();
+  return true;
+}
+
+}  // namespace ostrel::sheet

@@ -1,0 +1,217 @@
+#include "store/numbers/values.h"
+
+#include "store/numbers/decimal.h"
+
+#include <charconv>
+#include <iterator>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace ostrel {
+
+namespace {
+
+bool isBlank(QChar c) {
+  return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+}
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool isExponentMark(QChar c) {
+  const char16_t u = c.unicode();
+  return u == u'e' || u == u'E' || u == u'd' || u == u'D';
+}
+
+// A number read from text: the parts Val and IsNumeric agree on.
+struct Scanned {
+  bool negative = false;
+  std::string whole;
+  std::string fraction;
+  int exponent = 0;
+  qsizetype end = 0;  // index after the last character used
+
+  bool hasDigits() const { return !whole.empty() || !fraction.empty(); }
+
+  double toDouble() const {
+    const std::string text = (whole.empty() ? std::string("0") : whole) +
+                             (fraction.empty() ? std::string() : "." + fraction) + "e" +
+                             std::to_string(exponent);
+    double value = 0.0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (res.ec != std::errc()) return 0.0;  // beyond the range of a double
+    return negative && value != 0.0 ? -value : value;
+  }
+};
+
+// Reads sign, digits, one ".", and an exponent when digits follow its mark, from position at.
+Scanned scanNumber(const QString& text, qsizetype at) {
+  Scanned s;
+  const qsizetype n = text.size();
+  qsizetype i = at;
+  if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+    s.negative = text[i] == QLatin1Char('-');
+    ++i;
+  }
+  bool point = false;
+  for (; i < n; ++i) {
+    const QChar c = text[i];
+    if (isDigit(c)) {
+      (point ? s.fraction : s.whole) += static_cast<char>(c.unicode());
+    } else if (c == QLatin1Char('.') && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  s.end = i;
+  if (!s.hasDigits() || i >= n || !isExponentMark(text[i])) return s;
+  qsizetype j = i + 1;
+  bool minus = false;
+  if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) {
+    minus = text[j] == QLatin1Char('-');
+    ++j;
+  }
+  if (j >= n || !isDigit(text[j])) return s;
+  int exponent = 0;
+  for (; j < n && isDigit(text[j]); ++j) {
+    if (exponent < 100000) exponent = exponent * 10 + (text[j].unicode() - u'0');
+  }
+  s.exponent = minus ? -exponent : exponent;
+  s.end = j;
+  return s;
+}
+
+bool isNumericType(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+double rounded(double value, int decimals, Rounding rounding) {
+  if (!std::isfinite(value)) return value;
+  // Away from a half, the decision does not depend on the decimal form: the nearest whole number k
+  // of the scaled value is the answer, and k / 10^decimals (both exact) is the double nearest to
+  // that decimal. The margin covers the difference between the value and its 15-digit form.
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (decimals >= 0 && decimals < int(std::size(kScale))) {
+    const double scale = kScale[decimals];
+    const double scaled = std::fabs(value) * scale;
+    if (scaled < 1e12) {
+      const double whole = std::floor(scaled);
+      const double fraction = scaled - whole;
+      if (std::fabs(fraction - 0.5) > scaled * 4e-15 + 1e-13) {
+        const double k = fraction > 0.5 ? whole + 1 : whole;
+        if (k == 0) return 0.0;
+        return value < 0 ? -(k / scale) : k / scale;
+      }
+    }
+  }
+  return Decimal::fromDouble(value).rounded(decimals, rounding).toDouble();
+}
+
+}  // namespace
+
+double val(const QString& text) {
+  QString compact;
+  compact.reserve(text.size());
+  for (const QChar c : text) {
+    if (!isBlank(c)) compact += c;
+  }
+  const Scanned s = scanNumber(compact, 0);
+  return s.hasDigits() ? s.toDouble() : 0.0;
+}
+
+double val(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return 0.0;
+  if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1.0 : 0.0;
+  if (isNumericType(value)) return value.toDouble();
+  return val(value.toString());
+}
+
+bool isNumeric(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && isBlank(text[begin])) ++begin;
+  while (end > begin && isBlank(text[end - 1])) --end;
+  const QString core = text.mid(begin, end - begin);
+  const Scanned s = scanNumber(core, 0);
+  return s.hasDigits() && s.end == core.size();
+}
+
+bool isNumeric(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return false;
+  if (value.typeId() == QMetaType::Bool || isNumericType(value)) return true;
+  return isNumeric(value.toString());
+}
+
+double roundHalfAway(double value, int decimals) {
+  return rounded(value, decimals, Rounding::HalfAwayFromZero);
+}
+
+double roundHalfEven(double value, int decimals) {
+  return rounded(value, decimals, Rounding::HalfToEven);
+}
+
+QString numberText(double value) {
+  QString text;
+  appendNumberText(text, value);
+  return text;
+}
+
+namespace {
+
+// The number of significant digits of a plain decimal text ("-0.0012" has 2, "1200" has 4).
+int significantDigits(const char* begin, const char* end) {
+  int digits = 0;
+  for (const char* p = begin; p != end; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (digits == 0 && *p == '0') continue;
+    ++digits;
+  }
+  return digits;
+}
+
+}  // namespace
+
+void appendNumberText(QString& text, double value) {
+  if (!std::isfinite(value)) return;
+  if (value == 0) {
+    text.append(QLatin1Char('0'));
+    return;
+  }
+  // Between 1e-4 and 1e15 the "%.15g" form is already that text (correctly rounded, no exponent,
+  // no trailing zeros); grids write hundreds of thousands of numbers this way.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e-4 && magnitude < 1e15) {
+    char buf[48];
+    // The shortest text that reads back as the value is quick to make, and when it has at most 15
+    // significant digits it is also the value rounded to 15 digits: a double's neighbours lie
+    // closer together than 15-digit decimals, so no other 15-digit decimal is nearer the value.
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec != std::errc() || significantDigits(buf, res.ptr) > 15)
+      res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    if (res.ec == std::errc()) {
+      text.append(QLatin1StringView(buf, res.ptr - buf));
+      return;
+    }
+  }
+  text.append(QString::fromStdString(Decimal::fromDouble(value).plainText()));
+}
+
+}  // namespace ostrel

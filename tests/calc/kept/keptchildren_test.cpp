@@ -1,0 +1,116 @@
+// The children the document keeps for a parent with many of them (calc/kept/keptchildren.h): after every
+// kind of change an edit sums such a parent from them to the very same figures as from its children
+// read from the file, and reads only the edited row's lineage, not the parent's children.
+
+#include "calc/kept/keptchildren.h"
+#include "sheet/sheetproject.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ostrel::test {
+namespace {
+
+constexpr int kBills = 70;  // under chapter 10, more than a parent needs to have its children kept
+
+// Total 1; chapter 10 over the bills 100 to 169, each over one or two sub-items (1000 + bill, and
+// 2000 + bill for the even ones); chapter 20 over the bill 21 with the sub-item 2500. Prices and
+// quantities with many decimals, so that the order of the sums shows in the figures.
+void build(SheetProject& p) {
+  p.row(M({{"id", 1}, {"sybh", 0}, {"lbid", 1}, {"lb", "合计"}, {"mc", "合计"}, {"bl", "zzj"}}));
+  p.row(M({{"id", 10}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第一章"}, {"gcl", 1}}));
+  for (int k = 0; k < kBills; ++k) {
+    const qint64 bill = 100 + k;
+    p.row(M({{"id", bill}, {"sybh", 10}, {"lbid", 3}, {"lb", "清单"}, {"mc", "清单"}, {"gcl", 1 + k % 3}}));
+    p.subItem(1000 + bill, bill, 4, 1.1 + k / 7.0, QStringLiteral("A%1").arg(k), 0.1 + k / 3.0, 1.07);
+    if (k % 2 == 0) p.subItem(2000 + bill, bill, 4, 0.3 + k / 11.0, QStringLiteral("B%1").arg(k), 1.3 + k / 9.0, 0.93);
+  }
+  p.row(M({{"id", 20}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第二章"}, {"gcl", 1}}));
+  p.row(M({{"id", 21}, {"sybh", 20}, {"lbid", 3}, {"lb", "清单"}, {"mc", "挖方"}, {"gcl", 10}}));
+  p.subItem(2500, 21, 4, 3.7, QStringLiteral("C"), 7.77, 1.01);
+  p.build();
+  p.recalculate();
+}
+
+// The computation of an edited row with its ancestors and the unit's totals, as the write path
+// runs it for a row marked after its quantity was entered.
+calc::CalcResult editOf(SheetProject& p, qint64 id) { return Compute::jszj(p.doc, p.doc.dqsy, 1, 4, id); }
+
+TEST(KeptChildren, AnEditSumsAParentFromItsKeptChildrenAsFromItsChildrenRead) {
+  // The same project twice: one keeps the children, the other reads them for every edit.
+  SheetProject kept, read;
+  build(kept);
+  build(read);
+  ASSERT_EQ(kept.figures(), read.figures());
+
+  using Step = std::function<void(SheetProject&)>;
+  const auto quantity = [](qint64 id, double gcl) { return [=](SheetProject& p) { p.set(id, QStringLiteral("gcl"), gcl); }; };
+  const struct {
+    const char* what;
+    Step change;
+    qint64 edited;
+  } steps[] = {
+      {"a quantity, the chapter's children read and kept", quantity(1105, 2.35), 1105},
+      {"a quantity, the chapter summed from its kept children", quantity(1133, 0.7), 1133},
+      {"the same row again", quantity(1133, 0.71), 1133},
+      {"a bill's figures written without its lineage",
+       [](SheetProject& p) { p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET hj = hj + 0.1, rgf = 3.3, scclf = NULL, lr = 4.4 WHERE id = 140")); },
+       1105},
+      {"a bill moved in from the other chapter",
+       [](SheetProject& p) { p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET sybh = 10, syid = 30.5 WHERE id = 21")); }, 1110},
+      {"a bill moved out to the other chapter",
+       [](SheetProject& p) { p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET sybh = 20 WHERE id = 150")); }, 1111},
+      {"a bill moved within the chapter",
+       [](SheetProject& p) { p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = 2.5 WHERE id = 166")); }, 1166},
+      {"a bill deleted",
+       [](SheetProject& p) { p.doc.gcdb.execute(QStringLiteral("DELETE FROM tjb WHERE id IN (160, 1160, 2160)")); }, 1112},
+      {"a bill inserted with its sub-item",
+       [](SheetProject& p) {
+         p.row(M({{"id", 300}, {"sybh", 10}, {"lbid", 3}, {"lb", "清单"}, {"mc", "新清单"}, {"gcl", 1}, {"syid", 40.5}}));
+         p.subItem(3000, 300, 4, 1.9, QStringLiteral("D"), 2.22, 1.3);
+       },
+       3000},
+      {"a bill moved to another unit",
+       [](SheetProject& p) { p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET sy = 3 WHERE id = 120")); }, 1101},
+      {"the whole sheet recalculated, then a quantity",
+       [](SheetProject& p) {
+         p.recalculate();
+         p.set(1107, QStringLiteral("gcl"), 5.5);
+       },
+       1107},
+      {"a change rolled back",
+       [](SheetProject& p) {
+         store::Transaction tx(p.doc.gcdb);
+         p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET hj = 1234.5 WHERE id = 130"));
+         editOf(p, 1108);  // summed with the change, then undone
+       },
+       1109},
+      {"a change made through another connection",
+       [](SheetProject& p) {
+         store::Database other = store::Database::open(p.doc.gcdb.path(), builtKeys().project, store::OpenMode::ReadWrite);
+         other.execute(QStringLiteral("UPDATE tjb SET hj = 999.25 WHERE id = 131"));
+         other.close();
+       },
+       1113},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (SheetProject* p : {&kept, &read}) {
+      if (p == &read) p->doc.kept.reset();
+      step.change(*p);
+      p->build();
+      if (p == &read) p->doc.kept.reset();  // nothing kept: every parent's children read
+      const calc::CalcResult r = editOf(*p, step.edited);
+      if (p == &kept && step.edited == 1133) {
+        // The row, its bill with its sub-items, the chapter, the total with its chapters: never
+        // the chapter's other bills.
+        EXPECT_LT(r.rowsRead, 12);
+      }
+    }
+    ASSERT_EQ(kept.figures(), read.figures());
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,137 @@
+// The resource lines of a computation (calc/rows/resourcelines.h): a line gives back its category exactly
+// and the quota amount or consumption the engine reads for it; lines read ahead of their rows and
+// then given to them end as the lines read for the rows directly, whatever they let go (lines of
+// another unit, of another sheet, of no row), and take further lines after them.
+
+#include "calc/rows/resourcelines.h"
+
+#include "calc/projectfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using ostrel::calc::ResourceLine;
+using ostrel::calc::ResourceLines;
+using ostrel::calc::RowTable;
+using ostrel::test::M;
+using ostrel::test::ProjectFixture;
+
+// What a row's lines hold, in their order, with the row each line's stid leads back to.
+struct Seen {
+  std::optional<double> category, quota, market, shl;
+  bool owner = false;
+  int rowOfStid = -1;
+  bool operator==(const Seen&) const = default;
+};
+
+class ResourceLinesTest : public ::testing::Test {
+ protected:
+  RowTable loaded() const {
+    RowTable table(f_.doc.gcdb.columns(QStringLiteral("tjb")));
+    bg_ = table.require(QStringLiteral("bg"));
+    table.load(f_.doc.gcdb, QStringLiteral("sy=?"), {2});
+    return table;
+  }
+  std::vector<std::vector<Seen>> seen(ResourceLines& lines, const RowTable& table) const {
+    std::vector<qint64> stids;
+    for (const auto& row : f_.doc.gcdb.query(QStringLiteral("select stid from hlb order by stid"))) stids.push_back(row[0].toLongLong());
+    std::vector<std::vector<Seen>> out(size_t(table.rowCount()));
+    for (int r = 0; r < table.rowCount(); ++r) {
+      for (qint32 k = lines.first(r); k >= 0; k = lines.at(k).next) {
+        const ResourceLine& line = lines.at(k);
+        out[size_t(r)].push_back({line.get(ResourceLine::Category), line.get(ResourceLine::Quota), line.get(ResourceLine::Market),
+                                  line.get(ResourceLine::Shl), line.owner, -1});
+      }
+    }
+    // Each stid's row, as a row's last entry.
+    for (const qint64 stid : stids) {
+      const int r = lines.rowOfStid(stid);
+      if (r >= 0) out[size_t(r)].push_back({std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, int(stid)});
+    }
+    return out;
+  }
+
+  ProjectFixture f_;
+  mutable int bg_ = -1;
+};
+
+TEST(ResourceLine, KeepsTheCategoryExactlyAndWhatTheEngineReadsForIt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    std::optional<double> category;
+    bool quota;  // the quota amount is kept (a whole category other than 0)
+    bool shl;    // the consumption is kept (category 0)
+  } cases[] = {
+      {0.0, false, true},     {3.0, true, false},     {8.0, true, false},       {-2.0, true, false},
+      {32767.0, true, false}, {-32768.0, true, false}, {40000.0, false, false}, {2.5, false, false},
+      {-0.0, false, false},   {nan, false, false},    {1e300, false, false},    {std::nullopt, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category ? *c.category : -1);
+    for (const bool present : {true, false}) {
+      ResourceLine line;
+      line.set(ResourceLine::Category, c.category);
+      line.set(ResourceLine::Quota, present ? std::optional<double>(12.5) : std::nullopt);
+      line.set(ResourceLine::Market, 7.25);
+      line.set(ResourceLine::Shl, present ? std::optional<double>(0.125) : std::nullopt);
+      const std::optional<double> category = line.get(ResourceLine::Category);
+      ASSERT_EQ(category.has_value(), c.category.has_value());
+      if (category) {
+        EXPECT_EQ(std::isnan(*category), std::isnan(*c.category));
+        if (!std::isnan(*category)) EXPECT_EQ(*category, *c.category);
+        EXPECT_EQ(std::signbit(*category), std::signbit(*c.category));
+      }
+      EXPECT_EQ(line.get(ResourceLine::Quota), c.quota && present ? std::optional<double>(12.5) : std::nullopt);
+      EXPECT_EQ(line.get(ResourceLine::Shl), c.shl && present ? std::optional<double>(0.125) : std::nullopt);
+      EXPECT_EQ(line.get(ResourceLine::Market), std::optional<double>(7.25));
+      // The consumption of a category-0 line set again, as a recalculation does.
+      line.set(ResourceLine::Shl, 3.0);
+      EXPECT_EQ(line.get(ResourceLine::Shl), c.shl ? std::optional<double>(3.0) : std::nullopt);
+      EXPECT_EQ(line.get(ResourceLine::Category).has_value(), c.category.has_value());
+    }
+  }
+}
+
+TEST_F(ResourceLinesTest, LinesReadAheadEndAsLinesReadForTheRows) {
+  const qint64 a = f_.row(M({{"lb", "子目"}, {"gcl", 1}}));
+  const qint64 other = f_.row(M({{"sy", 3}, {"lb", "子目"}}));
+  const qint64 b = f_.row(M({{"lb", "子目"}, {"gcl", 2}}));
+  const qint64 sheet10 = f_.row(M({{"lb", "子目"}, {"bg", 10}}));
+  // Enough lines, most of them let go, for the lines kept to span chunks of the store.
+  const qint64 owners[] = {a, other, sheet10, 999999, b, other};
+  {
+    auto tx = f_.doc.gcdb.transaction();
+    for (int i = 0; i < 9000; ++i) {
+      const qint64 id = owners[i % 6];
+      f_.resource(id, i % 9, 1.5 + i % 7, 2.25 + i % 5, 0.5 * (i % 4), i % 11 ? 1.0 : 0.5,
+                  i % 13 ? QString() : QStringLiteral("甲供材"));
+    }
+    tx.commit();
+  }
+  f_.doc.gcdb.execute(QStringLiteral("update hlb set cjlb=null where stid % 17 = 0"));
+  const RowTable table = loaded();
+  for (const std::optional<int> sheet : {std::optional<int>(1), std::optional<int>(10), std::optional<int>()}) {
+    SCOPED_TRACE(sheet ? *sheet : 0);
+    ResourceLines direct, ahead;
+    direct.resizeRows(size_t(table.rowCount()));
+    direct.read(f_.doc.gcdb, QStringLiteral("1"), {}, table, bg_, sheet);
+    ahead.readAhead(f_.doc.gcdb, QStringLiteral("1"), {});
+    ahead.attach(table, bg_, sheet);
+    EXPECT_EQ(ahead.count(), direct.count());
+    EXPECT_EQ(seen(ahead, table), seen(direct, table));
+    // Lines added afterwards follow the ones given to the row.
+    const int r = table.rowOf(a);
+    for (ResourceLines* lines : {&direct, &ahead}) {
+      for (int i = 0; i < 5000; ++i) lines->add(r, ResourceLine(), 1000000 + i);
+    }
+    EXPECT_EQ(seen(ahead, table), seen(direct, table));
+  }
+}
+
+}  // namespace

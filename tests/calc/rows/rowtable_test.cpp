@@ -1,0 +1,214 @@
+// The estimate rows of a computation held in memory (calc/rows/rowtable.h): every row of a unit read
+// again in one pass takes the stored figures, and is refused when a row came, went, or moved; the
+// table's own writes leave the watch only where the file gives back what was written; every cell
+// reads as the file holds it and as written, in a column every row shares as in any other.
+
+#include "calc/rows/rowtable.h"
+
+#include "calc/projectfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using ostrel::calc::Cell;
+using ostrel::calc::RowTable;
+using ostrel::test::M;
+using ostrel::test::ProjectFixture;
+
+class RowTableTest : public ::testing::Test {
+ protected:
+  RowTableTest() {
+    for (int i = 0; i < 3; ++i) ids_.push_back(f_.row(M({{"lb", "子目"}, {"gcl", 1 + i}, {"lbid", 2}})));
+    f_.row(M({{"sy", 3}, {"lb", "子目"}, {"gcl", 9}}));
+  }
+  RowTable loaded() const {
+    RowTable table(f_.doc.gcdb.columns(QStringLiteral("tjb")));
+    gcl_ = table.require(QStringLiteral("gcl"));
+    bg_ = table.require(QStringLiteral("bg"));
+    table.load(f_.doc.gcdb, QStringLiteral("sy=?"), {2});
+    return table;
+  }
+  bool rereadAll(RowTable& table) const { return table.rereadAll(f_.doc.gcdb, QStringLiteral("sy=?"), {2}, {bg_}); }
+
+  ProjectFixture f_;
+  std::vector<qint64> ids_;
+  mutable int gcl_ = -1;
+  mutable int bg_ = -1;
+};
+
+TEST_F(RowTableTest, EveryRowReadAgainTakesTheStoredFigures) {
+  RowTable table = loaded();
+  table.resetCounts();
+  f_.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 10 WHERE sy = 2"));
+  ASSERT_TRUE(rereadAll(table));
+  EXPECT_EQ(table.rowsRead(), 3);
+  for (size_t i = 0; i < ids_.size(); ++i) EXPECT_EQ(table.number(table.rowOf(ids_[i]), gcl_), 10.0 * double(i + 1));
+}
+
+TEST_F(RowTableTest, ARowThatCameWentOrMovedIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"row added", [&] { f_.row(M({{"lb", "子目"}, {"gcl", 4}})); }},
+      {"row deleted", [&] { f_.doc.gcdb.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {ids_[1]}); }},
+      {"row moved to another unit", [&] { f_.set(ids_[2], QStringLiteral("sy"), 3); }},
+      {"row moved in the sheet", [&] { f_.set(ids_[0], QStringLiteral("syid"), 100); }},
+      {"row moved to another sheet", [&] { f_.set(ids_[1], QStringLiteral("bg"), 10); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ostrel::store::Transaction tx(f_.doc.gcdb);  // rolled back after the case
+    RowTable table = loaded();
+    c.change();
+    EXPECT_FALSE(rereadAll(table));
+  }
+}
+
+TEST_F(RowTableTest, OwnWritesLeaveTheWatchOnlyWhereTheyReadBackAsWritten) {
+  const struct {
+    const char* what;
+    const char* column;
+    double value;
+    bool left;  // the write left the watch
+  } cases[] = {
+      {"number into a real column", "gcl", 7.25, true},
+      {"number into an integer column", "tj", 1, true},
+      {"number into a text column (stored as text)", "mc", 7.25, false},
+      {"NaN (stored as null)", "gcl", std::numeric_limits<double>::quiet_NaN(), false},
+  };
+  const ostrel::store::Database& db = f_.doc.gcdb;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ostrel::store::Transaction tx(db);  // rolled back after the case
+    RowTable table(db.columns(QStringLiteral("tjb")));
+    const int gcl = table.require(QStringLiteral("gcl"));
+    const int column = table.require(QLatin1String(c.column));
+    table.load(db, QStringLiteral("sy=?"), {2});
+    const auto watch = db.watchTable(QStringLiteral("tjb"));
+    table.followOwnWrites(db, watch);
+    const int row = table.rowOf(ids_[0]);
+    table.setNumber(row, column, c.value);
+    EXPECT_EQ(table.writeBack(db), 1);
+    const auto changed = watch->take();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->empty(), c.left);
+    // A change by anyone else stays in the watch.
+    table.setNumber(table.rowOf(ids_[1]), gcl, 8.5);
+    table.writeBack(db);
+    f_.set(ids_[1], QStringLiteral("gcl"), 9);
+    EXPECT_EQ(watch->take(), std::vector<qint64>{ids_[1]});
+  }
+}
+
+// A cell as text: its kind and the exact bits of a number ("n:" + hex), so that −0 and 0 differ.
+QString described(double v) {
+  quint64 bits = 0;
+  std::memcpy(&bits, &v, sizeof v);
+  return QStringLiteral("n:") + QString::number(bits, 16);
+}
+QString described(const RowTable& table, int row, int column) {
+  const Cell& c = table.cell(row, column);
+  EXPECT_EQ(&table.cells(row).at(column), &c);
+  switch (c.kind()) {
+    case Cell::Number: return described(c.number());
+    case Cell::Text: return QStringLiteral("t:") + table.text(row, column);
+    default: return QStringLiteral("null");
+  }
+}
+
+TEST_F(RowTableTest, EveryCellReadsAsStoredAndAsWrittenWhereAllRowsHoldTheSame) {
+  const ostrel::store::Database& db = f_.doc.gcdb;
+  constexpr int kUnit = 4;
+  constexpr int kRows = 40;
+  // Columns every row holds alike (null, −0, a large number, a text, 0) beside a column whose last
+  // row alone differs, one that differs in every row, and one of texts whose last row differs.
+  std::vector<qint64> ids;
+  for (int i = 0; i < kRows; ++i) {
+    const bool last = i == kRows - 1;
+    ids.push_back(f_.row(M({{"sy", kUnit}, {"lb", "子目"}, {"mc", "挖土方"}, {"gcl", -0.0}, {"dj", 1e200},
+                            {"hj", last ? QVariant(2.5) : QVariant()}, {"dw", last ? "m3" : "km"}, {"zcf", i * 0.1}, {"sbf", 0}})));
+  }
+  const QStringList names = {"lb", "mc", "gcl", "dj", "hj", "dw", "zcf", "sbf", "js"};
+  RowTable table(db.columns(QStringLiteral("tjb")));
+  std::vector<int> columns;
+  for (const QString& name : names) columns.push_back(table.require(name));
+  table.load(db, QStringLiteral("sy=?"), {kUnit});
+  ASSERT_EQ(table.rowCount(), kRows);
+  // Every cell against the file.
+  const auto stored = [&](qint64 id, const QString& name) {
+    const QVariant v = f_.value(id, name);
+    if (v.isNull()) return QStringLiteral("null");
+    if (v.typeId() == QMetaType::QString) return QStringLiteral("t:") + v.toString();
+    return described(v.toDouble());
+  };
+  const auto expectAsTheFile = [&](const RowTable& t, const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(t.rowCount(), int(ids.size()));
+    for (const qint64 id : ids) {
+      for (size_t k = 0; k < names.size(); ++k) {
+        EXPECT_EQ(described(t, t.rowOf(id), columns[k]), stored(id, names[k])) << names[k].toStdString() << " of row " << id;
+      }
+    }
+  };
+  expectAsTheFile(table, "loaded");
+  const int gcl = columns[2], dj = columns[3], hj = columns[4], mc = columns[1], js = columns[8];
+  EXPECT_TRUE(std::signbit(table.cell(0, gcl).number()) == std::signbit(f_.number(ids[0], QStringLiteral("gcl"))));
+
+  // Changes into shared columns: a number, null, a large number, NaN; each row else keeps its cell.
+  const int a = table.rowOf(ids[5]), b = table.rowOf(ids[0]);
+  const QString before = described(table, a, gcl), textBefore = described(table, a, mc);
+  table.setNumber(a, gcl, 7.25);
+  table.setNull(a, mc);
+  table.setNumber(b, dj, 1e300);
+  table.setNumber(b, js, std::numeric_limits<double>::quiet_NaN());
+  table.setNumber(b, hj, -1e-300);
+  EXPECT_EQ(described(table, a, gcl), described(7.25));
+  EXPECT_EQ(described(table, a, mc), QStringLiteral("null"));
+  EXPECT_EQ(described(table, b, dj), described(1e300));
+  EXPECT_TRUE(table.cell(b, js).kind() == Cell::Number && std::isnan(table.cell(b, js).number()));
+  EXPECT_EQ(described(table, b, hj), described(-1e-300));
+  const Cell storedGcl = table.stored(a, gcl);
+  EXPECT_EQ(described(storedGcl.number()), before);
+  EXPECT_TRUE(table.stored(a, mc).kind() == Cell::Text);
+  EXPECT_EQ(described(table, a, mc), QStringLiteral("null"));
+  EXPECT_NE(textBefore, QStringLiteral("null"));
+  for (int r = 0; r < table.rowCount(); ++r) {
+    if (r == a || r == b) continue;
+    EXPECT_EQ(described(table, r, gcl), before) << "row " << r;
+    EXPECT_EQ(described(table, r, mc), textBefore) << "row " << r;
+    EXPECT_EQ(described(table, r, dj), described(1e200)) << "row " << r;
+    EXPECT_EQ(described(table, r, js), QStringLiteral("null")) << "row " << r;
+  }
+  EXPECT_EQ(table.writeBack(db), 2);
+  table.setNull(b, js);  // as the file holds the NaN
+  table.writeBack(db);
+  expectAsTheFile(table, "written");
+  RowTable fresh(db.columns(QStringLiteral("tjb")));
+  for (const QString& name : names) fresh.require(name);
+  fresh.load(db, QStringLiteral("sy=?"), {kUnit});
+  expectAsTheFile(fresh, "written, loaded again");
+
+  // Multiplied by a power of two, a shared column and one of each row's own, as the file's were.
+  db.execute(QStringLiteral("update tjb set dj=dj*4, zcf=zcf*4 where sy=? and dj>0"), {kUnit});
+  table.scale(QStringLiteral("dj"), 4, 0);
+  table.scale(QStringLiteral("zcf"), 4, 0);
+  expectAsTheFile(table, "scaled");
+
+  // Read again: one row changed in a shared column, a row new in the unit, every row's text.
+  f_.set(ids[3], QStringLiteral("sbf"), 5);
+  ids.push_back(f_.row(M({{"sy", kUnit}, {"lb", "子目"}, {"mc", "挖土方"}, {"gcl", 3}, {"dw", "km"}, {"sbf", 0}})));
+  table.reread(db, {ids[3], ids.back()}, kUnit, {});
+  expectAsTheFile(table, "changed rows read again");
+  db.execute(QStringLiteral("update tjb set mc='填土方', sbf=1 where sy=?"), {kUnit});
+  ASSERT_TRUE(table.rereadAll(db, QStringLiteral("sy=?"), {kUnit}, {}));
+  expectAsTheFile(table, "every row read again");
+}
+
+}  // namespace
