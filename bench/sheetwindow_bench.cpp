@@ -3,8 +3,8 @@
 // quantity typed and Enter, which opens the next sub-item row; 插入 of a sub-item and 删除 of it
 // (the question answered at once); 粘贴 of 99 copied rows (nine bill items of ten sub-items); the
 // report page shown after a quantity edit, and shown for the first time in a project never
-// numbered for the reports; 造价计算 after a quantity edit and its undo; and 复制 of a
-// chapter four times in turn.
+// numbered for the reports; the first 造价计算 after opening; 造价计算 after a quantity edit and its
+// undo; and 复制 of a chapter four times in turn.
 // The generated projects (bench/generatedproject.h) hold 10,000, 50,000 and 200,000 sub-items, each
 // opened in the real main window (offscreen) as 打开 opens a project file. The target is one frame
 // (16 ms) for typing, inserting and deleting.
@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -60,14 +61,17 @@ QString projectFile(int n) {
   return path;
 }
 
-// The main window with the generated project of a size open in it; one at a time.
+// The main window with the generated project of a size open in it; one at a time. numbered: the
+// project as saved after the report page was shown once (its items and sub-items numbered for the
+// reports).
 struct OpenSheet {
   int subItems = 0;
+  bool numbered = false;
   std::unique_ptr<MDIForm1> main;
   Fortb* window = nullptr;
 
-  explicit OpenSheet(int n) : subItems(n) {
-    const QString path = projectFile(n);
+  explicit OpenSheet(int n, bool numbered = false) : subItems(n), numbered(numbered) {
+    const QString path = numbered ? numberedProjectFile(n) : projectFile(n);
     main = std::make_unique<MDIForm1>(loadBranding());
     main->resize(1400, 900);
     main->show();
@@ -79,6 +83,22 @@ struct OpenSheet {
     window->closeQuery = [] { return true; };
     if (!activate()) window = nullptr;  // keys would reach no widget
     settle();
+  }
+  // The generated project of a size saved after the report page was shown once; made once per size.
+  static QString numberedProjectFile(int n) {
+    static std::map<int, QString> files;
+    QString& path = files[n];
+    if (path.isEmpty()) {
+      const QString numbered = home().file(QStringLiteral("我的工程文件/大型工程%1编号.qzgl").arg(n));
+      OpenSheet s(n);
+      if (!s.window) return QString();
+      s.window->SSTab1_0->setCurrentIndex(Fortb::kReportPage);
+      settle();
+      QFile::remove(numbered);
+      AppState::instance().slot(s.window->slot()).gcdb.copyFileTo(numbered);
+      path = numbered;
+    }
+    return path;
   }
   ~OpenSheet() {
     if (window) window->unload();
@@ -126,12 +146,12 @@ std::unique_ptr<OpenSheet>& current() {
   return sheet;
 }
 
-OpenSheet* open(benchmark::State& state) {
+OpenSheet* open(benchmark::State& state, bool numbered = false) {
   std::unique_ptr<OpenSheet>& sheet = current();
   const int n = int(state.range(0));
-  if (!sheet || sheet->subItems != n) {
+  if (!sheet || sheet->subItems != n || sheet->numbered != numbered) {
     sheet.reset();
-    sheet = std::make_unique<OpenSheet>(n);
+    sheet = std::make_unique<OpenSheet>(n, numbered);
   }
   if (!sheet->view()) {
     state.SkipWithError("the project did not open");
@@ -148,8 +168,8 @@ void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
 // The sheet open with no cell being edited (an edit a former case left open is dropped), or nothing
 // when the project did not open.
-OpenSheet* openIdle(benchmark::State& state) {
-  OpenSheet* s = open(state);
+OpenSheet* openIdle(benchmark::State& state, bool numbered = false) {
+  OpenSheet* s = open(state, numbered);
   if (s && s->view()->view()->isEditing()) press(Qt::Key_Escape);
   return s;
 }
@@ -323,13 +343,14 @@ BENCHMARK(BM_ShowReportsAfterAnEdit)->Arg(10000)->Arg(50000)->Arg(200000)->Itera
 // The report page (报表输出) shown for the first time after opening a project whose rows were never
 // numbered for the reports (the generated projects are saved so): every unit brought up to date
 // with its summary, every item and sub-item given its links and the order stored. The project is
-// opened again before each showing (not counted), so each showing numbers it from nothing.
+// opened again before each showing (not counted), so each showing numbers it from nothing. With a
+// second argument 1 the project is one saved after the report page was shown, whose links stand.
 void BM_FirstShowingOfReports(benchmark::State& state) {
   std::vector<double> first;
   int rows = 0;
   for (auto _ : state) {
     current().reset();
-    OpenSheet* s = openIdle(state);
+    OpenSheet* s = openIdle(state, state.range(1) != 0);
     if (!s) return;
     rows = s->grid().dataRowCount();
     first.push_back(bench::seconds([&] {
@@ -342,7 +363,37 @@ void BM_FirstShowingOfReports(benchmark::State& state) {
   state.counters["rows"] = rows;
   state.counters["peak_MB"] = bench::peakMegabytes();
 }
-BENCHMARK(BM_FirstShowingOfReports)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstShowingOfReports)
+    ->ArgsProduct({{10000, 50000, 200000, 500000}, {0, 1}})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first 造价计算 in a freshly opened project (every figure of the unit computed again, with its
+// summary), from the command to the painted window. The project is opened again before each run (not
+// counted); the file holds current figures, so the status bar's total stays as opened.
+void BM_FirstRecalculation(benchmark::State& state) {
+  std::vector<double> first;
+  int rows = 0;
+  for (auto _ : state) {
+    current().reset();
+    OpenSheet* s = openIdle(state);
+    if (!s) return;
+    rows = s->grid().dataRowCount();
+    const QString before = s->main->text->text();
+    first.push_back(bench::seconds([&] {
+      s->main->dispatch(QStringLiteral("miEzjs"));
+      OpenSheet::settle();
+    }));
+    state.SetIterationTime(first.back());
+    if (s->main->text->text() != before) {
+      state.SkipWithError("造价计算 changed the total of the file as opened");
+      break;
+    }
+  }
+  state.counters["first_ms"] = bench::median(first) * 1000;
+  state.counters["rows"] = rows;
+  state.counters["peak_MB"] = bench::peakMegabytes();
+}
+BENCHMARK(BM_FirstRecalculation)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 造价计算 (every figure of the unit computed again, with its summary) after a quantity edit and its
 // undo (撤销, the question answered at once), and 造价计算 again with nothing changed since; with

@@ -9,7 +9,8 @@
 // holding nothing else) that opens a generated project of 10,000, 50,000 or 200,000 sub-items and
 // recalculates the unit once, as the user's first 造价计算: with window 1 through the program's
 // main window (the document window and its sheets too), with window 0 the document alone (its
-// working copy opened as the program opens it, and the engine).
+// working copy opened as the program opens it, and the engine); with window 2 through the main
+// window's 造价计算 of every figure with the summary (the menu's command) and then 报表输出.
 // BM_RateChangedMemory: the same process through the main window, but the unit's management-fee
 // rate is changed after opening, so that its first 造价计算 gives every row new figures and writes
 // them all.
@@ -40,6 +41,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -140,8 +142,8 @@ int holdDocument(const QString& path, bool ratesChanged) {
 // The process started by BM_HeldProjectMemory and BM_RateChangedMemory: opens the project,
 // recalculates its unit (its rates changed first if asked) and prints its peak and present memory in
 // MB ("peak rss"). Answers the exit code.
-int holdProject(const QString& path, bool withWindow, int rateChanges) {
-  if (!withWindow) return holdDocument(path, rateChanges > 0);
+int holdProject(const QString& path, int withWindow, int rateChanges) {
+  if (withWindow == 0) return holdDocument(path, rateChanges > 0);
   test::TestHome home;
   MDIForm1 main(loadBranding());
   main.resize(1400, 900);
@@ -150,8 +152,15 @@ int holdProject(const QString& path, bool withWindow, int rateChanges) {
   Fortb* window = opened.status == OpenedProject::Status::Opened ? main.gcform(opened.slot) : nullptr;
   if (!window) return 1;
   QApplication::processEvents();
+  if (withWindow == 2) {
+    // The menu's 造价计算 (every figure of the unit with its summary), then the report page.
+    window->recalculateAll();
+    QApplication::processEvents();
+    window->SSTab1_0->setCurrentIndex(Fortb::kReportPage);
+    QApplication::processEvents();
+  }
   // Each change of the rates is followed by its 造价计算; without one, 造价计算 once.
-  for (int i = 0; i < std::max(rateChanges, 1); ++i) {
+  for (int i = 0; withWindow == 1 && i < std::max(rateChanges, 1); ++i) {
     if (rateChanges > 0) changeRates(AppState::instance().slot(opened.slot));
     window->recalculateUnit(1);
     QApplication::processEvents();
@@ -198,6 +207,13 @@ BENCHMARK(BM_HeldProjectMemory)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Window 2: the main window's 造价计算 of every figure, with the summary, and then 报表输出.
+BENCHMARK(BM_HeldProjectMemory)
+    ->ArgNames({"rows", "window"})
+    ->ArgsProduct({{10000, 50000, 200000, 500000}, {2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // state.range(2): how many times the rates change, each followed by 造价计算.
 void BM_RateChangedMemory(benchmark::State& state) { measureHeldProject(state, int(state.range(2))); }
 BENCHMARK(BM_RateChangedMemory)
@@ -213,7 +229,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (const QString held = qEnvironmentVariable(kHoldVariable); !held.isEmpty()) {
-    return holdProject(held, qEnvironmentVariable(kWindowVariable) != QStringLiteral("0"),
+    return holdProject(held, qEnvironmentVariable(kWindowVariable).toInt(),
                        qEnvironmentVariable(kRatesVariable).toInt());
   }
   benchmark::Initialize(&argc, argv);

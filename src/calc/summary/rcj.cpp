@@ -209,6 +209,14 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
   step(0);
 }
 
+void readSummaryAhead(DocSlot& doc, int unit) {
+  try {
+    SummaryLines::readAhead(doc, unit);
+  } catch (const store::StoreError&) {
+    // The summary reads its lines itself when listed, and tells its failure.
+  }
+}
+
 void markUnitResources(const store::Database& db, int unit) {
   store::Transaction tx(db);
   db.execute(QStringLiteral("UPDATE cjb SET sc = CASE WHEN EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid AND hlb.lb = ?) THEN -1 ELSE 0 END "

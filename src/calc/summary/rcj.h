@@ -32,6 +32,11 @@ using Progress = std::function<void(int value, int maximum)>;
 // Finally the resource totals become variables (jsrcjhj). Other units' summary rows stay.
 void rcj(DocSlot& doc, int unit, int kind, const Progress& progress = {});
 
+// Starts reading the lines the unit's summary adds up beside the document's connection
+// (SummaryLines::readAhead), e.g. while a project opens, so that its first listing reads only what
+// changed since.
+void readSummaryAhead(DocSlot& doc, int unit);
+
 // The resources the unit's lines use, marked as the forms that list the unit's resources read them
 // (the price differences, the main-material totals): cjb.sc of every code lines use tells whether
 // a line of the unit does, and the unit's summary rows carry the same mark. Whoever reads those

@@ -1,13 +1,17 @@
 #include "calc/summary/summarylines.h"
 
+#include "base/freememory.h"
 #include "calc/kept/keptunit.h"
 #include "calc/rows/sqlproduct.h"
+#include "store/pagecache.h"
 #include "store/stretchreads.h"
+#include "store/writeaheadlog.h"
 
 #include <algorithm>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace ostrel::calc {
 
@@ -30,6 +34,7 @@ std::vector<SummaryLines::Sum> SummaryLines::ofUnit(DocSlot& doc, int unit) {
   const store::Database& db = doc.gcdb;
   // Taken from the document while they change: a failure half-way leaves none kept.
   std::shared_ptr<SummaryLines> lines = std::move(KeptUnit::summaryLines(doc));
+  if (lines && !lines->awaitAhead()) lines.reset();
   if (!lines || lines->unit_ != unit || !lines->follow(db)) {
     lines = std::make_shared<SummaryLines>();
     lines->unit_ = unit;
@@ -37,13 +42,55 @@ std::vector<SummaryLines::Sum> SummaryLines::ofUnit(DocSlot& doc, int unit) {
     lines->rowWatch_ = db.watchTable(QStringLiteral("tjb"));
     lines->lineWatch_ = db.watchTable(QStringLiteral("hlb"));
     lines->readRows(db, unit, 0);
-    // Kept until the next summary: without the room grown for reading.
-    lines->stids_.shrink_to_fit();
-    lines->quantities_.shrink_to_fit();
-    lines->codes_.shrink_to_fit();
+    lines->keepTight();
   }
   KeptUnit::summaryLines(doc) = lines;
   return lines->sums();
+}
+
+bool SummaryLines::readAhead(DocSlot& doc, int unit) {
+  const store::Database& db = doc.gcdb;
+  if (!db.isOpen()) return false;
+  auto lines = std::make_shared<SummaryLines>();
+  lines->unit_ = unit;
+  // Watched from the document's connection, before the other one reads anything.
+  lines->rowWatch_ = db.watchTable(QStringLiteral("tjb"));
+  lines->lineWatch_ = db.watchTable(QStringLiteral("hlb"));
+  std::optional<store::Database> reader = store::openLoggedReader(db);
+  if (!reader) return false;
+  try {
+    lines->ahead_ = std::async(std::launch::async, [held = lines.get(), reader = *reader, unit]() mutable {
+      bool read = true;
+      try {
+        store::setCacheKiB(reader, store::SmallCachePass::kKiB);  // the lines are kept, not the pages
+        held->readRows(reader, unit, 0);
+        held->keepTight();
+      } catch (const store::StoreError&) {
+        read = false;
+      }
+      reader.close();
+      return read;
+    });
+  } catch (const std::system_error&) {
+    reader->close();  // no thread to be had
+    return false;
+  }
+  KeptUnit::summaryLines(doc) = std::move(lines);
+  return true;
+}
+
+bool SummaryLines::awaitAhead() {
+  if (!ahead_.valid()) return true;
+  const bool read = ahead_.get();
+  // What the reading's threads freed (their connections' pages and statements) goes back to the system.
+  returnFreeMemory();
+  return read;
+}
+
+void SummaryLines::keepTight() {
+  stids_.shrink_to_fit();
+  quantities_.shrink_to_fit();
+  codes_.shrink_to_fit();
 }
 
 std::vector<SummaryLines::Sum> SummaryLines::ofSheet(const store::Database& db, int unit, int sheet) {

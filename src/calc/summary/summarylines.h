@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,10 +38,20 @@ class SummaryLines {
   static std::vector<Sum> ofSheet(const store::Database& db, int unit, int sheet);
   // The lines marked with the unit, with the quantities copied into them (gcl × shl × xs).
   static std::vector<Sum> ofMarkedLines(const store::Database& db, int unit);
+  // Starts reading the lines of the unit's content rows on a connection and a thread of their own
+  // (store::openLoggedReader) while the document's connection goes on, e.g. with the rest of an
+  // opening. The next ofUnit waits for the reading and takes it, the lines the document's connection
+  // changed meanwhile read again as after any edit. Answers whether the reading started: not where
+  // no reader can be had or no thread.
+  static bool readAhead(DocSlot& doc, int unit);
 
  private:
   // A content row's id and quantity as stored.
   struct RowQuantity;
+  // Waits for a reading ahead; false when it failed (the lines are then read afresh).
+  bool awaitAhead();
+  // Gives back the room grown for reading, for lines kept until the next summary.
+  void keepTight();
   // Reads the lines of the unit's content rows (of one sheet when sheet is not 0); a large unit in
   // stretches of rowids on connections and threads of their own (store/stretchreads.h), each into
   // lines of its own that are then taken in stored order.
@@ -79,6 +90,9 @@ class SummaryLines {
   BytesMap<qint32> byBytes_;  // a text code by its bytes, so that a line makes no string
   QHash<QString, qint32> byText_;
   QHash<QString, qint32> byKey_;
+  // A reading ahead, which alone touches what is held until it has ended. Declared last: it is
+  // destroyed first, its destructor waiting for the reading to end.
+  std::future<bool> ahead_;
 };
 
 }  // namespace ostrel::calc

@@ -234,6 +234,62 @@ TEST(SummaryQuantities, AUnitReadInStretchesSumsAsOneReading) {
   EXPECT_EQ(bits(calc::sheetQuantities(db, 2, 0).value(QStringLiteral("c3"))), bits(joined.at(QStringLiteral("c3"))));
 }
 
+// Lines read ahead on another connection while the document's connection changes rows and lines
+// sum, once taken, bit for bit as the lines read afresh, whenever the change lands during the
+// reading; a reading ahead beside changes not committed does not start, and one of another unit
+// is not taken.
+TEST(SummaryQuantities, LinesReadAheadTakeTheChangesMadeMeanwhile) {
+  ProjectFixture f;
+  const auto& db = f.doc.gcdb;
+  ostrel::store::useWriteAheadLog(db);
+  db.executeScript(QStringLiteral(
+      "delete from cjb; delete from cjphb; delete from rcj; delete from hlb; delete from tjb;"
+      "insert into tjb (id, sy, bg, lb, gcl) values (1, 2, 1, '子目', 1e16), (2, 2, 1, '子目', 1), (3, 2, 10, '估价', 1), "
+      "(4, 2, 1, '子目', -1e16), (5, 3, 1, '子目', 2);"
+      "insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (100, 2, 2, 'S', 2, 1, 1), (101, 1, 2, 's', 2, 1, 1), "
+      "(102, 4, 2, 'S', 2, 1, 1), (103, 3, 2, 'S', 2, 1, 1), (104, 2, 2, 'm', 4, 0.1, 3), (105, 1, 2, 'M', 4, 1, 1e-16), "
+      "(106, 2, 2, 'm', 2, 0.7, 1.1), (108, 5, 3, 'S', 2, 1, 1);"));
+  const auto same = [](const std::vector<calc::SummaryLines::Sum>& a, const std::vector<calc::SummaryLines::Sum>& b) {
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " codes against " << b.size();
+    for (size_t k = 0; k < a.size(); ++k) {
+      if (a[k].code != b[k].code || bits(a[k].direct) != bits(b[k].direct) || bits(a[k].mix) != bits(b[k].mix) ||
+          a[k].hasDirect != b[k].hasDirect || a[k].hasMix != b[k].hasMix) {
+        return ::testing::AssertionFailure() << "code " << k << ": " << a[k].code.toStdString();
+      }
+    }
+    return ::testing::AssertionSuccess();
+  };
+  const char* changes[] = {
+      "",
+      "update tjb set gcl = 0.3 where id = 2",
+      "update hlb set shl = 0.25 where stid = 104",
+      "insert into hlb (id, lb, cjid, cjlb, shl, xs) values (2, 2, 'N', 2, 1, 1)",
+      "delete from hlb where stid = 100",
+      "update tjb set sy = 3 where id = 1",
+      "insert into tjb (id, sy, bg, lb, gcl) values (9, 2, 1, '子目', 4); insert into hlb (id, lb, cjid, cjlb, shl, xs) values (9, 2, 'W', 2, 0.3, 1)",
+      "begin; update tjb set gcl = 7 where id = 2; rollback",
+  };
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    calc::KeptUnit::summaryLines(f.doc).reset();
+    ASSERT_TRUE(calc::SummaryLines::readAhead(f.doc, 2));
+    db.executeScript(QString::fromUtf8(change));
+    EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 2), calc::SummaryLines::ofSheet(db, 2, 0)));
+  }
+  {
+    SCOPED_TRACE("read ahead for another unit");
+    calc::KeptUnit::summaryLines(f.doc).reset();
+    ASSERT_TRUE(calc::SummaryLines::readAhead(f.doc, 2));
+    EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 3), calc::SummaryLines::ofSheet(db, 3, 0)));
+  }
+  SCOPED_TRACE("beside changes not committed");
+  calc::KeptUnit::summaryLines(f.doc).reset();
+  ostrel::store::Transaction tx(db);
+  db.execute(QStringLiteral("update tjb set gcl = 8 where id = 4"));
+  EXPECT_FALSE(calc::SummaryLines::readAhead(f.doc, 2));
+  EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 2), calc::SummaryLines::ofSheet(db, 2, 0)));
+}
+
 // The product of two stored numbers against the database's own.
 TEST(SummaryQuantities, ProductsAreTheDatabases) {
   ProjectFixture f;
