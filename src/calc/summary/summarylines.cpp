@@ -43,7 +43,12 @@ std::vector<SummaryLines::Sum> SummaryLines::ofUnit(DocSlot& doc, int unit) {
     lines->codes_.shrink_to_fit();
   }
   KeptUnit::summaryLines(doc) = lines;
-  return lines->sums();
+  return lines->keptSums();
+}
+
+const std::vector<SummaryLines::Sum>& SummaryLines::keptSums() {
+  if (!sums_) sums_ = sums();
+  return *sums_;
 }
 
 std::vector<SummaryLines::Sum> SummaryLines::ofSheet(const store::Database& db, int unit, int sheet) {
@@ -191,6 +196,7 @@ bool SummaryLines::follow(const store::Database& db) {
   }
   std::sort(changed.begin(), changed.end());
   changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  if (!changed.empty()) sums_.reset();
   if (changed.size() > limit || (!changed.empty() && (changed.front() < 0 || changed.back() > kLastStid))) return false;
   // The line as the whole reading counts it: the joined query's product is the one the scan makes.
   store::Statement line = db.prepare(QStringLiteral("SELECT hlb.cjid, hlb.cjlb = ?2, coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs "
