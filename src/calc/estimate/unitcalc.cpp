@@ -820,6 +820,12 @@ bool UnitCalc::wholeSheet() {
   }
   bool childrenFirst = false;
   const std::vector<int> order = computeOrder(rows, levels, &childrenFirst);
+  // A few rows computed are redrawn rather than the whole grid refreshed (the others' figures stay).
+  constexpr size_t kRedrawnRows = 1024;
+  if (changed && order.size() <= kRedrawnRows) {
+    refreshWhole_ = false;
+    for (const int r : order) redraw(r);
+  }
   // The progress is that of the rows to compute.
   progressMax_ = int(order.size()) + 5;
   if (hooks_.progress) hooks_.progress(0, progressMax_);
@@ -1002,7 +1008,7 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     for (const qint64 id : redraws_) hooks_.rerow(id);
   }
   if (!statusText_.isEmpty() && hooks_.status) hooks_.status(statusText_);
-  if (refreshGrid && hooks_.rexmb) hooks_.rexmb();
+  if (refreshGrid && refreshWhole_ && hooks_.rexmb) hooks_.rexmb();
   if (progressMax_ > 0 && hooks_.progress) hooks_.progress(0, progressMax_);
   return result;
 }

@@ -193,7 +193,8 @@ class UnitCalc {
   double evaluateFormulaRow(int row, int mode);
   void resum(int row, int mode);
   void writeTotals(double total);
-  void changedInMode4(int row, int mode);
+  // A row the totals stage changed, redrawn unless the whole grid is refreshed.
+  void changedInTotals(int row, int mode);
 
   DocSlot& doc_;
   const store::Database& db_;
@@ -246,6 +247,7 @@ class UnitCalc {
   QSet<qint64> redrawn_;
   bool totalsRun_ = false;
   bool whole_ = false;  // the whole sheet was computed
+  bool refreshWhole_ = true;  // after a whole computation the grid is refreshed whole, else its rows computed redrawn
   std::optional<double> total_;
   QString statusText_;
   QStringList badLines_;  // numbers of the fee lines whose formula cannot be read

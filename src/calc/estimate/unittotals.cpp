@@ -11,8 +11,8 @@
 
 namespace ostrel::calc {
 
-void UnitCalc::changedInMode4(int row, int mode) {
-  if (mode == 4) redraw(row);
+void UnitCalc::changedInTotals(int row, int mode) {
+  if (mode == 4 || !refreshWhole_) redraw(row);
 }
 
 double UnitCalc::evaluateFormulaRow(int row, int mode) {
@@ -22,7 +22,7 @@ double UnitCalc::evaluateFormulaRow(int row, int mode) {
   table_.setNumber(row, c_.hj, value);
   if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(value / q));
   if (!table_.isNull(row, c_.bl)) rebl(doc_, table_.text(row, c_.bl), value);
-  changedInMode4(row, mode);
+  changedInTotals(row, mode);
   return value;
 }
 
@@ -40,7 +40,7 @@ void UnitCalc::resum(int row, int mode) {
   table_.setNumber(row, c_.hj, total);
   if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(total / q));
   if (!table_.isNull(row, c_.bl)) rebl(doc_, table_.text(row, c_.bl), total);
-  changedInMode4(row, mode);
+  changedInTotals(row, mode);
 }
 
 void UnitCalc::writeTotals(double total) {
