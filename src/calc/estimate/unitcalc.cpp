@@ -208,15 +208,16 @@ bool UnitCalc::spreadUnmoved(int row, double before) const {
     const std::optional<double> rate = rateOf(line, feeClass);
     if (!rate) continue;  // 0 whatever the denominator
     if (line.fColumn < 0) return false;
-    // The result in units of the amount format, a hair apart from the exact one (the decimal form
-    // of the share moves it by less): the same whole number of units as the stored result gives
-    // the same amount.
+    // The result in units of the amount format, a hair apart from the one computed (the decimal
+    // forms of 15 digits that the share and the rounding take move it by a few parts in 10^15):
+    // the same whole number of units as the stored result gives the same amount.
     const double units = std::fabs(glfnr_ * share / rcjhj_ * *rate / 100) * scale;
-    if (!std::isfinite(units) || units > 1e12) return false;
+    if (!std::isfinite(units) || units > 1e9) return false;
+    const double hair = 1e-6 + units * 1e-12;
     const double whole = std::floor(units + 0.5);
-    if (std::fabs(units - std::floor(units) - 0.5) < 1e-6) return false;
+    if (std::fabs(units - std::floor(units) - 0.5) < hair) return false;
     const double stored = table_.number(row, line.fColumn);
-    if (std::fabs(std::fabs(stored) * scale - whole) > 1e-6) return false;
+    if (std::fabs(std::fabs(stored) * scale - whole) > hair) return false;
     if (whole != 0 && std::signbit(stored) != std::signbit(glfnr_ * share / rcjhj_ * *rate)) return false;
   }
   return true;

@@ -175,7 +175,8 @@ class UnitCalc {
   std::optional<double> rateOf(const FeeLine& line, int feeClass) const;
   // Whether the spread lines of a content row last computed with the denominator `before` give
   // what they gave then with the one now; false also where that is not told at once (a result
-  // within a hair of half a unit of the amount format, a denominator of 0), to be computed again.
+  // within a hair of half a unit of the amount format or of more than 10^9 units, a denominator of
+  // 0), to be computed again.
   bool spreadUnmoved(int row, double before) const;
   // The rows (by table row) whose figures may differ from what the last whole computation left:
   // the rows changed since and the rows above them; none when that is not known or most rows are.
