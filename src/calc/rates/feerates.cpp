@@ -44,12 +44,6 @@ QString programLineRate(const store::Database& db, int unit, const QString& mc1,
   return v.typeId() == QMetaType::QString ? v.toString() : numberText(val(v));
 }
 
-}  // namespace ostrel::calc
-
-namespace Compute {
-
-using ostrel::val;
-
 void readfl(ostrel::DocSlot& doc, int unit) {
   doc.flreload = 0;
   doc.flcache.clear();
@@ -84,4 +78,4 @@ void readfl(ostrel::DocSlot& doc, int unit) {
   }
 }
 
-}  // namespace Compute
+}  // namespace ostrel::calc

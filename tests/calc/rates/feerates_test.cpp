@@ -24,7 +24,7 @@ TEST(FeeRateCache, HoldsEachRateLineByFeeClass) {
   p.rates(3, 3, glf(99));  // another unit's rates
   p.doc.flreload = -1;
 
-  Compute::readfl(p.doc, 2);
+  ostrel::calc::readfl(p.doc, 2);
 
   EXPECT_EQ(p.doc.flreload, 0);
   EXPECT_EQ(p.doc.flcache.size(), 5u + 2u);  // lines 0 .. count + 1
@@ -46,8 +46,8 @@ TEST(FeeRateCache, EachDocumentKeepsItsOwn) {
   for (ProjectFixture* p : {&a, &b}) p->feeLine(2, 1, QStringLiteral("rgf"), QStringLiteral("glf%"));
   a.rates(2, 1, glf(8));
   b.rates(2, 1, glf(5));
-  Compute::readfl(a.doc, 2);
-  Compute::readfl(b.doc, 2);
+  ostrel::calc::readfl(a.doc, 2);
+  ostrel::calc::readfl(b.doc, 2);
   EXPECT_EQ(cachedRate(a.doc, 1, 1), QStringLiteral("8"));
   EXPECT_EQ(cachedRate(b.doc, 1, 1), QStringLiteral("5"));
 }
@@ -57,10 +57,10 @@ TEST(FeeRateCache, AnEmptyProgramClearsIt) {
   ProjectFixture p;
   p.feeLine(2, 1, QStringLiteral("rgf"), QStringLiteral("glf%"));
   p.rates(2, 1, glf(8));
-  Compute::readfl(p.doc, 2);
+  ostrel::calc::readfl(p.doc, 2);
   ASSERT_EQ(cachedRate(p.doc, 1, 1), QStringLiteral("8"));
   p.doc.flreload = -1;
-  Compute::readfl(p.doc, 3);
+  ostrel::calc::readfl(p.doc, 3);
   EXPECT_EQ(p.doc.flreload, 0);
   EXPECT_TRUE(p.doc.flcache.empty());
   EXPECT_EQ(cachedRate(p.doc, 1, 1), QString());
