@@ -4,8 +4,9 @@
 // (the question answered at once); 粘贴 of 99 copied rows (nine bill items of ten sub-items); the
 // report page shown after a quantity edit, and shown for the first time in a project never
 // numbered for the reports; the first 造价计算 after opening; 造价计算 after a quantity edit and its
-// undo; and 复制 of a chapter four times in turn.
-// The generated projects (bench/generatedproject.h) hold 10,000, 50,000 and 200,000 sub-items, each
+// undo, and after a quantity edit kept; and 复制 of a chapter four times in turn.
+// The generated projects (bench/generatedproject.h) hold 10,000, 50,000, 200,000 and (for the
+// paste, the report page and 造价计算) 500,000 sub-items, each
 // opened in the real main window (offscreen) as 打开 opens a project file. The target is one frame
 // (16 ms) for typing, inserting and deleting.
 // Counters: milliseconds (median) of each step, the sheet's rows and the peak memory.
@@ -293,7 +294,7 @@ void BM_Paste99Rows(benchmark::State& state) {
   state.counters["pasted_rows"] = copied;
   report(state, *s, {{"paste_ms", &pasted}});
 }
-BENCHMARK(BM_Paste99Rows)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paste99Rows)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The report page (报表输出) shown after a quantity edit, and shown again with nothing changed: each
 // showing numbers the unit's items and sub-items for the reports (fxid, id1, xs) and stores the
@@ -338,7 +339,7 @@ void BM_ShowReportsAfterAnEdit(benchmark::State& state) {
   }
   report(state, *s, {{"report_ms", &reports}, {"again_ms", &again}, {"edit_ms", &edits}});
 }
-BENCHMARK(BM_ShowReportsAfterAnEdit)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowReportsAfterAnEdit)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The report page (报表输出) shown for the first time after opening a project whose rows were never
 // numbered for the reports (the generated projects are saved so): every unit brought up to date
@@ -445,8 +446,46 @@ void BM_RecalculateAfterEditAndUndo(benchmark::State& state) {
   report(state, *s, {{"recalc_ms", &afterUndo}, {"again_ms", &again}});
 }
 BENCHMARK(BM_RecalculateAfterEditAndUndo)
-    ->ArgsProduct({{10000, 50000, 200000}, {0, 1}})
+    ->ArgsProduct({{10000, 50000, 200000, 500000}, {0, 1}})
     ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 造价计算 after a quantity edit kept (the spread of the unit divided by a new denominator), then
+// 造价计算 again with nothing changed since.
+void BM_RecalculateAfterAnEdit(benchmark::State& state) {
+  OpenSheet* s = openIdle(state);
+  if (!s) return;
+  const auto command = [&] {
+    return bench::seconds([&] {
+      s->main->dispatch(QStringLiteral("miEzjs"));
+      OpenSheet::settle();
+    });
+  };
+  const int row = s->middleRow(QStringLiteral("子目"));
+  command();  // what opening left to compute
+  std::vector<double> afterEdit, again;
+  int step = 0;
+  for (auto _ : state) {
+    if (!s->activate()) {
+      state.SkipWithError("the window is not active");
+      break;
+    }
+    const QString before = s->focusQuantity(row);
+    type(step++ % 2 ? QStringLiteral("3.17") : QStringLiteral("2.13"));
+    press(Qt::Key_Return);
+    OpenSheet::settle();
+    if (s->main->text->text() == before) {
+      state.SkipWithError("the quantity did not reach the status bar");
+      break;
+    }
+    s->activate();
+    afterEdit.push_back(command());
+    s->activate();
+    again.push_back(command());
+    state.SetIterationTime(afterEdit.back() + again.back());
+  }
+  report(state, *s, {{"recalc_ms", &afterEdit}, {"again_ms", &again}});
+}
+BENCHMARK(BM_RecalculateAfterAnEdit)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 复制 of one chapter with all its rows, four times in turn: each copy's time is counted on its own
 // (copy1_ms … copy4_ms), to show whether copying the same range grows slower from one time to the next.

@@ -14,6 +14,9 @@
 #include "store/numbers/values.h"
 #include "store/pagecache.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -147,6 +150,102 @@ double UnitCalc::spreadTotal() const {
   return glf ? val((*glf)[0]) : 1.0;
 }
 
+QByteArray UnitCalc::inputs() const {
+  QByteArray bytes;
+  // A fee line that writes what the spread is shared by leaves no row as its lines give it.
+  for (const FeeLine& line : program_) {
+    for (const int c : {c_.rgf, c_.clf, c_.jxf, c_.gcl, c_.tj}) {
+      if (line.target == c || line.fColumn == c) return bytes;
+    }
+  }
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << glfnr_ << decimals_ << doc_.xtcs[21];
+  for (const FeeLine& line : program_) {
+    out << line.row << line.skip << line.spread << line.cachedRate << line.rateLine << line.fixedRate << line.fColumn << line.target;
+    for (const std::optional<double>& rate : line.rates) out << rate.has_value() << rate.value_or(0.0);
+  }
+  // The formulas as the fee file spells them.
+  const QString file = QString::number(sheet_ == 1 ? unit_ : unit_ + 900);
+  for (const store::Row& r : db_.query(QStringLiteral("select * from zjb where fy=? order by rowid"), {file})) {
+    for (const QVariant& v : r.values()) out << v;
+  }
+  return bytes;
+}
+
+std::optional<std::vector<char>> UnitCalc::changedRows() const {
+  if (computedFrom_.isEmpty() || everyRowChanged_ || changedSince_.size() > size_t(table_.rowCount()) / 8) return std::nullopt;
+  std::vector<char> changed(size_t(table_.rowCount()), 0);
+  for (const qint64 id : changedSince_) markUp(changed, table_.rowOf(id));
+  return changed;
+}
+
+void UnitCalc::markUp(std::vector<char>& marks, int row) const {
+  // Up to a row already marked, whose own are.
+  while (row >= 0 && !marks[size_t(row)]) {
+    marks[size_t(row)] = 1;
+    row = table_.isNull(row, c_.sybh) ? -1 : table_.rowOf(qint64(table_.number(row, c_.sybh)));
+  }
+}
+
+std::optional<double> UnitCalc::rateOf(const FeeLine& line, int feeClass) const {
+  if (!line.cachedRate) return line.fixedRate;
+  return feeClass >= 0 && feeClass < kFeeClassCount ? line.rates[size_t(feeClass)] : std::nullopt;
+}
+
+bool UnitCalc::spreadUnmoved(int row, double before) const {
+  // As feeRow evaluates them: a main material or a row without lines evaluates no program, and a
+  // row with no share of the spread gets 0 from it whatever the denominator.
+  if (program_.empty() || lines_.first(row) < 0 || (kindOf(row) & MainMaterialKind)) return true;
+  if (table_.number(row, c_.tj) == 0) return true;
+  const double share =
+      table_.number(row, c_.gcl) * (table_.number(row, c_.rgf) + table_.number(row, c_.clf) + table_.number(row, c_.jxf));
+  if (share == 0) return true;
+  if (before == 0 || rcjhj_ == 0 || decimals_ < 0 || decimals_ > 9) return false;
+  const double scale = std::pow(10.0, decimals_);
+  const int feeClass = this->feeClass(row);
+  for (const FeeLine& line : program_) {
+    if (line.skip || !line.spread) continue;
+    const std::optional<double> rate = rateOf(line, feeClass);
+    if (!rate) continue;  // 0 whatever the denominator
+    if (line.fColumn < 0) return false;
+    // The result in units of the amount format, a hair apart from the one computed (the decimal
+    // forms of 15 digits that the share and the rounding take move it by a few parts in 10^15):
+    // the same whole number of units as the stored result gives the same amount.
+    const double units = std::fabs(glfnr_ * share / rcjhj_ * *rate / 100) * scale;
+    if (!std::isfinite(units) || units > 1e9) return false;
+    const double hair = 1e-6 + units * 1e-12;
+    const double whole = std::floor(units + 0.5);
+    if (std::fabs(units - std::floor(units) - 0.5) < hair) return false;
+    const double stored = table_.number(row, line.fColumn);
+    if (std::fabs(std::fabs(stored) * scale - whole) > hair) return false;
+    if (whole != 0 && std::signbit(stored) != std::signbit(glfnr_ * share / rcjhj_ * *rate)) return false;
+  }
+  return true;
+}
+
+double UnitCalc::rcjhjChangedBy(const std::vector<char>& toPrepare) {
+  // The table holds the stored rows as they stand (nothing is computed yet).
+  std::optional<UnitSums::Offer> rows;
+  if (rowWatch_) rows.emplace(doc_, unit_, table_, rowWatch_);
+  UnitSums::Sums stored = UnitSums::of(doc_, unit_);
+  ExactSum& sum = stored.rcjhjTerms;
+  int count = stored.rcjhjCount;
+  for (size_t i = 0; i < toPrepare.size(); ++i) {
+    if (!toPrepare[i]) continue;
+    const int r = int(i);
+    if (const auto term = rcjContribution(r)) {
+      sum.remove(*term);
+      --count;
+    }
+    if ((kindOf(r) & SpreadKind) && table_.number(r, c_.tj) != 0 && !table_.isNull(r, c_.gcl)) {
+      const std::array<double, 3> direct = quotaDirectCosts(r);
+      sum.add(spreadTerm(direct[0], direct[1], direct[2], table_.number(r, c_.gcl)));
+      ++count;
+    }
+  }
+  return count > 0 ? sum.value() : 1.0;
+}
+
 void UnitCalc::setEngineValues(double glfnr, double rcjhj) {
   glfnr_ = glfnr;
   rcjhj_ = rcjhj;
@@ -169,10 +268,25 @@ void UnitCalc::useEngineValues() {
 
 void UnitCalc::findChildren() {
   children_.clear();
+  levelOne_.clear();
+  formulas_.clear();
   for (int r = 0; r < table_.rowCount(); ++r) {
+    if (!table_.isNull(r, c_.lbid) && table_.number(r, c_.lbid) == 1) levelOne_.push_back(r);
+    if (table_.hasText(r, c_.js)) formulas_.push_back(r);
     if (table_.isNull(r, c_.sybh)) continue;
     children_[qint64(table_.number(r, c_.sybh))].push_back(r);
   }
+}
+
+void UnitCalc::placeInLists(int row) {
+  const auto place = [row](std::vector<int>& list, bool in) {
+    const auto at = std::lower_bound(list.begin(), list.end(), row);
+    const bool there = at != list.end() && *at == row;
+    if (in && !there) list.insert(at, row);
+    if (!in && there) list.erase(at);
+  };
+  place(levelOne_, !table_.isNull(row, c_.lbid) && table_.number(row, c_.lbid) == 1);
+  place(formulas_, table_.hasText(row, c_.js));
 }
 
 void UnitCalc::loadUnit() {
@@ -187,15 +301,30 @@ void UnitCalc::loadUnit() {
     lines_ = std::move(held->lines);
     rowWatch_ = std::move(held->rowWatch);
     lineWatch_ = std::move(held->lineWatch);
+    computedFrom_ = std::move(held->computedFrom);
+    computedRcjhj_ = held->computedRcjhj;
+    changedSince_ = std::move(held->changed);
+    everyRowChanged_ = held->everyRow;
     sheetLines_ = true;
+    if (held->sameChildren) {
+      children_ = std::move(held->children);
+      levelOne_ = std::move(held->levelOne);
+      formulas_ = std::move(held->formulas);
+      for (const qint64 id : changedSince_) {
+        if (const int r = table_.rowOf(id); r >= 0) placeInLists(r);
+      }
+    } else {
+      findChildren();
+    }
   } else {
     loadUnitAfresh(counted);
+    findChildren();
   }
   // What the table writes it holds as written: the next computation need not read it again.
   table_.followOwnWrites(db_, rowWatch_);
   afterLoad();
-  findChildren();
-  setEngineValues(spreadTotal(), rcjhjOfLoadedRows());
+  // The denominator follows once it is known which rows are computed (wholeSheet).
+  glfnr_ = spreadTotal();
 }
 
 void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
@@ -490,10 +619,7 @@ void UnitCalc::feeRow(int row) {
   const double jgc = decimalForm(s.jgc);
   for (const FeeLine& line : program_) {
     if (line.skip) continue;
-    std::optional<double> rate = line.fixedRate;
-    if (line.cachedRate) {
-      rate = feeClass >= 0 && feeClass < kFeeClassCount ? line.rates[size_t(feeClass)] : std::nullopt;
-    }
+    const std::optional<double> rate = rateOf(line, feeClass);
     double result = 0;
     if (rate) {
       std::optional<double> value;
@@ -627,11 +753,12 @@ bool UnitCalc::wholeSheet() {
   for (int r = 0; r < table_.rowCount(); ++r) {
     if (!table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_) rows.push_back(r);
   }
-  if (rows.empty()) return false;
+  if (rows.empty()) {
+    setEngineValues(glfnr_, rcjhjOfLoadedRows());
+    return false;
+  }
   whole_ = true;
   doc_.flreload = -1;
-  progressMax_ = int(rows.size()) + 5;
-  if (hooks_.progress) hooks_.progress(0, progressMax_);
 
   // Levels: rows are computed deepest level first; rows of one level do not depend on each other.
   std::map<int, std::vector<int>, std::greater<int>> levels;
@@ -660,11 +787,49 @@ bool UnitCalc::wholeSheet() {
   for (const auto& level : levels) {
     for (const int r : level.second) toPrepare[size_t(r)] = isContent(r);
   }
-  // The denominator the prepared rows will give, before any is prepared.
-  setEngineValues(glfnr_, rcjhjOncePrepared(toPrepare));
   ensureRates();  // may read the file: before the writer starts
+  // Where every other row holds what the last whole computation gave it from the same inputs, the
+  // rows changed since and the rows above them are all that can come out otherwise.
+  const QByteArray inputs = this->inputs();
+  std::optional<std::vector<char>> changed = inputs == computedFrom_ ? changedRows() : std::nullopt;
+  if (changed) {
+    const auto onlyChanged = [&changed](std::vector<char>& marks) {
+      for (size_t r = 0; r < marks.size(); ++r) marks[r] = marks[r] && (*changed)[r];
+    };
+    std::vector<char> changedContent = toPrepare;
+    onlyChanged(changedContent);
+    // The rows changed since move the denominator alone (the others hold its terms as computed).
+    setEngineValues(glfnr_, rcjhjChangedBy(changedContent));
+    if (rcjhj_ != computedRcjhj_) {
+      // Another denominator: the rows whose spread comes out otherwise, with the rows above them.
+      for (size_t r = 0; r < toPrepare.size(); ++r) {
+        if (toPrepare[r] && !(*changed)[r] && !spreadUnmoved(int(r), computedRcjhj_)) markUp(*changed, int(r));
+      }
+    }
+    onlyChanged(toPrepare);
+  } else {
+    // The denominator the prepared rows will give, before any is prepared.
+    setEngineValues(glfnr_, rcjhjOncePrepared(toPrepare));
+  }
+  computedFrom_ = inputs;
+  computedRcjhj_ = rcjhj_;
+  if (changed) {
+    // Children before their parents among these rows, as among all of them.
+    const auto unchanged = [&changed](int r) { return !(*changed)[size_t(r)]; };
+    std::erase_if(rows, unchanged);
+    for (auto& level : levels) std::erase_if(level.second, unchanged);
+  }
   bool childrenFirst = false;
   const std::vector<int> order = computeOrder(rows, levels, &childrenFirst);
+  // A few rows computed are redrawn rather than the whole grid refreshed (the others' figures stay).
+  constexpr size_t kRedrawnRows = 1024;
+  if (changed && order.size() <= kRedrawnRows) {
+    refreshWhole_ = false;
+    for (const int r : order) redraw(r);
+  }
+  // The progress is that of the rows to compute.
+  progressMax_ = int(order.size()) + 5;
+  if (hooks_.progress) hooks_.progress(0, progressMax_);
   // Each content row is prepared when it comes to be computed, where the computation mostly waits
   // for the writer, unless a parent could come before a child it adds up: then all of them first.
   if (!childrenFirst) {
@@ -811,7 +976,12 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
   // page again each time). Otherwise the cache keeps its size and the unit's pages pass through.
   if (rowsWritten > table_.rowCount() / 2) store::growCacheKiB(db_, qint64(table_.rowCount()) * 5 / 4);
   if (sheetLines_) {
-    KeptUnit::keep(doc_, unit_, sheet_, KeptUnit::Held{std::move(table_), std::move(lines_), std::move(rowWatch_), std::move(lineWatch_)});
+    // Rows not all computed by this computation keep no account of what they were computed from.
+    if (!whole_) computedFrom_.clear();
+    KeptUnit::keep(doc_, unit_, sheet_,
+                   KeptUnit::Held{std::move(table_), std::move(lines_), std::move(rowWatch_), std::move(lineWatch_),
+                                  std::move(computedFrom_), computedRcjhj_, {}, false, std::move(children_),
+                                  std::move(levelOne_), std::move(formulas_), false});
   }
   if (sheet_ != 10 && totalsRun_) {
     if (whole_) clearStale(doc_, unit_, Derived::Estimate);
@@ -839,7 +1009,7 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     for (const qint64 id : redraws_) hooks_.rerow(id);
   }
   if (!statusText_.isEmpty() && hooks_.status) hooks_.status(statusText_);
-  if (refreshGrid && hooks_.rexmb) hooks_.rexmb();
+  if (refreshGrid && refreshWhole_ && hooks_.rexmb) hooks_.rexmb();
   if (progressMax_ > 0 && hooks_.progress) hooks_.progress(0, progressMax_);
   return result;
 }

@@ -11,6 +11,7 @@
 #include "calc/rows/unitrows.h"
 #include "store/pagecache.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -33,8 +34,8 @@ class UnitCalc {
 
   // Clears the document's variables (the start of every recalculation).
   void clearVariables();
-  // Loads every row of the unit (both sheets) and sets the engine values from them, as every
-  // recalculation starts.
+  // Loads every row of the unit (both sheets), as every recalculation of a sheet starts; the
+  // engine values are set by wholeSheet.
   void loadUnit();
   // A lone row costing: the engine values as the latest computation of the unit left them, computed
   // from the stored rows first when they belong to another unit or were never computed.
@@ -48,7 +49,9 @@ class UnitCalc {
 
   // Row fee build-up (mode 5: rebuild) of one loaded row.
   void costRow(int row, int mode);
-  // The whole sheet, deepest level first. Answers false when the sheet has no rows.
+  // The whole sheet, deepest level first: the rows changed since the last whole computation, with
+  // the rows above them, where every other row is known to hold what computing it would give.
+  // Answers false when the sheet has no rows.
   bool wholeSheet();
   // The current row and its ancestors.
   void currentRow(qint64 id);
@@ -81,10 +84,24 @@ class UnitCalc {
     std::array<std::optional<double>, 31> named{};
   };
   // What the first steps of the build-up leave for the fee program of a row.
+  // Set (from RowState{}) before it is read, so that the states of a whole unit are never written
+  // all at once.
   struct RowState {
-    double jgc = 0;       // owner-supplied amount
-    double share = 0;     // share base of the spread
-    bool noContent = false;
+    double jgc;       // owner-supplied amount
+    double share;     // share base of the spread
+    bool noContent;
+  };
+  // An allocator that leaves new elements as they come (each is set before it is read).
+  template <class T>
+  struct LeftAsAllocated : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = LeftAsAllocated<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
   };
 
   void prepareColumns();
@@ -94,7 +111,10 @@ class UnitCalc {
   // Reads the unit's rows and the sheet's resource lines afresh, and sizes the page cache to the
   // rows' pages. counted: the unit's rows when they were just counted.
   void loadUnitAfresh(const std::optional<UnitRows>& counted);
+  // Each parent's children, the rows of level 1 and the rows with a formula, from every row held.
   void findChildren();
+  // The row among the rows of level 1 and the rows with a formula, or not, as it now holds.
+  void placeInLists(int row);
   // Loads the row (unless held), then each ancestor in turn, each with all its children; an
   // ancestor whose children the document keeps (calc/kept/keptchildren.h) without them.
   void loadLineage(qint64 id);
@@ -146,6 +166,26 @@ class UnitCalc {
   // What rcjhjOfLoadedRows will give once the rows marked (by table row) are prepared, before any is.
   double rcjhjOncePrepared(const std::vector<char>& toPrepare);
   double spreadTotal() const;
+  // What a whole computation of the sheet computes each row from besides its own cells, its lines,
+  // its children and the spread denominator: the spread amount, the fee program and its rates, the
+  // amount format and the roll-up rule. Empty when the rows cannot be followed so (a fee line
+  // writes a column the spread is shared by).
+  QByteArray inputs() const;
+  // The rate of a fee line for a row of the fee class.
+  std::optional<double> rateOf(const FeeLine& line, int feeClass) const;
+  // Whether the spread lines of a content row last computed with the denominator `before` give
+  // what they gave then with the one now; false also where that is not told at once (a result
+  // within a hair of half a unit of the amount format or of more than 10^9 units, a denominator of
+  // 0), to be computed again.
+  bool spreadUnmoved(int row, double before) const;
+  // The rows (by table row) whose figures may differ from what the last whole computation left:
+  // the rows changed since and the rows above them; none when that is not known or most rows are.
+  std::optional<std::vector<char>> changedRows() const;
+  // Marks the row (by table row) and each row above it.
+  void markUp(std::vector<char>& marks, int row) const;
+  // The spread denominator once the marked rows are prepared, the unit's stored sum changed by
+  // those rows alone (exactly, as rcjhjOncePrepared sums it).
+  double rcjhjChangedBy(const std::vector<char>& toPrepare);
   // Sets the engine values (the spread amount glfnr and its denominator rcjhj) of the computation
   // and of the document.
   void setEngineValues(double glfnr, double rcjhj);
@@ -154,7 +194,8 @@ class UnitCalc {
   double evaluateFormulaRow(int row, int mode);
   void resum(int row, int mode);
   void writeTotals(double total);
-  void changedInMode4(int row, int mode);
+  // A row the totals stage changed, redrawn unless the whole grid is refreshed.
+  void changedInTotals(int row, int mode);
 
   DocSlot& doc_;
   const store::Database& db_;
@@ -169,6 +210,8 @@ class UnitCalc {
   std::vector<FeeLine> program_;
   bool ratesResolved_ = false;
   QHash<qint64, std::vector<int>> children_;
+  std::vector<int> levelOne_;  // rows of level 1, in sheet order
+  std::vector<int> formulas_;  // rows with a formula (js), in sheet order
   QSet<qint64> expanded_;  // rows loaded with all their children, or whose children are kept
   KeptChildren* keptChildren_ = nullptr;  // the document's, while an edit's rows are loaded
   QHash<qint64, const KeptChildren::Children*> keptParents_;  // ancestors summed from kept children
@@ -179,6 +222,12 @@ class UnitCalc {
   // and whether the lines of every row on the sheet are held.
   std::shared_ptr<store::TableWatch> rowWatch_, lineWatch_;
   bool sheetLines_ = false;
+  // What the held rows were computed from by the last whole computation, and the rows changed since
+  // (calc/kept/keptunit.h).
+  QByteArray computedFrom_;
+  double computedRcjhj_ = 0;
+  std::vector<qint64> changedSince_;
+  bool everyRowChanged_ = true;
   // After a whole-unit reading, until the commit: the pages read and written pass through a small
   // cache. A page is read again only to be written, each about once, as the rows are written in
   // about the order of the file's pages; a larger cache would hold the unit's pages without reading
@@ -187,7 +236,7 @@ class UnitCalc {
   // Kind flags and fee classes by the text of lb and fy (few distinct texts in a unit).
   mutable std::vector<qint16> kindOfText_;
   mutable std::vector<qint32> feeClassOfText_;
-  std::vector<RowState> state_;
+  std::vector<RowState, LeftAsAllocated<RowState>> state_;
   std::vector<std::pair<qint64, double>> categoryZero_;  // (row id, consumption) of category-0 lines
 
   double glfnr_ = 1;
@@ -199,6 +248,7 @@ class UnitCalc {
   QSet<qint64> redrawn_;
   bool totalsRun_ = false;
   bool whole_ = false;  // the whole sheet was computed
+  bool refreshWhole_ = true;  // after a whole computation the grid is refreshed whole, else its rows computed redrawn
   std::optional<double> total_;
   QString statusText_;
   QStringList badLines_;  // numbers of the fee lines whose formula cannot be read

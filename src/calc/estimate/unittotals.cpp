@@ -11,8 +11,8 @@
 
 namespace ostrel::calc {
 
-void UnitCalc::changedInMode4(int row, int mode) {
-  if (mode == 4) redraw(row);
+void UnitCalc::changedInTotals(int row, int mode) {
+  if (mode == 4 || !refreshWhole_) redraw(row);
 }
 
 double UnitCalc::evaluateFormulaRow(int row, int mode) {
@@ -22,7 +22,7 @@ double UnitCalc::evaluateFormulaRow(int row, int mode) {
   table_.setNumber(row, c_.hj, value);
   if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(value / q));
   if (!table_.isNull(row, c_.bl)) rebl(doc_, table_.text(row, c_.bl), value);
-  changedInMode4(row, mode);
+  changedInTotals(row, mode);
   return value;
 }
 
@@ -40,7 +40,7 @@ void UnitCalc::resum(int row, int mode) {
   table_.setNumber(row, c_.hj, total);
   if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(total / q));
   if (!table_.isNull(row, c_.bl)) rebl(doc_, table_.text(row, c_.bl), total);
-  changedInMode4(row, mode);
+  changedInTotals(row, mode);
 }
 
 void UnitCalc::writeTotals(double total) {
@@ -64,16 +64,17 @@ void UnitCalc::totals(int mode) {
   const auto hasText = [this](int r, int c) { return table_.hasText(r, c); };
 
   int top = -1;
-  for (int r = 0; r < table_.rowCount() && top < 0; ++r) {
-    if (onSheet(r) && level(r) == 1) top = r;
+  for (const int r : levelOne_) {
+    if (onSheet(r)) {
+      top = r;
+      break;
+    }
   }
   // Without a total row there is nothing to total: no flags cleared, no summary variables.
   if (top < 0) return;
   totalsRun_ = true;
   // The summary variables are read from the stored rows; the top rows are written with their totals.
-  for (int r = 0; r < table_.rowCount(); ++r) {
-    if (!totalsRow(r)) table_.writeRow(db_, r);
-  }
+  table_.writeRowsExcept(db_, [this](int r) { return totalsRow(r); });
   {
     // The table holds every row of the unit when the whole unit was loaded.
     std::optional<UnitSums::Offer> rows;
@@ -92,8 +93,8 @@ void UnitCalc::totals(int mode) {
   resum(top, mode);
 
   // Every formula row below the top, in sheet order, each followed by its ancestors.
-  for (int r = 0; r < table_.rowCount(); ++r) {
-    if (!onSheet(r) || level(r) < 2 || !hasText(r, c_.js)) continue;
+  for (const int r : formulas_) {
+    if (!onSheet(r) || level(r) < 2) continue;
     rebl(doc_, QStringLiteral("hj"), table_.number(r, c_.hj));
     evaluateFormulaRow(r, mode);
     redraw(r);
@@ -108,8 +109,8 @@ void UnitCalc::totals(int mode) {
 
   // Each top row's named or formula children and then the top row itself; the one named zzj
   // carries the unit total.
-  for (int t = 0; t < table_.rowCount(); ++t) {
-    if (!onSheet(t) || level(t) != 1) continue;
+  for (const int t : levelOne_) {
+    if (!onSheet(t)) continue;
     std::vector<int> rows;
     for (const int k : children_.value(table_.id(t))) {
       if (!table_.isNull(k, c_.bl) || !table_.isNull(k, c_.js)) rows.push_back(k);

@@ -46,10 +46,31 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
   // The rows whose lines are read again: rows new in the unit, rows moved to another sheet, and
   // each changed line's row when read and its row now.
   std::vector<int> changed;
+  held.changed.clear();
+  held.everyRow = manyRows;
+  held.sameChildren = !manyRows;
   if (manyRows) {
     if (!rereadAll(held.table)) return std::nullopt;  // a row was added, deleted or moved
   } else {
+    // Each row read again, and the row it was a child of (it may have gone or moved).
+    const int sybh = held.table.columnOf(QStringLiteral("sybh"));
+    const auto parent = [&held, sybh](int row) -> std::optional<qint64> {
+      if (held.table.isNull(row, sybh)) return std::nullopt;
+      return qint64(held.table.number(row, sybh));
+    };
+    std::vector<std::optional<qint64>> parents;
+    for (const qint64 id : *rows) {
+      held.changed.push_back(id);
+      const int row = held.table.rowOf(id);
+      parents.push_back(row >= 0 ? parent(row) : std::nullopt);
+      if (parents.back()) held.changed.push_back(*parents.back());
+    }
     RowTable::Reread reread = held.table.reread(db, *rows, unit, {bg});
+    held.sameChildren = reread.renumbered.empty();
+    for (size_t i = 0; i < rows->size() && held.sameChildren; ++i) {
+      const int row = held.table.rowOf((*rows)[i]);
+      held.sameChildren = row < 0 || parent(row) == parents[i];
+    }
     if (!reread.renumbered.empty()) held.lines.renumber(reread.renumbered, size_t(held.table.rowCount()));
     changed = std::move(reread.added);
     changed.insert(changed.end(), reread.restructured.begin(), reread.restructured.end());
@@ -70,6 +91,7 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
   held.lines.dropRows(changed);
   for (const int row : changed) {
     held.lines.read(db, QStringLiteral("id=?"), {held.table.id(row)}, held.table, bg, sheet);
+    held.changed.push_back(held.table.id(row));
   }
   // Lines dropped take room until everything is read again.
   if (held.lines.dropped() > held.lines.count() / 2) return std::nullopt;

@@ -10,15 +10,23 @@
 // lines read again. When more than an eighth of the rows changed (as after a write of every row by
 // another step), the rows are read again in one pass and the lines kept; then a row added, deleted
 // or moved has everything read afresh.
+//
+// What the last whole computation of the sheet was computed from is kept with its rows, so that the
+// next one computes again only the rows changed since (with the rows above them) when nothing else
+// it reads has changed (calc/estimate/unitcalc.h).
 
 #include "calc/kept/keptchildren.h"
 #include "calc/rows/resourcelines.h"
 #include "calc/rows/rowtable.h"
 #include "document/docslot.h"
 
+#include <QByteArray>
+#include <QHash>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ostrel::calc {
 
@@ -32,6 +40,22 @@ class KeptUnit {
     ResourceLines lines;
     std::shared_ptr<store::TableWatch> rowWatch;   // tjb
     std::shared_ptr<store::TableWatch> lineWatch;  // hlb
+    // What every row of the table had its figures computed from by the last whole computation of
+    // the sheet (the engine's own account of it; empty when the rows are not all so computed), and
+    // the spread denominator it divided by.
+    QByteArray computedFrom;
+    double computedRcjhj = 0;
+    // Told by take: the rows read again since (still in the unit), the rows they were children of
+    // before and the rows whose lines were read again, by id; everyRow when every row was read again.
+    std::vector<qint64> changed;
+    bool everyRow = false;
+    // The shape of the rows by table row as the last computation found it: each parent's children
+    // in sheet order, the rows of level 1 and the rows with a formula (js), in sheet order. Told by
+    // take: whether the children still hold (no row came, went, moved or changed its parent); the
+    // rows changed may have changed their level or formula.
+    QHash<qint64, std::vector<int>> children;
+    std::vector<int> levelOne, formulas;
+    bool sameChildren = false;
   };
 
   // The unit as the document keeps it, brought up to date, when it can be. layout: the caller's

@@ -140,6 +140,8 @@ UnitSums::Sums UnitSums::sums(const store::Database& db, int unit, const QString
 
   Sums s;
   if (counts_[0] > 0) s.rcjhj = totals_[0].value();
+  s.rcjhjTerms = totals_[0];
+  s.rcjhjCount = counts_[0];
   s.billTotal = totals_[1].value();
   s.itemTotal = totals_[2].value();
   for (int i = 0; i < columns_.size(); ++i) s.columns.insert(columns_[i], totals_[size_t(3 + i)].value());

@@ -29,6 +29,8 @@ class UnitSums {
     // Labour, material and machinery at quota prices times quantity over the 子目 and 估价 rows
     // that count for the spread (tj<>0); nothing when no row counts.
     std::optional<double> rcjhj;
+    ExactSum rcjhjTerms;  // the terms of rcjhj, to be changed exactly
+    int rcjhjCount = 0;   // the rows that count for it
     double billTotal = 0;  // hj of the 清单 rows counted in the total (zs<>0)
     double itemTotal = 0;  // hj of the 子目 and 估价 rows counted in the total (zs<>0)
     QHash<QString, double> columns;  // each asked-for column summed over the 子目 and 估价 rows

@@ -192,6 +192,17 @@ void ResourceLines::renumber(const std::vector<int>& rowNow, size_t rows) {
 }
 
 int ResourceLines::rowOfStid(qint64 stid) {
+  // A few lines read since the last merge are looked through where they are (each stid is held
+  // once): merging them into the sorted ones would move every line held.
+  constexpr size_t kLooseOwners = 4096;
+  if (owners_.size() - sortedOwners_ <= kLooseOwners) {
+    for (size_t k = sortedOwners_; k < owners_.size(); ++k) {
+      if (owners_[k].stid() == stid) return owners_[k].row;
+    }
+    const auto sortedEnd = owners_.begin() + qsizetype(sortedOwners_);
+    const auto found = std::lower_bound(owners_.begin(), sortedEnd, Owner(stid, -1));
+    return found != sortedEnd && found->stid() == stid ? found->row : -1;
+  }
   if (sortedOwners_ < owners_.size()) {
     // Lines are mostly read in stid order: the lines read since the last look-up are mostly in
     // place already.

@@ -491,6 +491,16 @@ void RowTable::writeChanges(const store::Database& db, const Update& update) {
 
 void RowTable::writeRow(const store::Database& db, int row) { writeSlot(db, slot_[size_t(row)]); }
 
+void RowTable::writeRowsExcept(const store::Database& db, const std::function<bool(int row)>& keep) {
+  // Rows written since they changed have nothing left to write; writing adds no row to dirty_.
+  for (size_t i = 0; i < dirty_.size(); ++i) {
+    const qint32 slot = dirty_[i];
+    if (stored_[size_t(slot)] < 0) continue;
+    const int row = rowOf(slotIds_[size_t(slot)]);
+    if (row >= 0 && !keep(row)) writeSlot(db, slot);
+  }
+}
+
 int RowTable::writeBack(const store::Database& db) {
   // Rows written one by one since they changed (writeRow) have nothing left to write: only the
   // others are sorted, in the order of the ids, which is mostly the order of the file's pages.

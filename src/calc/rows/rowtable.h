@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,6 +110,9 @@ class RowTable {
   // The same for one row whose figures are final, so that a computation of many rows keeps the
   // stored values of only the rows in hand.
   void writeRow(const store::Database& db, int row);
+  // writeRow for every row that differs from what is stored, but those `keep` answers true for (by
+  // row), which keep their changes for writeBack.
+  void writeRowsExcept(const store::Database& db, const std::function<bool(int row)>& keep);
   // Rows written back at least once.
   int rowsWritten() const { return rowsWritten_; }
 

@@ -45,7 +45,12 @@ std::vector<SummaryLines::Sum> SummaryLines::ofUnit(DocSlot& doc, int unit) {
     lines->keepTight();
   }
   KeptUnit::summaryLines(doc) = lines;
-  return lines->sums();
+  return lines->keptSums();
+}
+
+const std::vector<SummaryLines::Sum>& SummaryLines::keptSums() {
+  if (!sums_) sums_ = sums();
+  return *sums_;
 }
 
 bool SummaryLines::readAhead(DocSlot& doc, int unit) {
@@ -238,6 +243,7 @@ bool SummaryLines::follow(const store::Database& db) {
   }
   std::sort(changed.begin(), changed.end());
   changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  if (!changed.empty()) sums_.reset();
   if (changed.size() > limit || (!changed.empty() && (changed.front() < 0 || changed.back() > kLastStid))) return false;
   // The line as the whole reading counts it: the joined query's product is the one the scan makes.
   store::Statement line = db.prepare(QStringLiteral("SELECT hlb.cjid, hlb.cjlb = ?2, coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs "

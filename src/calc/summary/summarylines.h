@@ -15,6 +15,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,8 @@ class SummaryLines {
   // The index of a code read as a text (by its bytes) or as another value (by its text).
   qint32 codeOf(bool isText, std::string_view bytes, const QString& code);
   std::vector<Sum> sums() const;
+  // The sums of the lines as they stand, added up again only after a line changed.
+  const std::vector<Sum>& keptSums();
 
   int unit_ = -1;
   std::shared_ptr<store::TableWatch> rowWatch_;   // tjb
@@ -90,6 +93,7 @@ class SummaryLines {
   BytesMap<qint32> byBytes_;  // a text code by its bytes, so that a line makes no string
   QHash<QString, qint32> byText_;
   QHash<QString, qint32> byKey_;
+  std::optional<std::vector<Sum>> sums_;  // keptSums, until a line changes
   // A reading ahead, which alone touches what is held until it has ended. Declared last: it is
   // destroyed first, its destructor waiting for the reading to end.
   std::future<bool> ahead_;
