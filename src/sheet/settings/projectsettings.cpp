@@ -7,7 +7,6 @@
 #include "base/programfolder.h"
 #include "document/password.h"
 #include "document/projectfile.h"
-#include "report/shownreport.h"
 #include "store/database.h"
 
 #include <QFile>
@@ -116,7 +115,6 @@ SettingsFollowUp applySettings(DocSlot& doc, const SettingsChange& change) {
   if (change.otherFees) doc.settings.otherfees = tabStrip(*change.otherFees);
   if (change.switches) {
     doc.xtcs = *change.switches;
-    report::followReportSettings(doc);
   }
   return follow;
 }

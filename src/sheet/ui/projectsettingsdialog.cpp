@@ -1,6 +1,7 @@
 #include "sheet/ui/projectsettingsdialog.h"
 
 #include "calc/operation.h"
+#include "report/shownreport.h"
 #include "shell/appstate.h"
 #include "base/programfolder.h"
 #include "base/wincolor.h"
@@ -344,6 +345,7 @@ bool Frmycl::save() {
     QMessageBox::warning(this, title, QStringLiteral("保存设置失败：") + store::userMessage(e));
     return false;
   }
+  if (change.switches) report::followReportSettings(doc);
   if (change.switches && switchesApplied) switchesApplied();
   if (follow == SettingsFollowUp::Regenerate) {
     try {

@@ -3,7 +3,6 @@
 // switches calls for (recalculation or regenerated work content).
 
 #include "content/contentfixture.h"
-#include "report/reportstate.h"
 #include "sheet/settings/projectsettings.h"
 #include "base/programfolder.h"
 #include "document/documentsettings.h"
@@ -39,7 +38,7 @@ TEST_F(SettingsTest, RoundTripThroughTheDocumentsOpening) {
   EXPECT_EQ(setting("单价分析"), QStringLiteral("5|2"));
   EXPECT_EQ(setting("报表设置"), QStringLiteral("1\\0\\0\\0\\0\\1\\0\\1\\1\\0\\0\\0\\1\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\1\\0\\0\\0\\0\\"));
   EXPECT_EQ(setting("分项选项页"), QStringLiteral("指引\\特征\\|True\\False\\"));
-  EXPECT_TRUE(report::reportState(doc_).butline);
+  EXPECT_TRUE(doc_.xtcs[0]);
   EXPECT_EQ(doc_.fxym, (QList<bool>{true, false}));
 
   DocSlot reopened;
