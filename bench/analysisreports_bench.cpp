@@ -45,12 +45,12 @@ void BM_UnitPriceAnalysisOfEveryItem(benchmark::State& state) {
   int parts = 0;
   for (auto _ : state) {
     const ostrel::report::PartRun run(*s.session);
-    report::reportState(s.doc()).bbpart = 1;
-    report::reportState(s.doc()).bbreload = 1;
+    ostrel::report::reportState(s.doc()).bbpart = 1;
+    ostrel::report::reportState(s.doc()).bbreload = 1;
     benchmark::DoNotOptimize(s.session->generate());
-    parts = report::reportState(s.doc()).bbys;
+    parts = ostrel::report::reportState(s.doc()).bbys;
     for (int part = 2; part <= parts; ++part) {
-      report::reportState(s.doc()).bbpart = part;
+      ostrel::report::reportState(s.doc()).bbpart = part;
       benchmark::DoNotOptimize(s.session->generate());
     }
   }
@@ -61,8 +61,8 @@ BENCHMARK(BM_UnitPriceAnalysisOfEveryItem)->ArgName("rows")->Arg(10000)->Arg(500
 void BM_ClassifiedAnalysisOfEveryBill(benchmark::State& state) {
   Shown s(int(state.range(0)), "公路清单/综合单价分析表分类显示.glbb");
   for (auto _ : state) {
-    report::reportState(s.doc()).bbpart = 1;
-    report::reportState(s.doc()).bbreload = 1;
+    ostrel::report::reportState(s.doc()).bbpart = 1;
+    ostrel::report::reportState(s.doc()).bbreload = 1;
     benchmark::DoNotOptimize(s.session->generate());
   }
   state.counters["rows"] = s.session->report().records().count();
@@ -77,8 +77,8 @@ void BM_QuantitySummaryByChapter(benchmark::State& state) {
                                       "THEN 1 ELSE 0 END"),
                        {bench::kUnit});
   for (auto _ : state) {
-    report::reportState(s.doc()).bbpart = 1;
-    report::reportState(s.doc()).bbreload = 1;
+    ostrel::report::reportState(s.doc()).bbpart = 1;
+    ostrel::report::reportState(s.doc()).bbreload = 1;
     benchmark::DoNotOptimize(s.session->generate());
   }
   state.counters["rows"] = s.session->report().records().count();

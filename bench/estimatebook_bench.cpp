@@ -55,8 +55,8 @@ void BM_EstimateBookToPdf(benchmark::State& state) {
   bench::resetPeakMemory();
   for (auto _ : state) {
     times.push_back(bench::seconds([&] {
-      report::reportState(d).bbpart = 1;
-      report::reportState(d).bbreload = 1;
+      ostrel::report::reportState(d).bbpart = 1;
+      ostrel::report::reportState(d).bbreload = 1;
       const ostrel::report::LaidOutReport out = session.generate();
       pages = int(out.pages.size());
       QString error;

@@ -54,9 +54,9 @@ class RateTables : public testing::Test {
 
 TEST_F(RateTables, TheRateTableOfTheUnit) {
   f.doc.flcols = QStringLiteral("Code,mc,djsg,djsg+yjsg AS Expr1");
-  calc::engine(f.doc).flreload = 0;
+  ostrel::calc::engine(f.doc).flreload = 0;
   const auto table = loadfl(f.doc, 2);
-  EXPECT_EQ(calc::engine(f.doc).flreload, -1);
+  EXPECT_EQ(ostrel::calc::engine(f.doc).flreload, -1);
   ASSERT_TRUE(table);
   EXPECT_EQ(table->fields, (QStringList{QStringLiteral("Code"), QStringLiteral("mc"), QStringLiteral("djsg"), QStringLiteral("Expr1")}));
   ASSERT_EQ(table->rows.size(), 2u);
