@@ -131,7 +131,7 @@ class Baseline {
         "select sum(rgf*gcl+clf*gcl+jxf*gcl) from tjb where lb='子目' and tj<>0 and sy=? or lb='估价' and tj<>0 and sy=?"),
         {kUnit, kUnit});
     rcjhj_ = sum.isNull() ? 1 : sum.toDouble();
-    Compute::readfl(doc_, kUnit);
+    ostrel::calc::readfl(doc_, kUnit);
     const int levels = sql_.scalar(QStringLiteral("select max(lbid) from tjb where sy=? and bg=1"), {kUnit}).toInt();
     for (int level = levels; level >= 1; --level) {
       const auto rows = sql_.query(QStringLiteral("select id,lb from tjb where sy=? and lbid=? and bg=1"), {kUnit, level});

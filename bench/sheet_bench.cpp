@@ -134,7 +134,7 @@ void BM_SheetInsert(benchmark::State& state) {
     g.revealRow(current);
     g.setRow(current);
     int code = int(state.range(0));
-    const sheet::InsertResult r = Compute::insrow(p.doc, sheet, code);
+    const sheet::InsertResult r = sheet::insrow(p.doc, sheet, code);
     state.PauseTiming();
     if (r.row == 0) state.SkipWithError("insert refused");
     p.doc.gcdb.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {r.id});

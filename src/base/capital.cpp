@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Compute {
+namespace ostrel {
 
 namespace {
 
@@ -88,4 +88,4 @@ QString dxje(double amount) {
 
 QString dxjeRefusal() { return QStringLiteral("金额过大，不能写成大写金额"); }
 
-}  // namespace Compute
+}  // namespace ostrel

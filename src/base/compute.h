@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace Compute {
+namespace ostrel {
 
 // True when the file can be opened for reading (a folder, a missing file or an empty path: false).
 bool fileexist(const QString& path);
@@ -34,4 +34,4 @@ QString dxjeRefusal();
 // text after those digits ("m3"; the whole text when there are none) when given.
 double dwxs(const QString& unit, QString* rest = nullptr);
 
-}  // namespace Compute
+}  // namespace ostrel

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace Compute {
+namespace ostrel {
 
 QString qtFileFilter(const QString& filter) {
   QStringList parts = filter.split(QLatin1Char('|'));
@@ -32,4 +32,4 @@ bool xzwjAccepts(const QString& path, const QString& ext1, const QString& ext2) 
   return ext == ext1.toLower() || ext == ext2.toLower();
 }
 
-}  // namespace Compute
+}  // namespace ostrel

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace Compute {
+namespace ostrel {
 
 // Turns a filter written as "description|patterns|description|patterns|" ("造价文件|*.qzgl|",
 // patterns separated by ";") into the dialog's form "造价文件 (*.qzgl)", entries joined by ";;".
@@ -15,4 +15,4 @@ QString qtFileFilter(const QString& filter);
 // ("a.b.QZGL" gives "qzgl"). A name without "." and an empty extension are never accepted.
 bool xzwjAccepts(const QString& path, const QString& ext1, const QString& ext2);
 
-}  // namespace Compute
+}  // namespace ostrel

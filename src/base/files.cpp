@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace Compute {
+namespace ostrel {
 
 bool fileexist(const QString& path) {
   if (path.isEmpty()) return false;
@@ -33,4 +33,4 @@ bool copyfile(const QString& source, const QString& target) {
   return QFile::copy(source, target);
 }
 
-}  // namespace Compute
+}  // namespace ostrel

@@ -43,7 +43,7 @@ std::optional<std::pair<double, QString>> split(const QString& unit) {
   const QString text = normalized(unit);
   if (text.isEmpty()) return std::nullopt;
   QString base;
-  const double count = Compute::dwxs(text, &base);
+  const double count = dwxs(text, &base);
   if (count == 0) return std::nullopt;
   return std::make_pair(count, base);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Converting a quantity from one unit text to another: "m2" to "1000m2", "t" to "kg", "km" to "m".
 //
-// A unit text is a count (its leading digits, as Compute::dwxs reads them, 1 when there are none)
+// A unit text is a count (its leading digits, as ostrel::dwxs reads them, 1 when there are none)
 // times a base unit (the rest). Base units of the same measure convert by their sizes (length m,
 // km, 米, 公里; area m2, 平方米; volume m3, 立方米, dm3; mass t, 吨, kg, 千克, 公斤, g); any other base
 // unit converts only to itself ("台班" to "10台班", "m3压实方" to "1000m3压实方"). Spaces and letter

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace Compute {
+namespace ostrel {
 
 double dwxs(const QString& unit, QString* rest) {
   qsizetype digits = 0;
@@ -20,4 +20,4 @@ double dwxs(const QString& unit, QString* rest) {
   return factor;
 }
 
-}  // namespace Compute
+}  // namespace ostrel

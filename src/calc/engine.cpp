@@ -10,19 +10,12 @@
 namespace ostrel::calc {
 
 CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks) {
-  Compute::readfl(doc, doc.dqsy);
-  CalcResult result = Compute::jszj(doc, doc.dqsy, sheet, 1, 0, hooks);
+  readfl(doc, doc.dqsy);
+  CalcResult result = jszj(doc, doc.dqsy, sheet, 1, 0, hooks);
   // The rows marked on the sheet are computed with it.
   std::erase_if(engine(doc).staleRows, [&](const StaleRow& r) { return r.unit == doc.dqsy && r.sheet == sheet; });
   return result;
 }
-
-}  // namespace ostrel::calc
-
-namespace Compute {
-
-using ostrel::calc::CalcResult;
-using ostrel::calc::UnitCalc;
 
 CalcResult jsfy(ostrel::DocSlot& doc, int unit, int sheet, qint64 rowId, int mode, const ostrel::calc::CalcHooks& hooks) {
   UnitCalc calc(doc, unit, sheet, hooks);
@@ -77,4 +70,4 @@ QString statusText(double total, const QString& xsfmt) {
   return QStringLiteral("工程造价:") + ostrel::formatNumber(total, xsfmt) + QStringLiteral("元");
 }
 
-}  // namespace Compute
+}  // namespace ostrel::calc

@@ -5,7 +5,7 @@
 // totals. Each call loads what it needs once, computes in memory and writes every changed value
 // back in one transaction; windows learn about changed rows only through the hooks they pass.
 //
-// After editing one row a window calls Compute::jsfy for that row and then Compute::jszj with
+// After editing one row a window calls calc::jsfy for that row and then calc::jszj with
 // mode 4; the 造价计算 command calls recalculateUnit.
 
 #include "document/docslot.h"
@@ -39,13 +39,9 @@ struct CalcResult {
 };
 
 // The 造价计算 command on the estimate sheets: the fee-rate cache is refilled from the unit in use
-// (doc.dqsy) and the sheet is recalculated whole (Compute::jszj mode 1), which serves the rows
+// (doc.dqsy) and the sheet is recalculated whole (jszj mode 1), which serves the rows
 // marked stale on it.
 CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks = {});
-
-}  // namespace ostrel::calc
-
-namespace Compute {
 
 // Row fee build-up of one estimate row of the unit (tjb.id rowId) on the given sheet (1 or 10):
 // its cost columns from its resource lines, then its fee program, spreading with the engine values
@@ -69,4 +65,4 @@ ostrel::calc::CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mod
 // so the status bar shows the total as the sheet does.
 QString statusText(double total, const QString& xsfmt = QStringLiteral("0.00"));
 
-}  // namespace Compute
+}  // namespace ostrel::calc

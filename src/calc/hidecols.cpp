@@ -4,9 +4,7 @@
 #include "store/database.h"
 #include "store/numbers/values.h"
 
-namespace Compute {
-
-using namespace ostrel;
+namespace ostrel::calc {
 
 void hidecols(GridModel& grid, const store::Database& db, int gridIndex, int kind) {
   const auto rows = db.query(QStringLiteral("SELECT yc FROM bg WHERE bgid = ? ORDER BY col, rowid"),
@@ -18,4 +16,4 @@ void hidecols(GridModel& grid, const store::Database& db, int gridIndex, int kin
   }
 }
 
-}  // namespace Compute
+}  // namespace ostrel::calc

@@ -8,7 +8,7 @@ class Database;
 }
 }  // namespace ostrel
 
-namespace Compute {
+namespace ostrel::calc {
 
 // Hides the grid columns that layout gridIndex + kind - 1 of bg marks hidden (yc): the k-th
 // layout row (from 0, in col order) stands for grid column k + 1. Columns are never shown here;
@@ -16,4 +16,4 @@ namespace Compute {
 // for layouts 11 to 14 and (13, 6) for 18, the resource summary (12, 5) for 16.
 void hidecols(ostrel::GridModel& grid, const ostrel::store::Database& db, int gridIndex, int kind);
 
-}  // namespace Compute
+}  // namespace ostrel::calc

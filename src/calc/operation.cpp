@@ -55,7 +55,7 @@ void Operation::rollBack() {
   // next reading.
   if (computed_) markStale(doc_, doc_.dqsy, Derived::FeeTables);
   // The fee-rate cache and the engine's values follow what is stored again.
-  if (!outer_) Compute::readfl(doc_, doc_.dqsy);
+  if (!outer_) readfl(doc_, doc_.dqsy);
 }
 
 void Operation::defer(const FigureChange& change) {

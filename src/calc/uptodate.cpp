@@ -80,7 +80,7 @@ void feeRounds(DocSlot& doc, int unit, const CalcHooks& hooks, QString before, U
     loadqtfy(doc, unit, &messages);
     if (round == 0) result.messages = messages;
     if (feeOutputs(doc.gcdb, unit) == before) break;
-    result.estimate = Compute::jszj(doc, unit, 1, 4, 0, hooks);
+    result.estimate = jszj(doc, unit, 1, 4, 0, hooks);
   }
   clearStale(doc, unit, Derived::FeeTables);
 }
@@ -130,7 +130,7 @@ void computeRows(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, UpTo
       branches.push_back(r.id);
       continue;
     }
-    Compute::jsfy(doc, unit, sheet, r.id, r.costing, hooks);
+    jsfy(doc, unit, sheet, r.id, r.costing, hooks);
     const QVariant parent = db.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {r.id});
     if (!parent.isValid() || parents.contains(parent.toLongLong())) continue;
     parents.insert(parent.toLongLong());
@@ -140,8 +140,8 @@ void computeRows(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, UpTo
     const int mode = i + 1 == branches.size() ? 4 : 5;
     // Children that cannot carry the sum up: the row is summed with them.
     const std::optional<qint64> start = startOf(db, unit, branches[i]);
-    CalcResult computed = start ? Compute::jszj(doc, unit, sheet, mode, *start, hooks)
-                                : Compute::jszjSummed(doc, unit, sheet, mode, branches[i], hooks);
+    CalcResult computed = start ? jszj(doc, unit, sheet, mode, *start, hooks)
+                                : jszjSummed(doc, unit, sheet, mode, branches[i], hooks);
     if (computed.total) result.estimate = std::move(computed);
   }
   // The summary's quantities and the fee tables read the rows.
@@ -154,8 +154,8 @@ void computePass(DocSlot& doc, int unit, bool withSummary, const SheetHooks& hoo
   if (isStale(doc, unit, Derived::MaterialSheet)) {
     std::erase_if(engine(doc).staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == 10; });
     if (hasMaterialSheet(db, unit)) {
-      Compute::readfl(doc, unit);
-      Compute::jszj(doc, unit, 10, 1, 0, hooks.materials);
+      readfl(doc, unit);
+      jszj(doc, unit, 10, 1, 0, hooks.materials);
     }
     clearStale(doc, unit, Derived::MaterialSheet);
   } else {
@@ -179,8 +179,8 @@ void computePass(DocSlot& doc, int unit, bool withSummary, const SheetHooks& hoo
     rcj(doc, unit, 0, hooks.estimate.progress);
   }
   if (isStale(doc, unit, Derived::Estimate)) {
-    Compute::readfl(doc, unit);
-    result.estimate = Compute::jszj(doc, unit, 1, 1, 0, hooks.estimate);
+    readfl(doc, unit);
+    result.estimate = jszj(doc, unit, 1, 1, 0, hooks.estimate);
   }
   if (isStale(doc, unit, Derived::FeeTables)) feeRounds(doc, unit, hooks.estimate, readByTotals, result);
 }
@@ -253,7 +253,7 @@ struct SavedStaleness {
   void restore() const {
     engine(doc).stale = stale;
     engine(doc).staleRows = rows;
-    Compute::readfl(doc, doc.dqsy);
+    readfl(doc, doc.dqsy);
   }
   DocSlot& doc;
   const std::map<int, unsigned> stale;
@@ -283,7 +283,7 @@ UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Pro
     saved.restore();
     throw;
   }
-  if (unit != doc.dqsy) Compute::readfl(doc, doc.dqsy);
+  if (unit != doc.dqsy) readfl(doc, doc.dqsy);
   announce(doc, change);
   return result;
 }
@@ -338,7 +338,7 @@ UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Prog
     throw;
   }
   result.computed = true;
-  Compute::readfl(doc, doc.dqsy);
+  readfl(doc, doc.dqsy);
   announce(doc, change);
   return result;
 }

@@ -8,12 +8,6 @@ namespace ostrel::content {
 
 QString duplicateResourceMessage(const QString& code) { return QStringLiteral("当前子目工料机中已含有[%1]材料").arg(code); }
 
-}  // namespace ostrel::content
-
-namespace Compute {
-
-using ostrel::content::AddedResource;
-
 AddedResource addrcj(ostrel::DocSlot& doc, int mode, qint64 rowId, const QString& currentCode, const ostrel::library::PickedMaterial& picked,
                      int sheet) {
   AddedResource result;
@@ -59,4 +53,4 @@ AddedResource addrcj(ostrel::DocSlot& doc, int mode, qint64 rowId, const QString
   return result;
 }
 
-}  // namespace Compute
+}  // namespace ostrel::content

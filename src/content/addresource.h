@@ -17,11 +17,7 @@ struct AddedResource {
 // The refusal for a code the sub-item already has.
 QString duplicateResourceMessage(const QString& code);
 
-}  // namespace ostrel::content
-
-namespace Compute {
-
-// Compute.addrcj: mode 1 adds the picked resource to the content of sub-item rowId as a new line
+// content::addrcj: mode 1 adds the picked resource to the content of sub-item rowId as a new line
 // (consumption 1, note "增加"); any other mode overwrites the content line whose code is currentCode
 // (a code the project prices already (cjb) takes the project's market price, not the picked one)
 // (the content grid's current line) and keeps its consumption and coefficient (note "替换:" + that
@@ -34,4 +30,4 @@ namespace Compute {
 ostrel::content::AddedResource addrcj(ostrel::DocSlot& doc, int mode, qint64 rowId, const QString& currentCode,
                                       const ostrel::library::PickedMaterial& picked, int sheet = 1);
 
-}  // namespace Compute
+}  // namespace ostrel::content

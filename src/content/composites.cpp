@@ -35,15 +35,6 @@ bool copyBreakdown(DocSlot& doc, const QString& code) {
   return true;
 }
 
-}  // namespace ostrel::content
-
-namespace Compute {
-
-using ostrel::DocSlot;
-using ostrel::roundHalfAway;
-using ostrel::val;
-using ostrel::content::ComponentRow;
-using ostrel::content::SavedComposite;
 using ostrel::library::QuotaLibrary;
 using ostrel::store::Database;
 using ostrel::store::Transaction;
@@ -157,4 +148,4 @@ SavedComposite savephb(DocSlot& doc, qint64 rowId, qint64 lineStid, const QStrin
   return saved;
 }
 
-}  // namespace Compute
+}  // namespace ostrel::content

@@ -29,10 +29,6 @@ struct SavedComposite {
   QString code;      // the code the content line carries now
 };
 
-}  // namespace ostrel::content
-
-namespace Compute {
-
 // Brings a composite's breakdown into the project (when it is a composite of the library) and
 // expands the mixes of the estimate row rowId (the document's current row for interactive callers).
 // A code that is no composite anywhere changes nothing.
@@ -53,4 +49,4 @@ ostrel::content::SavedComposite savephb(ostrel::DocSlot& doc, qint64 rowId, qint
                                         const QString& name, const std::vector<ostrel::content::ComponentRow>& components,
                                         bool directEditing);
 
-}  // namespace Compute
+}  // namespace ostrel::content

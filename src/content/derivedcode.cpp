@@ -46,7 +46,7 @@ QStringList codesWithPrefix(ostrel::DocSlot& doc, const QString& prefix) {
 
 }  // namespace
 
-namespace Compute {
+namespace ostrel::content {
 
 QString newcjid(ostrel::DocSlot& doc, const QString& code, const QString& name, double price) {
   const Database& db = doc.gcdb;
@@ -77,4 +77,4 @@ QString newcjid(ostrel::DocSlot& doc, const QString& code, const QString& name, 
   return next;
 }
 
-}  // namespace Compute
+}  // namespace ostrel::content

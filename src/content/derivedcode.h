@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace Compute {
+namespace ostrel::content {
 
 // The code for a material of that name and market price, given its present code:
 // 1. the code of the first content line of the project with the same name and price, when the
@@ -18,4 +18,4 @@ namespace Compute {
 // Changes nothing; the caller writes the code.
 QString newcjid(ostrel::DocSlot& doc, const QString& code, const QString& name, double price);
 
-}  // namespace Compute
+}  // namespace ostrel::content

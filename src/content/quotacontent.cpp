@@ -6,11 +6,8 @@
 
 #include <cmath>
 
-namespace Compute {
+namespace ostrel::content {
 
-using ostrel::DocSlot;
-using ostrel::roundHalfAway;
-using ostrel::val;
 using ostrel::library::ConsumptionLine;
 using ostrel::library::QuotaLibrary;
 using ostrel::store::Database;
@@ -80,4 +77,4 @@ void taode(DocSlot& doc, qint64 id, const QString& deh) {
   tx.commit();
 }
 
-}  // namespace Compute
+}  // namespace ostrel::content

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace Compute {
+namespace ostrel::content {
 
 // Builds the content lines of sub-item row id from quota deh of the document's library: one line per
 // consumption record whose resource the document's material table holds, ordered by category,
@@ -17,4 +17,4 @@ namespace Compute {
 // A row that has content already is left unchanged. Recalculates nothing.
 void taode(ostrel::DocSlot& doc, qint64 id, const QString& deh);
 
-}  // namespace Compute
+}  // namespace ostrel::content

@@ -18,17 +18,6 @@ QString unitsDifferQuestion(const QString& quota, const QString& quotaUnit, cons
       .arg(quota, quotaUnit, parentUnit);
 }
 
-}  // namespace ostrel::content
-
-namespace Compute {
-
-
-using ostrel::DocSlot;
-using ostrel::numberText;
-using ostrel::val;
-using ostrel::content::FillHooks;
-using ostrel::content::FillResult;
-using ostrel::content::UnitsDiffer;
 using ostrel::library::QuotaLibrary;
 using ostrel::store::Database;
 using ostrel::store::Row;
@@ -51,9 +40,9 @@ bool rowExists(const Database& gc, qint64 rowId) {
 std::optional<std::pair<QString, double>> quantityFromParent(const QString& parentUnit, double parentQuantity,
                                                              const ostrel::library::Quota& quota, const UnitsDiffer& unitsDiffer) {
   if (parentUnit.isEmpty()) return std::nullopt;
-  const double parentCount = Compute::dwxs(parentUnit);
+  const double parentCount = dwxs(parentUnit);
   const double base = parentQuantity * (parentCount != 0 ? parentCount : 1.0);
-  const double count = Compute::dwxs(quota.dw);
+  const double count = dwxs(quota.dw);
   std::optional<double> ratio = ostrel::baseUnitRatio(parentUnit, quota.dw);
   if (!ratio || count == 0) {
     // Asked where a window can ask; imports and other unattended fills take the figure as it stands.
@@ -252,4 +241,4 @@ FillResult setxm(DocSlot& doc, int kind, int sheet, qint64 rowId, const QString&
   }
 }
 
-}  // namespace Compute
+}  // namespace ostrel::content

@@ -31,11 +31,7 @@ struct FillResult {
   QString kind;         // kind 6: the row kind chosen ("人工", "材料", "机械", "配合比", "主材", "设备")
 };
 
-}  // namespace ostrel::content
-
-namespace Compute {
-
-// Compute.setxm: fills estimate row rowId of sheet 1 or 10 from the entry code of the given kind and
+// content::setxm: fills estimate row rowId of sheet 1 or 10 from the entry code of the given kind and
 // marks it to be costed (content/lineprices.h: rowFilled); the command's write path (calc/operation.h)
 // costs it with the rows above it. replace: the row had content that this fill
 // replaces. Any other kind or sheet leaves the row unchanged; an entry or row that cannot be found
@@ -69,4 +65,4 @@ ostrel::content::FillResult setxm(ostrel::DocSlot& doc, int kind, int sheet, qin
 std::optional<ostrel::library::Quota> writeQuota(ostrel::DocSlot& doc, qint64 rowId, const QString& code, bool replace,
                                                  const ostrel::content::UnitsDiffer& unitsDiffer = {});
 
-}  // namespace Compute
+}  // namespace ostrel::content

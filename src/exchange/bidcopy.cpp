@@ -68,7 +68,7 @@ QStringList rateColumns(const Database& db) { return db.columns(S("fl")).mid(4);
 }  // namespace
 
 QString bidCopyPath(const QString& gcfile, const QString& folder) {
-  QString base = Compute::getfname(gcfile);
+  QString base = getfname(gcfile);
   if (!base.contains(S(kMark))) base += S(kMark);
   return folder + QLatin1Char('/') + base + S(".qzgl");
 }

@@ -59,7 +59,7 @@ bool isDocumentLibrary(const DocSlot& slot, const QString& path) {
 std::optional<OpenedLibrary> switchLibrary(Documents& docs, const QString& name) {
   DocSlot* doc = docs.current();
   const QString path = libraryPath(name);
-  if (!doc || path.isEmpty() || !Compute::fileexist(path) || isDocumentLibrary(*doc, path)) return std::nullopt;
+  if (!doc || path.isEmpty() || !fileexist(path) || isDocumentLibrary(*doc, path)) return std::nullopt;
   return opendek(*doc, path);
 }
 

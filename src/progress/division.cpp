@@ -77,7 +77,7 @@ Division divide(const ProgressFile& progress, const QString& projectKey, const Q
   const store::Database& db = progress.db();
   if (progress.isDivided()) throw store::StoreError(QStringLiteral("进度文件已经划分过工期。"));
   const QString projectPath = progress.projectPath();
-  if (!Compute::fileexist(projectPath))
+  if (!fileexist(projectPath))
     throw store::StoreError(QStringLiteral("工程文件不存在,请重新选择文件!"));
   const store::Database project = store::Database::open(projectPath, projectKey, store::OpenMode::ReadOnly);
 

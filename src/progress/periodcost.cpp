@@ -36,7 +36,7 @@ void applyQuantities(const ProgressFile& progress, int period, const store::Data
 PeriodCost periodCost(const ProgressFile& progress, int period, const QString& projectKey, const ProgramValues* program,
                       const QString& keepAs) {
   const QString projectPath = progress.projectPath();
-  if (!Compute::fileexist(projectPath)) throw store::StoreError(QStringLiteral("工程文件不存在,请重新选择文件!"));
+  if (!fileexist(projectPath)) throw store::StoreError(QStringLiteral("工程文件不存在,请重新选择文件!"));
   if (!progress.period(period)) throw store::StoreError(QStringLiteral("没有这个工期。"));
   if (!keepAs.isEmpty() && QFileInfo::exists(keepAs))
     throw store::StoreError(QStringLiteral("文件已存在：") + QDir::toNativeSeparators(keepAs));
@@ -79,7 +79,7 @@ PeriodCost periodCost(const ProgressFile& progress, int period, const QString& p
     doc.gcdb.close();
   }
   cost.total = roundHalfAway(cost.total, 2);
-  if (!keepAs.isEmpty() && !Compute::copyfile(copyPath, keepAs))
+  if (!keepAs.isEmpty() && !copyfile(copyPath, keepAs))
     throw store::StoreError(QStringLiteral("不能保存工程文件：") + QDir::toNativeSeparators(keepAs));
   return cost;
 }

@@ -55,13 +55,13 @@ QString Period::text(const QString& column) const {
 }
 
 QString ProgressFile::pathFor(const QString& projectPath, const QString& folder) {
-  return QDir(folder).filePath(Compute::getfname(projectPath) + QStringLiteral(".qzjd"));
+  return QDir(folder).filePath(getfname(projectPath) + QStringLiteral(".qzjd"));
 }
 
 ProgressFile::Creation ProgressFile::create(const QString& templatePath, const QString& target, const QString& key) {
-  if (!Compute::fileexist(templatePath)) return Creation::NoTemplate;
+  if (!fileexist(templatePath)) return Creation::NoTemplate;
   if (QFileInfo::exists(target)) return Creation::Exists;
-  if (!Compute::copyfile(templatePath, target))
+  if (!copyfile(templatePath, target))
     throw store::StoreError(QStringLiteral("不能建立进度文件：") + QDir::toNativeSeparators(target));
   QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
   // The copy must open with the key: a template of another kind is not kept.

@@ -8,7 +8,7 @@ namespace ostrel {
 AppState::AppState() {
   bindLibrary = [](DocSlot& doc) {
     const QString path = library::libraryPath(doc.dekmc);
-    return path.isEmpty() || !Compute::fileexist(path) ? QString() : library::bindDocumentLibrary(doc, path);
+    return path.isEmpty() || !fileexist(path) ? QString() : library::bindDocumentLibrary(doc, path);
   };
 }
 

@@ -22,7 +22,7 @@ CommandLine classifyCommandLine(const QString& raw) {
 }
 
 QString takeoffUnavailableMessage(const QString& path) {
-  return QStringLiteral("算量文件[") + Compute::getfname(path) +
+  return QStringLiteral("算量文件[") + getfname(path) +
          QStringLiteral("]的导入功能尚未提供，请在工程管理中打开或新建工程。");
 }
 

@@ -6,7 +6,7 @@
 namespace ostrel {
 
 LibraryTarget libraryBoxTarget(const LibraryBoxContext& c, const QString& name, const QString& path) {
-  if (name.isEmpty() || path.isEmpty() || !Compute::fileexist(path)) return LibraryTarget::Nothing;
+  if (name.isEmpty() || path.isEmpty() || !fileexist(path)) return LibraryTarget::Nothing;
   switch (c.dqk) {
     case 0:
     case 4:

@@ -42,7 +42,7 @@ void loadRowColours(AppState& state) {
 
 void openStandards(AppState& state) {
   const QString path = ProgramFolder::path(QStringLiteral("定额文件/st.stk"));
-  if (!Compute::fileexist(path)) return;
+  if (!fileexist(path)) return;
   state.xtdb = store::Database::open(path, QString(), store::OpenMode::ReadOnly);
   if (const auto row = state.xtdb.queryOne(QStringLiteral("select * from id")); row && row->size() > 0) {
     state.idzd = (*row)[0];
@@ -63,14 +63,14 @@ QStringList libraryNames() {
 QString helpFile() {
   for (const char* name : {"公路造价.chm", "用户手册.doc"}) {
     const QString path = ProgramFolder::path(QString::fromUtf8(name));
-    if (Compute::fileexist(path)) return path;
+    if (fileexist(path)) return path;
   }
   return {};
 }
 
 QString manualFile() {
   const QString path = ProgramFolder::path(QStringLiteral("程序文件/用户手册.html"));
-  return Compute::fileexist(path) ? path : QString();
+  return fileexist(path) ? path : QString();
 }
 
 void makeProgramFolders() {

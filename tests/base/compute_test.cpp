@@ -79,23 +79,23 @@ TEST(Dxje, WritesAmountsAsBillsAreWritten) {
       {-0.05, u"负伍分"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Compute::dxje(c.amount), QString::fromUtf16(c.words)) << c.amount;
+    EXPECT_EQ(ostrel::dxje(c.amount), QString::fromUtf16(c.words)) << c.amount;
   }
 }
 
 TEST(Dxje, RefusesAmountsADoubleDoesNotHoldToTheFen) {
   for (double amount : {1e13, 123456789012345.0, -1e14, std::numeric_limits<double>::infinity(),
                         std::numeric_limits<double>::quiet_NaN()}) {
-    EXPECT_EQ(Compute::dxje(amount), Compute::dxjeRefusal()) << amount;
+    EXPECT_EQ(ostrel::dxje(amount), ostrel::dxjeRefusal()) << amount;
   }
-  EXPECT_FALSE(Compute::dxjeRefusal().contains(QStringLiteral("元")));
+  EXPECT_FALSE(ostrel::dxjeRefusal().contains(QStringLiteral("元")));
 }
 
 TEST(Dxsz, GivesOneNumeralPerDigit) {
   const QString numerals = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
-  for (int d = 0; d <= 9; ++d) EXPECT_EQ(Compute::dxsz(d), numerals.mid(d, 1)) << d;
-  EXPECT_EQ(Compute::dxsz(-1), QString());
-  EXPECT_EQ(Compute::dxsz(10), QString());
+  for (int d = 0; d <= 9; ++d) EXPECT_EQ(ostrel::dxsz(d), numerals.mid(d, 1)) << d;
+  EXPECT_EQ(ostrel::dxsz(-1), QString());
+  EXPECT_EQ(ostrel::dxsz(10), QString());
 }
 
 TEST(Getfname, TakesTheNameBeforeItsFirstDot) {
@@ -115,7 +115,7 @@ TEST(Getfname, TakesTheNameBeforeItsFirstDot) {
       {u".hidden", u""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Compute::getfname(QString::fromUtf16(c.path)), QString::fromUtf16(c.name))
+    EXPECT_EQ(ostrel::getfname(QString::fromUtf16(c.path)), QString::fromUtf16(c.name))
         << QString::fromUtf16(c.path).toStdString();
   }
 }
@@ -141,16 +141,16 @@ TEST(Dwxs, ReadsTheLeadingDigitsOfAUnit) {
   for (const auto& c : cases) {
     QString rest;
     const QString unit = QString::fromUtf16(c.unit);
-    EXPECT_EQ(Compute::dwxs(unit, &rest), c.factor) << unit.toStdString();
+    EXPECT_EQ(ostrel::dwxs(unit, &rest), c.factor) << unit.toStdString();
     EXPECT_EQ(rest, QString::fromUtf16(c.rest)) << unit.toStdString();
   }
-  EXPECT_EQ(Compute::dwxs(QStringLiteral("100m3")), 100);
+  EXPECT_EQ(ostrel::dwxs(QStringLiteral("100m3")), 100);
 }
 
 TEST(Dwxs, GivesOneWhenTheDigitsCannotBeRead) {
   const QString unit = QString(400, QLatin1Char('9')) + QStringLiteral("m");
   QString rest;
-  EXPECT_EQ(Compute::dwxs(unit, &rest), 1);
+  EXPECT_EQ(ostrel::dwxs(unit, &rest), 1);
   EXPECT_EQ(rest, unit);
 }
 
@@ -159,10 +159,10 @@ TEST(Fileexist, IsTrueOnlyForAReadableFile) {
   ASSERT_TRUE(dir.isValid());
   const QString file = dir.filePath(QStringLiteral("工程.qzgl"));
   writeFile(file, "x");
-  EXPECT_TRUE(Compute::fileexist(file));
-  EXPECT_FALSE(Compute::fileexist(dir.path()));
-  EXPECT_FALSE(Compute::fileexist(dir.filePath(QStringLiteral("missing.qzgl"))));
-  EXPECT_FALSE(Compute::fileexist(QString()));
+  EXPECT_TRUE(ostrel::fileexist(file));
+  EXPECT_FALSE(ostrel::fileexist(dir.path()));
+  EXPECT_FALSE(ostrel::fileexist(dir.filePath(QStringLiteral("missing.qzgl"))));
+  EXPECT_FALSE(ostrel::fileexist(QString()));
 }
 
 TEST(Fileexist, IsFalseForAFileThatCannotBeRead) {
@@ -172,7 +172,7 @@ TEST(Fileexist, IsFalseForAFileThatCannotBeRead) {
   QFile::setPermissions(file, QFileDevice::Permissions());
   QFile probe(file);
   if (probe.open(QIODevice::ReadOnly)) GTEST_SKIP() << "permissions do not restrict this user";
-  EXPECT_FALSE(Compute::fileexist(file));
+  EXPECT_FALSE(ostrel::fileexist(file));
 }
 
 TEST(Copyfile, CopiesOntoAFreeName) {
@@ -180,7 +180,7 @@ TEST(Copyfile, CopiesOntoAFreeName) {
   const QString source = dir.filePath(QStringLiteral("a.qzgl"));
   const QString target = dir.filePath(QStringLiteral("备份.qzgl"));
   writeFile(source, "content");
-  EXPECT_TRUE(Compute::copyfile(source, target));
+  EXPECT_TRUE(ostrel::copyfile(source, target));
   EXPECT_EQ(readFile(target), QByteArray("content"));
   EXPECT_EQ(readFile(source), QByteArray("content"));
 }
@@ -191,14 +191,14 @@ TEST(Copyfile, NeverReplacesAnExistingTarget) {
   const QString target = dir.filePath(QStringLiteral("b.qzgl"));
   writeFile(source, "new");
   writeFile(target, "old");
-  EXPECT_FALSE(Compute::copyfile(source, target));
+  EXPECT_FALSE(ostrel::copyfile(source, target));
   EXPECT_EQ(readFile(target), QByteArray("old"));
 }
 
 TEST(Copyfile, FailsForAMissingSourceWithoutLeavingATarget) {
   QTemporaryDir dir;
   const QString target = dir.filePath(QStringLiteral("b.qzgl"));
-  EXPECT_FALSE(Compute::copyfile(dir.filePath(QStringLiteral("missing.qzgl")), target));
+  EXPECT_FALSE(ostrel::copyfile(dir.filePath(QStringLiteral("missing.qzgl")), target));
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
@@ -229,18 +229,18 @@ TEST(XzwjAccepts, ChecksTheExtensionOfTheChosenFile) {
   };
   for (const auto& c : cases) {
     const QString path = QString::fromUtf16(c.path);
-    EXPECT_EQ(Compute::xzwjAccepts(path, QString::fromLatin1(c.ext1), QString::fromLatin1(c.ext2)), c.accepted)
+    EXPECT_EQ(ostrel::xzwjAccepts(path, QString::fromLatin1(c.ext1), QString::fromLatin1(c.ext2)), c.accepted)
         << path.toStdString();
   }
 }
 
 TEST(QtFileFilter, ConvertsTheBarSeparatedForm) {
-  EXPECT_EQ(Compute::qtFileFilter(QStringLiteral("造价文件|*.qzgl|")), QStringLiteral("造价文件 (*.qzgl)"));
-  EXPECT_EQ(Compute::qtFileFilter(QStringLiteral("Excel文件|*.xls;*.xlsx|所有文件|*.*")),
+  EXPECT_EQ(ostrel::qtFileFilter(QStringLiteral("造价文件|*.qzgl|")), QStringLiteral("造价文件 (*.qzgl)"));
+  EXPECT_EQ(ostrel::qtFileFilter(QStringLiteral("Excel文件|*.xls;*.xlsx|所有文件|*.*")),
             QStringLiteral("Excel文件 (*.xls *.xlsx);;所有文件 (*.*)"));
-  EXPECT_EQ(Compute::qtFileFilter(QStringLiteral("费率文件|*.qzfl")), QStringLiteral("费率文件 (*.qzfl)"));
-  EXPECT_EQ(Compute::qtFileFilter(QStringLiteral("全部|")), QStringLiteral("全部 (*)"));
-  EXPECT_EQ(Compute::qtFileFilter(QString()), QString());
+  EXPECT_EQ(ostrel::qtFileFilter(QStringLiteral("费率文件|*.qzfl")), QStringLiteral("费率文件 (*.qzfl)"));
+  EXPECT_EQ(ostrel::qtFileFilter(QStringLiteral("全部|")), QStringLiteral("全部 (*)"));
+  EXPECT_EQ(ostrel::qtFileFilter(QString()), QString());
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ TEST(EndToEnd, ATypedQuantityGivesTheSameTotalEitherWay) {
   ostrel::calc::recalculateUnit(t.p.doc, 1, t.hooks);
   t.p.set(t.s2, QStringLiteral("gcl"), 8.0);
 
-  Compute::jsfy(t.p.doc, 2, 1, t.s2, 1, t.hooks);
-  const auto edited = Compute::jszj(t.p.doc, 2, 1, 4, t.s2, t.hooks);
+  ostrel::calc::jsfy(t.p.doc, 2, 1, t.s2, 1, t.hooks);
+  const auto edited = ostrel::calc::jszj(t.p.doc, 2, 1, 4, t.s2, t.hooks);
   EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("hj")), 2391.7);
   ASSERT_TRUE(edited.total.has_value());
   EXPECT_DOUBLE_EQ(*edited.total, 8232.62);

@@ -32,7 +32,7 @@ class AddResourceTest : public test::ContentTest {
 };
 
 TEST_F(AddResourceTest, AddingGivesANewLineOfConsumptionOneAndRecalculates) {
-  const auto r = Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
+  const auto r = content::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
   EXPECT_TRUE(r.changed);
   const auto l = line(4, QStringLiteral("BCL001"));
   ASSERT_TRUE(l);
@@ -53,7 +53,7 @@ TEST_F(AddResourceTest, AResourceTheProjectPricesKeepsItsMarketPrice) {
     SCOPED_TRACE(mode);
     doc_.gcdb.execute(QStringLiteral("DELETE FROM hlb WHERE id = 4"));
     doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb) VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 12.5, 1.1, 1)"));
-    EXPECT_TRUE(Compute::addrcj(doc_, mode, 4, QStringLiteral("1"), picked("832", 2, 380)).changed);
+    EXPECT_TRUE(content::addrcj(doc_, mode, 4, QStringLiteral("1"), picked("832", 2, 380)).changed);
     ASSERT_TRUE(line(4, QStringLiteral("832")));
     EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->scdj, 410);
     EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->dedj, 380);
@@ -67,43 +67,43 @@ TEST_F(AddResourceTest, AUserMaterialEntersThePriceListWithItsLine) {
   auto m = picked("B101");
   m.intoPriceList = true;
   m.cj = QStringLiteral("厂家");
-  EXPECT_TRUE(Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), m).changed);
+  EXPECT_TRUE(content::addrcj(doc_, 1, 4, QStringLiteral("1"), m).changed);
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT mc || '/' || cj || '/' || scdj FROM cjb WHERE cjid = 'B101'")).toString(),
             QStringLiteral("材料B101/厂家/9.5"));
   doc_.gcdb.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cjb BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   m.cjid = QStringLiteral("B102");
-  EXPECT_THROW(Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), m), store::StoreError);
+  EXPECT_THROW(content::addrcj(doc_, 1, 4, QStringLiteral("1"), m), store::StoreError);
   EXPECT_FALSE(line(4, QStringLiteral("B102")));
 }
 
 TEST_F(AddResourceTest, ACodeTheSubItemHasIsRefusedAndNothingChanges) {
-  Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
+  content::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
   calc::engine(doc_).staleRows.clear();
-  const auto again = Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("bcl001"));
+  const auto again = content::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("bcl001"));
   EXPECT_FALSE(again.changed);
   EXPECT_EQ(again.message, QStringLiteral("当前子目工料机中已含有[bcl001]材料"));
   // Replacing another line by a present code is refused too.
-  const auto replace = Compute::addrcj(doc_, 2, 4, QStringLiteral("1"), picked("BCL001"));
+  const auto replace = content::addrcj(doc_, 2, 4, QStringLiteral("1"), picked("BCL001"));
   EXPECT_FALSE(replace.changed);
   EXPECT_EQ(lines(4).size(), 2u);
   EXPECT_TRUE(marked().isEmpty()) << "nothing marked";
 }
 
 TEST_F(AddResourceTest, ReplacingKeepsConsumptionAndCoefficientAndAFilledNote) {
-  const auto r = Compute::addrcj(doc_, 2, 4, QStringLiteral("1"), picked("833", 2, 350));
+  const auto r = content::addrcj(doc_, 2, 4, QStringLiteral("1"), picked("833", 2, 350));
   EXPECT_TRUE(r.changed);
   EXPECT_EQ(codes(4), QStringList{QStringLiteral("833")});
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("833"))->shl, 12.5);
   EXPECT_DOUBLE_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT xs FROM hlb WHERE cjid = '833'")).toDouble(), 1.1);
   EXPECT_EQ(note(QStringLiteral("833")), QStringLiteral("替换:1"));
   // The same code again refreshes its values; the note stays the first one.
-  EXPECT_TRUE(Compute::addrcj(doc_, 2, 4, QStringLiteral("833"), picked("833", 2, 360)).changed);
+  EXPECT_TRUE(content::addrcj(doc_, 2, 4, QStringLiteral("833"), picked("833", 2, 360)).changed);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("833"))->dedj, 360);
   EXPECT_EQ(note(QStringLiteral("833")), QStringLiteral("替换:1"));
 }
 
 TEST_F(AddResourceTest, AMixBringsItsComponents) {
-  EXPECT_TRUE(Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("1813", 4, 204.79)).changed);
+  EXPECT_TRUE(content::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("1813", 4, 204.79)).changed);
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("1813"), QStringLiteral("833"), QStringLiteral("899"),
                                    QStringLiteral("952"), QStringLiteral("866")}));
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("833"))->shl, 0.374) << "consumption 1 × 0.374 t";
@@ -140,7 +140,7 @@ TEST_F(AddResourceTest, TableOfAddsAndReplacements) {
                                      "VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 12.5, 1.1, 1, ?)"),
                       {QString::fromUtf8(c.note)});
     calc::engine(doc_).staleRows.clear();
-    const auto r = Compute::addrcj(doc_, c.mode, 4, QString::fromUtf8(c.current), picked(c.code, c.cjlb));
+    const auto r = content::addrcj(doc_, c.mode, 4, QString::fromUtf8(c.current), picked(c.code, c.cjlb));
     EXPECT_EQ(r.changed, QString::fromUtf8(c.refusal).isEmpty());
     EXPECT_EQ(r.message, QString::fromUtf8(c.refusal));
     EXPECT_EQ(codes(4).join(QLatin1Char(' ')), QString::fromUtf8(c.codes));
@@ -160,7 +160,7 @@ TEST_F(AddResourceTest, AFailingComputationLeavesTheContentAsItWas) {
   EXPECT_THROW(
       {
         calc::Operation op(doc_);
-        Compute::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
+        content::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
         op.commit();
       },
       store::StoreError);

@@ -23,7 +23,7 @@ TEST_F(CompositesTest, TwoMixesOfARowShareOneCementLine) {
       "UPDATE cjphb SET sl = 0.25 WHERE phid = '1801' AND cjid = '832';"));
   addLine(4, QStringLiteral("1812"), 1.02, 4);
   addLine(4, QStringLiteral("1801"), 0.5, 4);
-  Compute::zkphb(doc_, 4, 1);
+  content::zkphb(doc_, 4, 1);
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1812"), QStringLiteral("1801"), QStringLiteral("832"), QStringLiteral("899"),
                                    QStringLiteral("952"), QStringLiteral("866")}));
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.431) << "0.306 + 0.125";
@@ -39,12 +39,12 @@ TEST_F(CompositesTest, TwoMixesOfARowShareOneCementLine) {
   EXPECT_EQ((*cement)[5].toInt(), 0);
 
   // Expanding again sets, it does not add.
-  Compute::zkphb(doc_, 4, 1);
+  content::zkphb(doc_, 4, 1);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.431);
   EXPECT_EQ(lines(4).size(), 6u);
 
   // Flag 0 zeroes the component lines and keeps them.
-  Compute::zkphb(doc_, 4, 0);
+  content::zkphb(doc_, 4, 0);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1812"))->shl, 1.02);
   EXPECT_EQ(lines(4).size(), 6u);
@@ -55,24 +55,24 @@ TEST_F(CompositesTest, AMixAddsToWhatTheQuotaConsumesInItsOwnRight) {
   // per m3).
   const qint64 id = addSubItem(3);
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET deh = '1-1-18-4', debh = '1-1-18-4' WHERE id = ?"), {id});
-  Compute::taode(doc_, id, QStringLiteral("1-1-18-4"));
+  content::taode(doc_, id, QStringLiteral("1-1-18-4"));
   ASSERT_DOUBLE_EQ(line(id, QStringLiteral("866"))->shl, 82);
   addLine(id, QStringLiteral("1812"), 1.02, 4);
-  Compute::zkphb(doc_, id, 1);
+  content::zkphb(doc_, id, 1);
   EXPECT_DOUBLE_EQ(line(id, QStringLiteral("866"))->shl, 82.184) << "82 + 1.02 × 0.18";
   EXPECT_DOUBLE_EQ(line(id, QStringLiteral("832"))->shl, 0.379);
-  Compute::zkphb(doc_, id, 1);
+  content::zkphb(doc_, id, 1);
   EXPECT_DOUBLE_EQ(line(id, QStringLiteral("866"))->shl, 82.184) << "expanding again adds nothing";
-  Compute::zkphb(doc_, id, 0);
+  content::zkphb(doc_, id, 0);
   EXPECT_DOUBLE_EQ(line(id, QStringLiteral("866"))->shl, 82) << "the quota's own water stays";
   EXPECT_DOUBLE_EQ(line(id, QStringLiteral("832"))->shl, 0);
 
   // A quota that lists its own mix's components: they are the mix's share, a second mix adds to them.
   const qint64 wall = addSubItem(3);
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET deh = '4-6-1-2', debh = '4-6-1-2' WHERE id = ?"), {wall});
-  Compute::taode(doc_, wall, QStringLiteral("4-6-1-2"));
+  content::taode(doc_, wall, QStringLiteral("4-6-1-2"));
   addLine(wall, QStringLiteral("1801"), 0.5, 4);
-  Compute::zkphb(doc_, wall, 1);
+  content::zkphb(doc_, wall, 1);
   EXPECT_DOUBLE_EQ(line(wall, QStringLiteral("866"))->shl, 1.976) << "10.2 × 0.18 + 0.5 × 0.28";
   EXPECT_DOUBLE_EQ(line(wall, QStringLiteral("832"))->shl, 3.927) << "10.2 × 0.372 + 0.5 × 0.266";
 }
@@ -80,7 +80,7 @@ TEST_F(CompositesTest, AMixAddsToWhatTheQuotaConsumesInItsOwnRight) {
 TEST_F(CompositesTest, ExpansionRoundsEachTermToThreeDecimals) {
   doc_.dedb.execute(QStringLiteral("UPDATE cjphb SET sl = 0.333 WHERE phid = '1812' AND cjid = '832'"));
   addLine(4, QStringLiteral("1812"), 1.0205, 4);
-  Compute::zkphb(doc_, 4, 1);
+  content::zkphb(doc_, 4, 1);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.340);
 }
 
@@ -88,7 +88,7 @@ TEST_F(CompositesTest, ExpansionRoundsEachTermToThreeDecimals) {
 // library's when the project has none; a component only in a regional material table gets no line.
 TEST_F(CompositesTest, ExpansionReadsTheProjectsBreakdownElseTheLibrarysAndTheBaseMaterialTable) {
   addLine(4, QStringLiteral("1812"), 1.0, 4);
-  Compute::zkphb(doc_, 4, 1);
+  content::zkphb(doc_, 4, 1);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.372) << "the library's breakdown";
 
   doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1812', '832', 0.5), ('1812', '8888', 2.5)"));
@@ -97,7 +97,7 @@ TEST_F(CompositesTest, ExpansionReadsTheProjectsBreakdownElseTheLibrarysAndTheBa
       "INSERT INTO cjb2 SELECT cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc FROM CJB;"
       "INSERT INTO cjb2 VALUES ('8888', '外加剂', NULL, 'kg', 6, 6, 2, 0);"));
   doc_.cjtable = QStringLiteral("cjb2");
-  Compute::zkphb(doc_, 4, 1);
+  content::zkphb(doc_, 4, 1);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->shl, 0.5) << "the project's breakdown";
   EXPECT_FALSE(line(4, QStringLiteral("8888")).has_value());
 }
@@ -105,7 +105,7 @@ TEST_F(CompositesTest, ExpansionReadsTheProjectsBreakdownElseTheLibrarysAndTheBa
 TEST_F(CompositesTest, AnExistingComponentLineKeepsItsFieldsButTakesTheConsumption) {
   doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dedj, scdj, shl, cjlb, note) VALUES (4, 2, '832', '水泥(自购)', 300, 350, 4.1, 2, '增加')"));
   addLine(4, QStringLiteral("1812"), 10.2, 4);
-  Compute::zkphb(doc_, 4, 1);
+  content::zkphb(doc_, 4, 1);
   const auto r = doc_.gcdb.queryOne(QStringLiteral("SELECT mc, dedj, scdj, shl, note FROM hlb WHERE id = 4 AND cjid = '832'"));
   EXPECT_EQ((*r)[0].toString(), QStringLiteral("水泥(自购)"));
   EXPECT_DOUBLE_EQ((*r)[2].toDouble(), 350);
@@ -115,7 +115,7 @@ TEST_F(CompositesTest, AnExistingComponentLineKeepsItsFieldsButTakesTheConsumpti
 
 TEST_F(CompositesTest, AddingACompositeBringsItsBreakdownAndExpandsTheRow) {
   addLine(4, QStringLiteral("1812"), 2.0, 4);
-  Compute::addphb(doc_, QStringLiteral("1812"), 4);
+  content::addphb(doc_, QStringLiteral("1812"), 4);
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1812'")).toInt(), 4);
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 4);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("952"))->shl, 1.66);
@@ -123,13 +123,13 @@ TEST_F(CompositesTest, AddingACompositeBringsItsBreakdownAndExpandsTheRow) {
 
   // Already in the project: not copied again, still expanded.
   doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET shl = 3 WHERE id = 4 AND cjid = '1812'"));
-  Compute::addphb(doc_, QStringLiteral("1812"), 4);
+  content::addphb(doc_, QStringLiteral("1812"), 4);
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1812'")).toInt(), 4);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("952"))->shl, 2.49);
 
   // A plain material changes nothing.
   const auto before = lines(4).size();
-  Compute::addphb(doc_, QStringLiteral("832"), 4);
+  content::addphb(doc_, QStringLiteral("832"), 4);
   EXPECT_EQ(lines(4).size(), before);
   EXPECT_FALSE(doc_.gcdb.queryOne(QStringLiteral("SELECT 1 FROM cjphb WHERE phid = '832'")).has_value());
 }
@@ -144,7 +144,7 @@ TEST_F(CompositesTest, SavingACompositionPricesEveryLineOfItsCode) {
       {QStringLiteral("899"), QStringLiteral("中(粗)砂"), QString(), QStringLiteral("m3"), 60, 40.00, 1.2}};
 
   // Direct editing: the code stays and every line of it takes the price.
-  const content::SavedComposite direct = Compute::savephb(doc_, 4, stid, QStringLiteral("1812"), QStringLiteral("C25水泥混凝土"), components, true);
+  const content::SavedComposite direct = content::savephb(doc_, 4, stid, QStringLiteral("1812"), QStringLiteral("C25水泥混凝土"), components, true);
   EXPECT_DOUBLE_EQ(direct.price, 198.00);
   EXPECT_EQ(direct.code, QStringLiteral("1812"));
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1812"))->scdj, 198.00);
@@ -163,7 +163,7 @@ TEST_F(CompositesTest, ACompositionOfOneRowGetsACodeOfItsOwn) {
       {QStringLiteral("832"), QStringLiteral("32.5级水泥"), QString(), QStringLiteral("t"), 320, 300.00, 0.5},
       {QStringLiteral("899"), QStringLiteral("中(粗)砂"), QString(), QStringLiteral("m3"), 60, 40.00, 1.2}};
 
-  const content::SavedComposite saved = Compute::savephb(doc_, 4, stid, QStringLiteral("1812"), QStringLiteral("C25水泥混凝土"), components, false);
+  const content::SavedComposite saved = content::savephb(doc_, 4, stid, QStringLiteral("1812"), QStringLiteral("C25水泥混凝土"), components, false);
   EXPECT_EQ(saved.code, QStringLiteral("1812.1"));
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1812.1")}));
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1812.1"))->scdj, 198.00);
@@ -177,7 +177,7 @@ TEST_F(CompositesTest, ACompositionOfOneRowGetsACodeOfItsOwn) {
   EXPECT_DOUBLE_EQ(override[1][4].toDouble(), 1.2);
 
   // Saving it again keeps its derived code and rewrites the override.
-  const content::SavedComposite again = Compute::savephb(doc_, 4, stid, saved.code, QStringLiteral("C25水泥混凝土"), components, false);
+  const content::SavedComposite again = content::savephb(doc_, 4, stid, saved.code, QStringLiteral("C25水泥混凝土"), components, false);
   EXPECT_EQ(again.code, QStringLiteral("1812.1"));
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjhlb")).toInt(), 2);
 }
@@ -186,31 +186,31 @@ class DerivedCodeTest : public CompositesTest {};
 
 TEST_F(DerivedCodeTest, ASoleUserKeepsItsCode) {
   addLine(4, QStringLiteral("101"), 1, 2, QStringLiteral("原木"), 1200);
-  EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1350), QStringLiteral("101"));
+  EXPECT_EQ(content::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1350), QStringLiteral("101"));
 }
 
 TEST_F(DerivedCodeTest, NewCodesCountOnFromTheLargestSuffix) {
   for (int i = 0; i < 3; ++i) addLine(4, QStringLiteral("101"), 1, 2, QStringLiteral("原木"), 1200);
   addLine(4, QStringLiteral("101.1"), 1, 2, QStringLiteral("原木"), 1250);
   addLine(4, QStringLiteral("101.2"), 1, 2, QStringLiteral("原木"), 1300);
-  EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1350), QStringLiteral("101.3"));
+  EXPECT_EQ(content::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1350), QStringLiteral("101.3"));
   for (int n = 3; n <= 9; ++n) addLine(4, QStringLiteral("101.") + QString::number(n), 1, 2, QStringLiteral("原木"), 1300 + n);
-  EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1400), QStringLiteral("101.10"));
+  EXPECT_EQ(content::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1400), QStringLiteral("101.10"));
   addLine(4, QStringLiteral("101.10"), 1, 2, QStringLiteral("原木"), 1310);
-  EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1400), QStringLiteral("101.11"));
-  EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("101.4"), QStringLiteral("原木(改)"), 1400), QStringLiteral("101.11"));
+  EXPECT_EQ(content::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1400), QStringLiteral("101.11"));
+  EXPECT_EQ(content::newcjid(doc_, QStringLiteral("101.4"), QStringLiteral("原木(改)"), 1400), QStringLiteral("101.11"));
 }
 
 TEST_F(DerivedCodeTest, AnEqualMaterialLendsItsDerivedCode) {
   addLine(4, QStringLiteral("101"), 1, 2, QStringLiteral("原木"), 1200);
   addLine(4, QStringLiteral("101"), 1, 2, QStringLiteral("原木"), 1200);
   addLine(4, QStringLiteral("101.4"), 1, 2, QStringLiteral("原木"), 1350);
-  EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1350), QStringLiteral("101.4"));
+  EXPECT_EQ(content::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1350), QStringLiteral("101.4"));
   // A name that differs in case is no equal material.
   addLine(4, QStringLiteral("20.1"), 1, 2, QStringLiteral("Steel"), 10);
   addLine(4, QStringLiteral("20"), 1, 2, QStringLiteral("steel"), 5);
   addLine(4, QStringLiteral("20"), 1, 2, QStringLiteral("steel"), 5);
-  EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("20"), QStringLiteral("steel"), 10), QStringLiteral("20.2"));
+  EXPECT_EQ(content::newcjid(doc_, QStringLiteral("20"), QStringLiteral("steel"), 10), QStringLiteral("20.2"));
 }
 
 TEST_F(DerivedCodeTest, ANewCodeIsNeverOneAnotherMaterialHas) {
@@ -222,18 +222,18 @@ TEST_F(DerivedCodeTest, ANewCodeIsNeverOneAnotherMaterialHas) {
   addLine(4, QStringLiteral("1019"), 1, 2, QStringLiteral("锯材"), 1500);
   doc_.gcdb.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, scdj) VALUES ('101.1', '原木(甲)', 1280)"));
   doc_.gcdb.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES ('1812', '101.2', 0.1)"));
-  EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1350), QStringLiteral("101.3"));
+  EXPECT_EQ(content::newcjid(doc_, QStringLiteral("101"), QStringLiteral("原木"), 1350), QStringLiteral("101.3"));
 
   // A code of the library's material table is never taken either.
   doc_.dedb.execute(QStringLiteral("INSERT INTO CJB (cjid, mc, cjlb) VALUES ('832.1', '42.5级水泥', 2)"));
   addLine(4, QStringLiteral("832"), 1, 2, QStringLiteral("32.5级水泥"), 320);
   addLine(4, QStringLiteral("832"), 1, 2, QStringLiteral("32.5级水泥"), 320);
-  EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("832"), QStringLiteral("32.5级水泥"), 400), QStringLiteral("832.2"));
+  EXPECT_EQ(content::newcjid(doc_, QStringLiteral("832"), QStringLiteral("32.5级水泥"), 400), QStringLiteral("832.2"));
   // Nor one that differs only in case from a code in use.
   addLine(4, QStringLiteral("A1"), 1, 2, QStringLiteral("x"), 1);
   addLine(4, QStringLiteral("a1.1"), 1, 2, QStringLiteral("y"), 2);
   addLine(4, QStringLiteral("A1"), 1, 2, QStringLiteral("x"), 1);
-  EXPECT_EQ(Compute::newcjid(doc_, QStringLiteral("A1"), QStringLiteral("x"), 3), QStringLiteral("A1.2"));
+  EXPECT_EQ(content::newcjid(doc_, QStringLiteral("A1"), QStringLiteral("x"), 3), QStringLiteral("A1.2"));
 }
 
 }  // namespace

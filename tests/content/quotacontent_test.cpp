@@ -13,7 +13,7 @@ namespace {
 class QuotaContentTest : public test::ContentTest {};
 
 TEST_F(QuotaContentTest, APlainQuotaGivesExactlyItsConsumption) {
-  Compute::taode(doc_, 4, QStringLiteral("1-1-6-1"));
+  content::taode(doc_, 4, QStringLiteral("1-1-6-1"));
   const auto l = lines(4);
   ASSERT_EQ(l.size(), 1u);
   EXPECT_EQ(l[0].cjid, QStringLiteral("1"));
@@ -33,7 +33,7 @@ TEST_F(QuotaContentTest, APlainQuotaGivesExactlyItsConsumption) {
 }
 
 TEST_F(QuotaContentTest, AQuotaWithAMixBringsTheMixBreakdownIntoTheProject) {
-  Compute::taode(doc_, 4, QStringLiteral("4-6-1-2"));
+  content::taode(doc_, 4, QStringLiteral("4-6-1-2"));
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("102"), QStringLiteral("651"), QStringLiteral("996"),
                                    QStringLiteral("832"), QStringLiteral("899"), QStringLiteral("952"), QStringLiteral("866"),
                                    QStringLiteral("1271"), QStringLiteral("1998"), QStringLiteral("1812")}))
@@ -61,7 +61,7 @@ TEST_F(QuotaContentTest, AQuotaWithAMixBringsTheMixBreakdownIntoTheProject) {
 }
 
 TEST_F(QuotaContentTest, AMachineShiftQuotaBringsEachBreakdownOnce) {
-  Compute::taode(doc_, 4, QStringLiteral("1-1-9-5"));
+  content::taode(doc_, 4, QStringLiteral("1-1-9-5"));
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("1135"), QStringLiteral("1105")}));
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1135"))->shl, 2.66);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("1135"))->dedj, 790.68);
@@ -72,7 +72,7 @@ TEST_F(QuotaContentTest, AMachineShiftQuotaBringsEachBreakdownOnce) {
   doc_.gcdb.execute(QStringLiteral("UPDATE cjphb SET sl = 60 WHERE phid = '1135' AND cjid = '1052'"));
   doc_.gcdb.execute(QStringLiteral("UPDATE cjb SET scdj = 8.00 WHERE cjid = '1052'"));
   const qint64 second = addSubItem(3);
-  Compute::taode(doc_, second, QStringLiteral("1-1-9-6"));
+  content::taode(doc_, second, QStringLiteral("1-1-9-6"));
   EXPECT_EQ(codes(second), codes(4));
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjphb WHERE phid = '1135'")).toInt(), 3);
   EXPECT_DOUBLE_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT sl FROM cjphb WHERE phid = '1135' AND cjid = '1052'")).toDouble(), 60);
@@ -84,7 +84,7 @@ TEST_F(QuotaContentTest, ProjectPricesAndOwnerSuppliedMaterials) {
       "INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb, zcf) VALUES ('832', '32.5级水泥', 320, 412.5, 2, '甲供材');"
       "INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb, zcf) VALUES ('952', '碎石(4cm)', 55, 12.50, 2, '甲供材');"
       "INSERT INTO cjb (cjid, mc, dedj, scdj, cjlb, zcf) VALUES ('899', '中(粗)砂', 60, 81, 2, '评标材料');"));
-  Compute::taode(doc_, 4, QStringLiteral("4-6-1-2"));
+  content::taode(doc_, 4, QStringLiteral("4-6-1-2"));
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->scdj, 412.5);
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("832"))->dedj, 320) << "the quota price is always the library's";
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("952"))->scdj, 12.50);
@@ -103,7 +103,7 @@ TEST_F(QuotaContentTest, OptionTwentyNineAddsTheManagementFeeLine) {
   // columns are 0; this copy of it publishes one.
   doc_.dedb.execute(QStringLiteral("UPDATE DEB SET ylglf = 96.35, elglf = 88.00 WHERE deh = '4-6-1-2'"));
   doc_.xtcs[29] = true;
-  Compute::taode(doc_, 4, QStringLiteral("4-6-1-2"));
+  content::taode(doc_, 4, QStringLiteral("4-6-1-2"));
   const auto glf = line(4, QStringLiteral("glf"));
   ASSERT_TRUE(glf.has_value());
   EXPECT_DOUBLE_EQ(glf->dedj, 96.35);
@@ -123,7 +123,7 @@ TEST_F(QuotaContentTest, OptionTwentyNineAddsTheManagementFeeLine) {
 
 TEST_F(QuotaContentTest, WithoutOptionTwentyNineTheContentIsTheConsumptionList) {
   doc_.dedb.execute(QStringLiteral("UPDATE DEB SET ylglf = 96.35, declf = 2100 WHERE deh = '4-6-1-2'"));
-  Compute::taode(doc_, 4, QStringLiteral("4-6-1-2"));
+  content::taode(doc_, 4, QStringLiteral("4-6-1-2"));
   EXPECT_EQ(codes(4).size(), 11u);
   EXPECT_FALSE(line(4, QStringLiteral("glf")).has_value());
   EXPECT_FALSE(line(4, QStringLiteral("cltz")).has_value());
@@ -140,7 +140,7 @@ TEST_F(QuotaContentTest, BalancesBelowOneCentGiveNoLineAndNegativeOnesStay) {
   for (const auto& c : cases) {
     doc_.dedb.execute(QStringLiteral("UPDATE DEB SET dergf = ? WHERE deh = '1-1-6-1'"), {c.dergf});
     const qint64 id = addSubItem(3);
-    Compute::taode(doc_, id, QStringLiteral("1-1-6-1"));
+    content::taode(doc_, id, QStringLiteral("1-1-6-1"));
     const auto rgtz = line(id, QStringLiteral("rgtz"));
     EXPECT_EQ(rgtz.has_value(), c.line) << c.dergf;
     if (rgtz) {
@@ -153,7 +153,7 @@ TEST_F(QuotaContentTest, BalancesBelowOneCentGiveNoLineAndNegativeOnesStay) {
   // Material and machinery balances of the concrete quota; a mix is no costed line.
   doc_.dedb.execute(QStringLiteral("UPDATE DEB SET declf = 2010.00, dejxf = 49.00 WHERE deh = '4-6-1-2'"));
   const qint64 id = addSubItem(3);
-  Compute::taode(doc_, id, QStringLiteral("4-6-1-2"));
+  content::taode(doc_, id, QStringLiteral("4-6-1-2"));
   EXPECT_DOUBLE_EQ(line(id, QStringLiteral("cltz"))->dedj, 6.04) << "2010.00 - 2003.958";
   EXPECT_EQ(line(id, QStringLiteral("cltz"))->cjlb, 2);
   EXPECT_DOUBLE_EQ(line(id, QStringLiteral("jxtz"))->dedj, -0.32) << "49.00 - (0.39 × 116.47 + 3.9)";
@@ -170,14 +170,14 @@ TEST_F(QuotaContentTest, TheManagementFeeFollowsTheProjectClass) {
   for (const auto& c : cases) {
     doc_.gclb = QString::fromUtf8(c.gclb);
     const qint64 id = addSubItem(3);
-    Compute::taode(doc_, id, QStringLiteral("1-1-6-1"));
+    content::taode(doc_, id, QStringLiteral("1-1-6-1"));
     ASSERT_TRUE(line(id, QStringLiteral("glf")).has_value()) << c.gclb;
     EXPECT_DOUBLE_EQ(line(id, QStringLiteral("glf"))->dedj, c.fee) << c.gclb;
   }
   // A fee of 0 gives no line.
   doc_.gclb = QStringLiteral("一类");
   const qint64 id = addSubItem(3);
-  Compute::taode(doc_, id, QStringLiteral("1-1-6-2"));
+  content::taode(doc_, id, QStringLiteral("1-1-6-2"));
   EXPECT_FALSE(line(id, QStringLiteral("glf")).has_value());
 }
 
@@ -187,7 +187,7 @@ TEST_F(QuotaContentTest, AManagementFeeLineOfTheQuotaItselfReplacesTheGlfLine) {
       "INSERT INTO decjb (deh, cjid, sl) VALUES ('1-1-6-1', 'GL01', 120);"
       "UPDATE DEB SET ylglf = 120 WHERE deh = '1-1-6-1';"));
   doc_.xtcs[29] = true;
-  Compute::taode(doc_, 4, QStringLiteral("1-1-6-1"));
+  content::taode(doc_, 4, QStringLiteral("1-1-6-1"));
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("GL01")}));
 }
 
@@ -196,7 +196,7 @@ TEST_F(QuotaContentTest, MainMaterialAndEquipmentCountInNoBalance) {
       "INSERT INTO CJB (cjid, mc, dw, dedj, scdj, cjlb) VALUES ('4001', '钢绞线', 't', 5200, 5600, 5), ('5001', '发电机组', '台', 35000, 38000, 6);"
       "INSERT INTO decjb (deh, cjid, sl) VALUES ('BC-001', '4001', 0.5), ('BC-001', '5001', 0.01);"));
   doc_.xtcs[29] = true;
-  Compute::taode(doc_, 4, QStringLiteral("BC-001"));
+  content::taode(doc_, 4, QStringLiteral("BC-001"));
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("BCL001"), QStringLiteral("996"), QStringLiteral("4001"),
                                    QStringLiteral("5001")}));
   EXPECT_FALSE(line(4, QStringLiteral("cltz")).has_value());
@@ -207,22 +207,22 @@ TEST_F(QuotaContentTest, QuotasWithoutUsableConsumptionAndRowsWithContentAreLeft
   doc_.dedb.executeScript(QStringLiteral(
       "INSERT INTO DEB (deh, mc, dw, ylglf) VALUES ('BC-002', '待补充', 'm3', 10), ('BC-003', '缺材料', 'm3', 10);"
       "INSERT INTO decjb (deh, cjid, sl) VALUES ('BC-003', '7777', 3);"));
-  Compute::taode(doc_, 4, QStringLiteral("BC-002"));
+  content::taode(doc_, 4, QStringLiteral("BC-002"));
   EXPECT_TRUE(lines(4).empty()) << "no consumption: no lines, no fee line";
-  Compute::taode(doc_, 4, QStringLiteral("BC-003"));
+  content::taode(doc_, 4, QStringLiteral("BC-003"));
   EXPECT_TRUE(lines(4).empty()) << "codes missing from the material table";
-  Compute::taode(doc_, 4, QStringLiteral("9-9-9-9"));
+  content::taode(doc_, 4, QStringLiteral("9-9-9-9"));
   EXPECT_TRUE(lines(4).empty());
 
-  Compute::taode(doc_, 4, QStringLiteral("1-1-6-1"));
+  content::taode(doc_, 4, QStringLiteral("1-1-6-1"));
   const auto before = codes(4);
-  Compute::taode(doc_, 4, QStringLiteral("4-6-1-2"));
+  content::taode(doc_, 4, QStringLiteral("4-6-1-2"));
   EXPECT_EQ(codes(4), before) << "existing content is never merged into";
 }
 
 TEST_F(QuotaContentTest, CodesAndNumbersMatchWithoutRegardToCase) {
   doc_.gcdb.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, scdj, cjlb) VALUES ('bcl001', '土工格栅', 9.6, 2)"));
-  Compute::taode(doc_, 4, QStringLiteral("bc-001"));
+  content::taode(doc_, 4, QStringLiteral("bc-001"));
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("BCL001"), QStringLiteral("996")}));
   EXPECT_DOUBLE_EQ(line(4, QStringLiteral("BCL001"))->scdj, 9.6);
 }
@@ -234,7 +234,7 @@ TEST_F(QuotaContentTest, ARegionalPriceListPricesTheLines) {
       "INSERT INTO cjb2 VALUES ('1', '人工', NULL, '工日', 55.00, 98.00, 1, 0);"
       "CREATE TABLE deb2 AS SELECT * FROM DEB;"));
   ASSERT_TRUE(library::choosePriceList(doc_, QStringLiteral("广东地区")));
-  Compute::taode(doc_, 4, QStringLiteral("1-1-6-1"));
+  content::taode(doc_, 4, QStringLiteral("1-1-6-1"));
   ASSERT_EQ(lines(4).size(), 1u);
   EXPECT_DOUBLE_EQ(lines(4)[0].dedj, 55.00);
   EXPECT_DOUBLE_EQ(lines(4)[0].scdj, 98.00);
@@ -250,7 +250,7 @@ TEST_F(QuotaContentTest, EveryQuotaOfTheSampleLibraryGivesItsFullContent) {
   ASSERT_EQ(quotas.size(), 257u);
   for (const library::Quota& q : quotas) {
     const qint64 id = addSubItem(3);
-    Compute::taode(doc_, id, q.deh);
+    content::taode(doc_, id, q.deh);
     const auto expected = consumption.lines(q.deh, QStringLiteral("cjb"));
     const auto got = lines(id);
     ASSERT_EQ(got.size(), expected.size()) << q.deh.toStdString();

@@ -25,7 +25,7 @@ class RowFillTest : public test::ContentTest {
   // ("mark sheet id costing").
   content::FillResult fill(int kind, qint64 id, const QString& code, bool replace = false, int sheet = 1) {
     calc::engine(doc_).staleRows.clear();
-    const content::FillResult r = Compute::setxm(doc_, kind, sheet, id, code, replace, hooks_);
+    const content::FillResult r = content::setxm(doc_, kind, sheet, id, code, replace, hooks_);
     for (const calc::StaleRow& m : calc::engine(doc_).staleRows) calls_.log << QStringLiteral("mark %1 %2 %3").arg(m.sheet).arg(m.id).arg(m.costing);
     return r;
   }

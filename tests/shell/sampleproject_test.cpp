@@ -257,7 +257,7 @@ TEST(SampleProject, ARecalculationLeavesTheShippedFigures) {
       EXPECT_DOUBLE_EQ(again.zzj, shipped.zzj);
       EXPECT_DOUBLE_EQ(again.summary, shipped.summary);
       // The status bar shows the estimate's total; the fee summary's total is the same to the cent.
-      EXPECT_EQ(result.statusText, Compute::statusText(again.zzj));
+      EXPECT_EQ(result.statusText, ostrel::calc::statusText(again.zzj));
       EXPECT_NEAR(again.summary, again.zzj, kOneCent);
       for (auto it = shipped.hj.constBegin(); it != shipped.hj.constEnd(); ++it) {
         EXPECT_DOUBLE_EQ(again.hj.value(it.key()), it.value()) << "row " << it.key();

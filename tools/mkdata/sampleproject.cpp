@@ -124,7 +124,7 @@ class UnitRows {
     if (!at) fail(QStringLiteral("sample project: no parent row for ") + quota);
     db_.execute(QStringLiteral("INSERT INTO tjb (id, sybh, sy, syid, lbid, bg, lb) VALUES (?, ?, ?, ?, ?, ?, '子目')"),
                 {id, parent, doc_.dqsy, id, (*at)[0].toInt() + 1, (*at)[1]});
-    if (!Compute::writeQuota(doc_, id, quota, false)) fail(QStringLiteral("sample project: no quota ") + quota);
+    if (!content::writeQuota(doc_, id, quota, false)) fail(QStringLiteral("sample project: no quota ") + quota);
     // Its lines at the project's market prices, as typing the quota leaves them.
     content::priceRowLines(doc_, id);
     db_.execute(QStringLiteral("UPDATE tjb SET gcl = ?, jsgs = NULL WHERE id = ?"), {line.at(1).toDouble(), id});

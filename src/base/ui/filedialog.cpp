@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-namespace Compute {
+namespace ostrel {
 
 QString xzwj(const QString& name, const QString& mode, const QString& folder, const QString& title,
              const QString& filter, const QString& ext1, const QString& ext2) {
@@ -45,4 +45,4 @@ QString xzwj(const QString& name, const QString& mode, const QString& folder, co
   return path;
 }
 
-}  // namespace Compute
+}  // namespace ostrel

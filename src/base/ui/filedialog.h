@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace Compute {
+namespace ostrel {
 
 // Shows the open dialog when mode is "1", otherwise the save dialog, starting in folder with name
 // as the proposed file, title as caption and filter in the form "造价文件|*.qzgl|". Answers the
@@ -12,4 +12,4 @@ namespace Compute {
 QString xzwj(const QString& name, const QString& mode, const QString& folder, const QString& title,
              const QString& filter, const QString& ext1, const QString& ext2);
 
-}  // namespace Compute
+}  // namespace ostrel

@@ -3,7 +3,7 @@
 
 #include "calc/engine.h"
 
-namespace Compute {
+namespace ostrel::calc {
 
 // Modes 4 and 5 of jszj for a row that sums children none of which is costed content or has
 // children of its own (a chapter over bills without sub-items), where the current-row step cannot
@@ -13,4 +13,4 @@ namespace Compute {
 ostrel::calc::CalcResult jszjSummed(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 rowId,
                                     const ostrel::calc::CalcHooks& hooks = {});
 
-}  // namespace Compute
+}  // namespace ostrel::calc

@@ -119,7 +119,7 @@ void UnitCalc::compileProgram() {
 
 void UnitCalc::ensureRates() {
   if (engine(doc_).flreload == -1) {
-    Compute::readfl(doc_, unit_);
+    readfl(doc_, unit_);
     ratesResolved_ = false;
   }
   if (ratesResolved_) return;

@@ -1,5 +1,5 @@
 #pragma once
-// One computation over the rows of a unit project: what Compute::jsfy and Compute::jszj run.
+// One computation over the rows of a unit project: what calc::jsfy and calc::jszj run.
 // The rows, resource lines and fee program are loaded once; everything is computed in memory and
 // written back when the computation commits.
 

@@ -51,10 +51,10 @@ void UnitCalc::writeTotals(double total) {
   };
   const QString text = numberText(total);
   write("zzj", text);
-  statusText_ = Compute::statusText(total, doc_.xsfmt);
+  statusText_ = calc::statusText(total, doc_.xsfmt);
   write("jjzb", numberText(jsbl(doc_, unit_, text + QStringLiteral("/sl"), sheet_)));
   // The capital words name the total as amounts are shown, in the document's amount format.
-  write("zzjdx", Compute::dxje(roundHalfAway(total, decimalsOf(doc_.xsfmt))));
+  write("zzjdx", dxje(roundHalfAway(total, decimalsOf(doc_.xsfmt))));
   total_ = total;
 }
 
@@ -78,7 +78,7 @@ void UnitCalc::totals(int mode) {
     // The table holds every row of the unit when the whole unit was loaded.
     std::optional<UnitSums::Offer> rows;
     if (rowWatch_) rows.emplace(doc_, unit_, table_, rowWatch_);
-    Compute::jshz(doc_, unit_);
+    jshz(doc_, unit_);
   }
   const std::vector<int> topChildren = children_.value(table_.id(top));
 

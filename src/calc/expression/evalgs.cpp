@@ -7,7 +7,7 @@
 
 #include "store/numbers/values.h"
 
-namespace Compute {
+namespace ostrel::calc {
 
 namespace {
 
@@ -151,4 +151,4 @@ QString evalgs(const QString& expression) {
   return ostrel::numberText(ostrel::roundHalfAway(*value, 4));
 }
 
-}  // namespace Compute
+}  // namespace ostrel::calc

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace Compute {
+namespace ostrel::calc {
 
 // Evaluates numbers with + - * / and parentheses (a "-" may also be a sign; * and / bind tighter
 // than + and - and are taken left to right; each parenthesised group counts with its value rounded
@@ -14,4 +14,4 @@ namespace Compute {
 // valid (letters, a missing operand, a division by zero, unbalanced parentheses).
 QString evalgs(const QString& expression);
 
-}  // namespace Compute
+}  // namespace ostrel::calc

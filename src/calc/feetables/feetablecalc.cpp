@@ -268,7 +268,7 @@ FeeTableResult computeFeeTable(DocSlot& doc, int unit, int kind, GridModel& grid
 
 FeeTableResult loadqtfy(DocSlot& doc, int unit, QStringList* messages) {
   store::Transaction tx(doc.gcdb);
-  Compute::jshz(doc, unit);
+  jshz(doc, unit);
   const auto load = [&] {
     loadxtbl(doc, unit);
     loadEstimateNames(doc, unit);

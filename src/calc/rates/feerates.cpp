@@ -48,14 +48,8 @@ QString programLineRate(const store::Database& db, int unit, const QString& mc1,
   return v.typeId() == QMetaType::QString ? v.toString() : numberText(val(v));
 }
 
-}  // namespace ostrel::calc
-
-namespace Compute {
-
-using ostrel::val;
-
 void readfl(ostrel::DocSlot& doc, int unit) {
-  ostrel::calc::EngineState& state = ostrel::calc::engine(doc);
+  EngineState& state = engine(doc);
   state.flreload = 0;
   state.flcache.clear();
   const ostrel::store::Database& db = doc.gcdb;
@@ -89,4 +83,4 @@ void readfl(ostrel::DocSlot& doc, int unit) {
   }
 }
 
-}  // namespace Compute
+}  // namespace ostrel::calc

@@ -29,10 +29,6 @@ int feeClassOf(const QString& fy);
 // sheet-1 program. Empty for a line with a rate of its own (no "%"), and when fl holds none.
 QString programLineRate(const store::Database& db, int unit, const QString& mc1, int line, int feeClass);
 
-}  // namespace ostrel::calc
-
-namespace Compute {
-
 // Fills the document's cache from the unit's sheet-1 fee program (zjb fy = unit) and its rate
 // table (fl sy = unit), and clears the reload flag. Lines "col%" get an entry per fee class from
 // column col of fl; borrowing lines "col%-n" get none. A program without lines leaves the cache
@@ -40,4 +36,4 @@ namespace Compute {
 // without entries and the fill goes on; a null rate is cached as an empty text.
 void readfl(ostrel::DocSlot& doc, int unit);
 
-}  // namespace Compute
+}  // namespace ostrel::calc

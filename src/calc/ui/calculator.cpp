@@ -90,7 +90,7 @@ void Frmjsq::calculateSelection() {
 
 // An expression that is not valid leaves the result empty; the empty box says why.
 void Frmjsq::showResult(const QString& expression) {
-  const QString result = Compute::evalgs(expression);
+  const QString result = evalgs(expression);
   result_->setText(result);
   result_->setPlaceholderText(result.isEmpty() ? QStringLiteral("公式有错误") : QString());
 }

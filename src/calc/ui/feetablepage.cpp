@@ -101,7 +101,7 @@ void FeeTablePage::load() {
   try {
     readFeeTable(doc().gcdb, kind(), doc().dqsy, grid_);
     // The columns the user hid (列显示/隐藏): layouts 11 to 14 by kind, 18 for the summary.
-    Compute::hidecols(grid_, doc().gcdb, summary_ ? 13 : 11, summary_ ? 6 : kind());
+    hidecols(grid_, doc().gcdb, summary_ ? 13 : 11, summary_ ? 6 : kind());
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("读取费用表失败：") + store::userMessage(e));
     return;

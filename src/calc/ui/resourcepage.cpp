@@ -204,7 +204,7 @@ void ResourcePage::listrcj(const QString& category) {
     if (d.gcdb.isOpen()) {
       lines = calc::listrcj(d, d.dqsy, category);
       // The columns the user hid (列显示/隐藏), layout 16.
-      Compute::hidecols(grid12_, d.gcdb, 12, 5);
+      hidecols(grid12_, d.gcdb, 12, 5);
     }
   } catch (const store::StoreError& e) {
     QMessageBox::warning(this, caption(), QStringLiteral("读取工料机汇总失败：") + store::userMessage(e));

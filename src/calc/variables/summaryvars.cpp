@@ -6,14 +6,9 @@
 
 #include <QSet>
 
-namespace Compute {
+namespace ostrel::calc {
 
 namespace {
-
-using ostrel::DocSlot;
-using ostrel::calc::rebl;
-using ostrel::calc::UnitSums;
-namespace store = ostrel::store;
 
 // The values of one run in order; the first numeric value of a name wins.
 struct Registrations {
@@ -98,4 +93,4 @@ void jshz(DocSlot& doc, int unit) {
   for (const auto& [name, value] : values.list) rebl(doc, name, value);
 }
 
-}  // namespace Compute
+}  // namespace ostrel::calc

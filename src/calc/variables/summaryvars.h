@@ -5,7 +5,7 @@
 
 #include "document/docslot.h"
 
-namespace Compute {
+namespace ostrel::calc {
 
 // Computes and registers the summary variables of unit `unit` of the document, in this order:
 // 1. zdj, the sum of hj over the unit's rows that count in the total (zs): bill items under bill
@@ -25,4 +25,4 @@ void jshz(ostrel::DocSlot& doc, int unit);
 // (UnitSums::readAhead), e.g. while a project opens.
 void readSumsAhead(ostrel::DocSlot& doc, int unit);
 
-}  // namespace Compute
+}  // namespace ostrel::calc

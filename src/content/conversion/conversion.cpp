@@ -111,7 +111,7 @@ class Applier {
 
   // The mix swap: the row's mix line becomes the new mix, whose components replace the old ones.
   QString swapMix(const QString& oldCode, const Row& mix) {
-    Compute::zkphb(doc_, s_.rowId, 0);
+    zkphb(doc_, s_.rowId, 0);
     if (const auto line = lineOf(gc_, s_.rowId, oldCode)) {
       gc_.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ? WHERE stid = ?"),
                   {mix[0], mix[1], mix[2], mix[3], mix[4], mix[5], mix[6], *line});
@@ -119,7 +119,7 @@ class Applier {
       gc_.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, xhgg, dw, dedj, scdj, cjlb) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {s_.rowId, doc_.dqsy, mix[0], mix[1], mix[2], mix[3], mix[4], mix[5], mix[6]});
     }
-    Compute::addphb(doc_, mix[0].toString(), s_.rowId);
+    addphb(doc_, mix[0].toString(), s_.rowId);
     return mix[1].toString();
   }
 
@@ -175,7 +175,7 @@ class Applier {
     const QChar op = rest.isEmpty() ? QChar() : rest[0];
     if (QStringLiteral("*/+-").contains(op)) rest = rest.mid(1);
     rest.replace(QStringLiteral("para"), QLatin1Char('(') + answer->trimmed() + QLatin1Char(')'), Qt::CaseInsensitive);
-    const QString computed = Compute::evalgs(rest);
+    const QString computed = calc::evalgs(rest);
     if (computed.isEmpty()) return QStringLiteral("*1");
     return QStringLiteral("*/+-").contains(op) ? op + computed : computed;
   }
@@ -284,7 +284,7 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
   bool rebuilt = false;
   if (s.editMode) {
     for (const char* table : {"hlb", "gcf", "cjhlb"}) gc.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1String(table)), {id});
-    Compute::taode(doc, id, debh);
+    taode(doc, id, debh);
     rebuilt = true;
   }
 
@@ -352,9 +352,9 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
     const QString rebuiltMix = familyVariantOf(doc, id, swap.value(0));
     if (mix && !rebuiltMix.isEmpty()) applier.swapMix(rebuiltMix, *mix);
     else if (mix && lineOf(gc, id, oldMix)) applier.swapMix(oldMix, *mix);
-    else Compute::zkphb(doc, id, 1);
+    else zkphb(doc, id, 1);
   } else {
-    Compute::zkphb(doc, id, 1);
+    zkphb(doc, id, 1);
   }
 
   if (out.changed) {

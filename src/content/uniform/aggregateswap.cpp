@@ -152,13 +152,13 @@ AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& t
     for (const Row& l : f.lines) {
       const qint64 id = l[1].toLongLong();
       UnitInUse unit(doc, l[2].toInt());
-      Compute::zkphb(doc, id, 0);
+      zkphb(doc, id, 0);
       gc.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ? WHERE stid = ?"),
                  {m.cjid, m.mc, m.xhgg, m.dw, m.dedj, m.scdj, m.cjlb, l[0]});
       // The new variant's breakdown comes into the project; every mix of the row is expanded again
       // (also when the variant has none, for the row's other mixes).
       copyBreakdown(doc, m.cjid);
-      Compute::zkphb(doc, id, 1);
+      zkphb(doc, id, 1);
       // The row's one kind-1 record keeps its ticked options and takes the new swap.
       QString options;
       for (const Row& r : gc.query(QStringLiteral("SELECT nr FROM hsb WHERE id = ? AND lb = 1 ORDER BY stid"), {id}))

@@ -66,7 +66,7 @@ std::vector<AdjustedRow> adjustQuantities(const DocSlot& doc, const std::vector<
     a.oldJsgs = (*r)[1];
     a.oldGcl = (*r)[2];
     double q = val((*r)[2]);
-    const double f = Compute::dwxs((*r)[0].toString());
+    const double f = dwxs((*r)[0].toString());
     if (!restore) {
       if (f == 1) {
         q = roundHalfEven(q, 3);

@@ -39,7 +39,7 @@ void takeProgramDefaults(Documents& app, const store::Database& db) {
 
 SaveResult save(Documents& app, int slot, int mode) {
   DocSlot& s = app.slot(slot);
-  const QString name = Compute::getfname(normalizePath(s.gcfile));
+  const QString name = getfname(normalizePath(s.gcfile));
   if (!s.gcdb.isOpen() || s.gcfile.isEmpty()) return {false, saveFailureMessage(name)};
   try {
     takeProgramDefaults(app, s.gcdb);
@@ -93,7 +93,7 @@ SaveResult saveAs(Documents& app, int slot, const QString& path) {
 }
 
 QString closeQuestion(const DocSlot& slot, bool exiting) {
-  return (exiting ? QStringLiteral("退出本系统，请保存[") : QStringLiteral("关闭工程，请保存[")) + Compute::getfname(normalizePath(slot.gcfile)) +
+  return (exiting ? QStringLiteral("退出本系统，请保存[") : QStringLiteral("关闭工程，请保存[")) + getfname(normalizePath(slot.gcfile)) +
          QStringLiteral("]工程文件！");
 }
 
@@ -130,7 +130,7 @@ CloseResult closeDocument(Documents& app, int slot, CloseAnswer answer, bool win
   }
   bool keepCopy = true;
   if (windowShown && s.gcdb.isOpen()) {
-    const QString name = Compute::getfname(normalizePath(s.gcfile));
+    const QString name = getfname(normalizePath(s.gcfile));
     const QString backup = uniqueBackupPath(name);
     try {
       writeProjectCopy(s.gcdb, backup);

@@ -40,7 +40,7 @@ QString cleanAbsolute(const QString& path) {
 }  // namespace
 
 QString workingCopyPath(const QString& projectPath) {
-  return ProgramFolder::path(kPrefix + Compute::getfname(normalizePath(projectPath)) + kSuffix);
+  return ProgramFolder::path(kPrefix + getfname(normalizePath(projectPath)) + kSuffix);
 }
 
 bool isWorkingCopyName(const QString& fileName) {
@@ -129,7 +129,7 @@ QString backupFolder(const QString& sub) {
 bool backupBeforeOpening(const QString& projectPath) {
   if (normalizePath(projectPath).contains(QStringLiteral("备份文件/"))) return false;
   const QString target = backupFolder(QStringLiteral("打开前备份")) + QLatin1Char('/') +
-                         Compute::getfname(normalizePath(projectPath)) + kSuffix;
+                         getfname(normalizePath(projectPath)) + kSuffix;
   return copyOver(projectPath, target);
 }
 
@@ -142,12 +142,12 @@ PreparedCopy prepareWorkingCopy(const Documents& app, const QString& projectPath
     r.message = formatMessage();
     return r;
   }
-  if (!Compute::fileexist(projectPath)) {
+  if (!fileexist(projectPath)) {
     r.status = Status::Missing;
     r.message = missingFileMessage();
     return r;
   }
-  const QString name = Compute::getfname(normalizePath(projectPath));
+  const QString name = getfname(normalizePath(projectPath));
   r.workfile = workingCopyPath(projectPath);
   if (backupFirst) backupBeforeOpening(projectPath);
 

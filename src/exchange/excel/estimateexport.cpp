@@ -19,7 +19,7 @@
 namespace ostrel::exchange {
 
 QString estimateWorkbookName(const QString& projectFile) {
-  return ProgramFolder::path(QStringLiteral("导出格式/") + report::fileSafe(Compute::getfname(projectFile)) + QStringLiteral(".xlsx"));
+  return ProgramFolder::path(QStringLiteral("导出格式/") + report::fileSafe(getfname(projectFile)) + QStringLiteral(".xlsx"));
 }
 
 QList<ExcelTemplate> excelTemplates(const QString& folder) {

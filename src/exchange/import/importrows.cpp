@@ -207,7 +207,7 @@ ImportResult importRows(DocSlot& doc, const ImportData& data, const ImportOption
     insert.execute();
 
     if (row.kind == kSubItemKind) {
-      if (!Compute::writeQuota(doc, node.id, deh, false)) {
+      if (!content::writeQuota(doc, node.id, deh, false)) {
         db.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {node.id});
         refuse(r, QStringLiteral("定额库中没有此定额"));
         continue;

@@ -100,9 +100,9 @@ TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, c
   for (const TakeoffLine& line : lines) {
     insert.bindAll({id, parent, sy, numbers[next++], lbid, line.quota, line.quantity});
     insert.execute();
-    if (Compute::writeQuota(doc, id, line.quota, false)) {
+    if (content::writeQuota(doc, id, line.quota, false)) {
       if (line.naturalUnit) {
-        const double f = Compute::dwxs(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
+        const double f = dwxs(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
         db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
                    {QLatin1Char('(') + numberText(line.quantity) + QStringLiteral("*1)/") + numberText(f), f != 0 ? line.quantity / f : 0.0, id});
       } else {
@@ -150,7 +150,7 @@ double billQuantityOf(const store::Database& db, const RowPlace& place) {
 }
 
 double unitFactor(const QString& dw) {
-  const double f = Compute::dwxs(dw);
+  const double f = dwxs(dw);
   return f == 0 ? 1 : f;
 }
 
@@ -196,7 +196,7 @@ qint64 insertRelated(DocSlot& doc, qint64 rowId, const QString& quota) {
 
   store::Transaction tx(db);
   const qint64 id = insertBeside(db, *place, numbersBeside(db, *place, 1).front(), QStringLiteral("子目"));
-  if (!Compute::writeQuota(doc, id, quota, true)) return 0;
+  if (!content::writeQuota(doc, id, quota, true)) return 0;
   const double uf2 = unitFactor(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
   db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"),
              {content::relatedFormula(billQuantity, concrete, uf, uf2), billQuantity * concrete / uf / uf2, id});
@@ -237,15 +237,15 @@ std::vector<qint64> insertMainMaterials(DocSlot& doc, qint64 rowId, const QStrin
     if (!material.isEmpty()) db.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjid = ?"), {rowId, material});
     const qint64 id = insertBeside(db, *place, *number++, QStringLiteral("材料"));
     ids.push_back(id);
-    Compute::setxm(doc, 6, place->bg.toInt(), id, code, false);
+    content::setxm(doc, 6, place->bg.toInt(), id, code, false);
     if (!formula.isEmpty()) {
-      db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"), {formula, val(Compute::evalgs(formula)), id});
+      db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"), {formula, val(calc::evalgs(formula)), id});
       formula.clear();
     }
   }
   for (const QString& quota : quotas) {
     const qint64 id = insertBeside(db, *place, *number++, QStringLiteral("子目"));
-    if (!Compute::writeQuota(doc, id, quota, false)) continue;
+    if (!content::writeQuota(doc, id, quota, false)) continue;
     ids.push_back(id);
     const double uf2 = unitFactor(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
     const QString q = numberText(billQuantity);
@@ -303,7 +303,7 @@ void takeTakeoffQuantity(const store::Database& db, qint64 rowId, double natural
   const qsizetype star = formula.indexOf(QLatin1Char('*'));
   if (star < 0) return;
   const QString taken = QLatin1Char('(') + numberText(naturalQuantity) + formula.mid(star);
-  db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"), {taken, val(Compute::evalgs(taken)), (*below)[0]});
+  db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"), {taken, val(calc::evalgs(taken)), (*below)[0]});
 }
 
 int compareText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }
@@ -395,9 +395,9 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
         const QString lookup = r.lbid == 2 && code.size() >= 12 ? code.left(code.size() - 3) : code;
         if (!lookup.isEmpty()) {
           bool filled = true;
-          if (r.lbid == 5) filled = Compute::writeQuota(doc, row.id, lookup, false).has_value();
+          if (r.lbid == 5) filled = content::writeQuota(doc, row.id, lookup, false).has_value();
           if (r.lbid == 5 && filled) quotaRows.push_back(row.id);
-          else if (r.lbid == 3 || r.lbid >= 6) filled = Compute::setxm(doc, r.lbid >= 6 ? 6 : 3, bg, row.id, lookup, false).filled;
+          else if (r.lbid == 3 || r.lbid >= 6) filled = content::setxm(doc, r.lbid >= 6 ? 6 : 3, bg, row.id, lookup, false).filled;
           if (!filled && r.lbid >= 5) result.skipped << code;
           db.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {code, row.id});
         }
@@ -407,7 +407,7 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
         db.execute(QStringLiteral("UPDATE tjb SET mc = ? WHERE id = ?"), {r.mc, row.id});
       db.execute(QStringLiteral("UPDATE tjb SET dw = ?, gcl = ?, jsgs = NULL WHERE id = ?"), {r.dw, r.gcl, row.id});
       if (r.lbid == 5 && step && step(row.id, captionOf(r))) {
-        takeTakeoffQuantity(db, row.id, Compute::dwxs(r.dw) * r.gcl);
+        takeTakeoffQuantity(db, row.id, dwxs(r.dw) * r.gcl);
         id = nextId(db);
         numbers = document::numbersAtEnd(db, sy, bg, int(&rows.back() - &r));
         next = 0;

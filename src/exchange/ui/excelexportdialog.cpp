@@ -62,7 +62,7 @@ Frmdcwj::Frmdcwj(DocSlot& doc, const ProgramValues& app, const QString& folder, 
 
   choosePath = [this](const QString& proposed) {
     const QFileInfo info(proposed);
-    return Compute::xzwj(info.fileName(), QStringLiteral("2"), info.absolutePath(), windowTitle(), QStringLiteral("Excel文件|*.xlsx|"),
+    return xzwj(info.fileName(), QStringLiteral("2"), info.absolutePath(), windowTitle(), QStringLiteral("Excel文件|*.xlsx|"),
                          QStringLiteral("xlsx"), QStringLiteral("xlsx"));
   };
   watchExport = [this] { return workProgress(this, QStringLiteral("正在导出Excel文件……"), windowTitle()); };

@@ -88,7 +88,7 @@ void Frmwct::dcwct() {
     QMessageBox::warning(this, windowTitle(), failure);
     return;
   }
-  QMessageBox::information(this, windowTitle(), wctSuccessMessage(Compute::getfname(doc_.gcfile)));
+  QMessageBox::information(this, windowTitle(), wctSuccessMessage(getfname(doc_.gcfile)));
   if (finished) finished(package);
 }
 

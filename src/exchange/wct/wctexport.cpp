@@ -34,7 +34,7 @@ struct Unit {
 // A fresh copy of a template in the work folder, open for writing.
 Database copyTemplate(const QString& templ, const QString& target) {
   QFile::remove(target);
-  if (!Compute::copyfile(templ, target))
+  if (!copyfile(templ, target))
     throw StoreError(S("不能生成文件[%1]!").arg(QFileInfo(target).fileName()));
   try {
     return Database::open(target, QString(), store::OpenMode::ReadWrite);
@@ -162,11 +162,11 @@ void moveIntoPlace(const QString& work, const QString& package) {
 
 }  // namespace
 
-bool WctTemplates::hasIndex() const { return Compute::fileexist(index()); }
+bool WctTemplates::hasIndex() const { return fileexist(index()); }
 
 void WctTemplates::check() const {
   for (const QString& file : {index(), feeRates(), prices(), section()}) {
-    if (!Compute::fileexist(file)) throw StoreError(missingTemplateMessage());
+    if (!fileexist(file)) throw StoreError(missingTemplateMessage());
   }
 }
 
@@ -180,7 +180,7 @@ QString exportWct(const DocSlot& doc, const WctTemplates& templates, const std::
   };
   templates.check();
   const Database& project = doc.gcdb;
-  const QString projectName = Compute::getfname(doc.gcfile);
+  const QString projectName = getfname(doc.gcfile);
   const QString projectFile = fileNameOf(projectName);
   const QString package = templates.folder + QLatin1Char('/') + projectFile;
 

@@ -93,7 +93,7 @@ MaintenanceMode askMaintenanceLogin(QWidget* parent) {
 }
 
 QString chooseImportLibrary(const QString& caption) {
-  return Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("定额文件")), caption, QStringLiteral("定额库|*.gde|"),
+  return xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("定额文件")), caption, QStringLiteral("定额库|*.gde|"),
                        QStringLiteral("gde"), QStringLiteral("gde"));
 }
 

@@ -18,7 +18,7 @@ class MaterialReceiver {
   virtual bool bcjg(int mode, const PickedMaterial& picked) = 0;
 };
 
-// The current document as a target: its current sub-item's content (Compute.addrcj) and the
+// The current document as a target: its current sub-item's content (content::addrcj) and the
 // current line of its content grid.
 class DocumentAccess : public MaterialReceiver {
  public:

@@ -78,7 +78,7 @@ Frmjdgl::Frmjdgl(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("项目进度管理"));
   chooseFile = [](bool open, const QString& name, const QString& title, const QString& filter, const QString& ext1,
                   const QString& ext2) {
-    return Compute::xzwj(name, open ? QStringLiteral("1") : QStringLiteral("0"),
+    return xzwj(name, open ? QStringLiteral("1") : QStringLiteral("0"),
                          ProgramFolder::path(QStringLiteral("我的工程文件")), title, filter, ext1, ext2);
   };
 
@@ -261,7 +261,7 @@ void Frmjdgl::setFieldText(int index, const QString& text) {
 
 void Frmjdgl::newjdgl() {
   const QString tpl = ProgramFolder::path(QStringLiteral("进度管理.qzjd"));
-  if (!Compute::fileexist(tpl)) {
+  if (!fileexist(tpl)) {
     QMessageBox::warning(this, windowTitle(), QStringLiteral("没有发现工程进度管理模板！"));
     return;
   }
@@ -358,7 +358,7 @@ void Frmjdgl::newjd() {
 void Frmjdgl::loadjdtree() {
   const QSignalBlocker block(Tree1);
   Tree1->clear();
-  auto* root = new QTreeWidgetItem(Tree1, {Compute::getfname(file_.path())});
+  auto* root = new QTreeWidgetItem(Tree1, {getfname(file_.path())});
   root->setData(0, kIdRole, 0);
   for (const Period& p : file_.periods()) {
     auto* item = new QTreeWidgetItem(root, {p.mc});
@@ -468,8 +468,8 @@ void Frmjdgl::loadtjb() {
   const auto heading = [&](const QString& kind, const QString& name, int level) {
     const int row = vs1->addRow({QString(), QString(), kind, name});
     vs1->setRowData(row, 0);
-    Compute::setlevel(*vs1, row, level);
-    Compute::setcolor(*vs1, row, 1, cols - 1, 0, colours);
+    sheet::setlevel(*vs1, row, level);
+    sheet::setcolor(*vs1, row, 1, cols - 1, 0, colours);
   };
   // Rows hang by their depth as on the estimate sheet, below a heading row for each unit project
   // (when there are several) and for the self-procured material sheet.
@@ -484,8 +484,8 @@ void Frmjdgl::loadtjb() {
     for (const auto& a : amounts) texts << (a.contains(r.id) ? numberText(a.value(r.id)) : QString());
     const int row = vs1->addRow(texts);
     vs1->setRowData(row, r.id);
-    Compute::setlevel(*vs1, row, unitLevel + (r.bg == 10 ? 1 : 0) + std::max(r.lbid - 1, 0));
-    if (const int colour = colourOf(r.lb); colour >= 0) Compute::setcolor(*vs1, row, 1, cols - 1, colour, colours);
+    sheet::setlevel(*vs1, row, unitLevel + (r.bg == 10 ? 1 : 0) + std::max(r.lbid - 1, 0));
+    if (const int colour = colourOf(r.lb); colour >= 0) sheet::setcolor(*vs1, row, 1, cols - 1, colour, colours);
   }
   if (vs1->rows() >= 3) {
     vs1->setBackColor({1, 1, vs1->rows() - 1, 1}, winColor(0xC8FFFF));
@@ -549,7 +549,7 @@ void Frmjdgl::tzjd() {
 void Frmjdgl::jsgq(int mode) {
   const std::optional<Period> p = period_ ? file_.period(period_) : std::nullopt;
   if (!p) return;
-  if (!Compute::fileexist(file_.projectPath())) {
+  if (!fileexist(file_.projectPath())) {
     QMessageBox::information(this, windowTitle(), QStringLiteral("工程文件不存在,请重新选择文件!"));
     return;
   }

@@ -40,7 +40,7 @@ class Frmjdgl : public QWidget {
   static QString fieldColumn(int index);
 
   // The file dialog: open or save, a proposed name, caption, filter "name|*.ext|" and the accepted
-  // extensions; answers the path or "" when cancelled. Compute::xzwj unless a test replaces it.
+  // extensions; answers the path or "" when cancelled. xzwj unless a test replaces it.
   std::function<QString(bool open, const QString& name, const QString& title, const QString& filter,
                         const QString& ext1, const QString& ext2)>
       chooseFile;

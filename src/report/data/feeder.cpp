@@ -245,7 +245,7 @@ QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset
   if (s.title == QStringLiteral("总预算书审核表")) {
     audited = hooks.chooseAuditFile ? hooks.chooseAuditFile() : QString();
     if (audited.isEmpty()) return {};
-    report.addParameter(QStringLiteral("ssysmc")).setText(Compute::getfname(audited));
+    report.addParameter(QStringLiteral("ssysmc")).setText(getfname(audited));
   }
 
   query = unitQuery(query, s.title, doc.dqsy);

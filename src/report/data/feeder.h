@@ -1,5 +1,5 @@
 #pragma once
-// The report data feeder (Compute.fillbb): runs a report's query on the document's project file
+// The report data feeder (report::fillbb): runs a report's query on the document's project file
 // for its unit project, reshapes the rows by the report's title and appends them to the report's
 // detail records.
 //

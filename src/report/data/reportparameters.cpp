@@ -85,12 +85,12 @@ FeeLineParameters setbbcs(Template& tpl, const Database& db, int dqsy, const QSt
       tpl.parameter(QStringLiteral("xzzj"))->setNumber(amount);
       // The words name the amount the report shows, to the cent (words of the unrounded total
       // would read 柒角叁分 under a total printed as …0.74).
-      tpl.parameter(QStringLiteral("xzzjdx"))->setText(Compute::dxje(roundHalfAway(amount, 2)));
+      tpl.parameter(QStringLiteral("xzzjdx"))->setText(dxje(roundHalfAway(amount, 2)));
     }
   }
   tpl.addParameter(QStringLiteral("zjfdx"));
   if (const Parameter* zjf = tpl.parameter(QStringLiteral("zjf"))) {
-    tpl.parameter(QStringLiteral("zjfdx"))->setText(Compute::dxje(roundHalfAway(zjf->asFloat(), 2)));
+    tpl.parameter(QStringLiteral("zjfdx"))->setText(dxje(roundHalfAway(zjf->asFloat(), 2)));
   }
   tpl.addParameter(QStringLiteral("编页"));
 

@@ -1,5 +1,5 @@
 #pragma once
-// Detail rows of bills, measures and price differences (Compute.fillbbmx): chapter rows trimmed,
+// Detail rows of bills, measures and price differences (report::fillbbmx): chapter rows trimmed,
 // rates put into calculation texts, bill items and sub-items numbered, zero price differences
 // dropped, headings and subtotals for resource categories and for entity and measure items, and
 // the rows appended as records. The work table of the state holds the query's rows; its rcjbz

@@ -431,7 +431,7 @@ void summaryOverUnits(FeedState& s) {
 
   // The form's total is the project's, not the unit's in use.
   s.report.addParameter(QStringLiteral("xzzj")).setNumber(grand);
-  s.report.addParameter(QStringLiteral("xzzjdx")).setText(Compute::dxje(roundHalfAway(grand, 2)));
+  s.report.addParameter(QStringLiteral("xzzjdx")).setText(dxje(roundHalfAway(grand, 2)));
 }
 
 void auditComparison(FeedState& s, const QString& auditedFile) {

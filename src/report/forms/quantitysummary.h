@@ -1,6 +1,6 @@
 #pragma once
 // The resource quantity reports: "人工、主要材料、机械台班数量汇总表" (quantities per top chapter,
-// Compute.jsrcjsl), "总工料机" (quantities per unit project) and "主要工料机用量分析表" (usage by
+// report::jsrcjsl), "总工料机" (quantities per unit project) and "主要工料机用量分析表" (usage by
 // sub-item). The chapter numbering and the per-chapter resource totals are worked out in memory
 // for the report run; the project file is not written.
 

@@ -284,7 +284,7 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
     }
   } catch (const store::StoreError&) {
   }
-  Compute::readfl(s.doc, s.doc.dqsy);  // the rate cache of the unit shown (kept in memory only)
+  calc::readfl(s.doc, s.doc.dqsy);  // the rate cache of the unit shown (kept in memory only)
 
   const FeeCents amounts = feeCents(s, s.title == QStringLiteral("合价分析表"));
   bool firstLine = true;

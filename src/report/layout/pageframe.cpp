@@ -28,7 +28,7 @@ QString logoFile(const QString& setting) {
   QString path = normalizePath(setting);
   if (path.isEmpty() || path.split(QLatin1Char('/')).contains(QStringLiteral(".."))) return {};
   if (!QDir::isAbsolutePath(path)) path = ProgramFolder::path(path);
-  if (!Compute::fileexist(path)) return {};
+  if (!fileexist(path)) return {};
   return QImageReader(path).canRead() ? path : QString();
 }
 

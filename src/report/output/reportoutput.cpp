@@ -89,13 +89,13 @@ QString batchFileName(const QString& folder, int number, const QString& name, in
 
 QString singleFileName(const QString& chosenPath, int part, const QString& ext) {
   const QFileInfo info(chosenPath);
-  QString file = Compute::getfname(chosenPath);
+  QString file = getfname(chosenPath);
   if (part > 0) file += QLatin1Char('-') + QString::number(part);
   return info.dir().filePath(file + QLatin1Char('.') + ext);
 }
 
 QString mergedWorkbookName(const QString& projectFile) {
-  return ProgramFolder::path(QStringLiteral("导出格式/") + fileSafe(Compute::getfname(projectFile)) + QStringLiteral("-报表.xlsx"));
+  return ProgramFolder::path(QStringLiteral("导出格式/") + fileSafe(getfname(projectFile)) + QStringLiteral("-报表.xlsx"));
 }
 
 StagedFiles::~StagedFiles() { discard(); }

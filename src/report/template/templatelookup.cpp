@@ -33,7 +33,7 @@ QString belowProgramFolder(const QString& relative) {
 // A file the look-up opens: any file below the program folder; elsewhere on the machine only a
 // template file (.glbb, judged by the file a link leads to).
 bool usable(const QString& file) {
-  if (file.isEmpty() || !Compute::fileexist(file)) return false;
+  if (file.isEmpty() || !fileexist(file)) return false;
   return isInsideProgramFolder(file) ||
          QFileInfo(QFileInfo(file).canonicalFilePath()).suffix().compare(QLatin1String("glbb"), Qt::CaseInsensitive) == 0;
 }

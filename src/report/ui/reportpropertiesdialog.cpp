@@ -85,7 +85,7 @@ Frmnew::Frmnew(QWidget* parent) : QDialog(parent) {
   Combb_0->setEditText(QString());
 
   connect(Combb_0, &QComboBox::activated, this, [this](int index) {
-    Text1_0->setText(Compute::getfname(Combb_0->itemText(index)));
+    Text1_0->setText(getfname(Combb_0->itemText(index)));
   });
   connect(cmdex_0, &QToolButton::clicked, this, &Frmnew::chooseTemplateFile);
   connect(cmdex_1, &QPushButton::clicked, this, [this] {
@@ -128,10 +128,10 @@ QString Frmnew::note() const { return Text1_1->toPlainText(); }
 
 // The chosen file is stored where it is: a template elsewhere on the machine is opened there.
 void Frmnew::chooseTemplateFile() {
-  const QString path = Compute::xzwj(QString(), QStringLiteral("1"), templateFolder(), QStringLiteral("打开报表文件"),
+  const QString path = xzwj(QString(), QStringLiteral("1"), templateFolder(), QStringLiteral("打开报表文件"),
                                      QStringLiteral("报表文件|*.glbb|"), QStringLiteral("glbb"), QStringLiteral("glbb"));
   if (path.isEmpty()) return;
-  Text1_0->setText(Compute::getfname(path));
+  Text1_0->setText(getfname(path));
   Combb_0->setEditText(storedTemplatePath(path));
 }
 

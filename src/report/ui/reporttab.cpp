@@ -135,7 +135,7 @@ ReportTab::ReportTab(int slot, QWidget* parent)
 
   FeedHooks hooks;
   hooks.chooseAuditFile = [this] {
-    const QString path = Compute::xzwj(QString(), QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")),
+    const QString path = xzwj(QString(), QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")),
                                        QStringLiteral("选择审核的工程文件"), QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"),
                                        QStringLiteral("qzgl"));
     // The compared project is read only once its password, when it has one, was typed.
@@ -491,10 +491,10 @@ void ReportTab::deleteSelected() {
 
 void ReportTab::saveTemplate() {
   QString name = reportState(doc()).bbfile;
-  if (!Compute::fileexist(name)) {
+  if (!fileexist(name)) {
     name = tree_->currentItem() ? tree_->currentItem()->text(0) : QString();
   }
-  const QString path = Compute::xzwj(name, QStringLiteral("0"), templateFolder(), QStringLiteral("另存当前报表"),
+  const QString path = xzwj(name, QStringLiteral("0"), templateFolder(), QStringLiteral("另存当前报表"),
                                      QStringLiteral("报表文件|*.glbb|"), QStringLiteral("glbb"), QStringLiteral("glbb"));
   if (path.isEmpty()) return;
   QString error;
@@ -588,7 +588,7 @@ void ReportTab::headerFooter() {
 }
 
 void ReportTab::saveScheme() {
-  const QString path = Compute::xzwj(QString(), QStringLiteral("0"), templateFolder(), QStringLiteral("另存报表方案"),
+  const QString path = xzwj(QString(), QStringLiteral("0"), templateFolder(), QStringLiteral("另存报表方案"),
                                      QStringLiteral("报表方案|*.qzfa|"), QStringLiteral("qzfa"), QStringLiteral("qzfa"));
   if (path.isEmpty()) return;
   try {
@@ -599,7 +599,7 @@ void ReportTab::saveScheme() {
 }
 
 void ReportTab::openScheme() {
-  const QString path = Compute::xzwj(QString(), QStringLiteral("1"), templateFolder(), QStringLiteral("打开报表方案"),
+  const QString path = xzwj(QString(), QStringLiteral("1"), templateFolder(), QStringLiteral("打开报表方案"),
                                      QStringLiteral("报表方案|*.qzfa|"), QStringLiteral("qzfa"), QStringLiteral("qzfa"));
   if (path.isEmpty()) return;
   const SchemeLoad loaded = loadReportScheme(doc().gcdb, path);
@@ -859,7 +859,7 @@ void ReportTab::exportCommand(bool excel) {
     }
   } else {
     // The name offered carries its extension, so that taking it as offered is a valid name.
-    chosen = Compute::xzwj(selected ? selected->text(0) + QLatin1Char('.') + ext : QString(), QStringLiteral("0"), exportFolder(),
+    chosen = xzwj(selected ? selected->text(0) + QLatin1Char('.') + ext : QString(), QStringLiteral("0"), exportFolder(),
                            QStringLiteral("导出") + kind + QStringLiteral("报表"), kind + QStringLiteral("文件|*.") + ext + QStringLiteral("|"),
                            ext, ext);
     if (chosen.isEmpty()) return;

@@ -230,18 +230,18 @@ void RichPageEditor::onTool(const QString& name) {
     loadrtf(entering ? 0 : 1);
   } else if (name == QLatin1String("butword")) {
     // The page's name with its extension: the bare name is the folder of the page's templates.
-    const QString path = Compute::xzwj(page_ + QStringLiteral(".odt"), QStringLiteral("0"), richPageFolder(),
+    const QString path = xzwj(page_ + QStringLiteral(".odt"), QStringLiteral("0"), richPageFolder(),
                                        QStringLiteral("另存为Word文档"), QStringLiteral("ODF文档|*.odt|"),
                                        QStringLiteral("odt"), QStringLiteral("odt"));
     if (!path.isEmpty()) exportOdf(path);
   } else if (name == QLatin1String("butopen")) {
-    const QString path = Compute::xzwj(QString(), QStringLiteral("1"), richPageFolder(), QStringLiteral("打开Word模板"),
+    const QString path = xzwj(QString(), QStringLiteral("1"), richPageFolder(), QStringLiteral("打开Word模板"),
                                        kTemplateFilter, QStringLiteral("rtf"), QStringLiteral("html"));
     if (!path.isEmpty()) openTemplate(path);
   } else if (name == QLatin1String("butsave")) {
     savePage();
   } else if (name == QLatin1String("butsaveas")) {
-    const QString path = Compute::xzwj(page_ + QStringLiteral(".rtf"), QStringLiteral("0"), richPageFolder(),
+    const QString path = xzwj(page_ + QStringLiteral(".rtf"), QStringLiteral("0"), richPageFolder(),
                                        QStringLiteral("另存为Word模板"), kTemplateFilter, QStringLiteral("rtf"),
                                        QStringLiteral("html"));
     if (!path.isEmpty()) saveTemplate(path);

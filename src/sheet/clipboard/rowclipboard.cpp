@@ -439,7 +439,7 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
     clock.start();
     const auto cancelled = [&] { return keepRunning && !keepRunning(clock.elapsed()); };
     store::Transaction tx(db);
-    const qint64 first = Compute::newid(db);
+    const qint64 first = newid(db);
     for (size_t i = 0; i < n; ++i) {
       newIds[i] = first + qint64(i);
       renumbered.insert(idAt(rows.tjb, i, idCol), newIds[i]);
@@ -477,11 +477,11 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
         const QString formula = rows.tjb.rows[i][size_t(formulaCol)].toString();
         if (depthOf(i) != firstDepth || kindOf(i) != QStringLiteral("子目") || !formula.contains(QLatin1Char('*'))) continue;
         QString rescaled = rescaledFormula(formula, val((*bill)[0]));
-        QString quantity = Compute::evalgs(rescaled);
+        QString quantity = calc::evalgs(rescaled);
         if (quantity.isEmpty()) continue;
         db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"), {rescaled, val(quantity), newIds[i]});
         db.execute(QStringLiteral("UPDATE hlb SET gcl = ? WHERE id = ?"), {val(quantity), newIds[i]});
-        Compute::savegclgs(db, newIds[i], rescaled, quantity);
+        savegclgs(db, newIds[i], rescaled, quantity);
       }
     }
     // Lines of resources the target already prices take its market price (one price per code).
@@ -511,8 +511,8 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
     for (size_t i = 0; i < n; ++i) {
       const int row = position + int(i);
       grid.setText(row, grid.cols() - 1, QString::number(newIds[i]));
-      Compute::rerow(db, sheet, row, newIds[i]);
-      Compute::setlevel(grid, row, level + depthOf(i) - firstDepth);
+      rerow(db, sheet, row, newIds[i]);
+      setlevel(grid, row, level + depthOf(i) - firstDepth);
     }
   }
   const int last = position + int(n) - 1;

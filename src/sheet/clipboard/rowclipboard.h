@@ -1,6 +1,6 @@
 #pragma once
 // The row clipboard of the estimate sheets (drcs/drsj) and the row importer that pastes it
-// (Compute.drzm with Compute.copymx).
+// (sheet::drzm with sheet::copymx).
 //
 // Cut and copy take the selected rows of a sheet, extended over the outline children of the last
 // one, and read them with every detail line from the project database at once: the clipboard holds
@@ -104,7 +104,7 @@ struct PasteResult {
   bool sourceGone = false;         // a cut whose source document is no longer open: its rows stay
 };
 
-// Compute.drzm: pastes rows beside or under the current row of the target sheet (the rows keep
+// sheet::drzm: pastes rows beside or under the current row of the target sheet (the rows keep
 // their inner structure, depths shift with the first row's), each with its detail lines, all in
 // one transaction; composites their lines use get breakdowns and resources in the target project,
 // and lines of resources the target already prices take its market price. The target grid shows
@@ -120,7 +120,7 @@ inline const QString kPasteCancelled = QStringLiteral("粘贴已取消，工程�
 PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, const DocSlot* cutSource,
                  const std::function<bool(qint64 elapsedMs)>& keepRunning = {});
 
-// Compute.copymx for the rows of a snapshot: every detail line of snapshot row `index` written
+// sheet::copymx for the rows of a snapshot: every detail line of snapshot row `index` written
 // under the new id (resource lines take unit sy). Runs in the caller's transaction.
 void copymx(const store::Database& target, const RowSnapshot& rows, size_t index, qint64 newId, int sy);
 

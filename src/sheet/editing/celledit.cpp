@@ -74,7 +74,7 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
 
   const auto& columns = sheet.layout().columns;
   if (col <= int(columns.size()) && columns[size_t(col - 1)].checkBox) {
-    Compute::savecell(doc, sheet, row, id, col, grid.isChecked(row, col) ? QStringLiteral("-1") : QStringLiteral("0"));
+    savecell(doc, sheet, row, id, col, grid.isChecked(row, col) ? QStringLiteral("-1") : QStringLiteral("0"));
     return out;
   }
   if (!out.changed) return out;
@@ -84,7 +84,7 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
   const QString kind = sheet.kind(row);
   QString stored = text;
   if (col == kFeeClassCol && refusesFeeClass(kind)) stored.clear();
-  Compute::savecell(doc, sheet, row, id, col, stored);
+  savecell(doc, sheet, row, id, col, stored);
 
   // The row's costs follow its new input, and the rows above it (calc/staleness.h); the lines keep
   // the prices they have.
@@ -142,13 +142,6 @@ SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QStr
   }
   return out;
 }
-
-}  // namespace ostrel::sheet
-
-namespace Compute {
-
-using namespace ostrel;
-using ostrel::sheet::SheetColumn;
 
 namespace {
 
@@ -224,7 +217,7 @@ void savecell(DocSlot& doc, sheet::SheetGrid& sheet, int row, qint64 id, int col
 
   std::optional<double> quantity;
   if (col == sheet::kFormulaCol) {
-    const QString value = evalgs(text);
+    const QString value = calc::evalgs(text);
     if (!value.isEmpty()) {
       quantity = val(value);
       db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {*quantity, id});
@@ -271,7 +264,7 @@ void savecell(DocSlot& doc, sheet::SheetGrid& sheet, int row, qint64 id, int col
         const double shl = numberOr1(inGrid ? grid.text(row, sheet::kConsumptionCol) : QString());
         // The unit price is the price of the consumption of one unit of the row.
         const double price = col == sheet::kUnitPriceCol && shl != 0 ? val(text) / shl : val(text);
-        const QString newCode = newcjid(doc, code, name, price);
+        const QString newCode = content::newcjid(doc, code, name, price);
         db.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE id = ?"), {newCode, id});
         db.execute(QStringLiteral("UPDATE hlb SET shl = ?, scdj = ? WHERE id = ? AND cjid = ?"), {shl, price, id, newCode});
         db.execute(QStringLiteral("UPDATE tjb SET zc = ?, deh = ? WHERE id = ?"), {price, newCode, id});
@@ -299,7 +292,7 @@ bool savegclgs(const store::Database& db, qint64 id, QString& formula, QString& 
   if (lines.size() >= 2) return false;
   // "(a)/f": the quantity in base units, divided by the unit factor of the row.
   if (const QString base = dividedFormula(formula); !base.isEmpty()) formula = base;
-  value = evalgs(formula);
+  value = calc::evalgs(formula);
   const bool valid = !value.isEmpty();
   if (lines.empty()) {
     db.execute(QStringLiteral("INSERT INTO gcl (id, \"row\", gs, gcl) VALUES (?, 1, ?, ?)"),
@@ -312,4 +305,4 @@ bool savegclgs(const store::Database& db, qint64 id, QString& formula, QString& 
   return true;
 }
 
-}  // namespace Compute
+}  // namespace ostrel::sheet

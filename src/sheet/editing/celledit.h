@@ -1,7 +1,7 @@
 #pragma once
 // Committing edits of the estimate sheets: a cell's text stored into its tjb field with what
-// follows from it (Compute.savecell), a quantity formula kept as the row's quantity line
-// (Compute.savegclgs), and the after-edit handling of the two sheet grids: what an edit of the
+// follows from it (sheet::savecell), a quantity formula kept as the row's quantity line
+// (sheet::savegclgs), and the after-edit handling of the two sheet grids: what an edit of the
 // name, fee class, quantity, price or a tick means for the row, its children and the unit.
 // The column positions are those of sheetgrid.h.
 
@@ -38,11 +38,7 @@ struct SheetEdit {
 // raised (the transaction of the failing step is rolled back).
 SheetEdit afterEdit(DocSlot& doc, SheetGrid& sheet, int row, int col, const QString& oldText, const QuantityEntry& quantity = {});
 
-}  // namespace ostrel::sheet
-
-namespace Compute {
-
-// Compute.savecell: stores text into the tjb field shown in column col of the row id (shown in grid
+// sheet::savecell: stores text into the tjb field shown in column col of the row id (shown in grid
 // row `row`) and into the grid cell, with what follows (see celledit.cpp). A text that the field
 // cannot hold (not a number in a numeric field) is not stored; a field that is an expression is not
 // stored either. Column 0, an unknown row and a row without kind change nothing. fromQuantitySheet:
@@ -51,10 +47,10 @@ namespace Compute {
 void savecell(ostrel::DocSlot& doc, ostrel::sheet::SheetGrid& sheet, int row, qint64 id, int col, const QString& text,
               bool fromQuantitySheet = false);
 
-// Compute.savegclgs: the row's quantity formula as its one quantity line. A row with two lines or
+// sheet::savegclgs: the row's quantity formula as its one quantity line. A row with two lines or
 // more is left alone (answers false); otherwise its line (a new line 1 when it has none) takes the
 // formula and its value. A formula of the form "(a)/f", as the division by a unit factor writes it,
 // is stored as a with a's value. formula and value come back as stored.
 bool savegclgs(const ostrel::store::Database& db, qint64 id, QString& formula, QString& value);
 
-}  // namespace Compute
+}  // namespace ostrel::sheet

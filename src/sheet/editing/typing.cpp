@@ -79,22 +79,22 @@ bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code
     // The main quota, the combined content and the code are stored together.
     const QString main = mainQuotaOf(code);
     store::Transaction tx(doc.gcdb);
-    filled = Compute::setxm(doc, 5, sheet.bg(), id, main, true, hooks).filled;
+    filled = content::setxm(doc, 5, sheet.bg(), id, main, true, hooks).filled;
     const content::Combination combination = content::combine(doc, code, main);
     content::saveCombination(doc, id, main, combination);
     filled = filled || !combination.lines.empty();
-    Compute::savecell(doc, sheet, row, id, kCodeCol, code);
+    savecell(doc, sheet, row, id, kCodeCol, code);
     content::rowFilled(doc, sheet.bg(), id);
     tx.commit();
   } else {
     const TypedCode typed = resolveCode(doc, sheet, row, code);
     const int kind = sheet.kind(row).contains(kSubItem) ? typed.kind : 3;
-    filled = Compute::setxm(doc, kind, sheet.bg(), id, typed.code, replace, hooks).filled;
+    filled = content::setxm(doc, kind, sheet.bg(), id, typed.code, replace, hooks).filled;
   }
   if (!filled) return false;
   // The row is summed again with the rows above it (a standard item sums what is below it).
   calc::markSumStale(doc, doc.dqsy, sheet.bg(), id);
-  Compute::rerow(doc.gcdb, sheet, row, id);
+  rerow(doc.gcdb, sheet, row, id);
   return true;
 }
 

@@ -37,7 +37,7 @@ QString replaceQuestion(const QString& oldCode, const QString& kind);
 // The refusal of a code typed into a sub-item that the library does not have.
 QString unknownCodeMessage(const QString& code);
 
-// How a single code typed into grid row `row` is applied: the fill kind of Compute::setxm (3 a
+// How a single code typed into grid row `row` is applied: the fill kind of content::setxm (3 a
 // standard item, 5 a quota, 6 a library material) and the code it is applied with.
 struct TypedCode {
   int kind = 5;
@@ -47,7 +47,7 @@ TypedCode resolveCode(const DocSlot& doc, const SheetGrid& sheet, int row, const
 
 // Fills grid row `row` from a typed code (the meanings above); replace: the row's content is
 // replaced (the user answered the replace question). A combined expression is stored as the row's
-// code through Compute::savecell. The row is marked to be costed with the rows above it
+// code through savecell. The row is marked to be costed with the rows above it
 // (calc/staleness.h). Answers whether the library knew the code; a code it does not know leaves
 // the row as it was.
 bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code, bool replace,
@@ -62,7 +62,7 @@ std::optional<library::Filter> typedAheadFilter(const QString& typed);
 // "增加子目" chosen.
 struct AfterQuantity {
   int row = -1;         // the row to make current before anything is inserted
-  bool insert = false;  // insert a new 子目 row there (Compute::insrow kind 5)
+  bool insert = false;  // insert a new 子目 row there (sheet::insrow kind 5)
 };
 AfterQuantity afterQuantity(const SheetGrid& sheet, int row, bool marked);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Undo of cell edits (Compute.undoedit): one list of the last eleven edits for each of six grids of
+// Undo of cell edits (sheet::undoCellEdit): one list of the last eleven edits for each of six grids of
 // the document windows, shared by every open document: the two estimate sheets (grids 1 and 10),
 // the fee program (6), the quantity lines (9), the other-fee table (11) and the fee summary (13).
 //

@@ -479,7 +479,7 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress, T
       const ShownRow& s = shown[size_t(i)];
       const TreeRow& r = rows[size_t(s.record)];
       const int row = kFirstDataRow + i;
-      Compute::setlevel(grid, row, std::max(r.lbid - 1, 0));
+      setlevel(grid, row, std::max(r.lbid - 1, 0));
       if (remembered != 0 && r.id == remembered) select = row;
       grid.setRowPicture(row, depthPicture(s.depth));
       if (s.depth == 1 || (s.depth <= kLastColouredDepth && !r.subItem))

@@ -12,7 +12,7 @@ void showFigureChange(const DocSlot& doc, SheetGrid& sheet, const calc::FigureCh
     rexmb(doc, sheet, 2, progress);
     return;
   }
-  for (const qint64 id : shown.rows) Compute::rerow(doc.gcdb, sheet, -1, id);
+  for (const qint64 id : shown.rows) rerow(doc.gcdb, sheet, -1, id);
 }
 
 }  // namespace ostrel::sheet

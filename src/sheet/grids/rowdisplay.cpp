@@ -15,12 +15,6 @@ void colourRow(GridModel& grid, int row, int entry, const RowColours& colours) {
   if (!same) grid.setBackColor({row, kCodeCol, row, grid.cols() - 1}, colour);
 }
 
-}  // namespace ostrel::sheet
-
-namespace Compute {
-
-using namespace ostrel;
-
 void setcolor(GridModel& grid, int row, int firstCol, int lastCol, int kind, const RowColours& colours) {
   const int entry = kind >= 1 && kind <= 3 ? kind : 0;
   grid.setBackColor({row, firstCol, row, lastCol}, winColor(colours[size_t(entry)]));
@@ -52,4 +46,4 @@ int rerow(const store::Database& db, sheet::SheetGrid& sheet, int row, qint64 id
   return row;
 }
 
-}  // namespace Compute
+}  // namespace ostrel::sheet

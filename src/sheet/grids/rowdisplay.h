@@ -19,7 +19,7 @@ class SheetGrid;
 }
 }  // namespace ostrel
 
-namespace Compute {
+namespace ostrel::sheet {
 
 // Back colour of the cells firstCol..lastCol of a row: row colour entry 1, 2 or 3 for kind 1, 2
 // or 3, entry 0 for any other kind.
@@ -37,10 +37,6 @@ qint64 newid(const ostrel::store::Database& db);
 // outline level lbid - 1. row < 0 searches the grid for the id. Answers the grid row refreshed,
 // or -1 when the id is not in the grid or not in tjb.
 int rerow(const ostrel::store::Database& db, ostrel::sheet::SheetGrid& sheet, int row, qint64 id);
-
-}  // namespace Compute
-
-namespace ostrel::sheet {
 
 // Colours columns 2 to the last of a data row with row colour entry `entry` (0..3); any other
 // entry leaves the row as it is.

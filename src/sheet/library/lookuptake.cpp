@@ -27,11 +27,11 @@ void passMainMaterials(SheetGrid& sheet, bool toLastRow) {
 bool insertAndFill(DocSlot& doc, SheetGrid& sheet, int code, int fillKind, const QString& entry,
                    const content::FillHooks& hooks, TakenEntries& out) {
   int requested = code;
-  const InsertResult inserted = Compute::insrow(doc, sheet, requested);
+  const InsertResult inserted = sheet::insrow(doc, sheet, requested);
   if (!inserted.message.isEmpty()) out.messages << inserted.message;
   if (inserted.row == 0) return false;
   out.inserted.emplace_back(inserted.row, inserted.id);
-  Compute::setxm(doc, fillKind, sheet.bg(), inserted.id, entry, false, hooks);
+  content::setxm(doc, fillKind, sheet.bg(), inserted.id, entry, false, hooks);
   return true;
 }
 
@@ -53,7 +53,7 @@ TakenEntries take(DocSlot& doc, SheetGrid& sheet, const LookupList& list, const 
     } else if (kind == QStringLiteral("子目") || kind == QStringLiteral("清单") || kind == QStringLiteral("分部")) {
       out.messages << notResourceMessage();
     } else {
-      Compute::setxm(doc, 6, sheet.bg(), sheet.rowId(grid.row()), list.currentCode, true, hooks);
+      content::setxm(doc, 6, sheet.bg(), sheet.rowId(grid.row()), list.currentCode, true, hooks);
       out.editRow = grid.row();
     }
     return out;
@@ -70,7 +70,7 @@ TakenEntries take(DocSlot& doc, SheetGrid& sheet, const LookupList& list, const 
   if (add || sheet.kind(grid.row()) != QStringLiteral("子目")) {
     insertAndFill(doc, sheet, 5, 5, list.currentCode, hooks, out);
   } else {
-    Compute::setxm(doc, 5, sheet.bg(), sheet.rowId(grid.row()), list.currentCode, true, hooks);
+    content::setxm(doc, 5, sheet.bg(), sheet.rowId(grid.row()), list.currentCode, true, hooks);
     out.editRow = grid.row();
   }
   return out;

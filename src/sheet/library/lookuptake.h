@@ -37,9 +37,9 @@ struct TakenEntries {
 QString notResourceMessage();
 
 // Takes the list's entries into the sheet (see above): quotas fill new rows with kind 5 of
-// Compute.setxm, materials with kind 6; a new quota row is never placed inside the main-material
+// content::setxm, materials with kind 6; a new quota row is never placed inside the main-material
 // rows that follow a sub-item, while a material is added or replaced at the current row.
-// Insertions refused by Compute.insrow skip their entry (their message is kept). hooks are handed
+// Insertions refused by sheet::insrow skip their entry (their message is kept). hooks are handed
 // to every fill. The rows taken are marked to be costed with the rows above them
 // (calc/staleness.h).
 TakenEntries loaddown(DocSlot& doc, SheetGrid& sheet, const LookupList& list, const content::FillHooks& hooks = {});

@@ -150,9 +150,9 @@ bool componentEdited(DocSlot& doc, int sheet, GridModel& components, GridModel& 
   // A mix is costed by its component lines: they leave the old composition and follow the new one.
   const bool mix = (*before)[3].toInt() == 4;
   store::Transaction tx(gc);
-  if (mix) Compute::zkphb(doc, rowId, 0);
-  const content::SavedComposite saved = Compute::savephb(doc, rowId, stid.toLongLong(), code, name, componentRows(components), false);
-  if (mix) Compute::zkphb(doc, rowId, 1);
+  if (mix) content::zkphb(doc, rowId, 0);
+  const content::SavedComposite saved = content::savephb(doc, rowId, stid.toLongLong(), code, name, componentRows(components), false);
+  if (mix) content::zkphb(doc, rowId, 1);
   if (saved.code.compare(code, Qt::CaseInsensitive) != 0) copyPriceEntry(gc, code, saved.code, name, saved.price);
   // A composite the project's price list does not hold yet enters it from its line.
   gc.execute(QStringLiteral("INSERT OR IGNORE INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb) "

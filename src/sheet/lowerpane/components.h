@@ -30,7 +30,7 @@ std::vector<content::ComponentRow> componentRows(const GridModel& grid);
 
 // After an edit of (row, col) of the component grid for content line `line` of the content grid:
 // a code the library's material table holds fills the line's name, model, unit and prices (an
-// unknown code is put back and nothing changes); then the composition is saved (Compute.savephb,
+// unknown code is put back and nothing changes); then the composition is saved (content::savephb,
 // without direct editing: the composite takes a code of its own for it) and the content line
 // shows its code and its price in bold; the component lines of a mix line are expanded again by
 // the composition saved, so the row costs what the mix now holds; the line's row of the sheet (1 or

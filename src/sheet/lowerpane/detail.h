@@ -1,8 +1,8 @@
 #pragma once
 // The details of the current estimate row shown in the lower pane of the document window: which of
 // its ten tabs a row of a kind shows and what three of them are called (Fortb.settabmc), and what
-// each tab holds: characteristics and work content of a bill item (Compute.loadtz), notes of the
-// quota, bill item or chapter (Compute.loadsm), resource lines (Compute.loadrcj), the fee program
+// each tab holds: characteristics and work content of a bill item (sheet::loadtz), notes of the
+// quota, bill item or chapter (sheet::loadsm), resource lines (sheet::loadrcj), the fee program
 // of the sheet with the row's results, its quantity lines and its price-adjustment figures.
 
 #include "document/docslot.h"
@@ -36,7 +36,7 @@ struct LowerTabState {
 // only when the document's choice switches them on.
 std::array<LowerTabState, kLowerTabCount> lowerTabs(const QString& kind, std::optional<int> zblx, const QList<bool>& fxym);
 
-// Compute.loadrcj into the content grid (nine columns: code, name, model and size, unit, quota
+// sheet::loadrcj into the content grid (nine columns: code, name, model and size, unit, quota
 // price, market price, coefficient, consumption, note; one heading row). Mode 1: the resources of
 // the content rows below a bill item summed by code (quantity × consumption × coefficient), named
 // and priced from the project's resources where it lists them, without the management-fee line
@@ -46,12 +46,12 @@ std::array<LowerTabState, kLowerTabCount> lowerTabs(const QString& kind, std::op
 void loadrcj(DocSlot& doc, GridModel& grid, qint64 id, int mode, bool mainOnly);
 void setupContentGrid(GridModel& grid);
 
-// Compute.loadsm: the notes of kind noteKind (0 the quota's work content and footnote, or a bill
+// sheet::loadsm: the notes of kind noteKind (0 the quota's work content and footnote, or a bill
 // item's calculation rule; 1 the chapter note; 2 nothing; 3 the errata) for row id of the given
 // kind. Empty when a look-up finds nothing.
 QString loadsm(DocSlot& doc, qint64 id, const QString& kind, int noteKind);
 
-// Compute.loadtz into the characteristics grid (name, unit, value, display text, output tick): the
+// sheet::loadtz into the characteristics grid (name, unit, value, display text, output tick): the
 // bill item's own lines (their key stid as row data), or the library's characteristics for its code.
 // Answers true when the item's own lines are shown.
 bool loadtz(DocSlot& doc, GridModel& grid, qint64 id);

@@ -127,7 +127,7 @@ QString markedCode(const QString& code, int col) {
 //   library's when it holds none) and the note "替换:", a mix coming or going expanded again; a
 //   code the library lacks changes nothing;
 // - 1 (name) and 5 (market price): the code the line must carry for that name and price
-//   (Compute.newcjid: one name and one price per code), then every line and the project's price of
+//   (content::newcjid: one name and one price per code), then every line and the project's price of
 //   that code take the name or price;
 // - 2 (model), 6 (coefficient), 8 (note): the column;
 // - 7 (consumption): the consumption, the note keeping the first consumption as "原消耗量:" + old
@@ -173,12 +173,12 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
       // The line is summed by the category of what it now holds; a mix is costed by its component
       // lines, which leave the old mix and follow the new one.
       const bool mixes = (*before)[1].toInt() == 4 || m->cjlb == 4;
-      if (mixes) Compute::zkphb(doc, id, 0);
+      if (mixes) content::zkphb(doc, id, 0);
       db.execute(QStringLiteral("UPDATE hlb SET cjid = ?, mc = ?, xhgg = ?, dw = ?, dedj = ?, scdj = ?, cjlb = ?, note = ? WHERE stid = ?"),
                  {typed, m->mc, m->xhgg, m->dw, m->dedj, scdj, m->cjlb, note, stid});
       if (mixes) {
         content::copyBreakdown(doc, typed);
-        Compute::zkphb(doc, id, 1);
+        content::zkphb(doc, id, 1);
         newLines = true;
       }
       grid.setText(line, kCjid, typed);
@@ -196,7 +196,7 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
       const QString name = grid.text(line, kMc);
       const double price = val(grid.text(line, kScdj));
       db.execute(QStringLiteral("UPDATE hlb SET mc = ?, scdj = ? WHERE stid = ?"), {name, price, stid});
-      const QString newCode = Compute::newcjid(doc, code, name, price);
+      const QString newCode = content::newcjid(doc, code, name, price);
       if (newCode.compare(code, Qt::CaseInsensitive) != 0) {
         db.execute(QStringLiteral("UPDATE hlb SET cjid = ? WHERE stid = ?"), {newCode, stid});
         copyPriceEntry(db, code, newCode, name, price);
@@ -225,7 +225,7 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
         grid.setText(line, kNote, note);
       }
       db.execute(QStringLiteral("UPDATE hlb SET shl = ?, note = ? WHERE stid = ?"), {val(text), note, stid});
-      if ((*before)[1].toInt() == 4) Compute::zkphb(doc, id, 1);
+      if ((*before)[1].toInt() == 4) content::zkphb(doc, id, 1);
       break;
     }
     case kNote:
@@ -236,7 +236,7 @@ bool contentEdited(DocSlot& doc, SheetGrid& sheet, int sheetRow, GridModel& grid
       break;
   }
   if (col >= kDedj && col != kScdj && sheetRow >= kFirstDataRow) {
-    Compute::savecell(doc, sheet, sheetRow, id, kCodeCol, markedCode(sheet.grid().text(sheetRow, kCodeCol), col));
+    savecell(doc, sheet, sheetRow, id, kCodeCol, markedCode(sheet.grid().text(sheetRow, kCodeCol), col));
   }
   // Component lines just written take the project's market prices; an edit keeps what was typed.
   if (costs && newLines) content::rowFilled(doc, sheet.bg(), id);

@@ -26,7 +26,7 @@ bool refill(DocSlot& doc, int bg, qint64 id, const QString& debh, const content:
   const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   const auto kept = db.queryOne(QStringLiteral("SELECT gcl, jsgs FROM tjb WHERE id = ?"), {id});
-  if (!kept || !Compute::setxm(doc, 5, bg, id, debh, true, hooks).filled) return false;
+  if (!kept || !content::setxm(doc, 5, bg, id, debh, true, hooks).filled) return false;
   db.execute(QStringLiteral("UPDATE tjb SET gcl = ?, jsgs = ? WHERE id = ?"), {(*kept)[0], (*kept)[1], id});
   tx.commit();
   return true;
@@ -92,9 +92,9 @@ void deleteContentLine(DocSlot& doc, int sheet, qint64 id, qint64 stid) {
   const auto line = db.queryOne(QStringLiteral("SELECT cjlb FROM hlb WHERE stid = ? AND id = ?"), {stid, id});
   if (!line) return;
   const bool mix = (*line)[0].toInt() == 4;
-  if (mix) Compute::zkphb(doc, id, 0);
+  if (mix) content::zkphb(doc, id, 0);
   db.execute(QStringLiteral("DELETE FROM hlb WHERE stid = ?"), {stid});
-  if (mix) Compute::zkphb(doc, id, 1);
+  if (mix) content::zkphb(doc, id, 1);
   if (db.scalar(QStringLiteral("SELECT count(*) FROM hlb WHERE id = ?"), {id}).toInt() == 0) {
     db.execute(QStringLiteral("UPDATE tjb SET dj = 0, hj = 0 WHERE id = ?"), {id});
   }
@@ -106,7 +106,7 @@ void adoptWorkContent(DocSlot& doc, SheetGrid& sheet, int row, const QString& te
   const qint64 id = sheet.rowId(row);
   const int col = sheet.layout().colOf(QStringLiteral("nr"));
   if (col > 0) {
-    Compute::savecell(doc, sheet, row, id, col, text);
+    savecell(doc, sheet, row, id, col, text);
   } else {
     doc.gcdb.execute(QStringLiteral("UPDATE tjb SET nr = ? WHERE id = ?"), {text, id});
   }

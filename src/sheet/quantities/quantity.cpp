@@ -117,7 +117,7 @@ void numberRows(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>* 
 }  // namespace
 
 double unitFactor(const QString& unit) {
-  const double f = Compute::dwxs(unit);
+  const double f = dwxs(unit);
   return f == 0 ? 1.0 : f;
 }
 
@@ -141,7 +141,7 @@ void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int c
   const int bg = sheet.bg();
   // A cell of a sheet row stored with what follows from it; the grid row is redrawn.
   const auto store = [&](int r, qint64 rowId, int col, const QString& cell) {
-    Compute::savecell(doc, sheet, r, rowId, col, cell, fromQuantitySheet);
+    savecell(doc, sheet, r, rowId, col, cell, fromQuantitySheet);
   };
 
   std::vector<qint64> rescaled;

@@ -40,7 +40,7 @@ QString rescaledFormula(const QString& formula, double p);
 // Fortb.jsgclzm: a quantity (column 8, a value or an expression) or a quantity formula (column 7)
 // typed into grid row `row` of the sheet is stored, the content rows below a bill, section or
 // sub-item rescaled, and the rows marked to be costed (calc/staleness.h); the row stays current. Formulas and
-// quantities are stored through Compute::savecell (a formula also as the row's quantity line unless
+// quantities are stored through savecell (a formula also as the row's quantity line unless
 // fromQuantitySheet: the quantity comes from the quantity lines themselves).
 // - Column 8: the value v (the document's evaluator, 3 decimals) is divided by the row's unit
 //   factor unless option 16 is set. A content row under a bill item gets the share formula of v

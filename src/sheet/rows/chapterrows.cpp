@@ -315,7 +315,7 @@ ChapterRowsResult generateChapterRows(DocSlot& doc, int sheet, bool insertRows) 
       else runs.push_back({i});
       last = &r;
     }
-    qint64 nextId = Compute::newid(db);
+    qint64 nextId = newid(db);
     QHash<qint64, int> indexOf;
     for (int i = 0; i < int(rows.size()); ++i) indexOf.insert(rows[size_t(i)].id, i);
     for (const std::vector<int>& run : runs) {

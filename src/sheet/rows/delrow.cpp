@@ -189,10 +189,6 @@ std::vector<qint64> deleteMaterialCalculation(DocSlot& doc, const QString& code)
   return ids;
 }
 
-}  // namespace ostrel::sheet
-
-namespace Compute {
-
 void delmx(ostrel::DocSlot& doc, qint64 id) { ostrel::sheet::deleteRowRecords(doc.gcdb, {id}, doc.dqsy); }
 
-}  // namespace Compute
+}  // namespace ostrel::sheet

@@ -1,5 +1,5 @@
 #pragma once
-// Deleting (Compute.delrow, Compute.delmx): rows of an estimate sheet with the rows below them and
+// Deleting (sheet::deleteRows, sheet::delmx): rows of an estimate sheet with the rows below them and
 // their detail records, characteristic lines of a bill item, fee-program lines, rows of the
 // other-fee tables and the fee summary, and the price calculation of a material. Each deletion runs
 // in one transaction and touches only the unit project in use.
@@ -83,12 +83,8 @@ void deleteCharacteristic(const store::Database& db, qint64 stid);
 // of the sheet-10 rows deleted.
 std::vector<qint64> deleteMaterialCalculation(DocSlot& doc, const QString& code);
 
-}  // namespace ostrel::sheet
-
-namespace Compute {
-
-// Compute.delmx: deletes one estimate row of the document's unit in use by id, with its detail
+// sheet::delmx: deletes one estimate row of the document's unit in use by id, with its detail
 // records, without asking.
 void delmx(ostrel::DocSlot& doc, qint64 id);
 
-}  // namespace Compute
+}  // namespace ostrel::sheet

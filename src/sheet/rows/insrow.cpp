@@ -123,7 +123,7 @@ InsertTools insertTools(int bg, const QString& currentKind, std::optional<int> z
 InsertResult insertMainMaterial(DocSlot& doc, SheetGrid& sheet) {
   int code = 6;
   const int sy = doc.dqsy;
-  const InsertResult inserted = Compute::insrow(doc, sheet, code, [sy](const store::Database& db, qint64 id) {
+  const InsertResult inserted = sheet::insrow(doc, sheet, code, [sy](const store::Database& db, qint64 id) {
     db.execute(QStringLiteral("UPDATE tjb SET deh = 'zcb001', debh = 'zcb001', lb = '主材' WHERE id = ?"), {id});
     // One unit of the material per unit of the row, as a resource row taken from the library has.
     db.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, cjlb, sc, shl) VALUES (?, ?, 'zcb001', 5, -1, 1)"), {id, sy});
@@ -132,14 +132,6 @@ InsertResult insertMainMaterial(DocSlot& doc, SheetGrid& sheet) {
   if (inserted.row != 0) content::rowFilled(doc, sheet.bg(), inserted.id);
   return inserted;
 }
-
-}  // namespace ostrel::sheet
-
-namespace Compute {
-
-using namespace ostrel;
-using sheet::InsertResult;
-using sheet::orderRows;
 
 InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, const sheet::RowFill& fill) {
   GridModel& grid = sheet.grid();
@@ -211,7 +203,7 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
   qint64 id = 0;
   {
     store::Transaction tx(db);
-    id = Compute::newid(db);
+    id = newid(db);
     QVariant chapter;  // a chapter's number is also its code, chapter and WBS
     if (requested == 2) zj = chapter = sheet::nextChapterNumber(db, doc.dqsy, doc.zblx);
     const int fs = kind == QStringLiteral("清单") ? -1 : 0;
@@ -232,8 +224,8 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
 
   grid.insertDataRows(position, 1);
   grid.setText(position, grid.cols() - 1, QString::number(id));
-  Compute::rerow(db, sheet, position, id);
-  Compute::setlevel(grid, position, level);
+  rerow(db, sheet, position, id);
+  setlevel(grid, position, level);
   grid.revealRow(position);
   grid.setRow(position);
   result.row = position;
@@ -241,4 +233,4 @@ InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, cons
   return result;
 }
 
-}  // namespace Compute
+}  // namespace ostrel::sheet

@@ -1,5 +1,5 @@
 #pragma once
-// Inserting a row into an estimate sheet (Compute.insrow on grids 1 and 10): whether the row is
+// Inserting a row into an estimate sheet (sheet::insrow on grids 1 and 10): whether the row is
 // allowed, whether it becomes a sibling or a child of the current row, where it goes in the grid,
 // the bare tjb record (one transaction) and the new grid row.
 //
@@ -56,10 +56,6 @@ struct InsertResult {
 // Writes more of the new row inside the insert's transaction (id: the new row's id).
 using RowFill = std::function<void(const store::Database& db, qint64 id)>;
 
-}  // namespace ostrel::sheet
-
-namespace Compute {
-
 // Inserts a row of the kind `code` beside the grid's current row of the sheet (the row dqid):
 // after the current row's subtree, as its sibling or child; a sub-item put beside a row also after
 // the main-material (主材) rows that follow it, which belong to the sub-item above them. A current
@@ -70,10 +66,6 @@ namespace Compute {
 // is then written and the grid is unchanged).
 ostrel::sheet::InsertResult insrow(const ostrel::DocSlot& doc, ostrel::sheet::SheetGrid& sheet, int& code,
                                    const ostrel::sheet::RowFill& fill = {});
-
-}  // namespace Compute
-
-namespace ostrel::sheet {
 
 // The insert commands a sheet's context menu offers for its current row: on sheet 1 插入分部
 // (miEfb) beside a total or chapter row, 插入清单 or 插入分项 (miEqd, by the pricing mode) there and
@@ -87,7 +79,7 @@ struct InsertTools {
 };
 InsertTools insertTools(int bg, const QString& currentKind, std::optional<int> zblx);
 
-// The main-material row (miEzc): a material row inserted with Compute::insrow, coded "zcb001" of
+// The main-material row (miEzc): a material row inserted with sheet::insrow, coded "zcb001" of
 // kind 主材, with one resource line (category 5, the unit project, sc set), all in one transaction,
 // and marked to be costed.
 InsertResult insertMainMaterial(DocSlot& doc, SheetGrid& sheet);

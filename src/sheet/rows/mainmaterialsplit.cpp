@@ -10,10 +10,7 @@
 #include "sheet/rows/insrow.h"
 #include "store/numbers/values.h"
 
-namespace Compute {
-
-using namespace ostrel;
-using namespace ostrel::sheet;
+namespace ostrel::sheet {
 
 namespace {
 
@@ -82,4 +79,4 @@ std::vector<qint64> zcdl(DocSlot& doc, SheetGrid& sheet, qint64 rowId) {
   return made;
 }
 
-}  // namespace Compute
+}  // namespace ostrel::sheet

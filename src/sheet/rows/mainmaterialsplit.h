@@ -1,5 +1,5 @@
 #pragma once
-// 主材设备分离 (Compute.zcdl): the main-material and equipment lines of a sub-item's content become
+// 主材设备分离 (sheet::zcdl): the main-material and equipment lines of a sub-item's content become
 // estimate rows of their own below it, each with its quantity formula and consumption, and leave
 // the sub-item.
 
@@ -10,10 +10,6 @@
 namespace ostrel::sheet {
 
 class SheetGrid;
-
-}  // namespace ostrel::sheet
-
-namespace Compute {
 
 // Splits the lines of categories 5 and 6 of sub-item rowId, the current row of the sheet's grid.
 // For each line a material row is inserted after the previous one and filled from the library
@@ -26,4 +22,4 @@ namespace Compute {
 // raised; the caller's transaction rolls back and the grid is rebuilt.
 std::vector<qint64> zcdl(ostrel::DocSlot& doc, ostrel::sheet::SheetGrid& sheet, qint64 rowId);
 
-}  // namespace Compute
+}  // namespace ostrel::sheet

@@ -91,7 +91,7 @@ MergeResult hbde(DocSlot& doc, SheetGrid& sheet, const std::function<void(int, i
     const Candidate& first = candidates[size_t(i)];
     int j = nextLive(i);
     if (j < 0 || !sameQuota(first, candidates[size_t(j)])) continue;
-    const double factor = Compute::dwxs(grid.text(first.row, unitCol));
+    const double factor = dwxs(grid.text(first.row, unitCol));
     // The merged row holds the quantities the rows held, so it costs what they cost: each row's
     // formula where it gives the row's quantity, else the quantity itself (a formula of a share of
     // the bill, whose value the row holds rounded).
@@ -102,7 +102,7 @@ MergeResult hbde(DocSlot& doc, SheetGrid& sheet, const std::function<void(int, i
       const QString formula = grid.text(c.row, formulaCol).trimmed();
       if (!formula.isEmpty()) {
         const QString b = bareFormula(formula, factor);
-        const QString value = Compute::evalgs(b);
+        const QString value = calc::evalgs(b);
         if (!value.isEmpty() && val(value) == roundHalfEven(quantity * factor, 4)) return b;
       }
       return numberText(quantity * factor);  // the quantity, in units
@@ -117,7 +117,7 @@ MergeResult hbde(DocSlot& doc, SheetGrid& sheet, const std::function<void(int, i
       taken.push_back(j);
     }
     const QString formula = QStringLiteral("(") + sum + QStringLiteral(")/") + numberText(factor);
-    if (Compute::evalgs(formula).isEmpty()) continue;  // a formula that cannot be summed merges nothing
+    if (calc::evalgs(formula).isEmpty()) continue;  // a formula that cannot be summed merges nothing
     const QString quantity = numberText(held);
     std::vector<qint64> absorbedIds;
     for (const int t : taken) {

@@ -124,7 +124,7 @@ DropResult dropRow(DocSlot& doc, SheetGrid& sheet, int from, int target) {
     GridModel::Batch batch(grid);
     for (int r = start; r < start + count; ++r) {
       grid.setOutlineLevel(r, grid.outlineLevel(r) + levelShift);
-      if (shift != 0) Compute::rerow(db, sheet, r, sheet.rowId(r));
+      if (shift != 0) rerow(db, sheet, r, sheet.rowId(r));
     }
   }
   grid.revealRow(start);

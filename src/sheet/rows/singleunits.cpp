@@ -20,7 +20,7 @@ QString factorText(double factor) { return QString::number(factor, 'g', 15); }
 
 // The value of a formula as evalgs gives it; none when it is not valid.
 std::optional<double> valueOf(const QString& formula) {
-  const QString v = Compute::evalgs(formula);
+  const QString v = calc::evalgs(formula);
   if (v.isEmpty()) return std::nullopt;
   return v.toDouble();
 }
@@ -103,7 +103,7 @@ SingleUnitsUndo convertToSingleUnits(DocSlot& doc, SheetGrid& sheet) {
     if (!row) continue;
     QString unit;
     const QString dw = (*row)[0].toString();
-    const double factor = Compute::dwxs(dw, &unit);
+    const double factor = dwxs(dw, &unit);
     if (unit.isEmpty() || unit == dw || factor <= 0) continue;
     if (!keepsAmount(db, id, factor, decimals)) {
       undo.kept << (grid.text(r, kCodeCol).trimmed() + QLatin1Char(' ') + grid.text(r, kNameCol).trimmed()).trimmed();
@@ -124,7 +124,7 @@ SingleUnitsUndo convertToSingleUnits(DocSlot& doc, SheetGrid& sheet) {
   // Every converted row is costed in its new unit.
   if (!converted.empty()) calc::markSheetRecalculation(doc, doc.dqsy, sheet.bg());
   tx.commit();
-  for (const int r : converted) Compute::rerow(db, sheet, r, sheet.rowId(r));
+  for (const int r : converted) rerow(db, sheet, r, sheet.rowId(r));
   return undo;
 }
 
@@ -138,7 +138,7 @@ void undoSingleUnits(DocSlot& doc, SheetGrid& sheet, const SingleUnitsUndo& undo
     if (!undo.rows.empty()) calc::markSheetRecalculation(doc, doc.dqsy, sheet.bg());
     tx.commit();
   }
-  for (const auto& r : undo.rows) Compute::rerow(db, sheet, -1, r.id);
+  for (const auto& r : undo.rows) rerow(db, sheet, -1, r.id);
 }
 
 }  // namespace ostrel::sheet

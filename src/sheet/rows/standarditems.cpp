@@ -88,7 +88,7 @@ StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 target
     const QString strMe = item->value(QStringLiteral("strMe")).toString();
     const QString wbs = item->value(QStringLiteral("WBS")).toString();
     const bool bill = billMode && strMe.contains(QLatin1Char('-'));
-    const qint64 id = Compute::newid(db);
+    const qint64 id = newid(db);
     db.execute(QStringLiteral("INSERT INTO tjb (sybh, id, sy, syid, st, lbid, bg, WBS, Parent, strMe, intMe, deh, mc, dw, js, bl, gf, zj, lb, fs) "
                               "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {parentId, id, doc.dqsy, true, cls, sheet.bg(), item->value(QStringLiteral("WBS")),
@@ -115,7 +115,7 @@ StandardInsert insertStandardItems(DocSlot& doc, SheetGrid& sheet, qint64 target
     }
     grid.insertDataRows(at, 1);
     grid.setText(at, sheet.layout().idCol(), QString::number(id));
-    Compute::rerow(db, sheet, at, id);
+    rerow(db, sheet, at, id);
     result.added.push_back(id);
 
     // Rows of the parent that belong below the new item (deeper items of its code, inserted

@@ -141,7 +141,7 @@ int EstimateSheetView::finishInsert(const InsertResult& result) {
 
 int EstimateSheetView::insrow(int code) {
   try {
-    return finishInsert(Compute::insrow(doc(), sheet_, code));
+    return finishInsert(sheet::insrow(doc(), sheet_, code));
   } catch (const store::StoreError& e) {
     insertFailed(e);
     return 0;

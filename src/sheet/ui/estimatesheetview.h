@@ -47,7 +47,7 @@ class EstimateSheetView : public QWidget {
   // Fortb.rexmb: 0 rebuilds the rows, 2 refreshes their values. Answers the current row's id.
   qint64 rexmb(int mode);
 
-  // Compute.insrow on this sheet with a kind code (1 合计, 2 分部, 3 清单/分项, 4 内容, 5 子目, 6
+  // sheet::insrow on this sheet with a kind code (1 合计, 2 分部, 3 清单/分项, 4 内容, 5 子目, 6
   // and above 材料). Answers the new grid row, 0 when nothing was inserted.
   int insrow(int code);
   // miEzc: a main-material row ("zcb001", 主材) with its resource line.

@@ -54,7 +54,7 @@ void InfoPage::loadgcxx(const QString& group, const QString& page) {
   try {
     if (d.gcdb.isOpen()) {
       // The columns hidden with 列显示/隐藏 (layout 0) stay hidden whenever the project is opened.
-      Compute::hidecols(grid_, d.gcdb, 0, 1);
+      calc::hidecols(grid_, d.gcdb, 0, 1);
       if (!group.isEmpty()) lines_ = sheet::loadgcxx(d.gcdb, group, d.dqsy);
     }
   } catch (const store::StoreError& e) {

@@ -99,7 +99,7 @@ bool addResource(SheetEditing& editing, int mode, const library::PickedMaterial&
   try {
     before = content::takeContent(doc.gcdb, {id});
     calc::Operation op(doc);
-    added = Compute::addrcj(doc, mode, id, currentCode, picked, s.bg());
+    added = content::addrcj(doc, mode, id, currentCode, picked, s.bg());
     op.commit();
   } catch (const std::exception& e) {
     QMessageBox::warning(view, title(), QStringLiteral("保存数据失败：") + store::userMessage(e));

@@ -1,6 +1,6 @@
 #pragma once
 // The current document as the target of the material picker and the user supplementary materials
-// window (Compute.addrcj on its current sub-item), and the content tab's buttons 补充, 增加 and 替换
+// window (content::addrcj on its current sub-item), and the content tab's buttons 补充, 增加 and 替换
 // that open them.
 
 #include "library/ui/picktargets.h"
@@ -25,7 +25,7 @@ class DocumentResources : public library::DocumentAccess {
   SheetEditing* editing() const;
 };
 
-// Compute.addrcj on the current sheet's current sub-item with the content grid's current line:
+// content::addrcj on the current sheet's current sub-item with the content grid's current line:
 // the row and the unit recalculated, the content tab shown again with the picked line current; a
 // refusal shown as a message. Answers whether the content changed.
 bool addResource(SheetEditing& editing, int mode, const library::PickedMaterial& picked);

@@ -202,7 +202,7 @@ TakenEntries SheetEditing::loaddown(const LookupList& list) {
   if (!view) return {};
   SheetGrid& s = view->sheet();
   content::FillHooks hooks;
-  hooks.rerow = [&view](qint64 id) { Compute::rerow(view->doc().gcdb, view->sheet(), -1, id); };
+  hooks.rerow = [&view](qint64 id) { rerow(view->doc().gcdb, view->sheet(), -1, id); };
   hooks.unitsDiffer = askWhenUnitsDiffer(view);
   // A sub-item taken with a quota that has conversion rules opens the conversion dialog (the rows
   // taken are costed below).

@@ -105,11 +105,11 @@ void TypingController::enterInCode(int row) {
       replace = answer == QMessageBox::Yes;
       go = replace;
       // No: the row keeps its code and its content.
-      if (!replace) Compute::savecell(doc, sheet, row, sheet.rowId(row), kCodeCol, oldCode);
+      if (!replace) savecell(doc, sheet, row, sheet.rowId(row), kCodeCol, oldCode);
     }
     if (go) {
       content::FillHooks hooks;
-      hooks.rerow = [&doc, &sheet](qint64 id) { Compute::rerow(doc.gcdb, sheet, -1, id); };
+      hooks.rerow = [&doc, &sheet](qint64 id) { rerow(doc.gcdb, sheet, -1, id); };
       hooks.seletab = seletab;
       hooks.unitsDiffer = askWhenUnitsDiffer(&view_);
       // A new sub-item whose quota has conversion rules opens the conversion dialog (a part of this
@@ -118,7 +118,7 @@ void TypingController::enterInCode(int row) {
       const bool subItem = sheet.kind(row) == QStringLiteral("子目");
       if (!applyTypedCode(doc, sheet, row, code, replace, hooks) && subItem) {
         // A number the library does not have leaves the sub-item as it was.
-        Compute::savecell(doc, sheet, row, sheet.rowId(row), kCodeCol, oldCode);
+        savecell(doc, sheet, row, sheet.rowId(row), kCodeCol, oldCode);
         op.commit();
         QMessageBox::warning(&view_, QApplication::applicationDisplayName(), unknownCodeMessage(code));
         model.setCurrent(row, kCodeCol);

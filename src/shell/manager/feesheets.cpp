@@ -16,7 +16,7 @@ namespace {
 
 // Loads a fee sheet; false when the file is missing.
 bool loadSheet(GridModel& grid, const QString& path) {
-  if (!Compute::fileexist(path)) return false;
+  if (!fileexist(path)) return false;
   QString error;
   if (!gridfile::load(grid, path, &error)) {
     throw store::StoreError(QStringLiteral("费用文件[%1]格式不对: %2").arg(QFileInfo(path).fileName(), error));

@@ -66,7 +66,7 @@ WizardOutcome createProject(const QString& folder, const QString& templateText, 
   const QString path = dir.filePath(request.projectName + QStringLiteral(".qzgl"));
   if (QFileInfo::exists(path)) return refused(QStringLiteral("新建的工程名称已经存在！"));
   const QString source = templatePath(templateText);
-  if (!Compute::fileexist(source)) return refused(QStringLiteral("新建的工程,没有相关模板文件！"));
+  if (!fileexist(source)) return refused(QStringLiteral("新建的工程,没有相关模板文件！"));
 
   request.parent = 0;
   const QString temp = store::temporaryPathFor(path);

@@ -91,7 +91,7 @@ void writeInformation(const store::Database& db, const store::Database& xtdb, co
 // when it cannot be a file name (every fee sheet is then missing).
 QString feeSheetBase(const QString& templateName) {
   QString base = templateName;
-  if (base.contains(QLatin1Char('/')) || base.contains(QLatin1Char('\\'))) base = Compute::getfname(base);
+  if (base.contains(QLatin1Char('/')) || base.contains(QLatin1Char('\\'))) base = getfname(base);
   return isSafeFileName(base) ? base : QString();
 }
 

@@ -82,7 +82,7 @@ FileCommandResult deleteProjectFile(const QString& folder, const QString& name) 
   if (isBackupFolder(folder)) return QFile::remove(file) ? success(QString()) : cannot;
 
   const QString backup = document::uniqueBackupPath(name);
-  if (!Compute::copyfile(file, backup)) return cannot;
+  if (!copyfile(file, backup)) return cannot;
   if (!QFile::remove(file)) {
     QFile::remove(backup);
     return cannot;
@@ -121,7 +121,7 @@ FileCommandResult copyProject(const QString& folder, const QString& item, const 
   if (QFileInfo::exists(target)) return failure(QStringLiteral("复制的新工程[") + newName + QStringLiteral("]已存在！"));
   const QString source = fileIn(folder, item);
   if (item.isEmpty() || !QFileInfo(source).isFile()) return failure(QStringLiteral("复制工程[") + item + QStringLiteral("]没有存在！"));
-  if (!Compute::copyfile(source, target)) return failure(kSorry + QStringLiteral("\n不能复制当前工程！"));
+  if (!copyfile(source, target)) return failure(kSorry + QStringLiteral("\n不能复制当前工程！"));
   return success(target);
 }
 

@@ -23,7 +23,7 @@ QString recordedPath(const QString& path) {
 
 void recordRecent(const store::Database& setdb, const QString& projectPath, int& saveCounter, const QDateTime& when) {
   const QString path = recordedPath(projectPath);
-  const QString name = Compute::getfname(path);
+  const QString name = getfname(path);
   const QString time = when.toString(kTimeFormat);
   store::Transaction tx(setdb);
   bool added = false;
@@ -49,7 +49,7 @@ QList<RecentEntry> loadRecent(const store::Database& setdb) {
     if (!e.path.contains(QLatin1String("qzgl"))) continue;
     e.opened = QDateTime::fromString(row[2].toString(), kTimeFormat);
     const QString file = normalizePath(e.path);
-    e.missing = !Compute::fileexist(file);
+    e.missing = !fileexist(file);
     if (!e.missing) {
       const QFileInfo info(file);
       e.size = document::sizeText(info.size());

@@ -14,7 +14,7 @@ constexpr int kTemplateUnit = 2;  // templates keep their rows under the first u
 }  // namespace
 
 void copyTemplateFeeTables(const store::Database& db, const QString& templateFile, int unit) {
-  if (templateFile.isEmpty() || !Compute::fileexist(templateFile)) return;
+  if (templateFile.isEmpty() || !fileexist(templateFile)) return;
   const store::Database source = document::openProjectFile(templateFile, store::OpenMode::ReadOnly);
   for (const char* name : {"hzb", "csxmb", "qtcsf", "qtxmf", "qtgzf"}) {
     const QString table = QLatin1String(name);

@@ -94,7 +94,7 @@ bool copyFirstUnitRates(const store::Database& db, int unit) {
 }
 
 bool copyRateFile(const store::Database& db, const QString& rateFile, int unit) {
-  if (!Compute::fileexist(rateFile)) return false;
+  if (!fileexist(rateFile)) return false;
   store::Database file = store::Database::open(rateFile, Keys::current().project, store::OpenMode::ReadOnly);
   const auto parameters = file.query(QStringLiteral("SELECT * FROM flset WHERE sy=? ORDER BY \"Row\", id"), {kRateFileUnit});
   if (parameters.empty()) return false;

@@ -37,7 +37,7 @@ void openFeeSheet(MDIForm1& w, calc::FeeTablePage& fees) {
   // The fee-summary box names the summary applied: the next 保存为 proposes it.
   Fortb* window = w.gcform(*AppState::instance().dqgc);
   if (!applied || !window || !window->ImageCombo1[2] || browser.fileName().isEmpty()) return;
-  const QString base = Compute::getfname(browser.fileName());
+  const QString base = getfname(browser.fileName());
   QComboBox* box = window->ImageCombo1[2];
   const QSignalBlocker quiet(box);
   if (box->findText(base) < 0) box->addItem(base);

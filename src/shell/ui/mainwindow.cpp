@@ -396,7 +396,7 @@ void MDIForm1::openhelp(int kind) {
   }
   QString file = helpFile();
   if (file.isEmpty()) {
-    file = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("程序文件")), QStringLiteral("帮助文件"),
+    file = xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("程序文件")), QStringLiteral("帮助文件"),
                          QStringLiteral("帮助文件|*.chm|"), QStringLiteral("chm"), {});
     if (file.isEmpty()) return;
   }
@@ -447,10 +447,10 @@ bool MDIForm1::xzdek() {
   }
   QString path = library::libraryPath(name);
   if (name.isEmpty() || !QFileInfo(path).isFile()) {
-    path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("定额文件")), QStringLiteral("选择定额库"),
+    path = xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("定额文件")), QStringLiteral("选择定额库"),
                          QStringLiteral("定额库|*.gde|"), QStringLiteral("gde"), {});
     if (path.isEmpty()) return false;
-    name = Compute::getfname(path);
+    name = getfname(path);
   }
   const AppState& state = app();
   if (std::none_of(state.docslots.begin(), state.docslots.end(), [](const DocSlot& s) { return s.isTaken(); })) closecd(1, false);
@@ -497,7 +497,7 @@ void MDIForm1::saveas() {
   Fortb* window = gcform(*state.dqgc);
   if (!window) return;
   const QString folder = QFileInfo(state.current()->gcfile).absolutePath();
-  const QString path = Compute::xzwj({}, QStringLiteral("0"), folder, QStringLiteral("另存工程文件"),
+  const QString path = xzwj({}, QStringLiteral("0"), folder, QStringLiteral("另存工程文件"),
                                      QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"), {});
   if (!path.isEmpty() && window->saveAs(path) && projectManager_) projectManager_->recordRecent(path);
 }
@@ -546,7 +546,7 @@ void MDIForm1::showDocumentTotal(int slot) {
   try {
     if (doc.gcdb.isOpen()) {
       const QVariant total = doc.gcdb.scalar(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'zzj' AND sy = ?"), {doc.dqsy});
-      if (isNumeric(total)) shown = Compute::statusText(val(total), doc.xsfmt);
+      if (isNumeric(total)) shown = calc::statusText(val(total), doc.xsfmt);
     }
   } catch (const store::StoreError&) {
     // A document whose information cannot be read shows no total.
@@ -666,7 +666,7 @@ void MDIForm1::handleCommandLine(const CommandLine& commandLine) {
     case CommandLine::Kind::Project: {
       // A project open in another running program (or a namesake's copy) ends this one.
       if (commandLineRefuses(commandLine.path)) {
-        QMessageBox::warning(this, caption(), document::inUseMessage(Compute::getfname(commandLine.path)));
+        QMessageBox::warning(this, caption(), document::inUseMessage(getfname(commandLine.path)));
         emit ended();
         return;
       }

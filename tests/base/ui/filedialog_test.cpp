@@ -63,7 +63,7 @@ class FileDialogTest : public QObject {
       filters = dialog->nameFilters();
       dialog->reject();
     });
-    const QString path = Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QStringLiteral("打开工程文件"),
+    const QString path = ostrel::xzwj(QString(), QStringLiteral("1"), dir_.path(), QStringLiteral("打开工程文件"),
                                        kFilter, kQzgl, QString());
     QCOMPARE(path, QString());
     QCOMPARE(title, QStringLiteral("打开工程文件"));
@@ -72,7 +72,7 @@ class FileDialogTest : public QObject {
 
   void cancelAnswersEmptyText() {
     whenModal<QFileDialog>(watchers, [](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-    QCOMPARE(Compute::xzwj(QStringLiteral("a.qzgl"), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl,
+    QCOMPARE(ostrel::xzwj(QStringLiteral("a.qzgl"), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl,
                            QString()),
              QString());
   }
@@ -81,7 +81,7 @@ class FileDialogTest : public QObject {
     QString unexpected;
     chooseFile(QStringLiteral("new.QZGL"));
     answerMessage(watchers, QMessageBox::Ok, &unexpected);
-    const QString path = Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl,
+    const QString path = ostrel::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl,
                                        QString());
     QCOMPARE(path, dir_.filePath(QStringLiteral("new.QZGL")));
     QCOMPARE(unexpected, QString());
@@ -92,14 +92,14 @@ class FileDialogTest : public QObject {
     QString message;
     chooseFile(QStringLiteral("old.qzgl"));
     answerMessage(watchers, QMessageBox::No, &message);
-    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+    QCOMPARE(ostrel::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              QString());
     QCOMPARE(message, QStringLiteral("请注意！当前文件已存在,是否覆盖"));
 
     message.clear();
     chooseFile(QStringLiteral("old.qzgl"));
     answerMessage(watchers, QMessageBox::Yes, &message);
-    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+    QCOMPARE(ostrel::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              dir_.filePath(QStringLiteral("old.qzgl")));
     QCOMPARE(message, QStringLiteral("请注意！当前文件已存在,是否覆盖"));
   }
@@ -108,7 +108,7 @@ class FileDialogTest : public QObject {
     QString message;
     chooseFile(QStringLiteral("plain"));
     answerMessage(watchers, QMessageBox::Ok, &message);
-    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+    QCOMPARE(ostrel::xzwj(QString(), QStringLiteral("2"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              QString());
     QCOMPARE(message, QStringLiteral("对不起！当前[plain]文件不是有效文件！"));
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("plain"))));
@@ -119,7 +119,7 @@ class FileDialogTest : public QObject {
     QString message;
     chooseFile(QStringLiteral("plain"));
     answerMessage(watchers, QMessageBox::Ok, &message);
-    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+    QCOMPARE(ostrel::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              QString());
     QCOMPARE(message, QStringLiteral("对不起！当前[plain]文件不是有效文件！"));
   }
@@ -129,7 +129,7 @@ class FileDialogTest : public QObject {
     QString message;
     chooseFile(QStringLiteral("价格.qzjg"));
     answerMessage(watchers, QMessageBox::Ok, &message);
-    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+    QCOMPARE(ostrel::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              QString());
     QCOMPARE(message, QStringLiteral("对不起！当前[价格]文件不是有效文件！"));
   }
@@ -138,7 +138,7 @@ class FileDialogTest : public QObject {
     QString message;
     chooseFile(QStringLiteral("missing.qzgl"));
     answerMessage(watchers, QMessageBox::Ok, &message);
-    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+    QCOMPARE(ostrel::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              QString());
     QCOMPARE(message, QStringLiteral("对不起！你要打开的文件不存在！"));
   }
@@ -148,7 +148,7 @@ class FileDialogTest : public QObject {
     QString unexpected;
     chooseFile(QStringLiteral("高速公路.qzgl"));
     answerMessage(watchers, QMessageBox::Ok, &unexpected);
-    QCOMPARE(Compute::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
+    QCOMPARE(ostrel::xzwj(QString(), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl, QString()),
              dir_.filePath(QStringLiteral("高速公路.qzgl")));
     QCOMPARE(unexpected, QString());
   }
@@ -161,7 +161,7 @@ class FileDialogTest : public QObject {
       QCOMPARE(edit->text(), QStringLiteral("模板.qzgl"));
       QTest::keyClick(edit, Qt::Key_Return);
     });
-    QCOMPARE(Compute::xzwj(QStringLiteral("模板.qzgl"), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl,
+    QCOMPARE(ostrel::xzwj(QStringLiteral("模板.qzgl"), QStringLiteral("1"), dir_.path(), QString(), kFilter, kQzgl,
                            QString()),
              dir_.filePath(QStringLiteral("模板.qzgl")));
   }

@@ -61,7 +61,7 @@ struct TwoUnits {
     c = p.row(M({{"sy", 3}, {"lb", kSubItem}, {"lbid", 2}, {"sybh", top3}, {"gcl", 1.0}}));
     fee3 = p.row(M({{"sy", 3}, {"lb", kFee}, {"lbid", 2}, {"sybh", top3}, {"qdid", 4}, {"gcl", 1.0}, {"dj", 77.0}, {"hj", 77.0}}));
     for (const qint64 id : {a, b, c}) item(id, kWinter, 2);
-    Compute::jszj(p.doc, 2, 1, 1);
+    ostrel::calc::jszj(p.doc, 2, 1, 1);
   }
   void item(qint64 id, const QString& name, double rate, const QString& kind = QStringLiteral("子目费用")) {
     p.insert(QStringLiteral("gcf"), {{QStringLiteral("id"), id}, {QStringLiteral("lb"), kind}, {QStringLiteral("mc"), name},
@@ -119,7 +119,7 @@ TEST(ProjectFee, SheetEndRowReachesTheTotalAndLeavesOtherRowsAlone) {
   // A second run replaces its own row; a later recalculation keeps the amount.
   ostrel::calc::jsgcftz(t.p.doc, true);
   EXPECT_EQ(t.feeRows().size(), 1u);
-  Compute::jszj(t.p.doc, 2, 1, 1);
+  ostrel::calc::jszj(t.p.doc, 2, 1, 1);
   EXPECT_DOUBLE_EQ(t.total(), before + 64);
 }
 

@@ -14,7 +14,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.expression << '"
 class EvalgsCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EvalgsCases, Evaluates) {
-  EXPECT_EQ(Compute::evalgs(QString::fromUtf8(GetParam().expression)),
+  EXPECT_EQ(ostrel::calc::evalgs(QString::fromUtf8(GetParam().expression)),
             QString::fromUtf8(GetParam().result));
 }
 
@@ -56,14 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Evalgs, DeepNestingIsRefusedNotCrashing) {
   const QString deep = QString(100000, u'(') + "1" + QString(100000, u')');
-  EXPECT_EQ(Compute::evalgs(deep), QString());
+  EXPECT_EQ(ostrel::calc::evalgs(deep), QString());
   const QString fine = QString(100, u'(') + "1+1" + QString(100, u')');
-  EXPECT_EQ(Compute::evalgs(fine), "2");
+  EXPECT_EQ(ostrel::calc::evalgs(fine), "2");
 }
 
 TEST(Evalgs, ResultBeyondTheDoubleRangeIsNotValid) {
   const QString big = "1" + QString(300, u'0');
-  EXPECT_EQ(Compute::evalgs(big + "*" + big), QString());
+  EXPECT_EQ(ostrel::calc::evalgs(big + "*" + big), QString());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ class KeptUnitTest : public test::TypingFixture {
     for (size_t i = 0; i < rows.size(); ++i) {
       sheet1_.grid().setRow(row(rows[i]));
       int code = 5;
-      const sheet::InsertResult inserted = Compute::insrow(doc_, sheet1_, code);
+      const sheet::InsertResult inserted = sheet::insrow(doc_, sheet1_, code);
       ASSERT_GT(inserted.id, 0);
       if (i == costed) ASSERT_TRUE(type(inserted.id, QStringLiteral("2-1-7-5")));
     }

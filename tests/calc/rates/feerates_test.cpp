@@ -25,7 +25,7 @@ TEST(FeeRateCache, HoldsEachRateLineByFeeClass) {
   p.rates(3, 3, glf(99));  // another unit's rates
   ostrel::calc::rereadRates(p.doc);
 
-  Compute::readfl(p.doc, 2);
+  ostrel::calc::readfl(p.doc, 2);
 
   EXPECT_EQ(ostrel::calc::engine(p.doc).flreload, 0);
   EXPECT_EQ(ostrel::calc::engine(p.doc).flcache.size(), 5u + 2u);  // lines 0 .. count + 1
@@ -47,8 +47,8 @@ TEST(FeeRateCache, EachDocumentKeepsItsOwn) {
   for (ProjectFixture* p : {&a, &b}) p->feeLine(2, 1, QStringLiteral("rgf"), QStringLiteral("glf%"));
   a.rates(2, 1, glf(8));
   b.rates(2, 1, glf(5));
-  Compute::readfl(a.doc, 2);
-  Compute::readfl(b.doc, 2);
+  ostrel::calc::readfl(a.doc, 2);
+  ostrel::calc::readfl(b.doc, 2);
   EXPECT_EQ(cachedRate(a.doc, 1, 1), QStringLiteral("8"));
   EXPECT_EQ(cachedRate(b.doc, 1, 1), QStringLiteral("5"));
 }
@@ -58,10 +58,10 @@ TEST(FeeRateCache, AnEmptyProgramClearsIt) {
   ProjectFixture p;
   p.feeLine(2, 1, QStringLiteral("rgf"), QStringLiteral("glf%"));
   p.rates(2, 1, glf(8));
-  Compute::readfl(p.doc, 2);
+  ostrel::calc::readfl(p.doc, 2);
   ASSERT_EQ(cachedRate(p.doc, 1, 1), QStringLiteral("8"));
   ostrel::calc::rereadRates(p.doc);
-  Compute::readfl(p.doc, 3);
+  ostrel::calc::readfl(p.doc, 3);
   EXPECT_EQ(ostrel::calc::engine(p.doc).flreload, 0);
   EXPECT_TRUE(ostrel::calc::engine(p.doc).flcache.empty());
   EXPECT_EQ(cachedRate(p.doc, 1, 1), QString());

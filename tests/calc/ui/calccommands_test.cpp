@@ -50,7 +50,7 @@ void CalcCommandsTest::recalculationShowsTheTotal() {
   const store::Database& db = AppState::instance().slot(slot).gcdb;
   const double total = db.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble();
   QVERIFY2(total >= 615 + 2000, qPrintable(QString::number(total)));  // at least the direct cost
-  QCOMPARE(main.text->text(), Compute::statusText(total));
+  QCOMPARE(main.text->text(), calc::statusText(total));
   QVERIFY(main.gcform(slot)->unload());
 }
 

@@ -227,7 +227,7 @@ void FeeTablePageTest::aBaseThatWouldPartTheTotalsIsRefused() {
   QCOMPARE(db().scalar(QStringLiteral("SELECT gs FROM hzb WHERE sy=? AND id=?"), {unit, row}).toString(), QStringLiteral("b"));
   QCOMPARE(val(db().scalar(QStringLiteral("SELECT nr FROM gcxx WHERE sy=? AND bl='zj'"), {unit})), zzj);
   // The status bar shows the unit total of the estimate (gcxx zzj), as everywhere else.
-  QCOMPARE(statusText(), Compute::statusText(zzj, state().slot(slot).xsfmt));
+  QCOMPARE(statusText(), calc::statusText(zzj, state().slot(slot).xsfmt));
   QVERIFY(!calc::anyStale(state().slot(slot), unit, false));
   QCOMPARE(secondUnitTables(), secondBefore);
 }

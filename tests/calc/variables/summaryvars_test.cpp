@@ -39,27 +39,27 @@ class SummaryVariables : public testing::Test {
 
 TEST_F(SummaryVariables, ThePricedItemsTotalFollowsThePricingMode) {
   f.doc.zblx = 1;  // 投标文件: bill items that count
-  Compute::jshz(f.doc, 2);
+  ostrel::calc::jshz(f.doc, 2);
   EXPECT_EQ(valueOf("zdj"), 100);
   EXPECT_DOUBLE_EQ(je(QStringLiteral("zdj")).toDouble(), 100);
   f.doc.zblx = 2;  // 预算编制: sub-items and priced items of both sheets that count
-  Compute::jshz(f.doc, 2);
+  ostrel::calc::jshz(f.doc, 2);
   EXPECT_EQ(valueOf("zdj"), 100);  // 40 + 60
   EXPECT_DOUBLE_EQ(je(QStringLiteral("zdj")).toDouble(), 100);
   f.project.execute(QStringLiteral("UPDATE tjb SET hj = 45 WHERE id = 3"));
-  Compute::jshz(f.doc, 2);
+  ostrel::calc::jshz(f.doc, 2);
   EXPECT_EQ(valueOf("zdj"), 105);  // a registered value is replaced
-  Compute::jshz(f.doc, 3);
+  ostrel::calc::jshz(f.doc, 3);
   EXPECT_EQ(valueOf("zdj"), 5000);
 }
 
 TEST_F(SummaryVariables, ColumnSumsOverTheUnitsSubItemsOfBothSheets) {
   f.doc.zblx = 2;
-  Compute::jshz(f.doc, 2);
+  ostrel::calc::jshz(f.doc, 2);
   EXPECT_EQ(valueOf("djsg"), 14);  // 1.5 + 2.5 + 10, whatever zs says, not weighted by quantity
   EXPECT_EQ(valueOf("lr"), 7);
   EXPECT_DOUBLE_EQ(je(QStringLiteral("djsg")).toDouble(), 14);
-  Compute::jshz(f.doc, 4);  // a unit without rows sums to 0
+  ostrel::calc::jshz(f.doc, 4);  // a unit without rows sums to 0
   EXPECT_EQ(valueOf("djsg"), 0);
   EXPECT_DOUBLE_EQ(je(QStringLiteral("djsg")).toDouble(), 0);
 }
@@ -70,7 +70,7 @@ TEST_F(SummaryVariables, OnlyRealColumnsAreSummed) {
   variable(injected, QStringLiteral("0202"), 12);
   variable(QStringLiteral("nosuch"), QStringLiteral("0203"), 13);
   variable(QStringLiteral(" hj "), QStringLiteral("0204"), 14);
-  Compute::jshz(f.doc, 2);
+  ostrel::calc::jshz(f.doc, 2);
   EXPECT_DOUBLE_EQ(je(QStringLiteral("nosuch")).toDouble(), 13);  // kept, not summed
   EXPECT_FALSE(valueOf("nosuch"));
   EXPECT_DOUBLE_EQ(je(injected).toDouble(), 12);
@@ -90,14 +90,14 @@ TEST_F(SummaryVariables, InformationFieldsAndKeptValues) {
   variable(QStringLiteral("bad name"), QStringLiteral("0502"), 8);
   variable(QStringLiteral("none"), QStringLiteral("0503"), QVariant());
   ostrel::calc::rebl(f.doc, QStringLiteral("sl"), 99);
-  Compute::jshz(f.doc, 2);
+  ostrel::calc::jshz(f.doc, 2);
   EXPECT_EQ(valueOf("sl"), 12);   // replaces the value of before
   EXPECT_EQ(valueOf("lr"), 7);    // the column sum comes first and wins over the profit field
   EXPECT_FALSE(valueOf("zh"));
   EXPECT_FALSE(valueOf("gl"));  // not a group-0104 field
   EXPECT_EQ(valueOf("yh"), 8);
   EXPECT_FALSE(valueOf("none"));
-  Compute::jshz(f.doc, 3);
+  ostrel::calc::jshz(f.doc, 3);
   EXPECT_EQ(valueOf("sl"), 30);
 }
 

@@ -26,9 +26,9 @@ namespace {
 class AggregateSwapTest : public test::ContentTest {
  protected:
   AggregateSwapTest() {
-    EXPECT_TRUE(Compute::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-2"), false).filled);
+    EXPECT_TRUE(content::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-2"), false).filled);
     wall_ = addSubItem(3);
-    EXPECT_TRUE(Compute::setxm(doc_, 5, 1, wall_, QStringLiteral("4-6-1-6"), false).filled);
+    EXPECT_TRUE(content::setxm(doc_, 5, 1, wall_, QStringLiteral("4-6-1-6"), false).filled);
     recalculate(2);
   }
 
@@ -67,8 +67,8 @@ TEST_F(AggregateSwapTest, EveryUnitCostsWhatTheProjectBuiltWithPebblesCosts) {
   // The reference unit gets the pebble mixes directly, line by line.
   const int reference = copy("参照");
   doc_.dqsy = reference;
-  EXPECT_TRUE(Compute::addrcj(doc_, 2, rowOf(reference, "4-6-1-2"), QStringLiteral("1812"), libraryMaterial("1822")).changed);
-  EXPECT_TRUE(Compute::addrcj(doc_, 2, rowOf(reference, "4-6-1-6"), QStringLiteral("1813"), libraryMaterial("1823")).changed);
+  EXPECT_TRUE(content::addrcj(doc_, 2, rowOf(reference, "4-6-1-2"), QStringLiteral("1812"), libraryMaterial("1822")).changed);
+  EXPECT_TRUE(content::addrcj(doc_, 2, rowOf(reference, "4-6-1-6"), QStringLiteral("1813"), libraryMaterial("1823")).changed);
   recalculate(reference);
   doc_.dqsy = 2;
   const int second = copy("第二合同段");

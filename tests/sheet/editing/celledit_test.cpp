@@ -218,7 +218,7 @@ TEST_F(CellEditTest, TickIsStoredOnEveryClickWithoutRecalculation) {
 
 TEST_F(CellEditTest, BlankRowStoresNothing) {
   f.db().execute(QStringLiteral("UPDATE tjb SET lb = NULL WHERE id = 6"));
-  Compute::savecell(f.doc, f.s1, f.row(6), 6, kNameCol, QStringLiteral("x"));
+  sheet::savecell(f.doc, f.s1, f.row(6), 6, kNameCol, QStringLiteral("x"));
   EXPECT_EQ(f.field(6, "mc").toString(), QStringLiteral("子目6"));
 }
 
@@ -229,33 +229,33 @@ TEST(SaveGclgs, RowWithSeveralLinesIsLeftAlone) {
   for (int i = 1; i <= 3; ++i)
     f.db().execute(QStringLiteral("INSERT INTO gcl (id, \"row\", gs, gcl) VALUES (5, ?, '1', 1)"), {i});
   QString formula = QStringLiteral("2*3"), value;
-  EXPECT_FALSE(Compute::savegclgs(f.db(), 5, formula, value));
+  EXPECT_FALSE(sheet::savegclgs(f.db(), 5, formula, value));
   EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM gcl WHERE id = 5 AND gs = '1'")).toInt(), 3);
 }
 
 TEST(SaveGclgs, FormulaIsStoredWithItsValue) {
   EditFixture f;
   QString formula = QStringLiteral("12.5*4"), value;
-  EXPECT_TRUE(Compute::savegclgs(f.db(), 5, formula, value));
+  EXPECT_TRUE(sheet::savegclgs(f.db(), 5, formula, value));
   EXPECT_EQ(formula, QStringLiteral("12.5*4"));
   EXPECT_EQ(value, QStringLiteral("50"));
   formula = QStringLiteral("(1250*1)/100");
-  EXPECT_TRUE(Compute::savegclgs(f.db(), 5, formula, value));
+  EXPECT_TRUE(sheet::savegclgs(f.db(), 5, formula, value));
   EXPECT_EQ(formula, QStringLiteral("1250*1"));
   EXPECT_EQ(value, QStringLiteral("1250"));
   EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM gcl WHERE id = 5")).toInt(), 1);
   // Parentheses that are not the division by a unit factor stay as typed.
   formula = QStringLiteral("2*(3+4)");
-  EXPECT_TRUE(Compute::savegclgs(f.db(), 5, formula, value));
+  EXPECT_TRUE(sheet::savegclgs(f.db(), 5, formula, value));
   EXPECT_EQ(formula, QStringLiteral("2*(3+4)"));
   EXPECT_EQ(value, QStringLiteral("14"));
   // A bracket closed before the division does not make the whole formula a divided one.
   formula = QStringLiteral("(2+3)*(4+1)/5");
-  EXPECT_TRUE(Compute::savegclgs(f.db(), 5, formula, value));
+  EXPECT_TRUE(sheet::savegclgs(f.db(), 5, formula, value));
   EXPECT_EQ(formula, QStringLiteral("(2+3)*(4+1)/5"));
   EXPECT_EQ(value, QStringLiteral("5"));
   formula = QStringLiteral("((2+3)*4)/10");
-  EXPECT_TRUE(Compute::savegclgs(f.db(), 5, formula, value));
+  EXPECT_TRUE(sheet::savegclgs(f.db(), 5, formula, value));
   EXPECT_EQ(formula, QStringLiteral("(2+3)*4"));
   EXPECT_EQ(value, QStringLiteral("20"));
 }
@@ -266,7 +266,7 @@ class EngineEditTest : public ostrel::test::ContentTest {
  protected:
   EngineEditTest() : s1_(1), s10_(10) {
     calc::Operation op(doc_);
-    Compute::setxm(doc_, 5, 1, 4, QStringLiteral("1-1-6-1"), false);
+    content::setxm(doc_, 5, 1, 4, QStringLiteral("1-1-6-1"), false);
     op.commit();
     settjb(doc_, s1_, s10_);
     s1_.grid().outline(-1);

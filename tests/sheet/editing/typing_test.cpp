@@ -63,7 +63,7 @@ TEST_F(TypingTest, EachKindOfCodeFillsItsRowAndTheTotalFollows) {
     // The grid shows the filled row, the status bar the unit total.
     EXPECT_EQ(text(c.id, kCodeCol), QString::fromUtf8(c.deh));
     EXPECT_EQ(text(c.id, kNameCol), QString::fromUtf8(c.mc));
-    EXPECT_EQ(follow_.status, Compute::statusText(total()));
+    EXPECT_EQ(follow_.status, calc::statusText(total()));
     if (c.gcl > 0) {
       EXPECT_GT(total(), before) << "a sub-item with a quantity adds to the total";
     }
@@ -107,7 +107,7 @@ TEST_F(TypingTest, ACombinedExpressionFillsTheRowWithTheCombination) {
   EXPECT_DOUBLE_EQ(shl("832"), 16.497 + 2 * 1.1);
   EXPECT_DOUBLE_EQ(shl("1205"), 0.22 + 2 * 0.01);
   EXPECT_EQ(text(4, kCodeCol), QStringLiteral("2-1-7-5+2-1-7-6*2"));
-  EXPECT_EQ(follow_.status, Compute::statusText(field(1, "hj").toDouble()));
+  EXPECT_EQ(follow_.status, calc::statusText(field(1, "hj").toDouble()));
   EXPECT_GT(field(4, "hj").toDouble(), 0);
 
   // A star alone: its quota is the main quota.
@@ -193,7 +193,7 @@ TEST_F(TypingTest, AMaterialCodeForAContentLine) {
 
 TEST_F(TypingTest, TheCodeCellIsStoredOnTheRow) {
   const auto storeCode = [this](qint64 id, const QString& code) {
-    command([&] { Compute::savecell(doc_, sheet1_, row(id), id, kCodeCol, code); });
+    command([&] { sheet::savecell(doc_, sheet1_, row(id), id, kCodeCol, code); });
   };
   storeCode(4, QStringLiteral("1-1-9-5"));
   EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("1-1-9-5"));

@@ -106,7 +106,7 @@ TEST_F(SheetUndoTest, EditIsRestoredInItsRowAfterRowsWereInsertedAboveIt) {
   editAndRecord(5, kNameCol, QStringLiteral("运土方 运距1km"));
   f.s1.grid().setRow(f.row(4));
   int code = 5;
-  const InsertResult inserted = Compute::insrow(f.doc, f.s1, code);  // a sub-item after row 4
+  const InsertResult inserted = sheet::insrow(f.doc, f.s1, code);  // a sub-item after row 4
   ASSERT_GT(inserted.row, 0);
   ASSERT_EQ(f.row(5), inserted.row + 1);
 

@@ -492,11 +492,11 @@ TEST(EstimateSheetTexts, ChangesAmongRowsNotReadYetReadAsASheetBuiltAfresh) {
   ASSERT_FALSE(g.isRowMade(g.rows() - 1));
 
   f.set(1000, "mc", QStringLiteral("改过的分项"));  // stored, then its row refreshed
-  EXPECT_EQ(Compute::rerow(f.db(), f.s1, -1, 1000), f.row(1000));
+  EXPECT_EQ(sheet::rerow(f.db(), f.s1, -1, 1000), f.row(1000));
   f.edit(700, kNameCol, QStringLiteral("键入的名称"));  // typed into a row not read
   g.setRow(f.row(500));
   int code = 3;
-  const qint64 inserted = Compute::insrow(f.doc, f.s1, code).id;  // beside a row not read
+  const qint64 inserted = sheet::insrow(f.doc, f.s1, code).id;  // beside a row not read
   ASSERT_GT(inserted, 0);
   g.setRow(f.row(chapters[20]));
   EXPECT_EQ(deleteRows(f.doc, f.s1, DeleteScope::Row).deleted, 41);  // a chapter not read

@@ -30,24 +30,24 @@ TEST(RowDisplay, SetcolorByKind) {
   const int entries[] = {1, 2, 3, 0, 0, 0};
   for (int i = 0; i < 6; ++i) {
     g.setRows(3);
-    Compute::setcolor(g, 2, 2, 4, kinds[i], AppState::instance().rowcolor);
+    sheet::setcolor(g, 2, 2, 4, kinds[i], AppState::instance().rowcolor);
     EXPECT_EQ(g.cellBackColor(2, 2), rowColour(entries[i])) << kinds[i];
     EXPECT_EQ(g.cellBackColor(2, 4), rowColour(entries[i])) << kinds[i];
     EXPECT_FALSE(g.cellBackColor(2, 1).isValid());
     EXPECT_FALSE(g.cellBackColor(2, 5).isValid());
   }
-  Compute::setlevel(g, 2, 3);
+  sheet::setlevel(g, 2, 3);
   EXPECT_EQ(g.outlineLevel(2), 3);
 }
 
 TEST(RowDisplay, NewIdAfterTheLargest) {
   test::SheetFixture f;
-  EXPECT_EQ(Compute::newid(f.db()), 1);
+  EXPECT_EQ(sheet::newid(f.db()), 1);
   f.addRow(7, 0, 1, 1, QStringLiteral("合计"), 10, 5);
   f.addRow(3, 0, 1, 1, QStringLiteral("合计"));
-  EXPECT_EQ(Compute::newid(f.db()), 8);
+  EXPECT_EQ(sheet::newid(f.db()), 8);
   f.db().execute(QStringLiteral("DELETE FROM tjb WHERE id = 3"));
-  EXPECT_EQ(Compute::newid(f.db()), 8);
+  EXPECT_EQ(sheet::newid(f.db()), 8);
 }
 
 TEST(RowDisplay, HidecolsHidesOnlyExistingColumnsMarkedHidden) {
@@ -56,14 +56,14 @@ TEST(RowDisplay, HidecolsHidesOnlyExistingColumnsMarkedHidden) {
   g.setColHidden(2, true);
   // layout 11: 18 rows, of which 11 to 15 and 18 are hidden; the grid has columns 0..4 only
   f.db().execute(QStringLiteral("UPDATE bg SET yc = -1 WHERE bgid = 11 AND col IN (1, 3)"));
-  Compute::hidecols(g, f.db(), 11, 1);
+  calc::hidecols(g, f.db(), 11, 1);
   EXPECT_TRUE(g.isColHidden(1));
   EXPECT_TRUE(g.isColHidden(2)) << "never shown again";
   EXPECT_TRUE(g.isColHidden(3));
   EXPECT_FALSE(g.isColHidden(4));
   EXPECT_EQ(g.cols(), 5);
   GridModel unchanged(2, 3, 1, 1);
-  Compute::hidecols(unchanged, f.db(), 50, 1);
+  calc::hidecols(unchanged, f.db(), 50, 1);
   EXPECT_FALSE(unchanged.isColHidden(1));
 }
 
@@ -83,30 +83,30 @@ TEST(RowDisplay, RerowRefreshesOneRowFromTheTable) {
   f.db().execute(QStringLiteral("UPDATE tjb SET mc = '路基', lbid = 3, lb = '清单', hj = 10 WHERE id = 2"));
   int changes = 0;
   QObject::connect(&g, &GridModel::dataChanged, [&] { ++changes; });
-  EXPECT_EQ(Compute::rerow(f.db(), s1, -1, 2), 3);
+  EXPECT_EQ(sheet::rerow(f.db(), s1, -1, 2), 3);
   EXPECT_EQ(g.text(3, 4), QStringLiteral("路基"));
   EXPECT_EQ(g.text(3, 10), QStringLiteral("10"));
   EXPECT_EQ(g.outlineLevel(3), 2);
   EXPECT_EQ(g.cellBackColor(3, 2), rowColour(2));
   EXPECT_EQ(g.rowPicture(3), 2);
   changes = 0;
-  EXPECT_EQ(Compute::rerow(f.db(), s1, 3, 2), 3);
+  EXPECT_EQ(sheet::rerow(f.db(), s1, 3, 2), 3);
   EXPECT_EQ(changes, 0) << "nothing differs, nothing is rewritten";
 
   // A 子目 keeps its colour; a depth-5 row keeps its picture.
   g.setCellBackColor(4, 2, Qt::magenta);
-  Compute::rerow(f.db(), s1, 4, 3);
+  sheet::rerow(f.db(), s1, 4, 3);
   EXPECT_EQ(g.cellBackColor(4, 2), QColor(Qt::magenta));
   g.setRowPicture(5, 9);
-  Compute::rerow(f.db(), s1, 5, 4);
+  sheet::rerow(f.db(), s1, 5, 4);
   EXPECT_EQ(g.rowPicture(5), 9);
   EXPECT_EQ(g.outlineLevel(5), 4);
 
   // An id not in the grid, or not in tjb, changes nothing.
   const QString before = g.text(2, 4);
-  EXPECT_EQ(Compute::rerow(f.db(), s1, -1, 99), -1);
+  EXPECT_EQ(sheet::rerow(f.db(), s1, -1, 99), -1);
   f.db().execute(QStringLiteral("DELETE FROM tjb WHERE id = 1"));
-  EXPECT_EQ(Compute::rerow(f.db(), s1, 2, 1), -1);
+  EXPECT_EQ(sheet::rerow(f.db(), s1, 2, 1), -1);
   EXPECT_EQ(g.text(2, 4), before);
 }
 

@@ -62,7 +62,7 @@ TEST_F(QuantityTest, ABillQuantityRescalesItsSubItems) {
   // The grid shows what was stored, and the content lines carry the new quantity.
   EXPECT_EQ(text(plain, kFormulaCol), QStringLiteral("400*0.25"));
   EXPECT_EQ(text(plain, kQuantityCol), QStringLiteral("100"));
-  EXPECT_EQ(follow_.status, Compute::statusText(field(1, "hj").toDouble()));
+  EXPECT_EQ(follow_.status, calc::statusText(field(1, "hj").toDouble()));
 }
 
 TEST_F(QuantityTest, ABillWithAUnitFactorRescalesByTheRatioOfItsQuantities) {

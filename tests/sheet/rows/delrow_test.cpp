@@ -141,9 +141,9 @@ TEST_F(DeleteTest, DeletionsStayInTheUnitInUse) {
   EXPECT_TRUE(exists(102));
   EXPECT_EQ(details(102), int(kDetails.size()));
   f.doc.dqsy = 3;
-  Compute::delmx(f.doc, 5);
+  sheet::delmx(f.doc, 5);
   EXPECT_TRUE(exists(5));
-  Compute::delmx(f.doc, 102);
+  sheet::delmx(f.doc, 102);
   EXPECT_FALSE(exists(102));
   EXPECT_EQ(details(102), 0);
 }

@@ -155,7 +155,7 @@ class InsertRow : public ::testing::Test {
     s.grid().setRow(row);
   }
   InsertResult insert(int code, SheetGrid* sheet = nullptr) {
-    return Compute::insrow(f.doc, sheet ? *sheet : sheet1, code);
+    return sheet::insrow(f.doc, sheet ? *sheet : sheet1, code);
   }
   store::Row record(qint64 id) const {
     return *f.db().queryOne(QStringLiteral("SELECT * FROM tjb WHERE id = ?"), {id});
@@ -335,7 +335,7 @@ TEST_F(InsertRow, RefusalsWriteNothing) {
 TEST_F(InsertRow, MaterialGoesUnderAnyRowAndComesBackAsCode5) {
   current(4);
   int code = 6;
-  InsertResult r = Compute::insrow(f.doc, sheet1, code);
+  InsertResult r = sheet::insrow(f.doc, sheet1, code);
   EXPECT_EQ(code, 5);
   EXPECT_EQ(r.row, 6);
   EXPECT_EQ(record(r.id).value(QStringLiteral("lb")).toString(), QStringLiteral("材料"));
@@ -457,7 +457,7 @@ TEST_F(InsertRow, RefusedMainMaterialCodesNoRow) {
 TEST_F(InsertRow, FailingFillLeavesTableAndGridAsTheyWere) {
   current(3);
   int code = 5;
-  EXPECT_THROW(Compute::insrow(f.doc, sheet1, code,
+  EXPECT_THROW(sheet::insrow(f.doc, sheet1, code,
                                [](const store::Database& db, qint64) {
                                  db.execute(QStringLiteral("UPDATE nosuchtable SET x = 1"));
                                }),

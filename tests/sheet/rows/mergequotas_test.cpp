@@ -23,7 +23,7 @@ class MergeQuotasTest : public ::testing::Test {
   // A sub-item of quota 1-1-9 "挖土方" in 100m3 with the formula given, costed from one line.
   void quota(qint64 id, qint64 parent, const QString& formula, const QString& deh = QStringLiteral("1-1-9")) {
     p.row(M({{"id", id}, {"sybh", parent}, {"lbid", 4}, {"lb", "子目"}, {"deh", deh}, {"mc", "挖土方"}, {"dw", "100m3"},
-             {"jsgs", formula}, {"gcl", Compute::evalgs(formula).toDouble()}}));
+             {"jsgs", formula}, {"gcl", calc::evalgs(formula).toDouble()}}));
     p.insert(QStringLiteral("hlb"), M({{"id", id}, {"lb", p.doc.dqsy}, {"cjid", "1"}, {"mc", "人工"}, {"cjlb", 1}, {"dedj", 50},
                                        {"scdj", 50}, {"shl", 10}, {"xs", 1}}));
     p.insert(QStringLiteral("gcl"), M({{"id", id}, {"row", 1}, {"gs", formula}, {"gcl", 1}}));

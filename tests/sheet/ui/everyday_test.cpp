@@ -67,7 +67,7 @@ class EverydayTest : public QObject, test::SheetWindow {
   // What the window shows agrees with a full recalculation of the unit and with its total.
   void agreesWithRecalculation() {
     const auto before = shown();
-    QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+    QCOMPARE(statusText(), calc::statusText(number("hj", 1)));
     main->dispatch(QStringLiteral("miEzjs"));
     const auto after = shown();
     for (const auto& [key, value] : after) QCOMPARE(before.at(key) + QStringLiteral(" ") + key, value + QStringLiteral(" ") + key);
@@ -238,7 +238,7 @@ void EverydayTest::editKeysRunTheirCommands() {
   main->text->clear();
   activate();
   QTest::keyClick(view(), Qt::Key_F9);
-  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+  QCOMPARE(statusText(), calc::statusText(number("hj", 1)));
 }
 
 void EverydayTest::columnWidthsAndSplitAreKept() {

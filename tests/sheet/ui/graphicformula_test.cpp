@@ -105,7 +105,7 @@ void GraphicFormulaTest::theDitchVolumeBecomesTheQuantity() {
   // 378 m3 in the sub-item's unit of 1000 m3, with the project recalculated.
   QCOMPARE(number("gcl", 4), 0.378);
   QCOMPARE(grid().text(rowOf(4), kQuantityCol), QStringLiteral("0.378"));
-  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+  QCOMPARE(statusText(), calc::statusText(number("hj", 1)));
 
   // Pressed again: the line's values are back in the window.
   QString values;

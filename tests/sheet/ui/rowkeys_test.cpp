@@ -59,7 +59,7 @@ void RowKeysTest::init() {
                .arg(id)
                .arg(parent)
                .arg(QString::fromLatin1(formula))
-               .arg(Compute::evalgs(QString::fromLatin1(formula)));
+               .arg(calc::evalgs(QString::fromLatin1(formula)));
   }
   open(test::makeUnitCopy(*home, sql));
   window()->recalculateUnit(1);

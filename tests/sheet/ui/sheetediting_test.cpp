@@ -145,7 +145,7 @@ void SheetEditingTest::lowerPaneFollowsTheCurrentRow() {
 // consumption of the composition saved, the row its new total, and the edited cell stays current.
 void SheetEditingTest::anEditedMixCompositionShowsInTheContentLines() {
   DocSlot& doc = state().slot(slot);
-  QVERIFY(Compute::setxm(doc, 5, 1, 4, QStringLiteral("4-6-1-2"), true).filled);
+  QVERIFY(content::setxm(doc, 5, 1, 4, QStringLiteral("4-6-1-2"), true).filled);
   window()->recalculateUnit(1);
   const double before = number("hj", 4);
   LowerPane* pane = window()->lowerPane();

@@ -139,7 +139,7 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   // The project total follows at once and is shown in the status bar.
   const double total = val(field("hj", 1));
   QCOMPARE(total, rowTotal);
-  QCOMPARE(main->text->text(), Compute::statusText(total));
+  QCOMPARE(main->text->text(), calc::statusText(total));
   QCOMPARE(grid().text(2, 10), numberText(total));
 
   // "增加子目": a new sub-item row follows, its code cell open for the next number.
@@ -153,7 +153,7 @@ void TypingTest::typingAQuotaNumberAndItsQuantityUpdatesTheTotal() {
   test::typeIntoFocus(QStringLiteral("2000"));
   pressEnter();
   QVERIFY(val(field("hj", 1)) > total);
-  QCOMPARE(main->text->text(), Compute::statusText(val(field("hj", 1))));
+  QCOMPARE(main->text->text(), calc::statusText(val(field("hj", 1))));
 
   // Moving elsewhere between the number and the quantity: Enter then only moves down.
   QTest::keyClick(view()->editor(), Qt::Key_Escape);
@@ -268,7 +268,7 @@ void TypingTest::aSubItemOpenedAfterABillItemAndLeftEmptyGoes() {
   QTRY_VERIFY(sheet1()->sheet().findRow(last) < kFirstDataRow);
   QCOMPARE(sheet1()->sheet().findRow(subId), sub);
   QCOMPARE(field("deh", subId), QStringLiteral("1-1-9-5"));
-  QCOMPARE(main->text->text(), Compute::statusText(val(field("hj", 1))));
+  QCOMPARE(main->text->text(), calc::statusText(val(field("hj", 1))));
 }
 
 // A sub-item row inserted by 插入 and left without a number goes as a row opened by Enter does; one

@@ -93,7 +93,7 @@ void Frmjg::dkdek(const QString& path) {
     lib_ = QuotaLibrary();
     return;
   }
-  buttxt1->setText(QStringLiteral("【") + Compute::getfname(path) + QStringLiteral("】"));
+  buttxt1->setText(QStringLiteral("【") + getfname(path) + QStringLiteral("】"));
   nameTool_->setVisible(true);
 }
 

@@ -117,7 +117,7 @@ void Frmjgk::dkdek(const QString& path) {
     QMessageBox::warning(this, title(), store::userMessage(e));
     return;
   }
-  QString name = Compute::getfname(path);
+  QString name = getfname(path);
   if (name.isEmpty()) name = tag_;
   buttxt1->setText(QStringLiteral("【") + name + QStringLiteral("】"));
   nameTool_->setVisible(true);

@@ -251,7 +251,7 @@ void Frmjgwj::alternativeEdited(int row, int col, const QString& oldText) {
 }
 
 void Frmjgwj::openFile() {
-  const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("价格文件")), QStringLiteral("打开价格文件"),
+  const QString path = xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("价格文件")), QStringLiteral("打开价格文件"),
                                      QStringLiteral("价格文件|*.qzjg|"), QStringLiteral("qzjg"), QStringLiteral("qzjg"));
   if (!path.isEmpty()) loadjgwj(path, butxs->isChecked() ? 1 : 0);
 }
@@ -262,7 +262,7 @@ void Frmjgwj::toggleShowAll() {
 
 void Frmjgwj::exportPrices() {
   if (!file_.isOpen()) return;
-  const QString path = Compute::xzwj({}, QStringLiteral("2"), ProgramFolder::path(QStringLiteral("价格文件")), QStringLiteral("另存为价格文件"),
+  const QString path = xzwj({}, QStringLiteral("2"), ProgramFolder::path(QStringLiteral("价格文件")), QStringLiteral("另存为价格文件"),
                                      QStringLiteral("价格文件|*.qzjg|"), QStringLiteral("qzjg"), QStringLiteral("qzjg"));
   if (!path.isEmpty()) exportTo(path);
 }
@@ -314,7 +314,7 @@ std::optional<PriceColumns> choosePriceColumns(QWidget* parent, const WorkbookTa
 
 void Frmjgwj::importPrices() {
   if (!file_.isOpen()) return;
-  const QString path = Compute::xzwj({}, QStringLiteral("1"), QString(), QStringLiteral("导入Excel价格文件"),
+  const QString path = xzwj({}, QStringLiteral("1"), QString(), QStringLiteral("导入Excel价格文件"),
                                      QStringLiteral("Excel文件|*.xls;*.xlsx|"), QStringLiteral("xls"), QStringLiteral("xlsx"));
   if (!path.isEmpty()) importFrom(path);
 }

@@ -115,7 +115,7 @@ void Frmnewjg::tabChanged(int tab) {
 }
 
 void Frmnewjg::browse() {
-  const QString path = Compute::xzwj({}, QStringLiteral("1"), folderBox->currentText(), QStringLiteral("浏览价格文件"),
+  const QString path = xzwj({}, QStringLiteral("1"), folderBox->currentText(), QStringLiteral("浏览价格文件"),
                                      QStringLiteral("价格文件|*.qzjg|"), QStringLiteral("qzjg"), QStringLiteral("qzjg"));
   if (path.isEmpty()) return;
   listjgwj(QFileInfo(path).absolutePath());

@@ -95,7 +95,7 @@ Frmbbsj::Frmbbsj(const store::Database& db, const QString& reportName, Template 
     if (preview) preview(design_.tmpl());
   });
   connect(Cmdqd[2], &QPushButton::clicked, this, [this] {
-    const QString path = Compute::xzwj(QString(), QStringLiteral("1"), templateFolder(), QStringLiteral("打开报表"),
+    const QString path = xzwj(QString(), QStringLiteral("1"), templateFolder(), QStringLiteral("打开报表"),
                                        QStringLiteral("报表|*.glbb|"), QStringLiteral("glbb"), QStringLiteral("glbb"));
     if (path.isEmpty()) return;
     if (design_.isModified() &&
@@ -107,7 +107,7 @@ Frmbbsj::Frmbbsj(const store::Database& db, const QString& reportName, Template 
   });
   connect(Cmdqd[3], &QPushButton::clicked, this, [this] { savebb(); });
   connect(Cmdqd[4], &QPushButton::clicked, this, [this] {
-    const QString path = Compute::xzwj(name_, QStringLiteral("0"), templateFolder(), QStringLiteral("另存报表"),
+    const QString path = xzwj(name_, QStringLiteral("0"), templateFolder(), QStringLiteral("另存报表"),
                                        QStringLiteral("报表|*.glbb|"), QStringLiteral("glbb"), QStringLiteral("glbb"));
     if (!path.isEmpty()) saveAs(path);
   });

@@ -161,7 +161,7 @@ void FeeProgramEditing::openSheet() {
 
 void FeeProgramEditing::openSheetFile() {
   const calc::FeeSheetKind* kind = calc::feeSheetKind(kGrid, 0);
-  const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("费用文件")), kind->openTitle,
+  const QString path = xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("费用文件")), kind->openTitle,
                                      kind->filter, kind->suffix, kind->suffix);
   if (path.isEmpty()) return;
   GridModel sheet(0, 0, 0, 0);
@@ -188,7 +188,7 @@ bool FeeProgramEditing::applySheet(const GridModel& sheet) {
 
 void FeeProgramEditing::saveSheet() {
   const calc::FeeSheetKind* kind = calc::feeSheetKind(kGrid, 0);
-  const QString path = Compute::xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("费用文件")), kind->saveTitle,
+  const QString path = xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("费用文件")), kind->saveTitle,
                                      kind->filter, kind->suffix, kind->suffix);
   if (path.isEmpty()) return;
   QString error;

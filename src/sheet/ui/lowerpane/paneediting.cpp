@@ -663,7 +663,7 @@ void PaneEditing::restoreQuota() {
     calc::Operation op(doc);
     putRowsBack(doc, bg, before);
     op.commit();
-    Compute::rerow(doc.gcdb, v->sheet(), -1, id);
+    rerow(doc.gcdb, v->sheet(), -1, id);
   };
   undoLists().record(entry);
   SheetEditing::setUndoTool(sheet.bg());
@@ -674,7 +674,7 @@ void PaneEditing::showRestored(const std::vector<qint64>& ids) {
     EstimateSheetView* v = editing_.sheet(bg);
     if (!v) continue;
     try {
-      for (const qint64 id : ids) Compute::rerow(v->doc().gcdb, v->sheet(), -1, id);
+      for (const qint64 id : ids) rerow(v->doc().gcdb, v->sheet(), -1, id);
     } catch (const std::exception& e) {
       failed(v, e);
     }

@@ -61,7 +61,7 @@ namespace {
 
 // 打开: a project file chosen in the program's file dialog, starting in 我的工程文件.
 void openFileCommand(MDIForm1& w) {
-  const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")),
+  const QString path = xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")),
                                      QStringLiteral("打开工程文件"), QStringLiteral("造价文件|*.qzgl|"),
                                      QStringLiteral("qzgl"), QStringLiteral("qzgl"));
   if (!path.isEmpty()) w.openProjectFile(path);
@@ -78,7 +78,7 @@ void saveFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
   if (Fortb* window = w.gcform(slot); window && fees.gridNumber() == 13 && window->ImageCombo1[2]) {
     name = window->ImageCombo1[2]->currentText();
   }
-  const QString path = Compute::xzwj(name, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("费用文件")), kind->saveTitle,
+  const QString path = xzwj(name, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("费用文件")), kind->saveTitle,
                                      kind->filter, kind->suffix, kind->suffix);
   if (path.isEmpty()) return;
   QString error;
@@ -284,7 +284,7 @@ void registerCommands(MDIForm1& w) {
   w.registerCommand(QStringLiteral("miFmb"), [document] {
     Fortb* doc = document();
     if (!doc) return;
-    const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("模板文件")), QStringLiteral("打开工程文件"),
+    const QString path = xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("模板文件")), QStringLiteral("打开工程文件"),
                                        QStringLiteral("造价文件|*.qzgl|"), QStringLiteral("qzgl"), QStringLiteral("qzgl"));
     if (!path.isEmpty()) doc->openmbfile(path);
   });

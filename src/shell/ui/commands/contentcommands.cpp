@@ -60,7 +60,7 @@ std::optional<CurrentRow> currentRow(MDIForm1& w) {
 }
 
 // After a content change of the row (costed by the command that changed it): the row redrawn.
-void showRow(const CurrentRow& r, qint64 id) { Compute::rerow(r.view->doc().gcdb, r.view->sheet(), -1, id); }
+void showRow(const CurrentRow& r, qint64 id) { sheet::rerow(r.view->doc().gcdb, r.view->sheet(), -1, id); }
 
 QString title() { return QApplication::applicationDisplayName(); }
 
@@ -134,7 +134,7 @@ void mainMaterialSplitCommand(MDIForm1& w) {
   try {
     before = content::takeContent(doc.gcdb, {id});
     calc::Operation op(doc);
-    made = Compute::zcdl(doc, s, id);
+    made = sheet::zcdl(doc, s, id);
     op.commit();
   } catch (const std::exception& e) {
     view->rexmb(0);
@@ -191,7 +191,7 @@ void relatedCommand(MDIForm1& w, bool mainMaterial) {
   // The dialog's command added rows: the sheets show them.
   const auto rebuilt = [r] { r->window->settjb(); };
   content::Frmlist dialog(doc, &w);
-  dialog.setRow(id, Compute::dwxs(doc.gcdb.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString()));
+  dialog.setRow(id, dwxs(doc.gcdb.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString()));
   if (mainMaterial) {
     const std::optional<content::RowMaterial> m = content::rowMainMaterial(doc, id);
     if (!m) {

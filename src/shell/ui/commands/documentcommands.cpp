@@ -231,7 +231,7 @@ void provisionalCommand(MDIForm1& w) {
       QMessageBox::Yes)
     return;
   const QString old = s.grid().text(row, sheet::kKindCol);
-  Compute::savecell(view->doc(), s, row, s.rowId(row), sheet::kKindCol, QStringLiteral("估价"));
+  sheet::savecell(view->doc(), s, row, s.rowId(row), sheet::kKindCol, QStringLiteral("估价"));
   sheet::undoLists().record(sheet::sheetUndoEntry(view->slot(), s, row, sheet::kKindCol, old));
   sheet::SheetEditing::setUndoTool(s.bg());
 }

@@ -58,7 +58,7 @@ exchange::SubItemStep relatedStep(MDIForm1& w, DocSlot& doc, bool merge) {
     content::Frmlist dialog(doc, &w);
     dialog.setCaptionPart(caption);
     dialog.mergeBox()->setChecked(merge);
-    dialog.setRow(rowId, Compute::dwxs(doc.gcdb.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {rowId}).toString()));
+    dialog.setRow(rowId, dwxs(doc.gcdb.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {rowId}).toString()));
     bool inserted = false;
     dialog.insert = [&doc, rowId, &inserted](const content::RelatedQuota& quota) { inserted = exchange::insertRelated(doc, rowId, quota.deh) != 0; };
     dialog.xsxgde();
@@ -183,7 +183,7 @@ void zhwj(MDIForm1& w, const QString& path, int kind) {
       QMessageBox::warning(&w, title(), QStringLiteral("计价方式不正确!找不到相关配置文件无法导入工程量!"));
       return;
     }
-    const QString name = Compute::getfname(path);
+    const QString name = getfname(path);
     const QString folder = ProgramFolder::path(QStringLiteral("我的工程文件"));
     const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".qzgl");
     if (QFileInfo::exists(target)) {
@@ -236,7 +236,7 @@ bool importProjectRows(MDIForm1& w, Fortb& window) {
     if (!newIds.empty()) AppState::instance().dqid = newIds.back();
   });
   if (!dialog->hasSource()) {
-    const QString path = Compute::xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")), QStringLiteral("导入工程文件"),
+    const QString path = xzwj({}, QStringLiteral("1"), ProgramFolder::path(QStringLiteral("我的工程文件")), QStringLiteral("导入工程文件"),
                                        QStringLiteral("公路造价文件|*.qzgl|"), QStringLiteral("qzgl"), QStringLiteral("qzgl"));
     if (path.isEmpty() || !dialog->loadgc(path)) return true;
   }

@@ -206,7 +206,7 @@ bool insertSymbol(MDIForm1& w, const QString& symbol) {
   if (row < sheet::kFirstDataRow || col > 6 || !model.isCellEditable(row, col)) return false;
   const QString old = model.text(row, col);
   try {
-    Compute::savecell(doc, s, row, s.rowId(row), col, old + symbol);
+    sheet::savecell(doc, s, row, s.rowId(row), col, old + symbol);
   } catch (const store::StoreError& e) {
     QMessageBox::warning(&w, title(), store::userMessage(e));
     return false;

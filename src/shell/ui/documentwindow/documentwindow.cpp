@@ -549,7 +549,7 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
     // The sheets' trees and the unit's sums are read on connections of their own while the figures
     // are brought up to date; what the computation changed is read again.
     const std::shared_ptr<sheet::TreesReadAhead> trees = sheet::readTreesAhead(doc);
-    Compute::readSumsAhead(doc, doc.dqsy);
+    calc::readSumsAhead(doc, doc.dqsy);
     bringUpToDate(false, everyUnit);
     if (SSTab1_0->isTabVisible(kEstimatePage)) SSTab1_0->setCurrentIndex(kEstimatePage);
     settjb(trees.get());
@@ -841,13 +841,13 @@ bool Fortb::storePending() {
 bool Fortb::nameUntitled() {
   DocSlot& doc = AppState::instance().slot(slot());
   if (!document::isUntitled(doc.gcfile) && !doc.gcfile.isEmpty()) return true;
-  const QString path = Compute::xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("我的工程文件")),
+  const QString path = xzwj({}, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("我的工程文件")),
                                      QStringLiteral("另存工程文件"), QStringLiteral("造价文件|*.qzgl|"),
                                      QStringLiteral("qzgl"), {});
   if (path.isEmpty()) return false;
   for (int s = 0; s < kSlotCount; ++s) {
     if (s != slot() && document::sameFile(AppState::instance().slot(s).gcfile, path)) {
-      QMessageBox::warning(main_, caption(), document::inUseMessage(Compute::getfname(path)));
+      QMessageBox::warning(main_, caption(), document::inUseMessage(getfname(path)));
       return false;
     }
   }
@@ -886,7 +886,7 @@ bool Fortb::saveAs(const QString& path) {
   AppState& app = AppState::instance();
   for (int s = 0; s < kSlotCount; ++s) {
     if (s != slot() && document::sameFile(app.slot(s).gcfile, path)) {
-      QMessageBox::warning(main_, caption(), document::inUseMessage(Compute::getfname(path)));
+      QMessageBox::warning(main_, caption(), document::inUseMessage(getfname(path)));
       return false;
     }
   }

@@ -95,7 +95,7 @@ class Fortb : public QWidget {
   // Fortb.settjb: the columns of both sheets from the layouts of bg and their rows from tjb; the
   // estimate sheet becomes the current sheet. The trees read ahead are taken where they serve.
   void settjb(sheet::TreesReadAhead* ahead = nullptr);
-  // Compute.insrow on one of the document's grids with a kind code (1 合计, 2 分部, 3 清单/分项,
+  // sheet::insrow on one of the document's grids with a kind code (1 合计, 2 分部, 3 清单/分项,
   // 5 子目, 6 a material): grids 1 and 10 are the sheets. Answers the new grid row, 0 when nothing
   // was inserted.
   int insrow(int code, int grid);

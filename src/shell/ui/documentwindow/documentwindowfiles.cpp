@@ -61,7 +61,7 @@ QString folder(const char* name) { return ProgramFolder::path(QString::fromUtf8(
 
 // The project file dialogs of the reference operations.
 QString askProject(const QString& title) {
-  return Compute::xzwj({}, QStringLiteral("1"), folder("我的工程文件"), title, QStringLiteral("工程文件|*.qzgl|"), QStringLiteral("qzgl"),
+  return xzwj({}, QStringLiteral("1"), folder("我的工程文件"), title, QStringLiteral("工程文件|*.qzgl|"), QStringLiteral("qzgl"),
                        QStringLiteral("qzgl"));
 }
 
@@ -168,7 +168,7 @@ void Fortb::buildFileBoxes() {
     connect(ImageCombo1[i], &QComboBox::activated, this, [this, i] { imageComboChosen(i); });
   }
   connect(browse, &QAbstractButton::clicked, this, [this] {
-    const QString path = Compute::xzwj({}, QStringLiteral("1"), folder("价格文件"), QStringLiteral("加载价格文件"),
+    const QString path = xzwj({}, QStringLiteral("1"), folder("价格文件"), QStringLiteral("加载价格文件"),
                                        QStringLiteral("价格文件|*.qzjg|"), QStringLiteral("qzjg"), QStringLiteral("qzjg"));
     if (!path.isEmpty()) drscjg(path);
   });
@@ -191,12 +191,12 @@ void Fortb::buildFileBoxes() {
     Combo1_5->lineEdit()->setModified(false);
   });
   connect(openRates, &QAbstractButton::clicked, this, [this] {
-    const QString path = Compute::xzwj({}, QStringLiteral("1"), folder("费用文件"), QStringLiteral("打开费率文件"),
+    const QString path = xzwj({}, QStringLiteral("1"), folder("费用文件"), QStringLiteral("打开费率文件"),
                                        QStringLiteral("费率文件|*.qzfl|"), QStringLiteral("qzfl"), QStringLiteral("qzfl"));
     if (!path.isEmpty()) yyflwj(path);
   });
   connect(saveRates, &QAbstractButton::clicked, this, [this] {
-    const QString path = Compute::xzwj({}, QStringLiteral("2"), folder("费用文件"), QStringLiteral("另存费率文件"),
+    const QString path = xzwj({}, QStringLiteral("2"), folder("费用文件"), QStringLiteral("另存费率文件"),
                                        QStringLiteral("费率文件|*.qzfl|"), QStringLiteral("qzfl"), QStringLiteral("qzfl"));
     if (!path.isEmpty()) saveflwj(path);
   });
@@ -478,7 +478,7 @@ void Fortb::referenceFeeSummary() {
 
 void Fortb::referenceCommand() {
   const auto ask = [](const QString& title) {
-    return Compute::xzwj({}, QStringLiteral("1"), folder("我的工程文件"), title, QStringLiteral("公路造价文件|*.qzgl|"), QStringLiteral("qzgl"),
+    return xzwj({}, QStringLiteral("1"), folder("我的工程文件"), title, QStringLiteral("公路造价文件|*.qzgl|"), QStringLiteral("qzgl"),
                          QStringLiteral("qzgl"));
   };
   const int page = SSTab1_0->currentIndex();

@@ -237,7 +237,7 @@ void Frmxd::showNewUnit() {
   AppState& state = app();
   const DocSlot* doc = state.current();
   if (doc && !doc->gcfile.isEmpty()) {
-    Text1_0->setText(Compute::getfname(normalizePath(doc->gcfile)));
+    Text1_0->setText(getfname(normalizePath(doc->gcfile)));
     Text1_0->setEnabled(false);
     const int mode = doc->zblx.value_or(jjlb_);
     for (int k = 0; k < int(Optsz.size()); ++k) Optsz[size_t(k)]->setEnabled(k == mode);

@@ -177,7 +177,7 @@ void LibraryWindowsTest::pickerAddsToTheSubItem() {
   GridModel* content = window()->lowerPane()->grid(4);
   QCOMPARE(content->text(content->row(), 0), QStringLiteral("BCL001"));
   QVERIFY(number("hj", 4) > before);
-  QCOMPARE(main->text->text(), Compute::statusText(number("hj", 1)));
+  QCOMPARE(main->text->text(), calc::statusText(number("hj", 1)));
 
   // Adding it again is refused.
   QString refusal;

@@ -91,7 +91,7 @@ void FeeProgramTest::aTypedRateRecalculatesTheUnit() {
   QCOMPARE(val(program().text(kFeeProgramHeaderRows, calc::kFpAmount)), 500.0);
   const double after = number(QStringLiteral("SELECT hj FROM tjb WHERE id=1"));
   QVERIFY2(after < before, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
-  QCOMPARE(main->text->text(), Compute::statusText(after));
+  QCOMPARE(main->text->text(), calc::statusText(after));
   QVERIFY2(!calc::anyStale(AppState::instance().slot(slot), 2, false), "up to date: no question on the next move");
   // A name is stored without recalculation.
   typeInto(kFeeProgramHeaderRows, calc::kFpName, QStringLiteral("直接费"));

@@ -86,7 +86,7 @@ void PaneEditingTest::consumptionEditMarksTheQuotaAndMovesTheTotal() {
   QCOMPARE(grid().text(rowOf(4), kCodeCol), QStringLiteral("1-1-6-1改"));
   QVERIFY(number("hj", 1) > total);
   QVERIFY(statusText() != status);
-  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+  QCOMPARE(statusText(), calc::statusText(number("hj", 1)));
   // A second change keeps the first consumption.
   typePaneCell(4, labourLine(), 7, QStringLiteral("190"));
   QCOMPARE(line("note").toString(), QStringLiteral("原消耗量:181.1"));
@@ -119,7 +119,7 @@ void PaneEditingTest::quantityLinesGiveTheRowItsQuantity() {
   // 45.5 m3 in the row's unit of 1000 m3.
   QCOMPARE(number("gcl", 4), 0.0455);
   QCOMPARE(grid().text(rowOf(4), kQuantityCol), QStringLiteral("0.0455"));
-  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+  QCOMPARE(statusText(), calc::statusText(number("hj", 1)));
 
   // Ctrl+Z on the quantity lines takes a changed formula back, with the row's quantity.
   typePaneCell(9, 2, 1, QStringLiteral("9.5"));
@@ -169,7 +169,7 @@ void PaneEditingTest::reviewFindsTheChangedSubItemAndRestoresIt() {
   QTRY_COMPARE(question, QStringLiteral("是否把有问题的子目,还原为定额状态?"));
   QTRY_COMPARE(results.findRow(QStringLiteral("4"), 2, 0), -1);
   QCOMPARE(val(line("shl")), 181.1);
-  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+  QCOMPARE(statusText(), calc::statusText(number("hj", 1)));
 }
 
 // 还原定额 drops the changes but keeps the row's quantity (not its parent's), and 撤消 takes the
@@ -188,7 +188,7 @@ void PaneEditingTest::restoreQuotaUndoesTheChanges() {
   QCOMPARE(grid().text(rowOf(4), kCodeCol), QStringLiteral("1-1-6-1"));
   QCOMPARE(number("gcl", 4), 1.25);
   QVERIFY(field("jsgs", 4).isEmpty());
-  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+  QCOMPARE(statusText(), calc::statusText(number("hj", 1)));
 
   answerMessage(this, QMessageBox::Yes, &question);
   main->dispatch(QStringLiteral("miEundo"));

@@ -97,7 +97,7 @@ void ProjectFeeTest::winterAdjustmentRaisesTheTotal() {
   QVERIFY(rowOf(fee) >= 2);  // shown in the estimate
   QCOMPARE(grid().text(rowOf(fee), 3), QStringLiteral("费用"));
   QCOMPARE(number("hj", 1), total + 58.82);
-  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+  QCOMPARE(statusText(), calc::statusText(number("hj", 1)));
 
   // Cancelling the items and running again: the adjustment row goes, the total is back.
   clickCell(4, kNameCol);
@@ -198,7 +198,7 @@ void ProjectFeeTest::priceAdjustmentIsRestored() {
   click(pane()->cmdqd[6]);
   QCOMPARE(lineXs(), 1.1);
   QVERIFY(number("hj", 1) > total);
-  QCOMPARE(statusText(), Compute::statusText(number("hj", 1)));
+  QCOMPARE(statusText(), calc::statusText(number("hj", 1)));
   click(pane()->cmdqd[7]);
   QCOMPARE(lineXs(), 1.0);
   QCOMPARE(number("hj", 1), total);
