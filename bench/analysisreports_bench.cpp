@@ -8,6 +8,7 @@
 #include "generatedproject.h"
 #include "report/data/recordfetch.h"
 #include "report/reportsession.h"
+#include "report/reportstate.h"
 #include "report/template/templatejson.h"
 #include "support/shipped.h"
 
@@ -44,12 +45,12 @@ void BM_UnitPriceAnalysisOfEveryItem(benchmark::State& state) {
   int parts = 0;
   for (auto _ : state) {
     const ostrel::report::PartRun run(*s.session);
-    s.doc().bbpart = 1;
-    s.doc().bbreload = 1;
+    ostrel::report::reportState(s.doc()).bbpart = 1;
+    ostrel::report::reportState(s.doc()).bbreload = 1;
     benchmark::DoNotOptimize(s.session->generate());
-    parts = s.doc().bbys;
+    parts = ostrel::report::reportState(s.doc()).bbys;
     for (int part = 2; part <= parts; ++part) {
-      s.doc().bbpart = part;
+      ostrel::report::reportState(s.doc()).bbpart = part;
       benchmark::DoNotOptimize(s.session->generate());
     }
   }
@@ -60,8 +61,8 @@ BENCHMARK(BM_UnitPriceAnalysisOfEveryItem)->ArgName("rows")->Arg(10000)->Arg(500
 void BM_ClassifiedAnalysisOfEveryBill(benchmark::State& state) {
   Shown s(int(state.range(0)), "公路清单/综合单价分析表分类显示.glbb");
   for (auto _ : state) {
-    s.doc().bbpart = 1;
-    s.doc().bbreload = 1;
+    ostrel::report::reportState(s.doc()).bbpart = 1;
+    ostrel::report::reportState(s.doc()).bbreload = 1;
     benchmark::DoNotOptimize(s.session->generate());
   }
   state.counters["rows"] = s.session->report().records().count();
@@ -76,8 +77,8 @@ void BM_QuantitySummaryByChapter(benchmark::State& state) {
                                       "THEN 1 ELSE 0 END"),
                        {bench::kUnit});
   for (auto _ : state) {
-    s.doc().bbpart = 1;
-    s.doc().bbreload = 1;
+    ostrel::report::reportState(s.doc()).bbpart = 1;
+    ostrel::report::reportState(s.doc()).bbreload = 1;
     benchmark::DoNotOptimize(s.session->generate());
   }
   state.counters["rows"] = s.session->report().records().count();

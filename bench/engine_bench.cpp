@@ -17,6 +17,7 @@
 // keeps: sqlite_MB; the rows the document keeps stay too).
 
 #include "calc/engine.h"
+#include "calc/enginestate.h"
 #include "calc/kept/unitsums.h"
 #include "calc/rates/feerates.h"
 #include "document/roworder.h"
@@ -301,7 +302,7 @@ void engineRecalc(benchmark::State& state, Before change) {
       case Before::Nothing:
         break;
       case Before::NothingAfresh:
-        doc.kept.reset();
+        ostrel::calc::engine(doc).kept.reset();
         break;
       case Before::OneQuantity:
         toggle = !toggle;

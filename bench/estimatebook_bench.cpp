@@ -9,6 +9,7 @@
 #include "report/data/recordfetch.h"
 #include "report/output/render.h"
 #include "report/reportsession.h"
+#include "report/reportstate.h"
 #include "report/template/templatejson.h"
 #include "support/shipped.h"
 
@@ -54,8 +55,8 @@ void BM_EstimateBookToPdf(benchmark::State& state) {
   bench::resetPeakMemory();
   for (auto _ : state) {
     times.push_back(bench::seconds([&] {
-      d.bbpart = 1;
-      d.bbreload = 1;
+      ostrel::report::reportState(d).bbpart = 1;
+      ostrel::report::reportState(d).bbreload = 1;
       const ostrel::report::LaidOutReport out = session.generate();
       pages = int(out.pages.size());
       QString error;

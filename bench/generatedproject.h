@@ -5,6 +5,7 @@
 
 #include "calc/engine.h"
 #include "calc/projectfixture.h"
+#include "calc/rates/feerates.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
 #include "store/writeaheadlog.h"
@@ -146,7 +147,7 @@ struct Project {
   void changeRates() {
     toggle = !toggle;
     fixture.doc.gcdb.execute(QStringLiteral("update fl set glf=glf+? where sy=?"), {toggle ? 0.25 : -0.25, kUnit});
-    fixture.doc.flreload = -1;
+    ostrel::calc::rereadRates(fixture.doc);
   }
 };
 

@@ -17,6 +17,7 @@
 
 #include "base/freememory.h"
 #include "calc/engine.h"
+#include "calc/rates/feerates.h"
 #include "document/projectfile.h"
 #include "generatedproject.h"
 #include "measure.h"
@@ -120,7 +121,7 @@ void printMemory() {
 // every content row and every parent gets new figures.
 void changeRates(DocSlot& doc) {
   doc.gcdb.execute(QStringLiteral("update fl set glf=glf+0.25 where sy=?"), {doc.dqsy});
-  doc.flreload = -1;
+  calc::rereadRates(doc);
 }
 
 // The document alone: the working copy opened as the program opens it, the unit recalculated.

@@ -32,8 +32,8 @@ bool setAuxiliaryCoefficient(DocSlot& doc, int unit, const QString& text, const 
   document::writeSetting(db, QStringLiteral("辅材系数"), stored);
   db.execute(QStringLiteral("UPDATE hzb SET fl = ? WHERE sy = ? AND st = 'tz'"), {*k, unit});
   tx.commit();
-  doc.fcxs = text;
-  doc.fcxslist = items;
+  doc.settings.fcxs = text;
+  doc.settings.fcxslist = items;
   markStale(doc, unit, Derived::MaterialSheet);
   return true;
 }
@@ -41,7 +41,7 @@ bool setAuxiliaryCoefficient(DocSlot& doc, int unit, const QString& text, const 
 void rememberChoice(DocSlot& doc, int box, const QString& text) {
   if (box < 0 || box > 3) return;
   document::writeSetting(doc.gcdb, QStringLiteral("下拉名称%1").arg(box), text);
-  doc.xlmc[size_t(box)] = text;
+  doc.settings.xlmc[size_t(box)] = text;
   // The vehicle-tax standard prices the machines of every unit when its summary is listed.
   if (box == 3) {
     markEveryUnitStale(doc, Derived::MaterialSheet);

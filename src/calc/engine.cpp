@@ -1,5 +1,6 @@
 #include "calc/engine.h"
 
+#include "calc/enginestate.h"
 #include "calc/estimate/summedrow.h"
 #include "calc/estimate/unitcalc.h"
 #include "calc/rates/feerates.h"
@@ -12,7 +13,7 @@ CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks) {
   readfl(doc, doc.dqsy);
   CalcResult result = jszj(doc, doc.dqsy, sheet, 1, 0, hooks);
   // The rows marked on the sheet are computed with it.
-  std::erase_if(doc.staleRows, [&](const StaleRow& r) { return r.unit == doc.dqsy && r.sheet == sheet; });
+  std::erase_if(engine(doc).staleRows, [&](const StaleRow& r) { return r.unit == doc.dqsy && r.sheet == sheet; });
   return result;
 }
 

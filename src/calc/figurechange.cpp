@@ -1,5 +1,6 @@
 #include "calc/figurechange.h"
 
+#include "calc/enginestate.h"
 #include "calc/operation.h"
 
 namespace ostrel::calc {
@@ -18,8 +19,8 @@ FigureSignals& figureSignals() {
 }
 
 void announce(DocSlot& doc, const FigureChange& change) {
-  if (doc.operation) {
-    doc.operation->defer(change);
+  if (engine(doc).operation) {
+    engine(doc).operation->defer(change);
     return;
   }
   emit figureSignals().figuresChanged(&doc, change);

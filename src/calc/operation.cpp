@@ -1,5 +1,6 @@
 #include "calc/operation.h"
 
+#include "calc/enginestate.h"
 #include "calc/rates/feerates.h"
 
 namespace ostrel::calc {
@@ -35,9 +36,9 @@ UpToDateResult bringCommandUpToDate(DocSlot& doc, const Operation::Commit& how) 
 }  // namespace
 
 Operation::Operation(DocSlot& doc)
-    : doc_(doc), outer_(doc.operation), staleBefore_(doc.stale), rowsBefore_(doc.staleRows) {
+    : doc_(doc), outer_(engine(doc).operation), staleBefore_(engine(doc).stale), rowsBefore_(engine(doc).staleRows) {
   tx_.emplace(doc.gcdb);
-  doc.operation = this;
+  engine(doc).operation = this;
 }
 
 Operation::~Operation() {
@@ -46,9 +47,9 @@ Operation::~Operation() {
 
 void Operation::rollBack() {
   tx_.reset();
-  doc_.operation = outer_;
-  doc_.stale = staleBefore_;
-  doc_.staleRows = rowsBefore_;
+  engine(doc_).operation = outer_;
+  engine(doc_).stale = staleBefore_;
+  engine(doc_).staleRows = rowsBefore_;
   // What was computed within the command (a trial's readings, a commit that failed) left the
   // project's variables as it gave them: the fee tables, which set them, are computed again by the
   // next reading.
@@ -68,7 +69,7 @@ UpToDateResult Operation::commit(const Commit& how) {
   if (outer_) {
     tx_->commit();
     tx_.reset();
-    doc_.operation = outer_;
+    engine(doc_).operation = outer_;
     if (anyDeferred_) outer_->defer(deferred_);
     return {};
   }
@@ -87,7 +88,7 @@ UpToDateResult Operation::commit(const Commit& how) {
     throw;
   }
   tx_.reset();
-  doc_.operation = nullptr;
+  engine(doc_).operation = nullptr;
   if (anyDeferred_) announce(doc_, deferred_);
   return result;
 }

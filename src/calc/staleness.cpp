@@ -1,7 +1,11 @@
 #include "calc/staleness.h"
 
+#include "calc/enginestate.h"
+#include "calc/rates/feerates.h"
 #include "calc/references/unitmap.h"
 #include "document/stalefigures.h"
+
+#include <QDebug>
 
 #include <algorithm>
 
@@ -30,17 +34,18 @@ unsigned withDependants(Derived d) {
 
 void markRow(DocSlot& doc, int unit, int sheet, qint64 id, int costing) {
   if (id == 0) return;
-  for (StaleRow& r : doc.staleRows) {
+  std::vector<StaleRow>& rows = engine(doc).staleRows;
+  for (StaleRow& r : rows) {
     if (r.unit != unit || r.sheet != sheet || r.id != id) continue;
     r.costing = std::max(r.costing, costing);
     return;
   }
-  doc.staleRows.push_back({unit, sheet, id, costing});
+  rows.push_back({unit, sheet, id, costing});
 }
 
 }  // namespace
 
-void markStale(DocSlot& doc, int unit, Derived what) { doc.stale[unit] |= withDependants(what); }
+void markStale(DocSlot& doc, int unit, Derived what) { engine(doc).stale[unit] |= withDependants(what); }
 
 void markEveryUnitStale(DocSlot& doc, Derived what) {
   markStale(doc, doc.dqsy, what);
@@ -49,28 +54,32 @@ void markEveryUnitStale(DocSlot& doc, Derived what) {
 }
 
 bool isStale(const DocSlot& doc, int unit, Derived what) {
-  const auto it = doc.stale.find(unit);
-  return it != doc.stale.end() && (it->second & bit(what)) != 0;
+  const std::map<int, unsigned>& stale = engine(doc).stale;
+  const auto it = stale.find(unit);
+  return it != stale.end() && (it->second & bit(what)) != 0;
 }
 
 bool anyStale(const DocSlot& doc, int unit, bool withSummary) {
-  if (std::any_of(doc.staleRows.begin(), doc.staleRows.end(), [unit](const StaleRow& r) { return r.unit == unit; })) return true;
-  const auto it = doc.stale.find(unit);
-  if (it == doc.stale.end()) return false;
+  const EngineState& state = engine(doc);
+  if (std::any_of(state.staleRows.begin(), state.staleRows.end(), [unit](const StaleRow& r) { return r.unit == unit; })) return true;
+  const auto it = state.stale.find(unit);
+  if (it == state.stale.end()) return false;
   const unsigned mask = withSummary ? ~0u : ~bit(Derived::Summary);
   return (it->second & mask) != 0;
 }
 
 bool otherUnitsStale(const DocSlot& doc) {
-  if (std::any_of(doc.staleRows.begin(), doc.staleRows.end(), [&](const StaleRow& r) { return r.unit != doc.dqsy; })) return true;
-  return std::any_of(doc.stale.begin(), doc.stale.end(), [&](const auto& entry) {
+  const EngineState& state = engine(doc);
+  if (std::any_of(state.staleRows.begin(), state.staleRows.end(), [&](const StaleRow& r) { return r.unit != doc.dqsy; })) return true;
+  return std::any_of(state.stale.begin(), state.stale.end(), [&](const auto& entry) {
     return entry.first != doc.dqsy && (entry.second & ~bit(Derived::Summary)) != 0;
   });
 }
 
 void clearStale(DocSlot& doc, int unit, Derived what) {
-  const auto it = doc.stale.find(unit);
-  if (it != doc.stale.end()) it->second &= ~bit(what);
+  std::map<int, unsigned>& stale = engine(doc).stale;
+  const auto it = stale.find(unit);
+  if (it != stale.end()) it->second &= ~bit(what);
 }
 
 void markRowStale(DocSlot& doc, int unit, int sheet, qint64 id, bool rebuild) { markRow(doc, unit, sheet, id, rebuild ? 5 : 1); }
@@ -87,17 +96,27 @@ void markUnitRecalculation(DocSlot& doc, int unit) { markSheetRecalculation(doc,
 void markSummaryRecalculation(DocSlot& doc, int unit) { markStale(doc, unit, Derived::Summary); }
 
 bool markOpened(DocSlot& doc) {
+  EngineState& state = engine(doc);
+  try {
+    for (const auto& [unit, what] : document::readStaleFigures(doc.gcdb)) state.stale[unit] |= what;
+  } catch (const store::StoreError& e) {
+    qWarning().noquote() << "stale figures of the file passed over:" << e.message();
+  }
+  rereadRates(doc);
   const bool others = otherUnitsStale(doc);
   markEveryUnitStale(doc, Derived::Summary);
   markStale(doc, doc.dqsy, Derived::FeeTables);
   return others;
 }
 
-void markUnitOpened(DocSlot& doc) { markStale(doc, doc.dqsy, Derived::FeeTables); }
+void markUnitOpened(DocSlot& doc) {
+  rereadRates(doc);
+  markStale(doc, doc.dqsy, Derived::FeeTables);
+}
 
 std::vector<StaleRow> staleRows(const DocSlot& doc, int unit, int sheet) {
   std::vector<StaleRow> rows;
-  for (const StaleRow& r : doc.staleRows) {
+  for (const StaleRow& r : engine(doc).staleRows) {
     if (r.unit == unit && r.sheet == sheet) rows.push_back(r);
   }
   return rows;
@@ -105,8 +124,9 @@ std::vector<StaleRow> staleRows(const DocSlot& doc, int unit, int sheet) {
 
 void storeStaleness(DocSlot& doc) {
   std::map<int, unsigned> kept;
-  for (const auto& [unit, what] : doc.stale) kept[unit] |= what & ~bit(Derived::Summary);
-  for (const StaleRow& r : doc.staleRows) kept[r.unit] |= withDependants(r.sheet == 10 ? Derived::MaterialSheet : Derived::Estimate);
+  const EngineState& state = engine(doc);
+  for (const auto& [unit, what] : state.stale) kept[unit] |= what & ~bit(Derived::Summary);
+  for (const StaleRow& r : state.staleRows) kept[r.unit] |= withDependants(r.sheet == 10 ? Derived::MaterialSheet : Derived::Estimate);
   document::storeStaleFigures(doc.gcdb, kept);
 }
 

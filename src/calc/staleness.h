@@ -16,6 +16,8 @@
 
 #include "document/docslot.h"
 
+#include <vector>
+
 namespace ostrel::calc {
 
 enum class Derived : unsigned {
@@ -41,6 +43,15 @@ bool otherUnitsStale(const DocSlot& doc);
 // The figure has just been computed for the unit.
 void clearStale(DocSlot& doc, int unit, Derived what);
 
+// An estimate row of a unit whose figures are to be computed again, with the rows above it and the
+// unit's totals.
+struct StaleRow {
+  int unit = 0;
+  int sheet = 1;     // 1 the estimate, 10 the self-procured material sheet
+  qint64 id = 0;     // tjb.id
+  int costing = 0;   // 0 only summed from its children; 1 costed from its lines; 5 rebuilt as a leaf
+};
+
 // A row of a sheet (1 or 10) of the unit whose own input changed (its lines, quantity, fee class,
 // price): it is costed again (rebuilt as a leaf with rebuild: every cost reset, costed as content
 // whatever its kind), the rows above it summed, the unit's totals taken; the summary and the fee
@@ -58,12 +69,14 @@ void markUnitRecalculation(DocSlot& doc, int unit);
 // The summary of the unit listed anew (造价计算 on the summary).
 void markSummaryRecalculation(DocSlot& doc, int unit);
 
-// A project just opened: every unit's summary is listed anew when first read, and the unit in use
-// computes its fee results into the project's variables (they hold those of the unit computed
-// last). Answers whether other units hold stale figures the file kept (what a command or a crash
-// left stale), which the opening computes at once.
+// A project just opened: the stale figures the file kept (what a command or a crash left stale)
+// are taken up, the rates are read again on the next costing, every unit's summary is listed anew
+// when first read, and the unit in use computes its fee results into the project's variables (they
+// hold those of the unit computed last). Answers whether other units hold stale figures the file
+// kept, which the opening computes at once.
 bool markOpened(DocSlot& doc);
-// Another unit is in use: it computes its own fee results before anything reads them.
+// Another unit is in use: its rates are read on the next costing, and it computes its own fee
+// results before anything reads them.
 void markUnitOpened(DocSlot& doc);
 
 // The rows of a sheet of the unit marked and not yet computed, in the order marked.

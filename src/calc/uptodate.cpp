@@ -1,5 +1,6 @@
 #include "calc/uptodate.h"
 
+#include "calc/enginestate.h"
 #include "calc/estimate/summedrow.h"
 #include "calc/feetables/feetablecalc.h"
 #include "calc/figurechange.h"
@@ -120,7 +121,7 @@ std::optional<qint64> startOf(const store::Database& db, int unit, qint64 id) {
 void computeRows(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, UpToDateResult& result) {
   const std::vector<StaleRow> rows = staleRows(doc, unit, sheet);
   if (rows.empty()) return;
-  std::erase_if(doc.staleRows, [&](const StaleRow& r) { return r.unit == unit && r.sheet == sheet; });
+  std::erase_if(engine(doc).staleRows, [&](const StaleRow& r) { return r.unit == unit && r.sheet == sheet; });
   const store::Database& db = doc.gcdb;
   std::vector<qint64> branches;
   QSet<qint64> parents;
@@ -151,7 +152,7 @@ void computeRows(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, UpTo
 void computePass(DocSlot& doc, int unit, bool withSummary, const SheetHooks& hooks, UpToDateResult& result) {
   const store::Database& db = doc.gcdb;
   if (isStale(doc, unit, Derived::MaterialSheet)) {
-    std::erase_if(doc.staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == 10; });
+    std::erase_if(engine(doc).staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == 10; });
     if (hasMaterialSheet(db, unit)) {
       readfl(doc, unit);
       jszj(doc, unit, 10, 1, 0, hooks.materials);
@@ -167,7 +168,7 @@ void computePass(DocSlot& doc, int unit, bool withSummary, const SheetHooks& hoo
     clearStale(doc, unit, Derived::MaterialPrices);
   }
   if (isStale(doc, unit, Derived::Estimate)) {
-    std::erase_if(doc.staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == 1; });
+    std::erase_if(engine(doc).staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == 1; });
   } else {
     computeRows(doc, unit, 1, hooks.estimate, result);
   }
@@ -248,10 +249,10 @@ SheetHooks gathering(const Progress& progress, FigureChange& change) {
 
 // The document's staleness before a computation, put back when it fails or is stopped.
 struct SavedStaleness {
-  explicit SavedStaleness(DocSlot& doc) : doc(doc), stale(doc.stale), rows(doc.staleRows) {}
+  explicit SavedStaleness(DocSlot& doc) : doc(doc), stale(engine(doc).stale), rows(engine(doc).staleRows) {}
   void restore() const {
-    doc.stale = stale;
-    doc.staleRows = rows;
+    engine(doc).stale = stale;
+    engine(doc).staleRows = rows;
     readfl(doc, doc.dqsy);
   }
   DocSlot& doc;
@@ -293,8 +294,8 @@ UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Prog
   // The other units with something stale.
   const auto staleOthers = [&] {
     std::set<int> units;
-    for (const auto& entry : doc.stale) units.insert(entry.first);
-    for (const StaleRow& r : doc.staleRows) units.insert(r.unit);
+    for (const auto& entry : engine(doc).stale) units.insert(entry.first);
+    for (const StaleRow& r : engine(doc).staleRows) units.insert(r.unit);
     std::erase_if(units, [&](int unit) { return unit == doc.dqsy || !anyStale(doc, unit, withSummary); });
     return units;
   };

@@ -43,20 +43,11 @@ void applyOpeningDefaults(DocSlot& slot) {
   slot.xsfmt = QStringLiteral("0.00");
   slot.detable = QStringLiteral("deb");
   slot.cjtable = QStringLiteral("cjb");
-  slot.lrl = QStringLiteral("35");
-  slot.fcxs.clear();
-  slot.fcxslist.clear();
-  slot.bzyj.clear();
-  slot.maintabs = {};
-  slot.lowertabs = {};
-  slot.otherfees = {};
-  slot.xlmc = {};
+  slot.settings = {};
 
   slot.kbtab = 4;
   slot.fylx = 1;
-  slot.stale.clear();
-  slot.staleRows.clear();
-  slot.engineUnit.reset();
+  slot.engineState.reset();  // the engine starts afresh with the document
   slot.gxbz[5] = false;
   for (const int i : {5, 7, 12, 21, 25}) slot.xtcs[static_cast<size_t>(i)] = true;
 }
@@ -79,24 +70,24 @@ void applySettings(const store::Database& db, DocSlot& slot) {
   if (const QString v = value(QStringLiteral("定额库")); !v.isEmpty()) slot.dekmc = v;
   if (const QString v = value(QStringLiteral("工程类别")); !v.isEmpty()) slot.gclbmc = v;
   if (const QString v = value(QStringLiteral("小数位")); isAmountFormat(v)) slot.xsfmt = v;
-  if (const QString v = value(QStringLiteral("利润率")); !v.isEmpty()) slot.lrl = v;
+  if (const QString v = value(QStringLiteral("利润率")); !v.isEmpty()) slot.settings.lrl = v;
   if (const QString v = value(QStringLiteral("辅材系数")); !v.isEmpty()) {
     // The box shows the first choice; the further ones are offered in its list.
     const QStringList items = untilEmpty(v.split(QLatin1Char('|')));
-    slot.fcxs = items.value(0);
-    slot.fcxslist = items.mid(1);
+    slot.settings.fcxs = items.value(0);
+    slot.settings.fcxslist = items.mid(1);
   }
-  if (const QString v = value(QStringLiteral("编制依据")); !v.isEmpty()) slot.bzyj = v;
-  if (const auto tabs = parseTabStrip(value(QStringLiteral("选项页")))) slot.maintabs = *tabs;
+  if (const QString v = value(QStringLiteral("编制依据")); !v.isEmpty()) slot.settings.bzyj = v;
+  if (const auto tabs = parseTabStrip(value(QStringLiteral("选项页")))) slot.settings.maintabs = *tabs;
   if (const auto tabs = parseTabStrip(value(QStringLiteral("分项选项页")))) {
-    slot.lowertabs = *tabs;
+    slot.settings.lowertabs = *tabs;
     for (int i = 0; i < tabs->visible.size(); ++i) {
       if (!tabs->visible.at(i)) continue;
       while (slot.fxym.size() <= i) slot.fxym << true;
       slot.fxym[i] = *tabs->visible.at(i);
     }
   }
-  if (const auto tabs = parseTabStrip(value(QStringLiteral("其他项目")))) slot.otherfees = *tabs;
+  if (const auto tabs = parseTabStrip(value(QStringLiteral("其他项目")))) slot.settings.otherfees = *tabs;
   if (const QString v = value(QStringLiteral("报表设置")); !v.isEmpty()) {
     const QStringList flags = itemlist::parseItems(v);
     for (int i = 0; i < flags.size() && i < static_cast<int>(slot.xtcs.size()); ++i) {
@@ -104,7 +95,7 @@ void applySettings(const store::Database& db, DocSlot& slot) {
     }
   }
   for (int i = 0; i < 4; ++i) {
-    if (const QString v = value(QStringLiteral("下拉名称%1").arg(i)); !v.isEmpty()) slot.xlmc[static_cast<size_t>(i)] = v;
+    if (const QString v = value(QStringLiteral("下拉名称%1").arg(i)); !v.isEmpty()) slot.settings.xlmc[static_cast<size_t>(i)] = v;
   }
   for (int i = 0; i < 10; ++i) {
     if (const QString v = value(QStringLiteral("设置%1").arg(i)); !v.isEmpty()) slot.ymset[static_cast<size_t>(i)] = v;

@@ -8,7 +8,8 @@ namespace ostrel::document {
 // Resets the values a freshly loaded document window starts with (amount format "0.00", the
 // library's table names, the boxes the settings fill) and sets the opening defaults: library-pane
 // page 4, fee-table kind 1, no fee change, stale-view flags 2 and 5 cleared, option flags 5, 7, 12,
-// 21 and 25 on. Values the settings keep from the slot's previous document are left alone.
+// 21 and 25 on; the engine's state of the previous document is dropped. Values the settings keep
+// from the slot's previous document are left alone.
 void applyOpeningDefaults(DocSlot& slot);
 
 // Applies every settings row of the file whose value is not empty, key by key in this order:

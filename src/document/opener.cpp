@@ -3,7 +3,6 @@
 #include "document/documentsettings.h"
 #include "document/files/workingcopy.h"
 #include "document/projectfile.h"
-#include "document/stalefigures.h"
 #include "store/writeaheadlog.h"
 
 #include <QDebug>
@@ -47,10 +46,9 @@ OpenedDocument openfile(Documents& app, int slot, const QString& workfile, const
   }
   opened.status = OpenStatus::Opened;
   DocSlot& s = app.slot(slot);
-  s.kept.reset();  // of the slot's last document
+  applyOpeningDefaults(s);  // the engine's state of the slot's last document goes with them
   s.gcdb = db;
   s.workfile = workfile;
-  applyOpeningDefaults(s);
   app.dqbg = 1;
   app.dqgrid = 0;
   auto step = [](const char* name, auto&& f) {
@@ -62,8 +60,6 @@ OpenedDocument openfile(Documents& app, int slot, const QString& workfile, const
   };
   step("project tree", [&] { opened.tree = regl(s); });
   step("settings", [&] { applySettings(db, s); });
-  // What a command or a crash left stale is computed before it is read.
-  step("stale figures", [&] { s.stale = readStaleFigures(db); });
   opened.setup = setjjlb(app, slot);
   return opened;
 }

@@ -141,8 +141,6 @@ DocumentSetup setjjlb(Documents& app, int slot) {
     s.flcols = feeRateSelectList(db);
     setup.feeRateColumns = feeRateColumns(db);
   });
-  // The engine reads the rates of the unit now in use on its next costing.
-  s.flreload = -1;
   step("vehicle tax", [&] { setup.vehicleTaxStandards = vehicleTaxStandards(app.xtdb, regionClass(app.setdb, s.dekmc)); });
   return setup;
 }

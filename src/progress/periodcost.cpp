@@ -1,6 +1,7 @@
 #include "progress/periodcost.h"
 
 #include "base/compute.h"
+#include "calc/rates/feerates.h"
 #include "calc/uptodate.h"
 #include "calc/estimate/projectfee.h"
 #include "document/documentsettings.h"
@@ -62,7 +63,7 @@ PeriodCost periodCost(const ProgressFile& progress, int period, const QString& p
       unit.unit = u[0].toInt();
       unit.name = u[1].toString();
       doc.dqsy = unit.unit;
-      doc.flreload = -1;
+      calc::rereadRates(doc);
       calc::markStale(doc, unit.unit, calc::Derived::MaterialSheet);
       calc::bringUpToDate(doc, unit.unit, false);
       // The unit's project-fee adjustments follow the period's quantities.

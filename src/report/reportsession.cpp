@@ -2,6 +2,7 @@
 
 #include "report/data/reportparameters.h"
 #include "report/layout/pageframe.h"
+#include "report/reportstate.h"
 #include "report/template/templatejson.h"
 
 namespace ostrel::report {
@@ -11,14 +12,14 @@ ReportSession::ReportSession(Documents& app, int slot) : app_(app), slot_(slot) 
   report_.events.fetchRecords = [this](Report&, Recordset& records) {
     if (fetchRecords) fetchRecords(*this, records);
   };
-  report_.events.pageStart = [this](Report& report, int) { countPage(report.tmpl(), doc().bbreload); };
+  report_.events.pageStart = [this](Report& report, int) { countPage(report.tmpl(), reportState(doc()).bbreload); };
 }
 
 ReportSession::LoadResult ReportSession::load(const QString& name) {
   DocSlot& d = doc();
   LoadResult result;
-  d.bbpart = 1;
-  d.bbfile.clear();
+  reportState(d).bbpart = 1;
+  reportState(d).bbfile.clear();
   result.source = findTemplate(d.gcdb, name);
   std::optional<Template> tpl;
   switch (result.source.kind) {
@@ -41,9 +42,14 @@ ReportSession::LoadResult ReportSession::load(const QString& name) {
     return result;
   }
   setTemplate(std::move(*tpl));
-  d.bbfile = result.source.file;
+  reportState(d).bbfile = result.source.file;
   result.status = LoadStatus::Loaded;
   return result;
+}
+
+void ReportSession::forgetChoices() {
+  supplementaryAsked = false;
+  reportState(doc()).bcde.clear();
 }
 
 void ReportSession::setTemplate(Template tpl) {
@@ -57,11 +63,11 @@ LaidOutReport ReportSession::generate() { return report_.generate(); }
 void ReportSession::initialize() {
   DocSlot& d = doc();
   Template& tpl = report_.tmpl();
-  layOutPageFrame(tpl, pristine_.pageHeader, d.ymset, PageSwitches{d.buta3, d.butline, d.butblank});
-  if (d.bbpart == 1) {
-    const FeeLineParameters fees = setbbcs(tpl, d.gcdb, d.dqsy, d.bzyj);
-    d.bbfyl = fees.bbfyl;
-    d.bbfymc = fees.bbfymc;
+  layOutPageFrame(tpl, pristine_.pageHeader, d.ymset, PageSwitches{reportState(d).buta3, reportState(d).butline, reportState(d).butblank});
+  if (reportState(d).bbpart == 1) {
+    const FeeLineParameters fees = setbbcs(tpl, d.gcdb, d.dqsy, d.settings.bzyj);
+    reportState(d).bbfyl = fees.bbfyl;
+    reportState(d).bbfymc = fees.bbfymc;
   }
   if (partParameters) partParameters(*this);
 }

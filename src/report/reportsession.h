@@ -59,10 +59,7 @@ class ReportSession {
   // Whether the supplementary sub-item of a report on one has been asked for; reloads of the report
   // (page switches, printing, export) keep the choice until the user picks a report again.
   bool supplementaryAsked = false;
-  void forgetChoices() {
-    supplementaryAsked = false;
-    doc().bcde.clear();
-  }
+  void forgetChoices();
 
   // Hooks of the report data.
   std::function<void(ReportSession&)> partParameters;

@@ -4,6 +4,11 @@
 
 #include "document/documents.h"
 
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
 namespace ostrel {
 
 class AppState : public Documents {
@@ -23,6 +28,9 @@ class AppState : public Documents {
   QString cpdm;               // product code: download subfolder of price packages
   QString jgini;              // index file of downloadable price packages
   QVariant idzd;              // first field of the first row of st.stk table id
+
+  // The document window of each slot, reused when the slot is used again.
+  std::array<QPointer<QObject>, kSlotCount> gcform;
 };
 
 }  // namespace ostrel

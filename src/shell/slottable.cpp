@@ -28,9 +28,9 @@ bool SlotTable::release() {
   DocSlot& slot = state_.slot(*state_.dqgc);
   state_.workcopies.release(slot.workfile);
   slot.dedb.close();
-  // A fresh slot: only the window instance, the master region list (slot 0) and the program values are kept.
+  // A fresh slot: only the master region list (slot 0) and the program values are kept (the window
+  // instance stays with the application state).
   DocSlot fresh;
-  fresh.gcform = slot.gcform;
   fresh.dqlist = slot.dqlist;
   fresh.program = slot.program;
   slot = std::move(fresh);

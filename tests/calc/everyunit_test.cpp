@@ -1,6 +1,7 @@
 // The recalculation of every unit stopped by its watch: nothing of it is kept, neither figures nor
 // the marks of what is stale, wherever it stops; let run, it computes every unit.
 
+#include "calc/enginestate.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
 
@@ -16,7 +17,7 @@ namespace calc = ostrel::calc;
 TEST(EveryUnitRecalculation, StoppedAtAnyAskLeavesTheProjectAsItWas) {
   TwoUnits t;
   const QStringList before = t.figures();
-  const auto staleBefore = t.project.doc.stale;
+  const auto staleBefore = calc::engine(t.project.doc).stale;
   int stoppedRuns = 0;
   for (int stopAt = 1; stopAt < 100; ++stopAt) {
     int asks = 0;
@@ -42,7 +43,7 @@ TEST(EveryUnitRecalculation, StoppedAtAnyAskLeavesTheProjectAsItWas) {
     SCOPED_TRACE(stopAt);
     EXPECT_FALSE(r.computed);
     EXPECT_EQ(t.figures(), before);
-    EXPECT_EQ(t.project.doc.stale, staleBefore);
+    EXPECT_EQ(calc::engine(t.project.doc).stale, staleBefore);
   }
   // Before each unit, while each computes, and before the end.
   EXPECT_GE(stoppedRuns, 5);

@@ -3,6 +3,7 @@
 // a part of an outer operation computes with the outer commit; what stays stale is stored with the
 // project in the same transaction and read when the file opens.
 
+#include "calc/enginestate.h"
 #include "calc/operation.h"
 
 #include "calc/twounits.h"
@@ -63,7 +64,7 @@ TEST(Operation, CommitsTheInputWithItsFiguresAndTellsTheViewsOnce) {
 TEST(Operation, LeftWithoutItsCommitKeepsNothing) {
   Computed t;
   const QStringList figures = t.figures();
-  const auto stale = t.project.doc.stale;
+  const auto stale = calc::engine(t.project.doc).stale;
   Announcements views(t.project.doc);
   {
     calc::Operation op(t.project.doc);
@@ -71,9 +72,9 @@ TEST(Operation, LeftWithoutItsCommitKeepsNothing) {
     calc::markStale(t.project.doc, 3, calc::Derived::Estimate);
   }
   EXPECT_EQ(t.figures(), figures);
-  EXPECT_EQ(t.project.doc.stale, stale);
-  EXPECT_TRUE(t.project.doc.staleRows.empty());
-  EXPECT_EQ(t.project.doc.operation, nullptr);
+  EXPECT_EQ(calc::engine(t.project.doc).stale, stale);
+  EXPECT_TRUE(calc::engine(t.project.doc).staleRows.empty());
+  EXPECT_EQ(calc::engine(t.project.doc).operation, nullptr);
   EXPECT_TRUE(views.told.empty());
 }
 
@@ -137,7 +138,6 @@ TEST(Operation, WhatStaysStaleIsStoredWithTheProjectAndReadWhenItOpens) {
   ostrel::DocSlot reopened;
   reopened.gcdb = db;
   reopened.dqsy = 1;
-  reopened.stale = document::readStaleFigures(db);
   EXPECT_TRUE(calc::markOpened(reopened)) << "another unit holds stale figures";
   calc::bringEveryUnitUpToDate(reopened, false);
   EXPECT_DOUBLE_EQ(t.hj(t.top[3]), 800);

@@ -1,6 +1,7 @@
 // Recalculation of a unit project (calc::jszj): roll-up, extents, variable rows and totals.
 
 #include "calc/engine.h"
+#include "calc/enginestate.h"
 
 #include "calc/expression/expressionparser.h"
 #include "calc/feeprogram/feeprogram.h"
@@ -245,7 +246,7 @@ TEST(Recalc, TheSpreadDividesByTheDirectCostsTheRowsEndWith) {
 
   ostrel::calc::jszj(p.doc, 2, 1, 1);
   // 7000 over 200 + 400 + 50 + 50.
-  EXPECT_DOUBLE_EQ(p.doc.rcjhj, 700);
+  EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 700);
   EXPECT_DOUBLE_EQ(p.number(stale, QStringLiteral("rgf")), 100);
   EXPECT_DOUBLE_EQ(p.number(stale, QStringLiteral("yjsg")), 2000);
   EXPECT_DOUBLE_EQ(p.number(costed, QStringLiteral("yjsg")), 4000);
@@ -298,7 +299,7 @@ TEST(Recalc, AUnitReadAfreshIsWrittenThroughASmallCache) {
   EXPECT_EQ(ostrel::store::cacheKiB(p.doc.gcdb), cacheBefore);
   EXPECT_DOUBLE_EQ(p.number(first + subItems - 1, QStringLiteral("hj")), 2.0 * subItems);
 
-  p.doc.kept.reset();
+  ostrel::calc::engine(p.doc).kept.reset();
   const auto again = ostrel::calc::recalculateUnit(p.doc, 1);
   EXPECT_EQ(again.rowsRead, subItems + 1);
   EXPECT_EQ(again.rowsWritten, 0);
@@ -399,11 +400,11 @@ TEST(Recalc, EngineValuesOfTheUnitInUse) {
   }
   p.info(2, QStringLiteral("glf"), QStringLiteral("5000"));
   ostrel::calc::jszj(p.doc, 2, 1, 1);
-  EXPECT_DOUBLE_EQ(p.doc.glfnr, 5000);
-  EXPECT_DOUBLE_EQ(p.doc.rcjhj, 100);
+  EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).glfnr, 5000);
+  EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 100);
   ostrel::calc::jszj(p.doc, 3, 1, 1);
-  EXPECT_DOUBLE_EQ(p.doc.glfnr, 1);
-  EXPECT_DOUBLE_EQ(p.doc.rcjhj, 250);
+  EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).glfnr, 1);
+  EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 250);
   EXPECT_DOUBLE_EQ(p.doc.gcdb.scalar(QStringLiteral("select yjsg from tjb where sy=3 and lb=?"), {kSubItem}).toDouble(), 1);
 }
 

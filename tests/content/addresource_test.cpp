@@ -1,3 +1,5 @@
+#include "calc/enginestate.h"
+#include "calc/staleness.h"
 #include "content/addresource.h"
 
 #include "calc/operation.h"
@@ -16,7 +18,7 @@ class AddResourceTest : public test::ContentTest {
   // The rows marked to be computed ("sheet id costing"), in the order marked.
   QStringList marked() const {
     QStringList out;
-    for (const StaleRow& r : doc_.staleRows) out << QStringLiteral("%1 %2 %3").arg(r.sheet).arg(r.id).arg(r.costing);
+    for (const calc::StaleRow& r : calc::engine(doc_).staleRows) out << QStringLiteral("%1 %2 %3").arg(r.sheet).arg(r.id).arg(r.costing);
     return out;
   }
 
@@ -76,7 +78,7 @@ TEST_F(AddResourceTest, AUserMaterialEntersThePriceListWithItsLine) {
 
 TEST_F(AddResourceTest, ACodeTheSubItemHasIsRefusedAndNothingChanges) {
   content::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("BCL001"));
-  doc_.staleRows.clear();
+  calc::engine(doc_).staleRows.clear();
   const auto again = content::addrcj(doc_, 1, 4, QStringLiteral("1"), picked("bcl001"));
   EXPECT_FALSE(again.changed);
   EXPECT_EQ(again.message, QStringLiteral("当前子目工料机中已含有[bcl001]材料"));
@@ -137,7 +139,7 @@ TEST_F(AddResourceTest, TableOfAddsAndReplacements) {
     doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, shl, xs, cjlb, note) "
                                      "VALUES (4, 2, '1', '人工', '工日', 49.2, 49.2, 12.5, 1.1, 1, ?)"),
                       {QString::fromUtf8(c.note)});
-    doc_.staleRows.clear();
+    calc::engine(doc_).staleRows.clear();
     const auto r = content::addrcj(doc_, c.mode, 4, QString::fromUtf8(c.current), picked(c.code, c.cjlb));
     EXPECT_EQ(r.changed, QString::fromUtf8(c.refusal).isEmpty());
     EXPECT_EQ(r.message, QString::fromUtf8(c.refusal));
@@ -163,7 +165,7 @@ TEST_F(AddResourceTest, AFailingComputationLeavesTheContentAsItWas) {
       },
       store::StoreError);
   EXPECT_EQ(codes(4), QStringList{QStringLiteral("1")}) << "one transaction";
-  EXPECT_TRUE(doc_.staleRows.empty()) << "the marks rolled back with it";
+  EXPECT_TRUE(calc::engine(doc_).staleRows.empty()) << "the marks rolled back with it";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "calc/enginestate.h"
 #include "calc/staleness.h"
 #include "content/rowfill.h"
 
@@ -23,9 +24,9 @@ class RowFillTest : public test::ContentTest {
   // Fills the row; the rows the fill marked to be costed are logged after the window's steps
   // ("mark sheet id costing").
   content::FillResult fill(int kind, qint64 id, const QString& code, bool replace = false, int sheet = 1) {
-    doc_.staleRows.clear();
+    calc::engine(doc_).staleRows.clear();
     const content::FillResult r = content::setxm(doc_, kind, sheet, id, code, replace, hooks_);
-    for (const StaleRow& m : doc_.staleRows) calls_.log << QStringLiteral("mark %1 %2 %3").arg(m.sheet).arg(m.id).arg(m.costing);
+    for (const calc::StaleRow& m : calc::engine(doc_).staleRows) calls_.log << QStringLiteral("mark %1 %2 %3").arg(m.sheet).arg(m.id).arg(m.costing);
     return r;
   }
 

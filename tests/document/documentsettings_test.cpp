@@ -70,24 +70,24 @@ TEST(DocumentSettings, EachKeyReachesItsDocumentValue) {
   EXPECT_EQ(s.dekmc, QStringLiteral("西藏公路预算"));
   EXPECT_EQ(s.gclbmc, QStringLiteral("独立桥梁"));
   EXPECT_EQ(s.xsfmt, QStringLiteral("0.000"));
-  EXPECT_EQ(s.lrl, QStringLiteral("7.42"));
-  EXPECT_EQ(s.fcxs, QStringLiteral("1.05"));
-  EXPECT_EQ(s.fcxslist, (QStringList{QStringLiteral("1.02"), QStringLiteral("1.08")}));
-  EXPECT_EQ(s.bzyj, QStringLiteral("《公路工程建设项目概算预算编制办法》"));
-  EXPECT_EQ(s.maintabs.captions, (QStringList{QStringLiteral("信息"), QStringLiteral("子目")}));
-  EXPECT_EQ(s.maintabs.visible, (QList<std::optional<bool>>{true, false}));
-  EXPECT_EQ(s.lowertabs.captions.size(), 3);
-  EXPECT_EQ(s.lowertabs.visible, (QList<std::optional<bool>>{true, false, std::nullopt}));
+  EXPECT_EQ(s.settings.lrl, QStringLiteral("7.42"));
+  EXPECT_EQ(s.settings.fcxs, QStringLiteral("1.05"));
+  EXPECT_EQ(s.settings.fcxslist, (QStringList{QStringLiteral("1.02"), QStringLiteral("1.08")}));
+  EXPECT_EQ(s.settings.bzyj, QStringLiteral("《公路工程建设项目概算预算编制办法》"));
+  EXPECT_EQ(s.settings.maintabs.captions, (QStringList{QStringLiteral("信息"), QStringLiteral("子目")}));
+  EXPECT_EQ(s.settings.maintabs.visible, (QList<std::optional<bool>>{true, false}));
+  EXPECT_EQ(s.settings.lowertabs.captions.size(), 3);
+  EXPECT_EQ(s.settings.lowertabs.visible, (QList<std::optional<bool>>{true, false, std::nullopt}));
   ASSERT_GE(s.fxym.size(), 2);
   EXPECT_TRUE(s.fxym[0]);
   EXPECT_FALSE(s.fxym[1]);
-  EXPECT_EQ(s.otherfees.captions, QStringList{QStringLiteral("措施")});
-  EXPECT_EQ(s.otherfees.visible, QList<std::optional<bool>>{false});
+  EXPECT_EQ(s.settings.otherfees.captions, QStringList{QStringLiteral("措施")});
+  EXPECT_EQ(s.settings.otherfees.visible, QList<std::optional<bool>>{false});
   // Three flags read; 5, 7, 12, 21 and 25 are on before the row is read.
   EXPECT_EQ(flagsOn(s), (std::vector<int>{0, 1, 5, 7, 12, 21, 25}));
-  EXPECT_EQ(s.xlmc[0], QStringLiteral("高速公路取费"));
-  EXPECT_TRUE(s.xlmc[1].isEmpty());
-  EXPECT_EQ(s.xlmc[3], QStringLiteral("交通部标准"));
+  EXPECT_EQ(s.settings.xlmc[0], QStringLiteral("高速公路取费"));
+  EXPECT_TRUE(s.settings.xlmc[1].isEmpty());
+  EXPECT_EQ(s.settings.xlmc[3], QStringLiteral("交通部标准"));
   EXPECT_EQ(s.ymset[0], QStringLiteral("某高速公路"));
   EXPECT_EQ(s.ymset[9], QStringLiteral("1"));
   EXPECT_EQ(s.kbtab, 4);
@@ -131,9 +131,9 @@ TEST(DocumentSettings, MissingRowsKeepWhatTheSlotHadAndBoxesStartEmpty) {
   s.qdkmc = QStringLiteral("旧项目表");
   s.ymset[2] = QStringLiteral("旧页眉");
   s.xsfmt = QStringLiteral("0.0");
-  s.lrl = QStringLiteral("9");
-  s.fcxs = QStringLiteral("1.1");
-  s.bzyj = QStringLiteral("旧依据");
+  s.settings.lrl = QStringLiteral("9");
+  s.settings.fcxs = QStringLiteral("1.1");
+  s.settings.bzyj = QStringLiteral("旧依据");
   const QString path = test::makeProject(home.file(QStringLiteral("a.qzgl")),
                                          QStringLiteral("DELETE FROM xtxx WHERE mc IN ('计价方式','小数位','利润率','编制依据','选项页');"
                                                         "UPDATE xtxx SET nr='' WHERE mc IN ('清单库','辅材系数');"));
@@ -143,10 +143,10 @@ TEST(DocumentSettings, MissingRowsKeepWhatTheSlotHadAndBoxesStartEmpty) {
   EXPECT_EQ(s.ymset[2], QStringLiteral("旧页眉"));
   EXPECT_EQ(s.dekmc, QStringLiteral("公路工程预算定额2007"));
   EXPECT_EQ(s.xsfmt, QStringLiteral("0.00")) << "amounts default to two decimals";
-  EXPECT_EQ(s.lrl, QStringLiteral("35")) << "the rate box's design text";
-  EXPECT_TRUE(s.fcxs.isEmpty());
-  EXPECT_TRUE(s.bzyj.isEmpty());
-  EXPECT_TRUE(s.maintabs.captions.isEmpty()) << "design captions";
+  EXPECT_EQ(s.settings.lrl, QStringLiteral("35")) << "the rate box's design text";
+  EXPECT_TRUE(s.settings.fcxs.isEmpty());
+  EXPECT_TRUE(s.settings.bzyj.isEmpty());
+  EXPECT_TRUE(s.settings.maintabs.captions.isEmpty()) << "design captions";
 }
 
 TEST(DocumentSettings, ValueFormsAreReadStrictly) {
@@ -162,6 +162,6 @@ TEST(DocumentSettings, ValueFormsAreReadStrictly) {
                                {QStringLiteral("辅材系数"), QStringLiteral("1.03||1.09|")}});
   EXPECT_EQ(app.slot(0).xsfmt, QStringLiteral("0.00")) << "only the five amount formats are taken";
   EXPECT_FALSE(app.slot(0).zblx.has_value()) << "a pricing mode that is no number is passed over";
-  EXPECT_EQ(app.slot(0).fcxs, QStringLiteral("1.03"));
-  EXPECT_TRUE(app.slot(0).fcxslist.isEmpty()) << "an empty item ends the choices";
+  EXPECT_EQ(app.slot(0).settings.fcxs, QStringLiteral("1.03"));
+  EXPECT_TRUE(app.slot(0).settings.fcxslist.isEmpty()) << "an empty item ends the choices";
 }

@@ -8,6 +8,7 @@
 #include "library/documentlibrary.h"
 #include "report/data/recordfetch.h"
 #include "report/reportsession.h"
+#include "report/reportstate.h"
 #include "report/template/templatejson.h"
 #include "shell/appstate.h"
 #include "store/numbers/values.h"
@@ -113,8 +114,8 @@ inline ShownSample showSample(BuiltSample& sample, const QString& name, const QS
     EXPECT_TRUE(tpl.has_value()) << error.toStdString();
     if (tpl) s.session->setTemplate(std::move(*tpl));
   }
-  sample.doc().bbpart = 1;
-  sample.doc().bbreload = 1;
+  report::reportState(sample.doc()).bbpart = 1;
+  report::reportState(sample.doc()).bbreload = 1;
   s.out = s.session->generate();
   return s;
 }

@@ -4,6 +4,7 @@
 
 #include "report/builtsample.h"
 #include "report/output/render.h"
+#include "report/reportstate.h"
 #include "report/template/reporttree.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,10 @@ TEST_P(EveryForm, PrintsWithoutAnError) {
       const QString name = node.row.mc;
       SCOPED_TRACE(QStringLiteral("unit %1, %2").arg(unit).arg(name).toStdString());
       ShownSample s = showSample(sample, name);
-      const int parts = std::max(sample.doc().bbys, 1);
+      const int parts = std::max(report::reportState(sample.doc()).bbys, 1);
       for (int part = 1; part <= parts; ++part) {
         if (part > 1) {
-          sample.doc().bbpart = part;
+          report::reportState(sample.doc()).bbpart = part;
           ASSERT_NO_THROW(s.out = s.session->generate());
         }
         SCOPED_TRACE(part);

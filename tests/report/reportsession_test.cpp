@@ -5,6 +5,7 @@
 #include "report/reportproject.h"
 #include "report/pdftext.h"
 #include "report/reportsession.h"
+#include "report/reportstate.h"
 #include "report/template/templatejson.h"
 #include "report/template/templatelookup.h"
 #include "base/keys.h"
@@ -36,7 +37,7 @@ void fillProject(ReportProject& project) {
   doc.ymset[3] = QStringLiteral("编制：张三");
   doc.ymset[4] = QStringLiteral("复核：李四");
   doc.ymset[9] = QStringLiteral("1");
-  doc.bzyj = QStringLiteral("交通运输部编制办法");
+  doc.settings.bzyj = QStringLiteral("交通运输部编制办法");
 }
 
 // Detail rows in the estimate book's fields.
@@ -59,14 +60,14 @@ TEST(ReportSession, TheEstimateBookShowsTheProjectsFrameAndParameters) {
 
   const ReportSession::LoadResult loaded = session.load(QStringLiteral("总预算书"));
   ASSERT_EQ(loaded.status, ReportSession::LoadStatus::Loaded) << loaded.error.toStdString();
-  EXPECT_EQ(project.doc().bbfile, project.file(QStringLiteral("报表文件/公路概预算/总预算书.glbb")));
-  EXPECT_EQ(project.doc().bbpart, 1);
+  EXPECT_EQ(report::reportState(project.doc()).bbfile, project.file(QStringLiteral("报表文件/公路概预算/总预算书.glbb")));
+  EXPECT_EQ(report::reportState(project.doc()).bbpart, 1);
   EXPECT_EQ(session.report().title(), QStringLiteral("总预算书"));
 
-  project.doc().bbreload = 1;
+  report::reportState(project.doc()).bbreload = 1;
   const LaidOutReport out = session.generate();
   ASSERT_GE(out.pages.size(), 2);
-  EXPECT_EQ(project.doc().bbreload, out.pages.size() + 1) << "one page number per page";
+  EXPECT_EQ(report::reportState(project.doc()).bbreload, out.pages.size() + 1) << "one page number per page";
   EXPECT_EQ(session.report().parameter(QStringLiteral("编页"))->asText(), QString::number(out.pages.size()));
   EXPECT_EQ(session.report().parameter(QStringLiteral("编制依据"))->asText(), QStringLiteral("交通运输部编制办法"));
 
@@ -107,25 +108,25 @@ TEST(ReportSession, PartsAfterTheFirstKeepTheParametersAndCountPagesOn) {
   ReportSession session(AppState::instance(), ReportProject::kSlot);
   ASSERT_EQ(session.load(QStringLiteral("总预算书")).status, ReportSession::LoadStatus::Loaded);
   DocSlot& doc = project.doc();
-  doc.bbreload = 1;
+  report::reportState(doc).bbreload = 1;
   session.generate();
-  EXPECT_EQ(doc.bbreload, 2);
+  EXPECT_EQ(report::reportState(doc).bbreload, 2);
   session.report().parameter(QStringLiteral("XMMC"))->setText(QStringLiteral("本部分自有"));
   int partSeen = 0;
-  session.partParameters = [&partSeen](ReportSession& s) { partSeen = s.doc().bbpart; };
+  session.partParameters = [&partSeen](ReportSession& s) { partSeen = report::reportState(s.doc()).bbpart; };
 
-  doc.bbpart = 2;
+  report::reportState(doc).bbpart = 2;
   session.generate();
   EXPECT_EQ(partSeen, 2);
   EXPECT_EQ(session.report().parameter(QStringLiteral("XMMC"))->asText(), QStringLiteral("本部分自有"))
       << "the parameters are rebuilt on part 1 only";
   EXPECT_EQ(session.report().parameter(QStringLiteral("编页"))->asText(), QStringLiteral("2"));
 
-  doc.bbpart = 1;
+  report::reportState(doc).bbpart = 1;
   session.generate();
   EXPECT_EQ(session.report().parameter(QStringLiteral("XMMC"))->asText(), QStringLiteral("某某高速公路"));
-  EXPECT_EQ(doc.bbfyl.count(QStringLiteral(",f")), 33) << "the fee lines of the unit's program";
-  EXPECT_EQ(doc.bbfymc.first(), QStringLiteral("直接工程费"));
+  EXPECT_EQ(report::reportState(doc).bbfyl.count(QStringLiteral(",f")), 33) << "the fee lines of the unit's program";
+  EXPECT_EQ(report::reportState(doc).bbfymc.first(), QStringLiteral("直接工程费"));
 }
 
 TEST(ReportSession, PageSwitchesAndBlankRowsReachTheGeneratedReport) {
@@ -138,7 +139,7 @@ TEST(ReportSession, PageSwitchesAndBlankRowsReachTheGeneratedReport) {
   ASSERT_EQ(plain.pages.size(), 1);
   EXPECT_EQ(session.report().tmpl().grid.borderWidth, 1);
 
-  doc.butline = doc.butblank = doc.buta3 = true;
+  report::reportState(doc).butline = report::reportState(doc).butblank = report::reportState(doc).buta3 = true;
   const LaidOutReport switched = session.generate();
   EXPECT_EQ(switched.page.paper, Paper::A3);
   EXPECT_EQ(session.report().tmpl().grid.borderWidth, 2);
@@ -157,12 +158,12 @@ TEST(ReportSession, LoadOutcomes) {
   db.execute(QStringLiteral("UPDATE bb SET bb=? WHERE mc='单方造价表'"), {QString::fromUtf8(templateToJson(stored, false))});
   ASSERT_EQ(session.load(QStringLiteral("单方造价表")).status, ReportSession::LoadStatus::Loaded);
   EXPECT_EQ(session.report().title(), QStringLiteral("自存"));
-  EXPECT_TRUE(project.doc().bbfile.isEmpty()) << "a stored design names no file";
+  EXPECT_TRUE(report::reportState(project.doc()).bbfile.isEmpty()) << "a stored design names no file";
 
-  project.doc().bbpart = 3;
+  report::reportState(project.doc()).bbpart = 3;
   EXPECT_EQ(session.load(QStringLiteral("没有这个报表")).status, ReportSession::LoadStatus::NoRow);
   EXPECT_EQ(session.report().title(), QStringLiteral("自存")) << "the report keeps its template";
-  EXPECT_EQ(project.doc().bbpart, 1) << "the part restarts also when nothing is loaded";
+  EXPECT_EQ(report::reportState(project.doc()).bbpart, 1) << "the part restarts also when nothing is loaded";
 
   db.execute(QStringLiteral("UPDATE bb SET path='\\无此文件.glbb' WHERE mc='总预算书'"));
   EXPECT_EQ(session.load(QStringLiteral("总预算书")).status, ReportSession::LoadStatus::NotFound);

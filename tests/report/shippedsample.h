@@ -7,6 +7,7 @@
 #include "report/data/recordfetch.h"
 #include "report/output/render.h"
 #include "report/reportsession.h"
+#include "report/reportstate.h"
 #include "sheet/grids/estimatetree.h"
 #include "sheet/grids/sheetgrid.h"
 #include "sheet/quantities/quantity.h"
@@ -65,8 +66,8 @@ class ShippedSample {
     report::installReportData(*session);
     const auto loaded = session->load(name);
     EXPECT_EQ(loaded.status, report::ReportSession::LoadStatus::Loaded) << name.toStdString();
-    doc().bbreload = 1;
-    doc().bbpart = part;
+    report::reportState(doc()).bbreload = 1;
+    report::reportState(doc()).bbpart = part;
     const report::LaidOutReport laid = session->generate();
     if (out) *out = laid;
     return session;

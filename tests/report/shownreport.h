@@ -5,6 +5,7 @@
 #include "report/data/recordfetch.h"
 #include "report/reportsample.h"
 #include "report/reportsession.h"
+#include "report/reportstate.h"
 #include "report/template/templatejson.h"
 #include "store/numbers/values.h"
 
@@ -51,9 +52,9 @@ inline Shown show(ReportSample& sample, const QString& name, const QString& file
     auto tpl = loadTemplateFile(sample.file(QStringLiteral("报表文件/") + file), &error);
     EXPECT_TRUE(tpl.has_value()) << error.toStdString();
     if (tpl) s.session->setTemplate(std::move(*tpl));
-    sample.doc().bbpart = 1;
+    report::reportState(sample.doc()).bbpart = 1;
   }
-  sample.doc().bbreload = 1;
+  report::reportState(sample.doc()).bbreload = 1;
   s.out = s.session->generate();
   return s;
 }

@@ -3,6 +3,8 @@
 // the document of slot 0 (unit 2), rows added by the test, the sheets built from them; what the
 // edits mark to be computed (calc/staleness.h) is read back instead of running the engine.
 
+#include "calc/enginestate.h"
+#include "calc/staleness.h"
 #include "sheet/editing/celledit.h"
 #include "sheet/grids/estimatetree.h"
 #include "sheet/grids/sheetgrid.h"
@@ -43,7 +45,7 @@ class EditFixture : public SheetFixture {
   // The rows marked to be computed, in the order marked.
   std::vector<Mark> marked() const {
     std::vector<Mark> out;
-    for (const StaleRow& r : doc.staleRows) out.emplace_back(r.costing == 0 ? 's' : r.costing == 5 ? 'b' : 'c', r.id);
+    for (const calc::StaleRow& r : calc::engine(doc).staleRows) out.emplace_back(r.costing == 0 ? 's' : r.costing == 5 ? 'b' : 'c', r.id);
     return out;
   }
   QVariant field(qint64 id, const char* column) const {

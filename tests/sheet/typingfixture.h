@@ -4,6 +4,7 @@
 // the content operations: what typing into a sheet works on.
 
 #include "calc/operation.h"
+#include "calc/rates/feerates.h"
 #include "followfigures.h"
 #include "library/documentlibrary.h"
 #include "shell/appstate.h"
@@ -38,7 +39,7 @@ class TypingFixture : public ::testing::Test {
     AppState& app = AppState::instance();
     savedStandards_ = app.xtdb;
     app.xtdb = store::Database::open(home_.file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
-    doc_.flreload = -1;  // as the document's set-up leaves it: the rates are read on the first costing
+    calc::rereadRates(doc_);  // as the document's set-up leaves it: the rates are read on the first costing
     rebuild();
   }
   ~TypingFixture() override {

@@ -1,3 +1,4 @@
+#include "calc/enginestate.h"
 #include "shell/slottable.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(SlotTable, ReleaseFreesTheSlotAndItsWorkingCopyKeepsOnlyTheWindowAndRegionL
   DocSlot& doc = state.slot(0);
   doc.gcfile = QStringLiteral("/projects/a.qzgl");
   doc.workfile = copy;
-  doc.stale[2] = 1;
+  calc::engine(doc).stale[2] = 1;
   doc.dekmc = QStringLiteral("公路工程预算定额2007");
   doc.xsfmt = QStringLiteral("0.000");
   doc.dqlist = QStringLiteral("广东|广西|");
@@ -132,7 +133,7 @@ TEST(SlotTable, ReleaseFreesTheSlotAndItsWorkingCopyKeepsOnlyTheWindowAndRegionL
   EXPECT_TRUE(state.workcopies.cleanup().isEmpty()) << "a copy in use is never deleted";
   EXPECT_TRUE(table.release()) << "the last document closed";
   EXPECT_FALSE(doc.isTaken());
-  EXPECT_TRUE(doc.stale.empty());
+  EXPECT_TRUE(calc::engine(doc).stale.empty());
   EXPECT_TRUE(doc.dekmc.isEmpty());
   EXPECT_EQ(doc.xsfmt, QStringLiteral("0.00"));
   EXPECT_EQ(doc.dqlist, QStringLiteral("广东|广西|"));

@@ -5,6 +5,7 @@
 
 #include "report/data/recordfetch.h"
 #include "report/reportsession.h"
+#include "report/reportstate.h"
 #include "shell/appstate.h"
 #include "store/numbers/values.h"
 
@@ -25,8 +26,8 @@ inline std::optional<double> printedTotal(AppState& app, int slot, QString* why 
     if (why) *why = loaded.error;
     return std::nullopt;
   }
-  doc.bbreload = 1;
-  doc.bbpart = 1;
+  report::reportState(doc).bbreload = 1;
+  report::reportState(doc).bbpart = 1;
   session.generate();
   report::Recordset& r = session.report().records();
   const int kind = r.fieldIndex(QStringLiteral("类别名称")), amount = r.fieldIndex(QStringLiteral("合价"));

@@ -1,5 +1,6 @@
 #include "calc/estimate/unitcalc.h"
 
+#include "calc/enginestate.h"
 #include "calc/kept/exactsum.h"
 #include "calc/kept/keptunit.h"
 #include "calc/kept/unitsums.h"
@@ -120,7 +121,7 @@ void UnitCalc::compileProgram() {
 }
 
 void UnitCalc::ensureRates() {
-  if (doc_.flreload == -1) {
+  if (engine(doc_).flreload == -1) {
     readfl(doc_, unit_);
     ratesResolved_ = false;
   }
@@ -249,17 +250,18 @@ double UnitCalc::rcjhjChangedBy(const std::vector<char>& toPrepare) {
 void UnitCalc::setEngineValues(double glfnr, double rcjhj) {
   glfnr_ = glfnr;
   rcjhj_ = rcjhj;
-  doc_.glfnr = glfnr;
-  doc_.rcjhj = rcjhj;
-  doc_.engineUnit = unit_;
+  EngineState& state = engine(doc_);
+  state.glfnr = glfnr;
+  state.rcjhj = rcjhj;
+  state.engineUnit = unit_;
 }
 
 double UnitCalc::storedRcjhj() const { return UnitSums::of(doc_, unit_).rcjhj.value_or(1.0); }
 
 void UnitCalc::useEngineValues() {
-  if (doc_.engineUnit == unit_) {
-    glfnr_ = doc_.glfnr;
-    rcjhj_ = doc_.rcjhj;
+  if (const EngineState& state = engine(doc_); state.engineUnit == unit_) {
+    glfnr_ = state.glfnr;
+    rcjhj_ = state.rcjhj;
     return;
   }
   // Never computed for this unit: as a recalculation would start, from the stored rows.
@@ -758,7 +760,7 @@ bool UnitCalc::wholeSheet() {
     return false;
   }
   whole_ = true;
-  doc_.flreload = -1;
+  rereadRates(doc_);
 
   // Levels: rows are computed deepest level first; rows of one level do not depend on each other.
   std::map<int, std::vector<int>, std::greater<int>> levels;

@@ -1,5 +1,6 @@
 #include "calc/feeprogram/feeprogramgrid.h"
 
+#include "calc/rates/feerates.h"
 #include "calc/staleness.h"
 #include "grid/gridmodel.h"
 #include "store/database.h"
@@ -58,7 +59,7 @@ void storeClassRates(const store::Database& db, const QString& fy, int line, con
 
 void markFeeProgramChanged(DocSlot& doc) {
   markStale(doc, doc.dqsy, Derived::MaterialSheet);
-  doc.flreload = -1;
+  rereadRates(doc);
 }
 
 void editFeeProgramCell(DocSlot& doc, const QString& fy, int line, int col, const QString& text) {

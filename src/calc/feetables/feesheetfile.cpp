@@ -2,6 +2,7 @@
 
 #include "calc/feeprogram/feeprogramgrid.h"
 #include "calc/feetables/feetables.h"
+#include "calc/rates/feerates.h"
 #include "calc/staleness.h"
 #include "grid/gridfile.h"
 #include "grid/gridmodel.h"
@@ -78,7 +79,7 @@ void applyFeeSheet(DocSlot& doc, int unit, int kind, const GridModel& grid) {
 void applyFeeProgramSheet(DocSlot& doc, const QString& fy, const GridModel& grid) {
   writeFeeProgramGrid(doc.gcdb, fy, grid);
   markEveryUnitStale(doc, Derived::MaterialSheet);
-  doc.flreload = -1;
+  rereadRates(doc);
 }
 
 }  // namespace ostrel::calc

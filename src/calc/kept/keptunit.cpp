@@ -1,5 +1,6 @@
 #include "calc/kept/keptunit.h"
 
+#include "calc/enginestate.h"
 #include "store/scaledwrites.h"
 
 #include <algorithm>
@@ -21,12 +22,20 @@ bool followScales(RowTable& table, store::TableWatch& watch, int unit) {
   return true;
 }
 
+// The rows and lines the engine keeps for the document, made when first asked for.
+KeptUnit& keptUnit(DocSlot& doc) {
+  std::shared_ptr<KeptUnit>& kept = engine(doc).kept;
+  if (!kept) kept = std::make_shared<KeptUnit>();
+  return *kept;
+}
+
 }  // namespace
 
 std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg,
                                              const std::function<bool(RowTable&)>& rereadAll) {
-  if (!doc.kept || !doc.kept->held_) return std::nullopt;
-  KeptUnit& kept = *doc.kept;
+  KeptUnit* const found = engine(doc).kept.get();
+  if (!found || !found->held_) return std::nullopt;
+  KeptUnit& kept = *found;
   Held held = std::move(*kept.held_);
   kept.held_.reset();
   const store::Database& db = doc.gcdb;
@@ -99,22 +108,20 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
 }
 
 KeptChildren& KeptUnit::children(DocSlot& doc) {
-  if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
-  return doc.kept->children_;
+  return keptUnit(doc).children_;
 }
 
 std::shared_ptr<SummaryLines>& KeptUnit::summaryLines(DocSlot& doc) {
-  if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
-  return doc.kept->summaryLines_;
+  return keptUnit(doc).summaryLines_;
 }
 
 void KeptUnit::keep(DocSlot& doc, int unit, int sheet, Held held) {
-  if (!doc.kept) doc.kept = std::make_shared<KeptUnit>();
-  doc.kept->unit_ = unit;
-  doc.kept->sheet_ = sheet;
+  KeptUnit& kept = keptUnit(doc);
+  kept.unit_ = unit;
+  kept.sheet_ = sheet;
   // An order spread out over the unit is told as one factor, not as every row changed.
   store::takeScalesInstead(*held.rowWatch);
-  doc.kept->held_ = std::move(held);
+  kept.held_ = std::move(held);
 }
 
 }  // namespace ostrel::calc

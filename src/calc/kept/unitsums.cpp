@@ -1,6 +1,7 @@
 #include "calc/kept/unitsums.h"
 
 #include "base/freememory.h"
+#include "calc/enginestate.h"
 #include "calc/rows/rowtable.h"
 #include "calc/rows/storednumber.h"
 #include "calc/rows/unitrows.h"
@@ -26,11 +27,17 @@ constexpr char kSummedColumns[] = "rowid,sy,lb,tj,zs,gcl,rgf,clf,jxf,hj";
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 constexpr int kFixedColumns = 10;  // rowid, sy, lb, tj, zs, gcl, rgf, clf, jxf, hj
 
+// The sums the engine keeps for the document, made when first asked for.
+UnitSums& keptSums(DocSlot& doc) {
+  std::shared_ptr<UnitSums>& sums = engine(doc).sums;
+  if (!sums) sums = std::make_shared<UnitSums>();
+  return *sums;
+}
+
 }  // namespace
 
 UnitSums::Sums UnitSums::of(DocSlot& doc, int unit, const QStringList& columns) {
-  if (!doc.sums) doc.sums = std::make_shared<UnitSums>();
-  return doc.sums->sums(doc.gcdb, unit, columns);
+  return keptSums(doc).sums(doc.gcdb, unit, columns);
 }
 
 UnitSums::~UnitSums() {
@@ -39,8 +46,7 @@ UnitSums::~UnitSums() {
 }
 
 bool UnitSums::readAhead(DocSlot& doc, int unit, const QStringList& columns) {
-  if (!doc.sums) doc.sums = std::make_shared<UnitSums>();
-  UnitSums& sums = *doc.sums;
+  UnitSums& sums = keptSums(doc);
   sums.awaitAhead();
   sums.unit_ = unit;
   for (const QString& c : columns)
@@ -230,8 +236,8 @@ void UnitSums::drop(qint64 rowid) {
 }
 
 UnitSums::Offer::Offer(DocSlot& doc, int unit, const RowTable& table, std::shared_ptr<store::TableWatch> watch) {
-  if (!doc.sums) doc.sums = std::make_shared<UnitSums>();
-  sums_ = doc.sums;
+  keptSums(doc);
+  sums_ = engine(doc).sums;
   sums_->offered_ = Offered{unit, &table, std::move(watch)};
 }
 

@@ -1,5 +1,6 @@
 #include "calc/rates/feerates.h"
 
+#include "calc/enginestate.h"
 #include "calc/feeprogram/feeprogram.h"
 #include "store/numbers/values.h"
 
@@ -10,11 +11,14 @@
 namespace ostrel::calc {
 
 QString cachedRate(const DocSlot& doc, int line, int feeClass) {
-  if (line < 0 || size_t(line) >= doc.flcache.size()) return QString();
-  const auto& classes = doc.flcache[size_t(line)];
+  const std::vector<std::vector<QString>>& cache = engine(doc).flcache;
+  if (line < 0 || size_t(line) >= cache.size()) return QString();
+  const auto& classes = cache[size_t(line)];
   if (feeClass < 0 || size_t(feeClass) >= classes.size()) return QString();
   return classes[size_t(feeClass)];
 }
+
+void rereadRates(DocSlot& doc) { engine(doc).flreload = -1; }
 
 int feeClassOf(const QString& fy) {
   if (fy.isEmpty()) return 1;
@@ -45,8 +49,9 @@ QString programLineRate(const store::Database& db, int unit, const QString& mc1,
 }
 
 void readfl(ostrel::DocSlot& doc, int unit) {
-  doc.flreload = 0;
-  doc.flcache.clear();
+  EngineState& state = engine(doc);
+  state.flreload = 0;
+  state.flcache.clear();
   const ostrel::store::Database& db = doc.gcdb;
   const auto lines = db.query(QStringLiteral("select row,mc1 from zjb where fy=? order by dh1,row"), {QString::number(unit)});
   if (lines.empty()) return;
@@ -54,16 +59,16 @@ void readfl(ostrel::DocSlot& doc, int unit) {
   QHash<QString, QString> rateColumns;  // lower-case name -> name as fl spells it
   for (const QString& c : db.columns(QStringLiteral("fl"))) rateColumns.insert(c.toLower(), c);
 
-  doc.flcache.assign(lines.size() + 2, std::vector<QString>(ostrel::calc::kFeeClassCount));
+  state.flcache.assign(lines.size() + 2, std::vector<QString>(ostrel::calc::kFeeClassCount));
   for (const auto& line : lines) {
     const QString mc1 = line.value(QStringLiteral("mc1")).toString();
     if (!mc1.contains(QLatin1Char('%')) || mc1.contains(QLatin1Char('-'))) continue;
     if (line.value(QStringLiteral("row")).isNull()) continue;
     const double lineNumber = val(line.value(QStringLiteral("row")));
-    if (lineNumber < 0 || lineNumber >= double(doc.flcache.size()) || lineNumber != std::floor(lineNumber)) continue;
+    if (lineNumber < 0 || lineNumber >= double(state.flcache.size()) || lineNumber != std::floor(lineNumber)) continue;
     const QString column = rateColumns.value(mc1.chopped(1).trimmed().toLower());
     if (column.isEmpty()) continue;
-    auto& entries = doc.flcache[size_t(lineNumber)];
+    auto& entries = state.flcache[size_t(lineNumber)];
     const auto rates = db.query(QStringLiteral("select Code,") + ostrel::store::quoteIdentifier(column) +
                                     QStringLiteral(" from fl where sy=? order by Code"),
                                 {unit});

@@ -15,6 +15,10 @@ inline constexpr int kFeeClassCount = 21;
 // The cached rate text of a program line for a fee class; empty when the cache holds none.
 QString cachedRate(const DocSlot& doc, int line, int feeClass);
 
+// The cache is filled again from the unit in use before the next row costing: the rates, the
+// unit or its fee program changed.
+void rereadRates(DocSlot& doc);
+
 // The fee class of a row from its text tjb.fy ("n)name"): an empty text, or one without a number
 // before ")", gives class 1.
 int feeClassOf(const QString& fy);

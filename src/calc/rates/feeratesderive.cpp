@@ -1,5 +1,6 @@
 #include "calc/rates/feeratesderive.h"
 
+#include "calc/rates/feerates.h"
 #include "calc/rates/feeratesinterpolate.h"
 #include "calc/staleness.h"
 #include "store/numbers/values.h"
@@ -171,7 +172,7 @@ Context contextOf(const DocSlot& doc, int unit, std::optional<int> standard) {
 
 void markChanged(DocSlot& doc, int unit) {
   markStale(doc, unit, Derived::MaterialSheet);
-  doc.flreload = -1;
+  rereadRates(doc);
 }
 
 }  // namespace

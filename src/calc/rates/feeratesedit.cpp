@@ -1,5 +1,6 @@
 #include "calc/rates/feeratesedit.h"
 
+#include "calc/rates/feerates.h"
 #include "calc/rates/feeratesderive.h"
 #include "calc/rates/feeratesload.h"
 #include "calc/staleness.h"
@@ -107,7 +108,7 @@ ParameterEdit storeParameter(DocSlot& doc, int unit, qint64 id, const QString& t
   newfl(doc, unit, id);
   const bool region = isFirstParameter(db, unit, id);
   tx.commit();
-  doc.flreload = -1;
+  rereadRates(doc);
   if (region) edit.seasonTip = seasonTip(doc, edit.blz);
   return edit;
 }
@@ -134,7 +135,7 @@ bool storeRate(DocSlot& doc, int unit, qint64 id, const QString& field, const QS
   tx.commit();
   if (changed == 0) return false;
   markStale(doc, unit, Derived::MaterialSheet);
-  doc.flreload = -1;
+  rereadRates(doc);
   return true;
 }
 

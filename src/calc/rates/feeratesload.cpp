@@ -1,5 +1,6 @@
 #include "calc/rates/feeratesload.h"
 
+#include "calc/rates/feerates.h"
 #include "store/numbers/values.h"
 
 #include <QHash>
@@ -82,7 +83,7 @@ QString checkedRateSelect(const QString& flcols, const QStringList& flColumns) {
 }
 
 std::optional<FeeRateTable> loadfl(DocSlot& doc, int unit) {
-  doc.flreload = -1;
+  rereadRates(doc);
   const store::Database& db = doc.gcdb;
   if (!db.isOpen()) return std::nullopt;
   const QStringList flColumns = db.columns(QStringLiteral("fl"));

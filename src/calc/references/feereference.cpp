@@ -2,6 +2,7 @@
 
 #include "base/keys.h"
 #include "calc/operation.h"
+#include "calc/rates/feerates.h"
 #include "calc/references/unitmap.h"
 #include "calc/staleness.h"
 #include "store/fileerrors.h"
@@ -105,7 +106,7 @@ ReferenceResult yyflwj(DocSlot& doc, const QString& path, int sourceUnit) {
       db.execute(QStringLiteral("DELETE FROM main.%1 WHERE sy = ?").arg(table), {doc.dqsy});
       if (db.hasTable(table, kAlias)) copyUnitRows(db, kAlias, table, QStringLiteral("sy"), sourceUnit, doc.dqsy, QStringLiteral("rowid"));
     }
-    doc.flreload = -1;
+    rereadRates(doc);
     markStale(doc, doc.dqsy, Derived::MaterialSheet);
     op.commit();
   } catch (const store::StoreError& e) {
@@ -132,7 +133,7 @@ ReferenceResult yyzjwj(DocSlot& doc, const QString& path) {
       }
     }
     markEveryUnitStale(doc, Derived::MaterialSheet);
-    doc.flreload = -1;
+    rereadRates(doc);
     op.commit();
   } catch (const store::StoreError& e) {
     return refused({namingFile(QStringLiteral("引用子目取费表失败！"), path, unreadable(path, e))});

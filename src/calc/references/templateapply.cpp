@@ -101,7 +101,7 @@ void applyTemplate(DocSlot& doc, const QString& path, const std::function<void(c
     // The document takes the template's settings; every figure of every unit is stale.
     document::applySettings(db, doc);
     markEveryUnitStale(doc, Derived::MaterialSheet);
-    doc.flreload = -1;
+    rereadRates(doc);
     if (alsoInTransaction) {
       alsoInTransaction(db);
       // Settings the step wrote are the document's too.

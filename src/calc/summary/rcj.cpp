@@ -180,7 +180,7 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
   };
   store::Transaction tx(db);
   // The vehicle-tax standard of the price box goes into the machines before they are summed.
-  if (const QString standard = doc.xlmc[3]; !standard.isEmpty()) setccs(doc, standard);
+  if (const QString standard = doc.settings.xlmc[3]; !standard.isEmpty()) setccs(doc, standard);
   step(1);
   std::vector<Line> lines =
       quantities(db, kind == 0 ? SummaryLines::ofUnit(doc, unit) : SummaryLines::ofMarkedLines(db, unit));

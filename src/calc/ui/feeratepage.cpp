@@ -170,7 +170,7 @@ void FeeRatePage::loadflset() {
   DocSlot& d = doc();
   {
     const QSignalBlocker block(Combo1_4);
-    Combo1_4->setEditText(d.lrl);
+    Combo1_4->setEditText(d.settings.lrl);
   }
   RateParameters parameters;
   try {

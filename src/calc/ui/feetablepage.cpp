@@ -87,7 +87,7 @@ void FeeTablePage::becameActive() {
 }
 
 void FeeTablePage::applySettings() {
-  const TabStripSetting& s = doc().otherfees;
+  const TabStripSetting& s = doc().settings.otherfees;
   for (int k = 0; k < kindTools_.size(); ++k) {
     if (k < s.captions.size() && !s.captions.at(k).isEmpty()) kindTools_[k]->setText(s.captions.at(k));
     if (k < s.visible.size() && s.visible.at(k)) kindTools_[k]->setVisible(*s.visible.at(k));

@@ -1,5 +1,6 @@
 #include "calc/variables/variables.h"
 
+#include "calc/enginestate.h"
 #include "calc/expression/expressionparser.h"
 #include "calc/feetables/jgf.h"
 #include "store/numbers/values.h"
@@ -29,8 +30,9 @@ bool acceptable(const QString& name, const QVariant& value) {
 }  // namespace
 
 clsExpressionParser& evaluatorOf(DocSlot& doc) {
-  if (!doc.evaluator) doc.evaluator = std::make_shared<clsExpressionParser>();
-  return *doc.evaluator;
+  std::shared_ptr<clsExpressionParser>& evaluator = engine(doc).evaluator;
+  if (!evaluator) evaluator = std::make_shared<clsExpressionParser>();
+  return *evaluator;
 }
 
 int formulaDecimals(int grid) { return grid == 1 || grid == 10 ? 3 : 2; }

@@ -1,5 +1,6 @@
 #include "calc/variables/variablesload.h"
 
+#include "calc/rates/feerates.h"
 #include "calc/staleness.h"
 #include "calc/variables/variables.h"
 #include "store/numbers/values.h"
@@ -43,7 +44,7 @@ void setProfitRate(DocSlot& doc, const QString& text) {
   store::Transaction tx(db);
   db.execute(QStringLiteral("INSERT OR IGNORE INTO xtxx (mc) VALUES (?)"), {kProfitRateKey});
   db.execute(QStringLiteral("UPDATE xtxx SET nr = ? WHERE mc = ?"), {text, kProfitRateKey});
-  const bool moved = val(text) != val(doc.lrl);
+  const bool moved = val(text) != val(doc.settings.lrl);
   std::vector<int> units;  // the units whose rates moved
   // The fee programs' 利润 line takes its rate from the rate column lr of each fee class: the box's
   // rate becomes that rate in every unit, and the value of each unit's parameter 利润率(%) on
@@ -55,7 +56,7 @@ void setProfitRate(DocSlot& doc, const QString& text) {
       const int unit = u[0].toInt();
       // A unit without the parameter moves from the box's rate; an empty parameter counts 0.
       const auto parameter = db.queryOne(QStringLiteral("SELECT nr FROM gcxx WHERE sy = ? AND bl = 'lr' ORDER BY rowid"), {unit});
-      const double before = parameter ? val((*parameter)[0]) : val(doc.lrl);
+      const double before = parameter ? val((*parameter)[0]) : val(doc.settings.lrl);
       if (before != now) {
         db.execute(QStringLiteral("UPDATE fl SET lr = round(coalesce(lr, 0) - ?, 2) + ? WHERE sy = ?"), {before, now, unit});
         units.push_back(unit);
@@ -64,9 +65,9 @@ void setProfitRate(DocSlot& doc, const QString& text) {
     }
   }
   tx.commit();
-  doc.lrl = text;
+  doc.settings.lrl = text;
   if (moved || !units.empty()) {
-    doc.flreload = -1;
+    rereadRates(doc);
     markEveryUnitStale(doc, Derived::MaterialSheet);
     for (const int unit : units) markStale(doc, unit, Derived::MaterialSheet);
   }
@@ -81,7 +82,7 @@ void loadxtbl(DocSlot& doc, int unit) {
       jrbl(doc, row[0].toString(), row[1]);
     }
   });
-  jrbl(doc, QStringLiteral("lrl"), val(doc.lrl) / 100);
+  jrbl(doc, QStringLiteral("lrl"), val(doc.settings.lrl) / 100);
   definedBy([&] {
     const auto area = db.queryOne(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj' AND sy = ? ORDER BY rowid"), {unit});
     if (area) jrbl(doc, QStringLiteral("jzmj"), area->value(QStringLiteral("nr")));

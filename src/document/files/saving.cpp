@@ -60,7 +60,7 @@ SaveResult save(Documents& app, int slot, int mode) {
     return {false, saveFailureMessage(name)};
   }
   if (mode == 0) {
-    s.kept.reset();  // its prepared statements would keep the connection open
+    s.engineState.reset();  // the engine's kept rows hold statements that would keep the connection open
     s.gcdb.close();
     discardWorkingCopy(s.workfile);
     s.workfile.clear();
@@ -141,7 +141,7 @@ CloseResult closeDocument(Documents& app, int slot, CloseAnswer answer, bool win
       qWarning().noquote() << "backup of the working copy failed, the copy is kept:" << e.message();
     }
   }
-  s.kept.reset();  // its prepared statements would keep the connection open
+  s.engineState.reset();  // the engine's kept rows hold statements that would keep the connection open
   s.gcdb.close();
   s.dedb.close();
   if (!keepCopy) discardWorkingCopy(s.workfile);

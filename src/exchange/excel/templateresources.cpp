@@ -2,6 +2,7 @@
 
 #include "report/data/resourcecolumns.h"
 #include "report/forms/detailrows.h"
+#include "report/shownreport.h"
 #include "store/numbers/values.h"
 
 namespace ostrel::exchange {
@@ -71,13 +72,11 @@ bool isResourceList(const QString& source) {
   return source.contains(QStringLiteral("rcjsl")) && !(source.contains(QStringLiteral("cjb")) && source.contains(QStringLiteral("rcjsl.shl")));
 }
 
-bool chosenSubItem(const DocSlot& doc) { return doc.bbbz == -1 && !doc.bcde.isEmpty(); }
-
 void prepareResourceLists(report::ScratchTables& scratch, const DocSlot& doc) {
   if (!scratch.make(QStringLiteral("rcjsl")) || !scratch.make(QStringLiteral("rcjsl1"))) return;
   const store::Database& db = doc.gcdb;
-  if (chosenSubItem(doc)) {
-    db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE deh = ?"), {doc.bcde});
+  if (const std::optional<report::ChosenSubItem> chosen = report::chosenSubItem(doc)) {
+    db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE deh = ?"), {chosen->code});
   } else {
     db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb t WHERE sy = ? "
                               "AND EXISTS (SELECT 1 FROM main.hlb WHERE hlb.id = t.id)"),
@@ -99,13 +98,13 @@ int sortResources(FeedState& s) {
     }
     s.table.sortRows(seq);
   }
-  const bool chosen = chosenSubItem(s.doc);
+  const std::optional<report::ChosenSubItem> chosen = report::chosenSubItem(s.doc);
   const int first = s.doc.xtcs[kWithSubItems] && !chosen ? subItems(s) : 1;
-  if (chosen && s.doc.bbje != 0) {
+  if (chosen && chosen->quantity != 0) {
     // The chosen sub-item's list is per unit of it, as its report shows it.
     for (int row = first; row <= s.table.lastRow(); ++row) {
       for (const QString& column : {kQty, kQuota, kMarket}) {
-        if (s.has(column)) s.put(row, column, numberText(val(s.get(row, column)) / s.doc.bbje));
+        if (s.has(column)) s.put(row, column, numberText(val(s.get(row, column)) / chosen->quantity));
       }
     }
   }

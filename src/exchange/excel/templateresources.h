@@ -3,9 +3,9 @@
 // whose 序号 column carries each resource's category (1 labour, 2 material, 3 machinery, 4 mix,
 // 5 main material, 6 equipment).
 //
-// While the last report shown keeps a supplementary sub-item chosen (doc.bbbz -1, its code in
-// doc.bcde), the list is that sub-item's: rcjsl pairs the rows of that code with their quantities
-// and the amounts are per unit of the sub-item (divided by doc.bbje). Otherwise the item of the
+// While the last report shown keeps a supplementary sub-item chosen (report::chosenSubItem), the
+// list is that sub-item's: rcjsl pairs the rows of that code with their quantities and the amounts
+// are per unit of the sub-item (divided by its quantity). Otherwise the item of the
 // list is the unit project in use: rcjsl pairs every content row of the unit (id in shl) with its
 // quantity (in cjid) and rcjsl1 holds the unit's consumption per resource code, so the amounts are
 // the unit's totals and are not divided by an item quantity. With option 7 (工料机带定额子目) the unit's sub-items head
@@ -21,9 +21,6 @@ namespace ostrel::exchange {
 // Whether a record source is a resource list of this kind: it reads rcjsl, and not as the
 // resource totals of a query on cjb with rcjsl.shl.
 bool isResourceList(const QString& source);
-
-// Whether the last report shown keeps a supplementary sub-item chosen.
-bool chosenSubItem(const DocSlot& doc);
 
 // Fills the scratch lists rcjsl and rcjsl1 (made as temporary tables) for the chosen sub-item or
 // the unit in use.

@@ -1,6 +1,7 @@
 #include "report/data/partparameters.h"
 
 #include "report/data/recordfetch.h"
+#include "report/reportstate.h"
 #include "store/numbers/values.h"
 
 
@@ -62,7 +63,7 @@ void sectionColumns(ReportSession& session, const QHash<int, qint64>& slotIds) {
   DocSlot& doc = session.doc();
   Report& r = session.report();
   const store::Database& db = doc.gcdb;
-  const int part = doc.bbpart;
+  const int part = reportState(doc).bbpart;
   for (const char* name : {"分项索引", "分项编号", "分项工程", "分项单位", "分项数量", "分项人工费", "分项材料费", "分项机械费",
                            "分项直接工程费", "分项定额直接工程费", "分项单价", "分项合价"}) {
     r.addParameter(QString::fromUtf8(name));
@@ -118,7 +119,7 @@ void itemFigures(ReportSession& session, qint64 item, int sy) {
   QString columns = QStringLiteral("deh, mc, dw, gcl, dj, hj, rgf, clf, jxf, zcf, sbf, glf, lr, rgf + clf + jxf, nr, note, xmtz");
   QStringList fees;
   const QStringList tjbColumns = db.columns(QStringLiteral("tjb"));
-  for (const QString& f : doc.bbfyl.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+  for (const QString& f : reportState(doc).bbfyl.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     if (tjbColumns.contains(f.trimmed(), Qt::CaseInsensitive)) fees << f.trimmed();
   }
   if (!fees.isEmpty()) columns += QStringLiteral(", ") + fees.join(QStringLiteral(", "));
@@ -134,12 +135,12 @@ void itemFigures(ReportSession& session, qint64 item, int sy) {
   text(r, QStringLiteral("清单工作内容"), v[14].toString());
   text(r, QStringLiteral("清单备注"), v[15].toString());
   text(r, QStringLiteral("清单项目特征"), v[16].toString());
-  for (int k = 0; k < fees.size() && k < doc.bbfymc.size(); ++k) {
-    number(r, doc.bbfymc[k], val(formatNumber(val(v[17 + k]), QStringLiteral("0.00"))));
+  for (int k = 0; k < fees.size() && k < reportState(doc).bbfymc.size(); ++k) {
+    number(r, reportState(doc).bbfymc[k], val(formatNumber(val(v[17 + k]), QStringLiteral("0.00"))));
   }
-  number(r, QStringLiteral("页数"), doc.bbpart);
-  number(r, QStringLiteral("总页数"), doc.bbys);
-  doc.bbje = val(v[3]);
+  number(r, QStringLiteral("页数"), reportState(doc).bbpart);
+  number(r, QStringLiteral("总页数"), reportState(doc).bbys);
+  reportState(doc).bbje = val(v[3]);
   QStringList quotas;
   // The item's own sub-items are few: found through sybh, not by walking the unit's sheet.
   for (const store::Row& q : db.query(QStringLiteral("SELECT deh FROM tjb WHERE sybh = ? AND +sy = ? AND lb IN %1 ORDER BY syid").arg(kSubItems),
@@ -184,19 +185,19 @@ void initializePart(ReportSession& session, const FeedHooks& hooks) {
   Report& r = session.report();
   const QString title = r.title();
   const store::Database& db = doc.gcdb;
-  doc.bbbz = 0;
+  reportState(doc).bbbz = 0;
   try {
     if (title.contains(QStringLiteral("补充子目"))) {
       // Chosen once when the report is shown; paging, printing and export keep the choice.
       if (!session.supplementaryAsked) {
         session.supplementaryAsked = true;
         const QString entry = hooks.chooseSupplementarySubItem ? hooks.chooseSupplementarySubItem(supplementaryEntries(db)) : QString();
-        doc.bcde = entry.section(QLatin1Char('\\'), 0, 0);
+        reportState(doc).bcde = entry.section(QLatin1Char('\\'), 0, 0);
       }
-      if (doc.bcde.isEmpty()) return;
-      doc.bbbz = -1;
+      if (reportState(doc).bcde.isEmpty()) return;
+      reportState(doc).bbbz = -1;
       // The chosen code may come from any unit project of the file.
-      if (const auto row = db.queryOne(QStringLiteral("SELECT id, sy FROM tjb WHERE deh = ? ORDER BY sy = ? DESC, id"), {doc.bcde, doc.dqsy})) {
+      if (const auto row = db.queryOne(QStringLiteral("SELECT id, sy FROM tjb WHERE deh = ? ORDER BY sy = ? DESC, id"), {reportState(doc).bcde, doc.dqsy})) {
         itemFigures(session, (*row)[0].toLongLong(), (*row)[1].toInt());
       }
       return;
@@ -211,13 +212,13 @@ void initializePart(ReportSession& session, const FeedHooks& hooks) {
     if (title.contains(QStringLiteral("分部分项预算表"))) {
       const QHash<int, qint64> slotIds = subItemSlots(db, doc.dqsy);
       sectionColumns(session, slotIds);
-      if (const auto first = slotIds.constFind(1 + 4 * (doc.bbpart - 1)); first != slotIds.constEnd()) {
+      if (const auto first = slotIds.constFind(1 + 4 * (reportState(doc).bbpart - 1)); first != slotIds.constEnd()) {
         if (const auto item = db.queryOne(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {*first})) itemFigures(session, (*item)[0].toLongLong(), doc.dqsy);
       }
     } else if (isPagedAnalysis(title)) {
-      const QStringList& items = analysedItemKeys(doc, doc.bbpart);
-      if (doc.bbpart >= 1 && doc.bbpart <= items.size()) itemFigures(session, items[doc.bbpart - 1].toLongLong(), doc.dqsy);
-    } else if (const auto item = analysedItem(db, doc.dqsy, doc.bbpart)) {
+      const QStringList& items = analysedItemKeys(doc, reportState(doc).bbpart);
+      if (reportState(doc).bbpart >= 1 && reportState(doc).bbpart <= items.size()) itemFigures(session, items[reportState(doc).bbpart - 1].toLongLong(), doc.dqsy);
+    } else if (const auto item = analysedItem(db, doc.dqsy, reportState(doc).bbpart)) {
       // Every other form takes the figures of the item of its part too (the first item of the unit
       // for a form of one part), so that any template may print them.
       itemFigures(session, *item, doc.dqsy);

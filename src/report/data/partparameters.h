@@ -3,7 +3,7 @@
 // machine-shift prices of "机械台班单价计算表", the indirect-cost rate of "自采材料料场价格计算表",
 // the four sub-item columns and the section figures of the section budget table, and the figures
 // of the section or bill item of the part ("清单编码" … "清单定额号", one amount per fee line, "页数"
-// and "总页数") with its quantity in doc.bbje, for every form (a form of one part takes the unit's
+// and "总页数") with its quantity in reportState(doc).bbje, for every form (a form of one part takes the unit's
 // first item). Every look-up is scoped to the unit project shown; nothing is written.
 
 #include "report/data/feedstate.h"

@@ -5,6 +5,7 @@
 #include "report/data/scratchlists.h"
 #include "report/forms/detailrows.h"
 #include "report/forms/estimatebook.h"
+#include "report/reportstate.h"
 #include "store/numbers/values.h"
 
 #include <QRegularExpression>
@@ -27,7 +28,7 @@ QString beforeOrder(const QString& q, const QString& condition, bool appendWhenN
   return q.left(at) + condition + q.mid(at - 1);
 }
 
-QString partKey(const DocSlot& doc, int part) { return doc.hzmc.value(part - 1); }
+QString partKey(const DocSlot& doc, int part) { return reportState(doc).hzmc.value(part - 1); }
 
 // The box of the report header that says why a form shows no figures.
 const QString kNoticeBox = QStringLiteral("hzts");
@@ -88,11 +89,11 @@ std::optional<qint64> analysedItem(const store::Database& db, int dqsy, int part
 }
 
 const QStringList& analysedItemKeys(DocSlot& doc, int part) {
-  if (part == 1 || doc.hzmc.isEmpty()) {
-    doc.hzmc.clear();
-    for (const store::Row& item : analysedItems(doc.gcdb, doc.dqsy)) doc.hzmc << item[0].toString();
+  if (part == 1 || reportState(doc).hzmc.isEmpty()) {
+    reportState(doc).hzmc.clear();
+    for (const store::Row& item : analysedItems(doc.gcdb, doc.dqsy)) reportState(doc).hzmc << item[0].toString();
   }
-  return doc.hzmc;
+  return reportState(doc).hzmc;
 }
 
 bool awaitsSummary(const store::Database& db, const QString& query, int sy) {
@@ -117,7 +118,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
   Report& report = session.report();
   const store::Database& db = doc.gcdb;
   const QString title = report.title();
-  const int part = doc.bbpart;
+  const int part = reportState(doc).bbpart;
   const int sy = doc.dqsy;
   QString q = report.querySql();
   QVariantList params;  // values of the conditions the query is narrowed by
@@ -139,21 +140,21 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
   bool stop = false;
   step([&] {
     if (awaitsSummary(db, q, sy)) {
-      doc.bbys = 0;
+      reportState(doc).bbys = 0;
       showNotice(report, kAwaitsSummaryNotice);
       stop = true;
     }
   });
   if (stop) return;
   hideNotice(report);
-  if (title.contains(QStringLiteral("补充子目")) && doc.bbbz != -1) return;  // no sub-item chosen
+  if (title.contains(QStringLiteral("补充子目")) && reportState(doc).bbbz != -1) return;  // no sub-item chosen
 
-  doc.bbys = 0;
+  reportState(doc).bbys = 0;
   if (title.contains(QStringLiteral("分部分项预算表"))) {
     rcjbz = 1;
     step([&] {
-      doc.bbys = lastSubItemSlot(db, sy) / 4 + 1;
-      setPartParameters(report, part, doc.bbys);
+      reportState(doc).bbys = lastSubItemSlot(db, sy) / 4 + 1;
+      setPartParameters(report, part, reportState(doc).bbys);
     });
   }
 
@@ -163,11 +164,11 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
                                                     "AND hj <> 0 AND gf = 0 ORDER BY syid"),
                                      {sy});
       if (chapters.empty()) return;
-      doc.bbys = static_cast<int>(chapters.size());
-      setPartParameters(report, part, doc.bbys);
+      reportState(doc).bbys = static_cast<int>(chapters.size());
+      setPartParameters(report, part, reportState(doc).bbys);
       if (part == 1) {
-        doc.hzmc.clear();
-        for (const store::Row& c : chapters) doc.hzmc << c[2].toString();
+        reportState(doc).hzmc.clear();
+        for (const store::Row& c : chapters) reportState(doc).hzmc << c[2].toString();
       }
     });
     const QString key = partKey(doc, part);
@@ -188,8 +189,8 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
     bool paged = false;
     step([&] {
       if (const QStringList& items = analysedItemKeys(doc, part); !items.isEmpty()) {
-        doc.bbys = static_cast<int>(items.size());
-        setPartParameters(report, part, doc.bbys);
+        reportState(doc).bbys = static_cast<int>(items.size());
+        setPartParameters(report, part, reportState(doc).bbys);
         paged = true;
       }
     });
@@ -207,8 +208,8 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
       // More units than the form has unit columns: one part per five units.
       const int units = db.scalar(QStringLiteral("SELECT count(*) FROM xmb WHERE lb = 2")).toInt();
       if (units > kUnitColumns) {
-        doc.bbys = (units + kUnitColumns - 1) / kUnitColumns;
-        setPartParameters(report, part, doc.bbys);
+        reportState(doc).bbys = (units + kUnitColumns - 1) / kUnitColumns;
+        setPartParameters(report, part, reportState(doc).bbys);
       }
       if (db.scalar(QStringLiteral("SELECT count(*) FROM xmb")).toInt() <= 2 && q.contains(QStringLiteral("order"))) {
         q = q.left(q.indexOf(QStringLiteral("order"))) + QStringLiteral(" order by sy,syid");
@@ -254,8 +255,8 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
         // In a run of parts the stand-ins stay made for the next part (emptied by make).
         ScratchTables& lists = session.partScratch() ? *session.partScratch() : scratch;
         if (!lists.make(QStringLiteral("rcjsl")) || !lists.make(QStringLiteral("rcjsl1"))) return;
-        if (doc.bbbz == -1) {
-          db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE deh = ?"), {doc.bcde});
+        if (reportState(doc).bbbz == -1) {
+          db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE deh = ?"), {reportState(doc).bcde});
         } else {
           db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"),
                      {partKey(doc, part).toLongLong()});
@@ -285,7 +286,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
   preparing.reset();
   if (q.isEmpty()) return;
   if (const QString stopped = fillbb(doc, doc.shared(), report, records, q, params, rcjbz, hooks); !stopped.isEmpty()) {
-    doc.bbys = 0;
+    reportState(doc).bbys = 0;
     showNotice(report, stopped);
   }
 }

@@ -39,7 +39,7 @@ std::vector<store::Row> analysedItems(const store::Database& db, int dqsy);
 // The id of the item of that part (from 1) in that order; none past the last item.
 std::optional<qint64> analysedItem(const store::Database& db, int dqsy, int part);
 // The ids of the items of a paged analysis, one per part: read anew for part 1 (or when none are
-// kept) into doc.hzmc, which later parts of the same run reuse.
+// kept) into reportState(doc).hzmc, which later parts of the same run reuse.
 const QStringList& analysedItemKeys(DocSlot& doc, int part);
 
 // Fetches the records of the part shown into records.

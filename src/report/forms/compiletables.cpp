@@ -3,6 +3,7 @@
 #include "report/forms/cents.h"
 #include "report/forms/directcosts.h"
 #include "report/forms/estimatebook.h"
+#include "report/reportstate.h"
 #include "store/numbers/values.h"
 
 #include <QHash>
@@ -114,11 +115,11 @@ std::pair<int, int> resourcePart(FeedState& s, int resources, int room) {
   DocSlot& doc = s.doc;
   int offset = 0;
   if (resources > room) {
-    doc.bbys = (resources + room - 1) / room;
-    doc.bbpart = std::clamp(doc.bbpart, 1, doc.bbys);
-    s.report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(doc.bbpart);
-    s.report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(doc.bbys);
-    offset = (doc.bbpart - 1) * room;
+    reportState(doc).bbys = (resources + room - 1) / room;
+    reportState(doc).bbpart = std::clamp(reportState(doc).bbpart, 1, reportState(doc).bbys);
+    s.report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(reportState(doc).bbpart);
+    s.report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(reportState(doc).bbys);
+    offset = (reportState(doc).bbpart - 1) * room;
   }
   return {offset, std::max(0, std::min(room, resources - offset))};
 }

@@ -3,6 +3,7 @@
 #include "report/data/partparameters.h"
 #include "report/forms/cents.h"
 #include "report/forms/directcosts.h"
+#include "report/reportstate.h"
 #include "store/numbers/values.h"
 
 #include <QHash>
@@ -26,7 +27,7 @@ void sectionBudgetTable(FeedState& s) {
   if (d1 <= 0) return;
   const store::Database& db = s.doc.gcdb;
   const int sy = s.doc.dqsy;
-  const int part = s.doc.bbpart;
+  const int part = reportState(s.doc).bbpart;
   const int decimals = decimalsOf(s.doc.xsfmt);
   const QHash<int, qint64> slotIds = subItemSlots(db, sy);
 

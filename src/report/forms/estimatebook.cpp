@@ -2,6 +2,7 @@
 
 #include "base/compute.h"
 #include "base/keys.h"
+#include "report/reportstate.h"
 #include "store/numbers/values.h"
 
 #include <QHash>
@@ -334,7 +335,7 @@ void summaryOverUnits(FeedState& s) {
   // Every unit counts in the totals; the part on show lists five of them in its unit columns.
   const auto units = s.doc.gcdb.query(QStringLiteral("SELECT id, mc FROM xmb WHERE lb = 2 ORDER BY rowid"));
   const int count = static_cast<int>(units.size());
-  const int offset = (std::max(1, s.doc.bbpart) - 1) * kUnitColumns;
+  const int offset = (std::max(1, reportState(s.doc).bbpart) - 1) * kUnitColumns;
   QHash<int, int> indexOfUnit;
   double grand = 0;
   for (int i = 0; i < count; ++i) {

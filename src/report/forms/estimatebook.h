@@ -33,7 +33,7 @@ void cutNames(FeedState& s);
 inline constexpr int kUnitColumns = 5;
 
 // 总预算汇总表: one row per item number with the amounts of the units of the part on show
-// (doc.bbpart) in its unit columns and, over every unit of the project, the total, the amount per
+// (reportState(doc).bbpart) in its unit columns and, over every unit of the project, the total, the amount per
 // unit of quantity and the share of the project total; the form's total (xzzj, xzzjdx) is the
 // project's.
 void summaryOverUnits(FeedState& s);

@@ -1,6 +1,7 @@
 #include "report/forms/quantitysummary.h"
 
 #include "report/forms/estimatebook.h"
+#include "report/reportstate.h"
 #include "store/numbers/values.h"
 
 #include <QSet>
@@ -117,12 +118,12 @@ void chapterSummary(FeedState& s) {
   // Beyond ten chapters the form goes on with the next ten on a further part.
   DocSlot& doc = s.doc;
   if (chapters > kChapterColumns) {
-    doc.bbys = (chapters + kChapterColumns - 1) / kChapterColumns;
-    doc.bbpart = std::clamp(doc.bbpart, 1, doc.bbys);
-    s.report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(doc.bbpart);
-    s.report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(doc.bbys);
+    reportState(doc).bbys = (chapters + kChapterColumns - 1) / kChapterColumns;
+    reportState(doc).bbpart = std::clamp(reportState(doc).bbpart, 1, reportState(doc).bbys);
+    s.report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(reportState(doc).bbpart);
+    s.report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(reportState(doc).bbys);
   }
-  const int offset = chapters > kChapterColumns ? (doc.bbpart - 1) * kChapterColumns : 0;
+  const int offset = chapters > kChapterColumns ? (reportState(doc).bbpart - 1) * kChapterColumns : 0;
 
   for (int row = 1; row <= s.table.lastRow(); ++row) {
     const auto quantities = cq.byCode.value(s.table.cell(row, code).toLower());
@@ -166,12 +167,12 @@ void unitSummary(FeedState& s) {
   const int count = static_cast<int>(units.size());
   DocSlot& doc = s.doc;
   if (count > kUnitColumnsOfSummary) {
-    doc.bbys = (count + kUnitColumnsOfSummary - 1) / kUnitColumnsOfSummary;
-    doc.bbpart = std::clamp(doc.bbpart, 1, doc.bbys);
-    s.report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(doc.bbpart);
-    s.report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(doc.bbys);
+    reportState(doc).bbys = (count + kUnitColumnsOfSummary - 1) / kUnitColumnsOfSummary;
+    reportState(doc).bbpart = std::clamp(reportState(doc).bbpart, 1, reportState(doc).bbys);
+    s.report.addParameter(QStringLiteral("页数"), ParameterType::Float).setNumber(reportState(doc).bbpart);
+    s.report.addParameter(QStringLiteral("总页数"), ParameterType::Float).setNumber(reportState(doc).bbys);
   }
-  const int offset = count > kUnitColumnsOfSummary ? (doc.bbpart - 1) * kUnitColumnsOfSummary : 0;
+  const int offset = count > kUnitColumnsOfSummary ? (reportState(doc).bbpart - 1) * kUnitColumnsOfSummary : 0;
   nameEveryUnit(s);
   QHash<int, int> indexOfUnit;
   for (int i = 0; i < count; ++i) indexOfUnit.insert(units[size_t(i)][0].toInt(), i);

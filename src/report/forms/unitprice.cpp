@@ -4,6 +4,7 @@
 #include "report/data/resourcecolumns.h"
 #include "report/forms/cents.h"
 #include "report/forms/directcosts.h"
+#include "report/reportstate.h"
 #include "sheet/settings/projectsettings.h"
 #include "store/numbers/values.h"
 
@@ -48,7 +49,7 @@ bool isFilterTitle(const QString& title) {
 }
 
 // The id of the item of the part shown.
-qint64 partItem(const FeedState& s) { return s.doc.hzmc.value(s.doc.bbpart - 1).toLongLong(); }
+qint64 partItem(const FeedState& s) { return reportState(s.doc).hzmc.value(reportState(s.doc).bbpart - 1).toLongLong(); }
 
 void breakDownMixes(FeedState& s) {
   std::vector<store::Row> parts;
@@ -161,10 +162,10 @@ struct AnalysedRows {
 AnalysedRows analysedRows(const FeedState& s) {
   AnalysedRows a;
   a.params = {partItem(s), s.doc.dqsy};
-  if (s.doc.bbbz == -1) {
+  if (reportState(s.doc).bbbz == -1) {
     a.rows = QStringLiteral("id = (SELECT id FROM tjb WHERE deh = ? AND sy = ? ORDER BY bg, syid LIMIT 1)");
     a.divisor = QStringLiteral("gcl");
-    a.params = {s.doc.bcde, s.doc.dqsy};
+    a.params = {reportState(s.doc).bcde, s.doc.dqsy};
   }
   return a;
 }
@@ -350,10 +351,10 @@ void normaliseResources(FeedState& s) {
     }
     s.table.sortRows(seq);
   }
-  const int first = seq > 0 && option(s, kWithSubItems) && s.doc.bbbz == 0 ? subItemBlock(s) : 1;
+  const int first = seq > 0 && option(s, kWithSubItems) && reportState(s.doc).bbbz == 0 ? subItemBlock(s) : 1;
   s.firstResource = first;
   // Per unit of the item: only where the part has an item (a resource list of the part).
-  const double q = s.doc.bbje;
+  const double q = reportState(s.doc).bbje;
   if (s.rcjbz != 0 && q != 0) {
     for (int row = first; row <= s.table.lastRow(); ++row) {
       for (const QString& f : {kQty, kQuota, kMarket}) {
@@ -379,14 +380,14 @@ void normaliseResources(FeedState& s) {
 }
 
 void itemResourceAmounts(FeedState& s) {
-  if (s.doc.bbbz != 0) return;
+  if (reportState(s.doc).bbbz != 0) return;
   const store::Database& db = s.doc.gcdb;
   std::vector<qint64> children;
   for (const store::Row& r : db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"), {partItem(s), s.doc.dqsy})) {
     children.push_back(r[0].toLongLong());
   }
   const CostTotals totals = costTotals(db, children, s.doc.dqsy, priceList(db), decimalsOf(s.doc.xsfmt));
-  const double q = s.doc.bbje;
+  const double q = reportState(s.doc).bbje;
   const bool perUnit = !keepsResourceRows(s.title) && q != 0;
   QHash<QString, qint64> market;
   if (perUnit) {

@@ -1,8 +1,8 @@
 #pragma once
 // The unit-price analysis of one section or bill item per part ("单价分析表", "单价分析表1",
 // "单价分析表-分项", "合价分析表", titles containing "单价汇总表" or "单价计算表") and the composition
-// table "工程项目单价构成表". Record fetching has put the part's item id into doc.hzmc, its
-// resource totals into the scratch list rcjsl1 and the item's quantity into doc.bbje.
+// table "工程项目单价构成表". Record fetching has put the part's item id into reportState(doc).hzmc, its
+// resource totals into the scratch list rcjsl1 and the item's quantity into reportState(doc).bbje.
 
 #include "report/data/feedstate.h"
 

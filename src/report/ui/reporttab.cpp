@@ -2,6 +2,8 @@
 
 #include "base/ui/standardicons.h"
 #include "document/ui/passwordprompt.h"
+#include "report/reportstate.h"
+#include "report/shownreport.h"
 #include "report/ui/supplementaryitempicker.h"
 #include "report/ui/designer/reportdesigner.h"
 #include "report/ui/headerfooterdialog.h"
@@ -116,12 +118,12 @@ ReportTab::ReportTab(int slot, QWidget* parent)
   layout->addWidget(splitter_, 1);
 
   connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    doc().bbreload = 1;
+    reportState(doc()).bbreload = 1;
     session_.forgetChoices();
     loadview(1, item->text(0));
   });
   connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-    doc().bbreload = 1;
+    reportState(doc()).bbreload = 1;
     session_.forgetChoices();
     loadview(1, item->text(0));
   });
@@ -129,7 +131,7 @@ ReportTab::ReportTab(int slot, QWidget* parent)
   connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { setIcon(item); });
   connect(viewer_, &ReportViewer::pageChanged, this, &ReportTab::showPageNumber);
 
-  doc().buta3 = false;
+  reportState(doc()).buta3 = false;
 
   FeedHooks hooks;
   hooks.chooseAuditFile = [this] {
@@ -266,9 +268,9 @@ void ReportTab::onTool(const QString& name) {
   } else if (name == QLatin1String("butnext")) {
     stepPart(1);
   } else if (name == QLatin1String("butline") || name == QLatin1String("butblank") || name == QLatin1String("buta3")) {
-    d.butline = tool(QStringLiteral("butline"))->isChecked();
-    d.butblank = tool(QStringLiteral("butblank"))->isChecked();
-    d.buta3 = tool(QStringLiteral("buta3"))->isChecked();
+    reportState(d).butline = tool(QStringLiteral("butline"))->isChecked();
+    reportState(d).butblank = tool(QStringLiteral("butblank"))->isChecked();
+    reportState(d).buta3 = tool(QStringLiteral("buta3"))->isChecked();
     if (QTreeWidgetItem* item = tree_->currentItem()) loadview(1, item->text(0));
   }
 }
@@ -280,12 +282,11 @@ void ReportTab::openDocument() {
 }
 
 void ReportTab::applyOptionSwitches() {
-  DocSlot& d = doc();
-  d.butline = d.xtcs[0];
-  d.butblank = d.xtcs[1];
-  tool(QStringLiteral("butline"))->setChecked(d.butline);
-  tool(QStringLiteral("butblank"))->setChecked(d.butblank);
-  tool(QStringLiteral("buta3"))->setChecked(d.buta3);
+  followReportSettings(doc());
+  const ReportState& state = reportState(doc());
+  tool(QStringLiteral("butline"))->setChecked(state.butline);
+  tool(QStringLiteral("butblank"))->setChecked(state.butblank);
+  tool(QStringLiteral("buta3"))->setChecked(state.buta3);
 }
 
 qint64 ReportTab::rowidOf(const QTreeWidgetItem* item) {
@@ -349,7 +350,7 @@ void ReportTab::loadbb() {
 }
 
 void ReportTab::showSelected() {
-  doc().bbreload = 1;
+  reportState(doc()).bbreload = 1;
   if (QTreeWidgetItem* item = tree_->currentItem()) loadview(1, item->text(0));
 }
 
@@ -419,7 +420,7 @@ void ReportTab::openFrmnew(Frmnew::Mode mode) {
   const int answer = dialog->exec();
   setFocus();
   if (answer != QDialog::Accepted) return;
-  doc().bbreload = 1;
+  reportState(doc()).bbreload = 1;
   if (QTreeWidgetItem* item = tree_->currentItem()) loadview(0, item->text(0));
 }
 
@@ -489,7 +490,7 @@ void ReportTab::deleteSelected() {
 }
 
 void ReportTab::saveTemplate() {
-  QString name = doc().bbfile;
+  QString name = reportState(doc()).bbfile;
   if (!fileexist(name)) {
     name = tree_->currentItem() ? tree_->currentItem()->text(0) : QString();
   }
@@ -532,7 +533,7 @@ Frmbbsj* ReportTab::openDesigner() {
   }
   // The designer offers the parameters the report is given when it is shown.
   try {
-    setbbcs(tpl, doc().gcdb, doc().dqsy, doc().bzyj);
+    setbbcs(tpl, doc().gcdb, doc().dqsy, doc().settings.bzyj);
   } catch (const store::StoreError&) {
     // The template's own parameters are offered then.
   }
@@ -541,7 +542,7 @@ Frmbbsj* ReportTab::openDesigner() {
   designer->preview = [this, designer](const Template& edited) {
     // The edited report generated for the project, shown over the designer; nothing is stored.
     session_.setTemplate(edited);
-    doc().bbreload = 1;
+    reportState(doc()).bbreload = 1;
     QDialog shown(designer);
     shown.setObjectName(QStringLiteral("designPreview"));
     shown.setWindowTitle(QStringLiteral("预览"));
@@ -560,7 +561,7 @@ Frmbbsj* ReportTab::openDesigner() {
   };
   connect(designer, &QDialog::finished, this, [this] {
     // The viewer shows what is stored, the tree whether the report has a stored design.
-    doc().bbreload = 1;
+    reportState(doc()).bbreload = 1;
     QTreeWidgetItem* item = tree_->currentItem();
     if (!item) return;
     try {
@@ -582,7 +583,7 @@ void ReportTab::design() {
 void ReportTab::headerFooter() {
   Frmsetym dialog(doc(), window());
   if (dialog.exec() != QDialog::Accepted) return;
-  doc().bbreload = 1;
+  reportState(doc()).bbreload = 1;
   if (QTreeWidgetItem* item = tree_->currentItem()) loadview(1, item->text(0));
 }
 
@@ -611,7 +612,7 @@ void ReportTab::openScheme() {
 
 void ReportTab::stepPart(int delta) {
   DocSlot& d = doc();
-  if (d.bbys == 0) {
+  if (reportState(d).bbys == 0) {
     if (delta < 0) {
       viewer_->previousPage();
     } else {
@@ -619,9 +620,9 @@ void ReportTab::stepPart(int delta) {
     }
     return;
   }
-  const int part = d.bbpart + delta;
-  if (part < 1 || part > d.bbys) return;
-  d.bbpart = part;
+  const int part = reportState(d).bbpart + delta;
+  if (part < 1 || part > reportState(d).bbys) return;
+  reportState(d).bbpart = part;
   refresh();
 }
 
@@ -728,7 +729,7 @@ QList<QTreeWidgetItem*> ReportTab::checkedReports() const {
 }
 
 bool ReportTab::loadForOutput(const QString& name) {
-  doc().bbys = 0;
+  reportState(doc()).bbys = 0;
   try {
     const ReportSession::LoadResult result = session_.load(name);
     return result.status == ReportSession::LoadStatus::Loaded;
@@ -748,13 +749,13 @@ bool ReportTab::leftOutOfBatch(QTreeWidgetItem* item) {
 }
 
 LaidOutReport ReportTab::generatePart(int part) {
-  doc().bbpart = part;
+  reportState(doc()).bbpart = part;
   return session_.generate();
 }
 
 void ReportTab::printCommand() {
   DocSlot& d = doc();
-  d.bbreload = 1;
+  reportState(d).bbreload = 1;
   const QString caption = QGuiApplication::applicationDisplayName();
   const QList<QTreeWidgetItem*> batch = checkedReports();
   if (!batch.isEmpty()) {
@@ -772,7 +773,7 @@ void ReportTab::printCommand() {
         const PartRun keptTables(session_);
         last = generatePart(1);
         bool ok = job.add(last);
-        for (int p = 2; ok && p <= d.bbys && !run.stopped(n); ++p) {
+        for (int p = 2; ok && p <= reportState(d).bbys && !run.stopped(n); ++p) {
           last = generatePart(p);
           ok = job.add(last);
         }
@@ -796,9 +797,9 @@ void ReportTab::printCommand() {
     }
   }
   if (!session_.hasTemplate()) return;
-  if (d.bbys != 0 && d.bbbz == 0) {
+  if (reportState(d).bbys != 0 && reportState(d).bbbz == 0) {
     Frmdy* dialog = frmdy();
-    dialog->prepare(d.bbys, d.bbpart, printer().printerName(), printer().collateCopies());
+    dialog->prepare(reportState(d).bbys, reportState(d).bbpart, printer().printerName(), printer().collateCopies());
     if (dialog->exec() != QDialog::Accepted) return;
     printer().setCollateCopies(dialog->collate());
     printer().setCopyCount(dialog->copies());
@@ -909,7 +910,7 @@ void ReportTab::exportCommand(bool excel) {
     QMessageBox::information(this, caption, kExportStopped);
   };
 
-  d.bbreload = 1;
+  reportState(d).bbreload = 1;
   const QList<QTreeWidgetItem*> batch = checkedReports();
   QList<ReportSheet> sheets;
   QStringList written;
@@ -927,9 +928,9 @@ void ReportTab::exportCommand(bool excel) {
       if (loaded) {
         const PartRun keptTables(session_);
         last = generatePart(1);
-        if (d.bbys != 0) {
+        if (reportState(d).bbys != 0) {
           Output whole;
-          for (int p = 1; p <= d.bbys && !run->stopped(n - 1); ++p) {
+          for (int p = 1; p <= reportState(d).bbys && !run->stopped(n - 1); ++p) {
             if (p > 1) last = generatePart(p);
             const QString partName = name + QLatin1Char('-') + twoDigits(p);
             if (filePerPart) {
@@ -976,8 +977,8 @@ void ReportTab::exportCommand(bool excel) {
     }
   } else if (session_.hasTemplate()) {
     const QString name = selected ? selected->text(0) : session_.report().title();
-    if (d.bbys != 0 && d.bbbz == 0) {
-      const int parts = d.bbys;
+    if (reportState(d).bbys != 0 && reportState(d).bbbz == 0) {
+      const int parts = reportState(d).bbys;
       OutputRun partRun(watchOutput ? watchOutput(QStringLiteral("正在导出") + kind + QStringLiteral("报表……")) : nullptr, parts,
                         outputQueryWatch_);
       Output whole;

@@ -1,5 +1,6 @@
 #include "sheet/settings/projectinfo.h"
 
+#include "calc/rates/feerates.h"
 #include "calc/staleness.h"
 #include "calc/variables/variablesload.h"
 #include "store/database.h"
@@ -105,7 +106,7 @@ InfoChange storeInfoValue(DocSlot& doc, const QString& page, const InfoLine& lin
   if (code == QLatin1String("ljbf")) change.feeChanged = true;
   tx.commit();
   if (change.ratesChanged > 0) {
-    doc.flreload = -1;
+    calc::rereadRates(doc);
     doc.gxbz[1] = true;
   }
   if (change.feeChanged) calc::markStale(doc, doc.dqsy, calc::Derived::MaterialSheet);

@@ -107,16 +107,14 @@ SettingsFollowUp applySettings(DocSlot& doc, const SettingsChange& change) {
   }
   tx.commit();
 
-  if (change.mainTabs) doc.maintabs = tabStrip(*change.mainTabs);
+  if (change.mainTabs) doc.settings.maintabs = tabStrip(*change.mainTabs);
   if (change.lowerTabs) {
-    doc.lowertabs = tabStrip(*change.lowerTabs);
+    doc.settings.lowertabs = tabStrip(*change.lowerTabs);
     doc.fxym = change.lowerTabs->second;
   }
-  if (change.otherFees) doc.otherfees = tabStrip(*change.otherFees);
+  if (change.otherFees) doc.settings.otherfees = tabStrip(*change.otherFees);
   if (change.switches) {
     doc.xtcs = *change.switches;
-    doc.butline = doc.xtcs[0];
-    doc.butblank = doc.xtcs[1];
   }
   return follow;
 }

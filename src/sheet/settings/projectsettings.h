@@ -61,7 +61,7 @@ struct SettingsChange {
 };
 
 // Writes the settings rows of the change into the project (one transaction) and takes them into the
-// document (xtcs, fxym, the tab-strip settings, butline and butblank). The password is stored as a
+// document (xtcs, fxym, the tab-strip settings). The password is stored as a
 // hash, and only when the project has its 密码 row. Answers what the change of switches calls for:
 // a recalculation marks the figures of every unit stale (calc/staleness.h), the caller's operation
 // computing them; a regeneration the caller runs (regenerateWorkContent).

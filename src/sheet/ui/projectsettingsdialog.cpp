@@ -1,6 +1,7 @@
 #include "sheet/ui/projectsettingsdialog.h"
 
 #include "calc/operation.h"
+#include "report/shownreport.h"
 #include "shell/appstate.h"
 #include "base/programfolder.h"
 #include "base/wincolor.h"
@@ -187,11 +188,11 @@ Frmycl::Frmycl(int slot, QWidget* parent) : QDialog(parent), slot_(slot) {
       item->setCheckState(visible.value(i).value_or(true) ? Qt::Unchecked : Qt::Checked);
     }
   };
-  fill(0, captionsOf(doc.maintabs, kMainTabs), doc.maintabs.visible);
-  fill(1, captionsOf(doc.otherfees, kOtherFees), doc.otherfees.visible);
+  fill(0, captionsOf(doc.settings.maintabs, kMainTabs), doc.settings.maintabs.visible);
+  fill(1, captionsOf(doc.settings.otherfees, kOtherFees), doc.settings.otherfees.visible);
   QList<std::optional<bool>> lower;
   for (const bool f : doc.fxym) lower << f;
-  fill(2, captionsOf(doc.lowertabs, kLowerTabs), lower);
+  fill(2, captionsOf(doc.settings.lowertabs, kLowerTabs), lower);
   listChanged_ = {};
 
   for (int i = 0; i < 30; ++i) {
@@ -344,6 +345,7 @@ bool Frmycl::save() {
     QMessageBox::warning(this, title, QStringLiteral("保存设置失败：") + store::userMessage(e));
     return false;
   }
+  if (change.switches) report::followReportSettings(doc);
   if (change.switches && switchesApplied) switchesApplied();
   if (follow == SettingsFollowUp::Regenerate) {
     try {

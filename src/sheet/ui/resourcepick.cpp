@@ -65,9 +65,10 @@ void DocumentResources::install() {
 
 SheetEditing* DocumentResources::editing() const {
   if (opener()) return opener();
-  DocSlot* doc = AppState::instance().current();
-  if (!doc || !doc->gcform) return nullptr;
-  return doc->gcform->findChild<SheetEditing*>();
+  const AppState& app = AppState::instance();
+  if (!app.dqgc) return nullptr;
+  const QObject* window = app.gcform[static_cast<size_t>(*app.dqgc)];
+  return window ? window->findChild<SheetEditing*>() : nullptr;
 }
 
 bool DocumentResources::bcjg(int mode, const library::PickedMaterial& picked) {

@@ -478,7 +478,7 @@ std::optional<int> MDIForm1::xjck(const QString& path, const store::Database& op
   window->Tag = QString::number(s);
   QMdiSubWindow* frame = mdiArea->addSubWindow(window);
   frame->setAttribute(Qt::WA_DeleteOnClose);
-  state.slot(s).gcform = window;
+  state.gcform[static_cast<size_t>(s)] = window;
   window->load();
   return window->openfile(path, opened);
 }
@@ -504,7 +504,7 @@ void MDIForm1::saveas() {
 
 Fortb* MDIForm1::gcform(int slot) const {
   if (slot < 0 || slot >= kSlotCount) return nullptr;
-  return qobject_cast<Fortb*>(app().slot(slot).gcform.data());
+  return qobject_cast<Fortb*>(app().gcform[static_cast<size_t>(slot)].data());
 }
 
 void MDIForm1::makeCurrent(int slot) {

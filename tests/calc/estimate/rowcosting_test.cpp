@@ -1,6 +1,7 @@
 // Row fee build-up (calc::jsfy) over small projects.
 
 #include "calc/engine.h"
+#include "calc/enginestate.h"
 
 #include "calc/projectfixture.h"
 #include "calc/rates/feerates.h"
@@ -82,7 +83,7 @@ TEST(RowCosting, RatesByFeeClass) {
   p.feeLine(2, 5, QStringLiteral("18.525"), QStringLiteral("sj"));         // a half judged on its decimal form
   p.rates(2, 1, {{QStringLiteral("scglf"), 8}});
   p.rates(2, 3, {{QStringLiteral("scglf"), 6}});
-  p.doc.flreload = -1;
+  ostrel::calc::rereadRates(p.doc);
 
   const struct {
     const char* fy;
@@ -101,7 +102,7 @@ TEST(RowCosting, RatesByFeeClass) {
     EXPECT_DOUBLE_EQ(p.number(id, QStringLiteral("f4")), c.scglf * 1.5) << c.fy;
     EXPECT_DOUBLE_EQ(p.number(id, QStringLiteral("sj")), 18.53) << c.fy;
   }
-  EXPECT_EQ(p.doc.flreload, 0);
+  EXPECT_EQ(ostrel::calc::engine(p.doc).flreload, 0);
 }
 
 // The sheet-10 program (unit + 900) reads the sheet-1 rates by line number.
@@ -110,7 +111,7 @@ TEST(RowCosting, TheSecondSheetUsesItsOwnProgramWithSheetOneRates) {
   p.feeLine(2, 1, QStringLiteral("rgf"), QStringLiteral("lr%"));
   p.feeLine(902, 1, QStringLiteral("rgf*2"), QStringLiteral("sj%"));
   p.rates(2, 1, {{QStringLiteral("lr"), 10}, {QStringLiteral("sj"), 50}});
-  p.doc.flreload = -1;
+  ostrel::calc::rereadRates(p.doc);
   const qint64 id = p.row(M({{"lb", QStringLiteral("材料")}, {"bg", 10}, {"gcl", 1.0}, {"dj", 1.0}}));
   p.resource(id, 1, 100, 100, 1);
 
@@ -138,8 +139,8 @@ TEST(RowCosting, SpreadLine) {
   // rcjhj = 5000 + 195000 = 200000: 10000 × 5000 / 200000 = 250, at 50 % 125.
   ostrel::calc::jsfy(p.doc, 2, 1, a, 1);
   EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("yjsg")), 125);
-  EXPECT_DOUBLE_EQ(p.doc.rcjhj, 200000);
-  EXPECT_DOUBLE_EQ(p.doc.glfnr, 10000);
+  EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 200000);
+  EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).glfnr, 10000);
   ostrel::calc::jsfy(p.doc, 2, 1, c, 1);
   EXPECT_EQ(p.number(c, QStringLiteral("yjsg")), 0);  // not counted: no share
 
@@ -149,7 +150,7 @@ TEST(RowCosting, SpreadLine) {
   ostrel::calc::jsfy(p.doc, 2, 1, a, 1);
   EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("yjsg")), 250);
   ostrel::calc::jszj(p.doc, 2, 1, 1);
-  EXPECT_DOUBLE_EQ(p.doc.rcjhj, 205000);
+  EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 205000);
   EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("yjsg")), 243.90);
 }
 
@@ -176,7 +177,7 @@ TEST(RowCosting, LoneRowUsesTheLatestRecalculation) {
     p.resource(r2, 1, 10, 10, 1);
     if (c.recalculated) {
       ostrel::calc::jszj(p.doc, 1, 1, 1);
-      EXPECT_DOUBLE_EQ(p.doc.rcjhj, 120) << c.name;
+      EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 120) << c.name;
       EXPECT_DOUBLE_EQ(p.number(r1, QStringLiteral("jszb")), 500) << c.name;
     } else {
       // Stored direct costs as a recalculation would have left them.
@@ -190,8 +191,8 @@ TEST(RowCosting, LoneRowUsesTheLatestRecalculation) {
     p.set(r2, QStringLiteral("tj"), 0);
     ostrel::calc::jsfy(p.doc, 1, 1, r1, 0);
     EXPECT_DOUBLE_EQ(p.number(r1, QStringLiteral("jszb")), c.jszb) << c.name;
-    EXPECT_DOUBLE_EQ(p.doc.rcjhj, c.rcjhj) << c.name;
-    EXPECT_DOUBLE_EQ(p.doc.glfnr, 600) << c.name;
+    EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, c.rcjhj) << c.name;
+    EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).glfnr, 600) << c.name;
   }
 }
 

@@ -2,6 +2,7 @@
 // kind of change an edit sums such a parent from them to the very same figures as from its children
 // read from the file, and reads only the edited row's lineage, not the parent's children.
 
+#include "calc/enginestate.h"
 #include "calc/kept/keptchildren.h"
 #include "sheet/sheetproject.h"
 
@@ -97,10 +98,10 @@ TEST(KeptChildren, AnEditSumsAParentFromItsKeptChildrenAsFromItsChildrenRead) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     for (SheetProject* p : {&kept, &read}) {
-      if (p == &read) p->doc.kept.reset();
+      if (p == &read) calc::engine(p->doc).kept.reset();
       step.change(*p);
       p->build();
-      if (p == &read) p->doc.kept.reset();  // nothing kept: every parent's children read
+      if (p == &read) calc::engine(p->doc).kept.reset();  // nothing kept: every parent's children read
       const calc::CalcResult r = editOf(*p, step.edited);
       if (p == &kept && step.edited == 1133) {
         // The row, its bill with its sub-items, the chapter, the total with its chapters: never

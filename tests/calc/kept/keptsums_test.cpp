@@ -3,6 +3,7 @@
 // leaves; a rollback, a write through another connection and another unit make them read again.
 
 #include "calc/engine.h"
+#include "calc/enginestate.h"
 #include "calc/kept/unitsums.h"
 #include "sheet/editing/celledit.h"
 #include "sheet/editing/typing.h"
@@ -45,7 +46,7 @@ class KeptSumsTest : public test::TypingFixture {
   void expectKeptSumsHold(bool edited = true) {
     const UnitSums::Sums kept = UnitSums::of(doc_, 2, kColumns);
     ASSERT_TRUE(kept.rcjhj);
-    doc_.sums.reset();
+    calc::engine(doc_).sums.reset();
     SCOPED_TRACE("read afresh");
     expectSame(kept, UnitSums::of(doc_, 2, kColumns));
     // Against the file's own sums (summed in another order: to the cent).
@@ -79,7 +80,7 @@ TEST_F(KeptSumsTest, ARecalculationOfEveryRowGivesItsRows) {
   calc::recalculateUnit(doc_, 1);
   expectKeptSumsHold(false);
   // And with other columns asked for while the rows are offered: the summary's own.
-  doc_.sums.reset();
+  calc::engine(doc_).sums.reset();
   doc_.gcdb.execute(QStringLiteral("UPDATE fl SET lr = lr - 1 WHERE sy = 2"));
   calc::recalculateUnit(doc_, 1);
   expectKeptSumsHold(false);
@@ -206,7 +207,7 @@ TEST_F(KeptSumsTest, SumsReadBesideTheDocumentsConnection) {
   };
   for (const auto& c : changes) {
     SCOPED_TRACE(c.name);
-    doc_.sums.reset();
+    calc::engine(doc_).sums.reset();
     ASSERT_TRUE(UnitSums::readAhead(doc_, 2, kColumns));
     c.change();
     expectKeptSumsHold(false);
@@ -241,7 +242,7 @@ TEST_F(KeptSumsTest, RowKindsAsTheFileStoresThem) {
     SCOPED_TRACE("the changed rows read again");
     check(UnitSums::of(doc_, 2, kColumns));
   }
-  doc_.sums.reset();
+  calc::engine(doc_).sums.reset();
   SCOPED_TRACE("the unit read afresh");
   check(UnitSums::of(doc_, 2, kColumns));
 }

@@ -4,6 +4,7 @@
 // deleted and moved included), or everything when the watch lost track.
 
 #include "calc/engine.h"
+#include "calc/enginestate.h"
 #include "calc/kept/keptunit.h"
 #include "document/roworder.h"
 #include "sheet/editing/celledit.h"
@@ -52,7 +53,7 @@ class KeptUnitTest : public test::TypingFixture {
   }
   // A recalculation reading the whole unit afresh writes nothing and leaves this total and figures.
   void expectFreshReadingAgrees(const std::optional<double>& total, const QStringList& figures) {
-    doc_.kept.reset();
+    calc::engine(doc_).kept.reset();
     const calc::CalcResult fresh = calc::recalculateUnit(doc_, 1);
     EXPECT_EQ(fresh.rowsRead, unitRows_);
     EXPECT_EQ(fresh.rowsWritten, 0);
@@ -218,7 +219,7 @@ TEST_F(KeptUnitTest, AFirstReadingSeesLinesNotYetCommitted) {
   const store::Database& db = doc_.gcdb;
   store::Transaction tx(db);
   db.execute(QStringLiteral("UPDATE hlb SET shl = shl * 1.5 WHERE id = ? AND cjlb = 1"), {first_});
-  doc_.kept.reset();
+  calc::engine(doc_).kept.reset();
   const calc::CalcResult inside = calc::recalculateUnit(doc_, 1);
   EXPECT_GT(inside.rowsWritten, 0);
   const QStringList seen = snapshot();

@@ -1,5 +1,6 @@
 // Market prices from a price file and from another project.
 
+#include "calc/enginestate.h"
 #include "calc/prices/pricefile.h"
 
 #include "calc/documentboxes.h"
@@ -131,7 +132,7 @@ TEST_F(PriceFileTest, ACancelledApplicationStoresNothing) {
   // Asked before the first price, before the composites and before the commit.
   for (int stopAt = 1; stopAt <= 3; ++stopAt) {
     SCOPED_TRACE(stopAt);
-    f.doc.stale.clear();
+    calc::engine(f.doc).stale.clear();
     int asked = 0;
     const calc::PriceResult r = calc::savescdj(f.doc, plan.prices, [&](qint64) { return ++asked < stopAt; });
     EXPECT_FALSE(r.ok);

@@ -1,3 +1,4 @@
+#include "calc/enginestate.h"
 #include "calc/rates/feerates.h"
 
 #include "calc/projectfixture.h"
@@ -22,12 +23,12 @@ TEST(FeeRateCache, HoldsEachRateLineByFeeClass) {
   p.rates(2, 2, {{QStringLiteral("glf"), 7.5}, {QStringLiteral("lr"), QVariant()}});
   p.rates(2, 5, {{QStringLiteral("glf"), 6}, {QStringLiteral("lr"), 7}});
   p.rates(3, 3, glf(99));  // another unit's rates
-  p.doc.flreload = -1;
+  ostrel::calc::rereadRates(p.doc);
 
   ostrel::calc::readfl(p.doc, 2);
 
-  EXPECT_EQ(p.doc.flreload, 0);
-  EXPECT_EQ(p.doc.flcache.size(), 5u + 2u);  // lines 0 .. count + 1
+  EXPECT_EQ(ostrel::calc::engine(p.doc).flreload, 0);
+  EXPECT_EQ(ostrel::calc::engine(p.doc).flcache.size(), 5u + 2u);  // lines 0 .. count + 1
   EXPECT_EQ(cachedRate(p.doc, 3, 1), QStringLiteral("8"));
   EXPECT_EQ(cachedRate(p.doc, 3, 2), QStringLiteral("7.5"));
   EXPECT_EQ(cachedRate(p.doc, 3, 5), QStringLiteral("6"));
@@ -59,10 +60,10 @@ TEST(FeeRateCache, AnEmptyProgramClearsIt) {
   p.rates(2, 1, glf(8));
   ostrel::calc::readfl(p.doc, 2);
   ASSERT_EQ(cachedRate(p.doc, 1, 1), QStringLiteral("8"));
-  p.doc.flreload = -1;
+  ostrel::calc::rereadRates(p.doc);
   ostrel::calc::readfl(p.doc, 3);
-  EXPECT_EQ(p.doc.flreload, 0);
-  EXPECT_TRUE(p.doc.flcache.empty());
+  EXPECT_EQ(ostrel::calc::engine(p.doc).flreload, 0);
+  EXPECT_TRUE(ostrel::calc::engine(p.doc).flcache.empty());
   EXPECT_EQ(cachedRate(p.doc, 1, 1), QString());
 }
 

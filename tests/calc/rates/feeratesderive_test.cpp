@@ -1,3 +1,4 @@
+#include "calc/enginestate.h"
 #include "calc/rates/feeratesderive.h"
 
 #include "calc/ratesfixture.h"
@@ -68,7 +69,7 @@ TEST_F(FeeRates, TheShippedRatesFollowFromTheDefaultParameters) {
     }
   }
   EXPECT_TRUE(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate));
-  EXPECT_EQ(f.doc.flreload, -1);
+  EXPECT_EQ(ostrel::calc::engine(f.doc).flreload, -1);
   EXPECT_EQ(rate(3, 1, "djsg"), 8);  // the other unit keeps its rates
 }
 
@@ -79,7 +80,7 @@ TEST_F(FeeRates, ChangingARegionalParameterRecomputesItsRates) {
   EXPECT_EQ(rates("djsg"), (std::vector<double>{0.2, 0.24, 0.11, 9}));
   EXPECT_EQ(rates("jbfy"), (std::vector<double>{3.36, 3.26, 1.44, 9}));  // other columns stay
   EXPECT_TRUE(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate));
-  EXPECT_EQ(f.doc.flreload, -1);
+  EXPECT_EQ(ostrel::calc::engine(f.doc).flreload, -1);
   EXPECT_EQ(rate(3, 1, "djsg"), 8);
 
   // A typed number is interpolated between the thresholds, whatever option code it replaced.

@@ -1,3 +1,4 @@
+#include "calc/enginestate.h"
 #include "calc/rates/feeratesedit.h"
 
 #include "calc/ratesfixture.h"
@@ -65,8 +66,8 @@ TEST_F(RateEdits, StandardsOfTheUnitsRegion) {
 }
 
 TEST_F(RateEdits, AChosenOptionRecomputesItsRates) {
-  f.doc.stale.clear();
-  f.doc.flreload = 0;
+  ostrel::calc::engine(f.doc).stale.clear();
+  ostrel::calc::engine(f.doc).flreload = 0;
   const qint64 winter = parameter("冬季施工");
   const ParameterEdit edit = storeParameter(f.doc, 2, winter, QStringLiteral("8)冬三区"));
   EXPECT_TRUE(edit.found);
@@ -79,7 +80,7 @@ TEST_F(RateEdits, AChosenOptionRecomputesItsRates) {
   EXPECT_DOUBLE_EQ(rate(2, 13, "djsg"), 0.28);
   EXPECT_DOUBLE_EQ(rate(3, 1, "djsg"), 0.36);  // the other unit keeps its rates
   EXPECT_TRUE(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate));
-  EXPECT_EQ(f.doc.flreload, -1);
+  EXPECT_EQ(ostrel::calc::engine(f.doc).flreload, -1);
 }
 
 TEST_F(RateEdits, ATypedDistanceIsInterpolated) {
@@ -99,7 +100,7 @@ TEST_F(RateEdits, ATypedDistanceIsInterpolated) {
 TEST_F(RateEdits, ADistanceRefusesText) {
   const qint64 removal = parameter("工地转移(km)");
   storeParameter(f.doc, 2, removal, QStringLiteral("200"));
-  f.doc.stale.clear();
+  ostrel::calc::engine(f.doc).stale.clear();
   for (const char* text : {"100km", "abc", ""}) {
     const ParameterEdit edit = storeParameter(f.doc, 2, removal, QString::fromUtf8(text));
     EXPECT_TRUE(edit.found);
@@ -154,7 +155,7 @@ class TypedRates : public RateEdits, public testing::WithParamInterface<RateCase
 TEST_P(TypedRates, RatesAreNumbersOfRateColumns) {
   const RateCase& c = GetParam();
   const qint64 id = rateRow(2, 1);
-  f.doc.stale.clear();
+  ostrel::calc::engine(f.doc).stale.clear();
   EXPECT_EQ(storeRate(f.doc, 2, id, QString::fromUtf8(c.field), QString::fromUtf8(c.text)), c.stored);
   EXPECT_EQ(ostrel::calc::isStale(f.doc, 2, ostrel::calc::Derived::Estimate), c.stored);
   const QString column = QString::fromUtf8(c.field).compare(QLatin1String("Expr1")) == 0 ? QStringLiteral("djsg") : QString::fromUtf8(c.field);

@@ -1,3 +1,4 @@
+#include "calc/enginestate.h"
 #include "calc/rates/feeratesload.h"
 
 #include "calc/rates/feeratesvehicletax.h"
@@ -53,9 +54,9 @@ class RateTables : public testing::Test {
 
 TEST_F(RateTables, TheRateTableOfTheUnit) {
   f.doc.flcols = QStringLiteral("Code,mc,djsg,djsg+yjsg AS Expr1");
-  f.doc.flreload = 0;
+  ostrel::calc::engine(f.doc).flreload = 0;
   const auto table = loadfl(f.doc, 2);
-  EXPECT_EQ(f.doc.flreload, -1);
+  EXPECT_EQ(ostrel::calc::engine(f.doc).flreload, -1);
   ASSERT_TRUE(table);
   EXPECT_EQ(table->fields, (QStringList{QStringLiteral("Code"), QStringLiteral("mc"), QStringLiteral("djsg"), QStringLiteral("Expr1")}));
   ASSERT_EQ(table->rows.size(), 2u);
@@ -127,7 +128,7 @@ TEST_F(RateTables, TheSummaryRebuildSetsTheChosenVehicleTaxStandard) {
   const auto sl = [&] { return f.project.scalar(QStringLiteral("SELECT sl FROM cjphb WHERE phid = '8001' AND cjid = '1021'")).toDouble(); };
   rcj(f.doc, 2, 0);
   EXPECT_DOUBLE_EQ(sl(), 1);
-  f.doc.xlmc[3] = QStringLiteral("北京标准");
+  f.doc.settings.xlmc[3] = QStringLiteral("北京标准");
   rcj(f.doc, 2, 0);
   EXPECT_DOUBLE_EQ(sl(), 12.5);
 }

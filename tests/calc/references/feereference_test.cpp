@@ -234,7 +234,7 @@ TEST(Template, EveryUnitTakesTheTemplatesFeeSideAndItsSettingsAreStored) {
   EXPECT_EQ(ostrel::document::readSetting(db, QStringLiteral("选项页")), ostrel::document::readSetting(tpl, QStringLiteral("选项页")));
   EXPECT_EQ(ostrel::document::readSetting(db, QStringLiteral("报表设置")), ostrel::document::readSetting(tpl, QStringLiteral("报表设置")));
   EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from bb")).toInt(), tpl.scalar(QStringLiteral("select count(*) from bb")).toInt());
-  EXPECT_FALSE(t.project.doc.maintabs.captions.isEmpty());
+  EXPECT_FALSE(t.project.doc.settings.maintabs.captions.isEmpty());
 }
 
 // Each budget template carries its own standard's profit and tax (2016 VAT 11 %, the 2007 business
@@ -269,8 +269,8 @@ TEST(Template, EachBudgetTemplateBringsItsStandardsRatesAndFiles) {
       EXPECT_EQ(ostrel::document::readSetting(db, QString::fromUtf8(key)), name) << key;
     }
     EXPECT_EQ(ostrel::document::readSetting(db, QStringLiteral("利润率")), QString::fromLatin1(c.profit));
-    EXPECT_EQ(t.project.doc.xlmc[0], name);
-    EXPECT_EQ(t.project.doc.xlmc[2], name);
+    EXPECT_EQ(t.project.doc.settings.xlmc[0], name);
+    EXPECT_EQ(t.project.doc.settings.xlmc[2], name);
   }
 }
 

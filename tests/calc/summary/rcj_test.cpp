@@ -1,3 +1,4 @@
+#include "calc/enginestate.h"
 #include "calc/summary/rcj.h"
 
 #include "calc/prices/marketprice.h"
@@ -200,7 +201,7 @@ TEST_F(Summary, APriceReachesAllFourStoresAndTheComposites) {
   // A chapter numbered like the resource is no row of the resource.
   const qint64 chapter = f.row(M({{"lb", "分部"}, {"deh", "832"}, {"gcl", 1}}));
   calc::rcj(f.doc, 2, 0);
-  f.doc.stale.clear();
+  calc::engine(f.doc).stale.clear();
   const calc::PriceResult r = calc::savescdj(f.doc, QStringLiteral("832"), QStringLiteral("350"));
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from hlb where cjid='832' and scdj<>350")), 0);
@@ -304,7 +305,7 @@ TEST_F(Summary, AFactorWrittenAsZeroPointZeroIsApplied) {
 
 TEST_F(Summary, AttributeEdits) {
   calc::rcj(f.doc, 2, 0);
-  f.doc.stale.clear();
+  calc::engine(f.doc).stale.clear();
   EXPECT_TRUE(calc::setAttribute(f.doc, QStringLiteral("832"), QStringLiteral("zcf"), QStringLiteral("甲供材")));
   EXPECT_EQ(f.doc.gcdb.scalar(QStringLiteral("select note from hlb where cjid='832' limit 1")).toString(), QStringLiteral("甲供材"));
   EXPECT_TRUE(ostrel::calc::isStale(f.doc, f.doc.dqsy, ostrel::calc::Derived::Estimate));

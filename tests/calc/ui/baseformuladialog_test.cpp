@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "calc/enginestate.h"
 #include "calc/figurechange.h"
 #include "calc/ratesfixture.h"
 #include "calc/ui/baseformuladialog.h"
@@ -50,7 +51,7 @@ class FrmsetblTest : public QObject {
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdex(1)")), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(f_->project.scalar(QStringLiteral("SELECT js FROM tjb WHERE id = 3")).toString(), QStringLiteral("B*0.95"));
-    QVERIFY(f_->doc.staleRows.empty());
+    QVERIFY(ostrel::calc::engine(f_->doc).staleRows.empty());
     QCOMPARE(announced_, 1);
   }
 

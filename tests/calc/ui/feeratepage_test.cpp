@@ -414,11 +414,11 @@ void FeeRatePageTest::theProfitRateIsTypedAndStored() {
   QComboBox* box = page()->Combo1_4;
   QVERIFY(box && box->isVisible());
   QCOMPARE(box->toolTip(), QStringLiteral("定义系统费率[lrl]"));
-  QCOMPARE(box->currentText(), doc().lrl);
+  QCOMPARE(box->currentText(), doc().settings.lrl);
   QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
   type(box->lineEdit(), QStringLiteral("7.42"));
   QCOMPARE(db().scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '利润率'")).toString(), QStringLiteral("7.42"));
-  QCOMPARE(doc().lrl, QStringLiteral("7.42"));
+  QCOMPARE(doc().settings.lrl, QStringLiteral("7.42"));
 }
 
 #include "feeratepage_test.moc"

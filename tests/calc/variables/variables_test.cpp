@@ -1,3 +1,4 @@
+#include "calc/enginestate.h"
 #include "calc/variables/variables.h"
 
 #include "calc/expression/expressionparser.h"
@@ -149,12 +150,12 @@ TEST_F(StoredVariables, TheProfitRate) {
   f.project.execute(QStringLiteral("DELETE FROM xtxx WHERE mc = '利润率'"));
   setProfitRate(f.doc, QStringLiteral("7.42"));
   EXPECT_EQ(stored().toString(), QStringLiteral("7.42"));
-  f.doc.stale.clear();
+  ostrel::calc::engine(f.doc).stale.clear();
   setProfitRate(f.doc, QStringLiteral("8"));
   EXPECT_EQ(stored().toString(), QStringLiteral("8"));
-  EXPECT_EQ(f.doc.lrl, QStringLiteral("8"));
+  EXPECT_EQ(f.doc.settings.lrl, QStringLiteral("8"));
   EXPECT_TRUE(isStale(f.doc, 2, Derived::Estimate)) << "formulas read the rate: the estimate follows it";
-  f.doc.stale.clear();
+  ostrel::calc::engine(f.doc).stale.clear();
   setProfitRate(f.doc, QStringLiteral("8.00"));
   EXPECT_FALSE(isStale(f.doc, 2, Derived::Estimate)) << "the same rate written otherwise changes nothing";
   EXPECT_EQ(f.project.scalar(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '利润率'")).toInt(), 1);

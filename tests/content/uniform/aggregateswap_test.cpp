@@ -2,6 +2,7 @@
 // built with the pebble mixes costs, in every unit; the swap record survives a later conversion;
 // what the swap leaves alone; undo.
 
+#include "calc/enginestate.h"
 #include "content/uniform/aggregateswap.h"
 
 #include "calc/figurechange.h"
@@ -157,9 +158,9 @@ TEST_F(AggregateSwapTest, ATickedOptionAndTheSwapShareTheRowsOneKindOneRecord) {
 
 TEST_F(AggregateSwapTest, NothingToSwapChangesNothing) {
   const QString setting = document::readSetting(doc_.gcdb, kAggregateSetting);
-  const auto staleBefore = doc_.stale;
+  const auto staleBefore = calc::engine(doc_).stale;
   EXPECT_EQ(swapAggregates(doc_, QStringLiteral("卵石"), QStringLiteral("碎石")).lines, 0);
-  EXPECT_EQ(doc_.stale, staleBefore) << "nothing marked";
+  EXPECT_EQ(calc::engine(doc_).stale, staleBefore) << "nothing marked";
   EXPECT_EQ(document::readSetting(doc_.gcdb, kAggregateSetting), setting) << "the last aggregate is not stored";
   // Another text than the three names reads the fine-sand column.
   EXPECT_EQ(aggregateColumn(QStringLiteral("中砂")), QStringLiteral("cjid2"));

@@ -5,6 +5,7 @@
 #include "exchange/excel/estimateexport.h"
 #include "exchange/excel/templatedata.h"
 #include "exchange/import/xlsxreader.h"
+#include "report/reportstate.h"
 
 #include "exchange/tenderfixture.h"
 #include "store/numbers/values.h"
@@ -216,9 +217,9 @@ TEST_F(TemplateResourcesTest, theShippedListReadsBackWithItsHeadingsAndFigures) 
 // While the last report keeps a supplementary sub-item chosen, the list is that sub-item's, per
 // unit of it: 补1 (2 m3) consumes 2 工日, 1 per m3; the unit's other resources stay out.
 TEST_F(TemplateResourcesTest, aChosenSupplementarySubItemListsItsOwnResourcesPerUnit) {
-  doc.bbbz = -1;
-  doc.bcde = QStringLiteral("补1");
-  doc.bbje = 2;
+  report::reportState(doc).bbbz = -1;
+  report::reportState(doc).bcde = QStringLiteral("补1");
+  report::reportState(doc).bbje = 2;
   doc.xtcs[7] = true;  // the unit's sub-items do not head a chosen sub-item's list
   const report::WorkTable t = rows(kList);
   EXPECT_DOUBLE_EQ(val(t.cell(rowOf(t, QStringLiteral("编码"), QStringLiteral("1")), t.column(QStringLiteral("消耗量")))), 1);

@@ -1,6 +1,7 @@
 // Generating the parts of a report in a run, with the parts' resource stand-ins kept from one part
 // to the next, gives each part the records it has when generated alone, and leaves no stand-in.
 
+#include "report/reportstate.h"
 #include "report/shownreport.h"
 #include "report/summedsample.h"
 
@@ -37,11 +38,11 @@ TEST(PartRun, EachPartReadsAsItDoesAloneAndNoStandInIsLeft) {
     SCOPED_TRACE(form.toStdString());
     SummedSample sample;
     Shown shown = show(sample, form, QStringLiteral("公路概预算/") + form + QStringLiteral(".glbb"));
-    const int parts = sample.doc().bbys;
+    const int parts = report::reportState(sample.doc()).bbys;
     ASSERT_GE(parts, 3);
     QList<QStringList> alone;
     for (int part = 1; part <= parts; ++part) {
-      sample.doc().bbpart = part;
+      report::reportState(sample.doc()).bbpart = part;
       shown.session->generate();
       alone << partText(shown);
       EXPECT_EQ(standIns(sample.doc().gcdb), 0);
@@ -54,7 +55,7 @@ TEST(PartRun, EachPartReadsAsItDoesAloneAndNoStandInIsLeft) {
       const PartRun run(*shown.session);
       for (const int part : order) {
         SCOPED_TRACE(part);
-        sample.doc().bbpart = part;
+        report::reportState(sample.doc()).bbpart = part;
         shown.session->generate();
         EXPECT_EQ(partText(shown), alone[part - 1]);
       }

@@ -9,6 +9,7 @@
 #include "report/data/feeder.h"
 #include "report/pdftext.h"
 #include "report/reportsample.h"
+#include "report/reportstate.h"
 #include "report/shownreport.h"
 #include "report/reportsession.h"
 #include "report/template/templatejson.h"
@@ -153,8 +154,8 @@ TEST(ReportData, ShowingEveryReportOfTheTreeLeavesTheProjectFileAsItWas) {
   for (const store::Row& name : names) {
     SCOPED_TRACE(name[0].toString().toStdString());
     Shown s = show(sample, name[0].toString(), {}, {[&sample] { return sample.path(); }});
-    for (int part = 2; part <= sample.doc().bbys; ++part) {
-      sample.doc().bbpart = part;
+    for (int part = 2; part <= report::reportState(sample.doc()).bbys; ++part) {
+      report::reportState(sample.doc()).bbpart = part;
       s.session->generate();
     }
   }
@@ -248,7 +249,7 @@ TEST(ReportData, TheSummaryOverUnitsShowsEveryUnitFiveAPart) {
   const double grand = sample.total() + 20000;
 
   Shown s = show(sample, QStringLiteral("总预算汇总表"));
-  EXPECT_EQ(sample.doc().bbys, 2);
+  EXPECT_EQ(report::reportState(sample.doc()).bbys, 2);
   const int total = s.find("名称", QStringLiteral("第一部分 建筑安装工程费"));
   ASSERT_GE(total, 0);
   EXPECT_DOUBLE_EQ(s.number(total, "金额1"), sample.total());
@@ -258,8 +259,8 @@ TEST(ReportData, TheSummaryOverUnitsShowsEveryUnitFiveAPart) {
   EXPECT_DOUBLE_EQ(s.session->report().parameter(QStringLiteral("xzzj"))->asFloat(), grand) << "the project's total";
 
   // The second part: the sixth unit, the same project totals.
-  sample.doc().bbpart = 2;
-  sample.doc().bbreload = 1;
+  report::reportState(sample.doc()).bbpart = 2;
+  report::reportState(sample.doc()).bbreload = 1;
   s.out = s.session->generate();
   const int again = s.find("名称", QStringLiteral("第一部分 建筑安装工程费"));
   ASSERT_GE(again, 0);
@@ -334,7 +335,7 @@ TEST(ReportData, FormsOfTheResourceSummaryWaitForIt) {
   for (const char* name : {"人工主要材料机械台班数量汇总表", "分部分项预算表", "单价分析表", "机械台班单价计算表"}) {
     Shown s = show(sample, {}, QStringLiteral("公路概预算/%1.glbb").arg(QString::fromUtf8(name)));
     EXPECT_EQ(s.records().count(), 0) << name;
-    EXPECT_EQ(sample.doc().bbys, 0) << name;
+    EXPECT_EQ(report::reportState(sample.doc()).bbys, 0) << name;
     // The header is read where the report keeps it: a copy of it would take the box with it.
     const QList<Section>& headers = s.session->report().tmpl().reportHeaders;
     ASSERT_FALSE(headers.isEmpty()) << name;
@@ -349,7 +350,7 @@ TEST(ReportData, FormsOfTheResourceSummaryWaitForIt) {
   // Once the unit has its summary the form is filled and the notice goes.
   Shown a = show(sample, QStringLiteral("单价分析表"));
   sample.db().execute(QStringLiteral("INSERT INTO rcj (lb, cjid, shl) VALUES (2, '1', 1)"));
-  sample.doc().bbreload = 1;
+  report::reportState(sample.doc()).bbreload = 1;
   a.out = a.session->generate();
   EXPECT_GT(a.records().count(), 0);
   EXPECT_FALSE(a.session->report().tmpl().reportHeaders.value(0).box(QStringLiteral("hzts")));
@@ -367,7 +368,7 @@ TEST(ReportData, AnEndlessQueryIsStoppedAndTheReportSaysSo) {
   ASSERT_GT(s.records().count(), 0);
   asked = 0;
   s.session->report().setQuerySql(endless);
-  sample.doc().bbreload = 1;
+  report::reportState(sample.doc()).bbreload = 1;
   s.out = s.session->generate();
   EXPECT_EQ(asked, 3) << "the query ran until the watch said no";
   EXPECT_EQ(s.records().count(), 0);
@@ -457,7 +458,7 @@ TEST(ReportData, AQueryIsStoppedAtTheBoundItReaches) {
   Shown s = show(sample, QStringLiteral("总预算书"));
   ASSERT_GT(s.records().count(), 0);
   s.session->report().setQuerySql(QStringLiteral("SELECT zeroblob(1000000) AS 合价"));
-  sample.doc().bbreload = 1;
+  report::reportState(sample.doc()).bbreload = 1;
   s.out = s.session->generate();
   EXPECT_EQ(s.records().count(), 0);
   const Box* notice = s.session->report().tmpl().reportHeaders.value(0).box(QStringLiteral("hzts"));
@@ -470,8 +471,8 @@ TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
   ReportSample sample;
   sample.db().execute(QStringLiteral("INSERT INTO rcj (lb, cjid, shl) VALUES (2, '1', 1)"));  // the unit's summary
   Shown a = show(sample, QStringLiteral("单价分析表"));
-  EXPECT_EQ(sample.doc().bbys, 3) << "three items have sub-items";
-  EXPECT_EQ(sample.doc().hzmc, (QStringList{QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("9")}));
+  EXPECT_EQ(report::reportState(sample.doc()).bbys, 3) << "three items have sub-items";
+  EXPECT_EQ(report::reportState(sample.doc()).hzmc, (QStringList{QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("9")}));
   EXPECT_DOUBLE_EQ(a.session->report().parameter(QStringLiteral("总页数"))->asFloat(), 3);
   ASSERT_GT(a.records().count(), 0);
   // The resources of 挖方 that the project's resource table lists: its sub-items' lines times their
@@ -490,7 +491,7 @@ TEST(ReportData, TheUnitPriceAnalysisHasOnePartPerItemWithItsResources) {
     EXPECT_NEAR(a.number(r, "消耗量"), line[1].toDouble() / 12000, 1e-12);
   }
 
-  sample.doc().bbpart = 3;
+  report::reportState(sample.doc()).bbpart = 3;
   a.session->generate();
   const auto base = sample.db().query(QStringLiteral("SELECT DISTINCT cjid FROM hlb WHERE id = 10 AND cjid <> 'glf' AND cjid IN (SELECT cjid FROM cjb)"));
   EXPECT_FALSE(base.empty());
@@ -504,7 +505,7 @@ TEST(ReportData, ALookUpThatCannotRunLeavesTheLaterStepsOfTheFetch) {
   sample.db().execute(QStringLiteral("CREATE TEMP TABLE rcj (x)"));
   Shown a = show(sample, QStringLiteral("单价分析表"));
   sample.db().execute(QStringLiteral("DROP TABLE temp.rcj"));
-  EXPECT_EQ(sample.doc().bbys, 3);
+  EXPECT_EQ(report::reportState(sample.doc()).bbys, 3);
   EXPECT_GT(a.records().count(), 0);
 }
 
@@ -533,14 +534,14 @@ TEST(ReportData, TheBillListHasOneChapterPerPart) {
       " (33, 2, 1, 8, 33, 3, '清单', '304-3-a', '水泥稳定碎石基层', 'm2', 30000, 40, 1200000, '2');"
       "UPDATE tjb SET gf = 0;"));
   Shown bills = show(sample, QStringLiteral("工程量清单"), QStringLiteral("公路清单/工程量清单.glbb"));
-  EXPECT_EQ(sample.doc().bbys, 2) << "the chapter with a zero total has no part";
+  EXPECT_EQ(report::reportState(sample.doc()).bbys, 2) << "the chapter with a zero total has no part";
   ASSERT_EQ(bills.records().count(), 2);
   EXPECT_EQ(bills.text(0, "编码"), QStringLiteral("203-1-a"));
   EXPECT_DOUBLE_EQ(bills.number(1, "合价"), 5000);
   EXPECT_EQ(bills.text(1, "工作内容"), QStringLiteral("小计"));
   EXPECT_EQ(bills.session->report().parameter(QStringLiteral("清单名称"))->asText(), QStringLiteral("路基工程"));
 
-  sample.doc().bbpart = 2;
+  report::reportState(sample.doc()).bbpart = 2;
   bills.session->generate();
   ASSERT_EQ(bills.records().count(), 1);
   EXPECT_EQ(bills.text(0, "名称"), QStringLiteral("水泥稳定碎石基层"));
@@ -569,7 +570,7 @@ TEST(ReportData, AReportQueryThatWouldWriteChangesNothing) {
     ReportSession session(AppState::instance(), ReportSample::kSlot);
     installReportData(session);
     session.setTemplate(std::move(*tpl));
-    sample.doc().bbpart = 1;
+    report::reportState(sample.doc()).bbpart = 1;
     session.generate();
   }
   EXPECT_EQ(sample.db().scalar(QStringLiteral("SELECT count(*) FROM tjb")).toInt(), rows);

@@ -6,6 +6,7 @@
 
 #include "calc/summary/rcj.h"
 #include "exchange/excel/templatedata.h"
+#include "report/reportstate.h"
 #include "report/shownreport.h"
 #include "report/summedsample.h"
 
@@ -195,32 +196,32 @@ TEST(AnalysisGolden, SelfProcuredTablesContinueOnFurtherParts) {
 
   // Twenty resource columns: 料1 … 料20 on part 1, 料21 … 料23 on part 2.
   Shown a = show(sample, QStringLiteral("辅助生产工、料、机械台班单位数量表"));
-  ASSERT_EQ(sample.doc().bbys, 2);
+  ASSERT_EQ(report::reportState(sample.doc()).bbys, 2);
   ASSERT_EQ(a.records().count(), 1);
   EXPECT_EQ(title(a, QStringLiteral("定额1")), QStringLiteral("料1\r(t)"));
   EXPECT_DOUBLE_EQ(a.number(0, "dj1"), 2 * 1 + 3 * 0.5);
   EXPECT_DOUBLE_EQ(a.number(0, "dj20"), 3 * 20);
   EXPECT_TRUE(visible(a, QStringLiteral("定额20")));
-  sample.doc().bbpart = 2;
+  report::reportState(sample.doc()).bbpart = 2;
   a.session->generate();
   EXPECT_EQ(title(a, QStringLiteral("定额1")), QStringLiteral("料21\r(t)"));
   EXPECT_DOUBLE_EQ(a.number(0, "dj1"), 3 * 21);
   EXPECT_DOUBLE_EQ(a.number(0, "dj3"), 3 * 23);
   EXPECT_TRUE(visible(a, QStringLiteral("定额3")));
   EXPECT_FALSE(visible(a, QStringLiteral("定额4")));
-  sample.doc().bbpart = 1;
+  report::reportState(sample.doc()).bbpart = 1;
   a.session->generate();
   EXPECT_TRUE(visible(a, QStringLiteral("定额20"))) << "going back shows the columns again";
 
   // Five quantity and amount pairs: five parts, the last with 料21 … 料23; each resource at the
   // market price the material was costed with.
   Shown p = show(sample, QStringLiteral("自采材料料场价格计算表"));
-  ASSERT_EQ(sample.doc().bbys, 5);
+  ASSERT_EQ(report::reportState(sample.doc()).bbys, 5);
   EXPECT_EQ(p.text(0, "定额号"), QStringLiteral("8-1-1-1,8-1-1-2"));
   EXPECT_EQ(title(p, QStringLiteral("Column1")), QStringLiteral("料1\r12元/t"));
   EXPECT_DOUBLE_EQ(p.number(0, "dj1"), 3.5);
   EXPECT_DOUBLE_EQ(p.number(0, "dj2"), 42);
-  sample.doc().bbpart = 5;
+  report::reportState(sample.doc()).bbpart = 5;
   p.session->generate();
   EXPECT_EQ(title(p, QStringLiteral("Column1")), QStringLiteral("料21\r12元/t"));
   EXPECT_DOUBLE_EQ(p.number(0, "dj1"), 63);

@@ -10,6 +10,7 @@
 #include "report/forms/compiletables.h"
 #include "report/forms/crosstable.h"
 #include "report/forms/unitprice.h"
+#include "report/reportstate.h"
 #include "report/shownreport.h"
 #include "report/summedsample.h"
 
@@ -46,7 +47,7 @@ TEST(AnalysisReports, TheSubItemsTakeTheirItemsQuantityInTheQuotasUnit) {
 TEST(AnalysisReports, UnitPriceAnalysisPerUnitOfTheItemWithItsSubItemsAndFeeLines) {
   SummedSample sample;
   Shown a = show(sample, QStringLiteral("单价分析表"));
-  ASSERT_EQ(sample.doc().bbys, 3);
+  ASSERT_EQ(report::reportState(sample.doc()).bbys, 3);
   EXPECT_EQ(a.session->report().parameter(QStringLiteral("清单名称"))->asText(), QStringLiteral("挖方"));
   EXPECT_DOUBLE_EQ(a.session->report().parameter(QStringLiteral("清单工程量"))->asFloat(), 12000);
   EXPECT_EQ(a.session->report().parameter(QStringLiteral("清单定额号"))->asText(), QStringLiteral("1-1-9-8,1-1-11-17"));
@@ -109,7 +110,7 @@ TEST(AnalysisReports, UnitPriceAnalysisPerUnitOfTheItemWithItsSubItemsAndFeeLine
 
   // Part 3: the base course, whose 15 cm cement-stabilised macadam takes cement 16.497 t per 1000 m2:
   // 30 units over 30000 m2 give 0.016497 t per m2.
-  sample.doc().bbpart = 3;
+  report::reportState(sample.doc()).bbpart = 3;
   a.session->generate();
   EXPECT_EQ(a.session->report().parameter(QStringLiteral("清单名称"))->asText(), QStringLiteral("水泥稳定碎石基层"));
   const int cement = a.find("编码", printed(sample, "832"));
@@ -199,12 +200,12 @@ TEST(AnalysisReports, MoreThanTenChaptersContinueOnFurtherParts) {
   }
   sample.db().executeScript(sql);
   Shown q = show(sample, QStringLiteral("人工、主要材料、机械台班数量汇总表"));
-  ASSERT_EQ(sample.doc().bbys, 2) << "13 chapters: ten on the first part, three on the second";
+  ASSERT_EQ(report::reportState(sample.doc()).bbys, 2) << "13 chapters: ten on the first part, three on the second";
   const int labour = q.find("编码", printed(sample, "1"));
   ASSERT_GE(labour, 0);
   const double total = q.number(labour, "消耗量");
   EXPECT_EQ(q.text(labour, "数量3"), QStringLiteral("1"));
-  sample.doc().bbpart = 2;
+  report::reportState(sample.doc()).bbpart = 2;
   q.session->generate();
   EXPECT_EQ(q.session->report().tmpl().grid.title.cell(QStringLiteral("Column1"))->text, QStringLiteral("章11"));
   EXPECT_EQ(q.session->report().tmpl().grid.title.cell(QStringLiteral("Column3"))->text, QStringLiteral("章13"));
@@ -314,8 +315,8 @@ TEST(AnalysisReports, ReportingLeavesTheProjectFileAsItWas) {
                            "其他直接费统计表", "自采材料料场价格计算表", "辅助生产工、料、机械台班单位数量表"}) {
     SCOPED_TRACE(name);
     Shown s = show(sample, QString::fromUtf8(name));
-    for (int part = 2; part <= sample.doc().bbys; ++part) {
-      sample.doc().bbpart = part;
+    for (int part = 2; part <= report::reportState(sample.doc()).bbys; ++part) {
+      report::reportState(sample.doc()).bbpart = part;
       s.session->generate();
     }
   }
@@ -464,12 +465,12 @@ TEST(AnalysisReports, TheComprehensiveAnalysisHasOnePartPerItem) {
   for (const char* file : {"公路清单/综合单价分析表.glbb", "公路清单/综合单价分析表格式一.glbb"}) {
     SCOPED_TRACE(file);
     Shown c = show(sample, {}, QString::fromUtf8(file));
-    ASSERT_EQ(sample.doc().bbys, 3) << "three items have sub-items";
+    ASSERT_EQ(report::reportState(sample.doc()).bbys, 3) << "three items have sub-items";
     Report& r = c.session->report();
     EXPECT_EQ(r.parameter(QStringLiteral("清单编码"))->asText(), QStringLiteral("203-1-a"));
     EXPECT_DOUBLE_EQ(r.parameter(QStringLiteral("清单工程量"))->asFloat(), 12000);
     EXPECT_EQ(c.find("名称", QStringLiteral("临时便道")), -1) << "the third item's rows stay on its part";
-    sample.doc().bbpart = 3;
+    report::reportState(sample.doc()).bbpart = 3;
     c.session->generate();
     EXPECT_EQ(r.parameter(QStringLiteral("清单编码"))->asText(), QStringLiteral("2-1"));
     EXPECT_DOUBLE_EQ(r.parameter(QStringLiteral("页数"))->asFloat(), 3);
@@ -489,5 +490,5 @@ TEST(AnalysisReports, EveryFormTakesTheFiguresOfItsPartsItem) {
   EXPECT_DOUBLE_EQ(r.parameter(QStringLiteral("清单合价"))->asFloat(), sample.hj(ReportSample::kCut));
   const QString quotas = sample.db().scalar(QStringLiteral("SELECT group_concat(deh, ',') FROM (SELECT deh FROM tjb WHERE sybh = 3 ORDER BY syid)")).toString();
   EXPECT_EQ(r.parameter(QStringLiteral("清单定额号"))->asText(), quotas);
-  EXPECT_DOUBLE_EQ(sample.doc().bbje, 12000);
+  EXPECT_DOUBLE_EQ(report::reportState(sample.doc()).bbje, 12000);
 }

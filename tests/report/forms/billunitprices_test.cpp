@@ -4,6 +4,7 @@
 // comprehensive unit price, column by column, to the cent as printed.
 
 #include "report/builtsample.h"
+#include "report/reportstate.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,12 @@ TEST(BillUnitPrices, TheLinesOfEachBillItemAddUpToItsComprehensiveUnitPrice) {
   BuiltSample sample(kBid);
   sample.useUnit(sample.units().first());
   ShownSample s = showSample(sample, {}, QStringLiteral("公路清单/综合单价分析表.glbb"));
-  const int parts = sample.doc().bbys;
+  const int parts = report::reportState(sample.doc()).bbys;
   ASSERT_GE(parts, 15) << "one part per bill item with sub-items";
   int analysed = 0;
   for (int part = 1; part <= parts; ++part) {
     if (part > 1) {
-      sample.doc().bbpart = part;
+      report::reportState(sample.doc()).bbpart = part;
       s.out = s.session->generate();
     }
     const Bill bill = billOfPart(sample, s.session->report());
@@ -99,11 +100,11 @@ TEST(BillUnitPrices, FormatOneListsEachBillItemInItsOwnUnitWithLinesAddingUpToIt
   BuiltSample sample(kBid);
   sample.useUnit(sample.units().first());
   ShownSample s = showSample(sample, {}, QStringLiteral("公路清单/综合单价分析表格式一.glbb"));
-  const int parts = sample.doc().bbys;
+  const int parts = report::reportState(sample.doc()).bbys;
   ASSERT_GE(parts, 15);
   for (int part = 1; part <= parts; ++part) {
     if (part > 1) {
-      sample.doc().bbpart = part;
+      report::reportState(sample.doc()).bbpart = part;
       s.out = s.session->generate();
     }
     const Bill bill = billOfPart(sample, s.session->report());

@@ -7,6 +7,7 @@
 #include "report/builtsample.h"
 #include "report/data/partparameters.h"
 #include "report/printedform.h"
+#include "report/reportstate.h"
 #include "report/template/reporttree.h"
 #include "sheet/grids/estimatetree.h"
 #include "sheet/grids/sheetgrid.h"
@@ -34,21 +35,21 @@ QString figure(double v) { return QString::number(v, 'f', 4); }
 struct PrintedParts {
   QString title;
   QList<PrintedForm> parts;
-  QStringList itemKeys;  // the key of each part's item (doc.hzmc)
+  QStringList itemKeys;  // the key of each part's item (report::reportState(doc).hzmc)
 };
 
 PrintedParts printAll(BuiltSample& sample, const QString& name) {
   PrintedParts f;
   f.title = name;
   ShownSample s = showSample(sample, name);
-  const int parts = std::max(sample.doc().bbys, 1);
+  const int parts = std::max(report::reportState(sample.doc()).bbys, 1);
   for (int part = 1; part <= parts; ++part) {
     if (part > 1) {
-      sample.doc().bbpart = part;
+      report::reportState(sample.doc()).bbpart = part;
       s.out = s.session->generate();
     }
     f.parts << readPrinted(s.out, s.session->report().tmpl(), s.records());
-    if (part == 1) f.itemKeys = sample.doc().hzmc;
+    if (part == 1) f.itemKeys = report::reportState(sample.doc()).hzmc;
   }
   return f;
 }

@@ -6,6 +6,7 @@
 
 #include "report/builtsample.h"
 #include "report/pdftext.h"
+#include "report/reportstate.h"
 #include "sheet/settings/projectinfo.h"
 
 #include <gtest/gtest.h>
@@ -159,11 +160,11 @@ TEST(ReviewForms, EveryLineOfTheComprehensiveAnalysisMultiplies) {
   BuiltSample sample(QString::fromUtf8(kBid));
   sample.useUnit(sample.units().first());
   ShownSample s = showSample(sample, QStringLiteral("综合单价分析表"));
-  const int parts = std::max(sample.doc().bbys, 1);
+  const int parts = std::max(report::reportState(sample.doc()).bbys, 1);
   int checked = 0;
   for (int part = 1; part <= parts; ++part) {
     if (part > 1) {
-      sample.doc().bbpart = part;
+      report::reportState(sample.doc()).bbpart = part;
       s.out = s.session->generate();
     }
     int bill = -1;

@@ -6,6 +6,7 @@
 #include "exchange/import/xlsxreader.h"
 #include "report/output/xlsxexport.h"
 #include "report/pdftext.h"
+#include "report/reportstate.h"
 #include "report/shippedsample.h"
 #include "store/numbers/values.h"
 
@@ -98,7 +99,7 @@ TEST(HandInForms, SectionBudgetKeepsEveryAmountOnOneLineAndFeeLinesShowOneAmount
   ShippedSample sample;
   LaidOutReport out;
   auto shown = sample.show(QStringLiteral("分部分项预算表"), &out);
-  ASSERT_GT(sample.doc().bbys, 1);
+  ASSERT_GT(report::reportState(sample.doc()).bbys, 1);
   // The first part holds the temporary road, whose amounts run to six and seven digits.
   const Records r{shown->report().records()};
   double largest = 0;
@@ -206,11 +207,11 @@ TEST(HandInForms, DataTableNamesTheConversionsOfConvertedQuotas) {
 TEST(HandInForms, UnitPriceAnalysisEndsNoItemOnAPageOfItsSignaturesAlone) {
   ShippedSample sample;
   auto shown = sample.show(QStringLiteral("单价分析表"));
-  const int parts = sample.doc().bbys;
+  const int parts = report::reportState(sample.doc()).bbys;
   ASSERT_GT(parts, 30);
   QStringList alone;
   for (int part = 1; part <= parts; ++part) {
-    sample.doc().bbpart = part;
+    report::reportState(sample.doc()).bbpart = part;
     const LaidOutReport out = shown->generate();
     bool rows = false;
     for (const TextItem& item : out.pages.last().texts) rows |= item.row >= 0;

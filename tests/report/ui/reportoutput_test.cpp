@@ -6,6 +6,7 @@
 #include "exchange/import/xlsxreader.h"
 #include "report/output/reportoutput.h"
 #include "report/reportsample.h"
+#include "report/reportstate.h"
 #include "report/ui/printdialog.h"
 #include "report/ui/reporttab.h"
 #include "support/modal.h"
@@ -124,7 +125,7 @@ class ReportOutputTest : public QObject {
     QVERIFY(analysis);
     tab.tree()->setCurrentItem(analysis);
     tab.loadview(1, analysis->text(0));
-    QCOMPARE(sample.doc().bbys, 3);
+    QCOMPARE(report::reportState(sample.doc()).bbys, 3);
 
     QTemporaryDir dir;
     tab.printer().setOutputFormat(QPrinter::PdfFormat);
@@ -152,7 +153,7 @@ class ReportOutputTest : public QObject {
     QCOMPARE(message, QStringLiteral("结束页要大于起始页！"));
     printedParts = tab.frmdy()->parts();
     QCOMPARE(printedParts, (QList<int>{3, 1}));
-    QCOMPARE(sample.doc().bbpart, 1);  // the viewer shows the last part printed
+    QCOMPARE(report::reportState(sample.doc()).bbpart, 1);  // the viewer shows the last part printed
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("parts.pdf"))).size() > 0);
   }
 
@@ -172,7 +173,7 @@ class ReportOutputTest : public QObject {
     const QDir folder(sample.file(QStringLiteral("我的工程文件")));
 
     tab.toolClick(QStringLiteral("butpdf"));
-    QCOMPARE(sample.doc().bbys, 3);
+    QCOMPARE(report::reportState(sample.doc()).bbys, 3);
     QCOMPARE(folder.entryList({QStringLiteral("*单价分析表*.pdf")}), QStringList{QStringLiteral("01单价分析表.pdf")});
     const QString text = pdfText(folder.filePath(QStringLiteral("01单价分析表.pdf")));
     for (const char* item : {"挖方", "填方", "水泥稳定碎石基层"}) QVERIFY2(text.contains(QString::fromUtf8(item)), item);

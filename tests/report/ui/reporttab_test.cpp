@@ -4,6 +4,7 @@
 
 #include "report/layout/layout.h"
 #include "report/reportproject.h"
+#include "report/reportstate.h"
 #include "report/ui/reportpropertiesdialog.h"
 #include "report/ui/reporttab.h"
 #include "report/ui/reportviewer.h"
@@ -206,14 +207,14 @@ void ReportTabTest::pagingThroughParts() {
   ReportProject project;
   ReportTab tab(ReportProject::kSlot);
   QList<int> parts;
-  tab.session().partParameters = [&parts](ReportSession& s) { parts << s.doc().bbpart; };
+  tab.session().partParameters = [&parts](ReportSession& s) { parts << report::reportState(s.doc()).bbpart; };
   tab.session().fetchRecords = nullptr;  // the part count is set by hand below, not by the report data
   tab.show();
   tab.openDocument();
   clickItem(tab.tree(), findItem(tab.tree(), QStringLiteral("单价分析表")));
   QCOMPARE(parts, (QList<int>{1}));
 
-  project.doc().bbys = 3;
+  report::reportState(project.doc()).bbys = 3;
   tab.toolClick(QStringLiteral("butup"));
   QCOMPARE(parts, (QList<int>{1}));  // no part before the first
   tab.toolClick(QStringLiteral("butnext"));
@@ -222,12 +223,12 @@ void ReportTabTest::pagingThroughParts() {
   QCOMPARE(parts, (QList<int>{1, 2, 3}));  // each part generated again; none after the last
   tab.toolClick(QStringLiteral("butup"));
   QCOMPARE(parts.last(), 2);
-  QCOMPARE(project.doc().bbpart, 2);
+  QCOMPARE(report::reportState(project.doc()).bbpart, 2);
 
   // Showing the report tab restarts the page counter and the parts.
   tab.showSelected();
   QCOMPARE(parts.last(), 1);
-  QCOMPARE(project.doc().bbreload, tab.viewer()->pageCount() + 1);
+  QCOMPARE(report::reportState(project.doc()).bbreload, tab.viewer()->pageCount() + 1);
 }
 
 void ReportTabTest::pageSwitchesRegenerate() {
@@ -240,15 +241,15 @@ void ReportTabTest::pageSwitchesRegenerate() {
   QCOMPARE(tab.viewer()->report().page.paper, Paper::A4);
 
   tab.toolClick(QStringLiteral("butline"));
-  QVERIFY(project.doc().butline);
+  QVERIFY(report::reportState(project.doc()).butline);
   QCOMPARE(tab.session().report().tmpl().grid.borderWidth, 2);
   tab.toolClick(QStringLiteral("buta3"));
   QCOMPARE(tab.viewer()->report().page.paper, Paper::A3);
   tab.toolClick(QStringLiteral("buta3"));
   QCOMPARE(tab.viewer()->report().page.paper, Paper::A4);  // the template is loaded again
-  QVERIFY(!project.doc().butblank);
+  QVERIFY(!report::reportState(project.doc()).butblank);
   tab.toolClick(QStringLiteral("butblank"));
-  QVERIFY(project.doc().butblank);
+  QVERIFY(report::reportState(project.doc()).butblank);
   QVERIFY(tab.session().report().tmpl().grid.appendBlankRows);
 }
 
@@ -430,7 +431,7 @@ void ReportTabTest::aSupplementarySubItemIsPickedOnceWhenTheReportIsShown() {
   clickItem(tab.tree(), findItem(tab.tree(), QStringLiteral("补充子目单价分析表")));
   QCOMPARE(caption, QStringLiteral("选择输出的补充子目"));
   QCOMPARE(listed, (QStringList{QStringLiteral("补1\\人工挖沟"), QStringLiteral("补2\\人工清淤"), QStringLiteral("补9\\别的合同段")}));
-  QCOMPARE(project.doc().bcde, QStringLiteral("补2"));
+  QCOMPARE(report::reportState(project.doc()).bcde, QStringLiteral("补2"));
   QCOMPARE(tab.session().report().parameter(QStringLiteral("清单名称"))->asText(), QStringLiteral("人工清淤"));
 
   // Generating again (a page switch, printing, export) keeps the choice without asking.
@@ -441,7 +442,7 @@ void ReportTabTest::aSupplementarySubItemIsPickedOnceWhenTheReportIsShown() {
   });
   tab.toolClick(QStringLiteral("butline"));
   QCOMPARE(asked, 0);
-  QCOMPARE(project.doc().bcde, QStringLiteral("补2"));
+  QCOMPARE(report::reportState(project.doc()).bcde, QStringLiteral("补2"));
 }
 
 QTEST_MAIN(ReportTabTest)

@@ -2,6 +2,7 @@
 // has children of its own (a chapter over bills without sub-items): the command's computation gives
 // the figures of a whole-sheet recalculation, and only the row's lineage is read and written.
 
+#include "calc/enginestate.h"
 #include "sheet/sheetproject.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST_F(SummedChapterTest, AnEditOfTheChapterSumsItsLineageAsTheWholeSheetWould) 
     SCOPED_TRACE(e.what);
     p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET hj = 480, dj = 240 WHERE id = 12"));
     p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET %1 = ? WHERE id = 10").arg(QLatin1String(e.column)), {e.value});
-    p.doc.kept.reset();  // as after opening: nothing of the unit is held
+    calc::engine(p.doc).kept.reset();  // as after opening: nothing of the unit is held
 
     calc::Operation op(p.doc);
     calc::markSumStale(p.doc, p.doc.dqsy, 1, 10);

@@ -1,6 +1,7 @@
 // Undo of cell edits: the lists of the last eleven edits per grid, and sheet edits found again by
 // their row id and field after rows were inserted above them or deleted.
 
+#include "calc/enginestate.h"
 #include "sheet/editfixture.h"
 #include "sheet/editing/undosheet.h"
 #include "sheet/rows/delrow.h"
@@ -135,7 +136,7 @@ TEST_F(SheetUndoTest, EditOfADeletedRowIsDroppedAndAnotherRowsEditStillRestores)
 
   const auto kept = lists.pop(1);
   ASSERT_TRUE(kept);
-  f.doc.staleRows.clear();
+  calc::engine(f.doc).staleRows.clear();
   undoSheetCell(f.doc, f.s1, *kept);
   EXPECT_DOUBLE_EQ(val(f.field(5, "gcl")), 0);
   EXPECT_EQ(f.cell(5, kQuantityCol), QStringLiteral("0"));

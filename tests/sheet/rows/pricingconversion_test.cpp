@@ -171,7 +171,7 @@ TEST_F(PricingConversionTest, TheProjectKeepsItsProfitRate) {
   calc::setProfitRate(doc_, QStringLiteral("6"));
   convertToQuotaPricing(doc_, *conversionTemplate(doc_.dekmc), conversionBackupPath(doc_.gcfile));
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '利润率'")).toString(), QStringLiteral("6"));
-  EXPECT_EQ(val(doc_.lrl), 6);
+  EXPECT_EQ(val(doc_.settings.lrl), 6);
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM gcxx WHERE bl = 'lr' AND nr <> '6'")), 0);
 }
 

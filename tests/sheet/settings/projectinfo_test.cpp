@@ -2,6 +2,7 @@
 // a code that names no rate column changes no rate, the length reaches the unit's top rows, and
 // other pages only store their values.
 
+#include "calc/enginestate.h"
 #include "sheet/settings/projectinfo.h"
 
 #include "calc/projectfixture.h"
@@ -55,7 +56,7 @@ TEST_F(ProjectInfoTest, ARateParameterShiftsThatRateOfEveryClassOfTheUnit) {
   EXPECT_DOUBLE_EQ(rate(2, 2, "jszb"), 0.5);
   EXPECT_DOUBLE_EQ(rate(3, 1, "jszb"), 1.5) << "another unit keeps its rates";
   EXPECT_TRUE(ostrel::calc::isStale(p.doc, 2, ostrel::calc::Derived::Estimate));
-  EXPECT_EQ(p.doc.flreload, -1);
+  EXPECT_EQ(calc::engine(p.doc).flreload, -1);
   EXPECT_EQ(p.infoText(2, QStringLiteral("jszb")), QStringLiteral("2"));
 }
 
@@ -76,17 +77,17 @@ TEST_F(ProjectInfoTest, TheProfitRateIsTheProjectsOneRate) {
     p.insert(QStringLiteral("xmb"), {{QStringLiteral("id"), 3}, {QStringLiteral("lb"), 2}, {QStringLiteral("id1"), 1}, {QStringLiteral("bh"), 9}});
   }
   p.info(3, QStringLiteral("lr"), QStringLiteral("7"), QStringLiteral("0104"));
-  p.doc.lrl = QStringLiteral("7");
+  p.doc.settings.lrl = QStringLiteral("7");
   store(QStringLiteral("lr"), QStringLiteral("利润率(%)"), QStringLiteral("7"), QStringLiteral("6"));
   EXPECT_DOUBLE_EQ(rate(2, 1, "lr"), 6);
   EXPECT_DOUBLE_EQ(rate(2, 2, "lr"), 5) << "a class set apart keeps its distance";
   EXPECT_DOUBLE_EQ(rate(3, 1, "lr"), 6) << "the other unit follows";
   EXPECT_EQ(p.infoText(3, QStringLiteral("lr")), QStringLiteral("6"));
-  EXPECT_EQ(p.doc.lrl, QStringLiteral("6")) << "the box shows it";
+  EXPECT_EQ(p.doc.settings.lrl, QStringLiteral("6")) << "the box shows it";
   EXPECT_EQ(p.doc.gcdb.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '利润率'")).toString(), QStringLiteral("6"));
   EXPECT_TRUE(ostrel::calc::isStale(p.doc, 3, ostrel::calc::Derived::Estimate));
 
-  p.doc.stale.clear();
+  calc::engine(p.doc).stale.clear();
   ostrel::calc::setProfitRate(p.doc, QStringLiteral("8"));
   EXPECT_DOUBLE_EQ(rate(2, 1, "lr"), 8);
   EXPECT_DOUBLE_EQ(rate(2, 2, "lr"), 7);
@@ -95,7 +96,7 @@ TEST_F(ProjectInfoTest, TheProfitRateIsTheProjectsOneRate) {
   EXPECT_EQ(p.infoText(3, QStringLiteral("lr")), QStringLiteral("8"));
   EXPECT_TRUE(ostrel::calc::isStale(p.doc, 2, ostrel::calc::Derived::Estimate));
   EXPECT_TRUE(ostrel::calc::isStale(p.doc, 3, ostrel::calc::Derived::Estimate));
-  EXPECT_EQ(p.doc.flreload, -1);
+  EXPECT_EQ(calc::engine(p.doc).flreload, -1);
 }
 
 TEST_F(ProjectInfoTest, CodesThatNameNoRateAndTextsChangeNoRate) {

@@ -38,7 +38,7 @@ TEST_F(SettingsTest, RoundTripThroughTheDocumentsOpening) {
   EXPECT_EQ(setting("单价分析"), QStringLiteral("5|2"));
   EXPECT_EQ(setting("报表设置"), QStringLiteral("1\\0\\0\\0\\0\\1\\0\\1\\1\\0\\0\\0\\1\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\1\\0\\0\\0\\0\\"));
   EXPECT_EQ(setting("分项选项页"), QStringLiteral("指引\\特征\\|True\\False\\"));
-  EXPECT_TRUE(doc_.butline);
+  EXPECT_TRUE(doc_.xtcs[0]);
   EXPECT_EQ(doc_.fxym, (QList<bool>{true, false}));
 
   DocSlot reopened;
@@ -46,7 +46,7 @@ TEST_F(SettingsTest, RoundTripThroughTheDocumentsOpening) {
   document::applySettings(doc_.gcdb, reopened);
   EXPECT_EQ(reopened.xtcs, s);
   EXPECT_EQ(reopened.fxym, (QList<bool>{true, false}));
-  EXPECT_EQ(reopened.lowertabs.captions, (QStringList{QStringLiteral("指引"), QStringLiteral("特征")}));
+  EXPECT_EQ(reopened.settings.lowertabs.captions, (QStringList{QStringLiteral("指引"), QStringLiteral("特征")}));
   const Thresholds t = readThresholds(doc_.gcdb);
   EXPECT_EQ(t.material, QStringLiteral("5"));
   EXPECT_EQ(t.machine, QStringLiteral("2"));

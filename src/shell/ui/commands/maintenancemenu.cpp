@@ -82,7 +82,7 @@ void registerMaintenanceMenu(MDIForm1& w) {
       const QSignalBlocker quiet(box);
       box->clear();
       box->addItems(document::downloadedPriceFileNames(doc.dekmc));
-      box->setCurrentIndex(box->findText(doc.xlmc[1]));
+      box->setCurrentIndex(box->findText(doc.settings.xlmc[1]));
     });
     dialog->exec();
   });

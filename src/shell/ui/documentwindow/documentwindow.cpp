@@ -542,7 +542,7 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
     showTree(opened.tree);
     applyTabSettings();
     if (richPage_) richPage_->loadVariables();
-    if (Text4) Text4->setText(AppState::instance().slot(slot()).bzyj);
+    if (Text4) Text4->setText(AppState::instance().slot(slot()).settings.bzyj);
     showOutline(Tree1_0, QStringLiteral("gcxxtree"), 3);
     showOutline(Tree1_5, QStringLiteral("cjtree"), 0);  // the summary opens on every resource (全部工料机)
     if (!opened.setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), opened.setup.libraryMessage);
@@ -805,10 +805,10 @@ bool Fortb::eventFilter(QObject* watched, QEvent* event) {
 // fee data changed since the last one is run, and the estimate rows keep their order.
 void Fortb::storeBasis() {
   DocSlot& doc = AppState::instance().slot(slot());
-  if (!Text4 || Text4->text() == doc.bzyj || !doc.gcdb.isOpen()) return;
+  if (!Text4 || Text4->text() == doc.settings.bzyj || !doc.gcdb.isOpen()) return;
   try {
     report::storeSetting(doc.gcdb, QStringLiteral("编制依据"), Text4->text());
-    doc.bzyj = Text4->text();
+    doc.settings.bzyj = Text4->text();
   } catch (const store::StoreError& e) {
     QMessageBox::warning(main_, caption(), QStringLiteral("编制依据未能保存：") + store::userMessage(e));
   }

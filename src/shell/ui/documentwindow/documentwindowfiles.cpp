@@ -217,14 +217,14 @@ void Fortb::fillFileBoxes() {
     QSignalBlocker quiet(ImageCombo1[i]);
     ImageCombo1[i]->clear();
     ImageCombo1[i]->addItems(lists[i]);
-    ImageCombo1[i]->setCurrentIndex(ImageCombo1[i]->findText(doc.xlmc[size_t(i)]));
+    ImageCombo1[i]->setCurrentIndex(ImageCombo1[i]->findText(doc.settings.xlmc[size_t(i)]));
   }
   QSignalBlocker quietFormat(Combo1_3);
   Combo1_3->setCurrentText(doc.xsfmt);
   QSignalBlocker quietCoefficient(Combo1_5);
   Combo1_5->clear();
-  Combo1_5->addItems(doc.fcxslist);
-  Combo1_5->setCurrentText(doc.fcxs);
+  Combo1_5->addItems(doc.settings.fcxslist);
+  Combo1_5->setCurrentText(doc.settings.fcxs);
 }
 
 // Fortb.ImageCombo1_Click.
@@ -240,7 +240,7 @@ void Fortb::imageComboChosen(int index) {
     // No keeps what the box named before.
     if (QMessageBox::question(main_, caption(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
       QSignalBlocker quiet(ImageCombo1[index]);
-      ImageCombo1[index]->setCurrentIndex(ImageCombo1[index]->findText(doc.xlmc[size_t(index)]));
+      ImageCombo1[index]->setCurrentIndex(ImageCombo1[index]->findText(doc.settings.xlmc[size_t(index)]));
       return;
     }
   }
@@ -297,7 +297,7 @@ void Fortb::coefficientChosen() {
   if (stored) return;
   QMessageBox::information(main_, caption(), QStringLiteral("输入有误,请输入数字!"));
   QSignalBlocker quiet(Combo1_5);
-  Combo1_5->setCurrentText(doc.fcxs);
+  Combo1_5->setCurrentText(doc.settings.fcxs);
 }
 
 void Fortb::drscjg(const QString& path) {

@@ -297,8 +297,8 @@ void Fortb::applyTabSettings() {
       if (setting.visible.at(i)) tabs->setTabVisible(i, *setting.visible.at(i));
     }
   };
-  apply(SSTab1_0, doc.maintabs, true);
-  apply(SSTab1_1, doc.lowertabs, false);
+  apply(SSTab1_0, doc.settings.maintabs, true);
+  apply(SSTab1_1, doc.settings.lowertabs, false);
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 
 #include "shell/ui/documentwindow/documentwindow.h"
 
+#include "calc/rates/feerates.h"
 #include "calc/ui/feeratepage.h"
 #include "document/roworder.h"
 #include "document/setup.h"
@@ -49,6 +50,7 @@ void Fortb::convertToQuotaPricing() {
   }
   sheet::undoLists().forget(slot());
   const document::DocumentSetup setup = document::setjjlb(app, slot());
+  calc::rereadRates(doc);
   if (!setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), setup.libraryMessage);
   settjb();
   if (libraryPane_) {

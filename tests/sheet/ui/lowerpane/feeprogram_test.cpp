@@ -5,6 +5,7 @@
 // a .qzzj file and opened again through the file browser, which refuses a file of another kind.
 
 #include "calc/engine.h"
+#include "calc/rates/feerates.h"
 #include "calc/rates/feeratesedit.h"
 #include "calc/feeprogram/feeprogramgrid.h"
 #include "calc/staleness.h"
@@ -102,7 +103,7 @@ void FeeProgramTest::aTypedRateRecalculatesTheUnit() {
 void FeeProgramTest::aRateLineShowsTheRateSetOnTheRatePage() {
   DocSlot& doc = AppState::instance().slot(slot);
   db().execute(QStringLiteral("INSERT INTO fl (sy, Code, mc, gdzy) VALUES (2, 1, '人工土方', 0.5)"));
-  doc.flreload = -1;
+  calc::rereadRates(doc);
   calc::markStale(doc, 2, calc::Derived::MaterialSheet);
   window()->recalculateUnit(1);
   window()->editing()->refreshPane();

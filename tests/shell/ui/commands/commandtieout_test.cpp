@@ -29,6 +29,7 @@
 #include "mkdata/sampleproject.h"
 #include "report/data/recordfetch.h"
 #include "report/reportsession.h"
+#include "report/reportstate.h"
 #include "sheet/grids/sheetgrid.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane/librarypane.h"
@@ -345,8 +346,8 @@ QString CommandTieOutTest::resourceDifferences() {
     report::ReportSession session(state(), slot);
     report::installReportData(session);
     if (session.load(name).status != report::ReportSession::LoadStatus::Loaded) return std::nullopt;
-    doc().bbreload = 1;
-    doc().bbpart = 1;
+    report::reportState(doc()).bbreload = 1;
+    report::reportState(doc()).bbpart = 1;
     session.generate();
     QHash<QString, QString> own;
     for (const store::Row& r : doc().dedb.query(QStringLiteral("SELECT cjid, cjid1 FROM %1 WHERE cjid1 IS NOT NULL").arg(store::quoteIdentifier(doc().cjtable))))
@@ -392,8 +393,8 @@ QString CommandTieOutTest::sectionBudgetDifferences() {
   report::ReportSession session(state(), slot);
   report::installReportData(session);
   if (session.load(QStringLiteral("分部分项预算表")).status != report::ReportSession::LoadStatus::Loaded) return {};
-  doc().bbreload = 1;
-  doc().bbpart = 1;
+  report::reportState(doc()).bbreload = 1;
+  report::reportState(doc()).bbpart = 1;
   session.generate();
   report::Recordset& rs = session.report().records();
   QStringList out;
@@ -435,10 +436,10 @@ void CommandTieOutTest::tiesOut(const QString& step) {
   {
     QStringList off;
     for (const store::Row& r : db().query(QStringLiteral("SELECT DISTINCT sy, lr FROM fl ORDER BY sy, lr")))
-      if (val(r[1]) != val(doc().lrl)) off << QStringLiteral("unit %1 rate %2").arg(r[0].toString(), r[1].toString());
+      if (val(r[1]) != val(doc().settings.lrl)) off << QStringLiteral("unit %1 rate %2").arg(r[0].toString(), r[1].toString());
     for (const store::Row& r : db().query(QStringLiteral("SELECT sy, nr FROM gcxx WHERE bl = 'lr' ORDER BY sy")))
-      if (val(r[1]) != val(doc().lrl)) off << QStringLiteral("unit %1 利润率(%) %2").arg(r[0].toString(), r[1].toString());
-    check(QStringLiteral("profit rate"), off.isEmpty() ? QString() : QStringLiteral("box %1: ").arg(doc().lrl) + off.join(QStringLiteral(", ")) + where);
+      if (val(r[1]) != val(doc().settings.lrl)) off << QStringLiteral("unit %1 利润率(%) %2").arg(r[0].toString(), r[1].toString());
+    check(QStringLiteral("profit rate"), off.isEmpty() ? QString() : QStringLiteral("box %1: ").arg(doc().settings.lrl) + off.join(QStringLiteral(", ")) + where);
   }
   // A bid's 其他项目费 shows the estimate's 暂列金额.
   if (bid()) {

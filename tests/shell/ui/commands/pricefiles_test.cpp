@@ -6,6 +6,7 @@
 // nothing.
 
 #include "base/ui/workprogress.h"
+#include "calc/enginestate.h"
 #include "calc/prices/marketprice.h"
 #include "calc/ui/marketpricepicker.h"
 #include "calc/staleness.h"
@@ -279,7 +280,7 @@ void PriceFilesTest::changingTheTemplateCancelledInItsRecalculationKeepsTheProje
   const auto programs = [this] { return db().scalar(QStringLiteral("SELECT group_concat(fy || ':' || gs, ';') FROM (SELECT fy, gs FROM zjb ORDER BY rowid)")).toString(); };
   const auto figures = [this] { return db().scalar(QStringLiteral("SELECT group_concat(id || '=' || hj, ';') FROM (SELECT id, hj FROM tjb ORDER BY id)")).toString(); };
   const QString programsBefore = programs(), figuresBefore = figures(), shownBefore = shownTotal();
-  const auto staleBefore = AppState::instance().slot(slot_).stale;
+  const auto staleBefore = calc::engine(AppState::instance().slot(slot_)).stale;
   setWorkProgressDelay(0);
   test::cancelWorkProgress(main_.get());
   QString report;
@@ -289,7 +290,7 @@ void PriceFilesTest::changingTheTemplateCancelledInItsRecalculationKeepsTheProje
   QCOMPARE(programs(), programsBefore);
   QCOMPARE(figures(), figuresBefore);
   QCOMPARE(shownTotal(), shownBefore);
-  QCOMPARE(AppState::instance().slot(slot_).stale, staleBefore);
+  QCOMPARE(calc::engine(AppState::instance().slot(slot_)).stale, staleBefore);
 }
 
 // 子目取费文件 chosen while the self-procured sheet is in use replaces that sheet's fee program
@@ -329,7 +330,7 @@ void PriceFilesTest::aVehicleTaxStandardIsSetIntoTheMachinesAfterTheQuestion() {
   QComboBox* box = window_->ImageCombo1[3];
   const int beijing = box->findText(QStringLiteral("北京市(2016)"));
   QVERIFY(beijing >= 0);
-  const QString before = AppState::instance().slot(slot_).xlmc[3];
+  const QString before = AppState::instance().slot(slot_).settings.xlmc[3];
 
   QString question;
   test::answerMessage(main_.get(), QMessageBox::No, &question);
@@ -337,7 +338,7 @@ void PriceFilesTest::aVehicleTaxStandardIsSetIntoTheMachinesAfterTheQuestion() {
   emit box->activated(beijing);
   QTRY_COMPARE(question, QStringLiteral("是否替换成新的养路费及车船税标准?"));
   QCOMPARE(roadTax(), 8.4);
-  QCOMPARE(AppState::instance().slot(slot_).xlmc[3], before);
+  QCOMPARE(AppState::instance().slot(slot_).settings.xlmc[3], before);
   QCOMPARE(box->currentText(), before);
 
   box->setCurrentIndex(beijing);
@@ -346,7 +347,7 @@ void PriceFilesTest::aVehicleTaxStandardIsSetIntoTheMachinesAfterTheQuestion() {
   emit box->activated(beijing);
   QTRY_COMPARE(question, QStringLiteral("是否替换成新的养路费及车船税标准?"));
   QTRY_COMPARE(roadTax(), 7.14);
-  QCOMPARE(AppState::instance().slot(slot_).xlmc[3], QStringLiteral("北京市(2016)"));
+  QCOMPARE(AppState::instance().slot(slot_).settings.xlmc[3], QStringLiteral("北京市(2016)"));
 }
 
 QTEST_MAIN(PriceFilesTest)

@@ -4,6 +4,7 @@
 // run given back by the recovery dialog at the next start.
 
 #include "base/ui/workprogress.h"
+#include "calc/enginestate.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -489,7 +490,7 @@ void DocumentWindowTest::saveCancelledInItsRecalculationWritesNothing() {
   DocSlot& doc = state().slot(0);
   doc.gcdb.execute(QStringLiteral("UPDATE xmb SET mc='取消前的修改' WHERE id=2"));
   calc::markEveryUnitStale(doc, calc::Derived::Estimate);
-  const auto staleBefore = doc.stale;
+  const auto staleBefore = calc::engine(doc).stale;
   setWorkProgressDelay(0);
   test::cancelWorkProgress(watchers);
   QString message;
@@ -498,7 +499,7 @@ void DocumentWindowTest::saveCancelledInItsRecalculationWritesNothing() {
   setWorkProgressDelay(700);
   QCOMPARE(message, calc::kSaveCancelled);
   QCOMPARE(nodeName(project, 2), QStringLiteral("路基合同段"));
-  QCOMPARE(doc.stale, staleBefore);
+  QCOMPARE(calc::engine(doc).stale, staleBefore);
   doc.gcdb.execute(QStringLiteral("UPDATE xmb SET mc='路基合同段' WHERE id=2"));
 }
 
