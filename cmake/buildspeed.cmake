@@ -1,8 +1,8 @@
 # Build speed: precompiled headers and unity builds.
 #
-# The core and the window library each compile one precompiled header of the Qt and standard
-# headers their sources use most; the program and the data builder reuse one instead of making
-# their own. Unity builds put a few sources of a library into one compilation.
+# The core layers share one precompiled header of the Qt and standard headers their sources use
+# most, and the window library has one of its own; the program and the data builder reuse one
+# instead of making their own. Unity builds put a few sources of a library into one compilation.
 # A source whose file-local names clash with another's in the same batch (or whose classes hold
 # file-local types, which gcc warns about once the source is part of a batch) is listed in
 # OSTREL_UNITY_SKIP and compiled on its own; the list also holds the sources that share a

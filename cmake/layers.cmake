@@ -1,21 +1,12 @@
-# Checks the layering of src/: a file includes only from its own layer or below, and only the shell
-# and the windows (ui/ folders) use the application state. Run as `cmake -P cmake/layers.cmake <src>`.
-# Layers, lowest first: store; base; document, grid; library, calc; content; sheet, report,
-# exchange, progress; shell. A file belongs to the layer of the first folder of its path, whatever
-# topic folder it lies in below it (calc/rates/feerates.h is calc); a header is named by its path
-# from src/, so an include names its layer first too.
-set(rank_store 0)
-set(rank_base 1)
-set(rank_document 2)
-set(rank_grid 2)
-set(rank_library 3)
-set(rank_calc 3)
-set(rank_content 4)
-set(rank_sheet 5)
-set(rank_report 5)
-set(rank_exchange 5)
-set(rank_progress 5)
-set(rank_shell 6)
+# Checks the layering of src/: a file includes only from its own layer or below, core code (outside
+# ui/ folders) includes from another layer of its own rank only when its layer builds on that one
+# (cmake/layergraph.cmake), and only the shell and the windows (ui/ folders) use the application
+# state. Run as `cmake -P cmake/layers.cmake <src>`.
+# A file belongs to the layer of the first folder of its path, whatever topic folder it lies in below
+# it (calc/rates/feerates.h is calc); a header is named by its path from src/, so an include names its
+# layer first too.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layergraph.cmake)
 
 get_filename_component(src "${CMAKE_ARGV3}" ABSOLUTE)
 file(GLOB_RECURSE files RELATIVE ${src} ${src}/*.h ${src}/*.cpp)
@@ -42,6 +33,9 @@ foreach(f ${files})
     endif()
     if(rank_${target} GREATER own)
       list(APPEND faults "${f}: includes ${header} from a layer above")
+    elseif(NOT in_ui AND rank_${target} EQUAL own AND NOT target STREQUAL layer
+           AND NOT target IN_LIST OSTREL_SAME_RANK_${layer})
+      list(APPEND faults "${f}: includes ${header} from ${target}, which ${layer} does not build on")
     elseif(NOT in_ui AND header MATCHES "/ui/")
       list(APPEND faults "${f}: core code includes the window header ${header}")
     endif()
