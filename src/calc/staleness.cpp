@@ -1,6 +1,8 @@
 #include "calc/staleness.h"
 
+#include "calc/engine.h"
 #include "calc/references/unitmap.h"
+#include "document/gridnumber.h"
 #include "document/stalefigures.h"
 
 #include <algorithm>
@@ -28,14 +30,15 @@ unsigned withDependants(Derived d) {
   return 0;
 }
 
-void markRow(DocSlot& doc, int unit, int sheet, qint64 id, int costing) {
+void markRow(DocSlot& doc, int unit, int sheet, qint64 id, RowCosting costing) {
   if (id == 0) return;
+  const int code = static_cast<int>(costing);
   for (StaleRow& r : doc.staleRows) {
     if (r.unit != unit || r.sheet != sheet || r.id != id) continue;
-    r.costing = std::max(r.costing, costing);
+    r.costing = std::max(r.costing, code);
     return;
   }
-  doc.staleRows.push_back({unit, sheet, id, costing});
+  doc.staleRows.push_back({unit, sheet, id, code});
 }
 
 }  // namespace
@@ -73,16 +76,16 @@ void clearStale(DocSlot& doc, int unit, Derived what) {
   if (it != doc.stale.end()) it->second &= ~bit(what);
 }
 
-void markRowStale(DocSlot& doc, int unit, int sheet, qint64 id, bool rebuild) { markRow(doc, unit, sheet, id, rebuild ? 5 : 1); }
+void markRowStale(DocSlot& doc, int unit, int sheet, qint64 id, bool rebuild) { markRow(doc, unit, sheet, id, rebuild ? RowCosting::Rebuilt : RowCosting::Costed); }
 
-void markSumStale(DocSlot& doc, int unit, int sheet, qint64 id) { markRow(doc, unit, sheet, id, 0); }
+void markSumStale(DocSlot& doc, int unit, int sheet, qint64 id) { markRow(doc, unit, sheet, id, RowCosting::Summed); }
 
 void markSheetRecalculation(DocSlot& doc, int unit, int sheet) {
-  markStale(doc, unit, sheet == 10 ? Derived::MaterialSheet : Derived::Estimate);
+  markStale(doc, unit, sheet == kMaterialSheetGrid ? Derived::MaterialSheet : Derived::Estimate);
   markStale(doc, unit, Derived::Summary);
 }
 
-void markUnitRecalculation(DocSlot& doc, int unit) { markSheetRecalculation(doc, unit, 10); }
+void markUnitRecalculation(DocSlot& doc, int unit) { markSheetRecalculation(doc, unit, kMaterialSheetGrid); }
 
 void markSummaryRecalculation(DocSlot& doc, int unit) { markStale(doc, unit, Derived::Summary); }
 
@@ -106,7 +109,7 @@ std::vector<StaleRow> staleRows(const DocSlot& doc, int unit, int sheet) {
 void storeStaleness(DocSlot& doc) {
   std::map<int, unsigned> kept;
   for (const auto& [unit, what] : doc.stale) kept[unit] |= what & ~bit(Derived::Summary);
-  for (const StaleRow& r : doc.staleRows) kept[r.unit] |= withDependants(r.sheet == 10 ? Derived::MaterialSheet : Derived::Estimate);
+  for (const StaleRow& r : doc.staleRows) kept[r.unit] |= withDependants(r.sheet == kMaterialSheetGrid ? Derived::MaterialSheet : Derived::Estimate);
   document::storeStaleFigures(doc.gcdb, kept);
 }
 

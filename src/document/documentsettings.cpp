@@ -1,6 +1,7 @@
 #include "document/documentsettings.h"
 
 #include "base/itemlist.h"
+#include "document/projectoption.h"
 #include "store/numbers/values.h"
 
 #include <QHash>
@@ -58,7 +59,9 @@ void applyOpeningDefaults(DocSlot& slot) {
   slot.staleRows.clear();
   slot.engineUnit.reset();
   slot.gxbz[5] = false;
-  for (const int i : {5, 7, 12, 21, 25}) slot.xtcs[static_cast<size_t>(i)] = true;
+  for (const ProjectOption o : {kDottedNumbers, kWithSubItems, kMarketPriceItems, kBillPriceTimesQuantity, kMarketPriceMeasures}) {
+    slot.xtcs[o] = true;
+  }
 }
 
 std::optional<TabStripSetting> parseTabStrip(const QString& value) {

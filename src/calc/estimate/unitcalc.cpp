@@ -10,6 +10,7 @@
 #include "calc/variables/variables.h"
 #include "base/compute.h"
 #include "base/freememory.h"
+#include "document/projectoption.h"
 #include "store/numbers/decimal.h"
 #include "store/numbers/values.h"
 #include "store/pagecache.h"
@@ -394,16 +395,16 @@ bool UnitCalc::totalsRow(int row) const {
 
 bool UnitCalc::isFixedFee(int row) const { return (kindOf(row) & FeeKind) && !hasChildren(table_.id(row)); }
 
-void UnitCalc::prepareRow(int row, int mode) {
+void UnitCalc::prepareRow(int row, RowCosting costing) {
   ensureRates();
   // A row without a unit price starts again from nothing; so does every row rebuilt.
-  if (mode == 5 || (!table_.isNull(row, c_.dj) && table_.number(row, c_.dj) == 0)) {
+  if (costing == RowCosting::Rebuilt || (!table_.isNull(row, c_.dj) && table_.number(row, c_.dj) == 0)) {
     for (const int c : {c_.dj, c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf}) table_.setNumber(row, c, 0);
     for (const int c : c_.named) table_.setNumber(row, c, 0);
   }
   RowState& s = state_[size_t(row)];
   s = RowState{};
-  if (mode != 5 && !isContent(row)) return;
+  if (costing != RowCosting::Rebuilt && !isContent(row)) return;
 
   // Sums by resource category at quota and market prices; each category's sum is rounded to the
   // amount format. The owner-supplied amount counts the 甲供材 lines of every category.
@@ -512,8 +513,8 @@ void UnitCalc::feeRow(int row) {
   }
 }
 
-void UnitCalc::costRow(int row, int mode) {
-  prepareRow(row, mode);
+void UnitCalc::costRow(int row, RowCosting costing) {
+  prepareRow(row, costing);
   feeRow(row);
 }
 
@@ -565,7 +566,7 @@ void UnitCalc::rollUp(int row) {
   const double total = sums.hj.value_or(0.0);
   if (keepTotal) {
     // unchanged
-  } else if (doc_.xtcs[21]) {  // 清单合价=单价*工程量
+  } else if (doc_.xtcs[kBillPriceTimesQuantity]) {
     const double dj = amount(total / q);
     table_.setNumber(row, c_.dj, dj);
     table_.setNumber(row, c_.hj, amount(q * dj));
@@ -669,7 +670,7 @@ bool UnitCalc::wholeSheet() {
   // for the writer, unless a parent could come before a child it adds up: then all of them first.
   if (!childrenFirst) {
     for (const int r : order) {
-      if (toPrepare[size_t(r)]) prepareRow(r, 1);
+      if (toPrepare[size_t(r)]) prepareRow(r, RowCosting::Costed);
     }
   }
 
@@ -679,7 +680,7 @@ bool UnitCalc::wholeSheet() {
   RowWriter writer(db_, table_);
   for (const int r : order) {
     if (isContent(r)) {
-      if (childrenFirst) prepareRow(r, 1);
+      if (childrenFirst) prepareRow(r, RowCosting::Costed);
       feeRow(r);
     } else {
       rollUp(r);
@@ -744,7 +745,7 @@ void UnitCalc::currentRow(qint64 id) {
   if (r < 0) return;
   if (!isContent(r)) {
     if (!children_.contains(id)) {
-      if (!isFixedFee(r)) costRow(r, 5);
+      if (!isFixedFee(r)) costRow(r, RowCosting::Rebuilt);
     } else if (const double q = table_.number(r, c_.gcl); q != 0) {
       // Per unit as every recalculation gives it.
       table_.setNumber(r, c_.dj, roundHalfEven(table_.number(r, c_.hj) / q, 4));
@@ -778,7 +779,7 @@ void UnitCalc::ancestors(int r) {
     const int p = table_.rowOf(parent);
     if (p < 0) break;
     if (isContent(p)) {
-      costRow(p, 1);
+      costRow(p, RowCosting::Costed);
     } else {
       rollUp(p);
     }

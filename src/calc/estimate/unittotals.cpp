@@ -11,22 +11,22 @@
 
 namespace ostrel::calc {
 
-void UnitCalc::changedInMode4(int row, int mode) {
-  if (mode == 4) redraw(row);
+void UnitCalc::changedInBranch(int row, Recalc mode) {
+  if (mode == Recalc::BranchAndTotals) redraw(row);
 }
 
-double UnitCalc::evaluateFormulaRow(int row, int mode) {
+double UnitCalc::evaluateFormulaRow(int row, Recalc mode) {
   // A formula row's amount is kept as it is shown, in the amount format: the rows above it, the fee
   // summary that reads its variable and the printed forms then add the same cents.
   const double value = amount(jsbl(doc_, unit_, table_.text(row, c_.js), sheet_));
   table_.setNumber(row, c_.hj, value);
   if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(value / q));
   if (!table_.isNull(row, c_.bl)) rebl(doc_, table_.text(row, c_.bl), value);
-  changedInMode4(row, mode);
+  changedInBranch(row, mode);
   return value;
 }
 
-void UnitCalc::resum(int row, int mode) {
+void UnitCalc::resum(int row, Recalc mode) {
   double total = 0;
   if (const auto kept = keptParents_.constFind(table_.id(row)); kept != keptParents_.constEnd()) {
     // Children kept by the document, each one loaded taken from the table.
@@ -40,7 +40,7 @@ void UnitCalc::resum(int row, int mode) {
   table_.setNumber(row, c_.hj, total);
   if (const double q = table_.number(row, c_.gcl); q != 0) table_.setNumber(row, c_.dj, amount(total / q));
   if (!table_.isNull(row, c_.bl)) rebl(doc_, table_.text(row, c_.bl), total);
-  changedInMode4(row, mode);
+  changedInBranch(row, mode);
 }
 
 void UnitCalc::writeTotals(double total) {
@@ -58,7 +58,7 @@ void UnitCalc::writeTotals(double total) {
   total_ = total;
 }
 
-void UnitCalc::totals(int mode) {
+void UnitCalc::totals(Recalc mode) {
   const auto onSheet = [this](int r) { return !table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_; };
   const auto level = [this](int r) { return table_.isNull(r, c_.lbid) ? 0.0 : table_.number(r, c_.lbid); };
   const auto hasText = [this](int r, int c) { return table_.hasText(r, c); };

@@ -1,6 +1,7 @@
 #include "report/ui/reporttab.h"
 
 #include "base/ui/standardicons.h"
+#include "document/projectoption.h"
 #include "document/ui/passwordprompt.h"
 #include "report/ui/supplementaryitempicker.h"
 #include "report/ui/designer/reportdesigner.h"
@@ -281,8 +282,8 @@ void ReportTab::openDocument() {
 
 void ReportTab::applyOptionSwitches() {
   DocSlot& d = doc();
-  d.butline = d.xtcs[0];
-  d.butblank = d.xtcs[1];
+  d.butline = d.xtcs[kBoldBorders];
+  d.butblank = d.xtcs[kAppendBlankRows];
   tool(QStringLiteral("butline"))->setChecked(d.butline);
   tool(QStringLiteral("butblank"))->setChecked(d.butblank);
   tool(QStringLiteral("buta3"))->setChecked(d.buta3);

@@ -9,6 +9,7 @@
 #include "calc/ui/feefilebrowser.h"
 #include "calc/ui/feetablepage.h"
 #include "calc/ui/variablepicker.h"
+#include "document/gridnumber.h"
 #include "exchange/bidcopy.h"
 #include "exchange/ui/bidcopydialog.h"
 #include "exchange/ui/excelexportdialog.h"
@@ -188,7 +189,7 @@ void registerCommands(MDIForm1& w) {
     const int grid = AppState::instance().dqgrid;
     if (calc::FeeTablePage* fees = doc->feePage(grid)) {
       sheet::undoCellEdit(fees, doc->slot(), grid, fees->shown(), fees->grid(), [fees](int, int, const QString&) { fees->storeAndCompute(); });
-    } else if (grid == 6 && doc->feeProgram()) {
+    } else if (grid == kFeeProgramGrid && doc->feeProgram()) {
       doc->feeProgram()->undo();
     } else if (doc->editing()) {
       doc->editing()->undo();
