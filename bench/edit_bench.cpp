@@ -1,6 +1,6 @@
 // Single edits in generated unit projects of 1k / 10k / 50k sub-items, as the estimate sheet runs
 // them after the engineer presses Enter: the row's fee build-up (calc::jsfy) and the row with
-// its ancestors and the unit's totals (calc::jszj mode 4). A quota edit changes a resource line
+// its ancestors and the unit's totals (calc::jszj, Recalc::BranchAndTotals). A quota edit changes a resource line
 // of the row first; a quantity edit its gcl. Counters: milliseconds per edit (median; wall clock,
 // which includes the two commits' waits for the disk, and CPU), the ratio of each to the same edit at
 // 1k (an edit should not grow with the unit), the estimate rows it read and peak memory. The rows
@@ -12,6 +12,9 @@
 #include "measure.h"
 
 #include <benchmark/benchmark.h>
+
+using ostrel::calc::Recalc;
+using ostrel::calc::RowCosting;
 
 namespace {
 
@@ -42,7 +45,8 @@ void edit(benchmark::State& state, int kind) {
     state.ResumeTiming();
     times.push_back(bench::seconds([&] {
       cpu.push_back(bench::cpuSeconds([&] {
-        read = ostrel::calc::jsfy(doc, kUnit, 1, id, 1).rowsRead + ostrel::calc::jszj(doc, kUnit, 1, 4, id).rowsRead;
+        read = ostrel::calc::jsfy(doc, kUnit, 1, id, RowCosting::Costed).rowsRead +
+               ostrel::calc::jszj(doc, kUnit, 1, Recalc::BranchAndTotals, id).rowsRead;
       }));
     }));
   }

@@ -11,6 +11,7 @@
 // (16 ms) for typing, inserting and deleting.
 // Counters: milliseconds (median) of each step, the sheet's rows and the peak memory.
 
+#include "document/projectoption.h"
 #include "generatedproject.h"
 #include "measure.h"
 #include "sheet/grids/sheetgrid.h"
@@ -80,7 +81,7 @@ struct OpenSheet {
     if (opened.status != OpenedProject::Status::Opened) return;
     window = main->gcform(opened.slot);
     // Quotas with conversion rules would open the conversion dialog.
-    AppState::instance().slot(opened.slot).xtcs[3] = true;
+    AppState::instance().slot(opened.slot).xtcs[kNoConversionWindow] = true;
     window->closeQuery = [] { return true; };
     if (!activate()) window = nullptr;  // keys would reach no widget
     settle();

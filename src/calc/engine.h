@@ -5,8 +5,8 @@
 // totals. Each call loads what it needs once, computes in memory and writes every changed value
 // back in one transaction; windows learn about changed rows only through the hooks they pass.
 //
-// After editing one row a window calls calc::jsfy for that row and then calc::jszj with
-// mode 4; the 造价计算 command calls recalculateUnit.
+// After editing one row a window calls calc::jsfy for that row and then calc::jszj over the
+// row's branch with the totals (Recalc::BranchAndTotals); the 造价计算 command calls recalculateUnit.
 
 #include "document/docslot.h"
 
@@ -17,6 +17,22 @@
 #include <vector>
 
 namespace ostrel::calc {
+
+// What a recalculation of a sheet (jszj) covers. The values are the engine's mode numbers.
+enum class Recalc : int {
+  WholeSheet = 1,       // every row bottom-up, then (estimate) the variable rows and totals; the grid refreshed
+  BranchAndTotals = 4,  // the current row and its ancestors, each redrawn, then the variable rows and totals
+  Branch = 5,           // the current row and its ancestors only
+};
+
+// How a row is costed again (jsfy, the rows marked stale in calc/staleness.h). A larger costing
+// does what a smaller one does and more, so a row marked twice keeps the larger; the values are the
+// codes the marks keep (StaleRow::costing).
+enum class RowCosting : int {
+  Summed = 0,   // only summed from its children
+  Costed = 1,   // costed from its resource lines
+  Rebuilt = 5,  // every cost and fee column reset first, costed as a content row whatever its kind
+};
 
 // What the calling window lends the engine. Every hook is optional. Row redraws, the status text
 // and the grid refresh are delivered after the changes are committed. The variables are the
@@ -39,27 +55,24 @@ struct CalcResult {
 };
 
 // The 造价计算 command on the estimate sheets: the fee-rate cache is refilled from the unit in use
-// (doc.dqsy) and the sheet is recalculated whole (jszj mode 1), which serves the rows
+// (doc.dqsy) and the sheet is recalculated whole (Recalc::WholeSheet), which serves the rows
 // marked stale on it.
 CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks = {});
 
 // Row fee build-up of one estimate row of the unit (tjb.id rowId) on the given sheet (1 or 10):
 // its cost columns from its resource lines, then its fee program, spreading with the engine values
 // the latest computation of the unit left (computed first from the stored rows when the document
-// holds those of another unit or none); mode 5 rebuilds (every cost and
-// fee column reset first, the row costed as a content row whatever its kind), other modes are
-// normal. An id that names no row of the unit changes nothing. hooks.rerow, when given, redraws
-// the row afterwards.
-ostrel::calc::CalcResult jsfy(ostrel::DocSlot& doc, int unit, int sheet, qint64 rowId, int mode,
-                              const ostrel::calc::CalcHooks& hooks = {});
+// holds those of another unit or none); RowCosting::Rebuilt rebuilds it, any other costing costs
+// it from its lines. An id that names no row of the unit changes nothing. hooks.rerow, when given,
+// redraws the row afterwards.
+CalcResult jsfy(DocSlot& doc, int unit, int sheet, qint64 rowId, RowCosting costing, const CalcHooks& hooks = {});
 
-// Recalculation of one sheet of the unit. Modes 1, 2 and 3: the whole sheet bottom-up, then (sheet
-// 1) the variable rows and totals, then hooks.rexmb. Mode 4: the current row (currentId) and its
-// ancestors, each redrawn, then the variable rows and totals. Mode 5: the current row and its
+// Recalculation of one sheet of the unit. WholeSheet: the whole sheet bottom-up, then (sheet 1)
+// the variable rows and totals, then hooks.rexmb. BranchAndTotals: the current row (currentId) and
+// its ancestors, each redrawn, then the variable rows and totals. Branch: the current row and its
 // ancestors only. Fee lines caught in a cycle of references are reported once, after the total in
 // the status text (cycleReport in calc/feeprogram/feeprogram.h).
-ostrel::calc::CalcResult jszj(ostrel::DocSlot& doc, int unit, int sheet, int mode, qint64 currentId = 0,
-                              const ostrel::calc::CalcHooks& hooks = {});
+CalcResult jszj(DocSlot& doc, int unit, int sheet, Recalc mode, qint64 currentId = 0, const CalcHooks& hooks = {});
 
 // The status-bar text of a unit total: "工程造价:" + the total in the document's amount format + "元",
 // so the status bar shows the total as the sheet does.

@@ -5,6 +5,7 @@
 // show what is stored again. No view recomputes or refreshes on its own after a command.
 
 #include "document/docslot.h"
+#include "document/gridnumber.h"
 
 #include <QObject>
 #include <QStringList>
@@ -25,7 +26,7 @@ struct FigureChange {
   QString statusText;        // the unit in use's total as the status bar shows it, with the notes of
                              // the computation; empty when no total was written
 
-  const Sheet& sheet(int bg) const { return bg == 10 ? materials : estimate; }
+  const Sheet& sheet(int bg) const { return bg == kMaterialSheetGrid ? materials : estimate; }
   // Adds a later change of the same command.
   void add(const FigureChange& later);
 };

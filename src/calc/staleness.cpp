@@ -1,8 +1,10 @@
 #include "calc/staleness.h"
 
+#include "calc/engine.h"
 #include "calc/enginestate.h"
 #include "calc/rates/feerates.h"
 #include "calc/references/unitmap.h"
+#include "document/gridnumber.h"
 #include "document/stalefigures.h"
 
 #include <QDebug>
@@ -32,15 +34,16 @@ unsigned withDependants(Derived d) {
   return 0;
 }
 
-void markRow(DocSlot& doc, int unit, int sheet, qint64 id, int costing) {
+void markRow(DocSlot& doc, int unit, int sheet, qint64 id, RowCosting costing) {
   if (id == 0) return;
+  const int code = static_cast<int>(costing);
   std::vector<StaleRow>& rows = engine(doc).staleRows;
   for (StaleRow& r : rows) {
     if (r.unit != unit || r.sheet != sheet || r.id != id) continue;
-    r.costing = std::max(r.costing, costing);
+    r.costing = std::max(r.costing, code);
     return;
   }
-  rows.push_back({unit, sheet, id, costing});
+  rows.push_back({unit, sheet, id, code});
 }
 
 }  // namespace
@@ -82,16 +85,16 @@ void clearStale(DocSlot& doc, int unit, Derived what) {
   if (it != stale.end()) it->second &= ~bit(what);
 }
 
-void markRowStale(DocSlot& doc, int unit, int sheet, qint64 id, bool rebuild) { markRow(doc, unit, sheet, id, rebuild ? 5 : 1); }
+void markRowStale(DocSlot& doc, int unit, int sheet, qint64 id, bool rebuild) { markRow(doc, unit, sheet, id, rebuild ? RowCosting::Rebuilt : RowCosting::Costed); }
 
-void markSumStale(DocSlot& doc, int unit, int sheet, qint64 id) { markRow(doc, unit, sheet, id, 0); }
+void markSumStale(DocSlot& doc, int unit, int sheet, qint64 id) { markRow(doc, unit, sheet, id, RowCosting::Summed); }
 
 void markSheetRecalculation(DocSlot& doc, int unit, int sheet) {
-  markStale(doc, unit, sheet == 10 ? Derived::MaterialSheet : Derived::Estimate);
+  markStale(doc, unit, sheet == kMaterialSheetGrid ? Derived::MaterialSheet : Derived::Estimate);
   markStale(doc, unit, Derived::Summary);
 }
 
-void markUnitRecalculation(DocSlot& doc, int unit) { markSheetRecalculation(doc, unit, 10); }
+void markUnitRecalculation(DocSlot& doc, int unit) { markSheetRecalculation(doc, unit, kMaterialSheetGrid); }
 
 void markSummaryRecalculation(DocSlot& doc, int unit) { markStale(doc, unit, Derived::Summary); }
 
@@ -126,7 +129,7 @@ void storeStaleness(DocSlot& doc) {
   std::map<int, unsigned> kept;
   const EngineState& state = engine(doc);
   for (const auto& [unit, what] : state.stale) kept[unit] |= what & ~bit(Derived::Summary);
-  for (const StaleRow& r : state.staleRows) kept[r.unit] |= withDependants(r.sheet == 10 ? Derived::MaterialSheet : Derived::Estimate);
+  for (const StaleRow& r : state.staleRows) kept[r.unit] |= withDependants(r.sheet == kMaterialSheetGrid ? Derived::MaterialSheet : Derived::Estimate);
   document::storeStaleFigures(doc.gcdb, kept);
 }
 

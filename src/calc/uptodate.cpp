@@ -8,6 +8,7 @@
 #include "calc/rates/feerates.h"
 #include "calc/summary/rcj.h"
 #include "calc/variables/variablesload.h"
+#include "document/gridnumber.h"
 #include "store/numbers/values.h"
 
 #include <QElapsedTimer>
@@ -80,7 +81,7 @@ void feeRounds(DocSlot& doc, int unit, const CalcHooks& hooks, QString before, U
     loadqtfy(doc, unit, &messages);
     if (round == 0) result.messages = messages;
     if (feeOutputs(doc.gcdb, unit) == before) break;
-    result.estimate = jszj(doc, unit, 1, 4, 0, hooks);
+    result.estimate = jszj(doc, unit, kEstimateGrid, Recalc::BranchAndTotals, 0, hooks);
   }
   clearStale(doc, unit, Derived::FeeTables);
 }
@@ -126,18 +127,19 @@ void computeRows(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, UpTo
   std::vector<qint64> branches;
   QSet<qint64> parents;
   for (const StaleRow& r : rows) {
-    if (r.costing == 0) {
+    const auto costing = static_cast<RowCosting>(r.costing);
+    if (costing == RowCosting::Summed) {
       branches.push_back(r.id);
       continue;
     }
-    jsfy(doc, unit, sheet, r.id, r.costing, hooks);
+    jsfy(doc, unit, sheet, r.id, costing, hooks);
     const QVariant parent = db.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {r.id});
     if (!parent.isValid() || parents.contains(parent.toLongLong())) continue;
     parents.insert(parent.toLongLong());
     branches.push_back(r.id);
   }
   for (size_t i = 0; i < branches.size(); ++i) {
-    const int mode = i + 1 == branches.size() ? 4 : 5;
+    const Recalc mode = i + 1 == branches.size() ? Recalc::BranchAndTotals : Recalc::Branch;
     // Children that cannot carry the sum up: the row is summed with them.
     const std::optional<qint64> start = startOf(db, unit, branches[i]);
     CalcResult computed = start ? jszj(doc, unit, sheet, mode, *start, hooks)
@@ -152,14 +154,14 @@ void computeRows(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, UpTo
 void computePass(DocSlot& doc, int unit, bool withSummary, const SheetHooks& hooks, UpToDateResult& result) {
   const store::Database& db = doc.gcdb;
   if (isStale(doc, unit, Derived::MaterialSheet)) {
-    std::erase_if(engine(doc).staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == 10; });
+    std::erase_if(engine(doc).staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == kMaterialSheetGrid; });
     if (hasMaterialSheet(db, unit)) {
       readfl(doc, unit);
-      jszj(doc, unit, 10, 1, 0, hooks.materials);
+      jszj(doc, unit, kMaterialSheetGrid, Recalc::WholeSheet, 0, hooks.materials);
     }
     clearStale(doc, unit, Derived::MaterialSheet);
   } else {
-    computeRows(doc, unit, 10, hooks.materials, result);
+    computeRows(doc, unit, kMaterialSheetGrid, hooks.materials, result);
   }
   if (isStale(doc, unit, Derived::MaterialPrices)) {
     const auto rows = db.query(
@@ -168,9 +170,9 @@ void computePass(DocSlot& doc, int unit, bool withSummary, const SheetHooks& hoo
     clearStale(doc, unit, Derived::MaterialPrices);
   }
   if (isStale(doc, unit, Derived::Estimate)) {
-    std::erase_if(engine(doc).staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == 1; });
+    std::erase_if(engine(doc).staleRows, [unit](const StaleRow& r) { return r.unit == unit && r.sheet == kEstimateGrid; });
   } else {
-    computeRows(doc, unit, 1, hooks.estimate, result);
+    computeRows(doc, unit, kEstimateGrid, hooks.estimate, result);
   }
   const bool feesStale = isStale(doc, unit, Derived::FeeTables) || isStale(doc, unit, Derived::Estimate);
   // What the estimate's totals read before the summary's totals change.
@@ -180,7 +182,7 @@ void computePass(DocSlot& doc, int unit, bool withSummary, const SheetHooks& hoo
   }
   if (isStale(doc, unit, Derived::Estimate)) {
     readfl(doc, unit);
-    result.estimate = jszj(doc, unit, 1, 1, 0, hooks.estimate);
+    result.estimate = jszj(doc, unit, kEstimateGrid, Recalc::WholeSheet, 0, hooks.estimate);
   }
   if (isStale(doc, unit, Derived::FeeTables)) feeRounds(doc, unit, hooks.estimate, readByTotals, result);
 }
@@ -234,7 +236,7 @@ UpToDateResult cancelledResult() {
 // The engine's hooks for a sheet of the unit in use: its redraws and status text gathered for the
 // views, which are told once the work is committed; the caller's progress passed on.
 CalcHooks gatheringSheet(const Progress& progress, FigureChange& change, int sheet) {
-  FigureChange::Sheet& shown = sheet == 10 ? change.materials : change.estimate;
+  FigureChange::Sheet& shown = sheet == kMaterialSheetGrid ? change.materials : change.estimate;
   CalcHooks hooks;
   hooks.rerow = [&shown](qint64 id) { shown.rows.push_back(id); };
   hooks.rexmb = [&shown] { shown.whole = true; };

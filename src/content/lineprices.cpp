@@ -3,6 +3,7 @@
 #include "calc/prices/marketprice.h"
 #include "calc/staleness.h"
 #include "content/composites.h"
+#include "document/projectoption.h"
 
 #include <QSet>
 
@@ -42,7 +43,7 @@ void priceRowLines(DocSlot& doc, const std::vector<qint64>& rowIds) {
     const int category = l[6].toInt();
     if ((category == 3 || category == 4) && copyBreakdown(doc, code)) composites << code;
   }
-  if (!doc.xtcs[13] && !composites.isEmpty()) {
+  if (!doc.xtcs[kManualComposites] && !composites.isEmpty()) {
     QSet<QString> targets;
     for (const QString& code : composites) targets.insert(code.toLower());
     // Other rows carrying a composite whose price moved took its new price too: their figures

@@ -1,6 +1,7 @@
 #include "content/quotacontent.h"
 
 #include "content/composites.h"
+#include "document/projectoption.h"
 #include "library/quotas/quotatables.h"
 #include "store/numbers/values.h"
 
@@ -49,7 +50,7 @@ void taode(DocSlot& doc, qint64 id, const QString& deh) {
     if (l.cjlb == 3) machinery += l.dedj * l.sl;
   }
 
-  if (doc.xtcs[29]) {
+  if (doc.xtcs[kZeroDifferences]) {
     const QString table = lib.realTable(doc.detable);
     const std::optional<ostrel::library::Quota> quota =
         table.isEmpty() ? std::nullopt : ostrel::library::QuotaTable(lib, table).find(deh);

@@ -4,6 +4,8 @@
 #include "content/composites.h"
 #include "content/lineprices.h"
 #include "content/quotacontent.h"
+#include "document/gridnumber.h"
+#include "document/projectoption.h"
 #include "library/materials/materialtables.h"
 #include "library/quotas/quotatables.h"
 #include "base/compute.h"
@@ -96,7 +98,7 @@ std::optional<ostrel::library::Quota> writeQuota(DocSlot& doc, qint64 rowId, con
       set("fy", (*fl)[0].toString() + QLatin1Char(')') + (*fl)[1].toString());
     }
   }
-  if (!(doc.xtcs[26] && !(*row)[1].toString().isEmpty())) set("mc", quota->mc);
+  if (!(doc.xtcs[kKeepNameOnReplace] && !(*row)[1].toString().isEmpty())) set("mc", quota->mc);
   set("dw", quota->dw);
   if (const auto parent = gc.queryOne(QStringLiteral("SELECT dw, gcl FROM tjb WHERE id = ?"), {(*row)[0]})) {
     if (const auto taken = quantityFromParent((*parent)[0].toString(), val((*parent)[1]), *quota, unitsDiffer)) {
@@ -162,7 +164,7 @@ FillResult fillQuota(DocSlot& doc, int sheet, qint64 rowId, const QString& code,
   call(hooks.rerow, rowId);
   if (hooks.seletab) hooks.seletab();
   ostrel::content::rowFilled(doc, sheet, rowId);
-  if (!replace && !doc.xtcs[3] && ostrel::library::hasConversionRules(QuotaLibrary(doc.dedb), *quota)) call(hooks.conversion, rowId);
+  if (!replace && !doc.xtcs[kNoConversionWindow] && ostrel::library::hasConversionRules(QuotaLibrary(doc.dedb), *quota)) call(hooks.conversion, rowId);
   result.filled = true;
   return result;
 }
@@ -230,15 +232,15 @@ FillResult fillResource(DocSlot& doc, int sheet, qint64 rowId, const QString& co
 
 }  // namespace
 
-FillResult setxm(DocSlot& doc, int kind, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
-  if (sheet != 1 && sheet != 10) return {};
+FillResult setxm(DocSlot& doc, FillKind kind, int sheet, qint64 rowId, const QString& code, bool replace, const FillHooks& hooks) {
+  if (sheet != kEstimateGrid && sheet != kMaterialSheetGrid) return {};
   ostrel::calc::markStale(doc, doc.dqsy, ostrel::calc::Derived::Summary);
   switch (kind) {
-    case 3: return fillStandardItem(doc, rowId, code, hooks);
-    case 5: return fillQuota(doc, sheet, rowId, code, replace, hooks);
-    case 6: return fillResource(doc, sheet, rowId, code, replace, hooks);
-    default: return {};
+    case FillKind::BillItem: return fillStandardItem(doc, rowId, code, hooks);
+    case FillKind::Quota: return fillQuota(doc, sheet, rowId, code, replace, hooks);
+    case FillKind::Resource: return fillResource(doc, sheet, rowId, code, replace, hooks);
   }
+  return {};
 }
 
 }  // namespace ostrel::content

@@ -31,15 +31,22 @@ struct FillResult {
   QString kind;         // kind 6: the row kind chosen ("人工", "材料", "机械", "配合比", "主材", "设备")
 };
 
+// What the entry code of a fill (setxm) names. The values are the fill's kind numbers.
+enum class FillKind : int {
+  BillItem = 3,  // a standard bill item of 项目表
+  Quota = 5,     // a quota of the library
+  Resource = 6,  // a labour, material or machinery entry of the library
+};
+
 // content::setxm: fills estimate row rowId of sheet 1 or 10 from the entry code of the given kind and
 // marks it to be costed (content/lineprices.h: rowFilled); the command's write path (calc/operation.h)
 // costs it with the rows above it. replace: the row had content that this fill
-// replaces. Any other kind or sheet leaves the row unchanged; an entry or row that cannot be found
+// replaces. Any other sheet leaves the row unchanged; an entry or row that cannot be found
 // ends the fill without change (the document's labour-material-machinery list is marked stale in
 // every case of sheets 1 and 10).
-//  - Kind 3: the first 项目表 item of that strMe gives WBS, Parent, deh, strMe, intMe, mc, dw, js, bl
+//  - BillItem: the first 项目表 item of that strMe gives WBS, Parent, deh, strMe, intMe, mc, dw, js, bl
 //    and gf; fs is set in the bill modes when the code contains "-". Nothing to cost.
-//  - Kind 5: the quota gives deid, deh (marked "[" + system + "]" with note = deqz when the library is
+//  - Quota: the quota gives deid, deh (marked "[" + system + "]" with note = deqz when the library is
 //    of another system than the document's first one), debh, tz, xhgg (its chapter title), fy (when
 //    the unit's fee classes have its class), mc (kept under option 26 when the row has a name), dw,
 //    rgf, clf, jxf, glf and dj; under a parent with a unit the quantity becomes the parent's
@@ -49,11 +56,11 @@ struct FillResult {
 //    (replacing the row's lines, conversions, adjustments and overrides when replace is set), the
 //    row marked to be costed, and the conversion dialog for a new sub-item whose quota has rules
 //    (unless option 3).
-//  - Kind 6: the resource gives deh, debh, mc, dw, xhgg, the price columns of its category, nr and the
+//  - Resource: the resource gives deh, debh, mc, dw, xhgg, the price columns of its category, nr and the
 //    row kind; its one content line is written (or overwritten on replace), its breakdown brought
 //    in and the row's mixes expanded; the row is marked to be costed except for main material and
 //    equipment.
-ostrel::content::FillResult setxm(ostrel::DocSlot& doc, int kind, int sheet, qint64 rowId, const QString& code, bool replace,
+ostrel::content::FillResult setxm(ostrel::DocSlot& doc, FillKind kind, int sheet, qint64 rowId, const QString& code, bool replace,
                                   const ostrel::content::FillHooks& hooks = {});
 
 

@@ -1,6 +1,7 @@
 #include "document/documentsettings.h"
 
 #include "base/itemlist.h"
+#include "document/projectoption.h"
 #include "store/numbers/values.h"
 
 #include <QHash>
@@ -49,7 +50,9 @@ void applyOpeningDefaults(DocSlot& slot) {
   slot.fylx = 1;
   slot.engineState.reset();  // the engine starts afresh with the document
   slot.gxbz[5] = false;
-  for (const int i : {5, 7, 12, 21, 25}) slot.xtcs[static_cast<size_t>(i)] = true;
+  for (const ProjectOption o : {kDottedNumbers, kWithSubItems, kMarketPriceItems, kBillPriceTimesQuantity, kMarketPriceMeasures}) {
+    slot.xtcs[o] = true;
+  }
 }
 
 std::optional<TabStripSetting> parseTabStrip(const QString& value) {

@@ -1,6 +1,7 @@
 #include "report/reportstate.h"
 
 #include "report/shownreport.h"
+#include "document/projectoption.h"
 
 namespace ostrel::report {
 
@@ -22,8 +23,8 @@ std::optional<ChosenSubItem> chosenSubItem(const DocSlot& doc) {
 
 void followReportSettings(DocSlot& doc) {
   ReportState& state = reportState(doc);
-  state.butline = doc.xtcs[0];
-  state.butblank = doc.xtcs[1];
+  state.butline = doc.xtcs[kBoldBorders];
+  state.butblank = doc.xtcs[kAppendBlankRows];
 }
 
 }  // namespace ostrel::report

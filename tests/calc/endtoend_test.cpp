@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+using ostrel::calc::Recalc;
+using ostrel::calc::RowCosting;
+
 namespace {
 
 using ostrel::test::M;
@@ -100,7 +103,7 @@ TEST(EndToEnd, SampleEstimateMatchesTheHandComputation) {
   EXPECT_EQ(t.status, QStringLiteral("工程造价:7036.76元"));
 }
 
-// The quantity of s2 typed as 8: the edit costs the row and its ancestors (jsfy, then mode 4), and
+// The quantity of s2 typed as 8: the edit costs the row and its ancestors (jsfy, then jszj over its branch with the totals), and
 // 造价计算 afterwards agrees. s2 on a quota base of 2000: 其他工程费 40.80, 直接费 2120.80,
 // 企业管理费 30.54 + 2.12 + 2.97 + 0.64 + 4.45 = 40.72, 利润 2161.52 × 7 % = 151.31,
 // 税金 2312.83 × 3.41 % = 78.87, 建安费 2391.70; unit total 5440.92 + 2391.70 + 400 = 8232.62.
@@ -109,8 +112,8 @@ TEST(EndToEnd, ATypedQuantityGivesTheSameTotalEitherWay) {
   ostrel::calc::recalculateUnit(t.p.doc, 1, t.hooks);
   t.p.set(t.s2, QStringLiteral("gcl"), 8.0);
 
-  ostrel::calc::jsfy(t.p.doc, 2, 1, t.s2, 1, t.hooks);
-  const auto edited = ostrel::calc::jszj(t.p.doc, 2, 1, 4, t.s2, t.hooks);
+  ostrel::calc::jsfy(t.p.doc, 2, 1, t.s2, RowCosting::Costed, t.hooks);
+  const auto edited = ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::BranchAndTotals, t.s2, t.hooks);
   EXPECT_DOUBLE_EQ(t.p.number(t.s2, QStringLiteral("hj")), 2391.7);
   ASSERT_TRUE(edited.total.has_value());
   EXPECT_DOUBLE_EQ(*edited.total, 8232.62);

@@ -7,6 +7,7 @@
 #include "calc/feeprogram/feeprogram.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
+#include "document/projectoption.h"
 #include "store/numbers/values.h"
 #include "calc/variables/variables.h"
 #include "calc/projectfixture.h"
@@ -15,6 +16,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+using ostrel::calc::Recalc;
+using ostrel::calc::RowCosting;
 
 namespace {
 
@@ -51,8 +55,8 @@ TEST(Recalc, BillItemRollUp) {
   } cases[] = {{3, false, 500.1333, 1500.4}, {3, true, 500.13, 1500.39}, {0, false, 1500.4, 1500.4}};
   for (const auto& c : cases) {
     BillProject t(c.quantity);
-    t.p.doc.xtcs[21] = c.priceTimesQuantity;
-    ostrel::calc::jszj(t.p.doc, 2, 1, 1);
+    t.p.doc.xtcs[ostrel::kBillPriceTimesQuantity] = c.priceTimesQuantity;
+    ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::WholeSheet);
     EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("dj")), c.dj) << c.quantity << c.priceTimesQuantity;
     EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("hj")), c.hj) << c.quantity << c.priceTimesQuantity;
     EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), c.hj);
@@ -68,14 +72,14 @@ TEST(Recalc, ParentsSumCostColumnsWeightedByQuantity) {
                             {"jahj", 7.0}}));
   p.resource(a, 1, 1.5, 1.5, 1);
   p.resource(b, 1, 2, 2, 1);
-  ostrel::calc::jszj(p.doc, 2, 1, 1);
+  ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   EXPECT_DOUBLE_EQ(p.number(bill, QStringLiteral("rgf")), 1.6667);  // (1.5 × 2 + 2 × 1) / 3
   EXPECT_DOUBLE_EQ(p.number(bill, QStringLiteral("lr")), 3.01);     // plain sum, amount format
   EXPECT_DOUBLE_EQ(p.number(bill, QStringLiteral("jadj")), 2.33);   // Σ jahj / quantity
   EXPECT_DOUBLE_EQ(p.number(top, QStringLiteral("rgf")), 5.0001);  // 1.6667 × 3
 }
 
-// Mode 4 after a sub-item was computed: its bill item, chapter and top row are re-summed and
+// Recalc::BranchAndTotals after a sub-item was computed: its bill item, chapter and top row are re-summed and
 // redrawn, then the totals are written; other branches stay as they were.
 TEST(Recalc, CurrentRowExtent) {
   BillProject t;
@@ -94,7 +98,7 @@ TEST(Recalc, CurrentRowExtent) {
   hooks.rerow = [&](qint64 id) { redrawn.push_back(id); };
   hooks.rexmb = [&] { ++refreshes; };
   hooks.status = [&](const QString& s) { status = s; };
-  const auto result = ostrel::calc::jszj(t.p.doc, 2, 1, 4, t.a, hooks);
+  const auto result = ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::BranchAndTotals, t.a, hooks);
 
   EXPECT_EQ(t.p.number(t.a, QStringLiteral("dj")), 1);
   EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("hj")), 1500.4);
@@ -113,16 +117,16 @@ TEST(Recalc, CurrentBillItemWithSubItemsOnlyGetsItsUnitPrice) {
   BillProject t;
   t.p.set(t.bill, QStringLiteral("hj"), 100.0);
   t.p.set(t.chapter, QStringLiteral("hj"), 1.0);
-  ostrel::calc::jszj(t.p.doc, 2, 1, 4, t.bill);
+  ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::BranchAndTotals, t.bill);
   EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("hj")), 100);
   EXPECT_DOUBLE_EQ(t.p.number(t.bill, QStringLiteral("dj")), ostrel::roundHalfEven(100.0 / 3, 4));  // as every recalculation rounds it
   EXPECT_DOUBLE_EQ(t.p.number(t.chapter, QStringLiteral("hj")), 100);
   EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 100);
 }
 
-// Mode 5 with a bill item without sub-items: rebuilt through its own program, ancestors re-summed,
+// Recalc::Branch with a bill item without sub-items: rebuilt through its own program, ancestors re-summed,
 // no totals and no variables left in the evaluator.
-TEST(Recalc, Mode5RebuildsALeafAndLeavesNoVariables) {
+TEST(Recalc, BranchRebuildsALeafAndLeavesNoVariables) {
   ProjectFixture p;
   p.feeLine(2, 1, QStringLiteral("gcl*4"), QStringLiteral("hj"));
   const qint64 top = p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
@@ -130,7 +134,7 @@ TEST(Recalc, Mode5RebuildsALeafAndLeavesNoVariables) {
   p.info(2, QStringLiteral("zzj"), QStringLiteral("kept"));
   evaluatorOf(p.doc).AddConstant(QStringLiteral("old"), 1);
 
-  ostrel::calc::jszj(p.doc, 2, 1, 5, bill);
+  ostrel::calc::jszj(p.doc, 2, 1, Recalc::Branch, bill);
 
   EXPECT_EQ(p.number(bill, QStringLiteral("dj")), 0);  // rebuilt
   EXPECT_EQ(p.number(bill, QStringLiteral("hj")), 20);
@@ -148,7 +152,7 @@ TEST(Recalc, TheSecondSheetWritesNoTotals) {
   int refreshes = 0;
   CalcHooks hooks;
   hooks.rexmb = [&] { ++refreshes; };
-  ostrel::calc::jszj(p.doc, 2, 10, 1, 0, hooks);
+  ostrel::calc::jszj(p.doc, 2, 10, Recalc::WholeSheet, 0, hooks);
   EXPECT_EQ(p.number(top, QStringLiteral("hj")), 6);
   EXPECT_TRUE(isStale(p.doc, 2, Derived::MaterialPrices));
   EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
@@ -162,7 +166,7 @@ TEST(Recalc, AnEmptySheetEndsAfterTheStart) {
   int refreshes = 0;
   CalcHooks hooks;
   hooks.rexmb = [&] { ++refreshes; };
-  const auto result = ostrel::calc::jszj(p.doc, 2, 1, 1, 0, hooks);
+  const auto result = ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet, 0, hooks);
   EXPECT_EQ(result.rowsWritten, 0);
   EXPECT_FALSE(result.total.has_value());
   EXPECT_EQ(refreshes, 0);
@@ -176,7 +180,7 @@ TEST(Recalc, RowsOutsideTheUnitOrTree) {
   const qint64 stray = p.row(M({{"sy", QVariant()}, {"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"dj", 50.0}, {"hj", 50.0}}));
   const qint64 orphan = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", QVariant()}, {"gcl", 2.0}, {"dj", 7.0}}));
   const qint64 child = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"dj", 3.0}}));
-  ostrel::calc::jszj(p.doc, 2, 1, 1);
+  ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   EXPECT_EQ(p.number(stray, QStringLiteral("hj")), 50);  // untouched and not summed
   EXPECT_EQ(p.number(orphan, QStringLiteral("hj")), 14);  // computed, summed into nothing
   EXPECT_EQ(p.number(child, QStringLiteral("hj")), 3);
@@ -199,7 +203,7 @@ TEST(Recalc, OneRunIsFinal) {
   p.resource(b, 2, 400, 400, 1);  // direct cost 400
   p.info(2, QStringLiteral("zzj"), QString());
 
-  const auto first = ostrel::calc::jszj(p.doc, 2, 1, 1);
+  const auto first = ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   // Spread 3000 over 600: a gets 1000, b 2000. a: dj = 100 + 1000 / 2 = 600, hj 1200; b: 2400.
   EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("yjsg")), 1000);
   EXPECT_DOUBLE_EQ(p.number(b, QStringLiteral("yjsg")), 2000);
@@ -212,7 +216,7 @@ TEST(Recalc, OneRunIsFinal) {
 
   // The second run finds every figure as stored: it writes nothing at all, the totals included.
   const int changesBefore = sqlite3_total_changes(p.doc.gcdb.handle());
-  const auto second = ostrel::calc::jszj(p.doc, 2, 1, 1);
+  const auto second = ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   EXPECT_EQ(second.rowsWritten, 0);
   EXPECT_DOUBLE_EQ(*second.total, 3600);
   EXPECT_EQ(sqlite3_total_changes(p.doc.gcdb.handle()), changesBefore);
@@ -244,7 +248,7 @@ TEST(Recalc, TheSpreadDividesByTheDirectCostsTheRowsEndWith) {
   const qint64 outside = subItem(M({{"lbid", 2}, {"gcl", 1.0}, {"tj", 0}}));  // no spread share
   p.resource(outside, 1, 300, 300, 1);
 
-  ostrel::calc::jszj(p.doc, 2, 1, 1);
+  ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   // 7000 over 200 + 400 + 50 + 50.
   EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 700);
   EXPECT_DOUBLE_EQ(p.number(stale, QStringLiteral("rgf")), 100);
@@ -261,7 +265,7 @@ TEST(Recalc, AParentDeeperThanItsChildAddsUpTheChildsNewDirectCosts) {
   const qint64 bill = p.row(M({{"lb", QStringLiteral("清单")}, {"lbid", 3}, {"sybh", top}, {"gcl", 1.0}}));
   const qint64 child = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", bill}, {"gcl", 3.0}}));
   p.resource(child, 1, 10, 12, 1);
-  ostrel::calc::jszj(p.doc, 2, 1, 1);
+  ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   EXPECT_DOUBLE_EQ(p.number(child, QStringLiteral("rgf")), 10);
   EXPECT_DOUBLE_EQ(p.number(bill, QStringLiteral("rgf")), 30);
   EXPECT_DOUBLE_EQ(p.number(bill, QStringLiteral("scrgf")), 36);
@@ -370,7 +374,7 @@ TEST(Recalc, ResourceLinesOfRowsEnteredInTurns) {
   p.resource(b, 1, 7, 7, 1);
   p.resource(a, 2, 1.25, 1.25, 4);
 
-  ostrel::calc::jszj(p.doc, 2, 1, 1);
+  ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   const auto expect = [&] {
     EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("rgf")), 10);
     EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("clf")), 5);
@@ -383,8 +387,8 @@ TEST(Recalc, ResourceLinesOfRowsEnteredInTurns) {
   };
   expect();
   p.doc.gcdb.execute(QStringLiteral("update tjb set dj=0, rgf=0, clf=0, jxf=0, hj=0 where id in (?, ?)"), {a, b});
-  ostrel::calc::jsfy(p.doc, 2, 1, a, 1);
-  ostrel::calc::jsfy(p.doc, 2, 1, b, 1);
+  ostrel::calc::jsfy(p.doc, 2, 1, a, RowCosting::Costed);
+  ostrel::calc::jsfy(p.doc, 2, 1, b, RowCosting::Costed);
   expect();
 }
 
@@ -399,10 +403,10 @@ TEST(Recalc, EngineValuesOfTheUnitInUse) {
     p.resource(item, 1, unit == 2 ? 100 : 250, 0, 1);
   }
   p.info(2, QStringLiteral("glf"), QStringLiteral("5000"));
-  ostrel::calc::jszj(p.doc, 2, 1, 1);
+  ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).glfnr, 5000);
   EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 100);
-  ostrel::calc::jszj(p.doc, 3, 1, 1);
+  ostrel::calc::jszj(p.doc, 3, 1, Recalc::WholeSheet);
   EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).glfnr, 1);
   EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 250);
   EXPECT_DOUBLE_EQ(p.doc.gcdb.scalar(QStringLiteral("select yjsg from tjb where sy=3 and lb=?"), {kSubItem}).toDouble(), 1);
@@ -416,7 +420,7 @@ TEST(Recalc, NoTotalRowNoTotals) {
   const qint64 chapter = p.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"gcl", 1.0}, {"bl", QStringLiteral("zzj")}}));
   p.row(M({{"lb", kSubItem}, {"lbid", 3}, {"sybh", chapter}, {"gcl", 1.0}, {"dj", 5.0}}));
   p.info(2, QStringLiteral("zzj"), QStringLiteral("kept"));
-  const auto result = ostrel::calc::jszj(p.doc, 2, 1, 1);
+  const auto result = ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   EXPECT_EQ(p.number(foreign, QStringLiteral("hj")), 16);
   EXPECT_EQ(p.number(foreign, QStringLiteral("dj")), 8);
   EXPECT_EQ(p.number(chapter, QStringLiteral("hj")), 5);
@@ -435,7 +439,7 @@ TEST(Totals, NoTotalRowNoTotalsStage) {
   p.insert(QStringLiteral("xtbl"), M({{"syid", QStringLiteral("05")}, {"bl", QStringLiteral("user1")}, {"je", 12.5}}));
   markStale(p.doc, 2, Derived::MaterialSheet);
 
-  ostrel::calc::jszj(p.doc, 2, 1, 1);
+  ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
 
   EXPECT_EQ(p.number(item, QStringLiteral("hj")), 10);
   EXPECT_EQ(p.number(chapter, QStringLiteral("hj")), 10);
@@ -456,14 +460,14 @@ TEST(FeeOrder, ALineReadingALaterLineComesAfterIt) {
   const qint64 item = p.row(M({{"lb", kSubItem}, {"lbid", 2}, {"sybh", top}, {"gcl", 1.0}, {"dj", 1.0}}));
   p.resource(item, 1, 10, 10, 1);
 
-  const auto result = ostrel::calc::jszj(p.doc, 2, 1, 1);
+  const auto result = ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
 
   EXPECT_DOUBLE_EQ(p.number(item, QStringLiteral("f1")), 10);
   EXPECT_DOUBLE_EQ(p.number(item, QStringLiteral("f2")), 20);
   EXPECT_DOUBLE_EQ(p.number(item, QStringLiteral("lr")), 20);
   EXPECT_DOUBLE_EQ(p.number(top, QStringLiteral("lr")), 20);
   EXPECT_TRUE(result.cycleLines.empty());
-  EXPECT_EQ(ostrel::calc::jszj(p.doc, 2, 1, 1).rowsWritten, 0);
+  EXPECT_EQ(ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet).rowsWritten, 0);
 }
 
 // Dependency order of the lines: a line follows the lines whose f<n> or target column it reads;
@@ -510,7 +514,7 @@ TEST(FeeOrder, ForwardReferenceAndCycleSecondRunChangesNothing) {
   CalcHooks hooks;
   hooks.status = [&](const QString& s) { statuses.push_back(s); };
 
-  const auto first = ostrel::calc::jszj(p.doc, 2, 1, 1, 0, hooks);
+  const auto first = ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet, 0, hooks);
 
   // a: f3 200, f1 = 200 + 100 = 300, f2 5, f4 10, dj 315, hj 630; b: 20, 30, 5, 10, 45, 45.
   EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("jszb")), 300);
@@ -521,13 +525,13 @@ TEST(FeeOrder, ForwardReferenceAndCycleSecondRunChangesNothing) {
   EXPECT_EQ(first.cycleLines, (std::vector<int>{2, 4}));
   EXPECT_EQ(statuses, (std::vector<QString>{QStringLiteral("工程造价:675.00元  费用程序循环引用:第2、4行")}));
 
-  const auto second = ostrel::calc::jszj(p.doc, 2, 1, 1, 0, hooks);
+  const auto second = ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet, 0, hooks);
   EXPECT_EQ(second.rowsWritten, 0);
   EXPECT_DOUBLE_EQ(*second.total, 675);
   EXPECT_EQ(statuses.size(), 2u);  // once per recalculation
 
   // A lone row costing reports nothing.
-  EXPECT_TRUE(ostrel::calc::jsfy(p.doc, 2, 1, a, 1).cycleLines.empty());
+  EXPECT_TRUE(ostrel::calc::jsfy(p.doc, 2, 1, a, RowCosting::Costed).cycleLines.empty());
 }
 
 // Variable rows and unit totals. The one priced item counts in zdj, the total of the priced
@@ -554,7 +558,7 @@ TEST(Totals, CapitalWordsNameTheTotalInTheAmountFormat) {
   // the words name the total 1053 so, with no 角 or 分.
   TotalsProject t;
   t.p.doc.xsfmt = QStringLiteral("0");
-  ostrel::calc::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
+  ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::WholeSheet, 0, t.hooks);
   EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1053);
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzjdx")), QStringLiteral("壹仟零伍拾叁元整"));
 }
@@ -568,7 +572,7 @@ TEST(Totals, FormulaRowsNamedRowsAndUnitTotals) {
   t.hooks.rerow = [&](qint64 id) { redrawn.push_back(id); };
   t.hooks.rexmb = [&] { ++refreshes; };
 
-  ostrel::calc::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
+  ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::WholeSheet, 0, t.hooks);
 
   // zdj × 2.46913 %: 24.6913, kept as an amount is shown: 24.69; per unit of 3: 8.23.
   EXPECT_DOUBLE_EQ(t.p.number(t.fee, QStringLiteral("hj")), 24.69);
@@ -604,7 +608,7 @@ TEST(Totals, TotalPerUnitAndCapitalWords) {
   for (const char* bl : {"zzj", "jjzb", "zzjdx"}) p.info(2, QString::fromUtf8(bl), QStringLiteral("old"));
   p.info(3, QStringLiteral("zzj"), QStringLiteral("other unit"));
 
-  const auto result = ostrel::calc::jszj(p.doc, 2, 1, 2, 0, hooks);
+  const auto result = ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet, 0, hooks);
 
   EXPECT_EQ(p.infoText(2, QStringLiteral("zzj")), QStringLiteral("1500"));
   EXPECT_EQ(p.infoText(2, QStringLiteral("jjzb")), QStringLiteral("500"));
@@ -621,18 +625,18 @@ TEST(Totals, WithoutARowNamedZzjTheInformationStays) {
   t.p.doc.gcdb.execute(QStringLiteral("update gcxx set nr='kept'"));
   QString status;
   t.hooks.status = [&](const QString& s) { status = s; };
-  const auto result = ostrel::calc::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
+  const auto result = ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::WholeSheet, 0, t.hooks);
   EXPECT_EQ(t.p.infoText(2, QStringLiteral("zzj")), QStringLiteral("kept"));
   EXPECT_FALSE(result.total.has_value());
   EXPECT_TRUE(status.isEmpty());
   EXPECT_DOUBLE_EQ(t.p.number(t.top, QStringLiteral("hj")), 1052.38);
 }
 
-TEST(Totals, Mode4RedrawsEveryRowItChanges) {
+TEST(Totals, BranchAndTotalsRedrawsEveryRowItChanges) {
   TotalsProject t;
   std::vector<qint64> redrawn;
   t.hooks.rerow = [&](qint64 id) { redrawn.push_back(id); };
-  ostrel::calc::jszj(t.p.doc, 2, 1, 4, t.works, t.hooks);
+  ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::BranchAndTotals, t.works, t.hooks);
   // The walk (chapter, top), then the totals: the top row, the formula rows with their
   // ancestors; each row once.
   EXPECT_EQ(redrawn, (std::vector<qint64>{t.chapter, t.top, t.fee, t.named}));
@@ -653,14 +657,14 @@ TEST(Totals, AnEditComputesWhatAWholeRecalculationWould) {
   }
   const qint64 other = t.p.row(M({{"lb", QStringLiteral("合计")}, {"lbid", 1}, {"gcl", 1.0}, {"bl", QStringLiteral("qt")}}));
   t.p.row(M({{"lb", QStringLiteral("分项")}, {"lbid", 2}, {"sybh", other}, {"gcl", 1.0}, {"js", QStringLiteral("glfy*2")}}));
-  ostrel::calc::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
+  ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::WholeSheet, 0, t.hooks);
 
   t.p.set(items[3], QStringLiteral("gcl"), 9.75);
-  ostrel::calc::jsfy(t.p.doc, 2, 1, items[3], 1, t.hooks);
-  const auto edited = ostrel::calc::jszj(t.p.doc, 2, 1, 4, items[3], t.hooks);
+  ostrel::calc::jsfy(t.p.doc, 2, 1, items[3], RowCosting::Costed, t.hooks);
+  const auto edited = ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::BranchAndTotals, items[3], t.hooks);
   const auto snapshot = t.p.doc.gcdb.query(QStringLiteral("select * from tjb order by id"));
 
-  const auto full = ostrel::calc::jszj(t.p.doc, 2, 1, 1, 0, t.hooks);
+  const auto full = ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::WholeSheet, 0, t.hooks);
   ASSERT_TRUE(edited.total && full.total);
   EXPECT_DOUBLE_EQ(*edited.total, *full.total);
   const auto after = t.p.doc.gcdb.query(QStringLiteral("select * from tjb order by id"));

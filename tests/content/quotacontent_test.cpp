@@ -1,5 +1,6 @@
 #include "content/quotacontent.h"
 
+#include "document/projectoption.h"
 #include "library/quotas/quotatables.h"
 
 #include "contentfixture.h"
@@ -102,7 +103,7 @@ TEST_F(QuotaContentTest, OptionTwentyNineAddsTheManagementFeeLine) {
   // The 2007 rules charge management fees through the fee program, so the sample library's fee
   // columns are 0; this copy of it publishes one.
   doc_.dedb.execute(QStringLiteral("UPDATE DEB SET ylglf = 96.35, elglf = 88.00 WHERE deh = '4-6-1-2'"));
-  doc_.xtcs[29] = true;
+  doc_.xtcs[kZeroDifferences] = true;
   content::taode(doc_, 4, QStringLiteral("4-6-1-2"));
   const auto glf = line(4, QStringLiteral("glf"));
   ASSERT_TRUE(glf.has_value());
@@ -130,7 +131,7 @@ TEST_F(QuotaContentTest, WithoutOptionTwentyNineTheContentIsTheConsumptionList) 
 }
 
 TEST_F(QuotaContentTest, BalancesBelowOneCentGiveNoLineAndNegativeOnesStay) {
-  doc_.xtcs[29] = true;
+  doc_.xtcs[kZeroDifferences] = true;
   // Lines of 1-1-6-1: 181.1 工日 at 49.20 = 8910.12.
   const struct {
     double dergf;
@@ -161,7 +162,7 @@ TEST_F(QuotaContentTest, BalancesBelowOneCentGiveNoLineAndNegativeOnesStay) {
 }
 
 TEST_F(QuotaContentTest, TheManagementFeeFollowsTheProjectClass) {
-  doc_.xtcs[29] = true;
+  doc_.xtcs[kZeroDifferences] = true;
   doc_.dedb.execute(QStringLiteral("UPDATE DEB SET ylglf = 445.51, elglf = 400, slglf = 350, sl1glf = 300 WHERE deh = '1-1-6-1'"));
   const struct {
     const char* gclb;
@@ -186,7 +187,7 @@ TEST_F(QuotaContentTest, AManagementFeeLineOfTheQuotaItselfReplacesTheGlfLine) {
       "INSERT INTO CJB (cjid, mc, dw, dedj, scdj, cjlb) VALUES ('GL01', '现场管理费', '元', 1, 1, 8);"
       "INSERT INTO decjb (deh, cjid, sl) VALUES ('1-1-6-1', 'GL01', 120);"
       "UPDATE DEB SET ylglf = 120 WHERE deh = '1-1-6-1';"));
-  doc_.xtcs[29] = true;
+  doc_.xtcs[kZeroDifferences] = true;
   content::taode(doc_, 4, QStringLiteral("1-1-6-1"));
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("GL01")}));
 }
@@ -195,7 +196,7 @@ TEST_F(QuotaContentTest, MainMaterialAndEquipmentCountInNoBalance) {
   doc_.dedb.executeScript(QStringLiteral(
       "INSERT INTO CJB (cjid, mc, dw, dedj, scdj, cjlb) VALUES ('4001', '钢绞线', 't', 5200, 5600, 5), ('5001', '发电机组', '台', 35000, 38000, 6);"
       "INSERT INTO decjb (deh, cjid, sl) VALUES ('BC-001', '4001', 0.5), ('BC-001', '5001', 0.01);"));
-  doc_.xtcs[29] = true;
+  doc_.xtcs[kZeroDifferences] = true;
   content::taode(doc_, 4, QStringLiteral("BC-001"));
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("BCL001"), QStringLiteral("996"), QStringLiteral("4001"),
                                    QStringLiteral("5001")}));
@@ -203,7 +204,7 @@ TEST_F(QuotaContentTest, MainMaterialAndEquipmentCountInNoBalance) {
 }
 
 TEST_F(QuotaContentTest, QuotasWithoutUsableConsumptionAndRowsWithContentAreLeftAlone) {
-  doc_.xtcs[29] = true;
+  doc_.xtcs[kZeroDifferences] = true;
   doc_.dedb.executeScript(QStringLiteral(
       "INSERT INTO DEB (deh, mc, dw, ylglf) VALUES ('BC-002', '待补充', 'm3', 10), ('BC-003', '缺材料', 'm3', 10);"
       "INSERT INTO decjb (deh, cjid, sl) VALUES ('BC-003', '7777', 3);"));
@@ -243,7 +244,7 @@ TEST_F(QuotaContentTest, ARegionalPriceListPricesTheLines) {
 // Every quota of the sample library gives a sub-item the lines of the quota book: its consumption
 // list, at the library's prices, and, its costs being the sums of its lines, no balancing line.
 TEST_F(QuotaContentTest, EveryQuotaOfTheSampleLibraryGivesItsFullContent) {
-  doc_.xtcs[29] = true;
+  doc_.xtcs[kZeroDifferences] = true;
   const library::QuotaLibrary lib(doc_.dedb);
   const library::ConsumptionTable consumption(lib);
   const auto quotas = library::QuotaTable(lib).list(library::Filter::all());

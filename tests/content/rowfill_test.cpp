@@ -1,10 +1,12 @@
 #include "calc/enginestate.h"
 #include "calc/staleness.h"
 #include "content/rowfill.h"
+#include "document/projectoption.h"
 
 #include "contentfixture.h"
 
 using namespace ostrel;
+using ostrel::content::FillKind;
 
 namespace {
 
@@ -23,7 +25,7 @@ class RowFillTest : public test::ContentTest {
   }
   // Fills the row; the rows the fill marked to be costed are logged after the window's steps
   // ("mark sheet id costing").
-  content::FillResult fill(int kind, qint64 id, const QString& code, bool replace = false, int sheet = 1) {
+  content::FillResult fill(FillKind kind, qint64 id, const QString& code, bool replace = false, int sheet = 1) {
     calc::engine(doc_).staleRows.clear();
     const content::FillResult r = content::setxm(doc_, kind, sheet, id, code, replace, hooks_);
     for (const calc::StaleRow& m : calc::engine(doc_).staleRows) calls_.log << QStringLiteral("mark %1 %2 %3").arg(m.sheet).arg(m.id).arg(m.costing);
@@ -37,19 +39,19 @@ class RowFillTest : public test::ContentTest {
 TEST_F(RowFillTest, ASubItemUnderASectionItemTakesItsQuantityInTheQuotasUnit) {
   // The section item 3 holds 1250 m3.
   doc_.dedb.execute(QStringLiteral("INSERT INTO DEB (deh, mc, dw, dergf) VALUES ('BC-002', '人工挖截水沟', '100m3', 1072.56)"));
-  ASSERT_TRUE(fill(5, 4, QStringLiteral("BC-002")).filled);
+  ASSERT_TRUE(fill(FillKind::Quota, 4, QStringLiteral("BC-002")).filled);
   EXPECT_EQ(field(4, "jsgs").toString(), QStringLiteral("(1250*1)/100"));
   EXPECT_DOUBLE_EQ(field(4, "gcl").toDouble(), 12.5);
   EXPECT_EQ(field(4, "dw").toString(), QStringLiteral("100m3"));
 
   const qint64 earth = addSubItem(3);
-  fill(5, earth, QStringLiteral("1-1-6-1"));
+  fill(FillKind::Quota, earth, QStringLiteral("1-1-6-1"));
   EXPECT_EQ(field(earth, "jsgs").toString(), QStringLiteral("(1250*1)/1000"));
   EXPECT_DOUBLE_EQ(field(earth, "gcl").toDouble(), 1.25);
 }
 
 TEST_F(RowFillTest, AQuotaFillsTheRowAndItsContentAndStartsTheRecalculation) {
-  ASSERT_TRUE(fill(5, 4, QStringLiteral("4-6-1-2")).filled);
+  ASSERT_TRUE(fill(FillKind::Quota, 4, QStringLiteral("4-6-1-2")).filled);
   EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("4-6-1-2"));
   EXPECT_EQ(field(4, "debh").toString(), QStringLiteral("4-6-1-2"));
   EXPECT_EQ(field(4, "deid").toLongLong(), 44);
@@ -74,22 +76,22 @@ TEST_F(RowFillTest, AQuotaFillsTheRowAndItsContentAndStartsTheRecalculation) {
 }
 
 TEST_F(RowFillTest, TheConversionDialogOpensOnlyForANewSubItemWithRules) {
-  fill(5, 4, QStringLiteral("1-1-6-4"));
+  fill(FillKind::Quota, 4, QStringLiteral("1-1-6-4"));
   EXPECT_FALSE(calls_.log.contains(QStringLiteral("conversion 4"))) << "no rules";
 
   calls_.log.clear();
-  fill(5, 4, QStringLiteral("4-6-1-2"), true);
+  fill(FillKind::Quota, 4, QStringLiteral("4-6-1-2"), true);
   EXPECT_FALSE(calls_.log.contains(QStringLiteral("conversion 4"))) << "a replaced sub-item";
 
   calls_.log.clear();
   const qint64 haul = addSubItem(3);
-  fill(5, haul, QStringLiteral("1-1-11-10"));
+  fill(FillKind::Quota, haul, QStringLiteral("1-1-11-10"));
   EXPECT_TRUE(calls_.log.contains(QStringLiteral("conversion %1").arg(haul))) << "the rules of its chapter";
 
-  doc_.xtcs[3] = true;
+  doc_.xtcs[kNoConversionWindow] = true;
   calls_.log.clear();
   const qint64 id = addSubItem(3);
-  fill(5, id, QStringLiteral("4-6-1-2"));
+  fill(FillKind::Quota, id, QStringLiteral("4-6-1-2"));
   EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow %1").arg(id), QStringLiteral("seletab"), QStringLiteral("mark 1 %1 1").arg(id)}))
       << "option 3 adds quotas without the dialog";
 }
@@ -99,7 +101,7 @@ TEST_F(RowFillTest, QuantityRulesOfTheParentRow) {
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET dw = NULL WHERE id = 3"));
   const qint64 id = addSubItem(3);
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET jsgs = '2*3', gcl = 6 WHERE id = ?"), {id});
-  fill(5, id, QStringLiteral("1-1-6-1"));
+  fill(FillKind::Quota, id, QStringLiteral("1-1-6-1"));
   EXPECT_EQ(field(id, "jsgs").toString(), QStringLiteral("2*3"));
   EXPECT_DOUBLE_EQ(field(id, "gcl").toDouble(), 6);
 }
@@ -125,7 +127,7 @@ TEST_F(RowFillTest, TheParentsQuantityIsConvertedIntoTheQuotasUnitOrAsked) {
     SCOPED_TRACE(std::string(c.parentUnit) + " " + c.quota);
     doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET dw = ?, gcl = ? WHERE id = 3"), {QString::fromUtf8(c.parentUnit), c.parentQuantity});
     const qint64 id = addSubItem(3);
-    ASSERT_TRUE(fill(5, id, QString::fromUtf8(c.quota)).filled);
+    ASSERT_TRUE(fill(FillKind::Quota, id, QString::fromUtf8(c.quota)).filled);
     EXPECT_EQ(field(id, "jsgs").toString(), QString::fromUtf8(c.formula));
     EXPECT_DOUBLE_EQ(field(id, "gcl").toDouble(), c.quantity);
   }
@@ -139,21 +141,21 @@ TEST_F(RowFillTest, TheParentsQuantityIsConvertedIntoTheQuotasUnitOrAsked) {
     return take;
   };
   const qint64 no = addSubItem(3);
-  fill(5, no, QStringLiteral("2-1-8-21"));
+  fill(FillKind::Quota, no, QStringLiteral("2-1-8-21"));
   EXPECT_EQ(asked, QStringList{QStringLiteral("2-1-8-21 1000m3 m2")});
   EXPECT_TRUE(field(no, "jsgs").isNull());
   EXPECT_DOUBLE_EQ(field(no, "gcl").toDouble(), 0);
 
   take = true;
   const qint64 yes = addSubItem(3);
-  fill(5, yes, QStringLiteral("2-1-8-21"));
+  fill(FillKind::Quota, yes, QStringLiteral("2-1-8-21"));
   EXPECT_EQ(field(yes, "jsgs").toString(), QStringLiteral("(150000*1)/1000"));
   EXPECT_DOUBLE_EQ(field(yes, "gcl").toDouble(), 150);
 
   // Unattended (an import: nobody to ask), the figure is taken as it stands.
   hooks_.unitsDiffer = nullptr;
   const qint64 unasked = addSubItem(3);
-  fill(5, unasked, QStringLiteral("2-1-8-21"));
+  fill(FillKind::Quota, unasked, QStringLiteral("2-1-8-21"));
   EXPECT_EQ(field(unasked, "jsgs").toString(), QStringLiteral("(150000*1)/1000"));
   EXPECT_DOUBLE_EQ(field(unasked, "gcl").toDouble(), 150);
 }
@@ -161,47 +163,47 @@ TEST_F(RowFillTest, TheParentsQuantityIsConvertedIntoTheQuotasUnitOrAsked) {
 TEST_F(RowFillTest, TheProjectClassChoosesTheManagementFee) {
   doc_.dedb.execute(QStringLiteral("UPDATE DEB SET ylglf = 53.63, elglf = 48.00, slglf = 42.00 WHERE deh = '1-1-6-1'"));
   doc_.gclb = QStringLiteral("二类");
-  fill(5, 4, QStringLiteral("1-1-6-1"));
+  fill(FillKind::Quota, 4, QStringLiteral("1-1-6-1"));
   EXPECT_DOUBLE_EQ(field(4, "glf").toDouble(), 48.00);
   EXPECT_DOUBLE_EQ(field(4, "dj").toDouble(), 8910.12 + 48.00);
 }
 
 TEST_F(RowFillTest, AQuotaOfAnotherLibrarySystemIsMarked) {
   doc_.xtmc0 = QStringLiteral("广东省公路工程预算定额(2010)");
-  fill(5, 4, QStringLiteral("1-1-6-1"));
+  fill(FillKind::Quota, 4, QStringLiteral("1-1-6-1"));
   EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("1-1-6-1[公路工程预算定额(2007)]"));
   EXPECT_EQ(field(4, "debh").toString(), QStringLiteral("1-1-6-1"));
   EXPECT_EQ(field(4, "note").toString(), QStringLiteral("部07"));
 }
 
 TEST_F(RowFillTest, OptionTwentySixKeepsATypedName) {
-  doc_.xtcs[26] = true;
+  doc_.xtcs[kKeepNameOnReplace] = true;
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET mc = '路基挖土方' WHERE id = 4"));
-  fill(5, 4, QStringLiteral("1-1-6-1"));
+  fill(FillKind::Quota, 4, QStringLiteral("1-1-6-1"));
   EXPECT_EQ(field(4, "mc").toString(), QStringLiteral("路基挖土方"));
   const qint64 id = addSubItem(3);
-  fill(5, id, QStringLiteral("1-1-6-1"));
+  fill(FillKind::Quota, id, QStringLiteral("1-1-6-1"));
   EXPECT_EQ(field(id, "mc").toString(), QStringLiteral("人工挖运普通土 运距20m"));
 }
 
 TEST_F(RowFillTest, AFeeClassMissingFromTheUnitLeavesTheRowsClass) {
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET fy = '9)构造物II' WHERE id = 4"));
   doc_.dedb.execute(QStringLiteral("UPDATE DEB SET fy = 12 WHERE deh = '1-1-6-1'"));
-  fill(5, 4, QStringLiteral("1-1-6-1"));
+  fill(FillKind::Quota, 4, QStringLiteral("1-1-6-1"));
   EXPECT_EQ(field(4, "fy").toString(), QStringLiteral("9)构造物II"));
 }
 
 TEST_F(RowFillTest, ReplacingASubItemRebuildsItsContentAddingDoesNot) {
-  fill(5, 4, QStringLiteral("1-1-6-1"));
+  fill(FillKind::Quota, 4, QStringLiteral("1-1-6-1"));
   doc_.gcdb.executeScript(QStringLiteral("INSERT INTO hsb (id, lb, nr) VALUES (4, 4, '1|1.2\\');"
                                          "INSERT INTO gcf (id, lb, mc) VALUES (4, '子目费用', '冬季施工');"
                                          "INSERT INTO cjhlb (id, cjid1, cjid) VALUES (4, '1812', '832');"
                                          "INSERT INTO hsb (id, lb, nr) VALUES (3, 4, 'other row');"));
-  fill(5, 4, QStringLiteral("1-1-9-5"));
+  fill(FillKind::Quota, 4, QStringLiteral("1-1-9-5"));
   EXPECT_EQ(field(4, "debh").toString(), QStringLiteral("1-1-9-5"));
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1")})) << "content is not merged into";
 
-  fill(5, 4, QStringLiteral("1-1-9-5"), true);
+  fill(FillKind::Quota, 4, QStringLiteral("1-1-9-5"), true);
   EXPECT_EQ(codes(4), (QStringList{QStringLiteral("1"), QStringLiteral("1135"), QStringLiteral("1105")}));
   for (const char* table : {"hsb", "gcf", "cjhlb"}) {
     EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE id = 4").arg(QLatin1String(table))).toInt(), 0) << table;
@@ -210,14 +212,14 @@ TEST_F(RowFillTest, ReplacingASubItemRebuildsItsContentAddingDoesNot) {
 }
 
 TEST_F(RowFillTest, UnknownEntriesRowsKindsAndSheetsChangeNothing) {
-  EXPECT_FALSE(fill(5, 4, QStringLiteral("1-1-6-1"), false, 2).filled);
+  EXPECT_FALSE(fill(FillKind::Quota, 4, QStringLiteral("1-1-6-1"), false, 2).filled);
   EXPECT_FALSE(summaryStale()) << "only fills of sheets 1 and 10 mark the list stale";
-  EXPECT_FALSE(fill(2, 4, QStringLiteral("1-1-6-1")).filled);
+  EXPECT_FALSE(fill(static_cast<FillKind>(2), 4, QStringLiteral("1-1-6-1")).filled);
   EXPECT_TRUE(summaryStale());
-  EXPECT_FALSE(fill(5, 4, QStringLiteral("9-9-9-9")).filled);
-  EXPECT_FALSE(fill(5, 99, QStringLiteral("1-1-6-1")).filled);
-  EXPECT_FALSE(fill(6, 4, QStringLiteral("7777")).filled);
-  EXPECT_FALSE(fill(6, 99, QStringLiteral("832")).filled);
+  EXPECT_FALSE(fill(FillKind::Quota, 4, QStringLiteral("9-9-9-9")).filled);
+  EXPECT_FALSE(fill(FillKind::Quota, 99, QStringLiteral("1-1-6-1")).filled);
+  EXPECT_FALSE(fill(FillKind::Resource, 4, QStringLiteral("7777")).filled);
+  EXPECT_FALSE(fill(FillKind::Resource, 99, QStringLiteral("832")).filled);
   EXPECT_TRUE(field(4, "deh").isNull());
   EXPECT_TRUE(lines(4).empty());
   EXPECT_TRUE(calls_.log.isEmpty());
@@ -233,7 +235,7 @@ TEST_F(RowFillTest, SingleResourcesByCategory) {
   for (const auto& c : cases) {
     const qint64 id = addSubItem(3);
     calls_.log.clear();
-    const content::FillResult r = fill(6, id, QString::fromUtf8(c.code));
+    const content::FillResult r = fill(FillKind::Resource, id, QString::fromUtf8(c.code));
     ASSERT_TRUE(r.filled) << c.code;
     EXPECT_EQ(r.kind, QString::fromUtf8(c.kind));
     EXPECT_EQ(field(id, "lb").toString(), QString::fromUtf8(c.kind));
@@ -253,7 +255,7 @@ TEST_F(RowFillTest, SingleResourcesByCategory) {
 
 TEST_F(RowFillTest, AMixRowIsExpandedIntoItsComponents) {
   const qint64 id = addSubItem(3);
-  const content::FillResult r = fill(6, id, QStringLiteral("1812"), false, 10);
+  const content::FillResult r = fill(FillKind::Resource, id, QStringLiteral("1812"), false, 10);
   EXPECT_EQ(r.kind, QStringLiteral("配合比"));
   EXPECT_DOUBLE_EQ(field(id, "clf").toDouble(), 192.98);
   EXPECT_EQ(codes(id), (QStringList{QStringLiteral("1812"), QStringLiteral("832"), QStringLiteral("899"), QStringLiteral("952"),
@@ -266,7 +268,7 @@ TEST_F(RowFillTest, AMainMaterialTakesItsPricesFromTheProjectAndIsNotRecalculate
   doc_.dedb.execute(QStringLiteral("INSERT INTO CJB (cjid, mc, xhgg, dw, dedj, scdj, cjlb) VALUES ('4001', '钢绞线', '15.24mm', 't', 0, 0, 5)"));
   doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, dedj, scdj, shl, cjlb) VALUES (3, 2, '4001', 5100, 5480, 1, 5)"));
   const qint64 id = addSubItem(3);
-  const content::FillResult r = fill(6, id, QStringLiteral("4001"));
+  const content::FillResult r = fill(FillKind::Resource, id, QStringLiteral("4001"));
   EXPECT_EQ(r.kind, QStringLiteral("主材"));
   EXPECT_EQ(field(id, "xhgg").toString(), QStringLiteral("15.24mm"));
   EXPECT_DOUBLE_EQ(field(id, "dj").toDouble(), 0);
@@ -279,7 +281,7 @@ TEST_F(RowFillTest, AMainMaterialTakesItsPricesFromTheProjectAndIsNotRecalculate
   // Equipment carries its price in sbf.
   doc_.dedb.execute(QStringLiteral("INSERT INTO CJB (cjid, mc, dw, dedj, scdj, cjlb) VALUES ('5001', '发电机组', '台', 35000, 38000, 6)"));
   const qint64 eq = addSubItem(3);
-  EXPECT_EQ(fill(6, eq, QStringLiteral("5001")).kind, QStringLiteral("设备"));
+  EXPECT_EQ(fill(FillKind::Resource, eq, QStringLiteral("5001")).kind, QStringLiteral("设备"));
   EXPECT_DOUBLE_EQ(field(eq, "sbf").toDouble(), 38000);
   EXPECT_DOUBLE_EQ(field(eq, "zc").toDouble(), 38000);
   EXPECT_DOUBLE_EQ(field(eq, "dj").toDouble(), 0);
@@ -287,9 +289,9 @@ TEST_F(RowFillTest, AMainMaterialTakesItsPricesFromTheProjectAndIsNotRecalculate
 
 TEST_F(RowFillTest, ReplacingAResourceOverwritesItsLine) {
   const qint64 id = addSubItem(3);
-  fill(6, id, QStringLiteral("832"));
+  fill(FillKind::Resource, id, QStringLiteral("832"));
   doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET xs = 1.05 WHERE id = ?"), {id});
-  fill(6, id, QStringLiteral("899"), true);
+  fill(FillKind::Resource, id, QStringLiteral("899"), true);
   ASSERT_EQ(lines(id).size(), 1u);
   EXPECT_EQ(lines(id)[0].cjid, QStringLiteral("899"));
   EXPECT_DOUBLE_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT xs FROM hlb WHERE id = ?"), {id}).toDouble(), 1.05) << "the coefficient stays";
@@ -298,16 +300,16 @@ TEST_F(RowFillTest, ReplacingAResourceOverwritesItsLine) {
 TEST_F(RowFillTest, ReplacingAResourceTakesTheOldComponentsAway) {
   // Concrete C25 (32.5级水泥) by C30 (42.5级水泥): only the new mix's components remain.
   const qint64 id = addSubItem(3);
-  fill(6, id, QStringLiteral("1812"), false, 10);
+  fill(FillKind::Resource, id, QStringLiteral("1812"), false, 10);
   doc_.gcdb.execute(QStringLiteral("INSERT INTO cjhlb (id, cjid1, cjid, shl) VALUES (?, '1812', '832', 0.4)"), {id});
-  fill(6, id, QStringLiteral("1813"), true, 10);
+  fill(FillKind::Resource, id, QStringLiteral("1813"), true, 10);
   EXPECT_EQ(codes(id), (QStringList{QStringLiteral("1813"), QStringLiteral("833"), QStringLiteral("899"), QStringLiteral("952"),
                                     QStringLiteral("866")}));
   EXPECT_DOUBLE_EQ(line(id, QStringLiteral("833"))->shl, 0.374);
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT count(*) FROM cjhlb WHERE id = ?"), {id}).toInt(), 0);
 
   // The mix by a machine: the row carries the machine line alone and no material.
-  fill(6, id, QStringLiteral("1135"), true, 10);
+  fill(FillKind::Resource, id, QStringLiteral("1135"), true, 10);
   EXPECT_EQ(codes(id), QStringList{QStringLiteral("1135")});
   EXPECT_EQ(field(id, "lb").toString(), QStringLiteral("机械"));
 }
@@ -318,7 +320,7 @@ TEST_F(RowFillTest, AStandardItemComesFromTheStandardsDatabase) {
   app.xtdb = store::Database::open(home_.file(QStringLiteral("定额文件/st.stk")), QString(), store::OpenMode::ReadOnly);
   doc_.zblx = 0;
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET zj = '200' WHERE id = 3"));
-  ASSERT_TRUE(fill(3, 3, QStringLiteral("203-1-A")).filled);
+  ASSERT_TRUE(fill(FillKind::BillItem, 3, QStringLiteral("203-1-A")).filled);
   EXPECT_EQ(field(3, "deh").toString(), QStringLiteral("203-1-a"));
   EXPECT_EQ(field(3, "strMe").toString(), QStringLiteral("203-1-a"));
   EXPECT_EQ(field(3, "WBS").toString(), QStringLiteral("0102020101"));
@@ -331,13 +333,13 @@ TEST_F(RowFillTest, AStandardItemComesFromTheStandardsDatabase) {
   EXPECT_EQ(calls_.log, (QStringList{QStringLiteral("rerow 3"), QStringLiteral("seletab")}));
 
   doc_.zblx = 2;
-  ASSERT_TRUE(fill(3, 2, QStringLiteral("1-3")).filled);
+  ASSERT_TRUE(fill(FillKind::BillItem, 2, QStringLiteral("1-3")).filled);
   EXPECT_EQ(field(2, "js").toString(), QStringLiteral("A+B+C"));
   EXPECT_EQ(field(2, "gf").toInt(), -1);
   EXPECT_EQ(field(2, "fs").toInt(), 0) << "not in the bill modes";
-  ASSERT_TRUE(fill(3, 2, QStringLiteral("2")).filled);
+  ASSERT_TRUE(fill(FillKind::BillItem, 2, QStringLiteral("2")).filled);
   EXPECT_EQ(field(2, "bl").toString(), QStringLiteral("B"));
-  EXPECT_FALSE(fill(3, 2, QStringLiteral("999-9")).filled);
+  EXPECT_FALSE(fill(FillKind::BillItem, 2, QStringLiteral("999-9")).filled);
   app.xtdb = saved;
 }
 
@@ -349,7 +351,7 @@ TEST_F(RowFillTest, AStandardItemThatCannotBeStoredWholeChangesNothing) {
   doc_.zblx = 0;
   doc_.gcdb.execute(QStringLiteral("CREATE TRIGGER refuse_fs BEFORE UPDATE OF fs ON tjb BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   const QVariant name = field(3, "mc");
-  EXPECT_THROW(fill(3, 3, QStringLiteral("203-1-A")), store::StoreError);
+  EXPECT_THROW(fill(FillKind::BillItem, 3, QStringLiteral("203-1-A")), store::StoreError);
   EXPECT_EQ(field(3, "mc"), name);
   EXPECT_NE(field(3, "strMe").toString(), QStringLiteral("203-1-a"));
   app.xtdb = saved;

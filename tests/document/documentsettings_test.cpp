@@ -2,6 +2,7 @@
 
 #include "document/documentsettings.h"
 #include "document/projectfile.h"
+#include "document/projectoption.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(DocumentSettings, OptionFlagsFromTheReportSettingsRow) {
     SCOPED_TRACE(c.what);
     TestHome home;
     AppState app;
-    app.slot(0).xtcs[3] = true;  // left by the slot's previous document
+    app.slot(0).xtcs[kNoConversionWindow] = true;  // left by the slot's previous document
     openWithSettings(app, home, {{QStringLiteral("报表设置"), c.value}});
     EXPECT_EQ(flagsOn(app.slot(0)), c.on);
   }

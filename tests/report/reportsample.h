@@ -59,7 +59,7 @@ class ReportSample : public ReportProject {
       const char* quota;
     } quotas[] = {{4, "1-1-9-8"}, {5, "1-1-11-17"}, {7, "1-1-18-4"}, {10, "2-1-7-5"}};
     for (const auto& q : quotas) {
-      if (!content::setxm(d, 5, 1, q.row, QString::fromLatin1(q.quota), false).filled) throw std::runtime_error("quota not filled");
+      if (!content::setxm(d, content::FillKind::Quota, 1, q.row, QString::fromLatin1(q.quota), false).filled) throw std::runtime_error("quota not filled");
     }
     total_ = calc::recalculateUnit(d, 1).total.value_or(0);
   }

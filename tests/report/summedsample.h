@@ -3,6 +3,7 @@
 // the report tab marks (the resources the unit uses, the item quantity on its sub-items).
 
 #include "calc/summary/rcj.h"
+#include "document/projectoption.h"
 #include "report/reportsample.h"
 #include "store/numbers/values.h"
 
@@ -15,7 +16,8 @@ struct SummedSample : ReportSample {
         "UPDATE cjb SET sc = CASE WHEN EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid AND hlb.lb = 2) THEN -1 ELSE 0 END;"
         "UPDATE tjb SET xs = (SELECT p.gcl FROM tjb p WHERE p.id = tjb.sybh) WHERE lb IN ('子目', '估价');"
         "UPDATE rcj SET sc = (SELECT cjb.sc FROM cjb WHERE cjb.cjid = rcj.cjid);"));
-    for (const size_t option : {5, 7, 12, 21, 25}) doc().xtcs[option] = true;  // the template's switches
+    // The template's switches.
+    for (const ProjectOption o : {kDottedNumbers, kWithSubItems, kMarketPriceItems, kBillPriceTimesQuantity, kMarketPriceMeasures}) doc().xtcs[o] = true;
   }
   double scalar(const QString& sql, const QVariantList& params = {}) { return val(db().scalar(sql, params)); }
   // Σ gcl × shl × xs of a code over the sub-items of an item.

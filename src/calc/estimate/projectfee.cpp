@@ -2,6 +2,7 @@
 
 #include "calc/expression/expressionparser.h"
 #include "calc/operation.h"
+#include "document/projectoption.h"
 #include "document/roworder.h"
 #include "store/database.h"
 #include "store/numbers/values.h"
@@ -240,7 +241,7 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const Progress& progress) 
 
   Writer writer(doc, unit);
   bool measureRows = false;
-  if (doc.xtcs[24]) {
+  if (doc.xtcs[kNoConversionMark]) {
     // Content form: pseudo lines per sub-item, per adjustment name and category.
     static const char* const kCodes[3] = {"gcftzrg", "gcftzcl", "gcftzjx"};
     for (const store::Row& r : subItems) {
@@ -283,7 +284,7 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const Progress& progress) 
     const auto lastRow = db.queryOne(QStringLiteral("SELECT zj, id1 FROM tjb WHERE sy=? AND bg=1 ORDER BY syid DESC"), {unit});
     const QString fy = db.scalar(QStringLiteral("SELECT fy FROM tjb WHERE id=?"), {root}).toString();
     const QString where = QStringLiteral("lb='子目费用' AND xs>0 AND hj<>0 AND ") + inUnit;
-    for (const Pass& pass : passes(db, doc.xtcs[23], where, {unit})) {
+    for (const Pass& pass : passes(db, doc.xtcs[kWorksFeeByChapter], where, {unit})) {
       QVariantList params{unit};
       params += pass.params;
       for (const NameSums& s : sumsByName(db, where + pass.condition, params)) {
@@ -293,13 +294,13 @@ ProjectFeeRun jsgcftz(DocSlot& doc, bool marketPrice, const Progress& progress) 
     }
   }
 
-  if (!doc.xtcs[24]) {
+  if (!doc.xtcs[kNoConversionMark]) {
     // Measure form: each measure beside the row of sheet 10 that its name begins like, else at the
     // end of sheet 10; a unit without a sheet 10 takes them at the end of its estimate.
     const QString where = QStringLiteral("lb='措施费用' AND xs>0 AND hj>0 AND ") + inUnit;
     const QString fy = bills ? QString() : db.scalar(QStringLiteral("SELECT fy FROM tjb WHERE id=?"), {rootOf(db, subItems.front()[0].toLongLong())}).toString();
     const QVariant sheet10Root = db.scalar(QStringLiteral("SELECT id FROM tjb WHERE sy=? AND bg=10 AND lbid=1 ORDER BY syid"), {unit});
-    for (const Pass& pass : passes(db, doc.xtcs[23], where, {unit})) {
+    for (const Pass& pass : passes(db, doc.xtcs[kWorksFeeByChapter], where, {unit})) {
       QVariantList params{unit};
       params += pass.params;
       for (const NameSums& s : sumsByName(db, where + pass.condition, params)) {

@@ -11,6 +11,7 @@
 #include "calc/variables/variables.h"
 #include "base/compute.h"
 #include "base/freememory.h"
+#include "document/projectoption.h"
 #include "store/numbers/decimal.h"
 #include "store/numbers/values.h"
 #include "store/pagecache.h"
@@ -160,7 +161,7 @@ QByteArray UnitCalc::inputs() const {
     }
   }
   QDataStream out(&bytes, QIODevice::WriteOnly);
-  out << glfnr_ << decimals_ << doc_.xtcs[21];
+  out << glfnr_ << decimals_ << doc_.xtcs[kBillPriceTimesQuantity];
   for (const FeeLine& line : program_) {
     out << line.row << line.skip << line.spread << line.cachedRate << line.rateLine << line.fixedRate << line.fColumn << line.target;
     for (const std::optional<double>& rate : line.rates) out << rate.has_value() << rate.value_or(0.0);
@@ -525,16 +526,16 @@ bool UnitCalc::totalsRow(int row) const {
 
 bool UnitCalc::isFixedFee(int row) const { return (kindOf(row) & FeeKind) && !hasChildren(table_.id(row)); }
 
-void UnitCalc::prepareRow(int row, int mode) {
+void UnitCalc::prepareRow(int row, RowCosting costing) {
   ensureRates();
   // A row without a unit price starts again from nothing; so does every row rebuilt.
-  if (mode == 5 || (!table_.isNull(row, c_.dj) && table_.number(row, c_.dj) == 0)) {
+  if (costing == RowCosting::Rebuilt || (!table_.isNull(row, c_.dj) && table_.number(row, c_.dj) == 0)) {
     for (const int c : {c_.dj, c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf}) table_.setNumber(row, c, 0);
     for (const int c : c_.named) table_.setNumber(row, c, 0);
   }
   RowState& s = state_[size_t(row)];
   s = RowState{};
-  if (mode != 5 && !isContent(row)) return;
+  if (costing != RowCosting::Rebuilt && !isContent(row)) return;
 
   // Sums by resource category at quota and market prices; each category's sum is rounded to the
   // amount format. The owner-supplied amount counts the 甲供材 lines of every category.
@@ -640,8 +641,8 @@ void UnitCalc::feeRow(int row) {
   }
 }
 
-void UnitCalc::costRow(int row, int mode) {
-  prepareRow(row, mode);
+void UnitCalc::costRow(int row, RowCosting costing) {
+  prepareRow(row, costing);
   feeRow(row);
 }
 
@@ -693,7 +694,7 @@ void UnitCalc::rollUp(int row) {
   const double total = sums.hj.value_or(0.0);
   if (keepTotal) {
     // unchanged
-  } else if (doc_.xtcs[21]) {  // 清单合价=单价*工程量
+  } else if (doc_.xtcs[kBillPriceTimesQuantity]) {
     const double dj = amount(total / q);
     table_.setNumber(row, c_.dj, dj);
     table_.setNumber(row, c_.hj, amount(q * dj));
@@ -836,7 +837,7 @@ bool UnitCalc::wholeSheet() {
   // for the writer, unless a parent could come before a child it adds up: then all of them first.
   if (!childrenFirst) {
     for (const int r : order) {
-      if (toPrepare[size_t(r)]) prepareRow(r, 1);
+      if (toPrepare[size_t(r)]) prepareRow(r, RowCosting::Costed);
     }
   }
 
@@ -846,7 +847,7 @@ bool UnitCalc::wholeSheet() {
   RowWriter writer(db_, table_);
   for (const int r : order) {
     if (isContent(r)) {
-      if (childrenFirst) prepareRow(r, 1);
+      if (childrenFirst) prepareRow(r, RowCosting::Costed);
       feeRow(r);
     } else {
       rollUp(r);
@@ -911,7 +912,7 @@ void UnitCalc::currentRow(qint64 id) {
   if (r < 0) return;
   if (!isContent(r)) {
     if (!children_.contains(id)) {
-      if (!isFixedFee(r)) costRow(r, 5);
+      if (!isFixedFee(r)) costRow(r, RowCosting::Rebuilt);
     } else if (const double q = table_.number(r, c_.gcl); q != 0) {
       // Per unit as every recalculation gives it.
       table_.setNumber(r, c_.dj, roundHalfEven(table_.number(r, c_.hj) / q, 4));
@@ -945,7 +946,7 @@ void UnitCalc::ancestors(int r) {
     const int p = table_.rowOf(parent);
     if (p < 0) break;
     if (isContent(p)) {
-      costRow(p, 1);
+      costRow(p, RowCosting::Costed);
     } else {
       rollUp(p);
     }

@@ -47,8 +47,8 @@ class UnitCalc {
   // its ancestors and their children. The engine values are set from the stored rows.
   void loadAround(qint64 id, bool withTotals);
 
-  // Row fee build-up (mode 5: rebuild) of one loaded row.
-  void costRow(int row, int mode);
+  // Row fee build-up of one loaded row.
+  void costRow(int row, RowCosting costing);
   // The whole sheet, deepest level first: the rows changed since the last whole computation, with
   // the rows above them, where every other row is known to hold what computing it would give.
   // Answers false when the sheet has no rows.
@@ -59,7 +59,7 @@ class UnitCalc {
   // children and the row summed as the whole sheet sums them, then its ancestors.
   void summedRow(qint64 id);
   // Variable rows and unit totals (sheet 1).
-  void totals(int mode);
+  void totals(Recalc mode);
 
   // The commit reports the fee lines caught in a cycle (a recalculation does).
   void reportCycles() { reportCycles_ = true; }
@@ -151,7 +151,7 @@ class UnitCalc {
   // deepest first); childrenFirst: whether every row on the sheet comes after the rows it adds up.
   std::vector<int> computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels,
                                 bool* childrenFirst) const;
-  void prepareRow(int row, int mode);
+  void prepareRow(int row, RowCosting costing);
   // A sum of the build-up rounded to the amount format; none gives 0.
   double roundedSum(const std::optional<double>& sum) const;
   // Labour, material and machinery at quota prices per unit from the row's lines, as prepareRow
@@ -191,11 +191,11 @@ class UnitCalc {
   void setEngineValues(double glfnr, double rcjhj);
 
   // Totals stage helpers.
-  double evaluateFormulaRow(int row, int mode);
-  void resum(int row, int mode);
+  double evaluateFormulaRow(int row, Recalc mode);
+  void resum(int row, Recalc mode);
   void writeTotals(double total);
   // A row the totals stage changed, redrawn unless the whole grid is refreshed.
-  void changedInTotals(int row, int mode);
+  void changedInTotals(int row, Recalc mode);
 
   DocSlot& doc_;
   const store::Database& db_;

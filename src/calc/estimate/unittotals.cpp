@@ -11,11 +11,11 @@
 
 namespace ostrel::calc {
 
-void UnitCalc::changedInTotals(int row, int mode) {
-  if (mode == 4 || !refreshWhole_) redraw(row);
+void UnitCalc::changedInTotals(int row, Recalc mode) {
+  if (mode == Recalc::BranchAndTotals || !refreshWhole_) redraw(row);
 }
 
-double UnitCalc::evaluateFormulaRow(int row, int mode) {
+double UnitCalc::evaluateFormulaRow(int row, Recalc mode) {
   // A formula row's amount is kept as it is shown, in the amount format: the rows above it, the fee
   // summary that reads its variable and the printed forms then add the same cents.
   const double value = amount(jsbl(doc_, unit_, table_.text(row, c_.js), sheet_));
@@ -26,7 +26,7 @@ double UnitCalc::evaluateFormulaRow(int row, int mode) {
   return value;
 }
 
-void UnitCalc::resum(int row, int mode) {
+void UnitCalc::resum(int row, Recalc mode) {
   double total = 0;
   if (const auto kept = keptParents_.constFind(table_.id(row)); kept != keptParents_.constEnd()) {
     // Children kept by the document, each one loaded taken from the table.
@@ -58,7 +58,7 @@ void UnitCalc::writeTotals(double total) {
   total_ = total;
 }
 
-void UnitCalc::totals(int mode) {
+void UnitCalc::totals(Recalc mode) {
   const auto onSheet = [this](int r) { return !table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_; };
   const auto level = [this](int r) { return table_.isNull(r, c_.lbid) ? 0.0 : table_.number(r, c_.lbid); };
   const auto hasText = [this](int r, int c) { return table_.hasText(r, c); };

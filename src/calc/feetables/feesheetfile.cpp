@@ -4,6 +4,7 @@
 #include "calc/feetables/feetables.h"
 #include "calc/rates/feerates.h"
 #include "calc/staleness.h"
+#include "document/gridnumber.h"
 #include "grid/gridfile.h"
 #include "grid/gridmodel.h"
 #include "store/database.h"
@@ -21,9 +22,9 @@ const FeeSheetKind* feeSheetKind(int grid, int fylx) {
                                     QStringLiteral("取费文件|*.qzjf|")};
   static const FeeSheetKind program{QStringLiteral("qzzj"), QStringLiteral("另存为子目取费文件"), QStringLiteral("打开子目取费文件"),
                                     QStringLiteral("子目取费文件|*.qzzj|")};
-  if (grid == 6) return &program;
-  if (grid == 11) return fylx == 1 ? &measures : &others;
-  if (grid == 13) return &summary;
+  if (grid == kFeeProgramGrid) return &program;
+  if (grid == kOtherFeeGrid) return fylx == 1 ? &measures : &others;
+  if (grid == kFeeSummaryGrid) return &summary;
   return nullptr;
 }
 

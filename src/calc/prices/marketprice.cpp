@@ -1,6 +1,7 @@
 #include "calc/prices/marketprice.h"
 
 #include "calc/staleness.h"
+#include "document/projectoption.h"
 #include "store/numbers/values.h"
 
 #include <QElapsedTimer>
@@ -12,8 +13,6 @@
 namespace ostrel::calc {
 
 namespace {
-
-constexpr size_t kManualComposites = 13;  // option 手工修改配合比机械台班单价
 
 QString key(const QString& code) { return code.toLower(); }
 

@@ -5,6 +5,7 @@
 #include "calc/staleness.h"
 #include "calc/summary/summarylines.h"
 #include "calc/variables/variablesload.h"
+#include "document/projectoption.h"
 #include "library/materials/materialtables.h"
 #include "store/numbers/values.h"
 
@@ -189,7 +190,7 @@ void rcj(DocSlot& doc, int unit, int kind, const Progress& progress) {
   describe(doc, lines, prices);
   step(3);
   store(db, unit, lines, prices);
-  if (!doc.xtcs[13]) {
+  if (!doc.xtcs[kManualComposites]) {
     QSet<QString> composites;
     for (const store::Row& r : db.query(QStringLiteral("SELECT DISTINCT phid FROM cjphb WHERE phid IN (SELECT cjid FROM rcj WHERE lb = ?)"),
                                         {unit})) {

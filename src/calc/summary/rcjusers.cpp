@@ -2,6 +2,7 @@
 
 #include "calc/prices/marketprice.h"
 #include "calc/staleness.h"
+#include "document/projectoption.h"
 #include "store/numbers/values.h"
 
 #include <QHash>
@@ -81,7 +82,7 @@ bool setComponentQuantity(DocSlot& doc, const QString& phid, const QString& cjid
   const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   db.execute(QStringLiteral("UPDATE cjphb SET sl = ? WHERE phid = ? AND cjid = ?"), {val(quantity), phid, cjid});
-  if (!doc.xtcs[13]) priceComposites(db, compositesContaining(db, {cjid}));
+  if (!doc.xtcs[kManualComposites]) priceComposites(db, compositesContaining(db, {cjid}));
   // The composite's lines on both sheets and the quantities of its components move.
   markEveryUnitStale(doc, Derived::MaterialSheet);
   markEveryUnitStale(doc, Derived::Summary);

@@ -3,21 +3,18 @@
 #include "calc/enginestate.h"
 #include "calc/expression/expressionparser.h"
 #include "calc/feetables/jgf.h"
+#include "document/gridnumber.h"
+#include "document/projectoption.h"
 #include "store/numbers/values.h"
 
 namespace ostrel::calc {
 
 namespace {
 
-// Option switches that zero the price-difference variables.
-constexpr size_t kMarketPriceSheet = 12;     // 分部分项单价按市场价计算
-constexpr size_t kMarketPriceMeasures = 25;  // 措施项目单价按市场价计算
-constexpr size_t kZeroDifferences = 29;      // 单价按市场价价差归0
-
 // The value a variable is given: 0 for a price-difference variable the switches zero.
 double variableValue(const DocSlot& doc, const QString& name, const QVariant& value) {
   if (doc.xtcs[kZeroDifferences] && name.endsWith(QLatin1String("jc"))) {
-    if (doc.xtcs[kMarketPriceSheet] && (name.startsWith(u's') || name.startsWith(u'z'))) return 0;
+    if (doc.xtcs[kMarketPriceItems] && (name.startsWith(u's') || name.startsWith(u'z'))) return 0;
     if (doc.xtcs[kMarketPriceMeasures] && name.startsWith(u'j')) return 0;
   }
   return val(value);
@@ -35,7 +32,7 @@ clsExpressionParser& evaluatorOf(DocSlot& doc) {
   return *evaluator;
 }
 
-int formulaDecimals(int grid) { return grid == 1 || grid == 10 ? 3 : 2; }
+int formulaDecimals(int grid) { return grid == kEstimateGrid || grid == kMaterialSheetGrid ? 3 : 2; }
 
 double jsbl(DocSlot& doc, int unit, const QString& text, int grid, QString* rewritten) {
   QString formula = text;

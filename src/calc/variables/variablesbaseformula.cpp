@@ -1,6 +1,7 @@
 #include "calc/variables/variablesbaseformula.h"
 
 #include "calc/staleness.h"
+#include "document/gridnumber.h"
 
 namespace ostrel::calc {
 
@@ -25,7 +26,7 @@ void storeBaseFormula(const store::Database& db, qint64 rowId, const QString& fo
 void setBaseFormula(DocSlot& doc, qint64 rowId, const QString& formula) {
   storeBaseFormula(doc.gcdb, rowId, formula);
   const auto row = doc.gcdb.queryOne(QStringLiteral("SELECT sy, bg FROM tjb WHERE id = ?"), {rowId});
-  if (row) markRowStale(doc, (*row)[0].toInt(), (*row)[1].toInt() == 10 ? 10 : 1, rowId);
+  if (row) markRowStale(doc, (*row)[0].toInt(), (*row)[1].toInt() == kMaterialSheetGrid ? kMaterialSheetGrid : kEstimateGrid, rowId);
 }
 
 QStringList namedRowItems(const store::Database& db, int unit) {

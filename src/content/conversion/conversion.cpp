@@ -7,6 +7,7 @@
 #include "content/lineprices.h"
 #include "content/quotacontent.h"
 #include "content/uniform/aggregateswap.h"
+#include "document/projectoption.h"
 #include "library/quotalibrary.h"
 #include "store/numbers/values.h"
 
@@ -358,7 +359,7 @@ ConversionOutcome applyConversion(DocSlot& doc, const ConversionSetup& s, const 
   }
 
   if (out.changed) {
-    if (!doc.xtcs[24] && !deh.contains(QStringLiteral("换"))) {
+    if (!doc.xtcs[kNoConversionMark] && !deh.contains(QStringLiteral("换"))) {
       gc.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {deh + QStringLiteral("换"), id});
     }
     QString description;

@@ -5,6 +5,7 @@
 #include "calc/operation.h"
 #include "content/composites.h"
 #include "document/projectfile.h"
+#include "document/projectoption.h"
 #include "library/materials/materialtables.h"
 #include "library/quotalibrary.h"
 #include "store/numbers/values.h"
@@ -170,7 +171,7 @@ AggregateSwap swapAggregates(DocSlot& doc, const QString& from, const QString& t
   }
   // A row whose mix was swapped is a converted quota: its number takes the mark 换 once, unless the
   // project's option 24 (换算子目时不加换字) leaves it unmarked.
-  if (!doc.xtcs[24]) {
+  if (!doc.xtcs[kNoConversionMark]) {
     for (const qint64 id : rows) {
       const QString deh = gc.scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {id}).toString();
       if (deh.isEmpty() || deh.contains(kConvertedMark)) continue;

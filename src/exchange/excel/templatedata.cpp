@@ -1,5 +1,6 @@
 #include "exchange/excel/templatedata.h"
 
+#include "document/projectoption.h"
 #include "exchange/excel/templateresources.h"
 #include "report/data/feeder.h"
 #include "report/data/scratchlists.h"
@@ -36,7 +37,7 @@ void prepare(report::ScratchTables& scratch, const DocSlot& doc, const QString& 
 bool loadbbsj(DocSlot& doc, const ProgramValues& app, const QString& name, const QString& source, report::WorkTable& table, QString* error,
               const std::function<bool(qint64)>& keepRunning) {
   QString sql = source;
-  const bool bySource = name.contains(QStringLiteral("价差")) && doc.xtcs[22];
+  const bool bySource = name.contains(QStringLiteral("价差")) && doc.xtcs[kDifferencesWorksAndMeasures];
   if (bySource) sql = report::kPriceDifferenceBySource;
   report::ScratchTables scratch(doc.gcdb);
   prepare(scratch, doc, sql);

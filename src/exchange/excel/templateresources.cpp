@@ -1,5 +1,6 @@
 #include "exchange/excel/templateresources.h"
 
+#include "document/projectoption.h"
 #include "report/data/resourcecolumns.h"
 #include "report/forms/detailrows.h"
 #include "report/shownreport.h"
@@ -12,12 +13,6 @@ namespace {
 using report::FeedState;
 
 using namespace report::resourcecolumns;
-
-// Options of the project settings (报表设置) the resource lists follow.
-enum Option : size_t {
-  kWithSubItems = 7,        // 工料机带定额子目
-  kWithManagementFee = 10,  // 工料机带管理费
-};
 
 // The unit's sub-items above the resources, in sheet order; answers the row below them.
 int subItems(FeedState& s) {

@@ -6,6 +6,7 @@
 #include "content/combination/relatedquotas.h"
 #include "content/lineprices.h"
 #include "content/rowfill.h"
+#include "document/gridnumber.h"
 #include "document/roworder.h"
 #include "exchange/import/importsource.h"
 #include "library/bills/billrules.h"
@@ -122,7 +123,7 @@ TakeoffResult addSubItems(DocSlot& doc, const std::vector<TakeoffLine>& lines, c
   // The lines take the project's market prices, as a fill prices them; the estimate is computed
   // whole with the rows.
   content::priceRowLines(doc, result.ids);
-  calc::markSheetRecalculation(doc, sy, 1);
+  calc::markSheetRecalculation(doc, sy, kEstimateGrid);
   tx.commit();
   return result;
 }
@@ -237,7 +238,7 @@ std::vector<qint64> insertMainMaterials(DocSlot& doc, qint64 rowId, const QStrin
     if (!material.isEmpty()) db.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjid = ?"), {rowId, material});
     const qint64 id = insertBeside(db, *place, *number++, QStringLiteral("材料"));
     ids.push_back(id);
-    content::setxm(doc, 6, place->bg.toInt(), id, code, false);
+    content::setxm(doc, content::FillKind::Resource, place->bg.toInt(), id, code, false);
     if (!formula.isEmpty()) {
       db.execute(QStringLiteral("UPDATE tjb SET jsgs = ?, gcl = ? WHERE id = ?"), {formula, val(calc::evalgs(formula)), id});
       formula.clear();
@@ -397,7 +398,7 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
           bool filled = true;
           if (r.lbid == 5) filled = content::writeQuota(doc, row.id, lookup, false).has_value();
           if (r.lbid == 5 && filled) quotaRows.push_back(row.id);
-          else if (r.lbid == 3 || r.lbid >= 6) filled = content::setxm(doc, r.lbid >= 6 ? 6 : 3, bg, row.id, lookup, false).filled;
+          else if (r.lbid == 3 || r.lbid >= 6) filled = content::setxm(doc, r.lbid >= 6 ? content::FillKind::Resource : content::FillKind::BillItem, bg, row.id, lookup, false).filled;
           if (!filled && r.lbid >= 5) result.skipped << code;
           db.execute(QStringLiteral("UPDATE tjb SET deh = ? WHERE id = ?"), {code, row.id});
         }
@@ -416,7 +417,7 @@ TakeoffImport importTakeoff(DocSlot& doc, const QString& path, int kind, const S
       for (auto it = lastAt.upper_bound(r.lbid); it != lastAt.end();) it = lastAt.erase(it);
       ++result.rows;
     }
-    if (bg == 1) keepUnitTotal(db, sy);
+    if (bg == kEstimateGrid) keepUnitTotal(db, sy);
   }
   // The quotas' lines take the project's market prices, as a fill prices them; both sheets are
   // computed whole with what they took.

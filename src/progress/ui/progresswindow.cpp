@@ -5,6 +5,7 @@
 #include "base/programfolder.h"
 #include "base/ui/filedialog.h"
 #include "base/wincolor.h"
+#include "document/gridnumber.h"
 #include "document/ui/passwordprompt.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
@@ -477,14 +478,14 @@ void Frmjdgl::loadtjb() {
   int lastUnit = -1, lastSheet = -1;
   for (const ProgressRow& r : rows) {
     if (r.sy != lastUnit && unitLevel > 0) heading(QStringLiteral("工程"), units.value(r.sy), 0);
-    if (r.bg == 10 && (r.sy != lastUnit || lastSheet != 10)) heading(QString(), QStringLiteral("自采材料"), unitLevel);
+    if (r.bg == kMaterialSheetGrid && (r.sy != lastUnit || lastSheet != kMaterialSheetGrid)) heading(QString(), QStringLiteral("自采材料"), unitLevel);
     lastUnit = r.sy;
     lastSheet = r.bg;
     QStringList texts{QString(), r.deh, r.lb, r.mc, r.dw, r.gcl ? numberText(*r.gcl) : QString()};
     for (const auto& a : amounts) texts << (a.contains(r.id) ? numberText(a.value(r.id)) : QString());
     const int row = vs1->addRow(texts);
     vs1->setRowData(row, r.id);
-    sheet::setlevel(*vs1, row, unitLevel + (r.bg == 10 ? 1 : 0) + std::max(r.lbid - 1, 0));
+    sheet::setlevel(*vs1, row, unitLevel + (r.bg == kMaterialSheetGrid ? 1 : 0) + std::max(r.lbid - 1, 0));
     if (const int colour = colourOf(r.lb); colour >= 0) sheet::setcolor(*vs1, row, 1, cols - 1, colour, colours);
   }
   if (vs1->rows() >= 3) {

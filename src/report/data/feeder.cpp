@@ -1,5 +1,6 @@
 #include "report/data/feeder.h"
 
+#include "document/projectoption.h"
 #include "report/data/partparameters.h"
 #include "report/data/scratchtables.h"
 #include "report/forms/compiletables.h"
@@ -196,8 +197,8 @@ void fillRichPage(FeedState& s) {
 }  // namespace
 
 void workContent(FeedState& s) {
-  const bool names = s.doc.xtcs[14];
-  if (!names && !s.doc.xtcs[15]) return;
+  const bool names = s.doc.xtcs[kWorkAsQuotaNames];
+  if (!names && !s.doc.xtcs[kWorkAsQuotaCodesAndNames]) return;
   if (!s.has(QStringLiteral("编码")) || !s.has(QStringLiteral("工作内容"))) return;
   for (int row = 1; row <= s.table.lastRow(); ++row) {
     const QString code = s.get(row, QStringLiteral("编码"));

@@ -1,5 +1,6 @@
 #include "report/data/recordfetch.h"
 
+#include "document/projectoption.h"
 #include "report/data/feeder.h"
 #include "report/data/partparameters.h"
 #include "report/data/scratchlists.h"
@@ -264,7 +265,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
         // The few sub-items lead the join: grouping by code would otherwise walk all lines of the file.
         db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
                                   "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
-        if (!doc.xtcs[10]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
+        if (!doc.xtcs[kWithManagementFee]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
         db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid LIKE '%tz'"));
       });
       rcjbz = 1;
@@ -273,7 +274,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
 
   if (title.contains(QStringLiteral("综合单价分析表")) && readsBillTotals(q)) step([&] { billResourceTotals(scratch, db, sy); });
 
-  if (title.contains(QStringLiteral("价差")) && doc.xtcs[22]) {
+  if (title.contains(QStringLiteral("价差")) && doc.xtcs[kDifferencesWorksAndMeasures]) {
     q = kPriceDifferenceBySource;
   }
   // A source column taken from the summary's unit number reads the unit's summary by source.

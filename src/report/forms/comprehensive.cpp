@@ -1,5 +1,6 @@
 #include "report/forms/comprehensive.h"
 
+#include "document/projectoption.h"
 #include "report/forms/cents.h"
 #include "store/numbers/values.h"
 
@@ -120,8 +121,8 @@ void formatOneRows(FeedState& s) {
     QString code, price, name;
   };
   std::optional<Bill> bill;
-  const bool names = s.doc.xtcs[14];  // 工作内容以定额名称显示
-  const bool codes = s.doc.xtcs[15];  // 工作内容以定额号+名称显示
+  const bool names = s.doc.xtcs[kWorkAsQuotaNames];
+  const bool codes = s.doc.xtcs[kWorkAsQuotaCodesAndNames];
   for (int row = 1; row <= s.table.lastRow(); ++row) {
     const QString code = s.get(row, QStringLiteral("编码"));
     if (s.get(row, QStringLiteral("类别")) == QStringLiteral("清单") && !code.contains(QLatin1Char('+'))) {

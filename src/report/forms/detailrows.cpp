@@ -1,5 +1,6 @@
 #include "report/forms/detailrows.h"
 
+#include "document/projectoption.h"
 #include "report/forms/cents.h"
 #include "report/forms/estimatebook.h"
 #include "store/numbers/values.h"
@@ -174,8 +175,8 @@ void appendRows(FeedState& s, Recordset& records) {
 void resourceCategories(FeedState& s, int first) {
   const int seq = s.pos(QStringLiteral("序号"));
   const int market = s.pos(kMarket);
-  const bool dotted = s.doc.xtcs[5];
-  const bool lettered = s.doc.xtcs[6];
+  const bool dotted = s.doc.xtcs[kDottedNumbers];
+  const bool lettered = s.doc.xtcs[kLetteredNumbers];
   QHash<QString, Sums> sums;
   QList<int> headings;
   for (int row = s.table.lastRow(); row >= first; --row) {
@@ -265,7 +266,7 @@ void priceDifferences(FeedState& s) {
   if (s.title.contains(QStringLiteral("价差"))) removeZeroDifferences(s);
   // A workbook's source headings carry no subtotal (it has no report parameters).
   sourceHeadings(s, sourceColumnOf(s), !s.workbook);
-  if (s.doc.xtcs[11]) categoryHeadings(s);
+  if (s.doc.xtcs[kDifferencesByCategory]) categoryHeadings(s);
 }
 
 void fillbbmx(FeedState& s, Recordset& records) {

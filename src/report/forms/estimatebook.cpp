@@ -2,6 +2,7 @@
 
 #include "base/compute.h"
 #include "base/keys.h"
+#include "document/projectoption.h"
 #include "report/reportstate.h"
 #include "store/numbers/values.h"
 
@@ -52,7 +53,7 @@ void billItem(FeedState& s, int row) {
   }
   const QString work = s.get(row, QStringLiteral("清单定额"));
   const QString numbers = s.get(row, QStringLiteral("清单定额号"));
-  if (!s.doc.xtcs[17]) {
+  if (!s.doc.xtcs[kFeaturesAsQuotaNames]) {
     s.put(row, QStringLiteral("清单定额"), work + features);
     s.put(row, QStringLiteral("清单定额号"), numbers + quotas);
     return;

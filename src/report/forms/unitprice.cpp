@@ -1,6 +1,7 @@
 #include "report/forms/unitprice.h"
 
 #include "calc/rates/feerates.h"
+#include "document/projectoption.h"
 #include "report/data/resourcecolumns.h"
 #include "report/forms/cents.h"
 #include "report/forms/directcosts.h"
@@ -18,20 +19,6 @@ namespace ostrel::report {
 namespace {
 
 using namespace resourcecolumns;
-
-// Options of the project settings (报表设置) these reports follow.
-enum Option : size_t {
-  kChosenMainMaterials = 2,  // 手动选择主材(在工料机分析中主要材料中选择)
-  kDottedNumbers = 5,        // 工料机序号格式按1.1,1.2格式
-  kLetteredNumbers = 6,      // 工料机序号格式按a.b.c格式
-  kWithSubItems = 7,         // 工料机带定额子目
-  kShareFilter = 8,          // 自动筛选，金额比重
-  kWithoutFeeLines = 9,      // 工料机不带子目取费项目
-  kWithManagementFee = 10,   // 工料机带管理费
-  kBreakDownMixes = 28,      // 单价分析表自动分解配合比
-};
-
-bool option(const FeedState& s, Option o) { return s.doc.xtcs[o]; }
 
 // The fee names by category as these reports title them; the analysis renames some for its call.
 struct FeeNames {
@@ -260,7 +247,7 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
     s.put(row, kName, QStringLiteral("费用"));
   }
   if (filter) {
-    const bool chosen = option(s, kChosenMainMaterials) || option(s, kShareFilter);
+    const bool chosen = s.doc.xtcs[kChosenMainMaterials] || s.doc.xtcs[kShareFilter];
     if (chosen && s.table.rows() <= 20) s.table.setRowCount(20);
     for (int k = 0; k < 2; ++k) {
       const int row = s.table.rows();
@@ -339,7 +326,7 @@ std::pair<double, double> shareThresholds(const store::Database& db) {
 void normaliseResources(FeedState& s) {
   const int seq = s.pos(kSeq);
   if (seq > 0) {
-    if (option(s, kBreakDownMixes)) breakDownMixes(s);
+    if (s.doc.xtcs[kBreakDownMixes]) breakDownMixes(s);
     // Main material and equipment go with the materials, mixes too; the management-fee line is
     // category 4 and other lines 9. The walk ends at the machinery.
     for (int row = s.table.lastRow(); row >= 1; --row) {
@@ -351,7 +338,7 @@ void normaliseResources(FeedState& s) {
     }
     s.table.sortRows(seq);
   }
-  const int first = seq > 0 && option(s, kWithSubItems) && reportState(s.doc).bbbz == 0 ? subItemBlock(s) : 1;
+  const int first = seq > 0 && s.doc.xtcs[kWithSubItems] && reportState(s.doc).bbbz == 0 ? subItemBlock(s) : 1;
   s.firstResource = first;
   // Per unit of the item: only where the part has an item (a resource list of the part).
   const double q = reportState(s.doc).bbje;
@@ -363,7 +350,7 @@ void normaliseResources(FeedState& s) {
       }
     }
   }
-  if (option(s, kWithManagementFee)) {
+  if (s.doc.xtcs[kWithManagementFee]) {
     for (int row = first; row <= s.table.lastRow(); ++row) {
       if (s.get(row, kName) != QStringLiteral("管理费")) continue;
       try {
@@ -427,8 +414,8 @@ void itemResourceAmounts(FeedState& s) {
 void analyseUnitPrice(FeedState& s) {
   const int seq = s.pos(kSeq);
   const bool filter = isFilterTitle(s.title);
-  const bool shares = filter && option(s, kShareFilter);
-  const bool chosen = filter && option(s, kChosenMainMaterials);
+  const bool shares = filter && s.doc.xtcs[kShareFilter];
+  const bool chosen = filter && s.doc.xtcs[kChosenMainMaterials];
   const int first = s.firstResource;
   FeeNames fymc(s.app);
   // Main materials or equipment among the rows title the material category with them.
@@ -477,7 +464,7 @@ void analyseUnitPrice(FeedState& s) {
     const bool numbered = isNumeric(c) && n >= 1 && n <= 5;
     s.table.insertRow(row);
     s.table.setCell(row, seq, numbered ? c : QString());
-    if (option(s, kLetteredNumbers)) {
+    if (s.doc.xtcs[kLetteredNumbers]) {
       s.put(row, kCode, numbered ? c : QString());
       s.put(row, kName, fymc(c) + QStringLiteral(" (a+b+......)"));
     } else if (c == QLatin1String("0")) {
@@ -516,7 +503,7 @@ void analyseUnitPrice(FeedState& s) {
       prefix = v;
       k = 1;
     }
-    if (option(s, kDottedNumbers)) {
+    if (s.doc.xtcs[kDottedNumbers]) {
       if (!v.isEmpty() && !resource) {
         prefix = category = v;
         k = 1;
@@ -524,7 +511,7 @@ void analyseUnitPrice(FeedState& s) {
         if (isNumeric(prefix)) s.table.setCell(row, seq, prefix + QLatin1Char('.') + QString::number(k));
         ++k;
       }
-    } else if (option(s, kLetteredNumbers)) {
+    } else if (s.doc.xtcs[kLetteredNumbers]) {
       if (!v.isEmpty() && !resource) {
         category = v;
         k = 1;
@@ -537,7 +524,7 @@ void analyseUnitPrice(FeedState& s) {
     }
   }
 
-  if (option(s, kWithoutFeeLines)) return;
+  if (s.doc.xtcs[kWithoutFeeLines]) return;
   double quotaOthers[2] = {QA.value(QStringLiteral("2")) - KQ.value(QStringLiteral("2")), QA.value(QStringLiteral("3")) - KQ.value(QStringLiteral("3"))};
   double marketOthers[2] = {MA.value(QStringLiteral("2")) - KM.value(QStringLiteral("2")), MA.value(QStringLiteral("3")) - KM.value(QStringLiteral("3"))};
   feeLines(s, first, quotaOthers, marketOthers);

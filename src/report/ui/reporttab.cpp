@@ -1,6 +1,7 @@
 #include "report/ui/reporttab.h"
 
 #include "base/ui/standardicons.h"
+#include "document/projectoption.h"
 #include "document/ui/passwordprompt.h"
 #include "report/reportstate.h"
 #include "report/shownreport.h"

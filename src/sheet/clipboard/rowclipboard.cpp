@@ -4,6 +4,8 @@
 #include "content/composites.h"
 #include "content/lineprices.h"
 #include "calc/expression/evalgs.h"
+#include "document/gridnumber.h"
+#include "document/projectoption.h"
 #include "grid/gridmodel.h"
 #include "sheet/editing/celledit.h"
 #include "sheet/rows/delrow.h"
@@ -32,7 +34,7 @@ constexpr size_t kRowByRowLimit = 20;
 constexpr size_t kSheetRowsPerPastedRow = 100;
 
 // A sheet of the unit in use to be computed whole.
-void markSheetStale(DocSlot& doc, int bg) { calc::markStale(doc, doc.dqsy, bg == 10 ? calc::Derived::MaterialSheet : calc::Derived::Estimate); }
+void markSheetStale(DocSlot& doc, int bg) { calc::markStale(doc, doc.dqsy, bg == kMaterialSheetGrid ? calc::Derived::MaterialSheet : calc::Derived::Estimate); }
 
 bool rowByRow(size_t rows, const SheetGrid& sheet) {
   const size_t sheetRows = size_t(std::max(0, sheet.grid().rows() - kFirstDataRow));
@@ -376,7 +378,7 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
   const RowSnapshot& rows = clip.rows;
   GridModel& grid = sheet.grid();
   const store::Database& db = target.gcdb;
-  if (rows.empty() || (clip.grid != 1 && clip.grid != 10)) return result;
+  if (rows.empty() || (clip.grid != kEstimateGrid && clip.grid != kMaterialSheetGrid)) return result;
   const int current = grid.row();
   const qint64 currentId = current >= kFirstDataRow ? sheet.rowId(current) : 0;
   const auto c = db.queryOne(QStringLiteral("SELECT id, sybh, lbid, lb FROM tjb WHERE id = ?"), {currentId});
@@ -472,7 +474,7 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
     // own sub-items do: its quantity formula takes the new bill's quantity.
     const int formulaCol = columnOf(rows.tjb, QStringLiteral("jsgs"));
     const auto bill = db.queryOne(QStringLiteral("SELECT gcl FROM tjb WHERE id = ? AND lb = '清单'"), {parent});
-    if (bill && formulaCol >= 0 && !target.xtcs[4]) {
+    if (bill && formulaCol >= 0 && !target.xtcs[kKeepSubItemQuantities]) {
       for (size_t i = 0; i < n; ++i) {
         const QString formula = rows.tjb.rows[i][size_t(formulaCol)].toString();
         if (depthOf(i) != firstDepth || kindOf(i) != QStringLiteral("子目") || !formula.contains(QLatin1Char('*'))) continue;

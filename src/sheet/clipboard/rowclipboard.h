@@ -14,6 +14,7 @@
 // items (gcf), quantity lines (gcl), characteristic lines (tznr) and composite overrides (cjhlb).
 
 #include "document/docslot.h"
+#include "document/gridnumber.h"
 
 #include <QHash>
 #include <QList>
@@ -84,7 +85,7 @@ struct RowClipboard {
   QStringList feeLine;        // a fee-program line: its cells from grid column 1 on
   QString feeClassRates;      // and its class-rate list
   QString text;               // what the copy put on the system clipboard
-  bool empty() const { return grid == 0 || (grid == 6 ? feeLine.isEmpty() : ids.empty()); }
+  bool empty() const { return grid == 0 || (grid == kFeeProgramGrid ? feeLine.isEmpty() : ids.empty()); }
 };
 RowClipboard& rowClipboard();
 

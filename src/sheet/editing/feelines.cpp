@@ -2,6 +2,7 @@
 
 #include "calc/feeprogram/feeprogramgrid.h"
 #include "calc/feetables/feetables.h"
+#include "document/gridnumber.h"
 #include "store/numbers/values.h"
 #include "store/database.h"
 
@@ -69,7 +70,7 @@ std::optional<QString> shiftReferences(const QString& formula, int mode, int fir
   return out;
 }
 
-QString feeFile(int dqsy, int bg) { return QString::number(bg == 10 ? dqsy + 900 : dqsy); }
+QString feeFile(int dqsy, int bg) { return QString::number(bg == kMaterialSheetGrid ? dqsy + 900 : dqsy); }
 
 QString otherFeeTable(int fylx) {
   static const QStringList tables{QStringLiteral("csxmb"), QStringLiteral("qtcsf"), QStringLiteral("qtxmf"),

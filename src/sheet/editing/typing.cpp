@@ -54,10 +54,10 @@ QString replaceQuestion(const QString& oldCode, const QString& kind) {
 }
 
 TypedCode resolveCode(const DocSlot& doc, const SheetGrid& sheet, int row, const QString& code) {
-  TypedCode typed{5, code};
+  TypedCode typed{content::FillKind::Quota, code};
   if (!isNumeric(code)) return typed;
   if (!isQuotaNumber(doc, code)) {
-    typed.kind = 6;
+    typed.kind = content::FillKind::Resource;
     return typed;
   }
   const GridModel& grid = sheet.grid();
@@ -79,7 +79,7 @@ bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code
     // The main quota, the combined content and the code are stored together.
     const QString main = mainQuotaOf(code);
     store::Transaction tx(doc.gcdb);
-    filled = content::setxm(doc, 5, sheet.bg(), id, main, true, hooks).filled;
+    filled = content::setxm(doc, content::FillKind::Quota, sheet.bg(), id, main, true, hooks).filled;
     const content::Combination combination = content::combine(doc, code, main);
     content::saveCombination(doc, id, main, combination);
     filled = filled || !combination.lines.empty();
@@ -88,7 +88,7 @@ bool applyTypedCode(DocSlot& doc, SheetGrid& sheet, int row, const QString& code
     tx.commit();
   } else {
     const TypedCode typed = resolveCode(doc, sheet, row, code);
-    const int kind = sheet.kind(row).contains(kSubItem) ? typed.kind : 3;
+    const content::FillKind kind = sheet.kind(row).contains(kSubItem) ? typed.kind : content::FillKind::BillItem;
     filled = content::setxm(doc, kind, sheet.bg(), id, typed.code, replace, hooks).filled;
   }
   if (!filled) return false;

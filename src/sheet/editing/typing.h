@@ -37,10 +37,10 @@ QString replaceQuestion(const QString& oldCode, const QString& kind);
 // The refusal of a code typed into a sub-item that the library does not have.
 QString unknownCodeMessage(const QString& code);
 
-// How a single code typed into grid row `row` is applied: the fill kind of content::setxm (3 a
-// standard item, 5 a quota, 6 a library material) and the code it is applied with.
+// How a single code typed into grid row `row` is applied: the fill kind of content::setxm (a
+// standard item, a quota or a library material) and the code it is applied with.
 struct TypedCode {
-  int kind = 5;
+  content::FillKind kind = content::FillKind::Quota;
   QString code;
 };
 TypedCode resolveCode(const DocSlot& doc, const SheetGrid& sheet, int row, const QString& code);

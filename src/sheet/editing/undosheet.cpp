@@ -1,5 +1,6 @@
 #include "sheet/editing/undosheet.h"
 
+#include "document/projectoption.h"
 #include "sheet/grids/sheetgrid.h"
 #include "sheet/quantities/quantity.h"
 #include "store/numbers/values.h"
@@ -43,7 +44,7 @@ SheetEdit undoSheetCell(DocSlot& doc, SheetGrid& sheet, const UndoEntry& entry, 
   if (quantity && col == kQuantityCol) {
     // The old text is a stored quantity, in the row's unit; the propagation takes a quantity as
     // typed, in base units (unless quantities are typed in quota units).
-    const double factor = doc.xtcs[16] ? 1.0 : unitFactor(grid.text(row, kUnitCol));
+    const double factor = doc.xtcs[kQuantityInQuotaUnits] ? 1.0 : unitFactor(grid.text(row, kUnitCol));
     replay = [quantity, factor](int r, int c, const QString& text) {
       quantity(r, c, factor == 1.0 || !isNumeric(text) ? text : numberText(val(text) * factor));
     };

@@ -24,7 +24,7 @@ void passMainMaterials(SheetGrid& sheet, bool toLastRow) {
   else if (toLastRow) grid.setRow(last);
 }
 
-bool insertAndFill(DocSlot& doc, SheetGrid& sheet, int code, int fillKind, const QString& entry,
+bool insertAndFill(DocSlot& doc, SheetGrid& sheet, int code, content::FillKind fillKind, const QString& entry,
                    const content::FillHooks& hooks, TakenEntries& out) {
   int requested = code;
   const InsertResult inserted = sheet::insrow(doc, sheet, requested);
@@ -49,11 +49,11 @@ TakenEntries take(DocSlot& doc, SheetGrid& sheet, const LookupList& list, const 
     if (list.currentCode.isEmpty()) return out;
     const QString kind = sheet.kind(grid.row());
     if (add || kind.isEmpty()) {
-      insertAndFill(doc, sheet, 6, 6, list.currentCode, hooks, out);
+      insertAndFill(doc, sheet, 6, content::FillKind::Resource, list.currentCode, hooks, out);
     } else if (kind == QStringLiteral("子目") || kind == QStringLiteral("清单") || kind == QStringLiteral("分部")) {
       out.messages << notResourceMessage();
     } else {
-      content::setxm(doc, 6, sheet.bg(), sheet.rowId(grid.row()), list.currentCode, true, hooks);
+      content::setxm(doc, content::FillKind::Resource, sheet.bg(), sheet.rowId(grid.row()), list.currentCode, true, hooks);
       out.editRow = grid.row();
     }
     return out;
@@ -61,16 +61,16 @@ TakenEntries take(DocSlot& doc, SheetGrid& sheet, const LookupList& list, const 
   if (!list.checkedCodes.isEmpty()) {
     for (const QString& quota : list.checkedCodes) {
       passMainMaterials(sheet, true);
-      insertAndFill(doc, sheet, 5, 5, quota, hooks, out);
+      insertAndFill(doc, sheet, 5, content::FillKind::Quota, quota, hooks, out);
     }
     return out;
   }
   if (list.currentCode.isEmpty()) return out;
   passMainMaterials(sheet, false);
   if (add || sheet.kind(grid.row()) != QStringLiteral("子目")) {
-    insertAndFill(doc, sheet, 5, 5, list.currentCode, hooks, out);
+    insertAndFill(doc, sheet, 5, content::FillKind::Quota, list.currentCode, hooks, out);
   } else {
-    content::setxm(doc, 5, sheet.bg(), sheet.rowId(grid.row()), list.currentCode, true, hooks);
+    content::setxm(doc, content::FillKind::Quota, sheet.bg(), sheet.rowId(grid.row()), list.currentCode, true, hooks);
     out.editRow = grid.row();
   }
   return out;

@@ -26,7 +26,7 @@ bool refill(DocSlot& doc, int bg, qint64 id, const QString& debh, const content:
   const store::Database& db = doc.gcdb;
   store::Transaction tx(db);
   const auto kept = db.queryOne(QStringLiteral("SELECT gcl, jsgs FROM tjb WHERE id = ?"), {id});
-  if (!kept || !content::setxm(doc, 5, bg, id, debh, true, hooks).filled) return false;
+  if (!kept || !content::setxm(doc, content::FillKind::Quota, bg, id, debh, true, hooks).filled) return false;
   db.execute(QStringLiteral("UPDATE tjb SET gcl = ?, jsgs = ? WHERE id = ?"), {(*kept)[0], (*kept)[1], id});
   tx.commit();
   return true;

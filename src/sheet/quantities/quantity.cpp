@@ -5,6 +5,7 @@
 #include "calc/variables/variables.h"
 #include "base/compute.h"
 #include "content/lineprices.h"
+#include "document/projectoption.h"
 #include "store/numbers/values.h"
 #include "document/roworder.h"
 #include "sheet/editing/celledit.h"
@@ -88,7 +89,7 @@ bool orderStillRises(const store::Database& db, const QList<qint64>& order, cons
 void numberRows(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>* last) {
   const store::Database& db = doc.gcdb;
   const int sy = doc.dqsy;
-  const bool onlyMarked = doc.zblx && *doc.zblx <= 1 && !doc.xtcs[20];
+  const bool onlyMarked = doc.zblx && *doc.zblx <= 1 && !doc.xtcs[kAnalyseEveryBillItem];
   QList<qint64> order = gridOrder(sheet1);
   std::shared_ptr<store::TableWatch> rows = last && *last && (*last)->rows && (*last)->rows->follows(db) ? (*last)->rows : nullptr;
   // The rows of the table changed since the last numbering (none when the watch lost them).
@@ -151,7 +152,7 @@ void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int c
     double quantity = 0;
     if (column == kQuantityCol) {
       quantity = calc::jsbl(doc, doc.dqsy, text, bg);
-      if (!doc.xtcs[16]) quantity /= f;
+      if (!doc.xtcs[kQuantityInQuotaUnits]) quantity /= f;
       if (kContentKinds.contains(kind)) {
         // A bill of quantity 0 gives no share.
         if (const auto b = billQuantity(doc, id, bg); b && *b != 0) {
@@ -173,7 +174,7 @@ void jsgclzm(DocSlot& doc, SheetGrid& sheet, int row, const QString& text, int c
       }
     }
 
-    if (kParentKinds.contains(kind) && grid.hasChildren(row) && !doc.xtcs[4]) {
+    if (kParentKinds.contains(kind) && grid.hasChildren(row) && !doc.xtcs[kKeepSubItemQuantities]) {
       const int last = grid.lastDescendant(row);
       for (int r = row + 1; r <= last; ++r) {
         const QString childFormula = grid.text(r, kFormulaCol);

@@ -1,6 +1,7 @@
 #include "sheet/rows/chapterrows.h"
 
 #include "calc/staleness.h"
+#include "document/gridnumber.h"
 #include "document/roworder.h"
 #include "library/quotalibrary.h"
 #include "sheet/grids/rowdisplay.h"
@@ -286,7 +287,7 @@ ChapterRowsResult generateChapterRows(DocSlot& doc, int sheet, bool insertRows) 
   store::Transaction tx(db);
   result.removed = removeGenerated(db, sy, sheet);
   removeNameless(db, sy, sheet);
-  if (sheet != 1) {
+  if (sheet != kEstimateGrid) {
     if (result.removed > 0) calc::markSheetRecalculation(doc, sy, sheet);
     tx.commit();
     return result;

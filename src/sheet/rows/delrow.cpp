@@ -3,6 +3,7 @@
 #include "calc/feetables/feetables.h"
 #include "calc/staleness.h"
 #include "content/lineprices.h"
+#include "document/gridnumber.h"
 #include "sheet/editing/feelines.h"
 #include "sheet/grids/sheetgrid.h"
 #include "store/numbers/values.h"
@@ -182,7 +183,7 @@ std::vector<qint64> deleteMaterialCalculation(DocSlot& doc, const QString& code)
     ids = subtree(db, qint64(val((*r)[0])), doc.dqsy);
     deleteRowRecords(db, ids, doc.dqsy);
     // The rows that summed it are summed again.
-    if (const qint64 parent = qint64(val((*r)[1])); parent != 0) calc::markSumStale(doc, doc.dqsy, 10, parent);
+    if (const qint64 parent = qint64(val((*r)[1])); parent != 0) calc::markSumStale(doc, doc.dqsy, kMaterialSheetGrid, parent);
   }
   calc::markStale(doc, doc.dqsy, calc::Derived::Summary);
   tx.commit();

@@ -1,6 +1,7 @@
 #include "sheet/rows/insrow.h"
 
 #include "content/lineprices.h"
+#include "document/gridnumber.h"
 #include "sheet/rows/roworder.h"
 #include "sheet/grids/rowdisplay.h"
 #include "sheet/grids/sheetgrid.h"
@@ -77,7 +78,7 @@ int baseDepth(int code) { return std::clamp(code, 1, 4); }
 Placement placement(const QString& currentKind, int code, const QString& kind, int bg) {
   const int current = kindCode(currentKind);
   if (current > std::min(code, 5)) return Placement::RefusedRow;
-  if (bg == 1 && !QStringLiteral("人工材料机械").contains(kind) && baseDepth(code) - current > 1)
+  if (bg == kEstimateGrid && !QStringLiteral("人工材料机械").contains(kind) && baseDepth(code) - current > 1)
     return Placement::RefusedLevel;
   const QString cur = currentKind.trimmed();
   const bool sameFamily = !cur.isEmpty() && kContentFamily.contains(cur) && kContentFamily.contains(kind);
@@ -110,7 +111,7 @@ InsertTools insertTools(int bg, const QString& currentKind, std::optional<int> z
   tools.itemCaption = billMode(zblx) ? QStringLiteral("插入清单") : QStringLiteral("插入分项");
   const QString k = currentKind.trimmed();
   const auto in = [&k](const QString& kinds) { return kinds.contains(k); };
-  if (bg != 1) {
+  if (bg != kEstimateGrid) {
     tools.subItem = true;
     return tools;
   }
@@ -136,11 +137,11 @@ InsertResult insertMainMaterial(DocSlot& doc, SheetGrid& sheet) {
 InsertResult insrow(const DocSlot& doc, sheet::SheetGrid& sheet, int& code, const sheet::RowFill& fill) {
   GridModel& grid = sheet.grid();
   const store::Database& db = doc.gcdb;
-  const bool sheet1 = sheet.bg() == 1;
+  const bool sheet1 = sheet.bg() == kEstimateGrid;
   grid.setComboList({});
   InsertResult result;
   const bool empty = grid.rows() <= sheet::kFirstDataRow;
-  if (sheet.bg() == 10 && empty) {
+  if (sheet.bg() == kMaterialSheetGrid && empty) {
     result.message = QStringLiteral("请在工料机中选择相关要计算自采的材料！");
     return result;
   }

@@ -57,7 +57,7 @@ std::vector<qint64> zcdl(DocSlot& doc, SheetGrid& sheet, qint64 rowId) {
     const InsertResult inserted = insrow(doc, sheet, code);
     if (inserted.row == 0) break;
     made.push_back(inserted.id);
-    if (!setxm(doc, 6, sheet.bg(), inserted.id, line[0].toString(), false, hooks).filled) {
+    if (!content::setxm(doc, content::FillKind::Resource, sheet.bg(), inserted.id, line[0].toString(), false, hooks).filled) {
       fillFromLine(doc, inserted.id, line);
       rerow(doc.gcdb, sheet, -1, inserted.id);
     }

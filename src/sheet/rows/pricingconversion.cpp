@@ -4,6 +4,7 @@
 #include "base/programfolder.h"
 #include "calc/references/templateapply.h"
 #include "document/projectfile.h"
+#include "document/projectoption.h"
 #include "sheet/rows/delrow.h"
 #include "sheet/settings/projectsettings.h"
 
@@ -50,7 +51,7 @@ QString templateMode(const QString& templatePath) {
 // The document's option switches as they were before the conversion, the market-price switch
 // cleared.
 QString clearedSwitches(Switches flags) {
-  flags[kMarketPriceSwitch] = false;
+  flags[kMarketPriceItems] = false;
   return switchesText(flags);
 }
 

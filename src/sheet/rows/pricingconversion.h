@@ -28,9 +28,6 @@ std::optional<QString> conversionTemplate(const QString& dekmc);
 // 备份文件\<project file name without extension>-旧.qzgl under the program folder.
 QString conversionBackupPath(const QString& projectFile);
 
-// Index of the option switch "分部分项单价按市场价计算" in DocSlot::xtcs, cleared by the conversion.
-inline constexpr size_t kMarketPriceSwitch = 12;
-
 // Writes the backup, then converts (see above). The document's settings (pricing mode, option
 // switches, tabs) are taken from the project again; the caller re-lays the window out and
 // recalculates. A failure raises store::StoreError; the working copy is then unchanged.

@@ -1,6 +1,7 @@
 #include "sheet/settings/projectsettings.h"
 
 #include "calc/staleness.h"
+#include "document/projectoption.h"
 #include "library/bills/billrules.h"
 #include "library/quotalibrary.h"
 #include "base/itemlist.h"
@@ -72,15 +73,15 @@ bool writeRowColours(const std::array<unsigned, 4>& colours) {
 std::array<unsigned, 4> defaultRowColours() { return {0xC8FFFF, 0xCAFFCA, 0xFFF8F0, 0xEEF9FF}; }
 
 SettingsFollowUp followUp(const Switches& before, const Switches& after) {
-  if (before[18] != after[18]) return SettingsFollowUp::Regenerate;
-  for (const int i : {12, 21, 25})
-    if (before[size_t(i)] != after[size_t(i)]) return SettingsFollowUp::Recalculate;
+  if (before[kAutoWorkContent] != after[kAutoWorkContent]) return SettingsFollowUp::Regenerate;
+  for (const ProjectOption o : {kMarketPriceItems, kBillPriceTimesQuantity, kMarketPriceMeasures})
+    if (before[o] != after[o]) return SettingsFollowUp::Recalculate;
   return SettingsFollowUp::None;
 }
 
 Switches defaultSwitches() {
   Switches s{};
-  for (const int i : {5, 7, 12, 21, 25}) s[size_t(i)] = true;
+  for (const ProjectOption o : {kDottedNumbers, kWithSubItems, kMarketPriceItems, kBillPriceTimesQuantity, kMarketPriceMeasures}) s[o] = true;
   return s;
 }
 
@@ -122,7 +123,7 @@ SettingsFollowUp applySettings(DocSlot& doc, const SettingsChange& change) {
 int regenerateWorkContent(DocSlot& doc) {
   if (!doc.dedb.isOpen()) return 0;
   const library::BillRules rules{library::QuotaLibrary(doc.dedb)};
-  const bool on = doc.xtcs[18];
+  const bool on = doc.xtcs[kAutoWorkContent];
   const store::Database& db = doc.gcdb;
   int written = 0;
   store::Transaction tx(db);

@@ -6,6 +6,7 @@
 #include "base/programfolder.h"
 #include "base/wincolor.h"
 #include "document/projectfile.h"
+#include "document/projectoption.h"
 #include "store/database.h"
 #include "store/fileerrors.h"
 
@@ -122,15 +123,19 @@ Frmycl::Frmycl(int slot, QWidget* parent) : QDialog(parent), slot_(slot) {
 
   auto* analysis = new QGroupBox(QStringLiteral("单价分析表"), this);
   auto* analysisLayout = new QGridLayout(analysis);
-  analysisLayout->addWidget(Check1[2], 0, 0, 1, 3);
-  analysisLayout->addWidget(Check1[8], 1, 0, 1, 3);
+  analysisLayout->addWidget(Check1[kChosenMainMaterials], 0, 0, 1, 3);
+  analysisLayout->addWidget(Check1[kShareFilter], 1, 0, 1, 3);
   analysisLayout->addWidget(new QLabel(QStringLiteral("材料:"), analysis), 2, 0);
   analysisLayout->addWidget(Text2[0], 2, 1);
   analysisLayout->addWidget(new QLabel(QStringLiteral("%"), analysis), 2, 2);
   analysisLayout->addWidget(new QLabel(QStringLiteral("机械:"), analysis), 3, 0);
   analysisLayout->addWidget(Text2[1], 3, 1);
   analysisLayout->addWidget(new QLabel(QStringLiteral("%"), analysis), 3, 2);
-  SSTab1->addTab(switchTab({0, 1, 20, 28}, {5, 6, 7, 9, 10, 11, 14, 15, 17, 19, 22}, analysis), QStringLiteral("报表选项"));
+  SSTab1->addTab(switchTab({kBoldBorders, kAppendBlankRows, kAnalyseEveryBillItem, kBreakDownMixes},
+                           {kDottedNumbers, kLetteredNumbers, kWithSubItems, kWithoutFeeLines, kWithManagementFee,
+                            kDifferencesByCategory, kWorkAsQuotaNames, kWorkAsQuotaCodesAndNames, kFeaturesAsQuotaNames,
+                            kChapterSubtotals, kDifferencesWorksAndMeasures},
+                           analysis), QStringLiteral("报表选项"));
 
   auto* protection = new QWidget(this);
   auto* protectionLayout = new QGridLayout(protection);
@@ -145,7 +150,7 @@ Frmycl::Frmycl(int slot, QWidget* parent) : QDialog(parent), slot_(slot) {
   auto* items = new QWidget(this);
   auto* itemsLayout = new QVBoxLayout(items);
   itemsLayout->setContentsMargins(0, 0, 0, 0);
-  itemsLayout->addWidget(switchTab({18}, {12, 23, 25, 29}, nullptr));
+  itemsLayout->addWidget(switchTab({kAutoWorkContent}, {kMarketPriceItems, kWorksFeeByChapter, kMarketPriceMeasures, kZeroDifferences}, nullptr));
   itemsLayout->addWidget(listTab(2), 1);
   SSTab1->addTab(items, QStringLiteral("分项设置"));
 
@@ -163,7 +168,9 @@ Frmycl::Frmycl(int slot, QWidget* parent) : QDialog(parent), slot_(slot) {
   Command1->setObjectName(QStringLiteral("Command1"));
   connect(Command1, &QPushButton::clicked, this, &Frmycl::Command1_Click);
   coloursLayout->addWidget(Command1, 2, 1);
-  SSTab1->addTab(switchTab({3, 4, 13, 16, 21, 24, 26, 27}, {}, colours), QStringLiteral("操作设置"));
+  SSTab1->addTab(switchTab({kNoConversionWindow, kKeepSubItemQuantities, kManualComposites, kQuantityInQuotaUnits,
+                            kBillPriceTimesQuantity, kNoConversionMark, kKeepNameOnReplace, kAutoDifferences},
+                           {}, colours), QStringLiteral("操作设置"));
 
   for (const int hidden : {0, 1, 4}) SSTab1->setTabVisible(hidden, false);
   SSTab1->setCurrentIndex(5);
@@ -213,13 +220,13 @@ Frmycl::Frmycl(int slot, QWidget* parent) : QDialog(parent), slot_(slot) {
   coloursChanged_ = false;
 }
 
-QWidget* Frmycl::switchTab(std::initializer_list<int> shown, std::initializer_list<int> hidden, QWidget* extra) {
+QWidget* Frmycl::switchTab(std::initializer_list<ProjectOption> shown, std::initializer_list<ProjectOption> hidden, QWidget* extra) {
   auto* tab = new QWidget(this);
   auto* layout = new QVBoxLayout(tab);
-  for (const int i : shown) layout->addWidget(Check1[size_t(i)]);
-  for (const int i : hidden) {
-    Check1[size_t(i)]->setParent(tab);
-    Check1[size_t(i)]->hide();
+  for (const ProjectOption o : shown) layout->addWidget(Check1[o]);
+  for (const ProjectOption o : hidden) {
+    Check1[o]->setParent(tab);
+    Check1[o]->hide();
   }
   if (extra) layout->addWidget(extra);
   layout->addStretch(1);
@@ -256,16 +263,16 @@ void Frmycl::Check1_Click(int index) {
   switchesChanged_ = true;
   const bool on = Check1[size_t(index)]->isChecked();
   switch (index) {
-    case 21:
-      Check1[21]->setText(on ? QStringLiteral("清单合价=单价*工程量") : QStringLiteral("清单合价=子目合价"));
+    case kBillPriceTimesQuantity:
+      Check1[kBillPriceTimesQuantity]->setText(on ? QStringLiteral("清单合价=单价*工程量") : QStringLiteral("清单合价=子目合价"));
       break;
-    case 2:
-      if (on) Check1[8]->setChecked(false);
-      Text2[0]->setEnabled(Check1[8]->isChecked());
-      Text2[1]->setEnabled(Check1[8]->isChecked());
+    case kChosenMainMaterials:
+      if (on) Check1[kShareFilter]->setChecked(false);
+      Text2[0]->setEnabled(Check1[kShareFilter]->isChecked());
+      Text2[1]->setEnabled(Check1[kShareFilter]->isChecked());
       break;
-    case 8:
-      if (on) Check1[2]->setChecked(false);
+    case kShareFilter:
+      if (on) Check1[kChosenMainMaterials]->setChecked(false);
       Text2[0]->setEnabled(on);
       Text2[1]->setEnabled(on);
       break;

@@ -3,6 +3,7 @@
 // thresholds of the unit-price analysis, the project password and the four row colours, and (on
 // tabs not shown) the captions and visibility of the document window's tabs and other-fee tools.
 
+#include "document/projectoption.h"
 #include "sheet/settings/projectsettings.h"
 
 #include <QDialog>
@@ -48,7 +49,7 @@ class Frmycl : public QDialog {
   void Label3_Click(int index);
   void Command1_Click();
   void setColour(int index, unsigned colour);
-  QWidget* switchTab(std::initializer_list<int> shown, std::initializer_list<int> hidden, QWidget* extra);
+  QWidget* switchTab(std::initializer_list<ProjectOption> shown, std::initializer_list<ProjectOption> hidden, QWidget* extra);
   QWidget* listTab(int index);
 
   int slot_;

@@ -2,6 +2,7 @@
 
 #include "calc/operation.h"
 #include "content/ui/conversiondialog.h"
+#include "document/gridnumber.h"
 
 #include "sheet/editing/currentrow.h"
 #include "sheet/rows/delrow.h"
@@ -70,7 +71,7 @@ int SheetEditing::slot() const { return sheet1_->slot(); }
 
 bool SheetEditing::isCurrentDocument() const { return AppState::instance().dqgc == slot(); }
 
-EstimateSheetView* SheetEditing::sheet(int bg) const { return bg == 10 ? sheet10_ : bg == 1 ? sheet1_ : nullptr; }
+EstimateSheetView* SheetEditing::sheet(int bg) const { return bg == kMaterialSheetGrid ? sheet10_ : bg == kEstimateGrid ? sheet1_ : nullptr; }
 
 EstimateSheetView* SheetEditing::currentSheet() const { return sheet(bg_); }
 
@@ -93,7 +94,7 @@ void SheetEditing::attach(EstimateSheetView* view) {
       return r.row1 == r.row2 && r.col1 == r.col2;
     }
     const RowClipboard& clip = rowClipboard();
-    return clip.empty() || clip.grid == 6 || QGuiApplication::clipboard()->text() != clip.text;
+    return clip.empty() || clip.grid == kFeeProgramGrid || QGuiApplication::clipboard()->text() != clip.text;
   });
   // A wrong number is refused with a message before anything is stored; the cell keeps its value.
   view->view()->setEditValidator([view](int row, int col, QString& text) {
@@ -229,7 +230,7 @@ void SheetEditing::undo() {
   const std::optional<UndoEntry> entry = undoLists().pop(grid, slot());
   setUndoTool(grid);
   if (!entry) return;
-  if (grid == 9 && paneEditing_) {
+  if (grid == kQuantityGrid && paneEditing_) {
     paneEditing_->undoQuantityLine(*entry);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "calc/operation.h"
 #include "content/ui/conversiondialog.h"
+#include "document/gridnumber.h"
 
 #include "grid/ui/gridview.h"
 #include "sheet/editing/celledit.h"
@@ -160,7 +161,7 @@ void TypingController::enterInQuantity(int row) {
 }
 
 void TypingController::listTypedAhead() {
-  if (view_.sheet().bg() != 1 || !pane_ || !pane_->isVisible()) return;
+  if (view_.sheet().bg() != kEstimateGrid || !pane_ || !pane_->isVisible()) return;
   // The editor holds the key once it has handled it.
   QTimer::singleShot(0, this, [this] {
     auto* editor = qobject_cast<QLineEdit*>(view_.view()->editor());

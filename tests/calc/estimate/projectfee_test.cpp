@@ -6,12 +6,15 @@
 #include "calc/engine.h"
 #include "calc/projectfixture.h"
 #include "base/compute.h"
+#include "document/projectoption.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <utility>
+
+using ostrel::calc::Recalc;
 
 namespace {
 
@@ -61,7 +64,7 @@ struct TwoUnits {
     c = p.row(M({{"sy", 3}, {"lb", kSubItem}, {"lbid", 2}, {"sybh", top3}, {"gcl", 1.0}}));
     fee3 = p.row(M({{"sy", 3}, {"lb", kFee}, {"lbid", 2}, {"sybh", top3}, {"qdid", 4}, {"gcl", 1.0}, {"dj", 77.0}, {"hj", 77.0}}));
     for (const qint64 id : {a, b, c}) item(id, kWinter, 2);
-    ostrel::calc::jszj(p.doc, 2, 1, 1);
+    ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   }
   void item(qint64 id, const QString& name, double rate, const QString& kind = QStringLiteral("子目费用")) {
     p.insert(QStringLiteral("gcf"), {{QStringLiteral("id"), id}, {QStringLiteral("lb"), kind}, {QStringLiteral("mc"), name},
@@ -119,13 +122,13 @@ TEST(ProjectFee, SheetEndRowReachesTheTotalAndLeavesOtherRowsAlone) {
   // A second run replaces its own row; a later recalculation keeps the amount.
   ostrel::calc::jsgcftz(t.p.doc, true);
   EXPECT_EQ(t.feeRows().size(), 1u);
-  ostrel::calc::jszj(t.p.doc, 2, 1, 1);
+  ostrel::calc::jszj(t.p.doc, 2, 1, Recalc::WholeSheet);
   EXPECT_DOUBLE_EQ(t.total(), before + 64);
 }
 
 TEST(ProjectFee, ChapterPassesNameTheChapter) {
   TwoUnits t;
-  t.p.doc.xtcs[23] = true;
+  t.p.doc.xtcs[ostrel::kWorksFeeByChapter] = true;
   ostrel::calc::jsgcftz(t.p.doc, true);
   const auto rows = t.feeRows();
   ASSERT_EQ(rows.size(), 1u);
@@ -134,7 +137,7 @@ TEST(ProjectFee, ChapterPassesNameTheChapter) {
 
 TEST(ProjectFee, ContentFormWritesPseudoLinesThatNeverStack) {
   TwoUnits t;
-  t.p.doc.xtcs[24] = true;
+  t.p.doc.xtcs[ostrel::kNoConversionMark] = true;
   const double before = t.total();
   for (int run = 0; run < 2; ++run) {
     ostrel::calc::jsgcftz(t.p.doc, false);  // sheet amounts as the base: the previous run's lines are taken out

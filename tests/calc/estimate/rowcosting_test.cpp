@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+using ostrel::calc::Recalc;
+using ostrel::calc::RowCosting;
+
 namespace {
 
 using ostrel::test::M;
@@ -29,7 +32,7 @@ TEST(RowCosting, SumsResourceLinesByCategory) {
   p.resource(id, 6, 5, 7, 2);           // equipment: market price only
   p.resource(id, 8, 3.333, 9, 1);       // management-fee line: quota price only
 
-  ostrel::calc::jsfy(p.doc, 2, 1, id, 1);
+  ostrel::calc::jsfy(p.doc, 2, 1, id, RowCosting::Costed);
 
   const struct {
     const char* column;
@@ -45,8 +48,8 @@ TEST(RowCosting, ARowWithoutResourceLinesKeepsItsTypedPrice) {
   const qint64 priced = p.row(M({{"lb", kSubItem}, {"gcl", 3.0}, {"dj", 7.5}, {"rgf", 9.0}, {"scclf", 4.0}, {"zcf", 2.0}}));
   const qint64 unpriced = p.row(M({{"lb", kSubItem}, {"gcl", 3.0}, {"dj", 0.0}, {"rgf", 9.0}, {"hj", 5.0}}));
 
-  ostrel::calc::jsfy(p.doc, 2, 1, priced, 1);
-  ostrel::calc::jsfy(p.doc, 2, 1, unpriced, 1);
+  ostrel::calc::jsfy(p.doc, 2, 1, priced, RowCosting::Costed);
+  ostrel::calc::jsfy(p.doc, 2, 1, unpriced, RowCosting::Costed);
 
   for (const char* c : {"rgf", "clf", "jxf", "scrgf", "scclf", "scjxf", "glf", "zcf", "sbf"}) {
     EXPECT_EQ(p.number(priced, QString::fromUtf8(c)), 0) << c;
@@ -63,7 +66,7 @@ TEST(RowCosting, ARebuiltBillItemRunsItsProgramOverItsOwnColumns) {
   p.feeLine(2, 2, QStringLiteral("dj*gcl"), QStringLiteral("hj"));
   const qint64 id = p.row(M({{"lb", kBill}, {"lbid", 3}, {"gcl", 2.0}, {"dj", 50.0}, {"rgf", 3.0}, {"lr", 8.0}}));
 
-  ostrel::calc::jsfy(p.doc, 2, 1, id, 5);
+  ostrel::calc::jsfy(p.doc, 2, 1, id, RowCosting::Rebuilt);
 
   EXPECT_EQ(p.number(id, QStringLiteral("rgf")), 0);
   EXPECT_EQ(p.number(id, QStringLiteral("lr")), 0);
@@ -92,7 +95,7 @@ TEST(RowCosting, RatesByFeeClass) {
   for (const auto& c : cases) {
     const qint64 id = p.row(M({{"lb", kSubItem}, {"gcl", 1.0}, {"dj", 1.0}, {"fy", QString::fromUtf8(c.fy)}}));
     p.resource(id, 1, 10, 10, 1);
-    ostrel::calc::jsfy(p.doc, 2, 1, id, 1);
+    ostrel::calc::jsfy(p.doc, 2, 1, id, RowCosting::Costed);
     EXPECT_DOUBLE_EQ(p.number(id, QStringLiteral("f1")), 12.35) << c.fy;
     EXPECT_DOUBLE_EQ(p.number(id, QStringLiteral("lr")), 7.42) << c.fy;
     EXPECT_DOUBLE_EQ(p.number(id, QStringLiteral("f2")), 7.42) << c.fy;
@@ -115,7 +118,7 @@ TEST(RowCosting, TheSecondSheetUsesItsOwnProgramWithSheetOneRates) {
   const qint64 id = p.row(M({{"lb", QStringLiteral("材料")}, {"bg", 10}, {"gcl", 1.0}, {"dj", 1.0}}));
   p.resource(id, 1, 100, 100, 1);
 
-  ostrel::calc::jsfy(p.doc, 2, 10, id, 1);
+  ostrel::calc::jsfy(p.doc, 2, 10, id, RowCosting::Costed);
 
   EXPECT_DOUBLE_EQ(p.number(id, QStringLiteral("f1")), 20);  // 200 × the rate of sheet-1 line 1
   EXPECT_DOUBLE_EQ(p.number(id, QStringLiteral("sj")), 20);
@@ -137,19 +140,19 @@ TEST(RowCosting, SpreadLine) {
   p.resource(c, 1, 100, 100, 1);
 
   // rcjhj = 5000 + 195000 = 200000: 10000 × 5000 / 200000 = 250, at 50 % 125.
-  ostrel::calc::jsfy(p.doc, 2, 1, a, 1);
+  ostrel::calc::jsfy(p.doc, 2, 1, a, RowCosting::Costed);
   EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("yjsg")), 125);
   EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 200000);
   EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).glfnr, 10000);
-  ostrel::calc::jsfy(p.doc, 2, 1, c, 1);
+  ostrel::calc::jsfy(p.doc, 2, 1, c, RowCosting::Costed);
   EXPECT_EQ(p.number(c, QStringLiteral("yjsg")), 0);  // not counted: no share
 
   // Twice the quantity: the denominator stays until the next recalculation, 10000 × 10000 /
   // 200000 × 50 % = 250; the recalculation spreads over 205000: 243.902…
   p.set(a, QStringLiteral("gcl"), 20.0);
-  ostrel::calc::jsfy(p.doc, 2, 1, a, 1);
+  ostrel::calc::jsfy(p.doc, 2, 1, a, RowCosting::Costed);
   EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("yjsg")), 250);
-  ostrel::calc::jszj(p.doc, 2, 1, 1);
+  ostrel::calc::jszj(p.doc, 2, 1, Recalc::WholeSheet);
   EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 205000);
   EXPECT_DOUBLE_EQ(p.number(a, QStringLiteral("yjsg")), 243.90);
 }
@@ -176,7 +179,7 @@ TEST(RowCosting, LoneRowUsesTheLatestRecalculation) {
     p.resource(r1, 1, 100, 100, 1);
     p.resource(r2, 1, 10, 10, 1);
     if (c.recalculated) {
-      ostrel::calc::jszj(p.doc, 1, 1, 1);
+      ostrel::calc::jszj(p.doc, 1, 1, Recalc::WholeSheet);
       EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, 120) << c.name;
       EXPECT_DOUBLE_EQ(p.number(r1, QStringLiteral("jszb")), 500) << c.name;
     } else {
@@ -187,9 +190,9 @@ TEST(RowCosting, LoneRowUsesTheLatestRecalculation) {
         p.set(id, QStringLiteral("jxf"), 0.0);
       }
     }
-    if (c.otherUnit) ostrel::calc::jszj(p.doc, c.otherUnit, 1, 1);
+    if (c.otherUnit) ostrel::calc::jszj(p.doc, c.otherUnit, 1, Recalc::WholeSheet);
     p.set(r2, QStringLiteral("tj"), 0);
-    ostrel::calc::jsfy(p.doc, 1, 1, r1, 0);
+    ostrel::calc::jsfy(p.doc, 1, 1, r1, RowCosting::Costed);
     EXPECT_DOUBLE_EQ(p.number(r1, QStringLiteral("jszb")), c.jszb) << c.name;
     EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).rcjhj, c.rcjhj) << c.name;
     EXPECT_DOUBLE_EQ(ostrel::calc::engine(p.doc).glfnr, 600) << c.name;
@@ -207,7 +210,7 @@ TEST(RowCosting, OwnerSuppliedAmount) {
   p.resource(id, 2, 10, 10, 1, 1, QStringLiteral("甲供材"));
   p.resource(id, 5, 20, 20, 1, 1, QStringLiteral("甲供材"));  // 30 per unit in all
 
-  ostrel::calc::jsfy(p.doc, 2, 1, id, 1);
+  ostrel::calc::jsfy(p.doc, 2, 1, id, RowCosting::Costed);
 
   EXPECT_DOUBLE_EQ(p.number(id, QStringLiteral("lr")), 30);  // 2 × 30 × 0.5
   EXPECT_DOUBLE_EQ(p.number(id, QStringLiteral("sj")), 120);
@@ -227,7 +230,7 @@ TEST(RowCosting, EmptyFormulasTargetsAndFailures) {
                              {"sj", 9.0}, {"f3", 9.0}, {"cwf", 3.0}}));
   p.resource(id, 1, 10, 10, 1);
 
-  ostrel::calc::jsfy(p.doc, 2, 1, id, 1);
+  ostrel::calc::jsfy(p.doc, 2, 1, id, RowCosting::Costed);
 
   EXPECT_EQ(p.number(id, QStringLiteral("f1")), 5);
   EXPECT_EQ(p.number(id, QStringLiteral("f2")), 99);
@@ -249,7 +252,7 @@ TEST(RowCosting, AZeroUnitPriceResetsTheNamedFeeColumns) {
   const qint64 priced = p.row(M({{"lb", kSubItem}, {"gcl", 1.0}, {"dj", 3.0}, {"lr", 5.0}, {"jszb", 2.0}}));
   for (const qint64 id : {zero, priced}) {
     p.resource(id, 1, 10, 10, 1);
-    ostrel::calc::jsfy(p.doc, 2, 1, id, 1);
+    ostrel::calc::jsfy(p.doc, 2, 1, id, RowCosting::Costed);
   }
   EXPECT_EQ(p.number(zero, QStringLiteral("lr")), 0);
   EXPECT_EQ(p.number(zero, QStringLiteral("jszb")), 0);
@@ -269,7 +272,7 @@ TEST(RowCosting, CategoryZeroLinesGetTheDirectCost) {
     p.resource(id, 1, c.labour, c.labour, 1);
     p.resource(id, 2, c.material, c.material, 1);
     p.resource(id, 0, 1, 1, 0.5);
-    ostrel::calc::jsfy(p.doc, 2, 1, id, 1);
+    ostrel::calc::jsfy(p.doc, 2, 1, id, RowCosting::Costed);
     EXPECT_EQ(p.doc.gcdb.scalar(QStringLiteral("select shl from hlb where id=? and cjlb=0"), {id}).toDouble(), c.expected);
     EXPECT_EQ(p.number(id, QStringLiteral("rgf")) + p.number(id, QStringLiteral("clf")), c.labour + c.material);
   }
@@ -281,8 +284,8 @@ TEST(RowCosting, AnIdOfNoRowOfTheUnitChangesNothing) {
   int redraws = 0;
   ostrel::calc::CalcHooks hooks;
   hooks.rerow = [&](qint64) { ++redraws; };
-  EXPECT_EQ(ostrel::calc::jsfy(p.doc, 2, 1, other, 1, hooks).rowsWritten, 0);
-  EXPECT_EQ(ostrel::calc::jsfy(p.doc, 2, 1, 0, 1, hooks).rowsWritten, 0);
+  EXPECT_EQ(ostrel::calc::jsfy(p.doc, 2, 1, other, RowCosting::Costed, hooks).rowsWritten, 0);
+  EXPECT_EQ(ostrel::calc::jsfy(p.doc, 2, 1, 0, RowCosting::Costed, hooks).rowsWritten, 0);
   EXPECT_EQ(p.number(other, QStringLiteral("hj")), 1);
   EXPECT_EQ(redraws, 0);
 }
@@ -293,7 +296,7 @@ TEST(RowCosting, RedrawsTheRowWhenAskedAfterWriting) {
   std::vector<std::pair<qint64, double>> seen;
   ostrel::calc::CalcHooks hooks;
   hooks.rerow = [&](qint64 row) { seen.emplace_back(row, p.number(row, QStringLiteral("hj"))); };
-  ostrel::calc::jsfy(p.doc, 2, 1, id, 1, hooks);
+  ostrel::calc::jsfy(p.doc, 2, 1, id, RowCosting::Costed, hooks);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].first, id);
   EXPECT_EQ(seen[0].second, 8);
@@ -314,7 +317,7 @@ TEST(RowCosting, HostileFormulasGiveZeroAndNameTheirLine) {
   QStringList statuses;
   hooks.status = [&](const QString& s) { statuses << s; };
 
-  const auto result = ostrel::calc::jsfy(p.doc, 2, 1, id, 1, hooks);
+  const auto result = ostrel::calc::jsfy(p.doc, 2, 1, id, RowCosting::Costed, hooks);
 
   EXPECT_EQ(p.number(id, QStringLiteral("lr")), 0);
   EXPECT_EQ(p.number(id, QStringLiteral("sj")), 2);

@@ -5,6 +5,7 @@
 // everything afresh leaves (which then finds nothing to write).
 
 #include "calc/engine.h"
+#include "calc/enginestate.h"
 #include "calc/projectfixture.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST_F(ChangedRowsTest, ComputesTheChangedRowsAndTheirsAloneAndAsAfresh) {
     const calc::CalcResult kept = calc::recalculateUnit(p_.doc, 1, hooks);
     const int keptSteps = progressSteps;
     const QStringList figures = snapshot();
-    p_.doc.kept.reset();
+    ostrel::calc::engine(p_.doc).kept.reset();
     const calc::CalcResult fresh = calc::recalculateUnit(p_.doc, 1, hooks);
     EXPECT_EQ(fresh.rowsWritten, 0);
     EXPECT_EQ(fresh.total, kept.total);

@@ -36,7 +36,7 @@ void build(SheetProject& p) {
 
 // The computation of an edited row with its ancestors and the unit's totals, as the write path
 // runs it for a row marked after its quantity was entered.
-calc::CalcResult editOf(SheetProject& p, qint64 id) { return calc::jszj(p.doc, p.doc.dqsy, 1, 4, id); }
+calc::CalcResult editOf(SheetProject& p, qint64 id) { return calc::jszj(p.doc, p.doc.dqsy, 1, calc::Recalc::BranchAndTotals, id); }
 
 TEST(KeptChildren, AnEditSumsAParentFromItsKeptChildrenAsFromItsChildrenRead) {
   // The same project twice: one keeps the children, the other reads them for every edit.

@@ -5,6 +5,7 @@
 #include "calc/summary/rcjusers.h"
 #include "calc/projectfixture.h"
 #include "calc/staleness.h"
+#include "document/projectoption.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST_F(Summary, PricesCompositesFromTheirComponentsAtEveryDepth) {
 }
 
 TEST_F(Summary, HandKeptCompositePricesStay) {
-  f.doc.xtcs[13] = true;
+  f.doc.xtcs[ostrel::kManualComposites] = true;
   calc::rcj(f.doc, 2, 0);
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='1051'")), 0);
   EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select scdj from cjb where cjid='M1'")), 50);

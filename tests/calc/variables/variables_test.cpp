@@ -5,6 +5,7 @@
 #include "calc/ratesfixture.h"
 #include "calc/staleness.h"
 #include "calc/variables/variablesload.h"
+#include "document/projectoption.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,9 @@ class PriceDifferenceVariables : public testing::TestWithParam<SwitchCase> {};
 TEST_P(PriceDifferenceVariables, AreZeroedByTheSwitches) {
   const SwitchCase& c = GetParam();
   ostrel::DocSlot doc;
-  doc.xtcs[29] = c.s29;
-  doc.xtcs[12] = c.s12;
-  doc.xtcs[25] = c.s25;
+  doc.xtcs[ostrel::kZeroDifferences] = c.s29;
+  doc.xtcs[ostrel::kMarketPriceItems] = c.s12;
+  doc.xtcs[ostrel::kMarketPriceMeasures] = c.s25;
   jrbl(doc, QStringLiteral("sjc"), 5);
   jrbl(doc, QStringLiteral("zjc"), 5);
   rebl(doc, QStringLiteral("jjc"), 5);

@@ -55,7 +55,7 @@ TEST_F(RelatedQuotasTest, ConcreteContentAndTheInsertedQuotasFormula) {
 }
 
 TEST_F(RelatedQuotasTest, MergingCombinesTheChosenQuotaIntoTheRow) {
-  ASSERT_TRUE(content::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-2"), false).filled);
+  ASSERT_TRUE(content::setxm(doc_, content::FillKind::Quota, 1, 4, QStringLiteral("4-6-1-2"), false).filled);
   doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, cjid, mc, dedj, shl) VALUES (4, '含量C25', '含量', 0, 10.2)"));
   const QString expression = mergeRelated(doc_, 4, {QStringLiteral("4-11-11-1"), QStringLiteral("现场搅拌混凝土 C25 搅拌机拌和"), QStringLiteral("10m3")}, 10);
   EXPECT_EQ(expression, QStringLiteral("4-6-1-2+4-11-11-1*1.02"));

@@ -49,7 +49,7 @@ class ConversionTest : public test::ContentTest {
  protected:
   qint64 subItem(const char* quota) {
     const qint64 id = addSubItem(3);
-    EXPECT_TRUE(content::setxm(doc_, 5, 1, id, QString::fromUtf8(quota), false).filled) << quota;
+    EXPECT_TRUE(content::setxm(doc_, content::FillKind::Quota, 1, id, QString::fromUtf8(quota), false).filled) << quota;
     return id;
   }
   double shl(qint64 id, const char* code) const {

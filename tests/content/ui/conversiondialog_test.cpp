@@ -7,6 +7,7 @@
 #include "content/ui/combinationdialog.h"
 #include "content/ui/conversiondialog.h"
 #include "content/ui/relatedquotadialog.h"
+#include "document/projectoption.h"
 #include "sheet/grids/sheetgrid.h"
 #include "sheet/ui/sheetwindow.h"
 #include "store/numbers/values.h"
@@ -123,10 +124,10 @@ void ForhsTest::aHaulQuotaTypedOpensTheConversionWithFourExtraSteps() {
 
 void ForhsTest::aConcreteGradeSwapAndAnOptionAreRestoredOnReopening() {
   const int sub = buildSkeleton();
-  state().slot(slot).xtcs[3] = true;  // the quota is taken without the dialog, then converted by the tool
+  state().slot(slot).xtcs[kNoConversionWindow] = true;  // the quota is taken without the dialog, then converted by the tool
   typeQuota(sub, QStringLiteral("4-6-1-2"));
   QTRY_COMPARE(field("debh", rowId(sub)), QStringLiteral("4-6-1-2"));
-  state().slot(slot).xtcs[3] = false;
+  state().slot(slot).xtcs[kNoConversionWindow] = false;
   clickCell(sub, kNameCol);
   const qint64 id = rowId(sub);
   QCOMPARE(state().dqid, id);
@@ -180,11 +181,11 @@ void ForhsTest::aConcreteGradeSwapAndAnOptionAreRestoredOnReopening() {
 // follows the new grade.
 void ForhsTest::aMixClickedOnceIsSwappedInAndTheNameFollowsIt() {
   const int sub = buildSkeleton();
-  state().slot(slot).xtcs[3] = true;
+  state().slot(slot).xtcs[kNoConversionWindow] = true;
   typeQuota(sub, QStringLiteral("4-6-1-2"));
   const qint64 id = rowId(sub);
   QTRY_COMPARE(field("debh", id), QStringLiteral("4-6-1-2"));
-  state().slot(slot).xtcs[3] = false;
+  state().slot(slot).xtcs[kNoConversionWindow] = false;
   QCOMPARE(field("mc", id), QStringLiteral("C25混凝土基础"));
   clickCell(sub, kNameCol);
   bool shown = false;
@@ -209,7 +210,7 @@ void ForhsTest::aMixClickedOnceIsSwappedInAndTheNameFollowsIt() {
 
 void ForhsTest::twoQuotasCombinedIntoOneRow() {
   const int sub = buildSkeleton();
-  state().slot(slot).xtcs[3] = true;
+  state().slot(slot).xtcs[kNoConversionWindow] = true;
   typeQuota(sub, QStringLiteral("1-1-11-9"));
   const qint64 id = rowId(sub);
   QTRY_COMPARE(field("debh", id), QStringLiteral("1-1-11-9"));

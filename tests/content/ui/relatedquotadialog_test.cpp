@@ -52,7 +52,7 @@ void FrmlistTest::cleanup() {
 }
 
 void FrmlistTest::theListFollowsTheChoicesAndOkMerges() {
-  QVERIFY(content::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
+  QVERIFY(content::setxm(doc_, content::FillKind::Quota, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
   // The row's concrete: 10.2 m3 per 10 m3, marked by a content line.
   doc_.gcdb.execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, shl) VALUES (4, 2, '含量C30', '含量', 10.2)"));
   content::Frmlist dialog(doc_);
@@ -97,7 +97,7 @@ void FrmlistTest::choicesStayAndTheMainMaterialModeHandsTheChosenOver() {
   QVERIFY(!dialog.mixer()->isChecked());
   QVERIFY(!dialog.mergeBox()->isChecked());
 
-  QVERIFY(content::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
+  QVERIFY(content::setxm(doc_, content::FillKind::Quota, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
   doc_.gcdb.execute(QStringLiteral("UPDATE hlb SET cjlb = 5 WHERE id = 4 AND cjid = '651'"));  // 铁件 as the main material
   const std::optional<content::RowMaterial> m = content::rowMainMaterial(doc_, 4);
   QVERIFY(m);

@@ -12,6 +12,7 @@
 #include "calc/engine.h"
 #include "calc/rates/feerates.h"
 #include "document/projectfile.h"
+#include "document/projectoption.h"
 #include "document/unitcopy.h"
 #include "library/materials/materialtables.h"
 #include "library/quotalibrary.h"
@@ -26,9 +27,9 @@ namespace {
 class AggregateSwapTest : public test::ContentTest {
  protected:
   AggregateSwapTest() {
-    EXPECT_TRUE(content::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-2"), false).filled);
+    EXPECT_TRUE(content::setxm(doc_, content::FillKind::Quota, 1, 4, QStringLiteral("4-6-1-2"), false).filled);
     wall_ = addSubItem(3);
-    EXPECT_TRUE(content::setxm(doc_, 5, 1, wall_, QStringLiteral("4-6-1-6"), false).filled);
+    EXPECT_TRUE(content::setxm(doc_, content::FillKind::Quota, 1, wall_, QStringLiteral("4-6-1-6"), false).filled);
     recalculate(2);
   }
 
@@ -195,7 +196,7 @@ TEST_F(AggregateSwapTest, SwappedRowsAreMarkedConvertedOnce) {
   EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("4-6-1-2"));
   EXPECT_EQ(field(wall_, "deh").toString(), QStringLiteral("4-6-1-6换"));
 
-  doc_.xtcs[24] = true;
+  doc_.xtcs[kNoConversionMark] = true;
   swapAggregates(doc_, QStringLiteral("碎石"), QStringLiteral("卵石"));
   EXPECT_EQ(field(4, "deh").toString(), QStringLiteral("4-6-1-2"));
 }

@@ -3,6 +3,7 @@
 // earlier workbook.
 
 #include "calc/summary/rcj.h"
+#include "document/projectoption.h"
 #include "exchange/excel/estimateexport.h"
 #include "exchange/excel/templatefill.h"
 #include "exchange/excel/templatemacros.h"
@@ -185,7 +186,7 @@ TEST_F(ExcelExportTest, priceDifferencesEqualTheUnitsResourceSummary) {
 // (entity items) and 2 for the second sheet (measure items); labour consumed on both sheets stands
 // under both, its quantity of the summary shared as the sheets consume it (17 : 3).
 TEST_F(ExcelExportTest, priceDifferencesBySourceFollowTheSheetsThatConsumeTheResources) {
-  doc.xtcs[22] = true;
+  doc.xtcs[kDifferencesWorksAndMeasures] = true;
   doc.gcdb.executeScript(QStringLiteral("INSERT INTO hlb (stid, id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) VALUES"
                                         " (20, 21, 2, '5503', '碎石', 'm3', 40, 50, 1, 1, 10, 2),"
                                         " (21, 21, 2, '1', '人工', '工日', 49.2, 80, 0.3, 1, 10, 1);"));

@@ -2,6 +2,7 @@
 // headed by category, numbered in the three styles, with the unit's sub-items and its management fee
 // as the options ask and never a line of the fee program; read back from the shipped template.
 
+#include "document/projectoption.h"
 #include "exchange/excel/estimateexport.h"
 #include "exchange/excel/templatedata.h"
 #include "exchange/import/xlsxreader.h"
@@ -30,7 +31,7 @@ class TemplateResourcesTest : public ::testing::Test {
   void SetUp() override {
     doc = test::makeTenderDocument(home);
     doc.dqsy = 2;
-    doc.xtcs[9] = true;  // without the fee-program lines unless a case asks for them
+    doc.xtcs[kWithoutFeeLines] = true;  // without the fee-program lines unless a case asks for them
     doc.gcdb.executeScript(QStringLiteral("DELETE FROM zjb WHERE fy IN ('1', '2');"
                                           "INSERT INTO zjb (fy, \"row\", mc, mc1, dh1, note) VALUES"
                                           " ('1', 1, '其他', 'X1', 1, '另一个费用文件'),"
@@ -86,8 +87,8 @@ TEST_F(TemplateResourcesTest, categoriesAreHeadedNumberedAndSummedAsTheOptionsSa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    doc.xtcs[5] = c.dotted;
-    doc.xtcs[6] = c.lettered;
+    doc.xtcs[kDottedNumbers] = c.dotted;
+    doc.xtcs[kLetteredNumbers] = c.lettered;
     const report::WorkTable t = rows(kList);
     EXPECT_EQ(column(t, QStringLiteral("序号")), c.seq);
     EXPECT_EQ(column(t, QStringLiteral("编码")), c.code);
@@ -112,7 +113,7 @@ TEST_F(TemplateResourcesTest, categoriesAreHeadedNumberedAndSummedAsTheOptionsSa
 }
 
 TEST_F(TemplateResourcesTest, mixesJoinTheMaterialsAndRowsWithoutMarketAmountGo) {
-  doc.xtcs[5] = true;
+  doc.xtcs[kDottedNumbers] = true;
   doc.gcdb.executeScript(QStringLiteral("INSERT INTO cjb (cjid, mc, dw, dedj, scdj, cjlb) VALUES ('1501', 'C25混凝土', 'm3', 200, 220, 4);"
                                         "UPDATE cjb SET scdj = 0 WHERE cjid = 'ZC01';"));
   QString all = kList;
@@ -127,16 +128,16 @@ TEST_F(TemplateResourcesTest, mixesJoinTheMaterialsAndRowsWithoutMarketAmountGo)
 }
 
 TEST_F(TemplateResourcesTest, subItemsAndManagementFeeFollowTheOptionsAndNoFeeLineIsListed) {
-  doc.xtcs[5] = true;
+  doc.xtcs[kDottedNumbers] = true;
   doc.gcdb.executeScript(QStringLiteral("INSERT INTO hlb (stid, id, lb, cjid, mc, dw, dedj, scdj, shl, xs, gcl, cjlb) VALUES"
                                         " (9, 4, 2, 'glf', '管理费', '元', 30, 30, 1, 1, 1.25, 8);"
                                         "INSERT INTO cjb (cjid, mc, dw, dedj, scdj, cjlb) VALUES ('glf', '管理费', '元', 1, 1, 8);"));
   // Without option 10 the management-fee line is left out.
   EXPECT_LT(rows(kList).find(2, QStringLiteral("glf")), 0);
 
-  doc.xtcs[7] = true;
-  doc.xtcs[9] = false;
-  doc.xtcs[10] = true;
+  doc.xtcs[kWithSubItems] = true;
+  doc.xtcs[kWithoutFeeLines] = false;
+  doc.xtcs[kWithManagementFee] = true;
   const report::WorkTable t = rows(kList);
   EXPECT_EQ(column(t, QStringLiteral("序号")), (QStringList{"1-1-6-1", "补1", "1", "1.1", "2", "2.1", "2.2", "3", "3.1", " ", "", " ", ""}));
   EXPECT_EQ(column(t, QStringLiteral("名称")),
@@ -160,7 +161,7 @@ TEST_F(TemplateResourcesTest, subItemsAndManagementFeeFollowTheOptionsAndNoFeeLi
 }
 
 TEST_F(TemplateResourcesTest, lettersStopAfterTheTwentyFifthRowOfAHeading) {
-  doc.xtcs[6] = true;
+  doc.xtcs[kLetteredNumbers] = true;
   const report::WorkTable t = rows(QStringLiteral(
       "with recursive n(i) as (select 1 union all select i + 1 from n where i < 26) "
       "select 2 as 序号, i as 编码, 'x' as 名称, rcjsl1.shl as 消耗量, 1 as 定额合价, 1 as 市场合价 from n, rcjsl1 where rcjsl1.cjid = '1'"));
@@ -174,7 +175,7 @@ TEST_F(TemplateResourcesTest, lettersStopAfterTheTwentyFifthRowOfAHeading) {
 }
 
 TEST_F(TemplateResourcesTest, theShippedListReadsBackWithItsHeadingsAndFigures) {
-  doc.xtcs[5] = true;
+  doc.xtcs[kDottedNumbers] = true;
   ExcelTemplate list;
   for (const ExcelTemplate& t : excelTemplates(home.file(QStringLiteral("导出格式/清单计价")))) {
     if (t.name == QStringLiteral("工料机分析表")) list = t;
@@ -220,7 +221,7 @@ TEST_F(TemplateResourcesTest, aChosenSupplementarySubItemListsItsOwnResourcesPer
   report::reportState(doc).bbbz = -1;
   report::reportState(doc).bcde = QStringLiteral("补1");
   report::reportState(doc).bbje = 2;
-  doc.xtcs[7] = true;  // the unit's sub-items do not head a chosen sub-item's list
+  doc.xtcs[kWithSubItems] = true;  // the unit's sub-items do not head a chosen sub-item's list
   const report::WorkTable t = rows(kList);
   EXPECT_DOUBLE_EQ(val(t.cell(rowOf(t, QStringLiteral("编码"), QStringLiteral("1")), t.column(QStringLiteral("消耗量")))), 1);
   EXPECT_LE(t.find(t.column(QStringLiteral("编码")), QStringLiteral("182")), 0);

@@ -319,7 +319,7 @@ TEST_F(TakeoffTest, ARelatedQuotaTakesTheTakeoffQuantity) {
 // the first with the bill quantity times the quota's consumption per unit of the row, then the
 // quotas the tag names (when its rest holds a "\"), each with the bill quantity in its unit.
 TEST_F(TakeoffTest, ChosenMainMaterialsAndQuotasFollowTheSubItem) {
-  ASSERT_TRUE(content::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
+  ASSERT_TRUE(content::setxm(doc_, content::FillKind::Quota, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
   const qint64 parent = field(4, "sybh").toLongLong();
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', gcl = 500 WHERE id = ?"), {parent});
   ASSERT_TRUE(doc_.gcdb.queryOne(QStringLiteral("SELECT 1 FROM hlb WHERE id = 4 AND cjid = '651'")));
@@ -346,7 +346,7 @@ TEST_F(TakeoffTest, ChosenMainMaterialsAndQuotasFollowTheSubItem) {
 // Rows put beside a row or after the sheet's last take numbers in the gaps: in a sheet numbered
 // with gaps no other row is numbered anew, and the new rows leave room between them and around them.
 TEST_F(TakeoffTest, NewRowsTakeTheGapsOfTheSheet) {
-  ASSERT_TRUE(content::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
+  ASSERT_TRUE(content::setxm(doc_, content::FillKind::Quota, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', gcl = 500 WHERE id = ?"), {field(4, "sybh")});
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = syid * 1024"));
   const std::map<qint64, qint64> before = numbers();
@@ -384,7 +384,7 @@ TEST_F(TakeoffTest, NewRowsTakeTheGapsOfTheSheet) {
 // The related quota inserted below a sub-item takes, as its work content, the work content under
 // which the row's bill item links the quota in the library.
 TEST_F(TakeoffTest, AnInsertedRelatedQuotaCarriesItsWorkContent) {
-  ASSERT_TRUE(content::setxm(doc_, 5, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
+  ASSERT_TRUE(content::setxm(doc_, content::FillKind::Quota, 1, 4, QStringLiteral("4-6-1-6"), false).filled);
   const qint64 parent = field(4, "sybh").toLongLong();
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', debh = 'Q-1' WHERE id = ?"), {parent});
   library::BillRules rules{library::QuotaLibrary(doc_.dedb)};

@@ -6,6 +6,7 @@
 // project file.
 
 #include "calc/summary/rcj.h"
+#include "document/projectoption.h"
 #include "report/data/partparameters.h"
 #include "report/forms/compiletables.h"
 #include "report/forms/crosstable.h"
@@ -147,7 +148,7 @@ TEST(AnalysisReports, ShareFilterThresholdsFallBackToTheDefaults) {
   }
   // With the filter on and a malformed setting the machinery stays (its shares pass 1 %).
   sample.db().execute(QStringLiteral("UPDATE xtxx SET nr = 'abc' WHERE mc = '单价分析'"));
-  sample.doc().xtcs[8] = true;
+  sample.doc().xtcs[kShareFilter] = true;
   Shown a = show(sample, QStringLiteral("单价分析表"));
   EXPECT_GE(a.find("编码", printed(sample, "1383")), 0);
   EXPECT_GE(a.records().count(), 20) << "the filtered table is padded to 20 rows";
@@ -390,7 +391,7 @@ TEST(AnalysisReports, ResourceTotalsOverUnitProjects) {
 TEST(AnalysisReports, ComprehensiveAnalysisInFormatOneAndByCategory) {
   SummedSample sample;
   sample.db().execute(QStringLiteral("UPDATE tjb SET lb = '清单', deh = '203-1-a', mc = '挖土方' WHERE id = 3"));
-  sample.doc().xtcs[14] = true;  // 工作内容以定额名称显示
+  sample.doc().xtcs[kWorkAsQuotaNames] = true;
   Shown one = show(sample, {}, QStringLiteral("公路清单/综合单价分析表格式一.glbb"));
   ASSERT_GE(one.records().count(), 2);
   EXPECT_EQ(one.records().count(), sample.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sybh = 3")))

@@ -4,6 +4,7 @@
 // compared with the printed amount. The budget and the bid sample, and a budget (2019 template)
 // and a bid of two units made as a cost engineer makes them.
 
+#include "document/projectoption.h"
 #include "report/builtsample.h"
 #include "report/data/partparameters.h"
 #include "report/printedform.h"
@@ -595,7 +596,7 @@ class Review {
   // 工程量清单: one chapter a part, its total under its items; with 清单合价=单价*工程量 each item
   // is its quantity × price, otherwise its price is its total ÷ quantity.
   void billList(const PrintedParts& f) {
-    const bool product = sample_.doc().xtcs[21];
+    const bool product = sample_.doc().xtcs[kBillPriceTimesQuantity];
     for (int k = 0; k < f.parts.size(); ++k) {
       const PrintedForm& p = f.parts[k];
       double sum = 0;

@@ -1,6 +1,7 @@
 // Rules of the report data on small inputs: the unit filters put into report queries, chapter
 // numerals, the detail rows of bills and price differences, print ranges and export file names.
 
+#include "document/projectoption.h"
 #include "shell/appstate.h"
 #include "report/data/feeder.h"
 #include "report/forms/detailrows.h"
@@ -169,7 +170,7 @@ TEST_F(DetailRowsTest, SourceSectionsCarryTheirTotalsAndEntityRowsAloneEndWithTh
 }
 
 TEST_F(DetailRowsTest, ResourceListsWithLetteredNumbers) {
-  doc_.xtcs[6] = true;
+  doc_.xtcs[kLetteredNumbers] = true;
   Recordset& r = feed({textField("序号"), textField("编码"), textField("名称"), textField("单位"), money("定额合价"), money("市场合价")},
                       QStringLiteral("select '1' as 序号, '1001' as 编码, '人工' as 名称, '工日' as 单位, 100 as 定额合价, 120 as 市场合价 "
                                      "union all select '2', '5501', '水泥', 't', 300, 330 "

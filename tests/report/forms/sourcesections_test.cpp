@@ -3,6 +3,7 @@
 // estimate, 2 the measure items of the second sheet), as the Excel export does.
 
 #include "calc/summary/rcj.h"
+#include "document/projectoption.h"
 #include "report/shownreport.h"
 #include "report/summedsample.h"
 
@@ -85,7 +86,7 @@ TEST(SourceSections, AUnitWithoutMeasureItemsEndsWithItsTotal) {
 
 TEST(SourceSections, PriceDifferencesBySourceFollowTheSheets) {
   MeasureSample sample;
-  sample.doc().xtcs[22] = true;  // 价差按实体与措施分类
+  sample.doc().xtcs[kDifferencesWorksAndMeasures] = true;
   // Labour and cement 10 元 above their quota prices.
   sample.db().execute(QStringLiteral("UPDATE rcj SET scdj = dedj + 10, xs = 1, sc = -1 WHERE lb = 2 AND cjid IN ('1', '832')"));
   const QByteArray before = fileHash(sample.path());

@@ -2,6 +2,7 @@
 // viewer, switching the page options, and making, renaming and deleting reports through the
 // toolbar and the report-properties dialog.
 
+#include "document/projectoption.h"
 #include "report/layout/layout.h"
 #include "report/reportproject.h"
 #include "report/reportstate.h"
@@ -148,7 +149,7 @@ void ReportTabTest::clickingAReportShowsItWithTheProjectsFrame() {
   ReportProject project;
   project.info(QStringLiteral("0103"), QStringLiteral("XMMC"), QStringLiteral("某某高速公路"));
   project.doc().ymset[0] = QStringLiteral("某某设计院");
-  project.doc().xtcs[0] = true;
+  project.doc().xtcs[kBoldBorders] = true;
   ReportTab tab(ReportProject::kSlot);
   tab.session().fetchRecords = [](ReportSession&, Recordset& records) {
     for (int i = 0; i < 80; ++i) records.append({{QStringLiteral("名称"), QStringLiteral("工程%1").arg(i)}});

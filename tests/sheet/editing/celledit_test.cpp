@@ -266,7 +266,7 @@ class EngineEditTest : public ostrel::test::ContentTest {
  protected:
   EngineEditTest() : s1_(1), s10_(10) {
     calc::Operation op(doc_);
-    content::setxm(doc_, 5, 1, 4, QStringLiteral("1-1-6-1"), false);
+    content::setxm(doc_, content::FillKind::Quota, 1, 4, QStringLiteral("1-1-6-1"), false);
     op.commit();
     settjb(doc_, s1_, s10_);
     s1_.grid().outline(-1);

@@ -20,9 +20,9 @@ class CurrentRowTest : public test::ContentTest {
  protected:
   CurrentRowTest() : s1_(1), s10_(10) {
     doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', debh = '203-1-a' WHERE id = 3"));
-    content::setxm(doc_, 5, 1, 4, QStringLiteral("1-1-6-1"), false);
+    content::setxm(doc_, content::FillKind::Quota, 1, 4, QStringLiteral("1-1-6-1"), false);
     other_ = addSubItem(3);
-    content::setxm(doc_, 5, 1, other_, QStringLiteral("1-1-6-1"), false);
+    content::setxm(doc_, content::FillKind::Quota, 1, other_, QStringLiteral("1-1-6-1"), false);
     doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET mc = '挖运普通土' WHERE id = ?"), {other_});
     settjb(doc_, s1_, s10_);
     s1_.grid().outline(-1);

@@ -157,9 +157,9 @@ TEST_F(TypingTest, ResolvingANumericCode) {
   doc_.dedb.execute(QStringLiteral("INSERT INTO DEB (id, deh, mc, dw) VALUES (901, '7', '数字定额', 'm3')"));
   // No dashed sub-item above: the number stays as typed.
   EXPECT_EQ(resolveCode(doc_, sheet1_, row(4), QStringLiteral("7")).code, QStringLiteral("7"));
-  EXPECT_EQ(resolveCode(doc_, sheet1_, row(4), QStringLiteral("7")).kind, 5);
-  EXPECT_EQ(resolveCode(doc_, sheet1_, row(4), QStringLiteral("832")).kind, 6);
-  EXPECT_EQ(resolveCode(doc_, sheet1_, row(4), QStringLiteral("1-1-9-5")).kind, 5);
+  EXPECT_EQ(resolveCode(doc_, sheet1_, row(4), QStringLiteral("7")).kind, content::FillKind::Quota);
+  EXPECT_EQ(resolveCode(doc_, sheet1_, row(4), QStringLiteral("832")).kind, content::FillKind::Resource);
+  EXPECT_EQ(resolveCode(doc_, sheet1_, row(4), QStringLiteral("1-1-9-5")).kind, content::FillKind::Quota);
   ASSERT_TRUE(type(4, QStringLiteral("2-1-7-5")));
   const qint64 below = addRow(3, 4, QStringLiteral("子目"));
   EXPECT_EQ(resolveCode(doc_, sheet1_, row(below), QStringLiteral("7")).code, QStringLiteral("2-7"));

@@ -22,7 +22,7 @@ class ComponentsTest : public test::TypingFixture {
   // composition shown.
   void SetUp() override {
     id_ = addRow(3, 4, QStringLiteral("子目"));
-    content::setxm(doc_, 5, 1, id_, QStringLiteral("4-6-1-2"), false);
+    content::setxm(doc_, content::FillKind::Quota, 1, id_, QStringLiteral("4-6-1-2"), false);
     loadrcj(doc_, content_, id_, 2, false);
     line_ = content_.findRow(QStringLiteral("1812"), 1, 0);
     ASSERT_GT(line_, 0);

@@ -70,9 +70,9 @@ class DetailTest : public test::ContentTest {
   DetailTest() {
     // Row 3 becomes the bill item 203-1-a; row 4 the quota 1-1-6-1 and a second sub-item 5.
     doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', debh = '203-1-a', deh = '203-1-a' WHERE id = 3"));
-    content::setxm(doc_, 5, 1, 4, QStringLiteral("1-1-6-1"), false);
+    content::setxm(doc_, content::FillKind::Quota, 1, 4, QStringLiteral("1-1-6-1"), false);
     sub5_ = addSubItem(3);
-    content::setxm(doc_, 5, 1, sub5_, QStringLiteral("1-1-6-2"), false);
+    content::setxm(doc_, content::FillKind::Quota, 1, sub5_, QStringLiteral("1-1-6-2"), false);
     doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = 2 WHERE id = 4"));
     doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = 3 WHERE id = ?"), {sub5_});
   }

@@ -26,7 +26,7 @@ class DetailEditTest : public test::TypingFixture {
   // A sub-item under section 3 filled from a quota and costed.
   qint64 subItem(const QString& quota) {
     const qint64 id = addRow(3, 4, QStringLiteral("子目"));
-    command([&] { content::setxm(doc_, 5, 1, id, quota, false); });
+    command([&] { content::setxm(doc_, content::FillKind::Quota, 1, id, quota, false); });
     rebuild();
     return id;
   }

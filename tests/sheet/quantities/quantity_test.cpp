@@ -2,6 +2,7 @@
 // sub-items when the bill quantity changes (with and without unit factors), the options that stop
 // or change it, and the bookkeeping passes before reports.
 
+#include "document/projectoption.h"
 #include "sheet/quantities/quantity.h"
 #include "sheet/rows/rowlinks.h"
 #include "store/writeaheadlog.h"
@@ -104,15 +105,15 @@ TEST_F(QuantityTest, OptionsStopTheRescalingAndTakeQuantitiesAsTyped) {
   const qint64 sub = addRow(bill, 4, QStringLiteral("子目"), QStringLiteral("机械挖土"), QStringLiteral("100m3"));
   typeQuantity(bill, QStringLiteral("200"));
   typeQuantity(sub, QStringLiteral("50"));
-  doc_.xtcs[4] = true;
+  doc_.xtcs[kKeepSubItemQuantities] = true;
   typeQuantity(bill, QStringLiteral("400"));
   EXPECT_EQ(formula(sub), QStringLiteral("(200*0.25)/100")) << "option 4: the sub-items are left alone";
-  doc_.xtcs[4] = false;
+  doc_.xtcs[kKeepSubItemQuantities] = false;
 
-  doc_.xtcs[16] = true;
+  doc_.xtcs[kQuantityInQuotaUnits] = true;
   typeQuantity(sub, QStringLiteral("1000"));
   EXPECT_DOUBLE_EQ(quantity(sub), 1000) << "option 16: in the quota's unit";
-  doc_.xtcs[16] = false;
+  doc_.xtcs[kQuantityInQuotaUnits] = false;
   typeQuantity(sub, QStringLiteral("1000"));
   EXPECT_DOUBLE_EQ(quantity(sub), 10);
 }
@@ -213,7 +214,7 @@ TEST_F(QuantityTest, OnlyMarkedItemsCountInTheBillModes) {
   resetid(doc_, sheet1_);
   EXPECT_EQ(field(marked, "fxid").toInt(), 1);
   EXPECT_EQ(field(unmarked, "fxid").toInt(), 0);
-  doc_.xtcs[20] = true;
+  doc_.xtcs[kAnalyseEveryBillItem] = true;
   resetid(doc_, sheet1_);
   EXPECT_EQ(field(unmarked, "fxid").toInt(), 3) << "option 20: every item";
 }
@@ -354,10 +355,10 @@ TEST_F(RowLinksTest, NumbersKeptFromTheLastShowingFollowEveryChange) {
   same("an item moved up");
   addRow(items_[0], 4, QStringLiteral("子目"));
   same("a sub-item added");
-  doc_.xtcs[20] = true;
+  doc_.xtcs[kAnalyseEveryBillItem] = true;
   doc_.zblx = 0;
   same("only marked items count");
-  doc_.xtcs[20] = false;
+  doc_.xtcs[kAnalyseEveryBillItem] = false;
   same("every item counts again");
   {
     store::Transaction tx(doc_.gcdb);

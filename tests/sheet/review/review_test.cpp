@@ -22,7 +22,7 @@ class ReviewTest : public test::TypingFixture {
  protected:
   qint64 subItem(const QString& quota) {
     const qint64 id = addRow(3, 4, QStringLiteral("子目"));
-    command([&] { content::setxm(doc_, 5, 1, id, quota, false); });
+    command([&] { content::setxm(doc_, content::FillKind::Quota, 1, id, quota, false); });
     return id;
   }
   void addLine(qint64 id, const QString& cjid, const QString& mc, int cjlb, double dedj, double shl) {

@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "calc/variables/variablesload.h"
 #include "document/projectfile.h"
+#include "document/projectoption.h"
 #include "sheet/rows/pricingconversion.h"
 #include "sheet/settings/projectsettings.h"
 #include "store/numbers/values.h"
@@ -103,10 +104,10 @@ TEST_F(PricingConversionTest, BillItemsGoAndTheirRowsTakeTheirPlace) {
   ASSERT_EQ(flags.size(), 30);
   EXPECT_EQ(flags.at(12), QStringLiteral("0")) << "分部分项单价按市场价计算 cleared";
   for (size_t i = 0; i < before.size(); ++i) {
-    if (i == kMarketPriceSwitch) continue;
+    if (i == kMarketPriceItems) continue;
     EXPECT_EQ(flags.at(qsizetype(i)), before[i] ? QStringLiteral("1") : QStringLiteral("0")) << i << " keeps its value";
   }
-  EXPECT_FALSE(doc_.xtcs[kMarketPriceSwitch]);
+  EXPECT_FALSE(doc_.xtcs[kMarketPriceItems]);
 
   // The backup opens with the project key and holds the project as it was.
   const store::Database old = store::Database::open(backup, Keys::current().project, store::OpenMode::ReadOnly);

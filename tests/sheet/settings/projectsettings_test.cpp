@@ -3,6 +3,7 @@
 // switches calls for (recalculation or regenerated work content).
 
 #include "content/contentfixture.h"
+#include "document/projectoption.h"
 #include "sheet/settings/projectsettings.h"
 #include "base/programfolder.h"
 #include "document/documentsettings.h"
@@ -38,7 +39,7 @@ TEST_F(SettingsTest, RoundTripThroughTheDocumentsOpening) {
   EXPECT_EQ(setting("单价分析"), QStringLiteral("5|2"));
   EXPECT_EQ(setting("报表设置"), QStringLiteral("1\\0\\0\\0\\0\\1\\0\\1\\1\\0\\0\\0\\1\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\1\\0\\0\\0\\0\\"));
   EXPECT_EQ(setting("分项选项页"), QStringLiteral("指引\\特征\\|True\\False\\"));
-  EXPECT_TRUE(doc_.xtcs[0]);
+  EXPECT_TRUE(doc_.xtcs[kBoldBorders]);
   EXPECT_EQ(doc_.fxym, (QList<bool>{true, false}));
 
   DocSlot reopened;
@@ -103,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Switches, FollowUpTest,
 TEST_F(SettingsTest, WorkContentOfBillItemsIsRegeneratedOrEmptied) {
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', debh = '203-1-a', nr = 'old' WHERE id = 3"));
   doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET lb = '清单', debh = 'not-a-bill', nr = 'kept' WHERE id = 2"));
-  doc_.xtcs[18] = true;
+  doc_.xtcs[kAutoWorkContent] = true;
   EXPECT_EQ(regenerateWorkContent(doc_), 1);
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT nr FROM tjb WHERE id = 3")).toString(),
             QStringLiteral("1.挖、装、运输\r\n2.人工挖运\r\n"));
   EXPECT_EQ(doc_.gcdb.scalar(QStringLiteral("SELECT nr FROM tjb WHERE id = 2")).toString(), QStringLiteral("kept"));
-  doc_.xtcs[18] = false;
+  doc_.xtcs[kAutoWorkContent] = false;
   regenerateWorkContent(doc_);
   EXPECT_TRUE(doc_.gcdb.scalar(QStringLiteral("SELECT nr FROM tjb WHERE id = 3")).toString().isEmpty());
 }

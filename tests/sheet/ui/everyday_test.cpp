@@ -3,6 +3,7 @@
 // agree without 造价计算 (a full recalculation afterwards changes nothing); wrong entries are
 // refused with a message and change nothing; the keys of the edit commands work.
 
+#include "document/projectoption.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/sheetediting.h"
 
@@ -79,7 +80,7 @@ class EverydayTest : public QObject, test::SheetWindow {
 void EverydayTest::init() {
   open(test::makeSubItemCopy(*home), 150);
   // Quotas with conversion rules would open the conversion dialog (its own test drives it).
-  AppState::instance().slot(slot).xtcs[3] = true;
+  AppState::instance().slot(slot).xtcs[kNoConversionWindow] = true;
   grid().outline(-1);
   main->dispatch(QStringLiteral("miEzjs"));
   typeCell(4, kFormulaCol, QStringLiteral("1250*1"));

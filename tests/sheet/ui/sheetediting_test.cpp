@@ -6,6 +6,7 @@
 
 #include "content/rowfill.h"
 #include "content/ui/conversiondialog.h"
+#include "document/projectoption.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane/lowerpane.h"
 #include "sheet/ui/projectsettingsdialog.h"
@@ -145,7 +146,7 @@ void SheetEditingTest::lowerPaneFollowsTheCurrentRow() {
 // consumption of the composition saved, the row its new total, and the edited cell stays current.
 void SheetEditingTest::anEditedMixCompositionShowsInTheContentLines() {
   DocSlot& doc = state().slot(slot);
-  QVERIFY(content::setxm(doc, 5, 1, 4, QStringLiteral("4-6-1-2"), true).filled);
+  QVERIFY(content::setxm(doc, content::FillKind::Quota, 1, 4, QStringLiteral("4-6-1-2"), true).filled);
   window()->recalculateUnit(1);
   const double before = number("hj", 4);
   LowerPane* pane = window()->lowerPane();
@@ -222,7 +223,7 @@ void SheetEditingTest::checkedLookupEntriesBecomeRows() {
 
 void SheetEditingTest::settingsDialogStoresSwitchesAndRecalculates() {
   main->text->clear();
-  QVERIFY(!state().slot(slot).xtcs[21]);  // as the template stores it
+  QVERIFY(!state().slot(slot).xtcs[kBillPriceTimesQuantity]);  // as the template stores it
   whenModal<Frmycl>(this, [](Frmycl* dialog) {
     QCOMPARE(dialog->Check1[21]->text(), QStringLiteral("清单合价=子目合价"));
     QVERIFY(dialog->Check1[5]->isChecked() && dialog->Check1[25]->isChecked());
@@ -237,8 +238,8 @@ void SheetEditingTest::settingsDialogStoresSwitchesAndRecalculates() {
   });
   main->dispatch(QStringLiteral("mifycl"));
   QCOMPARE(document::readSetting(db(), QStringLiteral("单价分析")), QStringLiteral("5|2"));
-  QVERIFY(state().slot(slot).xtcs[21]);
-  QVERIFY(state().slot(slot).xtcs[8]);
+  QVERIFY(state().slot(slot).xtcs[kBillPriceTimesQuantity]);
+  QVERIFY(state().slot(slot).xtcs[kShareFilter]);
   QVERIFY(document::readSetting(db(), QStringLiteral("报表设置")).startsWith(QStringLiteral("0\\0\\0\\0\\0\\1\\0\\1\\1\\")));
   QVERIFY2(main->text->text().startsWith(QStringLiteral("工程造价:")), qPrintable(main->text->text()));  // the unit was recalculated
 }

@@ -7,6 +7,7 @@
 
 #include "calc/engine.h"
 #include "content/rowfill.h"
+#include "document/projectoption.h"
 #include "sheetwindow.h"
 #include "sheet/editing/currentrow.h"
 #include "sheet/library/lookupgrid.h"
@@ -110,7 +111,7 @@ void TypingTest::init() {
   open(test::makeUnitCopy(*home, QStringLiteral("UPDATE tjb SET bl = 'zzj' WHERE id = 1")));
   QCOMPARE(state().slot(slot).dekmc, QStringLiteral("公路工程预算定额2007"));
   // Quotas with conversion rules would open the conversion dialog (its own test drives it).
-  state().slot(slot).xtcs[3] = true;
+  state().slot(slot).xtcs[kNoConversionWindow] = true;
   main->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(main.get()));
   view()->setFocus();
@@ -208,7 +209,7 @@ void TypingTest::aSubItemOpenedAfterABillItemAndLeftEmptyGoes() {
   open(test::makeUnitCopy(*home, QStringLiteral("UPDATE tjb SET bl = 'zzj' WHERE id = 1; "
                                                 "UPDATE xtxx SET nr = '0' WHERE mc = '计价方式';")));
   QCOMPARE(state().slot(slot).zblx, std::optional<int>(0));
-  state().slot(slot).xtcs[3] = true;  // no conversion dialog here either
+  state().slot(slot).xtcs[kNoConversionWindow] = true;  // no conversion dialog here either
   main->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(main.get()));
   main->dispatch(QStringLiteral("miEfb"));

@@ -7,6 +7,7 @@
 
 #include "calc/operation.h"
 #include "base/ui/workprogress.h"
+#include "document/gridnumber.h"
 #include "grid/ui/gridview.h"
 #include "sheet/editing/bookmarks.h"
 #include "sheet/editing/celledit.h"
@@ -54,7 +55,7 @@ void copyCommand(MDIForm1& w, bool cut) {
   Fortb* window = currentWindow(w);
   if (!window) return;
   const int grid = AppState::instance().dqgrid;
-  if (grid == 6 && window->feeProgram()) {
+  if (grid == kFeeProgramGrid && window->feeProgram()) {
     sheet::RowClipboard clip;
     if (!window->feeProgram()->copyLine(clip.feeLine, clip.feeClassRates)) return;
     clip.grid = 6;
@@ -65,7 +66,7 @@ void copyCommand(MDIForm1& w, bool cut) {
     w.enableTool(QStringLiteral("miEPaste"), true);
     return;
   }
-  if (grid != 1 && grid != 10) {
+  if (grid != kEstimateGrid && grid != kMaterialSheetGrid) {
     if (auto* view = qobject_cast<GridView*>(QApplication::focusWidget()); view && view->model()) {
       const GridModel& model = *view->model();
       QGuiApplication::clipboard()->clear();
@@ -101,7 +102,7 @@ void pasteFeeLine(MDIForm1& w, const sheet::RowClipboard& clip) {
 
 void pasteCommand(MDIForm1& w) {
   sheet::RowClipboard& clip = sheet::rowClipboard();
-  if (clip.grid == 6) {
+  if (clip.grid == kFeeProgramGrid) {
     if (!clip.empty()) pasteFeeLine(w, clip);
     return;
   }

@@ -9,6 +9,7 @@
 #include "calc/ui/baseformuladialog.h"
 #include "calc/ui/feetablepage.h"
 #include "calc/ui/resourcepage.h"
+#include "document/gridnumber.h"
 #include "sheet/ui/cellundo.h"
 #include "sheet/ui/lowerpane/feeprogramediting.h"
 #include "sheet/ui/lowerpane/paneediting.h"
@@ -35,7 +36,7 @@ void saveFeeSheetCommand(MDIForm1& w, calc::FeeTablePage& fees) {
   if (!kind) return;
   // A fee summary is proposed under the name of the project's current fee summary.
   QString name;
-  if (Fortb* window = w.gcform(slot); window && fees.gridNumber() == 13 && window->ImageCombo1[2]) {
+  if (Fortb* window = w.gcform(slot); window && fees.gridNumber() == kFeeSummaryGrid && window->ImageCombo1[2]) {
     name = window->ImageCombo1[2]->currentText();
   }
   const QString path = xzwj(name, QStringLiteral("0"), ProgramFolder::path(QStringLiteral("费用文件")), kind->saveTitle,
@@ -66,7 +67,7 @@ void registerEditMenu(MDIForm1& w) {
       return;
     }
     // In the fee program of the lower pane a program line goes in before the current line.
-    if (state.dqgrid == 6 && activeGrid && doc->feeProgram()) {
+    if (state.dqgrid == kFeeProgramGrid && activeGrid && doc->feeProgram()) {
       doc->feeProgram()->insertLine();
       return;
     }
@@ -119,7 +120,7 @@ void registerEditMenu(MDIForm1& w) {
     const int grid = AppState::instance().dqgrid;
     if (calc::FeeTablePage* fees = doc->feePage(grid)) {
       sheet::undoCellEdit(fees, doc->slot(), grid, fees->shown(), fees->grid(), [fees](int, int, const QString&) { fees->storeAndCompute(); });
-    } else if (grid == 6 && doc->feeProgram()) {
+    } else if (grid == kFeeProgramGrid && doc->feeProgram()) {
       doc->feeProgram()->undo();
     } else if (doc->editing()) {
       doc->editing()->undo();
@@ -134,7 +135,7 @@ void registerEditMenu(MDIForm1& w) {
     if (!doc) return;
     if (calc::FeeTablePage* fees = doc->feePage(AppState::instance().dqgrid)) {
       fees->deleteRow();
-    } else if (AppState::instance().dqgrid == 6 && doc->feeProgram()) {
+    } else if (AppState::instance().dqgrid == kFeeProgramGrid && doc->feeProgram()) {
       doc->feeProgram()->deleteLine();
     } else if (AppState::instance().dqgrid == 12 && doc->resourcePage()) {
       doc->resourcePage()->deleteCalculation();
@@ -146,7 +147,7 @@ void registerEditMenu(MDIForm1& w) {
   // On a fee page or the fee program: the fee grid saved as a fee-sheet file, or one opened into it.
   w.registerCommand(QStringLiteral("miEbc"), [&w] {
     Fortb* doc = currentWindow(w);
-    if (doc && AppState::instance().dqgrid == 6 && doc->feeProgram()) {
+    if (doc && AppState::instance().dqgrid == kFeeProgramGrid && doc->feeProgram()) {
       doc->feeProgram()->saveSheet();
       return;
     }
@@ -155,7 +156,7 @@ void registerEditMenu(MDIForm1& w) {
   });
   w.registerCommand(QStringLiteral("miEopen"), [&w] {
     Fortb* doc = currentWindow(w);
-    if (doc && AppState::instance().dqgrid == 6 && doc->feeProgram()) {
+    if (doc && AppState::instance().dqgrid == kFeeProgramGrid && doc->feeProgram()) {
       doc->feeProgram()->openSheet();
       return;
     }

@@ -6,6 +6,7 @@
 #include "shell/ui/mainwindow.h"
 
 #include "calc/ui/resourcepage.h"
+#include "document/gridnumber.h"
 #include "exchange/import/xlsxtable.h"
 #include "grid/gridmodel.h"
 #include "library/ui/prices/guidepricewindow.h"
@@ -58,7 +59,7 @@ QString firstWord(const QString& text) {
 // in use, or the codes of several selected summary rows.
 void lookUpCurrent(Fortb& doc, library::Frmzdj& guide) {
   const AppState& state = AppState::instance();
-  if (state.dqgrid == 1 || state.dqgrid == 10) {
+  if (state.dqgrid == kEstimateGrid || state.dqgrid == kMaterialSheetGrid) {
     if (sheet::EstimateSheetView* view = doc.mstj(state.dqgrid)) {
       const GridModel& g = view->sheet().grid();
       if (g.row() >= g.fixedRows()) guide.findjg(1, firstWord(g.text(g.row(), 4)));

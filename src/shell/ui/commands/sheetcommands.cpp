@@ -5,6 +5,7 @@
 
 #include "calc/ui/feetablepage.h"
 #include "calc/ui/resourcepage.h"
+#include "document/gridnumber.h"
 #include "grid/gridmodel.h"
 #include "grid/ui/gridview.h"
 #include "library/maintenance.h"
@@ -189,7 +190,7 @@ bool insertSymbol(MDIForm1& w, const QString& symbol) {
   DocSlot& doc = AppState::instance().slot(window->slot());
   if (doc.gcfile.isEmpty() && doc.workfile.isEmpty()) return false;
   const int grid = AppState::instance().dqgrid;
-  sheet::EstimateSheetView* view = grid == 1 || grid == 10 ? window->mstj(grid) : nullptr;
+  sheet::EstimateSheetView* view = grid == kEstimateGrid || grid == kMaterialSheetGrid ? window->mstj(grid) : nullptr;
   if (!view) {
     // Any other grid takes the symbol as typed text: its own edit handling checks and stores it.
     GridView* other = gridView(*window, grid);
@@ -257,7 +258,7 @@ void registerSheetCommands(MDIForm1& w) {
   };
   find->searchColumns = [](int col) -> QList<int> {
     const int grid = AppState::instance().dqgrid;
-    if ((grid == 1 || grid == 10) && (col == sheet::kCodeCol || col == sheet::kNameCol)) return {sheet::kCodeCol, sheet::kNameCol};
+    if ((grid == kEstimateGrid || grid == kMaterialSheetGrid) && (col == sheet::kCodeCol || col == sheet::kNameCol)) return {sheet::kCodeCol, sheet::kNameCol};
     return {col};
   };
   w.registerCommand(QStringLiteral("miEfind"), [find] { find->exec(); });

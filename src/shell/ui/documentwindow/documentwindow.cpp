@@ -9,6 +9,7 @@
 #include "calc/ui/resourcepage.h"
 #include "calc/uptodate.h"
 #include "calc/variables/summaryvars.h"
+#include "document/gridnumber.h"
 #include "report/layout/ymsettings.h"
 #include "report/ui/reporttab.h"
 #include "report/ui/richpageeditor.h"
@@ -281,8 +282,8 @@ void Fortb::wireLibraryPane() {
 }
 
 calc::FeeTablePage* Fortb::feePage(int grid) const {
-  if (grid == 11) return otherFeePage_;
-  if (grid == 13) return feeSummaryPage_;
+  if (grid == kOtherFeeGrid) return otherFeePage_;
+  if (grid == kFeeSummaryGrid) return feeSummaryPage_;
   return nullptr;
 }
 
@@ -330,7 +331,7 @@ void Fortb::showEditMenu(sheet::EstimateSheetView& view, const QPoint& globalPos
   const sheet::SheetGrid& s = view.sheet();
   const sheet::InsertTools fit =
       sheet::insertTools(s.bg(), s.kind(s.grid().row()), AppState::instance().slot(slot()).zblx);
-  if (s.bg() == 1) {
+  if (s.bg() == kEstimateGrid) {
     for (QAction* a : menu->actions())
       if (a->objectName() == QLatin1String("miEqd")) a->setText(fit.itemCaption);
   }
@@ -346,7 +347,7 @@ void Fortb::showSubItem(qint64 id, const QString& code) {
     sheet::EstimateSheetView* view = mstj(bg);
     const int row = view ? view->sheet().findRow(id) : -1;
     if (row < 0) continue;
-    SSTab1_0->setCurrentIndex(bg == 1 ? kEstimatePage : kSelfMaterialPage);
+    SSTab1_0->setCurrentIndex(bg == kEstimateGrid ? kEstimatePage : kSelfMaterialPage);
     GridModel& grid = view->sheet().grid();
     grid.revealRow(row);
     grid.setCurrent(row, std::max(grid.col(), 1));
@@ -369,7 +370,7 @@ void Fortb::showReviewedRow(qint64 id) {
     sheet::EstimateSheetView* view = mstj(bg);
     const int row = view ? view->sheet().findRow(id) : -1;
     if (row < 0) continue;
-    const int page = bg == 1 ? kEstimatePage : kSelfMaterialPage;
+    const int page = bg == kEstimateGrid ? kEstimatePage : kSelfMaterialPage;
     if (SSTab1_0->currentIndex() != page) SSTab1_0->setCurrentIndex(page);
     GridModel& grid = view->sheet().grid();
     grid.revealRow(row);

@@ -5,6 +5,7 @@
 
 #include "calc/rates/feerates.h"
 #include "calc/ui/feeratepage.h"
+#include "document/gridnumber.h"
 #include "document/roworder.h"
 #include "document/setup.h"
 #include "sheet/rows/chapterrows.h"
@@ -71,7 +72,7 @@ void Fortb::generateChapterRows() {
   const int page = SSTab1_0->currentIndex();
   if (!doc.gcdb.isOpen() || (page != kEstimatePage && page != kSelfMaterialPage)) return;
   const int sheet = page == kEstimatePage ? 1 : 10;
-  const bool insertRows = sheet == 1 && QMessageBox::information(main_, caption(), QStringLiteral("是否自动产生章节行？"),
+  const bool insertRows = sheet == kEstimateGrid && QMessageBox::information(main_, caption(), QStringLiteral("是否自动产生章节行？"),
                                                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   const bool done = runCommand([&](DocSlot& d) {
     if (estimateRowIds) {
