@@ -56,6 +56,20 @@ std::map<QString, double> joinedSums(const ostrel::store::Database& db, int unit
   return result;
 }
 
+// Lines of unit 2 stored out of their rows' order, with sums that depend on the order (rows 1 and 4
+// hold quantities of opposite signs and 1e16), a row of the other sheet and a row of unit 3; with
+// `orphan` a line keyed to no row.
+void storeOrderedLines(const ostrel::store::Database& db, bool orphan) {
+  db.executeScript(QStringLiteral(
+      "delete from cjb; delete from cjphb; delete from rcj; delete from hlb; delete from tjb;"
+      "insert into tjb (id, sy, bg, lb, gcl) values (1, 2, 1, '子目', 1e16), (2, 2, 1, '子目', 1), (3, 2, 10, '估价', 1), "
+      "(4, 2, 1, '子目', -1e16), (5, 3, 1, '子目', 2);"
+      "insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (100, 2, 2, 'S', 2, 1, 1), (101, 1, 2, 's', 2, 1, 1), "
+      "(102, 4, 2, 'S', 2, 1, 1), (103, 3, 2, 'S', 2, 1, 1), (104, 2, 2, 'm', 4, 0.1, 3), (105, 1, 2, 'M', 4, 1, 1e-16), "
+      "(106, 2, 2, 'm', 2, 0.7, 1.1), (108, 5, 3, 'S', 2, 1, 1);"));
+  if (orphan) db.executeScript(QStringLiteral("insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (107, 9, 2, 'W', 2, 0.3, 1);"));
+}
+
 // Rows 1–4 of unit 2, sheet 1, whose lines are stored out of the rows' order with sums that depend
 // on the order; then one case a row with the odd value in its quantity or its line, and rows the
 // summary leaves out (another unit, the other sheet, a row that is no content, a line keyed to no
@@ -132,13 +146,7 @@ TEST(SummaryQuantities, EqualTheJoinedLinesForEveryStoredValue) {
 TEST(SummaryQuantities, KeptLinesFollowEveryChangeAsAReadingAfresh) {
   ProjectFixture f;
   const auto& db = f.doc.gcdb;
-  db.executeScript(QStringLiteral(
-      "delete from cjb; delete from cjphb; delete from rcj; delete from hlb; delete from tjb;"
-      "insert into tjb (id, sy, bg, lb, gcl) values (1, 2, 1, '子目', 1e16), (2, 2, 1, '子目', 1), (3, 2, 10, '估价', 1), "
-      "(4, 2, 1, '子目', -1e16), (5, 3, 1, '子目', 2);"
-      "insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (100, 2, 2, 'S', 2, 1, 1), (101, 1, 2, 's', 2, 1, 1), "
-      "(102, 4, 2, 'S', 2, 1, 1), (103, 3, 2, 'S', 2, 1, 1), (104, 2, 2, 'm', 4, 0.1, 3), (105, 1, 2, 'M', 4, 1, 1e-16), "
-      "(106, 2, 2, 'm', 2, 0.7, 1.1), (107, 9, 2, 'W', 2, 0.3, 1), (108, 5, 3, 'S', 2, 1, 1);"));
+  storeOrderedLines(db, true);
   struct Case {
     const char* name;
     const char* sql;
@@ -242,13 +250,7 @@ TEST(SummaryQuantities, LinesReadAheadTakeTheChangesMadeMeanwhile) {
   ProjectFixture f;
   const auto& db = f.doc.gcdb;
   ostrel::store::useWriteAheadLog(db);
-  db.executeScript(QStringLiteral(
-      "delete from cjb; delete from cjphb; delete from rcj; delete from hlb; delete from tjb;"
-      "insert into tjb (id, sy, bg, lb, gcl) values (1, 2, 1, '子目', 1e16), (2, 2, 1, '子目', 1), (3, 2, 10, '估价', 1), "
-      "(4, 2, 1, '子目', -1e16), (5, 3, 1, '子目', 2);"
-      "insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (100, 2, 2, 'S', 2, 1, 1), (101, 1, 2, 's', 2, 1, 1), "
-      "(102, 4, 2, 'S', 2, 1, 1), (103, 3, 2, 'S', 2, 1, 1), (104, 2, 2, 'm', 4, 0.1, 3), (105, 1, 2, 'M', 4, 1, 1e-16), "
-      "(106, 2, 2, 'm', 2, 0.7, 1.1), (108, 5, 3, 'S', 2, 1, 1);"));
+  storeOrderedLines(db, false);
   const auto same = [](const std::vector<calc::SummaryLines::Sum>& a, const std::vector<calc::SummaryLines::Sum>& b) {
     if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " codes against " << b.size();
     for (size_t k = 0; k < a.size(); ++k) {
