@@ -20,6 +20,7 @@
 #include "sheet/clipboard/rowclipboard.h"
 #include "sheet/ui/estimatesheetview.h"
 #include "shell/appstate.h"
+#include "shell/ui/activesheet.h"
 #include "shell/ui/documentwindow/documentwindow.h"
 #include "store/fileerrors.h"
 
@@ -43,11 +44,6 @@ QString title() { return QApplication::applicationDisplayName(); }
 QString readText(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? exchange::decodeText(f.readAll()) : QString();
-}
-
-Fortb* currentWindow(const MDIForm1& w) {
-  const AppState& state = AppState::instance();
-  return state.dqgc ? w.gcform(*state.dqgc) : nullptr;
 }
 
 // The related-quota step of the takeoff imports: a concrete sub-item offers the related quotas of
@@ -249,7 +245,7 @@ void registerImportCommands(MDIForm1& w) {
   auto* importDialog = new exchange::Frmex(&w);
   w.registerCommand(QStringLiteral("miFex"), [&w, importDialog] {
     AppState& state = AppState::instance();
-    Fortb* window = state.dqgc ? w.gcform(*state.dqgc) : nullptr;
+    Fortb* window = currentWindow(w);
     if (!window) return;
     const int bg = state.dqbg == 10 ? 10 : 1;
     const int slot = window->slot();

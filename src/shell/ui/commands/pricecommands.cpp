@@ -17,6 +17,7 @@
 #include "sheet/ui/estimatesheetview.h"
 #include "sheet/ui/lowerpane/lowerpane.h"
 #include "shell/appstate.h"
+#include "shell/ui/activesheet.h"
 #include "shell/ui/documentwindow/documentwindow.h"
 
 #include <QFileInfo>
@@ -92,10 +93,7 @@ QString weightedPricesQuestion(const QString& file, const QString& project) {
 }
 
 void registerPriceCommands(MDIForm1& w) {
-  const auto document = [&w]() -> Fortb* {
-    const AppState& state = AppState::instance();
-    return state.dqgc ? w.gcform(*state.dqgc) : nullptr;
-  };
+  const auto document = [&w] { return currentWindow(w); };
 
   auto* wizard = new library::Frmnewjg(&w);
   wizard->open = [&w](const QString& path) { openPriceFileWindow(w, path); };

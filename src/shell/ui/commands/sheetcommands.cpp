@@ -21,6 +21,7 @@
 #include "sheet/ui/lowerpane/lowerpane.h"
 #include "sheet/ui/sheetediting.h"
 #include "shell/appstate.h"
+#include "shell/ui/activesheet.h"
 #include "shell/ui/documentwindow/documentwindow.h"
 #include "store/fileerrors.h"
 #include "store/numbers/values.h"
@@ -37,11 +38,6 @@ namespace ostrel {
 namespace {
 
 QString title() { return QApplication::applicationDisplayName(); }
-
-Fortb* currentWindow(const MDIForm1& w) {
-  const AppState& state = AppState::instance();
-  return state.dqgc ? w.gcform(*state.dqgc) : nullptr;
-}
 
 // The view of a grid of the document window by its index (1 and 10 the sheets, 3 to 9 the lower
 // pane, 11 and 13 the fee pages, 12 the resource summary); null for another.
