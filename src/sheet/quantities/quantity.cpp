@@ -223,6 +223,7 @@ void readLinksAhead(DocSlot& doc, std::optional<RowLinks>& next) {
       try {
         read = readLinks(reader, sy, onlyMarked);
       } catch (const store::StoreError&) {
+        // Nothing read: the showing numbers the unit afresh.
       }
       reader.close();
       return read;
