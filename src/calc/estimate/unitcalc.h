@@ -110,8 +110,8 @@ class UnitCalc {
     }
   };
 
-  // Adds the columns every computation reads or writes to the table's layout (the fee program's
-  // follow) and answers their indexes.
+  // Adds the columns every computation reads or writes to the table's layout and answers their
+  // indexes; the fee program's own columns come after them.
   static Columns requireColumns(RowTable& table);
   // The fee file of the unit's sheet.
   static QString feeFile(int unit, int sheet);

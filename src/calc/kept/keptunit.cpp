@@ -132,10 +132,10 @@ void KeptUnit::keep(DocSlot& doc, int unit, int sheet, Held held) {
 
 void KeptUnit::keepAhead(DocSlot& doc, int unit, int sheet, std::future<std::optional<Held>> reading) {
   KeptUnit& kept = keptUnit(doc);
-  if (kept.ahead_.valid()) kept.ahead_.wait();
   kept.unit_ = unit;
   kept.sheet_ = sheet;
   kept.held_.reset();
+  // A reading before it is waited for as it is let go.
   kept.ahead_ = std::move(reading);
 }
 
