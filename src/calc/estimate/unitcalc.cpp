@@ -71,46 +71,51 @@ UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, st
       hooks_(hooks),
       table_(doc.gcdb.columns(QStringLiteral("tjb"))),
       decimals_(decimalsOf(doc.xsfmt)) {
-  prepareColumns();
+  c_ = requireColumns(table_);
   compileProgram();
 }
 
-void UnitCalc::prepareColumns() {
-  const auto req = [this](const char* name) { return table_.require(QLatin1String(name)); };
-  c_.bg = req("bg");
-  c_.sybh = req("sybh");
-  c_.lbid = req("lbid");
-  c_.lb = req("lb");
-  c_.fy = req("fy");
-  c_.gcl = req("gcl");
-  c_.dj = req("dj");
-  c_.hj = req("hj");
-  c_.tj = req("tj");
-  c_.syid = req("syid");
-  c_.rgf = req("rgf");
-  c_.clf = req("clf");
-  c_.jxf = req("jxf");
-  c_.scrgf = req("scrgf");
-  c_.scclf = req("scclf");
-  c_.scjxf = req("scjxf");
-  c_.zcf = req("zcf");
-  c_.sbf = req("sbf");
-  c_.js = req("js");
-  c_.bl = req("bl");
+UnitCalc::Columns UnitCalc::requireColumns(RowTable& table) {
+  const auto req = [&table](const char* name) { return table.require(QLatin1String(name)); };
+  Columns c{};
+  c.bg = req("bg");
+  c.sybh = req("sybh");
+  c.lbid = req("lbid");
+  c.lb = req("lb");
+  c.fy = req("fy");
+  c.gcl = req("gcl");
+  c.dj = req("dj");
+  c.hj = req("hj");
+  c.tj = req("tj");
+  c.syid = req("syid");
+  c.rgf = req("rgf");
+  c.clf = req("clf");
+  c.jxf = req("jxf");
+  c.scrgf = req("scrgf");
+  c.scclf = req("scclf");
+  c.scjxf = req("scjxf");
+  c.zcf = req("zcf");
+  c.sbf = req("sbf");
+  c.js = req("js");
+  c.bl = req("bl");
   req("zs");  // for the unit's sums (calc/kept/unitsums.h), which the table stands in for
-  for (size_t i = 0; i < c_.named.size(); ++i) c_.named[i] = req(kNamedColumns[i]);
-  c_.glf = c_.named[19];
-  c_.jahj = c_.named[29];
-  c_.jadj = c_.named[30];
-  const std::array<int, 8> summed = {c_.hj, c_.gcl, c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf};
-  std::copy(summed.begin(), summed.end(), c_.summed.begin());
-  std::copy(c_.named.begin(), c_.named.end(), c_.summed.begin() + summed.size());
+  for (size_t i = 0; i < c.named.size(); ++i) c.named[i] = req(kNamedColumns[i]);
+  c.glf = c.named[19];
+  c.jahj = c.named[29];
+  c.jadj = c.named[30];
+  const std::array<int, 8> summed = {c.hj, c.gcl, c.rgf, c.clf, c.jxf, c.scrgf, c.scclf, c.scjxf};
+  std::copy(summed.begin(), summed.end(), c.summed.begin());
+  std::copy(c.named.begin(), c.named.end(), c.summed.begin() + summed.size());
+  return c;
+}
+
+QString UnitCalc::feeFile(int unit, int sheet) {
+  // The sheet in use decides the fee file: the unit's number on sheet 1, that number + 900 else.
+  return QString::number(sheet == 1 ? unit : unit + 900);
 }
 
 void UnitCalc::compileProgram() {
-  // The sheet in use decides the fee file: the unit's number on sheet 1, that number + 900 else.
-  const QString file = QString::number(sheet_ == 1 ? unit_ : unit_ + 900);
-  FeeProgram program = readFeeProgram(db_, file, [this](const QString& name) { return table_.require(name); });
+  FeeProgram program = readFeeProgram(db_, feeFile(unit_, sheet_), [this](const QString& name) { return table_.require(name); });
   program_ = std::move(program.lines);
   cycleLines_ = std::move(program.cycleLines);
   std::vector<int> bad;
@@ -167,8 +172,7 @@ QByteArray UnitCalc::inputs() const {
     for (const std::optional<double>& rate : line.rates) out << rate.has_value() << rate.value_or(0.0);
   }
   // The formulas as the fee file spells them.
-  const QString file = QString::number(sheet_ == 1 ? unit_ : unit_ + 900);
-  for (const store::Row& r : db_.query(QStringLiteral("select * from zjb where fy=? order by rowid"), {file})) {
+  for (const store::Row& r : db_.query(QStringLiteral("select * from zjb where fy=? order by rowid"), {feeFile(unit_, sheet_)})) {
     for (const QVariant& v : r.values()) out << v;
   }
   return bytes;
@@ -269,17 +273,20 @@ void UnitCalc::useEngineValues() {
   setEngineValues(spreadTotal(), storedRcjhj());
 }
 
-void UnitCalc::findChildren() {
-  children_.clear();
-  levelOne_.clear();
-  formulas_.clear();
-  for (int r = 0; r < table_.rowCount(); ++r) {
-    if (!table_.isNull(r, c_.lbid) && table_.number(r, c_.lbid) == 1) levelOne_.push_back(r);
-    if (table_.hasText(r, c_.js)) formulas_.push_back(r);
-    if (table_.isNull(r, c_.sybh)) continue;
-    children_[qint64(table_.number(r, c_.sybh))].push_back(r);
+void UnitCalc::findChildren(const RowTable& table, const Columns& c, QHash<qint64, std::vector<int>>& children,
+                            std::vector<int>& levelOne, std::vector<int>& formulas) {
+  children.clear();
+  levelOne.clear();
+  formulas.clear();
+  for (int r = 0; r < table.rowCount(); ++r) {
+    if (!table.isNull(r, c.lbid) && table.number(r, c.lbid) == 1) levelOne.push_back(r);
+    if (table.hasText(r, c.js)) formulas.push_back(r);
+    if (table.isNull(r, c.sybh)) continue;
+    children[qint64(table.number(r, c.sybh))].push_back(r);
   }
 }
+
+void UnitCalc::findChildren() { findChildren(table_, c_, children_, levelOne_, formulas_); }
 
 void UnitCalc::placeInLists(int row) {
   const auto place = [row](std::vector<int>& list, bool in) {
@@ -330,45 +337,49 @@ void UnitCalc::loadUnit() {
   glfnr_ = spreadTotal();
 }
 
+void UnitCalc::readUnit(const store::Database& db, std::optional<store::Database> linesReader, const UnitRows& size, int unit,
+                        int sheet, int bg, RowTable& table, ResourceLines& lines) {
+  // A unit read in one pass over the table has its lines read in one pass too.
+  const QString linesWhere = size.scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
+  const QVariantList linesParams = size.scan ? QVariantList{} : QVariantList{unit, sheet};
+  // The lines are read on their own connection and thread while this one reads the rows (each
+  // decrypts its own pages).
+  std::future<void> linesRead;
+  if (linesReader) {
+    // Closed once read.
+    store::setCacheKiB(*linesReader, store::SmallCachePass::kKiB);
+    try {
+      linesRead = std::async(std::launch::async, [&lines, &linesReader, &linesWhere, &linesParams] {
+        lines.readAhead(*linesReader, linesWhere, linesParams);
+        linesReader->close();
+      });
+    } catch (const std::system_error&) {
+      linesReader.reset();  // no thread to be had
+    }
+  }
+  if (!linesReader) {
+    // The lines first on this connection.
+    lines.readAhead(db, linesWhere, linesParams);
+  }
+  // Counted first so that the cells are laid out once, never moved as they grow.
+  table.reserve(size.rows);
+  table.load(db, size.condition(), {unit});
+  if (linesRead.valid()) linesRead.get();
+  lines.attach(table, bg, sheet);
+}
+
 void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
   // Watched from before the first read, so that whatever changes from then on is read again.
   rowWatch_ = db_.watchTable(QStringLiteral("tjb"));
   lineWatch_ = db_.watchTable(QStringLiteral("hlb"));
-  // A unit read in one pass over the table has its lines read in one pass too.
   const UnitRows unitSize = counted ? *counted : unitRows(db_, unit_);
-  const qint64 rows = unitSize.rows;
-  const bool scan = unitSize.scan;
   // The rows and lines are held in memory once read: their pages pass through a small cache, so
   // that the unit's pages and its cells are never in memory together. The pages the computation
   // then writes pass through it too (see commit).
   smallCache_.emplace(db_);
-  const QString linesWhere = scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
-  const QVariantList linesParams = scan ? QVariantList{} : QVariantList{unit_, sheet_};
-  // The sheet's resource lines are read on a connection and a thread of their own while this one
-  // reads the rows (each decrypts its own pages), where another connection reads what this one holds.
-  std::optional<store::Database> reader = db_.openReader();
-  std::future<void> linesRead;
-  if (reader) {
-    // Closed once read.
-    store::setCacheKiB(*reader, store::SmallCachePass::kKiB);
-    try {
-      linesRead = std::async(std::launch::async, [this, &reader, &linesWhere, &linesParams] {
-        lines_.readAhead(*reader, linesWhere, linesParams);
-        reader->close();
-      });
-    } catch (const std::system_error&) {
-      reader.reset();  // no thread to be had
-    }
-  }
-  if (!reader) {
-    // The lines first on this connection.
-    lines_.readAhead(db_, linesWhere, linesParams);
-  }
-  // Counted first so that the cells are laid out once, never moved as they grow.
-  table_.reserve(rows);
-  table_.load(db_, unitSize.condition(), {unit_});
-  if (linesRead.valid()) linesRead.get();
-  lines_.attach(table_, c_.bg, sheet_);
+  // The sheet's resource lines are read on a connection of their own where another connection reads
+  // what this one holds.
+  readUnit(db_, db_.openReader(), unitSize, unit_, sheet_, c_.bg, table_, lines_);
   sheetLines_ = true;
   // What the reading held for a while (the reader's pages, arrays outgrown) goes back.
   returnFreeMemory();

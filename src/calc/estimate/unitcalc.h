@@ -32,6 +32,12 @@ class UnitCalc {
   UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks,
            store::Transaction::Nesting nesting = store::Transaction::Nesting::Savepoint);
 
+  // Starts reading the unit's rows and the sheet's resource lines, as a whole computation of the
+  // sheet reads them, on connections and threads of their own (store::openLoggedReader) while the
+  // document's connection goes on; the next computation of the sheet takes them as what the
+  // document keeps (KeptUnit::keepAhead). Answers whether the reading started.
+  static bool readAhead(DocSlot& doc, int unit, int sheet);
+
   // Clears the document's variables (the start of every recalculation).
   void clearVariables();
   // Loads every row of the unit (both sheets), as every recalculation of a sheet starts; the
@@ -104,15 +110,26 @@ class UnitCalc {
     }
   };
 
-  void prepareColumns();
+  // Adds the columns every computation reads or writes to the table's layout and answers their
+  // indexes; the fee program's own columns come after them.
+  static Columns requireColumns(RowTable& table);
+  // The fee file of the unit's sheet.
+  static QString feeFile(int unit, int sheet);
   void compileProgram();
   void ensureRates();
   void afterLoad();
+  // Reads the unit's rows (of that size) into the table through db and the sheet's resource lines
+  // into lines: on linesReader on a thread of their own meanwhile where given (closed once read),
+  // else first through db. bg: the sheet column of the table.
+  static void readUnit(const store::Database& db, std::optional<store::Database> linesReader, const UnitRows& size, int unit,
+                       int sheet, int bg, RowTable& table, ResourceLines& lines);
   // Reads the unit's rows and the sheet's resource lines afresh, and sizes the page cache to the
   // rows' pages. counted: the unit's rows when they were just counted.
   void loadUnitAfresh(const std::optional<UnitRows>& counted);
   // Each parent's children, the rows of level 1 and the rows with a formula, from every row held.
   void findChildren();
+  static void findChildren(const RowTable& table, const Columns& c, QHash<qint64, std::vector<int>>& children,
+                           std::vector<int>& levelOne, std::vector<int>& formulas);
   // The row among the rows of level 1 and the rows with a formula, or not, as it now holds.
   void placeInLists(int row);
   // Loads the row (unless held), then each ancestor in turn, each with all its children; an
