@@ -345,9 +345,25 @@ int GridView::cellWidthFor(const QString& text, int outlineLevel) const {
 }
 
 void GridView::refitRows(int first, int last) {
-  if (!keepWidths_) return;
-  refitFirst_ = refitFirst_ < 0 ? first : std::min(refitFirst_, first);
-  refitLast_ = std::max(refitLast_, last);
+  if (!keepWidths_ || first > last) return;
+  // Rows scattered over the sheet (a computation's rows and the rows above them) are measured alone;
+  // past a few dozen stretches, all rows from the first to the last (up to kRowsMeasured).
+  constexpr size_t kMostStretches = 64;
+  for (auto& [f, l] : refits_) {
+    if (first > l + 1 || last < f - 1) continue;
+    f = std::min(f, first);
+    l = std::max(l, last);
+    return;
+  }
+  if (refits_.size() < kMostStretches) {
+    refits_.push_back({first, last});
+    return;
+  }
+  for (const auto& [f, l] : refits_) {
+    first = std::min(first, f);
+    last = std::max(last, l);
+  }
+  refits_ = {{first, last}};
 }
 
 void GridView::autoSizeColumn(int col) {
@@ -375,17 +391,32 @@ void GridView::keepWidth(int col, int width) {
 
 void GridView::settleWidths() {
   if (!keepWidths_ || !model_) return;
-  // Data rows whose texts came since the last time: a fitted width grows to hold them.
-  const int first = std::max(refitFirst_, model_->fixedRows()), last = refitLast_;
-  refitFirst_ = refitLast_ = -1;
+  // Data rows whose texts came since the last time: a fitted width grows to hold them (at most
+  // kRowsMeasured of them, from the stretches in the order they came).
+  std::vector<std::pair<int, int>> stretches;
+  int measured = 0;
+  for (auto [first, last] : refits_) {
+    first = std::max(first, model_->fixedRows());
+    last = std::min(last, first + (kRowsMeasured - measured) - 1);
+    if (last < first) continue;
+    stretches.push_back({first, last});
+    measured += last - first + 1;
+    if (measured >= kRowsMeasured) break;
+  }
+  refits_.clear();
+  const auto fittedToStretches = [&](int c) {
+    int width = 0;
+    for (const auto& [first, last] : stretches) width = std::max(width, contentWidth(c, first, last));
+    return width;
+  };
   for (int c = 0; c < model_->cols(); ++c) {
     const int shown = columnWidth(c);
     if (shown == 0) continue;  // hidden, or given no width on purpose
     const QString key = widthKey(c);
     const auto kept = keptWidths_.find(key);
     if (kept != keptWidths_.end()) {
-      if (last >= first && !chosenWidths_.contains(key)) {
-        const int fitted = std::min(contentWidth(c, first, last), keptMaxWidth_);
+      if (!stretches.empty() && !chosenWidths_.contains(key)) {
+        const int fitted = std::min(fittedToStretches(c), keptMaxWidth_);
         if (fitted > *kept) *kept = fitted;
       }
       if (*kept != shown) model_->setColWidth(c, *kept);

@@ -189,7 +189,8 @@ class GridView : public QAbstractScrollArea {
   // Widths the user dragged or that were kept from before (keepWidth): they stay as they are, while
   // widths fitted to the content grow with texts that come later.
   QSet<QString> chosenWidths_;
-  int refitFirst_ = -1, refitLast_ = -1;
+  // The data rows whose texts came since (first, last), in the order they came, neighbours merged.
+  std::vector<std::pair<int, int>> refits_;
   std::vector<QMetaObject::Connection> connections_;
   QHash<int, QPixmap> pictures_;
   bool outlineBar_ = false;
