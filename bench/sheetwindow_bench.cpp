@@ -1,6 +1,7 @@
 // What the cost engineer waits for in the document window, from the key or command to the painted
 // window with its status bar: a quota number typed into an opened sub-item row and Enter; its
-// quantity typed and Enter, which opens the next sub-item row; 插入 of a sub-item and 删除 of it
+// quantity typed and Enter, which opens the next sub-item row; the first quantity edit in a chapter
+// after opening; 插入 of a sub-item and 删除 of it
 // (the question answered at once); 粘贴 of 99 copied rows (nine bill items of ten sub-items); the
 // report page shown after a quantity edit, and shown for the first time in a project never
 // numbered for the reports; the first 造价计算 after opening; 造价计算 after a quantity edit and its
@@ -8,7 +9,7 @@
 // The generated projects (bench/generatedproject.h) hold 10,000, 50,000, 200,000 and (for the
 // paste, the report page and 造价计算) 500,000 sub-items, each
 // opened in the real main window (offscreen) as 打开 opens a project file. The target is one frame
-// (16 ms) for typing, inserting and deleting.
+// (16 ms) for typing, inserting and deleting, and for the first quantity edit in a chapter.
 // Counters: milliseconds (median) of each step, the sheet's rows and the peak memory.
 
 #include "document/projectoption.h"
@@ -231,6 +232,51 @@ void BM_TypeQuotaAndQuantity(benchmark::State& state) {
   report(state, *s, {{"quota_ms", &quota}, {"quantity_ms", &quantity}});
 }
 BENCHMARK(BM_TypeQuotaAndQuantity)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first quantity edit in a chapter not touched since opening, from the key to the painted
+// window: a sub-item in the middle of another chapter each time (the chapter's figures are summed
+// from all its bill items, which nothing before had read). The project is opened afresh for the run.
+void BM_FirstEditInAChapter(benchmark::State& state) {
+  current().reset();
+  OpenSheet* s = openIdle(state);
+  if (!s) return;
+  GridModel& g = s->grid();
+  std::vector<int> chapters;
+  for (int r = kFirstDataRow; r < g.rows(); ++r)
+    if (s->sheet().kind(r) == QStringLiteral("分部")) chapters.push_back(r);
+  std::vector<double> edits;
+  size_t next = 0;
+  for (auto _ : state) {
+    if (next >= chapters.size()) {
+      state.SkipWithError("no chapter left untouched");
+      break;
+    }
+    const int chapter = chapters[next++];
+    int row = (chapter + g.lastDescendant(chapter)) / 2;
+    while (row < g.rows() && s->sheet().kind(row) != QStringLiteral("子目")) ++row;
+    g.revealRow(row);
+    s->view()->view()->showCell(row, sheet::kQuantityCol);
+    if (!s->activate()) {
+      state.SkipWithError("the window is not active");
+      break;
+    }
+    const QString before = s->focusQuantity(row);
+    OpenSheet::settle();
+    edits.push_back(bench::seconds([&] {
+      type(QStringLiteral("2.13"));
+      press(Qt::Key_Return);
+      OpenSheet::settle();
+    }));
+    state.SetIterationTime(edits.back());
+    if (s->main->text->text() == before) {
+      state.SkipWithError("the quantity did not reach the status bar");
+      break;
+    }
+  }
+  report(state, *s, {{"first_edit_ms", &edits}});
+  current().reset();
+}
+BENCHMARK(BM_FirstEditInAChapter)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_InsertAndDelete(benchmark::State& state) {
   OpenSheet* s = openIdle(state);

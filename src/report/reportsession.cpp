@@ -75,11 +75,14 @@ void ReportSession::initialize() {
 PartRun::PartRun(ReportSession& session) : session_(session) {
   if (session_.partScratch_) return;
   session_.partScratch_ = std::make_unique<ScratchTables>(session_.doc().gcdb);
+  session_.partReads_ = std::make_unique<PartReads>(session_.doc().gcdb);
   outermost_ = true;
 }
 
 PartRun::~PartRun() {
-  if (outermost_) session_.partScratch_.reset();
+  if (!outermost_) return;
+  session_.partScratch_.reset();
+  session_.partReads_.reset();
 }
 
 }  // namespace ostrel::report

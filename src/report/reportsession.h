@@ -13,6 +13,7 @@
 // lives in the document's slot.
 
 #include "report/data/scratchtables.h"
+#include "report/forms/partreads.h"
 #include "report/report.h"
 #include "report/template/templatelookup.h"
 #include "document/documents.h"
@@ -69,6 +70,8 @@ class ReportSession {
   // next while a PartRun lasts: making and dropping a table changes the connection's schema, after
   // which every statement it has prepared is compiled again. Null outside a run.
   ScratchTables* partScratch() { return partScratch_.get(); }
+  // What the parts read alike, read once while a PartRun lasts. Null outside a run.
+  PartReads* partReads() { return partReads_.get(); }
 
  private:
   friend class PartRun;
@@ -80,10 +83,12 @@ class ReportSession {
   Template pristine_;
   bool loaded_ = false;
   std::unique_ptr<ScratchTables> partScratch_;
+  std::unique_ptr<PartReads> partReads_;
 };
 
 // Generating the parts of one report one after another (printing or exporting every part): the
-// parts' resource stand-ins stay made until the run ends, and are dropped then. A run covers one
+// parts' resource stand-ins stay made until the run ends, and are dropped then, and what every part
+// reads alike is read once. A run covers one
 // report's parts only, and nothing else uses the project's connection during it, since the
 // stand-ins hide the project's own tables.
 class PartRun {

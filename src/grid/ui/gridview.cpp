@@ -319,22 +319,30 @@ int GridView::textIndent(int row, int col) const {
 }
 
 namespace {
-constexpr int kRowsMeasured = 500;  // enough to see the widths, cheap on a sheet of 200k rows
+constexpr int kRowsMeasured = 500;  // rows measured for a width at most: enough to see the widths, cheap on a sheet of 200k rows
 }  // namespace
 
 int GridView::contentWidth(int col) const { return contentWidth(col, 0, model_->fixedRows() + kRowsMeasured - 1); }
 
-int GridView::contentWidth(int col, int first, int last) const {
+int GridView::contentWidth(int col, int first, int last) const { return contentWidth(col, {{first, last}}); }
+
+int GridView::contentWidth(int col, const std::vector<std::pair<int, int>>& ranges) const {
   QFont bold = font();
   bold.setBold(true);
   const QFontMetrics normal(font()), strong(bold);
   int width = 0;
-  last = std::min({model_->rows() - 1, last, first + kRowsMeasured - 1});
-  for (int r = std::max(first, 0); r <= last; ++r) {
-    if (r < model_->fixedRows() && model_->mergedRange(r, col).col1 != model_->mergedRange(r, col).col2)
-      continue;
-    const QFontMetrics& fm = model_->isBold(r, col) ? strong : normal;
-    width = std::max(width, fm.horizontalAdvance(model_->displayText(r, col)) + textIndent(r, col));
+  int budget = kRowsMeasured;
+  for (const auto& [first, end] : ranges) {
+    const int from = std::max(first, 0);
+    const int last = std::min({model_->rows() - 1, end, from + budget - 1});
+    for (int r = from; r <= last; ++r) {
+      if (r < model_->fixedRows() && model_->mergedRange(r, col).col1 != model_->mergedRange(r, col).col2)
+        continue;
+      const QFontMetrics& fm = model_->isBold(r, col) ? strong : normal;
+      width = std::max(width, fm.horizontalAdvance(model_->displayText(r, col)) + textIndent(r, col));
+    }
+    budget -= std::max(0, last - from + 1);
+    if (budget <= 0) break;
   }
   return width + 2 * kPadding + 2;
 }
@@ -345,25 +353,19 @@ int GridView::cellWidthFor(const QString& text, int outlineLevel) const {
 }
 
 void GridView::refitRows(int first, int last) {
-  if (!keepWidths_ || first > last) return;
-  // Rows scattered over the sheet (a computation's rows and the rows above them) are measured alone;
-  // past a few dozen stretches, all rows from the first to the last (up to kRowsMeasured).
-  constexpr size_t kMostStretches = 64;
-  for (auto& [f, l] : refits_) {
-    if (first > l + 1 || last < f - 1) continue;
-    f = std::min(f, first);
-    l = std::max(l, last);
+  if (!keepWidths_) return;
+  // Rows far apart (an edited row and the rows that sum it) are kept apart, so that only they are
+  // measured; past a number of them the span from the first to the last stands for them all.
+  constexpr size_t kMostRanges = 64;
+  if (refit_.size() < kMostRanges) {
+    refit_.emplace_back(first, last);
     return;
   }
-  if (refits_.size() < kMostStretches) {
-    refits_.push_back({first, last});
-    return;
-  }
-  for (const auto& [f, l] : refits_) {
+  for (const auto& [f, l] : refit_) {
     first = std::min(first, f);
     last = std::max(last, l);
   }
-  refits_ = {{first, last}};
+  refit_.assign(1, {first, last});
 }
 
 void GridView::autoSizeColumn(int col) {
@@ -391,32 +393,25 @@ void GridView::keepWidth(int col, int width) {
 
 void GridView::settleWidths() {
   if (!keepWidths_ || !model_) return;
-  // Data rows whose texts came since the last time: a fitted width grows to hold them (at most
-  // kRowsMeasured of them, from the stretches in the order they came).
-  std::vector<std::pair<int, int>> stretches;
-  int measured = 0;
-  for (auto [first, last] : refits_) {
-    first = std::max(first, model_->fixedRows());
-    last = std::min(last, first + (kRowsMeasured - measured) - 1);
-    if (last < first) continue;
-    stretches.push_back({first, last});
-    measured += last - first + 1;
-    if (measured >= kRowsMeasured) break;
+  // Data rows whose texts came since the last time: a fitted width grows to hold them.
+  std::vector<std::pair<int, int>> ranges;
+  ranges.swap(refit_);
+  for (auto& [first, last] : ranges) first = std::max(first, model_->fixedRows());
+  std::erase_if(ranges, [](const auto& r) { return r.second < r.first; });
+  std::sort(ranges.begin(), ranges.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& r : ranges) {
+    if (!merged.empty() && r.first - 1 <= merged.back().second) merged.back().second = std::max(merged.back().second, r.second);
+    else merged.push_back(r);
   }
-  refits_.clear();
-  const auto fittedToStretches = [&](int c) {
-    int width = 0;
-    for (const auto& [first, last] : stretches) width = std::max(width, contentWidth(c, first, last));
-    return width;
-  };
   for (int c = 0; c < model_->cols(); ++c) {
     const int shown = columnWidth(c);
     if (shown == 0) continue;  // hidden, or given no width on purpose
     const QString key = widthKey(c);
     const auto kept = keptWidths_.find(key);
     if (kept != keptWidths_.end()) {
-      if (!stretches.empty() && !chosenWidths_.contains(key)) {
-        const int fitted = std::min(fittedToStretches(c), keptMaxWidth_);
+      if (!merged.empty() && !chosenWidths_.contains(key)) {
+        const int fitted = std::min(contentWidth(c, merged), keptMaxWidth_);
         if (fitted > *kept) *kept = fitted;
       }
       if (*kept != shown) model_->setColWidth(c, *kept);

@@ -177,6 +177,8 @@ class GridView : public QAbstractScrollArea {
   // rows first to last alone).
   int contentWidth(int col) const;
   int contentWidth(int col, int first, int last) const;
+  // The same over ranges of data rows (first, last), in order, kRowsMeasured rows at most in all.
+  int contentWidth(int col, const std::vector<std::pair<int, int>>& ranges) const;
   QString widthKey(int col) const;
   void settleWidths();
   // Rows whose texts changed since the widths were last settled.
@@ -189,8 +191,7 @@ class GridView : public QAbstractScrollArea {
   // Widths the user dragged or that were kept from before (keepWidth): they stay as they are, while
   // widths fitted to the content grow with texts that come later.
   QSet<QString> chosenWidths_;
-  // The data rows whose texts came since (first, last), in the order they came, neighbours merged.
-  std::vector<std::pair<int, int>> refits_;
+  std::vector<std::pair<int, int>> refit_;  // rows (first, last) to fit the widths to
   std::vector<QMetaObject::Connection> connections_;
   QHash<int, QPixmap> pictures_;
   bool outlineBar_ = false;

@@ -25,9 +25,10 @@ inline const QString kQueryCancelledNotice = QStringLiteral("报表数据的查�
 // Feeds the records of the current part. query receives the text that ran; params are the values
 // of its "?" placeholders; rcjbz (non-zero when the caller prepared a per-part resource list)
 // chooses the field vocabulary. The query runs under the watch of the hooks and its time limit;
-// answers the notice of a query that was stopped (then no record is fed), empty otherwise.
+// answers the notice of a query that was stopped (then no record is fed), empty otherwise. reads,
+// when given, holds what the parts of a run read alike.
 QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
-            int rcjbz, const FeedHooks& hooks = {});
+            int rcjbz, const FeedHooks& hooks = {}, PartReads* reads = nullptr);
 
 // Work content of the content rows under options 14 and 15: the name, or "[code] name".
 void workContent(FeedState& s);

@@ -18,6 +18,8 @@
 
 namespace ostrel::report {
 
+class PartReads;
+
 // What the report data asks of the window: the project file compared by the audit form, and the
 // supplementary sub-item a report shows, picked from the entries "code\name" (both empty when the
 // user cancels).
@@ -54,6 +56,8 @@ struct FeedState {
   // "消耗量" serves as 消耗量), names stay whole where the work content is filled, and the quantity
   // sheet drops its project and fee rows.
   bool workbook = false;
+  // What the parts of a run of this report read alike (null outside a run).
+  PartReads* reads = nullptr;
 
   // Position of the field of exactly that name (without regard to case); 0 when absent. For a
   // list of resources prepared for the part (rcjbz set), 消耗量 is the last field whose name holds

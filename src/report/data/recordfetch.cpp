@@ -286,7 +286,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
 
   preparing.reset();
   if (q.isEmpty()) return;
-  if (const QString stopped = fillbb(doc, doc.shared(), report, records, q, params, rcjbz, hooks); !stopped.isEmpty()) {
+  if (const QString stopped = fillbb(doc, doc.shared(), report, records, q, params, rcjbz, hooks, session.partReads()); !stopped.isEmpty()) {
     reportState(doc).bbys = 0;
     showNotice(report, stopped);
   }

@@ -5,6 +5,7 @@
 #include "report/data/resourcecolumns.h"
 #include "report/forms/cents.h"
 #include "report/forms/directcosts.h"
+#include "report/forms/partreads.h"
 #include "report/reportstate.h"
 #include "sheet/settings/projectsettings.h"
 #include "store/numbers/values.h"
@@ -33,6 +34,12 @@ struct FeeNames {
 
 bool isFilterTitle(const QString& title) {
   return title == QStringLiteral("单价分析表") || title == QStringLiteral("合价分析表");
+}
+
+// The rows of a query that every part of a run reads alike (the unit's fee program): read once a
+// run.
+std::vector<store::Row> sharedRows(const FeedState& s, const QString& sql, const QVariantList& params) {
+  return s.reads ? s.reads->rows(sql, params) : s.doc.gcdb.query(sql, params);
 }
 
 // The id of the item of the part shown.
@@ -184,7 +191,7 @@ FeeCents computeFeeCents(const FeedState& s, bool whole) {
   const store::Database& db = s.doc.gcdb;
   std::vector<store::Row> program;
   try {
-    program = db.query(QStringLiteral("SELECT mc1, gs, fl, \"row\" FROM zjb WHERE fy = ? ORDER BY dh1"), {QString::number(s.doc.dqsy)});
+    program = sharedRows(s, QStringLiteral("SELECT mc1, gs, fl, \"row\" FROM zjb WHERE fy = ? ORDER BY dh1"), {QString::number(s.doc.dqsy)});
   } catch (const store::StoreError&) {
     return out;
   }
@@ -234,10 +241,11 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
   const QString order = variant1 ? QStringLiteral("st1") : QStringLiteral("st");
   std::vector<store::Row> lines;
   try {
-    lines = db.query(QStringLiteral("SELECT mc1, note, mc, \"row\", st, fl, st1, gs1 FROM zjb WHERE fy = ? AND %1 IS NOT NULL AND %1 <> 0 "
-                                    "ORDER BY %1")
-                         .arg(order),
-                     {QString::number(s.doc.dqsy)});
+    lines = sharedRows(s,
+                       QStringLiteral("SELECT mc1, note, mc, \"row\", st, fl, st1, gs1 FROM zjb WHERE fy = ? AND %1 IS NOT NULL AND %1 <> 0 "
+                                      "ORDER BY %1")
+                           .arg(order),
+                       {QString::number(s.doc.dqsy)});
   } catch (const store::StoreError&) {
   }
   if (variant1) {
@@ -373,7 +381,8 @@ void itemResourceAmounts(FeedState& s) {
   for (const store::Row& r : db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"), {partItem(s), s.doc.dqsy})) {
     children.push_back(r[0].toLongLong());
   }
-  const CostTotals totals = costTotals(db, children, s.doc.dqsy, priceList(db), decimalsOf(s.doc.xsfmt));
+  const PriceList own = s.reads ? PriceList() : priceList(db);
+  const CostTotals totals = costTotals(db, children, s.doc.dqsy, s.reads ? s.reads->prices() : own, decimalsOf(s.doc.xsfmt));
   const double q = reportState(s.doc).bbje;
   const bool perUnit = !keepsResourceRows(s.title) && q != 0;
   QHash<QString, qint64> market;

@@ -8,7 +8,8 @@ namespace ostrel::report {
 namespace {
 
 bool sameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
+  // Folding the case keeps the length: a name of another length is another name.
+  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 template <typename List>

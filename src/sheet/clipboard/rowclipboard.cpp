@@ -233,8 +233,9 @@ const QStringList& detailTables() {
 
 RowSnapshot readRows(const store::Database& source, const std::vector<qint64>& ids) {
   RowSnapshot out;
-  // One read of the whole set (the file is locked once, not once per statement); nothing is written.
-  const store::Transaction read(source);
+  // One read of the whole set (the file is locked once, not once per statement); nothing is written,
+  // and it ends committed, as a rollback would make the tables' watches read their rows again.
+  store::Transaction read(source);
   TableRows found;
   readByIds(source, QStringLiteral("tjb"), ids, found);
   // The rows in the order asked for.
@@ -288,6 +289,7 @@ RowSnapshot readRows(const store::Database& source, const std::vector<qint64>& i
     store::Statement st = source.prepare(QStringLiteral("SELECT * FROM cjb WHERE cjid = ? COLLATE NOCASE"));
     for (const QString& code : codes) readInto(out.cjb, st, code);
   }
+  read.commit();
   return out;
 }
 
@@ -507,7 +509,9 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
   }
 
   {
-    const store::Transaction read(db);  // the rows are read back in one go
+    // The rows are read back in one go; committed, as nothing is written (a rollback would make
+    // the tables' watches read the unit again).
+    store::Transaction read(db);
     GridModel::Batch batch(grid);
     grid.insertDataRows(position, int(n));
     for (size_t i = 0; i < n; ++i) {
@@ -516,6 +520,7 @@ PasteResult drzm(DocSlot& target, SheetGrid& sheet, const RowClipboard& clip, co
       rerow(db, sheet, row, newIds[i]);
       setlevel(grid, row, level + depthOf(i) - firstDepth);
     }
+    read.commit();
   }
   const int last = position + int(n) - 1;
   grid.revealRow(last);

@@ -44,25 +44,33 @@ qint64 SheetGrid::rowId(int row) const {
   return id ? *id : qint64(val(text.toString()));
 }
 
-int SheetGrid::findRow(qint64 id) const {
+int SheetGrid::rememberedRow(qint64 id) const {
+  const auto hint = lastFound_.constFind(id);
+  if (hint == lastFound_.cend()) return -1;
   const int last = grid_.cols() - 1;
   if (last < 1) return -1;
   const QString text = QString::number(id);
   const auto shows = [&](int row) {
     return row >= kFirstDataRow && row < grid_.rows() && grid_.text(row, last).compare(text, Qt::CaseInsensitive) == 0;
   };
-  if (const auto hint = lastFound_.constFind(id); hint != lastFound_.cend()) {
-    // Near the row it was in (a row of the sheet shows its id once).
-    constexpr int kNear = 64;
-    for (int d = 0; d <= kNear; ++d) {
-      for (const int row : {*hint - d, *hint + d}) {
-        if (!shows(row)) continue;
-        lastFound_.insert(id, row);
-        return row;
-      }
+  // Near the row it was in (a row of the sheet shows its id once).
+  constexpr int kNear = 64;
+  const int at = *hint;
+  for (int d = 0; d <= kNear; ++d) {
+    for (const int row : {at - d, at + d}) {
+      if (!shows(row)) continue;
+      lastFound_.insert(id, row);
+      return row;
     }
   }
-  const int row = grid_.findRow(text, kFirstDataRow, last);
+  return -1;
+}
+
+int SheetGrid::findRow(qint64 id) const {
+  const int last = grid_.cols() - 1;
+  if (last < 1) return -1;
+  if (const int near = rememberedRow(id); near >= 0) return near;
+  const int row = grid_.findRow(QString::number(id), kFirstDataRow, last);
   if (row >= 0) lastFound_.insert(id, row);
   else lastFound_.remove(id);
   return row;

@@ -65,6 +65,8 @@ class SheetGrid {
   // in is tried first and then its neighbours (an insert or delete elsewhere moves it by a few
   // rows), so the sheet is searched whole only for an id not seen before or moved far.
   int findRow(qint64 id) const;
+  // The same near the row the id was last found in only; -1 when it is not there.
+  int rememberedRow(qint64 id) const;
   // Tells findRow where a row was just shown (a row inserted or refreshed by its grid row).
   void remember(qint64 id, int row) { lastFound_.insert(id, row); }
   // The kind text (tjb.lb) of a grid row.

@@ -22,6 +22,7 @@
 #include "store/numbers/excelformat.h"
 #include "store/numbers/values.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -159,10 +160,23 @@ QString render(const Section& s, const Decimal& number) {
 
 }  // namespace
 
+namespace {
+
+// The sections of a pattern, parsed once a thread: the forms format thousands of numbers with the
+// same few patterns. The memo is cleared when it grows past what any report uses.
+const QList<Section>& parsedPattern(const QString& pattern) {
+  thread_local QHash<QString, QList<Section>> memo;
+  if (const auto it = memo.constFind(pattern); it != memo.constEnd()) return *it;
+  if (memo.size() >= 256) memo.clear();
+  return *memo.insert(pattern, parsePattern(pattern));
+}
+
+}  // namespace
+
 QString formatNumber(double value, const QString& pattern) {
   if (!std::isfinite(value)) return {};
   if (pattern.isEmpty()) return numberText(value);
-  const QList<Section> sections = parsePattern(pattern);
+  const QList<Section>& sections = parsedPattern(pattern);
   const Decimal number = Decimal::fromDouble(value);
   Decimal magnitude = number;
   magnitude.negative = false;
@@ -219,7 +233,7 @@ QString excelNumberFormat(const QString& pattern) {
 }
 
 int decimalsOf(const QString& pattern) {
-  return parsePattern(pattern).first().fractionPlaces;
+  return parsedPattern(pattern).first().fractionPlaces;
 }
 
 }  // namespace ostrel

@@ -48,6 +48,7 @@ class GridViewTest : public QObject {
   void scrollsLargeGridsToTheCurrentRow();
   void draggingAHeaderEdgeResizesTheColumn();
   void keptWidthsFitTheContentAndOutliveASetUp();
+  void aFittedWidthHoldsTextsOfRowsFarApartChangedTogether();
   void shiftExtendsTheSelection();
   void draggingARowMovesItWithItsSubtree();
   void modelKeepsTheItemModelRules();
@@ -457,6 +458,23 @@ void GridViewTest::keptWidthsFitTheContentAndOutliveASetUp() {
   model_->setText(2900, 3, far);
   view_->viewport()->repaint();
   QVERIFY2(model_->colWidth(3) > view_->fontMetrics().horizontalAdvance(far), qPrintable(QString::number(model_->colWidth(3))));
+}
+
+// An edit shows its row and the rows that sum it, far above: the texts of each are measured,
+// however many rows lie between them.
+void GridViewTest::aFittedWidthHoldsTextsOfRowsFarApartChangedTogether() {
+  for (int i = 0; i < 1000; ++i) model_->addRow({QString(), QString(), QString(), QStringLiteral("1.5"), QStringLiteral("0")});
+  model_->setColWidth(3, 30);
+  view_->setKeepWidths(true);
+  view_->viewport()->repaint();
+  const int before = model_->colWidth(3);
+  const QString larger = QStringLiteral("98,765,432,109.00");
+  const int far = model_->rows() - 1;
+  model_->setText(far, 3, larger);
+  model_->setText(2, 3, QStringLiteral("2.5"));
+  view_->viewport()->repaint();
+  QVERIFY2(model_->colWidth(3) > view_->fontMetrics().horizontalAdvance(larger),
+           qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(model_->colWidth(3))));
 }
 
 void GridViewTest::modelKeepsTheItemModelRules() {

@@ -1,5 +1,6 @@
 // Generating the parts of a report in a run, with the parts' resource stand-ins kept from one part
-// to the next, gives each part the records it has when generated alone, and leaves no stand-in.
+// to the next and what they read alike read once, gives each part the records it has when generated
+// alone, and leaves no stand-in.
 
 #include "report/reportstate.h"
 #include "report/shownreport.h"
@@ -63,5 +64,6 @@ TEST(PartRun, EachPartReadsAsItDoesAloneAndNoStandInIsLeft) {
     }
     EXPECT_EQ(standIns(sample.doc().gcdb), 0);
     EXPECT_EQ(shown.session->partScratch(), nullptr);
+    EXPECT_EQ(shown.session->partReads(), nullptr);
   }
 }

@@ -129,6 +129,25 @@ TEST_F(RowClipboardTest, ThreeChaptersPastedIntoAnotherDocumentEqualTheSource) {
   EXPECT_EQ(a.rowCountOf(), 8);
 }
 
+// What keeps sums of the rows (a table watch) goes on from the rows a copy and a paste changed,
+// instead of losing track and reading the unit again: neither reading ends in a rollback.
+TEST_F(RowClipboardTest, CopyAndPasteLeaveTheRowWatchesFollowing) {
+  const auto source = a.doc.gcdb.watchTable(QStringLiteral("tjb"));
+  a.select(20, 30);
+  const sheet::RowClipboard clip = sheet::copyRows(a.doc, a.s1, false);
+  const auto copied = source->take();
+  ASSERT_TRUE(copied) << "the copy lost the source's watch";
+  EXPECT_TRUE(copied->empty());
+
+  const auto target = b.doc.gcdb.watchTable(QStringLiteral("tjb"));
+  b.s1.grid().setRow(b.at(2));
+  const sheet::PasteResult pasted = sheet::drzm(b.doc, b.s1, clip, nullptr);
+  ASSERT_EQ(pasted.newIds.size(), 4u);
+  const auto changed = target->take();
+  ASSERT_TRUE(changed) << "the paste lost the target's watch";
+  EXPECT_GE(changed->size(), pasted.newIds.size());
+}
+
 TEST_F(RowClipboardTest, ASlotReusedBetweenCopyAndPasteChangesNothingOfTheNewProject) {
   a.select(20, 20);
   const sheet::RowClipboard clip = sheet::copyRows(a.doc, a.s1, true);

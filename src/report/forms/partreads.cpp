@@ -1,0 +1,17 @@
+#include "report/forms/partreads.h"
+
+namespace ostrel::report {
+
+const PriceList& PartReads::prices() {
+  if (!prices_) prices_ = priceList(db_);
+  return *prices_;
+}
+
+const std::vector<store::Row>& PartReads::rows(const QString& sql, const QVariantList& params) {
+  QString key = sql;
+  for (const QVariant& p : params) key += QLatin1Char('\x1f') + p.toString();
+  if (const auto it = rows_.constFind(key); it != rows_.constEnd()) return *it;
+  return *rows_.insert(key, db_.query(sql, params));
+}
+
+}  // namespace ostrel::report
