@@ -147,6 +147,7 @@ void UnitCalc::afterLoad() {
   lines_.resizeRows(n);
   resourcesLoaded_.resize(n, 0);
   state_.resize(n);
+  spreadRanges_.resize(n);
 }
 
 void UnitCalc::clearVariables() { clsbl(doc_); }
@@ -198,7 +199,7 @@ std::optional<double> UnitCalc::rateOf(const FeeLine& line, int feeClass) const 
   return feeClass >= 0 && feeClass < kFeeClassCount ? line.rates[size_t(feeClass)] : std::nullopt;
 }
 
-bool UnitCalc::spreadUnmoved(int row, double before) const {
+bool UnitCalc::spreadUnmoved(int row, double before, double now) const {
   // As feeRow evaluates them: a main material or a row without lines evaluates no program, and a
   // row with no share of the spread gets 0 from it whatever the denominator.
   if (program_.empty() || lines_.first(row) < 0 || (kindOf(row) & MainMaterialKind)) return true;
@@ -206,7 +207,7 @@ bool UnitCalc::spreadUnmoved(int row, double before) const {
   const double share =
       table_.number(row, c_.gcl) * (table_.number(row, c_.rgf) + table_.number(row, c_.clf) + table_.number(row, c_.jxf));
   if (share == 0) return true;
-  if (before == 0 || rcjhj_ == 0 || decimals_ < 0 || decimals_ > 9) return false;
+  if (before == 0 || now == 0 || decimals_ < 0 || decimals_ > 9) return false;
   const double scale = std::pow(10.0, decimals_);
   const int feeClass = this->feeClass(row);
   for (const FeeLine& line : program_) {
@@ -217,16 +218,60 @@ bool UnitCalc::spreadUnmoved(int row, double before) const {
     // The result in units of the amount format, a hair apart from the one computed (the decimal
     // forms of 15 digits that the share and the rounding take move it by a few parts in 10^15):
     // the same whole number of units as the stored result gives the same amount.
-    const double units = std::fabs(glfnr_ * share / rcjhj_ * *rate / 100) * scale;
+    const double units = std::fabs(glfnr_ * share / now * *rate / 100) * scale;
     if (!std::isfinite(units) || units > 1e9) return false;
     const double hair = 1e-6 + units * 1e-12;
     const double whole = std::floor(units + 0.5);
     if (std::fabs(units - std::floor(units) - 0.5) < hair) return false;
     const double stored = table_.number(row, line.fColumn);
     if (std::fabs(std::fabs(stored) * scale - whole) > hair) return false;
-    if (whole != 0 && std::signbit(stored) != std::signbit(glfnr_ * share / rcjhj_ * *rate)) return false;
+    if (whole != 0 && std::signbit(stored) != std::signbit(glfnr_ * share / now * *rate)) return false;
   }
   return true;
+}
+
+std::pair<double, double> UnitCalc::unmovedRange(int row) const {
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  // Not a denominator of 0 (see spreadUnmoved), nor one of another sign.
+  const double now = rcjhj_;
+  if (now <= 0 || !spreadUnmoved(row, now, now)) return {kNone, 0};
+  // The denominators with which each spread line's result stays the same whole number of units, a
+  // little narrowed; then confirmed at both ends. The result of a line falls as the denominator
+  // grows (each step of it rounds monotonically), so each line's check holds on an interval of
+  // denominators, and the row's on their intersection: holding at both ends, it holds between.
+  double lo = std::numeric_limits<double>::min(), hi = 1e300;
+  const double scale = std::pow(10.0, decimals_);
+  const double share =
+      table_.number(row, c_.gcl) * (table_.number(row, c_.rgf) + table_.number(row, c_.clf) + table_.number(row, c_.jxf));
+  const int feeClass = this->feeClass(row);
+  if (!program_.empty() && lines_.first(row) >= 0 && !(kindOf(row) & MainMaterialKind) && table_.number(row, c_.tj) != 0 &&
+      share != 0) {
+    for (const FeeLine& line : program_) {
+      if (line.skip || !line.spread) continue;
+      const std::optional<double> rate = rateOf(line, feeClass);
+      if (!rate) continue;
+      const double k = std::fabs(glfnr_ * share * *rate / 100) * scale;  // the units are about k / denominator
+      const double whole = std::floor(k / now + 0.5);
+      const double hair = 2 * (1e-6 + (whole + 0.5) * 1e-12);
+      lo = std::max({lo, k / (whole + 0.5 - hair), k / 1e9});
+      if (whole > 0) hi = std::min(hi, k / (whole - 0.5 + hair));
+    }
+  }
+  lo *= 1 + 1e-9;
+  hi *= 1 - 1e-9;
+  if (!(lo <= hi) || !spreadUnmoved(row, now, lo) || !spreadUnmoved(row, now, hi)) return {kNone, 0};
+  return {lo, hi};
+}
+
+bool UnitCalc::spreadHolds(int row) {
+  if (computedRcjhj_ != 0 && rcjhj_ > 0) {
+    if (!spreadRanges_.known(size_t(row))) {
+      const auto [lo, hi] = unmovedRange(row);
+      spreadRanges_.set(size_t(row), lo, hi);
+    }
+    if (spreadRanges_.holds(size_t(row), rcjhj_)) return true;
+  }
+  return spreadUnmoved(row, computedRcjhj_, rcjhj_);
 }
 
 double UnitCalc::rcjhjChangedBy(const std::vector<char>& toPrepare) {
@@ -317,6 +362,7 @@ void UnitCalc::loadUnit() {
     everyRowChanged_ = held->everyRow;
     sheetLines_ = true;
     if (held->sameChildren) {
+      spreadRanges_ = std::move(held->spreadRanges);
       children_ = std::move(held->children);
       levelOne_ = std::move(held->levelOne);
       formulas_ = std::move(held->formulas);
@@ -763,9 +809,20 @@ double UnitCalc::rcjhjOncePrepared(const std::vector<char>& toPrepare) {
 }
 
 bool UnitCalc::wholeSheet() {
+  // One pass over the rows: the sheet's, by level (rows are computed deepest level first; rows of
+  // one level do not depend on each other), and the content rows among those with a level, which are
+  // prepared.
   std::vector<int> rows;
+  std::map<int, std::vector<int>, std::greater<int>> levels;
+  std::vector<char> toPrepare(size_t(table_.rowCount()), 0);
   for (int r = 0; r < table_.rowCount(); ++r) {
-    if (!table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_) rows.push_back(r);
+    if (table_.isNull(r, c_.bg) || table_.number(r, c_.bg) != sheet_) continue;
+    rows.push_back(r);
+    if (table_.isNull(r, c_.lbid)) continue;
+    const double level = table_.number(r, c_.lbid);
+    if (level < 1 || level != std::floor(level)) continue;
+    levels[int(level)].push_back(r);
+    toPrepare[size_t(r)] = isContent(r);
   }
   if (rows.empty()) {
     setEngineValues(glfnr_, rcjhjOfLoadedRows());
@@ -773,14 +830,6 @@ bool UnitCalc::wholeSheet() {
   }
   whole_ = true;
   rereadRates(doc_);
-
-  // Levels: rows are computed deepest level first; rows of one level do not depend on each other.
-  std::map<int, std::vector<int>, std::greater<int>> levels;
-  for (const int r : rows) {
-    if (table_.isNull(r, c_.lbid)) continue;
-    const double level = table_.number(r, c_.lbid);
-    if (level >= 1 && level == std::floor(level)) levels[int(level)].push_back(r);
-  }
 
   // The spread of this very recalculation divides by the direct costs it computes: summed from
   // every content row's lines first.
@@ -797,10 +846,6 @@ bool UnitCalc::wholeSheet() {
   }
 
   for (const int r : rows) resourcesLoaded_[size_t(r)] = 1;
-  std::vector<char> toPrepare(size_t(table_.rowCount()), 0);
-  for (const auto& level : levels) {
-    for (const int r : level.second) toPrepare[size_t(r)] = isContent(r);
-  }
   ensureRates();  // may read the file: before the writer starts
   // Where every other row holds what the last whole computation gave it from the same inputs, the
   // rows changed since and the rows above them are all that can come out otherwise.
@@ -817,13 +862,20 @@ bool UnitCalc::wholeSheet() {
     if (rcjhj_ != computedRcjhj_) {
       // Another denominator: the rows whose spread comes out otherwise, with the rows above them.
       for (size_t r = 0; r < toPrepare.size(); ++r) {
-        if (toPrepare[r] && !(*changed)[r] && !spreadUnmoved(int(r), computedRcjhj_)) markUp(*changed, int(r));
+        if (toPrepare[r] && !(*changed)[r] && !spreadHolds(int(r))) markUp(*changed, int(r));
       }
     }
     onlyChanged(toPrepare);
+    // The rows computed now, and the totals' rows, find their intervals again when next asked.
+    for (size_t r = 0; r < changed->size(); ++r) {
+      if ((*changed)[r]) spreadRanges_.forget(r);
+    }
+    for (const int r : levelOne_) spreadRanges_.forget(size_t(r));
+    for (const int r : formulas_) spreadRanges_.forget(size_t(r));
   } else {
     // The denominator the prepared rows will give, before any is prepared.
     setEngineValues(glfnr_, rcjhjOncePrepared(toPrepare));
+    spreadRanges_.forgetAll();
   }
   computedFrom_ = inputs;
   computedRcjhj_ = rcjhj_;
@@ -994,8 +1046,8 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     if (!whole_) computedFrom_.clear();
     KeptUnit::keep(doc_, unit_, sheet_,
                    KeptUnit::Held{std::move(table_), std::move(lines_), std::move(rowWatch_), std::move(lineWatch_),
-                                  std::move(computedFrom_), computedRcjhj_, {}, false, std::move(children_),
-                                  std::move(levelOne_), std::move(formulas_), false});
+                                  std::move(computedFrom_), computedRcjhj_, std::move(spreadRanges_), {}, false,
+                                  std::move(children_), std::move(levelOne_), std::move(formulas_), false});
   }
   if (sheet_ != 10 && totalsRun_) {
     if (whole_) clearStale(doc_, unit_, Derived::Estimate);

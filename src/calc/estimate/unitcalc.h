@@ -6,6 +6,7 @@
 #include "calc/engine.h"
 #include "calc/feeprogram/feeprogram.h"
 #include "calc/kept/keptchildren.h"
+#include "calc/kept/spreadranges.h"
 #include "calc/rows/resourcelines.h"
 #include "calc/rows/rowtable.h"
 #include "calc/rows/unitrows.h"
@@ -191,10 +192,15 @@ class UnitCalc {
   // The rate of a fee line for a row of the fee class.
   std::optional<double> rateOf(const FeeLine& line, int feeClass) const;
   // Whether the spread lines of a content row last computed with the denominator `before` give
-  // what they gave then with the one now; false also where that is not told at once (a result
+  // what they gave then with the denominator `now`; false also where that is not told at once (a result
   // within a hair of half a unit of the amount format or of more than 10^9 units, a denominator of
   // 0), to be computed again.
-  bool spreadUnmoved(int row, double before) const;
+  bool spreadUnmoved(int row, double before, double now) const;
+  // The positive denominators with which spreadUnmoved holds for the row as it stands (an
+  // interval, lo > hi where none is found); asked of a row that holds with the denominator now.
+  std::pair<double, double> unmovedRange(int row) const;
+  // spreadUnmoved with the denominator now, told from the row's kept interval where it can be.
+  bool spreadHolds(int row);
   // The rows (by table row) whose figures may differ from what the last whole computation left:
   // the rows changed since and the rows above them; none when that is not known or most rows are.
   std::optional<std::vector<char>> changedRows() const;
@@ -243,6 +249,7 @@ class UnitCalc {
   // (calc/kept/keptunit.h).
   QByteArray computedFrom_;
   double computedRcjhj_ = 0;
+  SpreadRanges spreadRanges_;  // by table row, while the rows are so computed
   std::vector<qint64> changedSince_;
   bool everyRowChanged_ = true;
   // After a whole-unit reading, until the commit: the pages read and written pass through a small

@@ -16,6 +16,7 @@
 // it reads has changed (calc/estimate/unitcalc.h).
 
 #include "calc/kept/keptchildren.h"
+#include "calc/kept/spreadranges.h"
 #include "calc/rows/resourcelines.h"
 #include "calc/rows/rowtable.h"
 #include "document/docslot.h"
@@ -46,6 +47,8 @@ class KeptUnit {
     // the spread denominator it divided by.
     QByteArray computedFrom;
     double computedRcjhj = 0;
+    // The denominators with which each row's spread lines stay as computed (found as they are asked for).
+    SpreadRanges spreadRanges;
     // Told by take: the rows read again since (still in the unit), the rows they were children of
     // before and the rows whose lines were read again, by id; everyRow when every row was read again.
     std::vector<qint64> changed;

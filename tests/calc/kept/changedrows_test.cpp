@@ -186,4 +186,23 @@ TEST_F(ChangedRowsTest, RowsReadAheadLeaveWhatAReadingAfreshLeaves) {
   }
 }
 
+// Edits that move the denominator, each followed by a recalculation with the unit kept: a hair
+// (no other row's share moves), then a few per mille and back. The rows not computed again are told
+// unmoved by what the computations before found of them, and the figures stay those of a
+// recalculation afresh.
+TEST_F(ChangedRowsTest, KeepsEveryShareOverMovesOfTheDenominatorAndBack) {
+  for (const size_t n : {4, 5, 7}) {
+    SCOPED_TRACE(n);
+    for (const char* sql : {"UPDATE tjb SET gcl = gcl + 1e-9 WHERE id = ?", "UPDATE tjb SET gcl = gcl * 1.004 WHERE id = ?",
+                            "UPDATE tjb SET gcl = gcl / 1.004 WHERE id = ?"}) {
+      execute(QString::fromUtf8(sql), {items_[n]});
+      calc::recalculateUnit(p_.doc, 1);
+    }
+    const QStringList figures = snapshot();
+    ostrel::calc::engine(p_.doc).kept.reset();
+    EXPECT_EQ(calc::recalculateUnit(p_.doc, 1).rowsWritten, 0);
+    EXPECT_EQ(snapshot(), figures);
+  }
+}
+
 }  // namespace
