@@ -468,15 +468,15 @@ void BM_BaselineRecalc(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_EngineRecalc)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRecalc)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcUnchanged)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcUnchangedAfresh)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcAfterEdit)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineRecalcAfterInsert)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstInsertIntoDenseSheet)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstInsertAfterSavingSpreadTheUnit)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineRecalcCold)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineRecalcColdUnchanged)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRecalcCold)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRecalcColdUnchanged)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineRecalc)
     ->ArgNames({"rows", "joined"})
     ->Args({1000, 0})->Args({10000, 0})->Args({50000, 0})

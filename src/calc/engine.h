@@ -74,6 +74,12 @@ CalcResult jsfy(DocSlot& doc, int unit, int sheet, qint64 rowId, RowCosting cost
 // the status text (cycleReport in calc/feeprogram/feeprogram.h).
 CalcResult jszj(DocSlot& doc, int unit, int sheet, Recalc mode, qint64 currentId = 0, const CalcHooks& hooks = {});
 
+// Reads the unit's estimate rows and their resource lines on connections and threads of their own
+// while the document goes on (e.g. with the rest of an opening), so that the next 造价计算 of the
+// estimate sheet finds them read and reads again only what the document changed meanwhile. A
+// reading that fails or cannot start leaves the computation to read them itself.
+void readUnitAhead(DocSlot& doc, int unit);
+
 // The status-bar text of a unit total: "工程造价:" + the total in the document's amount format + "元",
 // so the status bar shows the total as the sheet does.
 QString statusText(double total, const QString& xsfmt = QStringLiteral("0.00"));

@@ -119,6 +119,8 @@ class GridModel : public QAbstractItemModel {
 
   // Cells. Out-of-range reads give an empty text; out-of-range writes are ignored.
   QString text(int row, int col) const;
+  // The same without a copy, valid until the grid next changes.
+  QAnyStringView textView(int row, int col) const { return valid(row, col) ? cell(row, col) : QAnyStringView(); }
   void setText(int row, int col, const QString& text);
   // The text as shown: a numeric text in a column with a format is formatted; Boolean data cells
   // show no text (the check box shows the value).

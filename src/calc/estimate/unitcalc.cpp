@@ -71,46 +71,51 @@ UnitCalc::UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, st
       hooks_(hooks),
       table_(doc.gcdb.columns(QStringLiteral("tjb"))),
       decimals_(decimalsOf(doc.xsfmt)) {
-  prepareColumns();
+  c_ = requireColumns(table_);
   compileProgram();
 }
 
-void UnitCalc::prepareColumns() {
-  const auto req = [this](const char* name) { return table_.require(QLatin1String(name)); };
-  c_.bg = req("bg");
-  c_.sybh = req("sybh");
-  c_.lbid = req("lbid");
-  c_.lb = req("lb");
-  c_.fy = req("fy");
-  c_.gcl = req("gcl");
-  c_.dj = req("dj");
-  c_.hj = req("hj");
-  c_.tj = req("tj");
-  c_.syid = req("syid");
-  c_.rgf = req("rgf");
-  c_.clf = req("clf");
-  c_.jxf = req("jxf");
-  c_.scrgf = req("scrgf");
-  c_.scclf = req("scclf");
-  c_.scjxf = req("scjxf");
-  c_.zcf = req("zcf");
-  c_.sbf = req("sbf");
-  c_.js = req("js");
-  c_.bl = req("bl");
+UnitCalc::Columns UnitCalc::requireColumns(RowTable& table) {
+  const auto req = [&table](const char* name) { return table.require(QLatin1String(name)); };
+  Columns c{};
+  c.bg = req("bg");
+  c.sybh = req("sybh");
+  c.lbid = req("lbid");
+  c.lb = req("lb");
+  c.fy = req("fy");
+  c.gcl = req("gcl");
+  c.dj = req("dj");
+  c.hj = req("hj");
+  c.tj = req("tj");
+  c.syid = req("syid");
+  c.rgf = req("rgf");
+  c.clf = req("clf");
+  c.jxf = req("jxf");
+  c.scrgf = req("scrgf");
+  c.scclf = req("scclf");
+  c.scjxf = req("scjxf");
+  c.zcf = req("zcf");
+  c.sbf = req("sbf");
+  c.js = req("js");
+  c.bl = req("bl");
   req("zs");  // for the unit's sums (calc/kept/unitsums.h), which the table stands in for
-  for (size_t i = 0; i < c_.named.size(); ++i) c_.named[i] = req(kNamedColumns[i]);
-  c_.glf = c_.named[19];
-  c_.jahj = c_.named[29];
-  c_.jadj = c_.named[30];
-  const std::array<int, 8> summed = {c_.hj, c_.gcl, c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf};
-  std::copy(summed.begin(), summed.end(), c_.summed.begin());
-  std::copy(c_.named.begin(), c_.named.end(), c_.summed.begin() + summed.size());
+  for (size_t i = 0; i < c.named.size(); ++i) c.named[i] = req(kNamedColumns[i]);
+  c.glf = c.named[19];
+  c.jahj = c.named[29];
+  c.jadj = c.named[30];
+  const std::array<int, 8> summed = {c.hj, c.gcl, c.rgf, c.clf, c.jxf, c.scrgf, c.scclf, c.scjxf};
+  std::copy(summed.begin(), summed.end(), c.summed.begin());
+  std::copy(c.named.begin(), c.named.end(), c.summed.begin() + summed.size());
+  return c;
+}
+
+QString UnitCalc::feeFile(int unit, int sheet) {
+  // The sheet in use decides the fee file: the unit's number on sheet 1, that number + 900 else.
+  return QString::number(sheet == 1 ? unit : unit + 900);
 }
 
 void UnitCalc::compileProgram() {
-  // The sheet in use decides the fee file: the unit's number on sheet 1, that number + 900 else.
-  const QString file = QString::number(sheet_ == 1 ? unit_ : unit_ + 900);
-  FeeProgram program = readFeeProgram(db_, file, [this](const QString& name) { return table_.require(name); });
+  FeeProgram program = readFeeProgram(db_, feeFile(unit_, sheet_), [this](const QString& name) { return table_.require(name); });
   program_ = std::move(program.lines);
   cycleLines_ = std::move(program.cycleLines);
   std::vector<int> bad;
@@ -142,6 +147,7 @@ void UnitCalc::afterLoad() {
   lines_.resizeRows(n);
   resourcesLoaded_.resize(n, 0);
   state_.resize(n);
+  spreadRanges_.resize(n);
 }
 
 void UnitCalc::clearVariables() { clsbl(doc_); }
@@ -167,8 +173,7 @@ QByteArray UnitCalc::inputs() const {
     for (const std::optional<double>& rate : line.rates) out << rate.has_value() << rate.value_or(0.0);
   }
   // The formulas as the fee file spells them.
-  const QString file = QString::number(sheet_ == 1 ? unit_ : unit_ + 900);
-  for (const store::Row& r : db_.query(QStringLiteral("select * from zjb where fy=? order by rowid"), {file})) {
+  for (const store::Row& r : db_.query(QStringLiteral("select * from zjb where fy=? order by rowid"), {feeFile(unit_, sheet_)})) {
     for (const QVariant& v : r.values()) out << v;
   }
   return bytes;
@@ -194,7 +199,7 @@ std::optional<double> UnitCalc::rateOf(const FeeLine& line, int feeClass) const 
   return feeClass >= 0 && feeClass < kFeeClassCount ? line.rates[size_t(feeClass)] : std::nullopt;
 }
 
-bool UnitCalc::spreadUnmoved(int row, double before) const {
+bool UnitCalc::spreadUnmoved(int row, double before, double now) const {
   // As feeRow evaluates them: a main material or a row without lines evaluates no program, and a
   // row with no share of the spread gets 0 from it whatever the denominator.
   if (program_.empty() || lines_.first(row) < 0 || (kindOf(row) & MainMaterialKind)) return true;
@@ -202,7 +207,7 @@ bool UnitCalc::spreadUnmoved(int row, double before) const {
   const double share =
       table_.number(row, c_.gcl) * (table_.number(row, c_.rgf) + table_.number(row, c_.clf) + table_.number(row, c_.jxf));
   if (share == 0) return true;
-  if (before == 0 || rcjhj_ == 0 || decimals_ < 0 || decimals_ > 9) return false;
+  if (before == 0 || now == 0 || decimals_ < 0 || decimals_ > 9) return false;
   const double scale = std::pow(10.0, decimals_);
   const int feeClass = this->feeClass(row);
   for (const FeeLine& line : program_) {
@@ -213,16 +218,60 @@ bool UnitCalc::spreadUnmoved(int row, double before) const {
     // The result in units of the amount format, a hair apart from the one computed (the decimal
     // forms of 15 digits that the share and the rounding take move it by a few parts in 10^15):
     // the same whole number of units as the stored result gives the same amount.
-    const double units = std::fabs(glfnr_ * share / rcjhj_ * *rate / 100) * scale;
+    const double units = std::fabs(glfnr_ * share / now * *rate / 100) * scale;
     if (!std::isfinite(units) || units > 1e9) return false;
     const double hair = 1e-6 + units * 1e-12;
     const double whole = std::floor(units + 0.5);
     if (std::fabs(units - std::floor(units) - 0.5) < hair) return false;
     const double stored = table_.number(row, line.fColumn);
     if (std::fabs(std::fabs(stored) * scale - whole) > hair) return false;
-    if (whole != 0 && std::signbit(stored) != std::signbit(glfnr_ * share / rcjhj_ * *rate)) return false;
+    if (whole != 0 && std::signbit(stored) != std::signbit(glfnr_ * share / now * *rate)) return false;
   }
   return true;
+}
+
+std::pair<double, double> UnitCalc::unmovedRange(int row) const {
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  // Not a denominator of 0 (see spreadUnmoved), nor one of another sign.
+  const double now = rcjhj_;
+  if (now <= 0 || !spreadUnmoved(row, now, now)) return {kNone, 0};
+  // The denominators with which each spread line's result stays the same whole number of units, a
+  // little narrowed; then confirmed at both ends. The result of a line falls as the denominator
+  // grows (each step of it rounds monotonically), so each line's check holds on an interval of
+  // denominators, and the row's on their intersection: holding at both ends, it holds between.
+  double lo = std::numeric_limits<double>::min(), hi = 1e300;
+  const double scale = std::pow(10.0, decimals_);
+  const double share =
+      table_.number(row, c_.gcl) * (table_.number(row, c_.rgf) + table_.number(row, c_.clf) + table_.number(row, c_.jxf));
+  const int feeClass = this->feeClass(row);
+  if (!program_.empty() && lines_.first(row) >= 0 && !(kindOf(row) & MainMaterialKind) && table_.number(row, c_.tj) != 0 &&
+      share != 0) {
+    for (const FeeLine& line : program_) {
+      if (line.skip || !line.spread) continue;
+      const std::optional<double> rate = rateOf(line, feeClass);
+      if (!rate) continue;
+      const double k = std::fabs(glfnr_ * share * *rate / 100) * scale;  // the units are about k / denominator
+      const double whole = std::floor(k / now + 0.5);
+      const double hair = 2 * (1e-6 + (whole + 0.5) * 1e-12);
+      lo = std::max({lo, k / (whole + 0.5 - hair), k / 1e9});
+      if (whole > 0) hi = std::min(hi, k / (whole - 0.5 + hair));
+    }
+  }
+  lo *= 1 + 1e-9;
+  hi *= 1 - 1e-9;
+  if (!(lo <= hi) || !spreadUnmoved(row, now, lo) || !spreadUnmoved(row, now, hi)) return {kNone, 0};
+  return {lo, hi};
+}
+
+bool UnitCalc::spreadHolds(int row) {
+  if (computedRcjhj_ != 0 && rcjhj_ > 0) {
+    if (!spreadRanges_.known(size_t(row))) {
+      const auto [lo, hi] = unmovedRange(row);
+      spreadRanges_.set(size_t(row), lo, hi);
+    }
+    if (spreadRanges_.holds(size_t(row), rcjhj_)) return true;
+  }
+  return spreadUnmoved(row, computedRcjhj_, rcjhj_);
 }
 
 double UnitCalc::rcjhjChangedBy(const std::vector<char>& toPrepare) {
@@ -269,17 +318,20 @@ void UnitCalc::useEngineValues() {
   setEngineValues(spreadTotal(), storedRcjhj());
 }
 
-void UnitCalc::findChildren() {
-  children_.clear();
-  levelOne_.clear();
-  formulas_.clear();
-  for (int r = 0; r < table_.rowCount(); ++r) {
-    if (!table_.isNull(r, c_.lbid) && table_.number(r, c_.lbid) == 1) levelOne_.push_back(r);
-    if (table_.hasText(r, c_.js)) formulas_.push_back(r);
-    if (table_.isNull(r, c_.sybh)) continue;
-    children_[qint64(table_.number(r, c_.sybh))].push_back(r);
+void UnitCalc::findChildren(const RowTable& table, const Columns& c, QHash<qint64, std::vector<int>>& children,
+                            std::vector<int>& levelOne, std::vector<int>& formulas) {
+  children.clear();
+  levelOne.clear();
+  formulas.clear();
+  for (int r = 0; r < table.rowCount(); ++r) {
+    if (!table.isNull(r, c.lbid) && table.number(r, c.lbid) == 1) levelOne.push_back(r);
+    if (table.hasText(r, c.js)) formulas.push_back(r);
+    if (table.isNull(r, c.sybh)) continue;
+    children[qint64(table.number(r, c.sybh))].push_back(r);
   }
 }
+
+void UnitCalc::findChildren() { findChildren(table_, c_, children_, levelOne_, formulas_); }
 
 void UnitCalc::placeInLists(int row) {
   const auto place = [row](std::vector<int>& list, bool in) {
@@ -310,6 +362,7 @@ void UnitCalc::loadUnit() {
     everyRowChanged_ = held->everyRow;
     sheetLines_ = true;
     if (held->sameChildren) {
+      spreadRanges_ = std::move(held->spreadRanges);
       children_ = std::move(held->children);
       levelOne_ = std::move(held->levelOne);
       formulas_ = std::move(held->formulas);
@@ -330,45 +383,49 @@ void UnitCalc::loadUnit() {
   glfnr_ = spreadTotal();
 }
 
+void UnitCalc::readUnit(const store::Database& db, std::optional<store::Database> linesReader, const UnitRows& size, int unit,
+                        int sheet, int bg, RowTable& table, ResourceLines& lines) {
+  // A unit read in one pass over the table has its lines read in one pass too.
+  const QString linesWhere = size.scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
+  const QVariantList linesParams = size.scan ? QVariantList{} : QVariantList{unit, sheet};
+  // The lines are read on their own connection and thread while this one reads the rows (each
+  // decrypts its own pages).
+  std::future<void> linesRead;
+  if (linesReader) {
+    // Closed once read.
+    store::setCacheKiB(*linesReader, store::SmallCachePass::kKiB);
+    try {
+      linesRead = std::async(std::launch::async, [&lines, &linesReader, &linesWhere, &linesParams] {
+        lines.readAhead(*linesReader, linesWhere, linesParams);
+        linesReader->close();
+      });
+    } catch (const std::system_error&) {
+      linesReader.reset();  // no thread to be had
+    }
+  }
+  if (!linesReader) {
+    // The lines first on this connection.
+    lines.readAhead(db, linesWhere, linesParams);
+  }
+  // Counted first so that the cells are laid out once, never moved as they grow.
+  table.reserve(size.rows);
+  table.load(db, size.condition(), {unit});
+  if (linesRead.valid()) linesRead.get();
+  lines.attach(table, bg, sheet);
+}
+
 void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
   // Watched from before the first read, so that whatever changes from then on is read again.
   rowWatch_ = db_.watchTable(QStringLiteral("tjb"));
   lineWatch_ = db_.watchTable(QStringLiteral("hlb"));
-  // A unit read in one pass over the table has its lines read in one pass too.
   const UnitRows unitSize = counted ? *counted : unitRows(db_, unit_);
-  const qint64 rows = unitSize.rows;
-  const bool scan = unitSize.scan;
   // The rows and lines are held in memory once read: their pages pass through a small cache, so
   // that the unit's pages and its cells are never in memory together. The pages the computation
   // then writes pass through it too (see commit).
   smallCache_.emplace(db_);
-  const QString linesWhere = scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
-  const QVariantList linesParams = scan ? QVariantList{} : QVariantList{unit_, sheet_};
-  // The sheet's resource lines are read on a connection and a thread of their own while this one
-  // reads the rows (each decrypts its own pages), where another connection reads what this one holds.
-  std::optional<store::Database> reader = db_.openReader();
-  std::future<void> linesRead;
-  if (reader) {
-    // Closed once read.
-    store::setCacheKiB(*reader, store::SmallCachePass::kKiB);
-    try {
-      linesRead = std::async(std::launch::async, [this, &reader, &linesWhere, &linesParams] {
-        lines_.readAhead(*reader, linesWhere, linesParams);
-        reader->close();
-      });
-    } catch (const std::system_error&) {
-      reader.reset();  // no thread to be had
-    }
-  }
-  if (!reader) {
-    // The lines first on this connection.
-    lines_.readAhead(db_, linesWhere, linesParams);
-  }
-  // Counted first so that the cells are laid out once, never moved as they grow.
-  table_.reserve(rows);
-  table_.load(db_, unitSize.condition(), {unit_});
-  if (linesRead.valid()) linesRead.get();
-  lines_.attach(table_, c_.bg, sheet_);
+  // The sheet's resource lines are read on a connection of their own where another connection reads
+  // what this one holds.
+  readUnit(db_, db_.openReader(), unitSize, unit_, sheet_, c_.bg, table_, lines_);
   sheetLines_ = true;
   // What the reading held for a while (the reader's pages, arrays outgrown) goes back.
   returnFreeMemory();
@@ -752,9 +809,20 @@ double UnitCalc::rcjhjOncePrepared(const std::vector<char>& toPrepare) {
 }
 
 bool UnitCalc::wholeSheet() {
+  // One pass over the rows: the sheet's, by level (rows are computed deepest level first; rows of
+  // one level do not depend on each other), and the content rows among those with a level, which are
+  // prepared.
   std::vector<int> rows;
+  std::map<int, std::vector<int>, std::greater<int>> levels;
+  std::vector<char> toPrepare(size_t(table_.rowCount()), 0);
   for (int r = 0; r < table_.rowCount(); ++r) {
-    if (!table_.isNull(r, c_.bg) && table_.number(r, c_.bg) == sheet_) rows.push_back(r);
+    if (table_.isNull(r, c_.bg) || table_.number(r, c_.bg) != sheet_) continue;
+    rows.push_back(r);
+    if (table_.isNull(r, c_.lbid)) continue;
+    const double level = table_.number(r, c_.lbid);
+    if (level < 1 || level != std::floor(level)) continue;
+    levels[int(level)].push_back(r);
+    toPrepare[size_t(r)] = isContent(r);
   }
   if (rows.empty()) {
     setEngineValues(glfnr_, rcjhjOfLoadedRows());
@@ -762,14 +830,6 @@ bool UnitCalc::wholeSheet() {
   }
   whole_ = true;
   rereadRates(doc_);
-
-  // Levels: rows are computed deepest level first; rows of one level do not depend on each other.
-  std::map<int, std::vector<int>, std::greater<int>> levels;
-  for (const int r : rows) {
-    if (table_.isNull(r, c_.lbid)) continue;
-    const double level = table_.number(r, c_.lbid);
-    if (level >= 1 && level == std::floor(level)) levels[int(level)].push_back(r);
-  }
 
   // The spread of this very recalculation divides by the direct costs it computes: summed from
   // every content row's lines first.
@@ -786,10 +846,6 @@ bool UnitCalc::wholeSheet() {
   }
 
   for (const int r : rows) resourcesLoaded_[size_t(r)] = 1;
-  std::vector<char> toPrepare(size_t(table_.rowCount()), 0);
-  for (const auto& level : levels) {
-    for (const int r : level.second) toPrepare[size_t(r)] = isContent(r);
-  }
   ensureRates();  // may read the file: before the writer starts
   // Where every other row holds what the last whole computation gave it from the same inputs, the
   // rows changed since and the rows above them are all that can come out otherwise.
@@ -806,13 +862,20 @@ bool UnitCalc::wholeSheet() {
     if (rcjhj_ != computedRcjhj_) {
       // Another denominator: the rows whose spread comes out otherwise, with the rows above them.
       for (size_t r = 0; r < toPrepare.size(); ++r) {
-        if (toPrepare[r] && !(*changed)[r] && !spreadUnmoved(int(r), computedRcjhj_)) markUp(*changed, int(r));
+        if (toPrepare[r] && !(*changed)[r] && !spreadHolds(int(r))) markUp(*changed, int(r));
       }
     }
     onlyChanged(toPrepare);
+    // The rows computed now, and the totals' rows, find their intervals again when next asked.
+    for (size_t r = 0; r < changed->size(); ++r) {
+      if ((*changed)[r]) spreadRanges_.forget(r);
+    }
+    for (const int r : levelOne_) spreadRanges_.forget(size_t(r));
+    for (const int r : formulas_) spreadRanges_.forget(size_t(r));
   } else {
     // The denominator the prepared rows will give, before any is prepared.
     setEngineValues(glfnr_, rcjhjOncePrepared(toPrepare));
+    spreadRanges_.forgetAll();
   }
   computedFrom_ = inputs;
   computedRcjhj_ = rcjhj_;
@@ -983,8 +1046,8 @@ CalcResult UnitCalc::commit(bool refreshGrid) {
     if (!whole_) computedFrom_.clear();
     KeptUnit::keep(doc_, unit_, sheet_,
                    KeptUnit::Held{std::move(table_), std::move(lines_), std::move(rowWatch_), std::move(lineWatch_),
-                                  std::move(computedFrom_), computedRcjhj_, {}, false, std::move(children_),
-                                  std::move(levelOne_), std::move(formulas_), false});
+                                  std::move(computedFrom_), computedRcjhj_, std::move(spreadRanges_), {}, false,
+                                  std::move(children_), std::move(levelOne_), std::move(formulas_), false});
   }
   if (sheet_ != 10 && totalsRun_) {
     if (whole_) clearStale(doc_, unit_, Derived::Estimate);

@@ -6,6 +6,7 @@
 #include "calc/engine.h"
 #include "calc/feeprogram/feeprogram.h"
 #include "calc/kept/keptchildren.h"
+#include "calc/kept/spreadranges.h"
 #include "calc/rows/resourcelines.h"
 #include "calc/rows/rowtable.h"
 #include "calc/rows/unitrows.h"
@@ -31,6 +32,12 @@ class UnitCalc {
   // (store::Transaction::Nesting).
   UnitCalc(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks,
            store::Transaction::Nesting nesting = store::Transaction::Nesting::Savepoint);
+
+  // Starts reading the unit's rows and the sheet's resource lines, as a whole computation of the
+  // sheet reads them, on connections and threads of their own (store::openLoggedReader) while the
+  // document's connection goes on; the next computation of the sheet takes them as what the
+  // document keeps (KeptUnit::keepAhead). Answers whether the reading started.
+  static bool readAhead(DocSlot& doc, int unit, int sheet);
 
   // Clears the document's variables (the start of every recalculation).
   void clearVariables();
@@ -104,15 +111,26 @@ class UnitCalc {
     }
   };
 
-  void prepareColumns();
+  // Adds the columns every computation reads or writes to the table's layout and answers their
+  // indexes; the fee program's own columns come after them.
+  static Columns requireColumns(RowTable& table);
+  // The fee file of the unit's sheet.
+  static QString feeFile(int unit, int sheet);
   void compileProgram();
   void ensureRates();
   void afterLoad();
+  // Reads the unit's rows (of that size) into the table through db and the sheet's resource lines
+  // into lines: on linesReader on a thread of their own meanwhile where given (closed once read),
+  // else first through db. bg: the sheet column of the table.
+  static void readUnit(const store::Database& db, std::optional<store::Database> linesReader, const UnitRows& size, int unit,
+                       int sheet, int bg, RowTable& table, ResourceLines& lines);
   // Reads the unit's rows and the sheet's resource lines afresh, and sizes the page cache to the
   // rows' pages. counted: the unit's rows when they were just counted.
   void loadUnitAfresh(const std::optional<UnitRows>& counted);
   // Each parent's children, the rows of level 1 and the rows with a formula, from every row held.
   void findChildren();
+  static void findChildren(const RowTable& table, const Columns& c, QHash<qint64, std::vector<int>>& children,
+                           std::vector<int>& levelOne, std::vector<int>& formulas);
   // The row among the rows of level 1 and the rows with a formula, or not, as it now holds.
   void placeInLists(int row);
   // Loads the row (unless held), then each ancestor in turn, each with all its children; an
@@ -174,10 +192,15 @@ class UnitCalc {
   // The rate of a fee line for a row of the fee class.
   std::optional<double> rateOf(const FeeLine& line, int feeClass) const;
   // Whether the spread lines of a content row last computed with the denominator `before` give
-  // what they gave then with the one now; false also where that is not told at once (a result
+  // what they gave then with the denominator `now`; false also where that is not told at once (a result
   // within a hair of half a unit of the amount format or of more than 10^9 units, a denominator of
   // 0), to be computed again.
-  bool spreadUnmoved(int row, double before) const;
+  bool spreadUnmoved(int row, double before, double now) const;
+  // The positive denominators with which spreadUnmoved holds for the row as it stands (an
+  // interval, lo > hi where none is found); asked of a row that holds with the denominator now.
+  std::pair<double, double> unmovedRange(int row) const;
+  // spreadUnmoved with the denominator now, told from the row's kept interval where it can be.
+  bool spreadHolds(int row);
   // The rows (by table row) whose figures may differ from what the last whole computation left:
   // the rows changed since and the rows above them; none when that is not known or most rows are.
   std::optional<std::vector<char>> changedRows() const;
@@ -226,6 +249,7 @@ class UnitCalc {
   // (calc/kept/keptunit.h).
   QByteArray computedFrom_;
   double computedRcjhj_ = 0;
+  SpreadRanges spreadRanges_;  // by table row, while the rows are so computed
   std::vector<qint64> changedSince_;
   bool everyRowChanged_ = true;
   // After a whole-unit reading, until the commit: the pages read and written pass through a small

@@ -1,6 +1,7 @@
 #include "calc/kept/keptunit.h"
 
 #include "calc/enginestate.h"
+#include "base/freememory.h"
 #include "store/scaledwrites.h"
 
 #include <algorithm>
@@ -34,6 +35,11 @@ KeptUnit& keptUnit(DocSlot& doc) {
 std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg,
                                              const std::function<bool(RowTable&)>& rereadAll) {
   KeptUnit* const found = engine(doc).kept.get();
+  if (found && found->ahead_.valid()) {
+    found->held_ = found->ahead_.get();
+    // What the reading's connections held goes back to the system.
+    returnFreeMemory();
+  }
   if (!found || !found->held_) return std::nullopt;
   KeptUnit& kept = *found;
   Held held = std::move(*kept.held_);
@@ -122,6 +128,15 @@ void KeptUnit::keep(DocSlot& doc, int unit, int sheet, Held held) {
   // An order spread out over the unit is told as one factor, not as every row changed.
   store::takeScalesInstead(*held.rowWatch);
   kept.held_ = std::move(held);
+}
+
+void KeptUnit::keepAhead(DocSlot& doc, int unit, int sheet, std::future<std::optional<Held>> reading) {
+  KeptUnit& kept = keptUnit(doc);
+  kept.unit_ = unit;
+  kept.sheet_ = sheet;
+  kept.held_.reset();
+  // A reading before it is waited for as it is let go.
+  kept.ahead_ = std::move(reading);
 }
 
 }  // namespace ostrel::calc

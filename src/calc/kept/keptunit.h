@@ -16,6 +16,7 @@
 // it reads has changed (calc/estimate/unitcalc.h).
 
 #include "calc/kept/keptchildren.h"
+#include "calc/kept/spreadranges.h"
 #include "calc/rows/resourcelines.h"
 #include "calc/rows/rowtable.h"
 #include "document/docslot.h"
@@ -24,6 +25,7 @@
 #include <QHash>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,6 +47,8 @@ class KeptUnit {
     // the spread denominator it divided by.
     QByteArray computedFrom;
     double computedRcjhj = 0;
+    // The denominators with which each row's spread lines stay as computed (found as they are asked for).
+    SpreadRanges spreadRanges;
     // Told by take: the rows read again since (still in the unit), the rows they were children of
     // before and the rows whose lines were read again, by id; everyRow when every row was read again.
     std::vector<qint64> changed;
@@ -65,6 +69,10 @@ class KeptUnit {
                                   const std::function<bool(RowTable&)>& rereadAll);
   // Keeps what a recalculation held, once its changes are committed.
   static void keep(DocSlot& doc, int unit, int sheet, Held held);
+  // Keeps a reading of the unit's rows and lines under way on a thread of its own, with its watches
+  // made before it began, instead of what is held: the next take waits for it and brings it up to
+  // date as it would what a recalculation held (none when it failed).
+  static void keepAhead(DocSlot& doc, int unit, int sheet, std::future<std::optional<Held>> reading);
   // The children the document keeps for the parents with many of them (calc/kept/keptchildren.h), dropped
   // with the rest of what the engine kept.
   static KeptChildren& children(DocSlot& doc);
@@ -77,6 +85,9 @@ class KeptUnit {
   std::optional<Held> held_;
   KeptChildren children_;
   std::shared_ptr<SummaryLines> summaryLines_;
+  // A reading ahead (keepAhead), which alone touches what it reads until it has ended. Declared
+  // last: it is destroyed first, its destructor waiting for the reading to end.
+  std::future<std::optional<Held>> ahead_;
 };
 
 }  // namespace ostrel::calc

@@ -5,14 +5,43 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <type_traits>
 
 namespace ostrel::sheet {
 
 SheetGrid::SheetGrid(int bg) : bg_(bg), grid_(kFirstDataRow, 1, kFirstDataRow, 1) {}
 
+namespace {
+
+// The whole number a text of at most 15 ASCII digits spells (a double holds it exactly, as val
+// reads it); none otherwise.
+template <typename Char>
+std::optional<qint64> digitsNumber(const Char* text, qsizetype size) {
+  if (size == 0 || size > 15) return std::nullopt;
+  qint64 n = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    char16_t c = 0;
+    if constexpr (std::is_same_v<Char, QChar>) {
+      c = text[i].unicode();
+    } else {
+      c = char16_t(static_cast<unsigned char>(text[i]));
+    }
+    if (c < u'0' || c > u'9') return std::nullopt;
+    n = n * 10 + (c - u'0');
+  }
+  return n;
+}
+
+}  // namespace
+
 qint64 SheetGrid::rowId(int row) const {
   if (row < kFirstDataRow || row >= grid_.rows()) return 0;
-  return qint64(val(grid_.text(row, grid_.cols() - 1)));
+  // Ids are written as digits alone: read so without making a text (every row's is read for the
+  // sheet's order), else as any number.
+  const QAnyStringView text = grid_.textView(row, grid_.cols() - 1);
+  const std::optional<qint64> id = text.visit([](auto view) { return digitsNumber(view.data(), view.size()); });
+  return id ? *id : qint64(val(text.toString()));
 }
 
 int SheetGrid::rememberedRow(qint64 id) const {

@@ -6,6 +6,7 @@
 #include "base/compute.h"
 #include "content/lineprices.h"
 #include "document/projectoption.h"
+#include "store/inparts.h"
 #include "store/numbers/values.h"
 #include "store/writeaheadlog.h"
 #include "document/roworder.h"
@@ -14,6 +15,7 @@
 #include "sheet/grids/sheetgrid.h"
 #include "sheet/rows/rowlinks.h"
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <unordered_set>
@@ -46,12 +48,23 @@ std::optional<double> billQuantity(const DocSlot& doc, qint64 id, int bg) {
   return std::nullopt;
 }
 
-// The ids of the first sheet's rows in grid order.
+// The ids of the first sheet's rows in grid order. A large sheet is read in parts side by side:
+// the id column is never among the columns whose texts are made later (estimatetree.cpp), so reading
+// it leaves the grid as it is.
 QList<qint64> gridOrder(const SheetGrid& sheet1) {
+  constexpr int kRowsPerPart = 65536;
+  constexpr int kMostParts = 4;
+  const int count = std::max(0, sheet1.grid().rows() - kFirstDataRow);
+  const int parts = std::clamp(count / kRowsPerPart, 1, kMostParts);
+  std::vector<qint64> read(static_cast<size_t>(count));
+  store::inParts(parts, [&](int k) {
+    const int from = int(qint64(count) * k / parts), to = int(qint64(count) * (k + 1) / parts);
+    for (int i = from; i < to; ++i) read[size_t(i)] = sheet1.rowId(kFirstDataRow + i);
+  });
   QList<qint64> ids;
-  ids.reserve(sheet1.grid().rows());
-  for (int r = kFirstDataRow; r < sheet1.grid().rows(); ++r) {
-    if (const qint64 id = sheet1.rowId(r); id != 0) ids << id;
+  ids.reserve(count);
+  for (const qint64 id : read) {
+    if (id != 0) ids << id;
   }
   return ids;
 }

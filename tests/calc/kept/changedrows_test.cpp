@@ -7,6 +7,7 @@
 #include "calc/engine.h"
 #include "calc/enginestate.h"
 #include "calc/projectfixture.h"
+#include "store/writeaheadlog.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,74 @@ TEST_F(ChangedRowsTest, ComputesTheChangedRowsAndTheirsAloneAndAsAfresh) {
       default: EXPECT_EQ(computed, c.computed);
     }
     calc::recalculateUnit(p_.doc, 1);  // kept again
+  }
+}
+
+TEST_F(ChangedRowsTest, RowsReadAheadLeaveWhatAReadingAfreshLeaves) {
+  // As an opening reads them, on connections of their own while the document's goes on: the
+  // recalculation takes what was read and reads again only what the document's connection changed
+  // meanwhile, or everything when it lost track of them or many rows changed (taken: whether the
+  // reading is taken).
+  store::useWriteAheadLog(p_.doc.gcdb);
+  const struct {
+    const char* what;
+    bool taken;
+    std::function<void()> change;
+  } cases[] = {
+      {"nothing", true, [] {}},
+      {"quantity of a sub-item", true, [&] { execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 2 WHERE id = ?"), {items_[5]}); }},
+      {"price of a line", true, [&] { execute(QStringLiteral("UPDATE hlb SET dedj = dedj * 3 WHERE id = ? AND cjlb = 3"), {items_[7]}); }},
+      {"sub-item deleted", true,
+       [&] {
+         execute(QStringLiteral("DELETE FROM hlb WHERE id = ?"), {items_[8]});
+         execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {items_[8]});
+       }},
+      {"sub-item added", true, [&] { addItem(p_.number(items_[10], QStringLiteral("sybh")), 61); }},
+      {"change rolled back", false,
+       [&] {
+         store::Transaction tx(p_.doc.gcdb);
+         execute(QStringLiteral("UPDATE tjb SET gcl = gcl + 1 WHERE id = ?"), {items_[2]});
+       }},
+      {"every figure cleared", false, [&] { execute(QStringLiteral("UPDATE tjb SET hj = 0, dj = 0, glf = NULL WHERE sy = 2")); }},
+      {"rate changed", true, [&] { execute(QStringLiteral("UPDATE fl SET glf = glf + 0.5 WHERE sy = 2")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    calc::engine(p_.doc).kept.reset();
+    calc::readUnitAhead(p_.doc, p_.doc.dqsy);
+    c.change();
+    const int unitRows = p_.doc.gcdb.scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2")).toInt();
+    const calc::CalcResult ahead = calc::recalculateUnit(p_.doc, 1);
+    if (c.taken) {
+      EXPECT_LE(ahead.rowsRead, 2);
+    } else {
+      EXPECT_EQ(ahead.rowsRead, unitRows);
+    }
+    const QStringList figures = snapshot();
+    ostrel::calc::engine(p_.doc).kept.reset();
+    const calc::CalcResult fresh = calc::recalculateUnit(p_.doc, 1);
+    EXPECT_EQ(fresh.rowsWritten, 0);
+    EXPECT_EQ(fresh.total, ahead.total);
+    EXPECT_EQ(snapshot(), figures);
+  }
+}
+
+// Edits that move the denominator, each followed by a recalculation with the unit kept: a hair
+// (no other row's share moves), then a few per mille and back. The rows not computed again are told
+// unmoved by what the computations before found of them, and the figures stay those of a
+// recalculation afresh.
+TEST_F(ChangedRowsTest, KeepsEveryShareOverMovesOfTheDenominatorAndBack) {
+  for (const size_t n : {4, 5, 7}) {
+    SCOPED_TRACE(n);
+    for (const char* sql : {"UPDATE tjb SET gcl = gcl + 1e-9 WHERE id = ?", "UPDATE tjb SET gcl = gcl * 1.004 WHERE id = ?",
+                            "UPDATE tjb SET gcl = gcl / 1.004 WHERE id = ?"}) {
+      execute(QString::fromUtf8(sql), {items_[n]});
+      calc::recalculateUnit(p_.doc, 1);
+    }
+    const QStringList figures = snapshot();
+    ostrel::calc::engine(p_.doc).kept.reset();
+    EXPECT_EQ(calc::recalculateUnit(p_.doc, 1).rowsWritten, 0);
+    EXPECT_EQ(snapshot(), figures);
   }
 }
 

@@ -448,6 +448,16 @@ void GridViewTest::keptWidthsFitTheContentAndOutliveASetUp() {
   view_->viewport()->repaint();
   QVERIFY2(model_->colWidth(3) > view_->fontMetrics().horizontalAdvance(larger), qPrintable(QString::number(model_->colWidth(3))));
   QCOMPARE(model_->colWidth(2), 160);
+
+  // Figures that come at once in rows far apart (a computation's row and the rows above it): the
+  // far one widens the column too.
+  model_->setRows(3000);
+  view_->viewport()->repaint();
+  const QString far = larger + QStringLiteral("00");
+  model_->setText(5, 3, QStringLiteral("1.00"));
+  model_->setText(2900, 3, far);
+  view_->viewport()->repaint();
+  QVERIFY2(model_->colWidth(3) > view_->fontMetrics().horizontalAdvance(far), qPrintable(QString::number(model_->colWidth(3))));
 }
 
 // An edit shows its row and the rows that sum it, far above: the texts of each are measured,

@@ -547,13 +547,14 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
     showOutline(Tree1_0, QStringLiteral("gcxxtree"), 3);
     showOutline(Tree1_5, QStringLiteral("cjtree"), 0);  // the summary opens on every resource (全部工料机)
     if (!opened.setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), opened.setup.libraryMessage);
-    // The sheets' trees, the unit's sums and the lines its summary adds up are read on connections
-    // of their own while the figures are brought up to date; what the computation changed is read
-    // again.
+    // The sheets' trees, the unit's sums, the lines its summary adds up and the rows and lines its
+    // first 造价计算 computes from are read on connections of their own while the figures are
+    // brought up to date; what the computation changed is read again.
     const std::shared_ptr<sheet::TreesReadAhead> trees = sheet::readTreesAhead(doc);
     calc::readSumsAhead(doc, doc.dqsy);
     calc::readSummaryAhead(doc, doc.dqsy);
     sheet::readLinksAhead(doc, rowLinks_);
+    calc::readUnitAhead(doc, doc.dqsy);
     bringUpToDate(false, everyUnit);
     if (SSTab1_0->isTabVisible(kEstimatePage)) SSTab1_0->setCurrentIndex(kEstimatePage);
     settjb(trees.get());
