@@ -38,7 +38,7 @@ bool UnitCalc::readAhead(DocSlot& doc, int unit, int sheet) {
         ResourceLines read;
         readUnit(rows, std::move(lines), unitRows(rows, unit), unit, sheet, c.bg, table, read);
         // With the rows' shape as the computation finds it, which take tells it still holds.
-        held = KeptUnit::Held{std::move(table), std::move(read), rowWatch, lineWatch, {}, 0, {}, false, {}, {}, {}, false};
+        held = KeptUnit::Held{std::move(table), std::move(read), rowWatch, lineWatch, {}, 0, {}, {}, false, {}, {}, {}, false};
         findChildren(held->table, c, held->children, held->levelOne, held->formulas);
       } catch (const store::StoreError&) {
         // The computation reads the unit itself.
