@@ -8,6 +8,7 @@
 #include "document/projectoption.h"
 #include "store/inparts.h"
 #include "store/numbers/values.h"
+#include "store/writeaheadlog.h"
 #include "document/roworder.h"
 #include "sheet/editing/celledit.h"
 #include "sheet/grids/rowdisplay.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -97,22 +99,29 @@ bool orderStillRises(const store::Database& db, const QList<qint64>& order, cons
   return true;
 }
 
+// Whether only the items marked fs are numbered: in the bill modes, unless every bill item is.
+bool onlyMarkedItems(const DocSlot& doc) { return doc.zblx && *doc.zblx <= 1 && !doc.xtcs[kAnalyseEveryBillItem]; }
+
 // resetid; given last (what the previous numbering left, kept for the next), only what changed
 // since is numbered and ordered again.
 void numberRows(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>* last) {
   const store::Database& db = doc.gcdb;
   const int sy = doc.dqsy;
-  const bool onlyMarked = doc.zblx && *doc.zblx <= 1 && !doc.xtcs[kAnalyseEveryBillItem];
+  const bool onlyMarked = onlyMarkedItems(doc);
   QList<qint64> order = gridOrder(sheet1);
   std::shared_ptr<store::TableWatch> rows = last && *last && (*last)->rows && (*last)->rows->follows(db) ? (*last)->rows : nullptr;
   // The rows of the table changed since the last numbering (none when the watch lost them).
   const std::optional<std::vector<qint64>> changed = rows ? rows->take() : std::nullopt;
   const bool followed = changed && (*last)->unit == sy && (*last)->onlyMarked == onlyMarked;
-  const bool sameOrder = followed && (*last)->order == order;
+  // A numbering read ahead stored no order; one that failed gives nothing.
+  const bool readAhead = last && *last && (*last)->ahead.valid();
+  const std::shared_ptr<LinksRead> ahead = readAhead ? (*last)->ahead.get() : nullptr;
+  const bool sameOrder = followed && !readAhead && (*last)->order == order;
   std::shared_ptr<LinkedRows> linked = followed ? (*last)->linked : nullptr;
   if (last) last->reset();
   store::Transaction tx(db);
   if (!followed || !changed->empty() || !sameOrder) {
+    if (followed && ahead) linked = writeLinks(db, *ahead);
     if (!linked || !renumberChanged(db, *linked, *changed)) linked = numberLinks(db, sy, onlyMarked);
   }
 
@@ -213,5 +222,30 @@ void newsyid(const DocSlot& doc, const SheetGrid& sheet1) { document::storeRowOr
 void resetid(DocSlot& doc, const SheetGrid& sheet1) { numberRows(doc, sheet1, nullptr); }
 
 void resetid(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>& last) { numberRows(doc, sheet1, &last); }
+
+void readLinksAhead(DocSlot& doc, std::optional<RowLinks>& next) {
+  const store::Database& db = doc.gcdb;
+  if (!db.isOpen()) return;
+  // Watched from the document's connection, before the other one reads anything.
+  RowLinks links{db.watchTable(QStringLiteral("tjb")), doc.dqsy, onlyMarkedItems(doc), {}, nullptr, {}};
+  std::optional<store::Database> reader = store::openLoggedReader(db);
+  if (!reader) return;
+  try {
+    links.ahead = std::async(std::launch::async, [reader = *reader, sy = links.unit, onlyMarked = links.onlyMarked]() mutable {
+      std::shared_ptr<LinksRead> read;
+      try {
+        read = readLinks(reader, sy, onlyMarked);
+      } catch (const store::StoreError&) {
+        // Nothing read: the showing numbers the unit afresh.
+      }
+      reader.close();
+      return read;
+    });
+  } catch (const std::system_error&) {
+    reader->close();  // no thread to be had
+    return;
+  }
+  next = std::move(links);
+}
 
 }  // namespace ostrel::sheet

@@ -18,6 +18,8 @@
 #include <QList>
 #include <QString>
 
+#include <future>
+
 #include <memory>
 #include <optional>
 
@@ -71,14 +73,17 @@ void newsyid(const DocSlot& doc, const SheetGrid& sheet1);
 // (newsyid). One transaction.
 void resetid(DocSlot& doc, const SheetGrid& sheet1);
 struct LinkedRows;
+struct LinksRead;
 // What resetid numbered last in a document: the watch of the rows since, the unit, whether only
-// marked items counted, the grid order it stored and what it gave each item and sub-item.
+// marked items counted, the grid order it stored and what it gave each item and sub-item. Or a
+// numbering being read ahead (readLinksAhead): the watch, the unit and the option, and the reading.
 struct RowLinks {
   std::shared_ptr<store::TableWatch> rows;
   int unit = 0;
   bool onlyMarked = false;
   QList<qint64> order;
   std::shared_ptr<LinkedRows> linked;
+  std::future<std::shared_ptr<LinksRead>> ahead;  // none when it failed
 };
 // resetid, for the same unit with the same option on this connection as last: only the rows changed
 // since are numbered again when none of them can move the others' numbers (otherwise the unit is),
@@ -86,5 +91,13 @@ struct RowLinks {
 // no longer lies between its neighbours'; nothing is numbered when no row changed. The resources
 // are flagged either way; last is then set for the next call, or left empty on failure.
 void resetid(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>& last);
+
+// Starts reading what resetid will number in the unit in use on a connection and a thread of their
+// own (store::openLoggedReader) while the document's connection goes on, e.g. with the rest of an
+// opening; next holds the reading. The next resetid waits for it, writes the links it found to
+// differ, and puts right the rows the document's connection changed meanwhile as after any edit (a
+// failed reading, or another unit or option by then, numbers afresh). Nothing is started where no
+// reader or no thread can be had.
+void readLinksAhead(DocSlot& doc, std::optional<RowLinks>& next);
 
 }  // namespace ostrel::sheet

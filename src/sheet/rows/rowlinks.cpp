@@ -51,8 +51,6 @@ Links linksAt(const store::Statement& s, int fxid) {
 // that differ.
 class LinkWrites {
  public:
-  explicit LinkWrites(const store::Database& db) : db_(db) {}
-
   // An item numbered n.
   void item(qint64 id, const Links& now, qint64 n) {
     if (now.fxid != n || now.id1 != 0) pending_.push_back({id, kItem, n, 0});
@@ -64,16 +62,18 @@ class LinkWrites {
   }
   void clear(qint64 id) { pending_.push_back({id, kClear, 0, 0}); }
 
-  void write() {
+  void write(const store::Database& db) {
+    std::array<std::optional<store::Statement>, 10> statements;  // by what is written
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.id < b.id; });
     for (const Pending& p : pending_) {
-      store::Statement& st = statement(p.what);
+      std::optional<store::Statement>& st = statements[size_t(p.what)];
+      if (!st) st = db.prepare(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(columnsOf(p.what)));
       int at = 1;
-      if (p.what == kItem || (p.what & kId1)) st.bindInteger(at++, p.value);
-      if (p.what != kItem && (p.what & kXs)) st.bindNumber(at++, std::bit_cast<double>(p.xs));
-      st.bindInteger(at, p.id).execute();
+      if (p.what == kItem || (p.what & kId1)) st->bindInteger(at++, p.value);
+      if (p.what != kItem && (p.what & kXs)) st->bindNumber(at++, std::bit_cast<double>(p.xs));
+      st->bindInteger(at, p.id).execute();
     }
-    pending_.clear();
+    pending_ = {};
   }
 
  private:
@@ -86,28 +86,17 @@ class LinkWrites {
     quint64 xs;
   };
 
-  store::Statement& statement(int what) {
-    std::optional<store::Statement>& st = statements_[size_t(what)];
-    if (st) return *st;
-    QString set;
-    if (what == kItem) {
-      set = QStringLiteral("fxid = ?, id1 = 0");
-    } else if (what == kClear) {
-      set = QStringLiteral("fxid = 0, id1 = 0");
-    } else {
-      QStringList columns;
-      if (what & kFxid) columns << QStringLiteral("fxid = 0");
-      if (what & kId1) columns << QStringLiteral("id1 = ?");
-      if (what & kXs) columns << QStringLiteral("xs = ?");
-      set = columns.join(QStringLiteral(", "));
-    }
-    st = db_.prepare(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(set));
-    return *st;
+  static QString columnsOf(int what) {
+    if (what == kItem) return QStringLiteral("fxid = ?, id1 = 0");
+    if (what == kClear) return QStringLiteral("fxid = 0, id1 = 0");
+    QStringList columns;
+    if (what & kFxid) columns << QStringLiteral("fxid = 0");
+    if (what & kId1) columns << QStringLiteral("id1 = ?");
+    if (what & kXs) columns << QStringLiteral("xs = ?");
+    return columns.join(QStringLiteral(", "));
   }
 
-  const store::Database& db_;
   std::vector<Pending> pending_;
-  std::array<std::optional<store::Statement>, 10> statements_;  // by what is written
 };
 
 }  // namespace
@@ -132,8 +121,16 @@ struct LinkedRows {
   }
 };
 
-std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool onlyMarked) {
-  auto linked = std::make_shared<LinkedRows>();
+struct LinksRead {
+  std::shared_ptr<LinkedRows> linked;  // none when the rows cannot be followed
+  LinkWrites writes;
+};
+
+std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onlyMarked) {
+  auto read = std::make_shared<LinksRead>();
+  read->linked = std::make_shared<LinkedRows>();
+  LinkedRows* linked = read->linked.get();
+  LinkWrites& write = read->writes;
   linked->sy = sy;
   linked->onlyMarked = onlyMarked;
   bool followed = true;
@@ -185,19 +182,19 @@ std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool 
     parts.resize(1);
     scan(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), parts[0]);
   }
-  Scan read = std::move(parts[0]);
+  Scan scanned = std::move(parts[0]);
   for (size_t k = 1; k < parts.size(); ++k) {
     Scan& part = parts[k];
-    std::move(part.itemRows.begin(), part.itemRows.end(), std::back_inserter(read.itemRows));
-    std::move(part.subItemRows.begin(), part.subItemRows.end(), std::back_inserter(read.subItemRows));
-    read.subItemInUnit.insert(read.subItemInUnit.end(), part.subItemInUnit.begin(), part.subItemInUnit.end());
-    read.holding.insert(read.holding.end(), part.holding.begin(), part.holding.end());
+    std::move(part.itemRows.begin(), part.itemRows.end(), std::back_inserter(scanned.itemRows));
+    std::move(part.subItemRows.begin(), part.subItemRows.end(), std::back_inserter(scanned.subItemRows));
+    scanned.subItemInUnit.insert(scanned.subItemInUnit.end(), part.subItemInUnit.begin(), part.subItemInUnit.end());
+    scanned.holding.insert(scanned.holding.end(), part.holding.begin(), part.holding.end());
     part = Scan();
   }
-  std::vector<Row>& itemRows = read.itemRows;
-  std::vector<Row>& subItemRows = read.subItemRows;
-  const std::vector<bool>& subItemInUnit = read.subItemInUnit;
-  const std::vector<qint64>& holding = read.holding;
+  std::vector<Row>& itemRows = scanned.itemRows;
+  std::vector<Row>& subItemRows = scanned.subItemRows;
+  const std::vector<bool>& subItemInUnit = scanned.subItemInUnit;
+  const std::vector<qint64>& holding = scanned.holding;
   std::stable_sort(itemRows.begin(), itemRows.end(), [](const Row& a, const Row& b) {
     if (const int c = store::StoredOrder::compare(a.syid, b.syid); c != 0) return c < 0;
     return a.sybh < b.sybh;
@@ -221,7 +218,6 @@ std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool 
   std::unordered_map<qint64, std::pair<size_t, size_t>> subItemsOf;  // item id: first, count in subItems
   for (size_t k = 0; k < subItems.size(); ++k) ++subItemsOf.try_emplace(subItemRows[subItems[k]].sybh.integer(), k, 0).first->second.second;
 
-  LinkWrites write(db);
   std::vector<qint64> numbered;  // the unit's rows given a link
   linked->rows.reserve(itemRows.size() + subItems.size());
   int n = 1;
@@ -252,11 +248,20 @@ std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool 
   for (const qint64 id : holding) {
     if (!std::binary_search(numbered.begin(), numbered.end(), id)) write.clear(id);
   }
-  write.write();
-  if (!followed) return nullptr;
-  std::sort(linked->rows.begin(), linked->rows.end(), [](const LinkedRows::Row& a, const LinkedRows::Row& b) { return a.id < b.id; });
-  return linked;
+  if (followed) {
+    std::sort(linked->rows.begin(), linked->rows.end(), [](const LinkedRows::Row& a, const LinkedRows::Row& b) { return a.id < b.id; });
+  } else {
+    read->linked.reset();
+  }
+  return read;
 }
+
+std::shared_ptr<LinkedRows> writeLinks(const store::Database& db, LinksRead& read) {
+  read.writes.write(db);
+  return read.linked;
+}
+
+std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool onlyMarked) { return writeLinks(db, *readLinks(db, sy, onlyMarked)); }
 
 bool renumberChanged(const store::Database& db, LinkedRows& linked, const std::vector<qint64>& changed) {
   // Past this many rows, numbering the unit again reads less than reading each row on its own.
@@ -307,7 +312,7 @@ bool renumberChanged(const store::Database& db, LinkedRows& linked, const std::v
       if (row.role != Role::Item && items.contains(row.sybh)) check.push_back(&row);
     }
   }
-  LinkWrites write(db);
+  LinkWrites write;
   for (const qint64 id : clear) write.clear(id);
   for (const LinkedRows::Row* row : check) {
     if (!readRow(row->id)) return false;
@@ -322,7 +327,7 @@ bool renumberChanged(const store::Database& db, LinkedRows& linked, const std::v
       write.subItem(row->id, now, row->role == Role::SubItem, row->link, linked.find(row->sybh)->xs);
     }
   }
-  write.write();
+  write.write(db);
   return true;
 }
 

@@ -24,6 +24,14 @@ struct LinkedRows;
 // cannot be followed by their changes (an order or parent that is not a whole number).
 std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool onlyMarked);
 
+// numberLinks in two steps, so that the reading can be done on another connection (e.g. while a
+// project opens): readLinks finds what each row is given and which rows differ from it, writing
+// nothing; writeLinks then writes those rows through db and answers what numberLinks would. Rows
+// written on db between the two are not seen: they are to be put right after (renumberChanged).
+struct LinksRead;
+std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onlyMarked);
+std::shared_ptr<LinkedRows> writeLinks(const store::Database& db, LinksRead& read);
+
 // The numbering brought up to date after the rows `changed` (ids) were written: their links are
 // put right, and an item's new quantity goes into its sub-items' xs. False when a change may
 // renumber other rows (a row became or stopped being an item or a sub-item, or one was deleted or

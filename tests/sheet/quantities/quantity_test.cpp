@@ -428,4 +428,43 @@ TEST_F(RowLinksTest, KeptNumbersFollowEditsRowByRow) {
   }
 }
 
+// A numbering read ahead on another connection while the document's connection goes on writing:
+// the showing after it leaves the links a numbering from nothing leaves, whatever was written
+// meanwhile, and, with nothing written, writes only the rows the reading found to differ.
+TEST_F(RowLinksTest, ANumberingReadAheadTakesInWhatWasWrittenMeanwhile) {
+  const store::Database& db = doc_.gcdb;
+  store::useWriteAheadLog(db);
+  const auto run = [&db](const QString& sql, const QVariantList& params = {}) { db.execute(sql, params); };
+  const std::vector<std::pair<const char*, std::function<void()>>> meanwhile = {
+      {"nothing", [] {}},
+      {"an item's quantity, which its sub-items carry", [&] { run(QStringLiteral("UPDATE tjb SET gcl = 12.25 WHERE id = ?"), {items_[1]}); }},
+      {"a sub-item's slot overwritten", [&] { run(QStringLiteral("UPDATE tjb SET id1 = 99 WHERE id = ?"), {subItems_[2]}); }},
+      {"a sub-item that becomes a resource row", [&] { run(QStringLiteral("UPDATE tjb SET lb = '人工' WHERE id = ?"), {subItems_[3]}); }},
+      {"a sub-item added", [&] { addRow(items_[0], 4, QStringLiteral("子目")); }},
+      {"another unit in use", [&] { doc_.dqsy = 9; }},
+  };
+  // Links to put right on every item and sub-item.
+  const auto spoil = [&] { run(QStringLiteral("UPDATE tjb SET fxid = 0, id1 = 0, xs = 0")); };
+  for (const auto& [what, edit] : meanwhile) {
+    spoil();
+    std::optional<RowLinks> next;
+    readLinksAhead(doc_, next);
+    ASSERT_TRUE(next && next->ahead.valid()) << what;
+    edit();
+    const auto watch = db.watchTable(QStringLiteral("tjb"));
+    resetid(doc_, sheet1_, next);
+    const auto written = watch->take();
+    const auto kept = links(db);
+    resetid(doc_, sheet1_);
+    EXPECT_EQ(kept.join(u'\n').toStdString(), links(db).join(u'\n').toStdString()) << what;
+    if (std::string_view(what) == "nothing") {
+      spoil();
+      watch->take();
+      resetid(doc_, sheet1_);
+      EXPECT_EQ(written, watch->take());
+    }
+    doc_.dqsy = 2;
+  }
+}
+
 }  // namespace

@@ -553,6 +553,7 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
     const std::shared_ptr<sheet::TreesReadAhead> trees = sheet::readTreesAhead(doc);
     calc::readSumsAhead(doc, doc.dqsy);
     calc::readSummaryAhead(doc, doc.dqsy);
+    sheet::readLinksAhead(doc, rowLinks_);
     calc::readUnitAhead(doc, doc.dqsy);
     bringUpToDate(false, everyUnit);
     if (SSTab1_0->isTabVisible(kEstimatePage)) SSTab1_0->setCurrentIndex(kEstimatePage);
