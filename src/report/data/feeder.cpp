@@ -237,11 +237,12 @@ QString unitQuery(const QString& query, const QString& title, int dqsy) {
 QString queryStoppedNotice(store::QueryWatch::Stop stop) { return queryStopReason(stop) + QStringLiteral("，本表没有输出数据。"); }
 
 QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
-              int rcjbz, const FeedHooks& hooks, PartReads* reads) {
+              int rcjbz, const FeedHooks& hooks, PartReads* reads, const ReadLines* lines) {
   FeedState s(doc, app, report, hooks);
   s.title = report.title();
   s.rcjbz = rcjbz;
   s.reads = reads;
+  s.lines = lines;
 
   QString audited;
   if (s.title == QStringLiteral("总预算书审核表")) {

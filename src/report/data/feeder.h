@@ -26,9 +26,10 @@ inline const QString kQueryCancelledNotice = QStringLiteral("报表数据的查�
 // of its "?" placeholders; rcjbz (non-zero when the caller prepared a per-part resource list)
 // chooses the field vocabulary. The query runs under the watch of the hooks and its time limit;
 // answers the notice of a query that was stopped (then no record is fed), empty otherwise. reads,
-// when given, holds what the parts of a run read alike.
+// when given, holds what the parts of a run read alike; lines, the resource lines of the part's
+// sub-items read with its resource list.
 QString fillbb(DocSlot& doc, const ProgramValues& app, Report& report, Recordset& records, QString& query, const QVariantList& params,
-            int rcjbz, const FeedHooks& hooks = {}, PartReads* reads = nullptr);
+            int rcjbz, const FeedHooks& hooks = {}, PartReads* reads = nullptr, const ReadLines* lines = nullptr);
 
 // Work content of the content rows under options 14 and 15: the name, or "[code] name".
 void workContent(FeedState& s);

@@ -18,10 +18,14 @@ int FeedState::pos(const QString& name) const {
     }
     return 0;
   }
-  for (int i = 0; i < fields.size(); ++i) {
-    if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i + 1;
+  // The fields stay as they are while the rows are fed: each name is looked for once.
+  if (const auto known = positions_.constFind(name); known != positions_.constEnd()) return *known;
+  int at = 0;
+  for (int i = 0; i < fields.size() && at == 0; ++i) {
+    if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) at = i + 1;
   }
-  return 0;
+  positions_.insert(name, at);
+  return at;
 }
 
 QString FeedState::get(int row, const QString& name) const {

@@ -5,6 +5,7 @@
 // field; 0 means the report has no such field, and a rule that needs it is skipped.
 
 #include "report/data/worktable.h"
+#include "report/forms/directcosts.h"
 #include "report/report.h"
 #include "document/docslot.h"
 
@@ -58,6 +59,9 @@ struct FeedState {
   bool workbook = false;
   // What the parts of a run of this report read alike (null outside a run).
   PartReads* reads = nullptr;
+  // The resource lines of the part's sub-items by tjb id, read with its resource list (null when
+  // they were not).
+  const ReadLines* lines = nullptr;
 
   // Position of the field of exactly that name (without regard to case); 0 when absent. For a
   // list of resources prepared for the part (rcjbz set), 消耗量 is the last field whose name holds
@@ -67,6 +71,9 @@ struct FeedState {
   // The cell of a field in a row ("" when the field is absent).
   QString get(int row, const QString& name) const;
   void put(int row, const QString& name, const QString& text);
+
+ private:
+  mutable QHash<QString, int> positions_;  // pos() of the report's fields by name
 };
 
 // Text before the first line feed (the whole text when there is none).

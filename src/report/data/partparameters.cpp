@@ -1,6 +1,7 @@
 #include "report/data/partparameters.h"
 
 #include "report/data/recordfetch.h"
+#include "report/forms/partreads.h"
 #include "report/reportstate.h"
 #include "store/numbers/values.h"
 
@@ -118,9 +119,11 @@ void itemFigures(ReportSession& session, qint64 item, int sy) {
   const StepTransaction reading(db);
   QString columns = QStringLiteral("deh, mc, dw, gcl, dj, hj, rgf, clf, jxf, zcf, sbf, glf, lr, rgf + clf + jxf, nr, note, xmtz");
   QStringList fees;
-  const QStringList tjbColumns = db.columns(QStringLiteral("tjb"));
+  PartReads* reads = session.partReads();
+  const QStringList tjbColumns = reads ? QStringList() : db.columns(QStringLiteral("tjb"));
   for (const QString& f : reportState(doc).bbfyl.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    if (tjbColumns.contains(f.trimmed(), Qt::CaseInsensitive)) fees << f.trimmed();
+    const QString name = f.trimmed();
+    if (reads ? reads->hasColumn(QStringLiteral("tjb"), name) : tjbColumns.contains(name, Qt::CaseInsensitive)) fees << name;
   }
   if (!fees.isEmpty()) columns += QStringLiteral(", ") + fees.join(QStringLiteral(", "));
   const auto row = db.queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE id = ? AND sy = ?").arg(columns), {item, sy});

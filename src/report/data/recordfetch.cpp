@@ -124,6 +124,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
   QString q = report.querySql();
   QVariantList params;  // values of the conditions the query is narrowed by
   int rcjbz = 0;
+  std::optional<ReadLines> partLines;  // the lines of the part's sub-items, when read for rcjsl1
   ScratchTables scratch(db);
   // Everything up to the report's query reads and prepares in one transaction; the query runs on
   // its own, under the window's watch.
@@ -262,9 +263,8 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
           db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"),
                      {partKey(doc, part).toLongLong()});
         }
-        // The few sub-items lead the join: grouping by code would otherwise walk all lines of the file.
-        db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
-                                  "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
+        // The sub-items' lines, read once for the totals and for their direct costs.
+        partLines = partResourceTotals(db);
         if (!doc.xtcs[kWithManagementFee]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
         db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid LIKE '%tz'"));
       });
@@ -286,7 +286,8 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
 
   preparing.reset();
   if (q.isEmpty()) return;
-  if (const QString stopped = fillbb(doc, doc.shared(), report, records, q, params, rcjbz, hooks, session.partReads()); !stopped.isEmpty()) {
+  if (const QString stopped = fillbb(doc, doc.shared(), report, records, q, params, rcjbz, hooks, session.partReads(),
+                                       partLines ? &*partLines : nullptr); !stopped.isEmpty()) {
     reportState(doc).bbys = 0;
     showNotice(report, stopped);
   }

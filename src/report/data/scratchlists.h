@@ -8,6 +8,7 @@
 //          per bill-item ordinal (the comprehensive unit-price analysis)
 
 #include "report/data/scratchtables.h"
+#include "report/forms/directcosts.h"
 
 namespace ostrel::report {
 
@@ -16,6 +17,14 @@ namespace ostrel::report {
 // them). The mark is read from the price list, which entering the reports and the summary's 输出
 // column keep current (the summary's copy is refreshed only when the summary is rebuilt).
 void unitResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy);
+
+// temp.rcjsl1 := (cjid, shl) the quantity of each resource in the sub-items listed in temp.rcjsl
+// (their tjb id in shl, their quantity in cjid), Σ quantity × consumption × coefficient, as
+// "INSERT … SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) … GROUP BY hlb.cjid" leaves it: the
+// same products summed in the same order, the codes in the order of their case-blind grouping.
+// The lines are read once, and each sub-item's lines but the mixes' (cjlb 4) are given back for its
+// direct costs (directcosts.h).
+ReadLines partResourceTotals(const store::Database& db);
 
 // temp.rcj := the unit's summary with each resource's source in lb: 1 for what the rows of the
 // estimate sheet (entity items) consume, 2 for the rows of the second sheet (measure items). A

@@ -40,28 +40,21 @@ struct CostReads {
         lines(db.prepare(QStringLiteral("SELECT cjid, cjlb, shl * xs FROM hlb WHERE id = ? AND cjlb <> 4 ORDER BY stid"))) {}
 };
 
-SubItemCost readSubItemCost(CostReads& reads, qint64 id, int sy, const PriceList& prices, int decimals) {
+// A sub-item priced from its figures and lines.
+SubItemCost priceSubItem(const SubItemFigures& row, const std::vector<ReadLine>& read, const PriceList& prices, int decimals) {
   SubItemCost cost;
-  cost.id = id;
-  store::Statement& row = reads.row;
-  row.reset();
-  row.bindInteger(1, id).bindInteger(2, sy);
-  if (!row.next()) return cost;
-  cost.gcl = val(row.value(0));
-  cost.direct = directCostCents(cost.gcl, val(row.value(1)), val(row.value(2)), val(row.value(3)), decimals);
-  row.reset();
+  cost.id = row.id;
+  cost.gcl = row.gcl;
+  cost.direct = directCostCents(row.gcl, row.scrgf, row.scclf, row.scjxf, decimals);
   QHash<QString, size_t> at;
-  store::Statement& l = reads.lines;
-  l.reset();
-  l.bindInteger(1, id);
-  while (l.next()) {
-    const QString code = l.value(0).toString().toLower();
+  for (const ReadLine& r : read) {
+    const QString code = r.code.toLower();
     auto found = at.constFind(code);
     if (found == at.constEnd()) {
       found = at.insert(code, cost.lines.size());
-      cost.lines.push_back({code, l.value(1).toInt()});
+      cost.lines.push_back({code, r.category.toInt()});
     }
-    cost.lines[*found].consumption += val(l.value(2));
+    cost.lines[*found].consumption += val(r.consumption);
   }
   // Each category's lines at their quantity and printed price, then shared out to the category's
   // part of the direct cost.
@@ -89,6 +82,34 @@ SubItemCost readSubItemCost(CostReads& reads, qint64 id, int sy, const PriceList
   return cost;
 }
 
+SubItemCost readSubItemCost(CostReads& reads, qint64 id, int sy, const PriceList& prices, int decimals) {
+  store::Statement& row = reads.row;
+  row.reset();
+  row.bindInteger(1, id).bindInteger(2, sy);
+  if (!row.next()) return SubItemCost{id};
+  const SubItemFigures figures{id, val(row.value(0)), val(row.value(1)), val(row.value(2)), val(row.value(3))};
+  row.reset();
+  std::vector<ReadLine> lines;
+  store::Statement& l = reads.lines;
+  l.reset();
+  l.bindInteger(1, id);
+  while (l.next()) lines.push_back({l.value(0).toString(), l.value(1), l.value(2)});
+  return priceSubItem(figures, lines, prices, decimals);
+}
+
+void addUp(CostTotals& totals, const SubItemCost& cost) {
+  if (cost.lines.empty()) return;
+  for (size_t k = 0; k < 3; ++k) totals.direct[k] += cost.direct[k];
+  for (const CostLine& l : cost.lines) {
+    auto it = totals.byCode.find(l.code);
+    if (it == totals.byCode.end()) it = totals.byCode.insert(l.code, CostLine{l.code, l.category});
+    it->quantity += l.quantity;
+    it->unrounded += l.unrounded;
+    it->quota += l.quota;
+    it->market += l.market;
+  }
+}
+
 }  // namespace
 
 SubItemCost subItemCost(const store::Database& db, qint64 id, int sy, const PriceList& prices, int decimals) {
@@ -99,18 +120,16 @@ SubItemCost subItemCost(const store::Database& db, qint64 id, int sy, const Pric
 CostTotals costTotals(const store::Database& db, const std::vector<qint64>& rows, int sy, const PriceList& prices, int decimals) {
   CostTotals totals;
   CostReads reads(db);
-  for (const qint64 id : rows) {
-    const SubItemCost cost = readSubItemCost(reads, id, sy, prices, decimals);
-    if (cost.lines.empty()) continue;
-    for (size_t k = 0; k < 3; ++k) totals.direct[k] += cost.direct[k];
-    for (const CostLine& l : cost.lines) {
-      auto it = totals.byCode.find(l.code);
-      if (it == totals.byCode.end()) it = totals.byCode.insert(l.code, CostLine{l.code, l.category});
-      it->quantity += l.quantity;
-      it->unrounded += l.unrounded;
-      it->quota += l.quota;
-      it->market += l.market;
-    }
+  for (const qint64 id : rows) addUp(totals, readSubItemCost(reads, id, sy, prices, decimals));
+  return totals;
+}
+
+CostTotals costTotals(const std::vector<SubItemFigures>& rows, const ReadLines& lines, const PriceList& prices, int decimals) {
+  CostTotals totals;
+  static const std::vector<ReadLine> none;
+  for (const SubItemFigures& row : rows) {
+    const auto read = lines.constFind(row.id);
+    addUp(totals, priceSubItem(row, read == lines.constEnd() ? none : *read, prices, decimals));
   }
   return totals;
 }

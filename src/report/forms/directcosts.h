@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <utility>
@@ -51,6 +52,21 @@ struct SubItemCost {
 // A sub-item (tjb row id) of unit sy, its lines priced from prices; codes prices lacks cost 0.
 SubItemCost subItemCost(const store::Database& db, qint64 id, int sy, const PriceList& prices, int decimals);
 
+// A resource line of a sub-item as the costs read it (hlb, mixes left out): its code as stored, its
+// category (cjlb) and its consumption shl × xs as SQLite gives it.
+struct ReadLine {
+  QString code;
+  QVariant category;
+  QVariant consumption;
+};
+// The lines of sub-items by tjb id, each in line order (stid).
+using ReadLines = QHash<qint64, std::vector<ReadLine>>;
+// A sub-item's figures as the costs read them: tjb id, gcl, scrgf, scclf, scjxf.
+struct SubItemFigures {
+  qint64 id = 0;
+  double gcl = 0, scrgf = 0, scclf = 0, scjxf = 0;
+};
+
 // The sub-items of rows (tjb ids) added up code by code, each line as its sub-item prints it: the
 // totals of a section or bill item over its sub-items. Rows without lines add nothing.
 struct CostTotals {
@@ -58,5 +74,7 @@ struct CostTotals {
   std::array<qint64, 3> direct{};
 };
 CostTotals costTotals(const store::Database& db, const std::vector<qint64>& rows, int sy, const PriceList& prices, int decimals);
+// The same from figures and lines read before (a sub-item lines lacks has none).
+CostTotals costTotals(const std::vector<SubItemFigures>& rows, const ReadLines& lines, const PriceList& prices, int decimals);
 
 }  // namespace ostrel::report

@@ -14,4 +14,14 @@ const std::vector<store::Row>& PartReads::rows(const QString& sql, const QVarian
   return *rows_.insert(key, db_.query(sql, params));
 }
 
+bool PartReads::hasColumn(const QString& table, const QString& column) {
+  auto it = columns_.constFind(table);
+  if (it == columns_.constEnd()) {
+    QSet<QString> names;
+    for (const QString& name : db_.columns(table)) names.insert(name.toLower());
+    it = columns_.insert(table, names);
+  }
+  return it->contains(column.toLower());
+}
+
 }  // namespace ostrel::report

@@ -7,6 +7,7 @@
 #include "store/database.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -22,11 +23,14 @@ class PartReads {
   const PriceList& prices();
   // The rows of sql with params, run once for each text and values.
   const std::vector<store::Row>& rows(const QString& sql, const QVariantList& params);
+  // Whether the project's table has that column (without regard to case).
+  bool hasColumn(const QString& table, const QString& column);
 
  private:
   store::Database db_;
   std::optional<PriceList> prices_;
   QHash<QString, std::vector<store::Row>> rows_;
+  QHash<QString, QSet<QString>> columns_;  // lower case, by table
 };
 
 }  // namespace ostrel::report

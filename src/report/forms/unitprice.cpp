@@ -120,9 +120,13 @@ QString amount(double v) { return formatNumber(v, QStringLiteral("0.00")); }
 // The result columns of the fee lines summed over the rows (those of a line whose "row" names a
 // column f<n> of tjb), by fee number: per unit of divisor (a row whose divisor is 0 counts 0), or
 // as they are when divisor is empty. Every column in one pass over the rows; none when it fails.
-QHash<int, double> feeSums(const store::Database& db, const std::vector<store::Row>& lines, const QString& divisor, const QString& rows,
+QHash<int, double> feeSums(const FeedState& s, const std::vector<store::Row>& lines, const QString& divisor, const QString& rows,
                            const QVariantList& params) {
-  const QStringList tjbColumns = db.columns(QStringLiteral("tjb"));
+  const store::Database& db = s.doc.gcdb;
+  const QStringList tjbColumns = s.reads ? QStringList() : db.columns(QStringLiteral("tjb"));
+  const auto inTjb = [&](const QString& column) {
+    return s.reads ? s.reads->hasColumn(QStringLiteral("tjb"), column) : tjbColumns.contains(column, Qt::CaseInsensitive);
+  };
   QList<int> fees;
   QStringList sums;
   for (const store::Row& line : lines) {
@@ -130,7 +134,7 @@ QHash<int, double> feeSums(const store::Database& db, const std::vector<store::R
     const int fee = static_cast<int>(number);
     if (fee < 1 || fee != number || fees.contains(fee)) continue;
     const QString f = QStringLiteral("f%1").arg(fee);
-    if (!tjbColumns.contains(f, Qt::CaseInsensitive)) continue;
+    if (!inTjb(f)) continue;
     fees << fee;
     sums << (divisor.isEmpty() ? QStringLiteral("sum(%1)").arg(f) : QStringLiteral("sum(CASE WHEN %2 <> 0 THEN %1 / %2 ELSE 0 END)").arg(f, divisor));
   }
@@ -186,9 +190,22 @@ FeeCents feeCents(FeedState& s, bool whole) {
   return {s.feeCentsPerUnit->first, s.feeCentsPerUnit->second};
 }
 
+// The fee numbers a formula adds up when it is a sum of f-columns only ("f2+f3+f7"); none for any
+// other formula. Parsed once a thread for each text: every part of a run asks for the same few.
+const QList<int>& sumTerms(const QString& formula) {
+  thread_local QHash<QString, QList<int>> parsed;
+  if (const auto known = parsed.constFind(formula); known != parsed.constEnd()) return *known;
+  static const QRegularExpression sum(QStringLiteral("^\\s*f\\d+(\\s*\\+\\s*f\\d+)*\\s*$"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression term(QStringLiteral("\\d+"));
+  QList<int> terms;
+  if (sum.match(formula).hasMatch()) {
+    for (auto it = term.globalMatch(formula); it.hasNext();) terms << it.next().captured().toInt();
+  }
+  return *parsed.insert(formula, terms);
+}
+
 FeeCents computeFeeCents(const FeedState& s, bool whole) {
   FeeCents out;
-  const store::Database& db = s.doc.gcdb;
   std::vector<store::Row> program;
   try {
     program = sharedRows(s, QStringLiteral("SELECT mc1, gs, fl, \"row\" FROM zjb WHERE fy = ? ORDER BY dh1"), {QString::number(s.doc.dqsy)});
@@ -196,9 +213,7 @@ FeeCents computeFeeCents(const FeedState& s, bool whole) {
     return out;
   }
   const AnalysedRows a = analysedRows(s);
-  const QHash<int, double> values = feeSums(db, program, whole ? QString() : a.divisor, a.rows, a.params);
-  static const QRegularExpression sum(QStringLiteral("^\\s*f\\d+(\\s*\\+\\s*f\\d+)*\\s*$"), QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression term(QStringLiteral("\\d+"));
+  const QHash<int, double> values = feeSums(s, program, whole ? QString() : a.divisor, a.rows, a.params);
   QHash<int, QList<int>> children;
   QHash<int, int> parent;
   for (const store::Row& line : program) {
@@ -206,9 +221,8 @@ FeeCents computeFeeCents(const FeedState& s, bool whole) {
     const QString mc1 = line[0].toString().trimmed();
     if (mc1.compare(QLatin1String("scjf"), Qt::CaseInsensitive) == 0 && out.direct == 0) out.direct = fee;
     const QString rate = line[2].toString().trimmed();
-    if (mc1.contains(QLatin1Char('%')) || !(rate.isEmpty() || val(rate) == 100) || !sum.match(line[1].toString()).hasMatch()) continue;
-    for (auto it = term.globalMatch(line[1].toString()); it.hasNext();) {
-      const int child = it.next().captured().toInt();
+    if (mc1.contains(QLatin1Char('%')) || !(rate.isEmpty() || val(rate) == 100)) continue;
+    for (const int child : sumTerms(line[1].toString())) {
       if (child == fee || parent.contains(child) || !values.contains(child)) continue;
       parent.insert(child, fee);
       children[fee] << child;
@@ -377,12 +391,22 @@ void normaliseResources(FeedState& s) {
 void itemResourceAmounts(FeedState& s) {
   if (reportState(s.doc).bbbz != 0) return;
   const store::Database& db = s.doc.gcdb;
-  std::vector<qint64> children;
-  for (const store::Row& r : db.query(QStringLiteral("SELECT id FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"), {partItem(s), s.doc.dqsy})) {
-    children.push_back(r[0].toLongLong());
+  std::vector<SubItemFigures> children;
+  for (const store::Row& r : db.query(QStringLiteral("SELECT id, gcl, scrgf, scclf, scjxf FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"),
+                                      {partItem(s), s.doc.dqsy})) {
+    children.push_back({r[0].toLongLong(), val(r[1]), val(r[2]), val(r[3]), val(r[4])});
   }
   const PriceList own = s.reads ? PriceList() : priceList(db);
-  const CostTotals totals = costTotals(db, children, s.doc.dqsy, s.reads ? s.reads->prices() : own, decimalsOf(s.doc.xsfmt));
+  const PriceList& prices = s.reads ? s.reads->prices() : own;
+  const int decimals = decimalsOf(s.doc.xsfmt);
+  CostTotals totals;
+  if (s.lines) {
+    totals = costTotals(children, *s.lines, prices, decimals);
+  } else {
+    std::vector<qint64> ids;
+    for (const SubItemFigures& c : children) ids.push_back(c.id);
+    totals = costTotals(db, ids, s.doc.dqsy, prices, decimals);
+  }
   const double q = reportState(s.doc).bbje;
   const bool perUnit = !keepsResourceRows(s.title) && q != 0;
   QHash<QString, qint64> market;

@@ -1,0 +1,114 @@
+// The resource totals of a part's sub-items, made from their lines read once, are the rows SQLite's
+// own grouping gives (the same codes in the same order, each sum of the same type and bit for bit
+// the same value), and the lines given back for each sub-item's direct costs are those its own
+// reading gives.
+
+#include "calc/projectfixture.h"
+#include "report/data/scratchlists.h"
+#include "report/data/scratchtables.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace ostrel;
+using namespace ostrel::report;
+using ostrel::test::M;
+using ostrel::test::ProjectFixture;
+
+namespace {
+
+struct Line {
+  const char* code;
+  int cjlb;
+  QVariant shl;
+  QVariant xs;
+};
+
+struct SubItem {
+  QVariant gcl;
+  std::vector<Line> lines;
+};
+
+struct Case {
+  const char* name;
+  std::vector<SubItem> subItems;
+};
+
+// A value as text that tells its type and every bit of a real.
+QString exact(const QVariant& v) {
+  if (v.isNull()) return QStringLiteral("null");
+  if (v.typeId() == QMetaType::Double) return QStringLiteral("real ") + QString::number(v.toDouble(), 'g', 17);
+  if (v.typeId() == QMetaType::LongLong) return QStringLiteral("integer ") + v.toString();
+  return QStringLiteral("text ") + v.toString();
+}
+
+QStringList totals(const store::Database& db) {
+  QStringList rows;
+  for (const store::Row& r : db.query(QStringLiteral("SELECT rowid, cjid, shl, id1 FROM temp.rcjsl1 ORDER BY rowid"))) {
+    rows << QStringLiteral("%1 %2 %3 %4").arg(r[0].toString(), exact(r[1]), exact(r[2]), r[3].toString());
+  }
+  return rows;
+}
+
+QStringList linesOf(const ReadLines& lines, qint64 id) {
+  QStringList out;
+  for (const ReadLine& l : lines.value(id)) out << QStringLiteral("%1 %2 %3").arg(l.code, exact(l.category), exact(l.consumption));
+  return out;
+}
+
+QStringList linesRead(const store::Database& db, qint64 id) {
+  QStringList out;
+  for (const store::Row& r : db.query(QStringLiteral("SELECT cjid, cjlb, shl * xs FROM hlb WHERE id = ? AND cjlb <> 4 ORDER BY stid"), {id})) {
+    out << QStringLiteral("%1 %2 %3").arg(r[0].toString(), exact(r[1]), exact(r[2]));
+  }
+  return out;
+}
+
+const QVariant kOne(1.0);
+
+}  // namespace
+
+TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
+  const std::vector<Case> cases = {
+      {"fractions summed in the order read, a quantity of many digits converted as text",
+       {{0.1 + 0.2, {{"c1", 1, 0.1, 1.05}, {"c2", 2, 3.3333333, kOne}, {"c1", 1, 0.7, kOne}}},
+        {1.7, {{"c2", 2, 0.2, 1.1}, {"c3", 3, 0.35, kOne}, {"c1", 1, 1.0 / 3, kOne}}},
+        {2.35, {{"c3", 3, 0.05, kOne}, {"c1", 1, 0.3, 0.9}}}}},
+      {"codes told apart by letter case only",
+       {{1.5, {{"AB1", 2, 0.25, kOne}, {"cd", 2, 1.5, kOne}}}, {2.5, {{"ab1", 2, 0.5, kOne}, {"CD", 2, 0.75, kOne}}}}},
+      {"whole numbers summed as integers",
+       {{QVariant(qlonglong(3)), {{"c1", 1, QVariant(qlonglong(2)), QVariant(qlonglong(1))}, {"c2", 2, 0.5, kOne}}},
+        {QVariant(qlonglong(4)), {{"c1", 1, QVariant(qlonglong(5)), QVariant(qlonglong(2))}}}}},
+      {"no quantity: a sum of nothing",
+       {{2.0, {{"c1", 1, QVariant(), kOne}, {"c2", 2, 1.25, QVariant()}, {"c3", 3, 0.5, kOne}}}, {QVariant(), {{"c3", 3, 0.5, kOne}}}}},
+      {"codes in case-blind order, mixes and the fee line among them",
+       {{1.25, {{"b2", 2, 0.5, kOne}, {"A1", 1, 1.5, kOne}, {"材料3", 2, 2.0, kOne}, {"Z9", 3, 0.1, kOne}}},
+        {0.75, {{"a0", 1, 0.2, kOne}, {"mix1", 4, 1.0, kOne}, {"glf", 8, 1.0, kOne}, {"b2", 2, 0.3, 1.2}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectFixture f;
+    const store::Database& db = f.doc.gcdb;
+    const qint64 item = f.row(M({{"lb", QStringLiteral("清单")}, {"gcl", 10}}));
+    std::vector<qint64> ids;
+    for (const SubItem& s : c.subItems) {
+      ids.push_back(f.row(M({{"lb", QStringLiteral("子目")}, {"sybh", item}, {"gcl", s.gcl}})));
+      for (const Line& l : s.lines) {
+        f.insert(QStringLiteral("hlb"), M({{"id", ids.back()}, {"lb", 2}, {"cjid", QString::fromUtf8(l.code)}, {"cjlb", l.cjlb}, {"shl", l.shl}, {"xs", l.xs}}));
+      }
+    }
+    ScratchTables scratch(db);
+    ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl")));
+    ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl1")));
+    db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"), {item});
+    db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
+                              "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
+    const QStringList grouped = totals(db);
+    ASSERT_FALSE(grouped.isEmpty());
+    ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl1")));
+    const ReadLines lines = partResourceTotals(db);
+    EXPECT_EQ(totals(db), grouped);
+    for (const qint64 id : ids) EXPECT_EQ(linesOf(lines, id), linesRead(db, id)) << id;
+  }
+}
