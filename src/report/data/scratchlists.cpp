@@ -22,16 +22,6 @@ void unitResourceTotals(ScratchTables& scratch, const store::Database& db, int d
 
 namespace {
 
-// A code's group of lines as SQLite's sum() adds them up: reals and integers in the order read,
-// integers also exactly; no value (only nulls) leaves the sum null.
-struct CodeSum {
-  QByteArray code;
-  double real = 0;
-  qint64 whole = 0;
-  bool approximate = false;
-  bool any = false;
-};
-
 // The code with ASCII letters in lower case: the key of SQLite's NOCASE collation, whose order is
 // that of these bytes.
 QByteArray caseBlind(QByteArrayView code) {
@@ -42,15 +32,103 @@ QByteArray caseBlind(QByteArrayView code) {
   return key;
 }
 
+// Products summed by (number, code) as "SELECT number, code, sum(product) … GROUP BY number, code"
+// sums them over the rows read in the same order, the code compared without regard to ASCII letter
+// case: each group's values in the order read (SQLite's sorter keeps rows of one group in the order
+// they came), reals and integers as sum() adds them, no value (only nulls) leaving the sum null; the
+// groups in the order of their keys. same() is false when a row is beyond what this reproduces (a
+// number that is no integer, a code that is no text or differs from another in letter case only,
+// an integer sum past its range); the caller then leaves the grouping to SQLite.
+class GroupedSums {
+ public:
+  // The row the statement stands on: its number (when numberAt >= 0), code and product.
+  void add(const store::Statement& read, int numberAt, int codeAt, int productAt) {
+    if (!same_) return;
+    qint64 number = 0;
+    if (numberAt >= 0) {
+      if (read.typeAt(numberAt) != store::Statement::Type::Integer) {
+        same_ = false;
+        return;
+      }
+      number = read.integerAt(numberAt);
+    }
+    if (read.typeAt(codeAt) != store::Statement::Type::Text) {
+      same_ = false;
+      return;
+    }
+    const QByteArrayView code = read.textAt(codeAt);
+    const Key key{number, caseBlind(code)};
+    auto at = byKey_.constFind(key);
+    if (at == byKey_.constEnd()) {
+      at = byKey_.insert(key, sums_.size());
+      sums_.push_back({QByteArray(code.data(), code.size())});
+    }
+    Sum& sum = sums_[*at];
+    if (sum.code != code || code.contains('\0')) same_ = false;
+    switch (read.typeAt(productAt)) {
+      case store::Statement::Type::Integer: {
+        const qint64 v = read.integerAt(productAt);
+        sum.real += double(v);
+        if (!sum.approximate && __builtin_add_overflow(sum.whole, v, &sum.whole)) same_ = false;
+        sum.any = true;
+        break;
+      }
+      case store::Statement::Type::Real:
+        sum.real += read.realAt(productAt);
+        sum.approximate = sum.any = true;
+        break;
+      case store::Statement::Type::Null:
+        break;
+      default:
+        same_ = false;
+    }
+  }
+
+  bool same() const {
+    if (!same_) return false;
+    return std::all_of(sums_.begin(), sums_.end(), [](const Sum& sum) { return QString::fromUtf8(sum.code).toUtf8() == sum.code; });
+  }
+
+  // Each group in key order through insert, bound with (number,) code and sum.
+  void write(store::Statement& insert, bool numbered) const {
+    std::vector<std::pair<Key, size_t>> order;
+    for (auto it = byKey_.constBegin(); it != byKey_.constEnd(); ++it) order.emplace_back(it.key(), *it);
+    std::sort(order.begin(), order.end());
+    for (const auto& [key, at] : order) {
+      const Sum& sum = sums_[at];
+      int k = 1;
+      if (numbered) insert.bindInteger(k++, key.first);
+      insert.bind(k++, QString::fromUtf8(sum.code));
+      if (!sum.any) {
+        insert.bind(k, QVariant());
+      } else if (sum.approximate) {
+        insert.bindNumber(k, sum.real);
+      } else {
+        insert.bindInteger(k, sum.whole);
+      }
+      insert.execute();
+    }
+  }
+
+ private:
+  using Key = std::pair<qint64, QByteArray>;
+  struct Sum {
+    QByteArray code;
+    double real = 0;
+    qint64 whole = 0;
+    bool approximate = false;
+    bool any = false;
+  };
+  std::vector<Sum> sums_;
+  QHash<Key, size_t> byKey_;
+  bool same_ = true;
+};
+
 }  // namespace
 
 ReadLines partResourceTotals(const store::Database& db) {
   ReadLines lines;
-  std::vector<CodeSum> sums;
-  QHash<QByteArray, size_t> byKey;
-  // Anything the sums below cannot give as SQLite would (a code that is no text, codes differing in
-  // case only, an integer sum past its range) leaves the totals to SQLite itself.
-  bool same = true;
+  GroupedSums sums;
   store::Statement read = db.prepare(QStringLiteral("SELECT rcjsl.shl, hlb.cjid, hlb.cjlb <> 4, hlb.cjlb, hlb.shl * hlb.xs, "
                                                     "rcjsl.cjid * hlb.shl * hlb.xs FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl"));
   while (read.next()) {
@@ -58,63 +136,16 @@ ReadLines partResourceTotals(const store::Database& db) {
     if (read.typeAt(2) == store::Statement::Type::Integer && read.integerAt(2) == 1) {
       lines[id].push_back({read.value(1).toString(), read.value(3), read.value(4)});
     }
-    if (!same) continue;
-    if (read.typeAt(1) != store::Statement::Type::Text) {
-      same = false;
-      continue;
-    }
-    const QByteArrayView code = read.textAt(1);
-    const QByteArray key = caseBlind(code);
-    auto at = byKey.constFind(key);
-    if (at == byKey.constEnd()) {
-      at = byKey.insert(key, sums.size());
-      sums.push_back({QByteArray(code.data(), code.size())});
-    }
-    CodeSum& sum = sums[*at];
-    if (sum.code != code || code.contains('\0')) same = false;
-    switch (read.typeAt(5)) {
-      case store::Statement::Type::Integer: {
-        const qint64 v = read.integerAt(5);
-        sum.real += double(v);
-        if (!sum.approximate && __builtin_add_overflow(sum.whole, v, &sum.whole)) same = false;
-        sum.any = true;
-        break;
-      }
-      case store::Statement::Type::Real:
-        sum.real += read.realAt(5);
-        sum.approximate = sum.any = true;
-        break;
-      case store::Statement::Type::Null:
-        break;
-      default:
-        same = false;
-    }
+    sums.add(read, -1, 1, 5);
   }
   read.reset();
-  for (const CodeSum& sum : sums) {
-    if (QString::fromUtf8(sum.code).toUtf8() != sum.code) same = false;
-  }
-  if (!same) {
+  if (!sums.same()) {
     db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
                               "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
     return lines;
   }
-  std::vector<std::pair<QByteArray, size_t>> order;
-  for (auto it = byKey.constBegin(); it != byKey.constEnd(); ++it) order.emplace_back(it.key(), *it);
-  std::sort(order.begin(), order.end());
   store::Statement write = db.prepare(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) VALUES (?, ?)"));
-  for (const auto& [key, at] : order) {
-    const CodeSum& sum = sums[at];
-    write.bind(1, QString::fromUtf8(sum.code));
-    if (!sum.any) {
-      write.bind(2, QVariant());
-    } else if (sum.approximate) {
-      write.bindNumber(2, sum.real);
-    } else {
-      write.bindInteger(2, sum.whole);
-    }
-    write.execute();
-  }
+  sums.write(write, false);
   return lines;
 }
 
@@ -197,8 +228,19 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
   db.execute(QStringLiteral("INSERT INTO temp.tjb SELECT %1 FROM main.tjb t").arg(columns.join(QStringLiteral(", "))));
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_bill ON tjb (id1)"));
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_parent ON tjb (sybh)"));
-  db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) SELECT t.id1, h.cjid, sum(h.shl * h.xs * t.gcl) "
-                            "FROM temp.tjb t CROSS JOIN main.hlb h ON h.id = t.id WHERE t.id1 > 0 GROUP BY t.id1, h.cjid"));
+  // The products read and summed here as the grouping sums them (GroupedSums), or by SQLite.
+  GroupedSums sums;
+  store::Statement read = db.prepare(QStringLiteral("SELECT t.id1, h.cjid, h.shl * h.xs * t.gcl FROM temp.tjb t CROSS JOIN main.hlb h "
+                                                    "ON h.id = t.id WHERE t.id1 > 0"));
+  while (read.next()) sums.add(read, 0, 1, 2);
+  read.reset();
+  if (!sums.same()) {
+    db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) SELECT t.id1, h.cjid, sum(h.shl * h.xs * t.gcl) "
+                              "FROM temp.tjb t CROSS JOIN main.hlb h ON h.id = t.id WHERE t.id1 > 0 GROUP BY t.id1, h.cjid"));
+    return;
+  }
+  store::Statement write = db.prepare(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) VALUES (?, ?, ?)"));
+  sums.write(write, true);
 }
 
 bool readsBillTotals(const QString& query) {

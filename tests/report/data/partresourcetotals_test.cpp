@@ -1,7 +1,7 @@
 // The resource totals of a part's sub-items, made from their lines read once, are the rows SQLite's
 // own grouping gives (the same codes in the same order, each sum of the same type and bit for bit
 // the same value), and the lines given back for each sub-item's direct costs are those its own
-// reading gives.
+// reading gives; so are the totals by bill item of the comprehensive analysis.
 
 #include "calc/projectfixture.h"
 #include "report/data/scratchlists.h"
@@ -98,17 +98,30 @@ TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
         f.insert(QStringLiteral("hlb"), M({{"id", ids.back()}, {"lb", 2}, {"cjid", QString::fromUtf8(l.code)}, {"cjlb", l.cjlb}, {"shl", l.shl}, {"xs", l.xs}}));
       }
     }
-    ScratchTables scratch(db);
-    ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl")));
-    ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl1")));
-    db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"), {item});
-    db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
-                              "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
-    const QStringList grouped = totals(db);
-    ASSERT_FALSE(grouped.isEmpty());
-    ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl1")));
-    const ReadLines lines = partResourceTotals(db);
-    EXPECT_EQ(totals(db), grouped);
-    for (const qint64 id : ids) EXPECT_EQ(linesOf(lines, id), linesRead(db, id)) << id;
+    {
+      ScratchTables scratch(db);
+      ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl")));
+      ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl1")));
+      db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"), {item});
+      db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
+                                "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
+      const QStringList grouped = totals(db);
+      ASSERT_FALSE(grouped.isEmpty());
+      ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl1")));
+      const ReadLines lines = partResourceTotals(db);
+      EXPECT_EQ(totals(db), grouped);
+      for (const qint64 id : ids) EXPECT_EQ(linesOf(lines, id), linesRead(db, id)) << id;
+    }
+
+    // The same lines totalled by bill item for the comprehensive analysis.
+    ScratchTables bills(db);
+    billResourceTotals(bills, db, f.doc.dqsy);
+    const QStringList byBill = totals(db);
+    ASSERT_FALSE(byBill.isEmpty());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM temp.tjb WHERE id1 = 1")).toInt(), int(ids.size()) + 1);
+    db.execute(QStringLiteral("DELETE FROM temp.rcjsl1"));
+    db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) SELECT t.id1, h.cjid, sum(h.shl * h.xs * t.gcl) "
+                              "FROM temp.tjb t CROSS JOIN main.hlb h ON h.id = t.id WHERE t.id1 > 0 GROUP BY t.id1, h.cjid"));
+    EXPECT_EQ(totals(db), byBill);
   }
 }
