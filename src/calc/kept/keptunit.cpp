@@ -5,6 +5,7 @@
 #include "store/scaledwrites.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace ostrel::calc {
@@ -35,11 +36,7 @@ KeptUnit& keptUnit(DocSlot& doc) {
 std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg,
                                              const std::function<bool(RowTable&)>& rereadAll) {
   KeptUnit* const found = engine(doc).kept.get();
-  if (found && found->ahead_.valid()) {
-    found->held_ = found->ahead_.get();
-    // What the reading's connections held goes back to the system.
-    returnFreeMemory();
-  }
+  if (found && found->ahead_.valid()) found->endReading();
   if (!found || !found->held_) return std::nullopt;
   KeptUnit& kept = *found;
   Held held = std::move(*kept.held_);
@@ -111,6 +108,22 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
   // Lines dropped take room until everything is read again.
   if (held.lines.dropped() > held.lines.count() / 2) return std::nullopt;
   return held;
+}
+
+void KeptUnit::endReading() {
+  held_ = ahead_.get();
+  // What the reading's connections held goes back to the system.
+  returnFreeMemory();
+}
+
+const KeptUnit::Held* KeptUnit::held(DocSlot& doc, int unit) {
+  KeptUnit* const kept = engine(doc).kept.get();
+  if (!kept || kept->unit_ != unit) return nullptr;
+  if (kept->ahead_.valid()) {
+    if (kept->ahead_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    kept->endReading();
+  }
+  return kept->held_ ? &*kept->held_ : nullptr;
 }
 
 KeptChildren& KeptUnit::children(DocSlot& doc) {
