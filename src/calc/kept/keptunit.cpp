@@ -37,6 +37,11 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
                                              const std::function<bool(RowTable&)>& rereadAll) {
   KeptUnit* const found = engine(doc).kept.get();
   if (found && found->ahead_.valid()) found->endReading();
+  if (found && found->trimDue_) {
+    // What the reading's connections held goes back to the system.
+    found->trimDue_ = false;
+    returnFreeMemory();
+  }
   if (!found || !found->held_) return std::nullopt;
   KeptUnit& kept = *found;
   Held held = std::move(*kept.held_);
@@ -112,8 +117,7 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
 
 void KeptUnit::endReading() {
   held_ = ahead_.get();
-  // What the reading's connections held goes back to the system.
-  returnFreeMemory();
+  trimDue_ = true;
 }
 
 const KeptUnit::Held* KeptUnit::held(DocSlot& doc, int unit) {

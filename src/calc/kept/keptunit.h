@@ -84,12 +84,14 @@ class KeptUnit {
   static std::shared_ptr<SummaryLines>& summaryLines(DocSlot& doc);
 
  private:
-  // Holds what the reading ahead read, once it has ended (waited for here).
+  // Holds what the reading ahead read, once it has ended (waited for here); what its connections
+  // held goes back to the system at the next take (not in the way of an edit).
   void endReading();
 
   int unit_ = -1;
   int sheet_ = -1;
   std::optional<Held> held_;
+  bool trimDue_ = false;  // a reading ended: what its connections held is to go back
   KeptChildren children_;
   std::shared_ptr<SummaryLines> summaryLines_;
   // A reading ahead (keepAhead), which alone touches what it reads until it has ended. Declared
