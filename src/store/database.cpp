@@ -171,6 +171,17 @@ struct Connection {
   static void forgetOwn(TableWatch& w, size_t noted, qint64 rowid) {
     if (!w.lost_ && w.changed_.size() == noted + 1 && w.changed_.back() == rowid) w.changed_.pop_back();
   }
+  static std::optional<std::vector<qint64>> pending(const TableWatch& w) {
+    const auto conn = w.conn_.lock();
+    if (!conn || !conn->db || w.lost_ || !w.scales_.empty() || conn->pragmaNumber("PRAGMA data_version") != w.dataVersion_ ||
+        conn->pragmaNumber("PRAGMA schema_version") != w.schemaVersion_) {
+      return std::nullopt;
+    }
+    std::vector<qint64> rows = w.changed_;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+  }
   static bool quiet(const TableWatch& w) {
     const auto conn = w.conn_.lock();
     return conn && conn->db && !w.lost_ && w.changed_.empty() && w.scales_.empty() && conn->pragmaNumber("PRAGMA data_version") == w.dataVersion_ &&
@@ -701,6 +712,8 @@ size_t notedChanges(const TableWatch& watch) { return Connection::noted(watch); 
 void forgetOwnWrite(TableWatch& watch, size_t noted, qint64 rowid) { Connection::forgetOwn(watch, noted, rowid); }
 
 bool watchQuiet(const TableWatch& watch) { return Connection::quiet(watch); }
+
+std::optional<std::vector<qint64>> watchPending(const TableWatch& watch) { return Connection::pending(watch); }
 
 int scaleColumn(const Database& db, const ColumnScale& scale) {
   if (!db.isOpen()) throw StoreError(QStringLiteral("database is not open"));

@@ -1,7 +1,9 @@
 // A column multiplied in one statement (store/scaledwrites.h): only the key's numbers change, and a
 // watch hears of it as one scale when it takes scales, row by row when it does not, and not at all
-// when the write is rolled back.
+// when the write is rolled back. A look at a watch's rows (watchPending) leaves them to take, and tells
+// nothing while a scale waits or once the watch lost track.
 
+#include "store/ownwrites.h"
 #include "store/scaledwrites.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,31 @@ TEST_F(ScaledWritesTest, AWatchTakingScalesHearsOneScaleOthersEveryRow) {
   EXPECT_EQ(told[0].key, 2);
   EXPECT_EQ(told[0].factor, 1024);
   EXPECT_TRUE(takeScales(*scales).empty());
+}
+
+TEST_F(ScaledWritesTest, ALookTellsWhatTakeWouldAndLeavesIt) {
+  const auto rowByRow = db_.watchTable(QStringLiteral("tjb"));
+  const auto scales = db_.watchTable(QStringLiteral("tjb"));
+  takeScalesInstead(*scales);
+  db_.execute(QStringLiteral("UPDATE tjb SET syid = 9 WHERE id IN (7, 3)"));
+  db_.execute(QStringLiteral("UPDATE tjb SET syid = 8 WHERE id = 7"));
+  EXPECT_EQ(watchPending(*scales), (std::vector<qint64>{3, 7}));
+  EXPECT_EQ(watchPending(*scales), (std::vector<qint64>{3, 7}));
+  scaleColumn(db_, unit2());
+  EXPECT_FALSE(watchPending(*scales).has_value()) << "the rows the scale changed are not named";
+  EXPECT_EQ(watchPending(*rowByRow), (std::vector<qint64>{1, 2, 3, 6, 7, 8}));
+  EXPECT_EQ(rowByRow->take(), (std::vector<qint64>{1, 2, 3, 6, 7, 8}));
+  EXPECT_EQ(watchPending(*rowByRow), (std::vector<qint64>{}));
+  EXPECT_EQ(scales->take(), (std::vector<qint64>{3, 7}));
+  takeScales(*scales);
+  EXPECT_EQ(watchPending(*scales), (std::vector<qint64>{}));
+  {
+    Transaction tx(db_);
+    db_.execute(QStringLiteral("UPDATE tjb SET syid = 5 WHERE id = 1"));
+  }
+  EXPECT_FALSE(watchPending(*rowByRow).has_value()) << "rolled back";
+  EXPECT_FALSE(rowByRow->take().has_value());
+  EXPECT_EQ(watchPending(*rowByRow), (std::vector<qint64>{})) << "followed again once taken";
 }
 
 TEST_F(ScaledWritesTest, ARolledBackScaleLosesTrackInsteadOfBeingTold) {

@@ -448,7 +448,7 @@ void UnitCalc::loadLineage(qint64 id) {
     // their children read.
     const int at = table_.rowOf(next);
     const bool ancestor = next != id && (table_.isNull(at, c_.lbid) || table_.number(at, c_.lbid) != 1);
-    if (ancestor && keptChildren_ && keptChildren_->keeps(next)) {
+    if (ancestor && keptChildren_ && (keptChildren_->keeps(next) || keepHeldChildren(next))) {
       keptParents_.insert(next, keptChildren_->of(next));
     } else {
       // "+sy": through the parent index, not the unit's.
@@ -464,22 +464,27 @@ void UnitCalc::loadLineage(qint64 id) {
 void UnitCalc::followKeptChildren() {
   auto [kept, changed] = KeptChildren::follow(doc_, unit_);
   keptChildren_ = kept;
-  // The changed rows of the unit, a batch at a time, then each placed again as it now stands.
-  constexpr size_t kBatch = 64;
-  for (size_t i = 0; i < changed.size(); i += kBatch) {
-    const size_t n = std::min(kBatch, changed.size() - i);
-    QStringList marks;
-    QVariantList params{unit_};
-    for (size_t j = 0; j < n; ++j) {
-      marks << QStringLiteral("?");
-      params << changed[i + j];
-    }
-    table_.load(db_, QStringLiteral("+sy=? and id in (%1)").arg(marks.join(QLatin1Char(','))), params);
-  }
+  // The changed rows of the unit, then each placed again as it now stands.
+  loadRows(changed);
   for (const qint64 id : changed) {
     kept->remove(id);
     const int r = table_.rowOf(id);
     if (r >= 0 && !table_.isNull(r, c_.sybh)) kept->place(qint64(table_.number(r, c_.sybh)), childTerms(r));
+  }
+}
+
+void UnitCalc::loadRows(const std::vector<qint64>& ids) {
+  // A batch at a time.
+  constexpr size_t kBatch = 64;
+  for (size_t i = 0; i < ids.size(); i += kBatch) {
+    const size_t n = std::min(kBatch, ids.size() - i);
+    QStringList marks;
+    QVariantList params{unit_};
+    for (size_t j = 0; j < n; ++j) {
+      marks << QStringLiteral("?");
+      params << ids[i + j];
+    }
+    table_.load(db_, QStringLiteral("+sy=? and id in (%1)").arg(marks.join(QLatin1Char(','))), params);
   }
 }
 
@@ -495,16 +500,16 @@ void UnitCalc::keepChildren() {
   readParents_.clear();
 }
 
-KeptChildren::Child UnitCalc::childTerms(int row) const {
+KeptChildren::Child UnitCalc::childTerms(const RowTable& table, const Columns& c, int row) {
   KeptChildren::Child child;
-  const Cell& syid = table_.cell(row, c_.syid);
+  const Cell& syid = table.cell(row, c.syid);
   child.orderedBySyid = syid.kind() == Cell::Number;
   child.syid = child.orderedBySyid ? syid.number() : 0.0;
-  child.id = table_.id(row);
+  child.id = table.id(row);
   for (int t = 0; t < KeptChildren::kTerms; ++t) {
-    const int c = c_.summed[size_t(t)];
-    if (table_.isNull(row, c)) child.nulls |= quint64(1) << t;
-    child.terms[size_t(t)] = table_.number(row, c);
+    const int column = c.summed[size_t(t)];
+    if (table.isNull(row, column)) child.nulls |= quint64(1) << t;
+    child.terms[size_t(t)] = table.number(row, column);
   }
   return child;
 }

@@ -136,12 +136,19 @@ class UnitCalc {
   // Loads the row (unless held), then each ancestor in turn, each with all its children; an
   // ancestor whose children the document keeps (calc/kept/keptchildren.h) without them.
   void loadLineage(qint64 id);
+  // Keeps the children of an ancestor with many of them from the unit's rows as the document holds
+  // them (calc/kept/keptunit.h), the rows changed since read afresh, instead of reading them all:
+  // answers whether it did (not where nothing is held, or its changes since are not known).
+  bool keepHeldChildren(qint64 parent);
+  // Loads the unit's rows of these ids, those not held.
+  void loadRows(const std::vector<qint64>& ids);
   // Brings the document's kept children up to date: the rows changed since are read and placed again.
   void followKeptChildren();
   // Keeps the children of the ancestors read whole that have many of them.
   void keepChildren();
-  // The terms of a loaded row as a child.
-  KeptChildren::Child childTerms(int row) const;
+  // The terms of a row of a table laid out by these columns as a child.
+  static KeptChildren::Child childTerms(const RowTable& table, const Columns& c, int row);
+  KeptChildren::Child childTerms(int row) const { return childTerms(table_, c_, row); }
   // Whether the row has children, loaded or kept.
   bool hasChildren(qint64 id) const;
   // Adds the children of a row as a roll-up does: the kept ones in their order, each one loaded

@@ -5,6 +5,7 @@
 #include "store/scaledwrites.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace ostrel::calc {
@@ -35,9 +36,10 @@ KeptUnit& keptUnit(DocSlot& doc) {
 std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg,
                                              const std::function<bool(RowTable&)>& rereadAll) {
   KeptUnit* const found = engine(doc).kept.get();
-  if (found && found->ahead_.valid()) {
-    found->held_ = found->ahead_.get();
+  if (found && found->ahead_.valid()) found->endReading();
+  if (found && found->trimDue_) {
     // What the reading's connections held goes back to the system.
+    found->trimDue_ = false;
     returnFreeMemory();
   }
   if (!found || !found->held_) return std::nullopt;
@@ -111,6 +113,21 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
   // Lines dropped take room until everything is read again.
   if (held.lines.dropped() > held.lines.count() / 2) return std::nullopt;
   return held;
+}
+
+void KeptUnit::endReading() {
+  held_ = ahead_.get();
+  trimDue_ = true;
+}
+
+const KeptUnit::Held* KeptUnit::held(DocSlot& doc, int unit) {
+  KeptUnit* const kept = engine(doc).kept.get();
+  if (!kept || kept->unit_ != unit) return nullptr;
+  if (kept->ahead_.valid()) {
+    if (kept->ahead_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    kept->endReading();
+  }
+  return kept->held_ ? &*kept->held_ : nullptr;
 }
 
 KeptChildren& KeptUnit::children(DocSlot& doc) {

@@ -67,6 +67,10 @@ class KeptUnit {
   // every row of the unit again into the table held (RowTable::rereadAll).
   static std::optional<Held> take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg,
                                   const std::function<bool(RowTable&)>& rereadAll);
+  // What is held of the unit, left for take as it stands (not brought up to date): a reading ahead
+  // that has ended, never waited for, or what the last whole computation kept; nothing while the
+  // reading is under way or when nothing is held of the unit.
+  static const Held* held(DocSlot& doc, int unit);
   // Keeps what a recalculation held, once its changes are committed.
   static void keep(DocSlot& doc, int unit, int sheet, Held held);
   // Keeps a reading of the unit's rows and lines under way on a thread of its own, with its watches
@@ -80,9 +84,14 @@ class KeptUnit {
   static std::shared_ptr<SummaryLines>& summaryLines(DocSlot& doc);
 
  private:
+  // Holds what the reading ahead read, once it has ended (waited for here); what its connections
+  // held goes back to the system at the next take (not in the way of an edit).
+  void endReading();
+
   int unit_ = -1;
   int sheet_ = -1;
   std::optional<Held> held_;
+  bool trimDue_ = false;  // a reading ended: what its connections held is to go back
   KeptChildren children_;
   std::shared_ptr<SummaryLines> summaryLines_;
   // A reading ahead (keepAhead), which alone touches what it reads until it has ended. Declared

@@ -69,9 +69,12 @@ FeeTablePage::FeeTablePage(int slot, bool summary, QWidget* parent)
   connect(view_, &GridView::cellEdited, this, &FeeTablePage::cellEdited);
   connect(view_, &GridView::cellButtonClicked, this, &FeeTablePage::cellButton);
   connect(&grid_, &GridModel::currentCellChanged, this, [this] { becameActive(); });
-  // The page shows the stored table again whenever the document's figures were computed.
+  // The page shows the stored table again whenever the document's figures were computed: at once
+  // while it shows, else when it comes to show or its grid is read.
   connect(&figureSignals(), &FigureSignals::figuresChanged, this, [this](const DocSlot* d) {
-    if (d == &doc()) load();
+    if (d != &doc()) return;
+    if (isVisible()) load();
+    else stale_ = true;
   });
 }
 
@@ -95,7 +98,18 @@ void FeeTablePage::applySettings() {
   if (!summary_) kindTools_[kind() - 1]->setChecked(true);
 }
 
+GridModel& FeeTablePage::grid() {
+  if (stale_) load();
+  return grid_;
+}
+
+void FeeTablePage::showEvent(QShowEvent* event) {
+  if (stale_) load();
+  QWidget::showEvent(event);
+}
+
 void FeeTablePage::load() {
+  stale_ = false;
   const int row = grid_.row();
   const int col = grid_.col();
   try {

@@ -4,7 +4,8 @@
 // the unit's rows of its table; every edit is checked against its column and stored as a command of
 // the document's write path (calc/operation.h), which computes all fee tables of the unit again and
 // the estimate's totals that read them; the page shows the stored table again after every
-// computation of the document (calc/figurechange.h). The rate cell's
+// computation of the document (calc/figurechange.h), or, hidden meanwhile, once it shows or its grid
+// is read. The rate cell's
 // button opens the rate dialog (Frmfl) with the row's class-rate list; the base cell's button the
 // system-variable picker (Frmgcbl).
 
@@ -36,7 +37,8 @@ class FeeTablePage : public QWidget {
   QString shown() const;
   // The fee-table kind shown: 1..4 on the 其他项目 page, kFeeSummaryKind on the summary page.
   int kind() const;
-  GridModel& grid() { return grid_; }
+  // The grid, showing the stored table.
+  GridModel& grid();
   GridView* view() const { return view_; }
   QToolBar* tools() const { return tools_; }  // null on the summary page
 
@@ -71,6 +73,7 @@ class FeeTablePage : public QWidget {
 
  private:
   DocSlot& doc() const;
+  void showEvent(QShowEvent* event) override;
   void dress();
   void becameActive();
   bool validate(int row, int col, QString& text);
@@ -85,6 +88,7 @@ class FeeTablePage : public QWidget {
   int slot_;
   bool summary_;
   GridModel grid_;
+  bool stale_ = false;  // the figures were computed while the page did not show
   GridView* view_ = nullptr;
   QToolBar* tools_ = nullptr;
   QList<QAction*> kindTools_;  // butjsf, butcsf, butqtxmf, butgrf

@@ -104,6 +104,7 @@ void GridView::updateMetrics() {
 
 void GridView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
+    for (QHash<QString, int>& widths : textWidths_) widths.clear();
     updateMetrics();
     layoutRows();
   }
@@ -338,13 +339,22 @@ int GridView::contentWidth(int col, const std::vector<std::pair<int, int>>& rang
     for (int r = from; r <= last; ++r) {
       if (r < model_->fixedRows() && model_->mergedRange(r, col).col1 != model_->mergedRange(r, col).col2)
         continue;
-      const QFontMetrics& fm = model_->isBold(r, col) ? strong : normal;
-      width = std::max(width, fm.horizontalAdvance(model_->displayText(r, col)) + textIndent(r, col));
+      const bool bold = model_->isBold(r, col);
+      width = std::max(width, textWidth(bold ? strong : normal, model_->displayText(r, col), bold) + textIndent(r, col));
     }
     budget -= std::max(0, last - from + 1);
     if (budget <= 0) break;
   }
   return width + 2 * kPadding + 2;
+}
+
+int GridView::textWidth(const QFontMetrics& metrics, const QString& text, bool bold) const {
+  if (text.isEmpty()) return 0;
+  QHash<QString, int>& widths = textWidths_[bold ? 1 : 0];
+  if (const auto found = widths.constFind(text); found != widths.constEnd()) return *found;
+  constexpr qsizetype kMostKept = 20000;
+  if (widths.size() >= kMostKept) widths.clear();
+  return *widths.insert(text, metrics.horizontalAdvance(text));
 }
 
 int GridView::cellWidthFor(const QString& text, int outlineLevel) const {

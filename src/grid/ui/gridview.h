@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -179,6 +180,9 @@ class GridView : public QAbstractScrollArea {
   int contentWidth(int col, int first, int last) const;
   // The same over ranges of data rows (first, last), in order, kRowsMeasured rows at most in all.
   int contentWidth(int col, const std::vector<std::pair<int, int>>& ranges) const;
+  // The advance of a text in the view's font (bold or not), as measured before where it was: the
+  // same texts come again and again (codes, units, figures of copied rows).
+  int textWidth(const QFontMetrics& metrics, const QString& text, bool bold) const;
   QString widthKey(int col) const;
   void settleWidths();
   // Rows whose texts changed since the widths were last settled.
@@ -188,6 +192,7 @@ class GridView : public QAbstractScrollArea {
   bool keepWidths_ = false;
   int keptMaxWidth_ = 360;
   QHash<QString, int> keptWidths_;
+  mutable std::array<QHash<QString, int>, 2> textWidths_;  // regular, bold; forgotten when the font changes
   // Widths the user dragged or that were kept from before (keepWidth): they stay as they are, while
   // widths fitted to the content grow with texts that come later.
   QSet<QString> chosenWidths_;

@@ -1,12 +1,20 @@
 // The children the document keeps for a parent with many of them (calc/kept/keptchildren.h): after every
 // kind of change an edit sums such a parent from them to the very same figures as from its children
-// read from the file, and reads only the edited row's lineage, not the parent's children.
+// read from the file, and reads only the edited row's lineage, not the parent's children. The first
+// edit under such a parent takes its children from the unit's rows the document holds (read ahead,
+// or kept by the last recalculation) with the rows changed since, where that is known.
 
 #include "calc/enginestate.h"
 #include "calc/kept/keptchildren.h"
+#include "calc/kept/keptunit.h"
 #include "sheet/sheetproject.h"
+#include "store/scaledwrites.h"
+#include "store/writeaheadlog.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <functional>
 
@@ -19,6 +27,7 @@ constexpr int kBills = 70;  // under chapter 10, more than a parent needs to hav
 // 2000 + bill for the even ones); chapter 20 over the bill 21 with the sub-item 2500. Prices and
 // quantities with many decimals, so that the order of the sums shows in the figures.
 void build(SheetProject& p) {
+  store::Transaction rows(p.doc.gcdb);  // one commit for all
   p.row(M({{"id", 1}, {"sybh", 0}, {"lbid", 1}, {"lb", "合计"}, {"mc", "合计"}, {"bl", "zzj"}}));
   p.row(M({{"id", 10}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第一章"}, {"gcl", 1}}));
   for (int k = 0; k < kBills; ++k) {
@@ -30,6 +39,7 @@ void build(SheetProject& p) {
   p.row(M({{"id", 20}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第二章"}, {"gcl", 1}}));
   p.row(M({{"id", 21}, {"sybh", 20}, {"lbid", 3}, {"lb", "清单"}, {"mc", "挖方"}, {"gcl", 10}}));
   p.subItem(2500, 21, 4, 3.7, QStringLiteral("C"), 7.77, 1.01);
+  rows.commit();
   p.build();
   p.recalculate();
 }
@@ -110,6 +120,92 @@ TEST(KeptChildren, AnEditSumsAParentFromItsKeptChildrenAsFromItsChildrenRead) {
       }
     }
     ASSERT_EQ(kept.figures(), read.figures());
+  }
+}
+
+TEST(KeptChildren, TheFirstEditUnderAParentTakesItsChildrenFromTheRowsHeld) {
+  using Step = std::function<void(SheetProject&)>;
+  const auto sql = [](const char* text) { return [=](SheetProject& p) { p.doc.gcdb.execute(QString::fromUtf8(text)); }; };
+  // After the rows were held (kept by the recalculation, or with ahead: read ahead, the reading
+  // awaited), a change, then an edit under chapter 10: held tells whether the chapter's children come
+  // from the rows held, else from the file.
+  const struct {
+    const char* what;
+    Step change;
+    bool held;
+    bool ahead;
+  } cases[] = {
+      {"nothing changed since", [](SheetProject&) {}, true, false},
+      {"a bill's figures written without its lineage", sql("UPDATE tjb SET hj = hj + 0.1, rgf = 3.3, scclf = NULL, lr = 4.4 WHERE id = 140"), true, false},
+      {"a bill moved in from the other chapter", sql("UPDATE tjb SET sybh = 10, syid = 30.5 WHERE id = 21"), true, false},
+      {"a bill moved out to the other chapter", sql("UPDATE tjb SET sybh = 20 WHERE id = 150"), true, false},
+      {"a bill moved within the chapter", sql("UPDATE tjb SET syid = 2.5 WHERE id = 166"), true, false},
+      {"a bill deleted", sql("DELETE FROM tjb WHERE id IN (160, 1160, 2160)"), true, false},
+      {"a bill inserted with its sub-item",
+       [](SheetProject& p) {
+         p.row(M({{"id", 300}, {"sybh", 10}, {"lbid", 3}, {"lb", "清单"}, {"mc", "新清单"}, {"gcl", 1}, {"syid", 40.5}}));
+         p.subItem(3000, 300, 4, 1.9, QStringLiteral("D"), 2.22, 1.3);
+       },
+       true, false},
+      {"a bill moved to another unit", sql("UPDATE tjb SET sy = 3 WHERE id = 120"), true, false},
+      {"half the bills written", sql("UPDATE tjb SET hj = hj + 1 WHERE id BETWEEN 100 AND 140"), false, false},
+      {"the unit's order spread out",
+       [](SheetProject& p) { store::scaleColumn(p.doc.gcdb, {QStringLiteral("tjb"), QStringLiteral("syid"), QStringLiteral("sy"), p.doc.dqsy, 1024}); },
+       false, false},
+      {"a change rolled back",
+       [](SheetProject& p) {
+         store::Transaction tx(p.doc.gcdb);
+         p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET hj = 1234.5 WHERE id = 130"));
+       },
+       false, false},
+      {"a change made through another connection",
+       [](SheetProject& p) {
+         store::Database other = store::Database::open(p.doc.gcdb.path(), builtKeys().project, store::OpenMode::ReadWrite);
+         other.execute(QStringLiteral("UPDATE tjb SET hj = 999.25 WHERE id = 131"));
+         other.close();
+       },
+       false, false},
+      {"read ahead, nothing changed since", [](SheetProject&) {}, true, true},
+      {"read ahead, a bill moved in and another deleted",
+       [](SheetProject& p) {
+         p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET sybh = 10, syid = 30.5 WHERE id = 21"));
+         p.doc.gcdb.execute(QStringLiteral("DELETE FROM tjb WHERE id IN (160, 1160, 2160)"));
+       },
+       true, true},
+      {"read ahead, the unit's order spread out",
+       [](SheetProject& p) { store::scaleColumn(p.doc.gcdb, {QStringLiteral("tjb"), QStringLiteral("syid"), QStringLiteral("sy"), p.doc.dqsy, 1024}); },
+       false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SheetProject p;
+    build(p);
+    if (c.ahead) {
+      store::useWriteAheadLog(p.doc.gcdb);
+      calc::engine(p.doc).kept.reset();
+      calc::readUnitAhead(p.doc, p.doc.dqsy);
+      QElapsedTimer waited;
+      waited.start();
+      while (!calc::KeptUnit::held(p.doc, p.doc.dqsy) && waited.elapsed() < 30000) QThread::msleep(1);
+      ASSERT_NE(calc::KeptUnit::held(p.doc, p.doc.dqsy), nullptr);
+    }
+    c.change(p);
+    p.set(1105, QStringLiteral("gcl"), 2.35);
+    p.build();
+    const calc::CalcResult first = editOf(p, 1105);
+    // Not the chapter's 70 bills, or all of them.
+    if (c.held) EXPECT_LT(first.rowsRead, 30);
+    else EXPECT_GT(first.rowsRead, kBills - 10);
+    // The next edit sums the chapter from what was kept.
+    p.set(1133, QStringLiteral("gcl"), 0.7);
+    editOf(p, 1133);
+    // Both edits computed again from the rows read afresh find nothing to write.
+    const QStringList figures = p.figures();
+    for (const qint64 edited : {1105, 1133}) {
+      calc::engine(p.doc).kept.reset();
+      EXPECT_EQ(editOf(p, edited).rowsWritten, 0) << edited;
+    }
+    ASSERT_EQ(p.figures(), figures);
   }
 }
 

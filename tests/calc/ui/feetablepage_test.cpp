@@ -69,6 +69,7 @@ class FeeTablePageTest : public QObject {
   void aDayWorkSheetThatWouldPartTheTotalsIsRefused();
   void aBaseThatWouldPartTheTotalsIsRefused();
   void aRateEditIsUndone();
+  void aHiddenPageShowsTheTableComputedMeanwhile();
   void aTextInANumberColumnIsRefused();
   void aFeeSheetOfAnotherKindIsRefused();
   void onTheLastRowARowIsAppendedOrInsertedAsChosen();
@@ -253,6 +254,24 @@ void FeeTablePageTest::aRateEditIsUndone() {
   QCOMPARE(val(g.text(last, l.amount)), total);
   QCOMPARE(db().scalar(QStringLiteral("SELECT fl FROM hzb WHERE sy=? AND id=?"), {unit, row}).toString(), rate);
   QCOMPARE(secondUnitTables(), secondBefore);
+}
+
+// Figures computed while the summary does not show: its grid, read or shown, is the stored table.
+void FeeTablePageTest::aHiddenPageShowsTheTableComputedMeanwhile() {
+  showPage(Fortb::kSummaryPage);
+  const calc::FeeGridLayout& l = calc::summaryLayout();
+  const int last = page(13)->grid().rows() - 1;
+  const QString total = page(13)->grid().text(last, l.amount);
+  QVERIFY(!total.isEmpty());
+  page(13)->grid().setText(last, l.amount, QStringLiteral("x"));  // shown, not stored
+  showPage(Fortb::kEstimatePage);
+  QVERIFY(!page(13)->isVisible());
+  main->dispatch(QStringLiteral("miEzjs"));
+  QCOMPARE(page(13)->grid().text(last, l.amount), total);
+  page(13)->grid().setText(last, l.amount, QStringLiteral("x"));
+  main->dispatch(QStringLiteral("miEzjs"));
+  showPage(Fortb::kSummaryPage);
+  QCOMPARE(page(13)->grid().text(last, l.amount), total);
 }
 
 void FeeTablePageTest::aTextInANumberColumnIsRefused() {

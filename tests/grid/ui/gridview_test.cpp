@@ -49,6 +49,7 @@ class GridViewTest : public QObject {
   void draggingAHeaderEdgeResizesTheColumn();
   void keptWidthsFitTheContentAndOutliveASetUp();
   void aFittedWidthHoldsTextsOfRowsFarApartChangedTogether();
+  void widthsAreMeasuredInTheFontShownNow();
   void shiftExtendsTheSelection();
   void draggingARowMovesItWithItsSubtree();
   void modelKeepsTheItemModelRules();
@@ -474,6 +475,20 @@ void GridViewTest::aFittedWidthHoldsTextsOfRowsFarApartChangedTogether() {
   model_->setText(2, 3, QStringLiteral("2.5"));
   view_->viewport()->repaint();
   QVERIFY2(model_->colWidth(3) > view_->fontMetrics().horizontalAdvance(larger),
+           qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(model_->colWidth(3))));
+}
+
+// The texts measured once are measured again in a font set since.
+void GridViewTest::widthsAreMeasuredInTheFontShownNow() {
+  const QString amount = QStringLiteral("123,456,789.00");
+  model_->setText(3, 3, amount);
+  view_->autoSizeColumn(3);
+  const int before = model_->colWidth(3);
+  QFont larger = view_->font();
+  larger.setPointSize(larger.pointSize() * 2);
+  view_->setFont(larger);
+  view_->autoSizeColumn(3);
+  QVERIFY2(model_->colWidth(3) > QFontMetrics(larger).horizontalAdvance(amount),
            qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(model_->colWidth(3))));
 }
 
