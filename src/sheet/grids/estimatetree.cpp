@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <charconv>
 #include <future>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <system_error>
