@@ -10,11 +10,19 @@
 
 namespace ostrel::store {
 
+std::optional<std::pair<qint64, qint64>> rowidEnds(const Database& db, const QString& table) {
+  const QString name = quoteIdentifier(table);
+  const std::optional<Row> ends =
+      db.queryOne(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(name));
+  if (!ends || (*ends)[0].isNull()) return std::nullopt;
+  return std::pair((*ends)[0].toLongLong(), (*ends)[1].toLongLong());
+}
+
 bool readInStretches(const Database& db, const QString& table, qint64 rowsPerStretch, int most,
                      const std::function<void(const Database& reader, qint64 first, qint64 last, int stretch)>& read) {
-  const std::optional<Row> ends = db.queryOne(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoteIdentifier(table)));
-  if (!ends || (*ends)[0].isNull()) return false;
-  const qint64 low = (*ends)[0].toLongLong(), high = (*ends)[1].toLongLong();
+  const std::optional<std::pair<qint64, qint64>> ends = rowidEnds(db, table);
+  if (!ends) return false;
+  const auto [low, high] = *ends;
   const qint64 stretches = std::clamp<qint64>((high - low) / std::max<qint64>(rowsPerStretch, 1), 1, std::max(most, 1));
   if (stretches < 2) return false;
   std::vector<Database> readers;

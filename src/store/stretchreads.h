@@ -6,8 +6,14 @@
 #include "store/database.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace ostrel::store {
+
+// The least and greatest rowid of `table`; none when it has no rows. Each is found at its end of
+// the table's tree (asked together in one aggregate, SQLite would scan the whole table for them).
+std::optional<std::pair<qint64, qint64>> rowidEnds(const Database& db, const QString& table);
 
 // Reads the rowids of `table` in stretches of about `rowsPerStretch` rowids, `most` at most:
 // read(reader, first, last, k) for stretch k, the stretches [first, last] in rowid order together

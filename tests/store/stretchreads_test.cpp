@@ -74,4 +74,15 @@ TEST(StretchReads, LeaveTheReadingToTheCallerWhenTheyCannotServe) {
                StoreError);
 }
 
+// The ends of the rowids, and none for an empty table.
+TEST(StretchReads, FindTheEndsOfTheRowids) {
+  Spread s;
+  const auto ends = rowidEnds(s.db, QStringLiteral("t"));
+  ASSERT_TRUE(ends.has_value());
+  EXPECT_EQ(ends->first, -7000);
+  EXPECT_EQ(ends->second, 992000);
+  s.db.executeScript(QStringLiteral("CREATE TABLE e (v);"));
+  EXPECT_FALSE(rowidEnds(s.db, QStringLiteral("e")).has_value());
+}
+
 }  // namespace

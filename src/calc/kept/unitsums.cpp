@@ -8,6 +8,7 @@
 #include "store/ownwrites.h"
 #include "store/pagecache.h"
 #include "store/scaledwrites.h"
+#include "store/stretchreads.h"
 #include "store/writeaheadlog.h"
 #include "store/numbers/values.h"
 
@@ -57,8 +58,8 @@ bool UnitSums::readAhead(DocSlot& doc, int unit, const QStringList& columns) {
   // connection decrypts its own pages).
   constexpr qint64 kRowsPerStretch = 50000;
   constexpr qint64 kMostStretches = 4;
-  const std::optional<store::Row> ends = doc.gcdb.queryOne(QStringLiteral("select min(rowid), max(rowid) from tjb"));
-  const qint64 first = ends ? (*ends)[0].toLongLong() : 0, last = ends ? (*ends)[1].toLongLong() : 0;
+  const std::optional<std::pair<qint64, qint64>> ends = store::rowidEnds(doc.gcdb, QStringLiteral("tjb"));
+  const qint64 first = ends ? ends->first : 0, last = ends ? ends->second : 0;
   const qint64 stretches = std::clamp((last - first) / kRowsPerStretch, qint64(1), kMostStretches);
   for (qint64 i = 0; i < stretches; ++i) {
     std::optional<store::Database> reader = store::openLoggedReader(doc.gcdb);

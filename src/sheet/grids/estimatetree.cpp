@@ -11,6 +11,7 @@
 #include "store/database.h"
 #include "store/ownwrites.h"
 #include "store/pagecache.h"
+#include "store/stretchreads.h"
 #include "store/writeaheadlog.h"
 
 #include <QHash>
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <charconv>
 #include <future>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -170,6 +170,14 @@ std::vector<TreeRow> readFromIndex(const store::Database& db, int bg, int sy, in
   std::vector<Entry> entries;
   std::vector<std::pair<qint64, qint64>> children;  // (parent, rowid)
   std::vector<qint64> reached;                       // the total rows first, then the rows met
+  // Room for every row at once, so that the entries are not copied again as they grow: the span of
+  // the rowids bounds their number (room never written costs no memory).
+  if (const auto ends = store::rowidEnds(db, QStringLiteral("tjb"))) {
+    constexpr qint64 kMostReserved = qint64(1) << 24;
+    const size_t room = size_t(std::clamp<qint64>(ends->second - ends->first + 1, 0, kMostReserved));
+    entries.reserve(room);
+    children.reserve(room);
+  }
   store::Statement st = db.prepare(QStringLiteral(
       "SELECT sybh, rowid, (lbid = 1 AND bg = ?1 AND sy = ?2), lbid, lb, syid FROM tjb INDEXED BY tjb_tree"));
   st.bind(1, bg).bind(2, sy);
@@ -188,7 +196,9 @@ std::vector<TreeRow> readFromIndex(const store::Database& db, int bg, int sy, in
     entries.push_back(e);
   }
   if (!std::is_sorted(children.begin(), children.end())) std::sort(children.begin(), children.end());
-  // Breadth first: each row is met first at the least depth it can be met at.
+  // Level by level from the total rows, to eight depths. A row met again deeper (a cycle, or a
+  // total row that is also another's child) is met within fewer depths below it than the first
+  // time, so it adds no row: the rows met are the same without looking up which were met before.
   std::sort(reached.begin(), reached.end());
   reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
   std::vector<qint64> level = reached;
@@ -201,14 +211,11 @@ std::vector<TreeRow> readFromIndex(const store::Database& db, int bg, int sy, in
     }
     std::sort(next.begin(), next.end());
     next.erase(std::unique(next.begin(), next.end()), next.end());
-    std::vector<qint64> added;
-    std::set_difference(next.begin(), next.end(), reached.begin(), reached.end(), std::back_inserter(added));
-    std::vector<qint64> merged;
-    merged.reserve(reached.size() + added.size());
-    std::merge(reached.begin(), reached.end(), added.begin(), added.end(), std::back_inserter(merged));
-    reached.swap(merged);
-    level.swap(added);
+    reached.insert(reached.end(), next.begin(), next.end());
+    level.swap(next);
   }
+  std::sort(reached.begin(), reached.end());
+  reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
   children = {};
   entries.erase(std::remove_if(entries.begin(), entries.end(),
                                [&reached](const Entry& e) { return !std::binary_search(reached.begin(), reached.end(), e.rowid); }),
@@ -221,8 +228,9 @@ std::vector<TreeRow> readFromIndex(const store::Database& db, int bg, int sy, in
     TreeRow r;
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, e.rowid).ptr;
-    const QString id = QLatin1StringView(digits, end - digits);
-    views[size_t(idCell)] = id;
+    char16_t id[sizeof digits];
+    std::copy(digits, end, id);
+    views[size_t(idCell)] = QStringView(id, end - digits);
     r.cells = GridRowTexts::fromViews(views.data(), int(views.size()));
     r.lbid = e.lbid;
     r.subItem = e.subItem;
