@@ -1,6 +1,7 @@
 // Every form of the report tree of both shipped sample projects (the budget and the bid), for each
 // of their unit projects: it loads, is generated part by part and prints to PDF without an error,
-// and no notice stands in place of its figures.
+// no notice stands in place of its figures, and no text of the page's own boxes (titles, notes,
+// signatures) is cut off at its box.
 
 #include "report/builtsample.h"
 #include "report/output/render.h"
@@ -40,6 +41,13 @@ TEST_P(EveryForm, PrintsWithoutAnError) {
         EXPECT_GE(s.out.pages.size(), 1);
         const QList<report::Section>& headers = s.session->report().tmpl().reportHeaders;
         EXPECT_TRUE(headers.isEmpty() || !headers.first().box(QStringLiteral("hzts"))) << "a notice in place of the figures";
+        for (const report::Page& page : s.out.pages) {
+          for (const report::TextItem& t : page.texts) {
+            if (t.column < 0) {
+              EXPECT_FALSE(t.clip) << "cut off: " << t.lines.join(QLatin1Char('|')).toStdString();
+            }
+          }
+        }
         QString error;
         EXPECT_TRUE(report::writePdf(s.out, dir.filePath(QStringLiteral("form.pdf")), &error)) << error.toStdString();
       }
