@@ -243,13 +243,18 @@ void UnitCalc::computeInOrder(const std::vector<int>& order, const std::function
       out.ends.push_back(out.changes.size());
     }
   };
+  // Where most rows of a stretch had new figures to write, the writer bounds the computation,
+  // which then goes row by row beside it, as the writing of each stretch would otherwise wait
+  // for its costing.
+  bool sideBySide = true;
   for (size_t at = 0; at < order.size();) {
     size_t end = at;
     content.clear();
     for (; end < order.size() && content.size() < kStretch; ++end) {
       if (isContent(order[end])) content.push_back(order[end]);
     }
-    const int n = std::min(threads, int(content.size() / kRowsPerPart));
+    const int written = table_.rowsWritten();
+    const int n = sideBySide ? std::min(threads, int(content.size() / kRowsPerPart)) : 1;
     if (n < 2) {
       for (size_t i = at; i < end; ++i) {
         const int r = order[i];
@@ -260,6 +265,7 @@ void UnitCalc::computeInOrder(const std::vector<int>& order, const std::function
         }
         done(r);
       }
+      sideBySide = size_t(table_.rowsWritten() - written) * 2 < end - at;
       at = end;
       continue;
     }
@@ -298,6 +304,7 @@ void UnitCalc::computeInOrder(const std::vector<int>& order, const std::function
       ++inPart;
       done(r);
     }
+    sideBySide = size_t(table_.rowsWritten() - written) * 2 < end - at;
     at = end;
   }
 }

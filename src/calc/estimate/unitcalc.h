@@ -185,7 +185,8 @@ class UnitCalc {
   // The rows of a whole sheet in this order, each child before its parent: content rows costed,
   // the others summed, and then done(row) for each. A large sheet's content rows are costed a
   // stretch at a time on several threads, on copies of their cells, and taken into the table in
-  // order; each figure comes out as costing them one by one gives it.
+  // order, while few of them have new figures to write; each figure comes out as costing them one
+  // by one gives it.
   void computeInOrder(const std::vector<int>& order, const std::function<void(int row)>& done);
   // A sum of the build-up rounded to the amount format; none gives 0.
   double roundedSum(const std::optional<double>& sum) const;
