@@ -128,7 +128,9 @@ void numberRows(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>* 
   calc::markUnitResources(db, sy);
   db.execute(QStringLiteral("DELETE FROM cjb WHERE NOT EXISTS (SELECT 1 FROM hlb WHERE hlb.cjid = cjb.cjid) "
                             "AND NOT EXISTS (SELECT 1 FROM cjphb WHERE cjphb.cjid = cjb.cjid)"));
-  if (!sameOrder || !orderStillRises(db, order, *changed)) document::storeRowOrder(db, order);
+  // The order a reading ahead found stands unless a row was moved since.
+  const bool orderRises = sameOrder ? orderStillRises(db, order, *changed) : followed && ahead && orderRisesAsRead(db, *ahead, order, *changed);
+  if (!orderRises) document::storeRowOrder(db, order);
   tx.commit();
   if (!last) return;
   // The watch goes on from here: this pass's own writes are not changes to number again for.
@@ -234,7 +236,7 @@ void readLinksAhead(DocSlot& doc, std::optional<RowLinks>& next) {
     links.ahead = std::async(std::launch::async, [reader = *reader, sy = links.unit, onlyMarked = links.onlyMarked]() mutable {
       std::shared_ptr<LinksRead> read;
       try {
-        read = readLinks(reader, sy, onlyMarked);
+        read = readLinks(reader, sy, onlyMarked, true);
       } catch (const store::StoreError&) {
         // Nothing read: the showing numbers the unit afresh.
       }

@@ -94,9 +94,11 @@ void resetid(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>& las
 
 // Starts reading what resetid will number in the unit in use on a connection and a thread of their
 // own (store::openLoggedReader) while the document's connection goes on, e.g. with the rest of an
-// opening; next holds the reading. The next resetid waits for it, writes the links it found to
-// differ, and puts right the rows the document's connection changed meanwhile as after any edit (a
-// failed reading, or another unit or option by then, numbers afresh). Nothing is started where no
+// opening; next holds the reading, with the order numbers of the unit's first sheet. The next
+// resetid waits for it, writes the links it found to differ, and puts right the rows the
+// document's connection changed meanwhile as after any edit (a failed reading, or another unit or
+// option by then, numbers afresh); it stores the grid order only where the numbers read, with
+// the rows changed since, do not rise along it. Nothing is started where no
 // reader or no thread can be had.
 void readLinksAhead(DocSlot& doc, std::optional<RowLinks>& next);
 

@@ -124,9 +124,12 @@ struct LinkedRows {
 struct LinksRead {
   std::shared_ptr<LinkedRows> linked;  // none when the rows cannot be followed
   LinkWrites writes;
+  // With the order: the first sheet's rows by id, with their order number where it is a whole
+  // number.
+  std::vector<std::pair<qint64, std::optional<qint64>>> order;
 };
 
-std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onlyMarked) {
+std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onlyMarked, bool withOrder) {
   auto read = std::make_shared<LinksRead>();
   read->linked = std::make_shared<LinkedRows>();
   LinkedRows* linked = read->linked.get();
@@ -155,16 +158,20 @@ std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onl
     std::vector<Row> itemRows, subItemRows;
     std::vector<bool> subItemInUnit;
     std::vector<qint64> holding;  // ascending
+    std::vector<std::pair<qint64, std::optional<qint64>>> order;  // ascending
   };
   const QString sql = QStringLiteral("SELECT id, sybh, syid, gcl, fxid, id1, xs, %1, %2, sy = ?1, "
-                                     "sy = ?1 AND (fxid IS NOT 0 OR id1 IS NOT 0) FROM tjb WHERE rowid BETWEEN ?2 AND ?3")
+                                     "sy = ?1 AND (fxid IS NOT 0 OR id1 IS NOT 0), sy = ?1 AND bg = 1 FROM tjb WHERE rowid BETWEEN ?2 AND ?3")
                           .arg(itemCondition(onlyMarked), kSubItemKinds);
-  const auto scan = [&sql, sy](const store::Database& on, qint64 first, qint64 last, Scan& into) {
+  const auto scan = [&sql, sy, withOrder](const store::Database& on, qint64 first, qint64 last, Scan& into) {
     store::Statement read = on.prepare(sql);
     read.bindInteger(1, sy).bindInteger(2, first).bindInteger(3, last);
     while (read.next()) {
       const bool item = holds(read, 7, 1), subItem = holds(read, 8, 1);
       if (holds(read, 10, 1)) into.holding.push_back(read.integerAt(0));
+      if (withOrder && holds(read, 11, 1)) {
+        into.order.emplace_back(read.integerAt(0), read.typeAt(2) == Type::Integer ? std::optional<qint64>(read.integerAt(2)) : std::nullopt);
+      }
       if (!item && !subItem) continue;
       Row r{read.integerAt(0), store::StoredOrder(read, 1), store::StoredOrder(read, 2), item ? val(read.value(3)) : 0, linksAt(read, 4)};
       if (item) {
@@ -189,6 +196,7 @@ std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onl
     std::move(part.subItemRows.begin(), part.subItemRows.end(), std::back_inserter(scanned.subItemRows));
     scanned.subItemInUnit.insert(scanned.subItemInUnit.end(), part.subItemInUnit.begin(), part.subItemInUnit.end());
     scanned.holding.insert(scanned.holding.end(), part.holding.begin(), part.holding.end());
+    scanned.order.insert(scanned.order.end(), part.order.begin(), part.order.end());
     part = Scan();
   }
   std::vector<Row>& itemRows = scanned.itemRows;
@@ -253,7 +261,34 @@ std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onl
   } else {
     read->linked.reset();
   }
+  read->order = std::move(scanned.order);
   return read;
+}
+
+bool orderRisesAsRead(const store::Database& db, const LinksRead& read, const QList<qint64>& order, const std::vector<qint64>& changed) {
+  // Past this many changed rows, reading each again costs more than storing the order does.
+  if (changed.size() > read.order.size() / 8 + 64) return false;
+  std::vector<std::pair<qint64, std::optional<qint64>>> again;  // the changed rows, by id
+  store::Statement number = db.prepare(QStringLiteral("SELECT syid FROM tjb WHERE id = ?"));
+  for (const qint64 id : changed) {
+    number.reset();
+    number.bindInteger(1, id);
+    if (!number.next()) continue;
+    again.emplace_back(id, number.typeAt(0) == Type::Integer ? std::optional<qint64>(number.integerAt(0)) : std::nullopt);
+  }
+  std::sort(again.begin(), again.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto find = [](const std::vector<std::pair<qint64, std::optional<qint64>>>& rows, qint64 id) {
+    const auto at = std::lower_bound(rows.begin(), rows.end(), id, [](const auto& row, qint64 v) { return row.first < v; });
+    return at != rows.end() && at->first == id ? &*at : nullptr;
+  };
+  std::optional<qint64> before;
+  for (const qint64 id : order) {
+    const auto* row = find(again, id);
+    if (!row && !std::binary_search(changed.begin(), changed.end(), id)) row = find(read.order, id);
+    if (!row || !row->second || (before && *before >= *row->second)) return false;
+    before = row->second;
+  }
+  return true;
 }
 
 std::shared_ptr<LinkedRows> writeLinks(const store::Database& db, LinksRead& read) {

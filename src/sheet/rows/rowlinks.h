@@ -28,9 +28,16 @@ std::shared_ptr<LinkedRows> numberLinks(const store::Database& db, int sy, bool 
 // project opens): readLinks finds what each row is given and which rows differ from it, writing
 // nothing; writeLinks then writes those rows through db and answers what numberLinks would. Rows
 // written on db between the two are not seen: they are to be put right after (renumberChanged).
+// With withOrder the reading also keeps the order numbers (syid) of the unit's first sheet.
 struct LinksRead;
-std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onlyMarked);
+std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onlyMarked, bool withOrder = false);
 std::shared_ptr<LinkedRows> writeLinks(const store::Database& db, LinksRead& read);
+
+// Whether the order numbers of the rows `order` (ids) rise along it, as a reading withOrder found
+// them and with the rows `changed` since read again through db: then storing that order as the
+// sheet's order numbers writes nothing. False when any of the rows holds no whole number or was
+// not read.
+bool orderRisesAsRead(const store::Database& db, const LinksRead& read, const QList<qint64>& order, const std::vector<qint64>& changed);
 
 // The numbering brought up to date after the rows `changed` (ids) were written: their links are
 // put right, and an item's new quantity goes into its sub-items' xs. False when a change may

@@ -467,4 +467,49 @@ TEST_F(RowLinksTest, ANumberingReadAheadTakesInWhatWasWrittenMeanwhile) {
   }
 }
 
+// A showing after a numbering read ahead stores the grid order unless the order numbers the reading
+// found, with the rows written since read again, still rise along the grid: after it, storing the
+// grid order again changes no number, whatever was renumbered before or after the reading.
+TEST_F(RowLinksTest, ANumberingReadAheadStoresTheOrderWhereItNoLongerRises) {
+  const store::Database& db = doc_.gcdb;
+  store::useWriteAheadLog(db);
+  const auto run = [&db](const QString& sql, const QVariantList& params = {}) { db.execute(sql, params); };
+  const auto orders = [&db] {
+    QStringList out;
+    for (const auto& r : db.query(QStringLiteral("SELECT id, quote(syid) FROM tjb ORDER BY id"))) out << r[0].toString() + u':' + r[1].toString();
+    return out;
+  };
+  const auto swap = [&](qint64 a, qint64 b) {
+    run(QStringLiteral("UPDATE tjb SET syid = CASE id WHEN ?1 THEN (SELECT syid FROM tjb WHERE id = ?2) ELSE (SELECT syid FROM tjb WHERE id = ?1) END "
+                       "WHERE id IN (?1, ?2)"),
+        {a, b});
+  };
+  const auto nothing = [] {};
+  // Each case leaves the numbers rising for the next; the numbers that are not whole come last.
+  const std::vector<std::tuple<const char*, std::function<void()>, std::function<void()>>> cases = {
+      {"the numbers rise", nothing, nothing},
+      {"two rows the grid does not follow, as read", [&] { swap(subItems_[0], subItems_[1]); }, nothing},
+      {"a row renumbered below the one above it meanwhile", nothing, [&] { run(QStringLiteral("UPDATE tjb SET syid = -1000 WHERE id = ?"), {subItems_[3]}); }},
+      {"two rows swapped meanwhile", nothing, [&] { swap(items_[0], items_[1]); }},
+      {"a row added meanwhile", nothing, [&] { addRow(items_[1], 4, QStringLiteral("子目")); }},
+      {"a row whose number is a text, as read", [&] { run(QStringLiteral("UPDATE tjb SET syid = 'x' WHERE id = ?"), {subItems_[4]}); }, nothing},
+      {"a row given a number that is not whole meanwhile", nothing, [&] { run(QStringLiteral("UPDATE tjb SET syid = 0.5 WHERE id = ?"), {subItems_[5]}); }},
+  };
+  for (const auto& [what, before, meanwhile] : cases) {
+    before();
+    std::optional<RowLinks> next;
+    readLinksAhead(doc_, next);
+    ASSERT_TRUE(next && next->ahead.valid()) << what;
+    meanwhile();
+    const auto watch = db.watchTable(QStringLiteral("tjb"));
+    resetid(doc_, sheet1_, next);
+    if (std::string_view(what) == "the numbers rise") {
+      EXPECT_EQ(watch->take(), std::vector<qint64>{}) << what;
+    }
+    const QStringList shown = orders();
+    resetid(doc_, sheet1_);
+    EXPECT_EQ(shown.join(u' ').toStdString(), orders().join(u' ').toStdString()) << what;
+  }
+}
+
 }  // namespace
