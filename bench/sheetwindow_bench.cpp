@@ -5,13 +5,15 @@
 // (the question answered at once); 粘贴 of 99 copied rows (nine bill items of ten sub-items); the
 // report page shown after a quantity edit, and shown for the first time in a project never
 // numbered for the reports; the first 造价计算 after opening; 造价计算 after a quantity edit and its
-// undo, and after a quantity edit kept; and 复制 of a chapter four times in turn.
+// undo, after a quantity edit kept, and after a rate change that gives every row new figures; and
+// 复制 of a chapter four times in turn.
 // The generated projects (bench/generatedproject.h) hold 10,000, 50,000, 200,000 and (for the
 // paste, the report page and 造价计算) 500,000 sub-items, each
 // opened in the real main window (offscreen) as 打开 opens a project file. The target is one frame
 // (16 ms) for typing, inserting and deleting, and for the first quantity edit in a chapter.
 // Counters: milliseconds (median) of each step, the sheet's rows and the peak memory.
 
+#include "calc/rates/feerates.h"
 #include "document/projectoption.h"
 #include "generatedproject.h"
 #include "measure.h"
@@ -533,6 +535,38 @@ void BM_RecalculateAfterAnEdit(benchmark::State& state) {
   report(state, *s, {{"recalc_ms", &afterEdit}, {"again_ms", &again}});
 }
 BENCHMARK(BM_RecalculateAfterAnEdit)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 造价计算 after the unit's management-fee rate changed (as the rate page stores it), so that every
+// content row and every parent gets new figures to write, from the command to the painted window
+// whose status bar shows the new total; the rate changes back and forth, outside the timing. The
+// computation that opening left is done first. Counters: wall and main-thread CPU milliseconds.
+void BM_RecalculateAfterARateChange(benchmark::State& state) {
+  OpenSheet* s = openIdle(state);
+  if (!s) return;
+  DocSlot& doc = AppState::instance().slot(s->window->slot());
+  const auto command = [&] {
+    s->activate();
+    s->main->dispatch(QStringLiteral("miEzjs"));
+    OpenSheet::settle();
+  };
+  command();
+  std::vector<double> recalc, cpu;
+  bool up = false;
+  for (auto _ : state) {
+    up = !up;
+    doc.gcdb.execute(QStringLiteral("update fl set glf=glf+? where sy=?"), {up ? 0.25 : -0.25, doc.dqsy});
+    calc::rereadRates(doc);
+    const QString before = s->main->text->text();
+    recalc.push_back(bench::seconds([&] { cpu.push_back(bench::cpuSeconds(command)); }));
+    state.SetIterationTime(recalc.back());
+    if (s->main->text->text() == before) {
+      state.SkipWithError("the new rate did not reach the status bar's total");
+      break;
+    }
+  }
+  report(state, *s, {{"recalc_ms", &recalc}, {"cpu_ms", &cpu}});
+}
+BENCHMARK(BM_RecalculateAfterARateChange)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 复制 of one chapter with all its rows, four times in turn: each copy's time is counted on its own
 // (copy1_ms … copy4_ms), to show whether copying the same range grows slower from one time to the next.

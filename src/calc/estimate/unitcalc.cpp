@@ -1,6 +1,7 @@
 #include "calc/estimate/unitcalc.h"
 
 #include "calc/enginestate.h"
+#include "calc/estimate/optionalsum.h"
 #include "calc/kept/exactsum.h"
 #include "calc/kept/keptunit.h"
 #include "calc/kept/unitsums.h"
@@ -12,7 +13,6 @@
 #include "base/compute.h"
 #include "base/freememory.h"
 #include "document/projectoption.h"
-#include "store/numbers/decimal.h"
 #include "store/numbers/values.h"
 #include "store/pagecache.h"
 
@@ -21,11 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <limits>
 #include <map>
 #include <optional>
-#include <system_error>
 
 namespace ostrel::calc {
 
@@ -40,20 +38,6 @@ constexpr const char* kNamedColumns[31] = {
 const QString& contentKinds() {
   static const QString kinds = QStringLiteral("子目估价人工材料机械主材");
   return kinds;
-}
-
-// A number as it reads once joined into a query: its 15-significant-digit decimal form.
-double decimalForm(double v) { return std::isfinite(v) ? Decimal::fromDouble(v).toDouble() : v; }
-
-void addTo(std::optional<double>& sum, const std::optional<double>& term) {
-  if (term) sum = sum.value_or(0.0) + *term;
-}
-
-// The line's place among the sums by resource category (0 to 8); none for another category.
-std::optional<size_t> categoryIndex(const ResourceLine& line) {
-  const std::optional<double> category = line.get(ResourceLine::Category);
-  if (category && *category >= 0 && *category <= 8 && *category == std::floor(*category)) return size_t(*category);
-  return std::nullopt;
 }
 
 // A row's part in the spread denominator: labour, material and machinery at quota prices per unit
@@ -383,37 +367,6 @@ void UnitCalc::loadUnit() {
   glfnr_ = spreadTotal();
 }
 
-void UnitCalc::readUnit(const store::Database& db, std::optional<store::Database> linesReader, const UnitRows& size, int unit,
-                        int sheet, int bg, RowTable& table, ResourceLines& lines) {
-  // A unit read in one pass over the table has its lines read in one pass too.
-  const QString linesWhere = size.scan ? QStringLiteral("1") : QStringLiteral("id in (select id from tjb where sy=? and bg=?)");
-  const QVariantList linesParams = size.scan ? QVariantList{} : QVariantList{unit, sheet};
-  // The lines are read on their own connection and thread while this one reads the rows (each
-  // decrypts its own pages).
-  std::future<void> linesRead;
-  if (linesReader) {
-    // Closed once read.
-    store::setCacheKiB(*linesReader, store::SmallCachePass::kKiB);
-    try {
-      linesRead = std::async(std::launch::async, [&lines, &linesReader, &linesWhere, &linesParams] {
-        lines.readAhead(*linesReader, linesWhere, linesParams);
-        linesReader->close();
-      });
-    } catch (const std::system_error&) {
-      linesReader.reset();  // no thread to be had
-    }
-  }
-  if (!linesReader) {
-    // The lines first on this connection.
-    lines.readAhead(db, linesWhere, linesParams);
-  }
-  // Counted first so that the cells are laid out once, never moved as they grow.
-  table.reserve(size.rows);
-  table.load(db, size.condition(), {unit});
-  if (linesRead.valid()) linesRead.get();
-  lines.attach(table, bg, sheet);
-}
-
 void UnitCalc::loadUnitAfresh(const std::optional<UnitRows>& counted) {
   // Watched from before the first read, so that whatever changes from then on is read again.
   rowWatch_ = db_.watchTable(QStringLiteral("tjb"));
@@ -588,125 +541,7 @@ bool UnitCalc::totalsRow(int row) const {
 
 bool UnitCalc::isFixedFee(int row) const { return (kindOf(row) & FeeKind) && !hasChildren(table_.id(row)); }
 
-void UnitCalc::prepareRow(int row, RowCosting costing) {
-  ensureRates();
-  // A row without a unit price starts again from nothing; so does every row rebuilt.
-  if (costing == RowCosting::Rebuilt || (!table_.isNull(row, c_.dj) && table_.number(row, c_.dj) == 0)) {
-    for (const int c : {c_.dj, c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf}) table_.setNumber(row, c, 0);
-    for (const int c : c_.named) table_.setNumber(row, c, 0);
-  }
-  RowState& s = state_[size_t(row)];
-  s = RowState{};
-  if (costing != RowCosting::Rebuilt && !isContent(row)) return;
-
-  // Sums by resource category at quota and market prices; each category's sum is rounded to the
-  // amount format. The owner-supplied amount counts the 甲供材 lines of every category.
-  const qint32 lines = resources(row);
-  std::array<std::optional<double>, 9> quota{}, market{};
-  std::map<std::optional<double>, std::optional<double>> owner;
-  for (qint32 k = lines; k >= 0; k = lines_.at(k).next) {
-    const ResourceLine& line = lines_.at(k);
-    if (const std::optional<size_t> c = categoryIndex(line)) {
-      addTo(quota[*c], line.get(ResourceLine::Quota));
-      addTo(market[*c], line.get(ResourceLine::Market));
-    }
-    if (line.owner) addTo(owner[line.get(ResourceLine::Category)], line.get(ResourceLine::Market));
-  }
-  const double rgf = roundedSum(quota[1]), clf = roundedSum(quota[2]), jxf = roundedSum(quota[3]);
-  double ownerAmount = 0;
-  for (const auto& group : owner) ownerAmount += roundedSum(group.second);
-  const double gcl = table_.number(row, c_.gcl);
-  s.jgc = gcl * ownerAmount;
-
-  if (lines >= 0) {
-    // Category-0 lines carry the row's quota direct cost per unit, a whole number (halves to even).
-    const double consumption = roundHalfEven(rgf + clf + jxf, 0);
-    bool differs = false;
-    for (qint32 k = lines; k >= 0; k = lines_.at(k).next) {
-      ResourceLine& line = lines_.at(k);
-      const std::optional<double> category = line.get(ResourceLine::Category);
-      if (!category || *category != 0) continue;
-      const std::optional<double> shl = line.get(ResourceLine::Shl);
-      differs = differs || !shl || *shl != consumption;
-      line.set(ResourceLine::Shl, consumption);
-    }
-    if (differs) categoryZero_.emplace_back(table_.id(row), consumption);
-  } else if (!(kindOf(row) & BillKind)) {
-    s.noContent = true;
-  }
-
-  table_.setNumber(row, c_.rgf, rgf);
-  table_.setNumber(row, c_.scrgf, roundedSum(market[1]));
-  table_.setNumber(row, c_.clf, clf);
-  table_.setNumber(row, c_.scclf, roundedSum(market[2]));
-  table_.setNumber(row, c_.jxf, jxf);
-  table_.setNumber(row, c_.scjxf, roundedSum(market[3]));
-  table_.setNumber(row, c_.glf, roundedSum(quota[8]));
-  table_.setNumber(row, c_.zcf, roundedSum(market[5]));
-  table_.setNumber(row, c_.sbf, roundedSum(market[6]));
-  if (table_.number(row, c_.tj) != 0) s.share = gcl * (rgf + clf + jxf);
-}
-
 double UnitCalc::roundedSum(const std::optional<double>& sum) const { return sum ? amount(*sum) : 0.0; }
-
-std::array<double, 3> UnitCalc::quotaDirectCosts(int row) {
-  std::array<std::optional<double>, 4> quota{};
-  for (qint32 k = resources(row); k >= 0; k = lines_.at(k).next) {
-    const ResourceLine& line = lines_.at(k);
-    const std::optional<size_t> c = categoryIndex(line);
-    if (c && *c >= 1 && *c <= 3) addTo(quota[*c], line.get(ResourceLine::Quota));
-  }
-  return {roundedSum(quota[1]), roundedSum(quota[2]), roundedSum(quota[3])};
-}
-
-void UnitCalc::feeRow(int row) {
-  const RowState& s = state_[size_t(row)];
-  if ((kindOf(row) & MainMaterialKind) && !s.noContent) {
-    // A main-material row is the material itself, bought at its market price: its unit price is
-    // that price per unit of the row, its total the quantity's worth, with no fees on them.
-    const double dj = table_.number(row, c_.zcf);
-    const double hj = amount(table_.number(row, c_.gcl) * dj);
-    table_.setNumber(row, c_.dj, dj);
-    table_.setNumber(row, c_.hj, hj);
-    table_.setNumber(row, c_.jadj, dj);
-    table_.setNumber(row, c_.jahj, hj);
-    return;
-  }
-  if (program_.empty() || s.noContent) {
-    if (table_.isNull(row, c_.gcl) || table_.isNull(row, c_.dj)) {
-      table_.setNull(row, c_.hj);
-    } else {
-      table_.setNumber(row, c_.hj, table_.number(row, c_.gcl) * table_.number(row, c_.dj));
-    }
-    return;
-  }
-  const int feeClass = this->feeClass(row);
-  const double jgc = decimalForm(s.jgc);
-  for (const FeeLine& line : program_) {
-    if (line.skip) continue;
-    const std::optional<double> rate = rateOf(line, feeClass);
-    double result = 0;
-    if (rate) {
-      std::optional<double> value;
-      if (line.spread) {
-        if (rcjhj_ != 0) value = decimalForm(glfnr_ * s.share / rcjhj_);
-      } else {
-        value = numberOf(line.formula.evaluate(table_.cells(row), jgc));
-      }
-      if (value) {
-        const double x = *value * *rate / 100;
-        if (std::isfinite(x)) result = amount(x);
-      }
-    }
-    table_.setNumber(row, line.fColumn, result);
-    table_.setNumber(row, line.target, result);
-  }
-}
-
-void UnitCalc::costRow(int row, RowCosting costing) {
-  prepareRow(row, costing);
-  feeRow(row);
-}
 
 UnitCalc::ChildSums UnitCalc::sumChildren(qint64 id, bool* any) const {
   // Terms by their index in KeptChildren's order: hj, gcl, the six weighted columns, the named ones.
@@ -913,13 +748,7 @@ bool UnitCalc::wholeSheet() {
   // The rows are written on a thread of their own while the next ones are computed; the
   // computation uses no file until the writer has written them all.
   RowWriter writer(db_, table_);
-  for (const int r : order) {
-    if (isContent(r)) {
-      if (childrenFirst) prepareRow(r, RowCosting::Costed);
-      feeRow(r);
-    } else {
-      rollUp(r);
-    }
+  const auto computed = [&](int r) {
     // Final until the totals stage: written now, so that only the rows in hand keep their
     // stored values.
     if (sheet_ == 10 || !totalsRow(r)) writer.write(r);
@@ -927,6 +756,18 @@ bool UnitCalc::wholeSheet() {
       // Whatever the progress bar lets happen may use the file.
       writer.drain();
       hooks_.progress(done, progressMax_);
+    }
+  };
+  if (childrenFirst) {
+    computeInOrder(order, computed);
+  } else {
+    for (const int r : order) {
+      if (isContent(r)) {
+        feeRow(r);
+      } else {
+        rollUp(r);
+      }
+      computed(r);
     }
   }
   writer.drain();

@@ -177,6 +177,24 @@ class UnitCalc {
   std::vector<int> computeOrder(const std::vector<int>& rows, const std::map<int, std::vector<int>, std::greater<int>>& levels,
                                 bool* childrenFirst) const;
   void prepareRow(int row, RowCosting costing);
+  // The cells of one row as a costing reads and sets them: the table's own, or a copy costed on
+  // another thread (calc/estimate/rowcosting.cpp).
+  class TableRow;
+  class CopiedRow;
+  // prepareRow on the cells given, of a row of these kind flags whose first resource line
+  // firstLine() gives (-1 for none). Answers the consumption the row's category-0 lines take when
+  // any of them held another.
+  template <class Row, class FirstLine>
+  std::optional<double> prepareCells(Row& row, quint8 kind, RowCosting costing, RowState& s, const FirstLine& firstLine);
+  // feeRow on the cells given, of a row of these kind flags and fee class.
+  template <class Row>
+  void feeCells(Row& row, quint8 kind, int feeClass, const RowState& s) const;
+  // The rows of a whole sheet in this order, each child before its parent: content rows costed,
+  // the others summed, and then done(row) for each. A large sheet's content rows are costed a
+  // stretch at a time on several threads, on copies of their cells, and taken into the table in
+  // order, while few of them have new figures to write; each figure comes out as costing them one
+  // by one gives it.
+  void computeInOrder(const std::vector<int>& order, const std::function<void(int row)>& done);
   // A sum of the build-up rounded to the amount format; none gives 0.
   double roundedSum(const std::optional<double>& sum) const;
   // Labour, material and machinery at quota prices per unit from the row's lines, as prepareRow

@@ -77,6 +77,29 @@ void ResourceLines::readAhead(const store::Database& db, const QString& conditio
   }
 }
 
+void ResourceLines::appendAhead(std::vector<ResourceLines>& parts) {
+  Q_ASSERT(firstLine_.empty());  // not attached yet
+  size_t lines = owners_.size(), runs = aheadRuns_.size();
+  for (const ResourceLines& part : parts) {
+    lines += part.owners_.size();
+    runs += part.aheadRuns_.size();
+  }
+  for (ResourceLines& part : parts) {
+    Q_ASSERT(part.firstLine_.empty());
+    if (count_ == 0) {
+      // The first lines are taken as they lie.
+      *this = std::move(part);
+    } else {
+      for (qint32 k = 0; k < part.count_; ++k) store(part.at(k));
+      owners_.insert(owners_.end(), part.owners_.begin(), part.owners_.end());
+      aheadRuns_.insert(aheadRuns_.end(), part.aheadRuns_.begin(), part.aheadRuns_.end());
+    }
+    owners_.reserve(lines);
+    aheadRuns_.reserve(runs);
+    part = ResourceLines();  // its room given back before the next is taken
+  }
+}
+
 void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<int> sheet) {
   resizeRows(size_t(table.rowCount()));
   // Each line kept moves down over the ones let go, in the order read, and is chained to its row.

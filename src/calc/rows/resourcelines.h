@@ -95,6 +95,9 @@ class ResourceLines {
   // the rows on it) and lets the others go. The lines end as read() leaves them.
   void readAhead(const store::Database& db, const QString& condition, const QVariantList& params);
   void attach(const RowTable& table, int bgColumn, std::optional<int> sheet);
+  // Takes the lines the parts read ahead (readAhead of ascending stretches of rowids, read apart)
+  // after those kept here, in order, before attach; each part is emptied once taken.
+  void appendAhead(std::vector<ResourceLines>& parts);
   // Adds a line (stid: its hlb.stid) after the row's last one.
   void add(int row, const ResourceLine& line, qint64 stid);
   // Forgets the lines of these rows.

@@ -48,6 +48,74 @@ void RowTable::reserve(qint64 rows) {
   rowById_.reserve(qsizetype(n));
 }
 
+RowTable RowTable::emptyLike(qint64 rows) const {
+  RowTable table{QStringList()};
+  table.real_ = real_;
+  table.columns_ = columns_;
+  table.layout_ = layout_;
+  table.idColumn_ = idColumn_;
+  table.syidColumn_ = syidColumn_;
+  table.place_.assign(columns_.size(), -1);
+  table.shared_.assign(columns_.size(), Cell());
+  table.cells_.reserve(size_t(std::max<qint64>(rows, 0)) * columns_.size());
+  return table;
+}
+
+void RowTable::appendParts(std::vector<RowTable>& parts) {
+  const size_t width = columns_.size();
+  keptWords_ = (width + 63) / 64;
+  qint64 rows = 0;
+  for (const RowTable& part : parts) rows += part.rowCount();
+  for (RowTable& part : parts) {
+    Q_ASSERT(sameLayout(part) && part.dirty_.empty());
+    if (part.rowCount() == 0) continue;
+    if (ids_.empty() && freeSlots_.empty() && part.cells_.capacity() >= size_t(rows) * width) {
+      // The first rows are taken as they lie, where the part has room for the others.
+      const qint32 read = rowsRead_;
+      *this = std::move(part);
+      rowsRead_ += read;
+      reserve(rows - rowCount());
+      part = emptyLike();
+      continue;
+    }
+    reserve(rows - rowCount());
+    // Each text the part holds, by its index here.
+    std::vector<qint32> textHere(part.texts_.size(), -1);
+    const auto here = [&](const Cell& c) {
+      if (c.kind() != Cell::Text) return c;
+      qint32& index = textHere[size_t(c.text())];
+      if (index < 0) index = textIndex(part.texts_[size_t(c.text())].toUtf8());
+      return Cell::ofText(index);
+    };
+    // A column both share with the same cell stays shared; any other is every row's own.
+    for (size_t c = 0; c < width; ++c) {
+      if (place_[c] >= 0) continue;
+      if (part.place_[c] < 0) {
+        const Cell theirs = here(part.shared_[c]);
+        if (stored_.empty()) {
+          shared_[c] = theirs;
+          continue;
+        }
+        if (same(shared_[c], theirs, texts_)) continue;
+      }
+      widen(int(c));
+    }
+    for (int r = 0; r < part.rowCount(); ++r) {
+      const qint64 id = part.ids_[size_t(r)];
+      if (rowById_.contains(id)) continue;
+      const qint32 slot = addSlot(id);
+      appendRow(id, slot);
+      Cell* cells = cells_.data() + size_t(slot) * width_;
+      for (size_t c = 0; c < width; ++c) {
+        if (place_[c] >= 0) cells[place_[c]] = here(part.cell(r, int(c)));
+      }
+    }
+    rowsRead_ += part.rowsRead_;
+    part = emptyLike();  // its room given back before the next is taken
+  }
+  sortRows();
+}
+
 void RowTable::load(const store::Database& db, const QString& condition, const QVariantList& params) {
   store::Statement st = db.prepare(QStringLiteral("select ") + columnList() + QStringLiteral(" from tjb where ") + condition);
   st.bindAll(params);

@@ -39,6 +39,15 @@ class RowTable {
   // Makes room for this many rows more, when known before a load.
   void reserve(qint64 rows);
 
+  // A table of the same layout holding no rows, to load a part of the rows into apart; room is
+  // made for the cells of up to this many rows (their memory taken only as they are loaded), so
+  // that they are never moved as they grow.
+  RowTable emptyLike(qint64 rows = 0) const;
+  // Takes the rows the parts loaded (tables of this layout, e.g. a unit read in stretches of its
+  // rowids on several threads), each part emptied once taken, and keeps every row in sheet order:
+  // the rows end as one load of them all leaves them. A row already held is skipped.
+  void appendParts(std::vector<RowTable>& parts);
+
   // Whether the other table lays out the same columns in the same order.
   bool sameLayout(const RowTable& other) const { return columns_ == other.columns_; }
   // What reading changed rows again did to the rows: the index each row had before and has now
@@ -68,6 +77,8 @@ class RowTable {
   // column's and `above` is not below zero (or the scale takes every number). Nothing may be
   // waiting to be written.
   void scale(const QString& column, qint64 factor, double above);
+  // The columns of the layout.
+  int columnCount() const { return int(columns_.size()); }
   // The index of a column of the layout, -1 when it has none.
   int columnOf(const QString& name) const { return layout_.value(name.trimmed().toLower(), -1); }
   // The cell as the file holds it: before a change not yet written, the cell as loaded.

@@ -1,7 +1,8 @@
 // The resource lines of a computation (calc/rows/resourcelines.h): a line gives back its category exactly
 // and the quota amount or consumption the engine reads for it; lines read ahead of their rows and
-// then given to them end as the lines read for the rows directly, whatever they let go (lines of
-// another unit, of another sheet, of no row), and take further lines after them.
+// then given to them, whole or in stretches taken in order, end as the lines read for the rows
+// directly, whatever they let go (lines of another unit, of another sheet, of no row), and take
+// further lines after them.
 
 #include "calc/rows/resourcelines.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -118,19 +120,30 @@ TEST_F(ResourceLinesTest, LinesReadAheadEndAsLinesReadForTheRows) {
   const RowTable table = loaded();
   for (const std::optional<int> sheet : {std::optional<int>(1), std::optional<int>(10), std::optional<int>()}) {
     SCOPED_TRACE(sheet ? *sheet : 0);
-    ResourceLines direct, ahead;
+    ResourceLines direct, ahead, inParts;
     direct.resizeRows(size_t(table.rowCount()));
     direct.read(f_.doc.gcdb, QStringLiteral("1"), {}, table, bg_, sheet);
     ahead.readAhead(f_.doc.gcdb, QStringLiteral("1"), {});
     ahead.attach(table, bg_, sheet);
+    // Read ahead in stretches of rowids (one of them empty, one within a row's lines), taken in order.
+    const qint64 ends[] = {0, 0, 4001, 4002, 8500, std::numeric_limits<qint64>::max()};
+    std::vector<ResourceLines> parts(std::size(ends) - 1);
+    for (size_t k = 0; k < parts.size(); ++k) {
+      parts[k].readAhead(f_.doc.gcdb, QStringLiteral("rowid > ? and rowid <= ?"), {ends[k], ends[k + 1]});
+    }
+    inParts.appendAhead(parts);
+    inParts.attach(table, bg_, sheet);
     EXPECT_EQ(ahead.count(), direct.count());
+    EXPECT_EQ(inParts.count(), direct.count());
     EXPECT_EQ(seen(ahead, table), seen(direct, table));
+    EXPECT_EQ(seen(inParts, table), seen(direct, table));
     // Lines added afterwards follow the ones given to the row.
     const int r = table.rowOf(a);
-    for (ResourceLines* lines : {&direct, &ahead}) {
+    for (ResourceLines* lines : {&direct, &ahead, &inParts}) {
       for (int i = 0; i < 5000; ++i) lines->add(r, ResourceLine(), 1000000 + i);
     }
     EXPECT_EQ(seen(ahead, table), seen(direct, table));
+    EXPECT_EQ(seen(inParts, table), seen(direct, table));
   }
 }
 

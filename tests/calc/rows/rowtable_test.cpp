@@ -1,5 +1,6 @@
 // The estimate rows of a computation held in memory (calc/rows/rowtable.h): every row of a unit read
-// again in one pass takes the stored figures, and is refused when a row came, went, or moved; the
+// again in one pass takes the stored figures, and is refused when a row came, went, or moved; rows
+// loaded in parts and taken together end as one load of them all; the
 // table's own writes leave the watch only where the file gives back what was written; every cell
 // reads as the file holds it and as written, in a column every row shares as in any other.
 
@@ -41,6 +42,41 @@ class RowTableTest : public ::testing::Test {
   mutable int gcl_ = -1;
   mutable int bg_ = -1;
 };
+
+TEST(RowTableParts, RowsLoadedInPartsEndAsOneLoadOfThemAll) {
+  ProjectFixture f;
+  // Parts of ids 1–4, 5, 6 (another unit's row), 7–12 and none: a column each part holds the same in
+  // (dj), texts only some parts hold (bl), the same text in every row (fy), rows out of sheet order.
+  for (int id = 1; id <= 12; ++id) {
+    f.row(M({{"id", id}, {"sy", id == 6 ? 3 : 2}, {"syid", id == 3 ? QVariant() : QVariant(id % 4 * 10 + id)},
+             {"lb", "子目"}, {"gcl", id * 1.5}, {"dj", id <= 4 ? 5.0 : 7.0}, {"fy", "1)类别"},
+             {"bl", id < 7 ? QVariant() : QVariant(id % 2 ? "a" : "b")}}));
+  }
+  RowTable whole(f.doc.gcdb.columns(QStringLiteral("tjb")));
+  for (const char* c : {"gcl", "dj", "fy", "bl", "lb"}) whole.require(QString::fromUtf8(c));
+  whole.load(f.doc.gcdb, QStringLiteral("sy=?"), {2});
+  // Parts without room for the others' rows, and with it (the first then taken as it lies).
+  for (const qint64 room : {0, 12}) {
+    SCOPED_TRACE(room);
+    std::vector<RowTable> parts;
+    const std::pair<int, int> ranges[] = {{1, 4}, {5, 5}, {6, 6}, {7, 12}, {13, 20}};
+    for (const auto& [first, last] : ranges) {
+      parts.push_back(whole.emptyLike(room));
+      parts.back().load(f.doc.gcdb, QStringLiteral("sy=? and id between ? and ?"), {2, first, last});
+    }
+    RowTable taken = whole.emptyLike();
+    taken.appendParts(parts);
+    ASSERT_EQ(taken.rowCount(), whole.rowCount());
+    EXPECT_EQ(taken.rowsRead(), whole.rowsRead());
+    for (int r = 0; r < whole.rowCount(); ++r) {
+      ASSERT_EQ(taken.id(r), whole.id(r)) << r;
+      for (int c = 0; c < whole.columnCount(); ++c) {
+        EXPECT_EQ(taken.isNull(r, c), whole.isNull(r, c)) << r << " " << c;
+        EXPECT_EQ(taken.text(r, c), whole.text(r, c)) << r << " " << c;
+      }
+    }
+  }
+}
 
 TEST_F(RowTableTest, EveryRowReadAgainTakesTheStoredFigures) {
   RowTable table = loaded();
