@@ -22,7 +22,7 @@ bool readInStretches(const Database& db, const QString& table, qint64 rowsPerStr
                      const std::function<void(const Database& reader, qint64 first, qint64 last, int stretch)>& read) {
   const std::optional<std::pair<qint64, qint64>> ends = rowidEnds(db, table);
   if (!ends) return false;
-  const auto [low, high] = *ends;
+  const qint64 low = ends->first, high = ends->second;
   const qint64 stretches = std::clamp<qint64>((high - low) / std::max<qint64>(rowsPerStretch, 1), 1, std::max(most, 1));
   if (stretches < 2) return false;
   std::vector<Database> readers;
