@@ -15,9 +15,12 @@ namespace {
 constexpr qint64 kLargest = std::numeric_limits<qint32>::max();
 // Rows spread out again get at least this much room each, so the next insert there finds a gap.
 constexpr qint64 kRoomPerRow = 8;
-// A neighbourhood of more rows than this without room: the sheet is numbered without gaps, and the
-// numbers of its unit are multiplied instead of widening it row by row.
+// A neighbourhood of more rows than this already there without room, numbered about one apart: the
+// sheet is numbered without gaps, and the numbers of its unit are multiplied instead of widening it
+// row by row. Rows crowded by earlier inserts among rows with room are widened over instead: the
+// unit multiplied for them would cost a write of every row of the unit at each paste there.
 constexpr qint64 kWidestNeighbourhood = 128;
+constexpr qint64 kDenseSpan = 2;
 // The least factor worth multiplying by: it leaves a gap of kRoomPerRow between rows after it.
 constexpr qint64 kLeastFactor = 2 * kRoomPerRow;
 
@@ -157,7 +160,9 @@ void orderRows(const store::Database& db, int count, int first, int n, const std
       }
     }
     if (lo < 0 && open) throw store::StoreError(QStringLiteral("表中行数过多，无法排序"));
-    if (!spread && rows > kWidestNeighbourhood) {
+    const qint64 there = rows - n;
+    const bool dense = low && high && *high - *low < kDenseSpan * (there + 1);
+    if (!spread && there > kWidestNeighbourhood && dense) {
       spread = true;
       // Any row of the sheet names its unit (rows still to come have no id).
       qint64 id = 0;

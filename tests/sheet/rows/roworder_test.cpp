@@ -134,6 +134,19 @@ TEST_F(SheetRowOrder, TypingRowAfterRowAtOnePlaceRewritesLittle) {
   EXPECT_LT(moved, 3000);  // the rows after the place renumbered each time would be 450,000
 }
 
+TEST_F(SheetRowOrder, PastingAgainAndAgainAtOnePlaceWidensAroundItWithoutScalingTheUnit) {
+  // Each paste of 99 rows goes before the one pasted before it, into the gap the last left.
+  makeSheet(spread(3000));
+  const auto watch = f.db().watchTable(QStringLiteral("tjb"));
+  store::takeScalesInstead(*watch);
+  int moved = 0;
+  for (int k = 0; k < 30; ++k) moved += insert(1500, 99);
+  EXPECT_TRUE(rising());
+  EXPECT_TRUE(within32Bits());
+  EXPECT_TRUE(store::takeScales(*watch).empty());
+  EXPECT_LT(moved, 3000 * 2);  // the unit multiplied at each crowding would write all 6,000 rows each time
+}
+
 TEST_F(SheetRowOrder, ARowAfterASiblingNumberedOutOfOrderIsNumberedFromThatSibling) {
   // Row 2 (index 1) is the sibling the new row follows, but its number is above its neighbour's.
   makeSheet({1024, 5000, 3072, 4096});
