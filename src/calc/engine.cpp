@@ -19,10 +19,18 @@ CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks) {
 }
 
 CalcResult jsfy(DocSlot& doc, int unit, int sheet, qint64 rowId, RowCosting costing, const CalcHooks& hooks) {
+  return jsfyRows(doc, unit, sheet, {{rowId, costing}}, hooks);
+}
+
+CalcResult jsfyRows(DocSlot& doc, int unit, int sheet, const std::vector<std::pair<qint64, RowCosting>>& rows,
+                    const CalcHooks& hooks) {
   UnitCalc calc(doc, unit, sheet, hooks);
-  const int row = calc.loadRow(rowId);
-  if (row >= 0) {
-    calc.useEngineValues();
+  bool engineValues = false;
+  for (const auto& [rowId, costing] : rows) {
+    const int row = calc.loadRow(rowId);
+    if (row < 0) continue;
+    if (!engineValues) calc.useEngineValues();
+    engineValues = true;
     calc.costRow(row, costing);
     calc.redraw(row);
   }

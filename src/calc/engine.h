@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ostrel::calc {
@@ -66,6 +67,10 @@ CalcResult recalculateUnit(DocSlot& doc, int sheet, const CalcHooks& hooks = {})
 // it from its lines. An id that names no row of the unit changes nothing. hooks.rerow, when given,
 // redraws the row afterwards.
 CalcResult jsfy(DocSlot& doc, int unit, int sheet, qint64 rowId, RowCosting costing, const CalcHooks& hooks = {});
+// jsfy for several rows of the unit's sheet in one computation: the fee program compiled and the
+// engine values taken once, the rows written back together. Each row costs as jsfy costs it alone.
+CalcResult jsfyRows(DocSlot& doc, int unit, int sheet, const std::vector<std::pair<qint64, RowCosting>>& rows,
+                    const CalcHooks& hooks = {});
 
 // Recalculation of one sheet of the unit. WholeSheet: the whole sheet bottom-up, then (sheet 1)
 // the variable rows and totals, then hooks.rexmb. BranchAndTotals: the current row (currentId) and

@@ -126,13 +126,19 @@ void computeRows(DocSlot& doc, int unit, int sheet, const CalcHooks& hooks, UpTo
   const store::Database& db = doc.gcdb;
   std::vector<qint64> branches;
   QSet<qint64> parents;
+  // The costed rows in one computation, then each branch they change summed once.
+  std::vector<std::pair<qint64, RowCosting>> costed;
+  for (const StaleRow& r : rows) {
+    const auto costing = static_cast<RowCosting>(r.costing);
+    if (costing != RowCosting::Summed) costed.emplace_back(r.id, costing);
+  }
+  if (!costed.empty()) jsfyRows(doc, unit, sheet, costed, hooks);
   for (const StaleRow& r : rows) {
     const auto costing = static_cast<RowCosting>(r.costing);
     if (costing == RowCosting::Summed) {
       branches.push_back(r.id);
       continue;
     }
-    jsfy(doc, unit, sheet, r.id, costing, hooks);
     const QVariant parent = db.scalar(QStringLiteral("SELECT sybh FROM tjb WHERE id = ?"), {r.id});
     if (!parent.isValid() || parents.contains(parent.toLongLong())) continue;
     parents.insert(parent.toLongLong());
