@@ -5,6 +5,9 @@
 #include "base/wincolor.h"
 #include "store/database.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace ostrel::sheet {
 
 void colourRow(GridModel& grid, int row, int entry, const RowColours& colours) {
@@ -37,7 +40,11 @@ int rerow(const store::Database& db, sheet::SheetGrid& sheet, int row, qint64 id
       QStringLiteral("SELECT %1, tjb.lbid, tjb.lb FROM tjb WHERE tjb.id = ?").arg(layout.selectList()), {id});
   if (!record) return -1;
   const int n = int(layout.columns.size());
-  for (int i = 0; i < n; ++i) grid.setText(row, i + 1, sheet::gridText((*record)[i]));
+  // The row's cells written at once (a cell at a time would pack the row's texts again for each);
+  // the cells after the layout's keep what they hold.
+  std::vector<QString> cells(size_t(std::max(grid.cols(), 0)));
+  for (int c = 1; c < grid.cols(); ++c) cells[size_t(c)] = c <= n ? sheet::gridText((*record)[c - 1]) : grid.text(row, c);
+  grid.setRowCells(row, GridRowTexts::fromTexts(cells.data(), int(cells.size())), 1);
   const int lbid = int(val((*record)[n]));
   const QString lb = (*record)[n + 1].toString().trimmed();
   if (lbid >= 1 && lbid <= 4) grid.setRowPicture(row, sheet::depthPicture(lbid));
