@@ -15,6 +15,7 @@
 
 #include "calc/rates/feerates.h"
 #include "document/projectoption.h"
+#include "document/roworder.h"
 #include "generatedproject.h"
 #include "measure.h"
 #include "sheet/grids/sheetgrid.h"
@@ -66,17 +67,21 @@ QString projectFile(int n) {
   return path;
 }
 
-// The main window with the generated project of a size open in it; one at a time. numbered: the
-// project as saved after the report page was shown once (its items and sub-items numbered for the
-// reports).
+// Which file of the generated project of a size is opened: as generated (its rows numbered 1, 2, 3 …
+// in order, as a file from before the gaps between those numbers), as saved after the report page
+// was shown once (its items and sub-items numbered for the reports), or as 保存 leaves it (the
+// numbers of its rows spread out).
+enum class Made { Generated, Numbered, Saved };
+
+// The main window with the generated project of a size open in it; one at a time.
 struct OpenSheet {
   int subItems = 0;
-  bool numbered = false;
+  Made made = Made::Generated;
   std::unique_ptr<MDIForm1> main;
   Fortb* window = nullptr;
 
-  explicit OpenSheet(int n, bool numbered = false) : subItems(n), numbered(numbered) {
-    const QString path = numbered ? numberedProjectFile(n) : projectFile(n);
+  explicit OpenSheet(int n, Made made = Made::Generated) : subItems(n), made(made) {
+    const QString path = made == Made::Numbered ? numberedProjectFile(n) : made == Made::Saved ? savedProjectFile(n) : projectFile(n);
     main = std::make_unique<MDIForm1>(loadBranding());
     main->resize(1400, 900);
     main->show();
@@ -102,6 +107,25 @@ struct OpenSheet {
       QFile::remove(numbered);
       AppState::instance().slot(s.window->slot()).gcdb.copyFileTo(numbered);
       path = numbered;
+    }
+    return path;
+  }
+  // The generated project of a size with its rows' numbers spread out as 保存 spreads them; made once
+  // per size.
+  static QString savedProjectFile(int n) {
+    static std::map<int, QString> files;
+    QString& path = files[n];
+    if (path.isEmpty()) {
+      const QString saved = home().file(QStringLiteral("我的工程文件/大型工程%1保存.qzgl").arg(n));
+      OpenSheet s(n);
+      if (!s.window) return QString();
+      const DocSlot& doc = AppState::instance().slot(s.window->slot());
+      store::Transaction tx(doc.gcdb);
+      document::spreadDenseUnit(doc.gcdb, doc.dqsy);
+      tx.commit();
+      QFile::remove(saved);
+      doc.gcdb.copyFileTo(saved);
+      path = saved;
     }
     return path;
   }
@@ -151,12 +175,12 @@ std::unique_ptr<OpenSheet>& current() {
   return sheet;
 }
 
-OpenSheet* open(benchmark::State& state, bool numbered = false) {
+OpenSheet* open(benchmark::State& state, Made made = Made::Generated) {
   std::unique_ptr<OpenSheet>& sheet = current();
   const int n = int(state.range(0));
-  if (!sheet || sheet->subItems != n || sheet->numbered != numbered) {
+  if (!sheet || sheet->subItems != n || sheet->made != made) {
     sheet.reset();
-    sheet = std::make_unique<OpenSheet>(n, numbered);
+    sheet = std::make_unique<OpenSheet>(n, made);
   }
   if (!sheet->view()) {
     state.SkipWithError("the project did not open");
@@ -173,8 +197,8 @@ void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
 // The sheet open with no cell being edited (an edit a former case left open is dropped), or nothing
 // when the project did not open.
-OpenSheet* openIdle(benchmark::State& state, bool numbered = false) {
-  OpenSheet* s = open(state, numbered);
+OpenSheet* openIdle(benchmark::State& state, Made made = Made::Generated) {
+  OpenSheet* s = open(state, made);
   if (s && s->view()->view()->isEditing()) press(Qt::Key_Escape);
   return s;
 }
@@ -312,8 +336,11 @@ void BM_InsertAndDelete(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertAndDelete)->Arg(10000)->Arg(50000)->Arg(200000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// 粘贴 of 99 rows five times in a project as 保存 leaves it (second argument 1), and in a file whose
+// rows are numbered 1, 2, 3 … as older files are (0), where the first paste spreads the unit's
+// numbers out (what saving such a file does otherwise). first_ms is the first paste after opening.
 void BM_Paste99Rows(benchmark::State& state) {
-  OpenSheet* s = openIdle(state);
+  OpenSheet* s = openIdle(state, state.range(1) != 0 ? Made::Saved : Made::Generated);
   if (!s) return;
   // Nine bill items of a chapter with their sub-items copied, pasted after a bill item elsewhere.
   GridModel& g = s->grid();
@@ -341,9 +368,12 @@ void BM_Paste99Rows(benchmark::State& state) {
     }
   }
   state.counters["pasted_rows"] = copied;
+  if (!pasted.empty()) state.counters["first_ms"] = pasted.front() * 1000;
   report(state, *s, {{"paste_ms", &pasted}});
 }
-BENCHMARK(BM_Paste99Rows)->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paste99Rows)
+    ->Args({10000, 1})->Args({50000, 1})->Args({200000, 1})->Args({500000, 1})->Args({50000, 0})->Args({500000, 0})
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The report page (报表输出) shown after a quantity edit, and shown again with nothing changed: each
 // showing numbers the unit's items and sub-items for the reports (fxid, id1, xs) and stores the
@@ -400,7 +430,7 @@ void BM_FirstShowingOfReports(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) {
     current().reset();
-    OpenSheet* s = openIdle(state, state.range(1) != 0);
+    OpenSheet* s = openIdle(state, state.range(1) != 0 ? Made::Numbered : Made::Generated);
     if (!s) return;
     rows = s->grid().dataRowCount();
     first.push_back(bench::seconds([&] {
