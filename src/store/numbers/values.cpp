@@ -2,6 +2,7 @@
 
 #include "store/numbers/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <cmath>
@@ -128,6 +129,11 @@ double rounded(double value, int decimals, Rounding rounding) {
 }  // namespace
 
 double val(const QString& text) {
+  // Most texts hold no blank: read as they stand, without a copy.
+  if (std::none_of(text.begin(), text.end(), isBlank)) {
+    const Scanned s = scanNumber(text, 0);
+    return s.hasDigits() ? s.toDouble() : 0.0;
+  }
   QString compact;
   compact.reserve(text.size());
   for (const QChar c : text) {
