@@ -146,9 +146,11 @@ void itemFigures(ReportSession& session, qint64 item, int sy) {
   reportState(doc).bbje = val(v[3]);
   QStringList quotas;
   // The item's own sub-items are few: found through sybh, not by walking the unit's sheet.
-  for (const store::Row& q : db.query(QStringLiteral("SELECT deh FROM tjb WHERE sybh = ? AND +sy = ? AND lb IN %1 ORDER BY syid").arg(kSubItems),
-                                      {item, sy})) {
-    if (!q[0].toString().isEmpty()) quotas << q[0].toString();
+  const std::vector<store::Row> own = reads ? std::vector<store::Row>() : readItemChildren(db, item, sy);
+  for (const store::Row& q : reads ? reads->children(item, sy) : own) {
+    const QString kind = q[childcolumn::Kind].toString();
+    if (kind != QStringLiteral("子目") && kind != QStringLiteral("估价")) continue;
+    if (!q[childcolumn::Code].toString().isEmpty()) quotas << q[childcolumn::Code].toString();
   }
   text(r, QStringLiteral("清单定额号"), quotas.join(QLatin1Char(',')));
 }

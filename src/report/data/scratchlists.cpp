@@ -131,10 +131,17 @@ ReadLines partResourceTotals(const store::Database& db) {
   GroupedSums sums;
   store::Statement read = db.prepare(QStringLiteral("SELECT rcjsl.shl, hlb.cjid, hlb.cjlb <> 4, hlb.cjlb, hlb.shl * hlb.xs, "
                                                     "rcjsl.cjid * hlb.shl * hlb.xs FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl"));
+  // The lines of one sub-item come together (read through the index of hlb.id).
+  std::vector<ReadLine>* of = nullptr;
+  qint64 ofId = 0;
   while (read.next()) {
-    const qint64 id = read.value(0).toLongLong();
     if (read.typeAt(2) == store::Statement::Type::Integer && read.integerAt(2) == 1) {
-      lines[id].push_back({read.value(1).toString(), read.value(3), read.value(4)});
+      const qint64 id = read.value(0).toLongLong();
+      if (!of || id != ofId) {
+        of = &lines[id];
+        ofId = id;
+      }
+      of->push_back(readLine(read, 1, 3, 4));
     }
     sums.add(read, -1, 1, 5);
   }

@@ -3,6 +3,7 @@
 #include "report/forms/cents.h"
 #include "store/numbers/values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ostrel::report {
@@ -19,6 +20,14 @@ std::array<qint64, 3> directCostCents(double gcl, double scrgf, double scclf, do
   const qint64 total = std::llround(roundHalfAway((scrgf + scclf + scjxf) * gcl, decimals) * 100);
   const std::vector<qint64> shares = apportionCents({scrgf * gcl * 100, scclf * gcl * 100, scjxf * gcl * 100}, total);
   return {shares[0], shares[1], shares[2]};
+}
+
+ReadLine readLine(const store::Statement& read, int codeAt, int categoryAt, int consumptionAt) {
+  ReadLine line;
+  line.code = read.typeAt(codeAt) == store::Statement::Type::Text ? QString::fromUtf8(read.textAt(codeAt)) : read.value(codeAt).toString();
+  line.category = read.typeAt(categoryAt) == store::Statement::Type::Integer ? int(read.integerAt(categoryAt)) : read.value(categoryAt).toInt();
+  line.consumption = read.typeAt(consumptionAt) == store::Statement::Type::Real ? read.realAt(consumptionAt) : val(read.value(consumptionAt));
+  return line;
 }
 
 const CostLine* SubItemCost::line(const QString& code) const {
@@ -46,15 +55,15 @@ SubItemCost priceSubItem(const SubItemFigures& row, const std::vector<ReadLine>&
   cost.id = row.id;
   cost.gcl = row.gcl;
   cost.direct = directCostCents(row.gcl, row.scrgf, row.scclf, row.scjxf, decimals);
-  QHash<QString, size_t> at;
+  // A sub-item has a few lines: its codes are found by walking them.
   for (const ReadLine& r : read) {
     const QString code = r.code.toLower();
-    auto found = at.constFind(code);
-    if (found == at.constEnd()) {
-      found = at.insert(code, cost.lines.size());
-      cost.lines.push_back({code, r.category.toInt()});
+    auto found = std::find_if(cost.lines.begin(), cost.lines.end(), [&code](const CostLine& l) { return l.code == code; });
+    if (found == cost.lines.end()) {
+      cost.lines.push_back({code, r.category});
+      found = cost.lines.end() - 1;
     }
-    cost.lines[*found].consumption += val(r.consumption);
+    found->consumption += r.consumption;
   }
   // Each category's lines at their quantity and printed price, then shared out to the category's
   // part of the direct cost.
@@ -93,7 +102,7 @@ SubItemCost readSubItemCost(CostReads& reads, qint64 id, int sy, const PriceList
   store::Statement& l = reads.lines;
   l.reset();
   l.bindInteger(1, id);
-  while (l.next()) lines.push_back({l.value(0).toString(), l.value(1), l.value(2)});
+  while (l.next()) lines.push_back(readLine(l, 0, 1, 2));
   return priceSubItem(figures, lines, prices, decimals);
 }
 

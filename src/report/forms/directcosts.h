@@ -53,12 +53,14 @@ struct SubItemCost {
 SubItemCost subItemCost(const store::Database& db, qint64 id, int sy, const PriceList& prices, int decimals);
 
 // A resource line of a sub-item as the costs read it (hlb, mixes left out): its code as stored, its
-// category (cjlb) and its consumption shl × xs as SQLite gives it.
+// category (cjlb, as a whole number) and its consumption shl × xs as SQLite gives it (as a number).
 struct ReadLine {
   QString code;
-  QVariant category;
-  QVariant consumption;
+  int category = 0;
+  double consumption = 0;
 };
+// The line a statement stands on, its code, category and consumption in those columns.
+ReadLine readLine(const store::Statement& read, int codeAt, int categoryAt, int consumptionAt);
 // The lines of sub-items by tjb id, each in line order (stid).
 using ReadLines = QHash<qint64, std::vector<ReadLine>>;
 // A sub-item's figures as the costs read them: tjb id, gcl, scrgf, scclf, scjxf.

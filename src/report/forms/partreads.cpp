@@ -2,6 +2,22 @@
 
 namespace ostrel::report {
 
+std::vector<store::Row> readItemChildren(const store::Database& db, qint64 item, int sy) {
+  return db.query(QStringLiteral("SELECT id, lb, deh, mc, dw, gcl, dj, hj, scrgf, scclf, scjxf, fy FROM tjb WHERE sybh = ? AND +sy = ? "
+                                 "ORDER BY syid"),
+                  {item, sy});
+}
+
+const std::vector<store::Row>& PartReads::children(qint64 item, int sy) {
+  const std::pair<qint64, int> key{item, sy};
+  if (childrenOf_ != key) {
+    childrenOf_.reset();
+    children_ = readItemChildren(db_, item, sy);
+    childrenOf_ = key;
+  }
+  return children_;
+}
+
 const PriceList& PartReads::prices() {
   if (!prices_) prices_ = priceList(db_);
   return *prices_;

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace ostrel::report {
@@ -85,28 +86,39 @@ void breakDownMixes(FeedState& s) {
   }
 }
 
+// The rows under the part's item (readItemChildren), in sheet order: those the run read for the
+// part, or read into own.
+const std::vector<store::Row>& partChildren(const FeedState& s, std::vector<store::Row>& own) {
+  if (s.reads) return s.reads->children(partItem(s), s.doc.dqsy);
+  own = readItemChildren(s.doc.gcdb, partItem(s), s.doc.dqsy);
+  return own;
+}
+
+bool isSubItem(const store::Row& child) { return child[childcolumn::Kind].toString() == QStringLiteral("子目"); }
+
 // The sub-items of the part's item on top, with their total; answers the first resource row.
 int subItemBlock(FeedState& s) {
-  std::vector<store::Row> items;
+  std::vector<store::Row> own;
+  const std::vector<store::Row>* items = nullptr;
   try {
-    items = s.doc.gcdb.query(QStringLiteral("SELECT deh, mc, dw, gcl, dj, hj FROM tjb WHERE sybh = ? AND +sy = ? AND lb = '子目' ORDER BY syid"),
-                             {partItem(s), s.doc.dqsy});
+    items = &partChildren(s, own);
   } catch (const store::StoreError&) {
     return 1;
   }
   int row = 1;
   double total = 0;
-  for (const store::Row& item : items) {
-    if (item[0].toString().isEmpty()) continue;
+  using namespace childcolumn;
+  for (const store::Row& item : *items) {
+    if (!isSubItem(item) || item[Code].toString().isEmpty()) continue;
     s.table.insertRow(row);
     // The quota number shows once, under 代号.
-    s.put(row, kCode, item[0].toString());
-    s.put(row, kName, item[1].toString());
-    s.put(row, kUnit, item[2].toString());
-    s.put(row, kQty, numberText(val(item[3])));
-    s.put(row, kMarketPrice, numberText(val(item[4])));
-    s.put(row, kMarket, numberText(val(item[5])));
-    total += val(item[5]);
+    s.put(row, kCode, item[Code].toString());
+    s.put(row, kName, item[Name].toString());
+    s.put(row, kUnit, item[Unit].toString());
+    s.put(row, kQty, numberText(val(item[Quantity])));
+    s.put(row, kMarketPrice, numberText(val(item[Price])));
+    s.put(row, kMarket, numberText(val(item[Amount])));
+    total += val(item[Amount]);
     ++row;
   }
   s.table.insertRow(row);
@@ -286,8 +298,18 @@ void feeLines(FeedState& s, int first, double quotaOthers[2], double marketOther
   const AnalysedRows analysed = analysedRows(s);
   int feeClass = 1;
   try {
-    if (const auto fy = db.queryOne(QStringLiteral("SELECT fy FROM tjb WHERE %1 ORDER BY syid").arg(analysed.rows), analysed.params)) {
-      const QString text = (*fy)[0].toString();
+    std::optional<QString> fy;
+    if (reportState(s.doc).bbbz == -1) {
+      if (const auto row = db.queryOne(QStringLiteral("SELECT fy FROM tjb WHERE %1 ORDER BY syid").arg(analysed.rows), analysed.params)) fy = (*row)[0].toString();
+    } else {
+      std::vector<store::Row> own;
+      const std::vector<store::Row>& children = partChildren(s, own);
+      if (const auto first = std::find_if(children.begin(), children.end(), isSubItem); first != children.end()) {
+        fy = (*first)[childcolumn::FeeClass].toString();
+      }
+    }
+    if (fy) {
+      const QString text = *fy;
       const QString number = text.left(text.indexOf(QLatin1Char(')')));
       if (isNumeric(number) && val(number) > 0) feeClass = static_cast<int>(val(number));
     }
@@ -392,9 +414,10 @@ void itemResourceAmounts(FeedState& s) {
   if (reportState(s.doc).bbbz != 0) return;
   const store::Database& db = s.doc.gcdb;
   std::vector<SubItemFigures> children;
-  for (const store::Row& r : db.query(QStringLiteral("SELECT id, gcl, scrgf, scclf, scjxf FROM tjb WHERE sybh = ? AND +sy = ? ORDER BY syid"),
-                                      {partItem(s), s.doc.dqsy})) {
-    children.push_back({r[0].toLongLong(), val(r[1]), val(r[2]), val(r[3]), val(r[4])});
+  using namespace childcolumn;
+  std::vector<store::Row> read;
+  for (const store::Row& r : partChildren(s, read)) {
+    children.push_back({r[Id].toLongLong(), val(r[Quantity]), val(r[Labour]), val(r[Material]), val(r[Machinery])});
   }
   const PriceList own = s.reads ? PriceList() : priceList(db);
   const PriceList& prices = s.reads ? s.reads->prices() : own;

@@ -9,7 +9,17 @@ namespace {
 
 bool sameName(const QString& a, const QString& b) {
   // Folding the case keeps the length: a name of another length is another name.
-  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+  if (a.size() != b.size()) return false;
+  // Names are mostly Chinese, many of one length: two characters that fold to different ones tell
+  // them apart without folding the whole of both (a surrogate is left to the whole comparison).
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const QChar x = a[i];
+    const QChar y = b[i];
+    if (x == y) continue;
+    if (x.isSurrogate() || y.isSurrogate()) break;
+    if (x.toCaseFolded() != y.toCaseFolded()) return false;
+  }
+  return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 template <typename List>

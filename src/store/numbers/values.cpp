@@ -2,10 +2,12 @@
 
 #include "store/numbers/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace ostrel {
@@ -34,11 +36,22 @@ struct Scanned {
   bool hasDigits() const { return !whole.empty() || !fraction.empty(); }
 
   double toDouble() const {
-    const std::string text = (whole.empty() ? std::string("0") : whole) +
-                             (fraction.empty() ? std::string() : "." + fraction) + "e" +
-                             std::to_string(exponent);
+    // The digits written out as "<whole>.<fraction>e<exponent>", on the stack when they are few.
+    std::string heap;
+    char stack[64];
+    const size_t length = (whole.empty() ? 1 : whole.size()) + 1 + fraction.size() + 1 + 12;
+    char* const begin = length <= sizeof stack ? stack : (heap.resize(length), heap.data());
+    char* p = begin;
+    const std::string_view digits = whole.empty() ? std::string_view("0") : std::string_view(whole);
+    p = std::copy(digits.begin(), digits.end(), p);
+    if (!fraction.empty()) {
+      *p++ = '.';
+      p = std::copy(fraction.begin(), fraction.end(), p);
+    }
+    *p++ = 'e';
+    p = std::to_chars(p, begin + length, exponent).ptr;
     double value = 0.0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto res = std::from_chars(begin, p, value);
     if (res.ec != std::errc()) return 0.0;  // beyond the range of a double
     return negative && value != 0.0 ? -value : value;
   }
@@ -128,6 +141,11 @@ double rounded(double value, int decimals, Rounding rounding) {
 }  // namespace
 
 double val(const QString& text) {
+  // Most texts hold no blank: read as they stand, without a copy.
+  if (std::none_of(text.begin(), text.end(), isBlank)) {
+    const Scanned s = scanNumber(text, 0);
+    return s.hasDigits() ? s.toDouble() : 0.0;
+  }
   QString compact;
   compact.reserve(text.size());
   for (const QChar c : text) {

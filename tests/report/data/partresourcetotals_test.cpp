@@ -6,6 +6,7 @@
 #include "calc/projectfixture.h"
 #include "report/data/scratchlists.h"
 #include "report/data/scratchtables.h"
+#include "store/numbers/values.h"
 
 #include <gtest/gtest.h>
 
@@ -51,16 +52,22 @@ QStringList totals(const store::Database& db) {
   return rows;
 }
 
+// A line as the direct costs take it: its code, its category as a whole number and every bit of
+// its consumption as a number.
+QString costLine(const QString& code, int category, double consumption) {
+  return QStringLiteral("%1 %2 %3").arg(code).arg(category).arg(consumption, 0, 'g', 17);
+}
+
 QStringList linesOf(const ReadLines& lines, qint64 id) {
   QStringList out;
-  for (const ReadLine& l : lines.value(id)) out << QStringLiteral("%1 %2 %3").arg(l.code, exact(l.category), exact(l.consumption));
+  for (const ReadLine& l : lines.value(id)) out << costLine(l.code, l.category, l.consumption);
   return out;
 }
 
 QStringList linesRead(const store::Database& db, qint64 id) {
   QStringList out;
   for (const store::Row& r : db.query(QStringLiteral("SELECT cjid, cjlb, shl * xs FROM hlb WHERE id = ? AND cjlb <> 4 ORDER BY stid"), {id})) {
-    out << QStringLiteral("%1 %2 %3").arg(r[0].toString(), exact(r[1]), exact(r[2]));
+    out << costLine(r[0].toString(), r[1].toInt(), val(r[2]));
   }
   return out;
 }
