@@ -7,8 +7,14 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <ctime>
 #include <memory>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ostrel::store {
 
@@ -41,17 +47,25 @@ const QString& instanceTag() {
   return tag;
 }
 
-// True when a running program holds the lock of tag. A lock left by a program that is gone is
-// taken and released, which removes it.
+// True when a running program holds the lock of tag. Its holder keeps an flock on the lock file from
+// the moment it creates it (QLockFile takes one before writing its process id) until it ends, however
+// it ends; that is asked rather than whether the process id written in the file still runs, which a
+// killed program's id, soon given to another process, would answer wrongly. An empty file without the
+// flock is a lock being created this instant. A lock whose holder is gone is removed.
 bool isHeld(const QString& tag) {
   if (tag.isEmpty()) return false;  // earlier builds held none
   if (tag == instanceTag()) return true;
-  if (!QFileInfo::exists(lockPathOf(tag))) return false;
-  QLockFile lock(lockPathOf(tag));
-  lock.setStaleLockTime(0);
-  if (!lock.tryLock(0)) return true;
-  lock.unlock();
-  return false;
+  const QByteArray path = QFile::encodeName(lockPathOf(tag));
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  if (!held) {
+    struct stat st {};
+    held = ::fstat(fd, &st) == 0 && st.st_size == 0 && std::time(nullptr) - st.st_mtime < 60;
+    if (!held) ::unlink(path.constData());
+  }
+  ::close(fd);
+  return held;
 }
 
 }  // namespace

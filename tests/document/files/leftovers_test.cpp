@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -184,4 +186,34 @@ TEST(Leftovers, OnlyTheNewestBackupsOfAProjectAreKept) {
   EXPECT_TRUE(QFileInfo::exists(other)) << "another project's backup";
   EXPECT_EQ(pruneBackups(QStringLiteral("隧道"), 1), 1);
   EXPECT_TRUE(QFileInfo::exists(backups[3]));
+}
+
+// A lock file whose holder is gone goes even when the process id written in it belongs to a running
+// program again (here this one: ids are soon given to other processes); an empty one without a holder
+// is a lock being created and stays.
+TEST(Leftovers, ALockGoesWithItsHolderWhateverRunsUnderItsProcessId) {
+  const QString scratch = QDir::tempPath() + QStringLiteral("/ostrel-lock-contents-%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+  QByteArray contents;
+  {
+    QLockFile lock(scratch);
+    ASSERT_TRUE(lock.tryLock(0));
+    QFile f(scratch);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    contents = f.readAll();
+  }
+  ASSERT_TRUE(contents.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+  const auto lockFile = [](const char* tag) { return QDir::tempPath() + QStringLiteral("/ostrel-") + QLatin1String(tag) + QStringLiteral(".lock"); };
+  const QString orphan = lockFile("0f1e2d3c4b5a6978");
+  const QString beingMade = lockFile("8796a5b4c3d2e1f0");
+  for (const auto& [path, bytes] : {std::pair{orphan, contents}, std::pair{beingMade, QByteArray()}}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  removeLeftoverTemporaryFiles();
+  EXPECT_FALSE(QFileInfo::exists(orphan));
+  EXPECT_TRUE(QFileInfo::exists(beingMade));
+  QFile::remove(orphan);
+  QFile::remove(beingMade);
 }
