@@ -15,6 +15,13 @@ class StoredOrder {
   StoredOrder() = default;
   // Column i of the statement's current row.
   StoredOrder(const Statement& st, int i);
+  // An integer as the database holds one.
+  static StoredOrder ofInteger(qint64 value) {
+    StoredOrder v;
+    v.type_ = Statement::Type::Integer;
+    v.integer_ = value;
+    return v;
+  }
 
   bool isInteger() const { return type_ == Statement::Type::Integer; }
   qint64 integer() const { return integer_; }

@@ -99,7 +99,18 @@ void UnitSums::awaitAhead() {
   bool read = true;
   for (Stretch& s : ahead_) read = s.read.get() && read;
   if (read) {
-    for (Stretch& s : ahead_) append(std::move(*s.sums));
+    size_t termCount = terms_.size(), readCount = readSlots_.size();
+    for (const Stretch& s : ahead_) {
+      termCount += s.sums->terms_.size();
+      readCount += s.sums->readSlots_.size();
+    }
+    for (Stretch& s : ahead_) {
+      append(std::move(*s.sums));
+      // Room for them all, made once the first are taken as they lie: the parts are never copied twice.
+      terms_.reserve(termCount);
+      readSlots_.reserve(readCount);
+      s.sums.reset();  // its room given back before the next is taken
+    }
   } else {
     watch_.reset();
   }

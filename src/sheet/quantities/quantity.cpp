@@ -8,6 +8,7 @@
 #include "document/projectoption.h"
 #include "store/inparts.h"
 #include "store/numbers/values.h"
+#include "store/pagecache.h"
 #include "store/writeaheadlog.h"
 #include "document/roworder.h"
 #include "sheet/editing/celledit.h"
@@ -119,6 +120,9 @@ void numberRows(DocSlot& doc, const SheetGrid& sheet1, std::optional<RowLinks>* 
   const bool sameOrder = followed && !readAhead && (*last)->order == order;
   std::shared_ptr<LinkedRows> linked = followed ? (*last)->linked : nullptr;
   if (last) last->reset();
+  // The rows it writes are kept by the numbering, not their pages (a first numbering writes most of
+  // the unit's pages).
+  const store::SmallCachePass pass(db, true);
   store::Transaction tx(db);
   if (!followed || !changed->empty() || !sameOrder) {
     if (followed && ahead) linked = writeLinks(db, *ahead);

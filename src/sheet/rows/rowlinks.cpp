@@ -9,6 +9,7 @@
 #include <bit>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,6 +47,24 @@ Links linksAt(const store::Statement& s, int fxid) {
   return links;
 }
 
+// Links as a scan keeps them for every row it reads: 25 bytes rather than 48.
+struct PackedLinks {
+  PackedLinks() = default;
+  explicit PackedLinks(const Links& l)
+      : fxid(l.fxid.value_or(0)), id1(l.id1.value_or(0)), xs(l.xs.value_or(0)),
+        present(quint8((l.fxid ? 1 : 0) | (l.id1 ? 2 : 0) | (l.xs ? 4 : 0))) {}
+  Links unpacked() const {
+    Links l;
+    if (present & 1) l.fxid = fxid;
+    if (present & 2) l.id1 = id1;
+    if (present & 4) l.xs = xs;
+    return l;
+  }
+  qint64 fxid = 0, id1 = 0;
+  quint64 xs = 0;
+  quint8 present = 0;
+};
+
 // The writes of a numbering, made in the order of the rows' ids (the order their pages lie in)
 // once every row is numbered, each statement prepared once; a sub-item's writes only the columns
 // that differ.
@@ -53,14 +72,16 @@ class LinkWrites {
  public:
   // An item numbered n.
   void item(qint64 id, const Links& now, qint64 n) {
-    if (now.fxid != n || now.id1 != 0) pending_.push_back({id, kItem, n, 0});
+    if (now.fxid != n || now.id1 != 0) pending_.push_back({id, 0, qint32(n), kItem});
   }
   // A sub-item in slot `slot` of an item of quantity xs; one under another unit keeps its fxid.
   void subItem(qint64 id, const Links& now, bool inUnit, qint64 slot, quint64 xs) {
     const int columns = (inUnit && now.fxid != 0 ? kFxid : 0) | (now.id1 != slot ? kId1 : 0) | (now.xs != xs ? kXs : 0);
-    if (columns != 0) pending_.push_back({id, columns, slot, xs});
+    if (columns != 0) pending_.push_back({id, xs, qint32(slot), columns});
   }
-  void clear(qint64 id) { pending_.push_back({id, kClear, 0, 0}); }
+  void clear(qint64 id) { pending_.push_back({id, 0, 0, kClear}); }
+  // Makes room for this many writes at most.
+  void reserve(size_t writes) { pending_.reserve(writes); }
 
   void write(const store::Database& db) {
     std::array<std::optional<store::Statement>, 10> statements;  // by what is written
@@ -81,10 +102,11 @@ class LinkWrites {
   static constexpr int kFxid = 1, kId1 = 2, kXs = 4, kItem = 8, kClear = 9;
   struct Pending {
     qint64 id;
-    int what;
-    qint64 value;  // an item's number or a sub-item's slot
     quint64 xs;
+    qint32 value;  // an item's number or a sub-item's slot (numbers held in 32 bits, as LinkedRows holds them)
+    qint32 what;
   };
+  static_assert(sizeof(Pending) == 24);
 
   static QString columnsOf(int what) {
     if (what == kItem) return QStringLiteral("fxid = ?, id1 = 0");
@@ -137,35 +159,62 @@ std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onl
   linked->sy = sy;
   linked->onlyMarked = onlyMarked;
   bool followed = true;
-  const auto whole = [&followed](const store::StoredOrder& v) {
-    if (!v.isInteger()) followed = false;
-    return v.integer();
+  const auto whole = [&followed](bool isWhole, qint64 v) {
+    if (!isWhole) followed = false;
+    return v;
   };
 
   // One scan of the table gives every row the numbering reads: the items, the rows that are
   // sub-items wherever their parent is, and the unit's rows holding a link now; each condition is
   // the database's own (its types, its collation), evaluated in the scan. A large table is scanned
-  // in stretches of rowids on connections and threads of their own, taken in rowid order. The items
-  // are then taken in sheet order (syid, sybh; ties as stored) and each item's sub-items in theirs
-  // (syid, id), as ordered queries would give them.
+  // in stretches of rowids on connections and threads of their own, each stretch's rows kept where
+  // they were read. The items are then taken in sheet order (syid, sybh; ties as stored, stretch
+  // after stretch in rowid order) and each item's sub-items in theirs (syid, id), as ordered queries
+  // would give them.
   struct Row {
     qint64 id = 0;
-    store::StoredOrder sybh, syid;
+    qint64 sybh = 0, syid = 0;  // where whole numbers
     double gcl = 0;
-    Links links;
+    PackedLinks links;
+    bool inUnit = false;  // a sub-item of the unit
+    // The order values as stored, kept only where one of them is not a whole number.
+    std::unique_ptr<std::pair<store::StoredOrder, store::StoredOrder>> odd;
+
+    bool wholeSybh() const { return !odd || odd->first.isInteger(); }
+    bool wholeSyid() const { return !odd || odd->second.isInteger(); }
+    store::StoredOrder storedSybh() const { return odd ? odd->first : store::StoredOrder::ofInteger(sybh); }
+    store::StoredOrder storedSyid() const { return odd ? odd->second : store::StoredOrder::ofInteger(syid); }
+    static int compareSyid(const Row& a, const Row& b) {
+      if (!a.odd && !b.odd) return a.syid < b.syid ? -1 : (a.syid > b.syid ? 1 : 0);
+      return store::StoredOrder::compare(a.storedSyid(), b.storedSyid());
+    }
+    static bool sybhBefore(const Row& a, const Row& b) {
+      if (!a.odd && !b.odd) return a.sybh < b.sybh;
+      return a.storedSybh() < b.storedSybh();
+    }
   };
   struct Scan {
     std::vector<Row> itemRows, subItemRows;
-    std::vector<bool> subItemInUnit;
     std::vector<qint64> holding;  // ascending
     std::vector<std::pair<qint64, std::optional<qint64>>> order;  // ascending
   };
   const QString sql = QStringLiteral("SELECT id, sybh, syid, gcl, fxid, id1, xs, %1, %2, sy = ?1, "
                                      "sy = ?1 AND (fxid IS NOT 0 OR id1 IS NOT 0), sy = ?1 AND bg = 1 FROM tjb WHERE rowid BETWEEN ?2 AND ?3")
                           .arg(itemCondition(onlyMarked), kSubItemKinds);
-  const auto scan = [&sql, sy, withOrder](const store::Database& on, qint64 first, qint64 last, Scan& into) {
+  constexpr qint64 kMostReserved = qint64(1) << 22;
+  const std::optional<std::pair<qint64, qint64>> ends = store::rowidEnds(db, QStringLiteral("tjb"));
+  const auto scan = [&sql, &ends, sy, withOrder](const store::Database& on, qint64 first, qint64 last, Scan& into) {
     store::Statement read = on.prepare(sql);
     read.bindInteger(1, sy).bindInteger(2, first).bindInteger(3, last);
+    // A stretch holds at most a row a rowid: room made for that is taken only as rows come (the
+    // allocator maps a large block on its own), and the rows are never moved as they grow.
+    if (ends) {
+      const qint64 from = std::max(first, ends->first), to = std::min(last, ends->second);
+      if (to >= from && to - from < kMostReserved) {
+        into.subItemRows.reserve(size_t(to - from + 1));
+        if (withOrder) into.order.reserve(size_t(to - from + 1));
+      }
+    }
     while (read.next()) {
       const bool item = holds(read, 7, 1), subItem = holds(read, 8, 1);
       if (holds(read, 10, 1)) into.holding.push_back(read.integerAt(0));
@@ -173,13 +222,16 @@ std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onl
         into.order.emplace_back(read.integerAt(0), read.typeAt(2) == Type::Integer ? std::optional<qint64>(read.integerAt(2)) : std::nullopt);
       }
       if (!item && !subItem) continue;
-      Row r{read.integerAt(0), store::StoredOrder(read, 1), store::StoredOrder(read, 2), item ? val(read.value(3)) : 0, linksAt(read, 4)};
-      if (item) {
-        into.itemRows.push_back(std::move(r));
+      Row r{read.integerAt(0), 0, 0, item ? val(read.value(3)) : 0, PackedLinks(linksAt(read, 4)), !item && holds(read, 9, 1), nullptr};
+      if (read.typeAt(1) == Type::Integer && read.typeAt(2) == Type::Integer) {
+        r.sybh = read.integerAt(1);
+        r.syid = read.integerAt(2);
       } else {
-        into.subItemRows.push_back(std::move(r));
-        into.subItemInUnit.push_back(holds(read, 9, 1));
+        r.odd = std::make_unique<std::pair<store::StoredOrder, store::StoredOrder>>(store::StoredOrder(read, 1), store::StoredOrder(read, 2));
+        if (r.odd->first.isInteger()) r.sybh = r.odd->first.integer();
+        if (r.odd->second.isInteger()) r.syid = r.odd->second.integer();
       }
+      (item ? into.itemRows : into.subItemRows).push_back(std::move(r));
     }
   };
   constexpr int kMostStretches = 4;
@@ -189,63 +241,72 @@ std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onl
     parts.resize(1);
     scan(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), parts[0]);
   }
-  Scan scanned = std::move(parts[0]);
-  for (size_t k = 1; k < parts.size(); ++k) {
-    Scan& part = parts[k];
-    std::move(part.itemRows.begin(), part.itemRows.end(), std::back_inserter(scanned.itemRows));
-    std::move(part.subItemRows.begin(), part.subItemRows.end(), std::back_inserter(scanned.subItemRows));
-    scanned.subItemInUnit.insert(scanned.subItemInUnit.end(), part.subItemInUnit.begin(), part.subItemInUnit.end());
-    scanned.holding.insert(scanned.holding.end(), part.holding.begin(), part.holding.end());
-    scanned.order.insert(scanned.order.end(), part.order.begin(), part.order.end());
-    part = Scan();
+  // The rows stay in their stretches; the numbering goes through them by pointer.
+  std::vector<const Row*> itemRows, subItemRows;
+  std::vector<qint64> holding;
+  size_t items = 0, subItemCount = 0, holdingCount = 0, orderCount = 0;
+  for (const Scan& part : parts) {
+    items += part.itemRows.size();
+    subItemCount += part.subItemRows.size();
+    holdingCount += part.holding.size();
+    orderCount += part.order.size();
   }
-  std::vector<Row>& itemRows = scanned.itemRows;
-  std::vector<Row>& subItemRows = scanned.subItemRows;
-  const std::vector<bool>& subItemInUnit = scanned.subItemInUnit;
-  const std::vector<qint64>& holding = scanned.holding;
-  std::stable_sort(itemRows.begin(), itemRows.end(), [](const Row& a, const Row& b) {
-    if (const int c = store::StoredOrder::compare(a.syid, b.syid); c != 0) return c < 0;
-    return a.sybh < b.sybh;
+  itemRows.reserve(items);
+  subItemRows.reserve(subItemCount);
+  holding.reserve(holdingCount);
+  read->order.reserve(orderCount);
+  for (Scan& part : parts) {
+    for (const Row& r : part.itemRows) itemRows.push_back(&r);
+    for (const Row& r : part.subItemRows) subItemRows.push_back(&r);
+    holding.insert(holding.end(), part.holding.begin(), part.holding.end());
+    read->order.insert(read->order.end(), part.order.begin(), part.order.end());
+    part.holding = {};
+    part.order = {};
+  }
+  std::stable_sort(itemRows.begin(), itemRows.end(), [](const Row* a, const Row* b) {
+    if (const int c = Row::compareSyid(*a, *b); c != 0) return c < 0;
+    return Row::sybhBefore(*a, *b);
   });
   // The sub-items of the items (sybh IN the items' ids), item by item, each item's in sheet order.
   std::vector<qint64> itemIds;
   itemIds.reserve(itemRows.size());
-  for (const Row& r : itemRows) itemIds.push_back(r.id);
+  for (const Row* r : itemRows) itemIds.push_back(r->id);
   std::sort(itemIds.begin(), itemIds.end());
-  std::vector<size_t> subItems;  // into subItemRows
-  for (size_t k = 0; k < subItemRows.size(); ++k) {
-    const store::StoredOrder& parent = subItemRows[k].sybh;
-    if (parent.isInteger() && std::binary_search(itemIds.begin(), itemIds.end(), parent.integer())) subItems.push_back(k);
+  std::vector<const Row*> subItems;
+  for (const Row* r : subItemRows) {
+    if (r->wholeSybh() && std::binary_search(itemIds.begin(), itemIds.end(), r->sybh)) subItems.push_back(r);
   }
-  std::sort(subItems.begin(), subItems.end(), [&subItemRows](size_t a, size_t b) {
-    const Row &x = subItemRows[a], &y = subItemRows[b];
-    if (x.sybh.integer() != y.sybh.integer()) return x.sybh.integer() < y.sybh.integer();
-    if (const int c = store::StoredOrder::compare(x.syid, y.syid); c != 0) return c < 0;
-    return x.id < y.id;
+  subItemRows = {};
+  std::sort(subItems.begin(), subItems.end(), [](const Row* x, const Row* y) {
+    if (x->sybh != y->sybh) return x->sybh < y->sybh;
+    if (const int c = Row::compareSyid(*x, *y); c != 0) return c < 0;
+    return x->id < y->id;
   });
   std::unordered_map<qint64, std::pair<size_t, size_t>> subItemsOf;  // item id: first, count in subItems
-  for (size_t k = 0; k < subItems.size(); ++k) ++subItemsOf.try_emplace(subItemRows[subItems[k]].sybh.integer(), k, 0).first->second.second;
+  for (size_t k = 0; k < subItems.size(); ++k) ++subItemsOf.try_emplace(subItems[k]->sybh, k, 0).first->second.second;
 
   std::vector<qint64> numbered;  // the unit's rows given a link
   linked->rows.reserve(itemRows.size() + subItems.size());
+  numbered.reserve(itemRows.size() + subItems.size());
+  write.reserve(itemRows.size() + subItems.size() + holding.size());
   int n = 1;
   int b = 1;
-  for (const Row& item : itemRows) {
-    const qint64 itemSyid = whole(item.syid), itemSybh = whole(item.sybh);
+  for (const Row* itemRow : itemRows) {
+    const Row& item = *itemRow;
+    const qint64 itemSyid = whole(item.wholeSyid(), item.syid), itemSybh = whole(item.wholeSybh(), item.sybh);
     const quint64 xs = bitsOf(item.gcl);
     const auto found = subItemsOf.find(item.id);
     linked->rows.push_back({item.id, itemSybh, itemSyid, xs, found == subItemsOf.end() ? 0 : qint32(n), Role::Item});
     if (found == subItemsOf.end()) continue;
     const auto [first, c] = found->second;
-    write.item(item.id, item.links, n);
+    write.item(item.id, item.links.unpacked(), n);
     numbered.push_back(item.id);
     for (size_t k = 0; k < c; ++k) {
-      const size_t at = subItems[first + k];
-      const Row& s = subItemRows[at];
-      const bool inUnit = subItemInUnit[at];
+      const Row& s = *subItems[first + k];
+      const bool inUnit = s.inUnit;
       const qint64 slot = 4 * (b - 1) + qint64(k) + 1;
-      write.subItem(s.id, s.links, inUnit, slot, xs);
-      linked->rows.push_back({s.id, item.id, whole(s.syid), 0, qint32(slot), inUnit ? Role::SubItem : Role::SubItemElsewhere});
+      write.subItem(s.id, s.links.unpacked(), inUnit, slot, xs);
+      linked->rows.push_back({s.id, item.id, whole(s.wholeSyid(), s.syid), 0, qint32(slot), inUnit ? Role::SubItem : Role::SubItemElsewhere});
       if (inUnit) numbered.push_back(s.id);
     }
     if (c >= 4) b += int(c / 4);
@@ -261,7 +322,6 @@ std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onl
   } else {
     read->linked.reset();
   }
-  read->order = std::move(scanned.order);
   return read;
 }
 
