@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,40 +95,37 @@ struct OpenSheet {
     if (!activate()) window = nullptr;  // keys would reach no widget
     settle();
   }
-  // The generated project of a size saved after the report page was shown once; made once per size.
-  static QString numberedProjectFile(int n) {
-    static std::map<int, QString> files;
-    QString& path = files[n];
+  // The generated project of a size as prepare leaves it, kept under the name given; made once per
+  // size and name.
+  static QString preparedProjectFile(int n, const QString& name, const std::function<void(const OpenSheet&)>& prepare) {
+    static std::map<std::pair<int, QString>, QString> files;
+    QString& path = files[{n, name}];
     if (path.isEmpty()) {
-      const QString numbered = home().file(QStringLiteral("我的工程文件/大型工程%1编号.qzgl").arg(n));
+      const QString prepared = home().file(QStringLiteral("我的工程文件/大型工程%1%2.qzgl").arg(n).arg(name));
       OpenSheet s(n);
       if (!s.window) return QString();
-      s.window->SSTab1_0->setCurrentIndex(Fortb::kReportPage);
-      settle();
-      QFile::remove(numbered);
-      AppState::instance().slot(s.window->slot()).gcdb.copyFileTo(numbered);
-      path = numbered;
+      prepare(s);
+      QFile::remove(prepared);
+      AppState::instance().slot(s.window->slot()).gcdb.copyFileTo(prepared);
+      path = prepared;
     }
     return path;
   }
-  // The generated project of a size with its rows' numbers spread out as 保存 spreads them; made once
-  // per size.
+  // The generated project of a size saved after the report page was shown once.
+  static QString numberedProjectFile(int n) {
+    return preparedProjectFile(n, QStringLiteral("编号"), [](const OpenSheet& s) {
+      s.window->SSTab1_0->setCurrentIndex(Fortb::kReportPage);
+      settle();
+    });
+  }
+  // The generated project of a size with its rows' numbers spread out as 保存 spreads them.
   static QString savedProjectFile(int n) {
-    static std::map<int, QString> files;
-    QString& path = files[n];
-    if (path.isEmpty()) {
-      const QString saved = home().file(QStringLiteral("我的工程文件/大型工程%1保存.qzgl").arg(n));
-      OpenSheet s(n);
-      if (!s.window) return QString();
+    return preparedProjectFile(n, QStringLiteral("保存"), [](const OpenSheet& s) {
       const DocSlot& doc = AppState::instance().slot(s.window->slot());
       store::Transaction tx(doc.gcdb);
       document::spreadDenseUnit(doc.gcdb, doc.dqsy);
       tx.commit();
-      QFile::remove(saved);
-      doc.gcdb.copyFileTo(saved);
-      path = saved;
-    }
-    return path;
+    });
   }
   ~OpenSheet() {
     if (window) window->unload();
