@@ -141,17 +141,16 @@ double rounded(double value, int decimals, Rounding rounding) {
 }  // namespace
 
 double val(const QString& text) {
-  // Most texts hold no blank: read as they stand, without a copy.
-  if (std::none_of(text.begin(), text.end(), isBlank)) {
-    const Scanned s = scanNumber(text, 0);
-    return s.hasDigits() ? s.toDouble() : 0.0;
-  }
+  // Blanks anywhere are left out; most texts hold none and are read as they stand, without a copy.
+  const bool blanks = std::any_of(text.begin(), text.end(), isBlank);
   QString compact;
-  compact.reserve(text.size());
-  for (const QChar c : text) {
-    if (!isBlank(c)) compact += c;
+  if (blanks) {
+    compact.reserve(text.size());
+    for (const QChar c : text) {
+      if (!isBlank(c)) compact += c;
+    }
   }
-  const Scanned s = scanNumber(compact, 0);
+  const Scanned s = scanNumber(blanks ? compact : text, 0);
   return s.hasDigits() ? s.toDouble() : 0.0;
 }
 
