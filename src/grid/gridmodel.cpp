@@ -33,6 +33,7 @@ void GridModel::resizeRows(int rows) {
     dropFolded(rows, rows_);
     dropLater(rows, rows_);
   }
+  reserveRows(size_t(rows));
   rowInfo_.resize(size_t(rows));
   rows_ = rows;
   visibleDirty_ = true;
@@ -498,7 +499,15 @@ GridRange GridModel::selectedRange() const {
 
 // ---- rows added and removed ----
 
+void GridModel::reserveRows(size_t rows) {
+  // At least an eighth more than asked: rows inserted later shift the rows below them in place
+  // instead of moving every row to new memory (~0.3 s at 550,000 rows, the memory new to the
+  // process); growing at least twofold keeps rows appended in parts from moving often.
+  if (rows > rowInfo_.capacity()) rowInfo_.reserve(std::max(rows + rows / 8, 2 * rowInfo_.capacity()));
+}
+
 void GridModel::insertStorage(int at, int count) {
+  reserveRows(rowInfo_.size() + size_t(count));
   visibleRowsInserted(at, count);
   std::vector<RowInfo> fresh(static_cast<size_t>(count));
   rowInfo_.insert(rowInfo_.begin() + at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
@@ -619,6 +628,7 @@ void GridModel::appendRows(std::vector<GridRowTexts> rows) {
   if (rows.empty()) return;
   const int count = int(rows.size());
   if (!batch_) beginInsertRows({}, rows_, rows_ + count - 1);
+  reserveRows(rowInfo_.size() + rows.size());
   rowInfo_.resize(rowInfo_.size() + rows.size());
   for (int i = 0; i < count; ++i) {
     GridRowTexts& texts = rowInfo_[size_t(rows_ + i)].texts;

@@ -386,6 +386,8 @@ class GridModel : public QAbstractItemModel {
   static int folds(const RowInfo& info) { return info.collapsed || info.hidden ? 1 : 0; }
   // Counts the collapsed or hidden rows of [first, last) out, before they are dropped.
   void dropFolded(int first, int last);
+  // Room for this many rows in the storage, with more to spare when it has to grow.
+  void reserveRows(size_t rows);
   // The list of rows that show, kept through rows stored or dropped (called before the storage
   // changes) where that is sure, else marked to be made afresh.
   bool shownInList(int row) const;
