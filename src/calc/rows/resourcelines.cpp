@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace ostrel::calc {
@@ -65,7 +66,7 @@ void ResourceLines::read(const store::Database& db, const QString& condition, co
 void ResourceLines::readAhead(const store::Database& db, const QString& condition, const QVariantList& params) {
   store::Statement st = db.prepare(selectLines(condition));
   st.bindAll(params);
-  Q_ASSERT(count_ == 0 && owners_.empty());  // each line's owner entry is the line's own index
+  Q_ASSERT(count_ == 0 && owners_.empty());  // the owners name the lines in the order stored
   while (st.next()) {
     double rowId = 0;
     if (st.numberAt(0, &rowId) != store::Statement::Kind::Number) continue;
@@ -73,15 +74,15 @@ void ResourceLines::readAhead(const store::Database& db, const QString& conditio
     store(lineAt(st, &stid));
     if (aheadRuns_.empty() || aheadRuns_.back().rowId != qint64(rowId)) aheadRuns_.push_back({qint64(rowId), 0});
     ++aheadRuns_.back().lines;
-    owners_.emplace_back(stid, -1);
+    own(stid, -1);  // the rows are told at attach
   }
 }
 
 void ResourceLines::appendAhead(std::vector<ResourceLines>& parts) {
   Q_ASSERT(firstLine_.empty());  // not attached yet
-  size_t lines = owners_.size(), runs = aheadRuns_.size();
+  size_t owners = owners_.size(), runs = aheadRuns_.size();
   for (const ResourceLines& part : parts) {
-    lines += part.owners_.size();
+    owners += part.owners_.size();
     runs += part.aheadRuns_.size();
   }
   for (ResourceLines& part : parts) {
@@ -94,7 +95,7 @@ void ResourceLines::appendAhead(std::vector<ResourceLines>& parts) {
       owners_.insert(owners_.end(), part.owners_.begin(), part.owners_.end());
       aheadRuns_.insert(aheadRuns_.end(), part.aheadRuns_.begin(), part.aheadRuns_.end());
     }
-    owners_.reserve(lines);
+    owners_.reserve(owners);
     aheadRuns_.reserve(runs);
     part = ResourceLines();  // its room given back before the next is taken
   }
@@ -102,13 +103,24 @@ void ResourceLines::appendAhead(std::vector<ResourceLines>& parts) {
 
 void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<int> sheet) {
   resizeRows(size_t(table.rowCount()));
-  // Each line kept moves down over the ones let go, in the order read, and is chained to its row.
+  // Each line kept moves down over the ones let go, in the order read, and is chained to its row;
+  // the owners are noted again, with the rows.
+  const std::vector<OwnerRun> ahead = std::move(owners_);
+  owners_ = {};
+  sortedOwners_ = 0;
+  auto owner = ahead.cbegin();
+  quint32 ownerTaken = 0;  // stids of the owner run before this line's
   int r = -1;
   qint32 kept = 0;
   const qint32 end = count_;
   auto run = aheadRuns_.cbegin();
   qint32 runLeft = 0;  // lines of the run after this one
   for (qint32 k = 0; k < end; ++k) {
+    const qint64 stid = owner->first() + qint64(ownerTaken);
+    if (++ownerTaken == owner->count) {
+      ++owner;
+      ownerTaken = 0;
+    }
     if (runLeft == 0) {
       runLeft = run->lines;
       r = table.rowOf(run->rowId);
@@ -118,17 +130,13 @@ void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<in
     --runLeft;
     if (r < 0) continue;
     const qint32 index = kept++;
-    if (index != k) {
-      at(index) = at(k);
-      owners_[size_t(index)] = owners_[size_t(k)];
-    }
+    if (index != k) at(index) = at(k);
     at(index).next = -1;
-    owners_[size_t(index)].row = r;
     chain(r, index);
+    own(stid, r);
   }
   // The lines let go leave the chunks' ends.
   count_ = kept;
-  owners_.erase(owners_.begin() + kept, owners_.end());
   size_t before = 0;
   for (size_t c = 0; c < chunks_.size(); ++c) {
     const size_t size = kFirstChunk << c;
@@ -162,6 +170,12 @@ qint32 ResourceLines::store(const ResourceLine& line) {
 
 void ResourceLines::add(int row, const ResourceLine& added, qint64 stid) {
   chain(row, store(added));
+  own(stid, row);
+}
+
+void ResourceLines::own(qint64 stid, qint32 row) {
+  // The last run stays in its place when it takes the stid in: no run holds it yet.
+  if (!owners_.empty() && owners_.back().extend(stid, row)) return;
   owners_.emplace_back(stid, row);
 }
 
@@ -185,7 +199,7 @@ void ResourceLines::dropRows(const std::vector<int>& rows) {
     firstLine_[size_t(row)] = -1;
     lastLine_[size_t(row)] = -1;
   }
-  const auto isGone = [&gone](const Owner& o) { return gone[size_t(o.row)] != 0; };
+  const auto isGone = [&gone](const OwnerRun& o) { return gone[size_t(o.row)] != 0; };
   // The sorted part and the rest each keep their order.
   const auto sortedEnd = std::remove_if(owners_.begin(), owners_.begin() + qsizetype(sortedOwners_), isGone);
   const auto end = std::remove_if(owners_.begin() + qsizetype(sortedOwners_), owners_.end(), isGone);
@@ -215,16 +229,20 @@ void ResourceLines::renumber(const std::vector<int>& rowNow, size_t rows) {
 }
 
 int ResourceLines::rowOfStid(qint64 stid) {
-  // A few lines read since the last merge are looked through where they are (each stid is held
-  // once): merging them into the sorted ones would move every line held.
+  // The run holding the stid among sorted runs, which hold each stid once: the last that begins
+  // at it or before.
+  const auto inSorted = [stid](auto begin, auto end) {
+    const auto after = std::upper_bound(begin, end, stid, [](qint64 s, const OwnerRun& o) { return s < o.first(); });
+    return after != begin && std::prev(after)->holds(stid) ? std::prev(after)->row : -1;
+  };
+  // A few runs noted since the last merge are looked through where they are: merging them into
+  // the sorted ones would move every run held.
   constexpr size_t kLooseOwners = 4096;
   if (owners_.size() - sortedOwners_ <= kLooseOwners) {
     for (size_t k = sortedOwners_; k < owners_.size(); ++k) {
-      if (owners_[k].stid() == stid) return owners_[k].row;
+      if (owners_[k].holds(stid)) return owners_[k].row;
     }
-    const auto sortedEnd = owners_.begin() + qsizetype(sortedOwners_);
-    const auto found = std::lower_bound(owners_.begin(), sortedEnd, Owner(stid, -1));
-    return found != sortedEnd && found->stid() == stid ? found->row : -1;
+    return inSorted(owners_.begin(), owners_.begin() + qsizetype(sortedOwners_));
   }
   if (sortedOwners_ < owners_.size()) {
     // Lines are mostly read in stid order: the lines read since the last look-up are mostly in
@@ -234,8 +252,7 @@ int ResourceLines::rowOfStid(qint64 stid) {
     std::inplace_merge(owners_.begin(), middle, owners_.end());
     sortedOwners_ = owners_.size();
   }
-  const auto found = std::lower_bound(owners_.begin(), owners_.end(), Owner(stid, -1));
-  return found != owners_.end() && found->stid() == stid ? found->row : -1;
+  return inSorted(owners_.begin(), owners_.end());
 }
 
 }  // namespace ostrel::calc

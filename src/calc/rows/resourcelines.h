@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -132,18 +133,29 @@ class ResourceLines {
   size_t capacity_ = 0;  // lines the chunks hold
   std::vector<qint32> firstLine_;
   std::vector<qint32> lastLine_;
-  // The stid and row of a line, in 12 bytes; ordered by stid, then row.
-  struct Owner {
-    Owner(qint64 stid, qint32 row) : low(quint32(quint64(stid))), high(qint32(stid >> 32)), row(row) {}
-    qint64 stid() const { return qint64((quint64(quint32(high)) << 32) | low); }
-    bool operator<(const Owner& o) const { return high != o.high ? high < o.high : low != o.low ? low < o.low : row < o.row; }
+  // The stids of lines of one row that follow one another (a row's lines mostly take stids in a
+  // run), in 16 bytes: stids first to first + count - 1 belong to the row. Ordered by first stid.
+  struct OwnerRun {
+    OwnerRun(qint64 stid, qint32 row) : low(quint32(quint64(stid))), high(qint32(stid >> 32)), row(row) {}
+    qint64 first() const { return qint64((quint64(quint32(high)) << 32) | low); }
+    bool holds(qint64 stid) const { return stid >= first() && stid - first() < qint64(count); }
+    // Takes the stid of the next line of the row in, when it follows the run's last.
+    bool extend(qint64 stid, qint32 ofRow) {
+      if (ofRow != row || count == std::numeric_limits<quint32>::max() || stid != first() + qint64(count)) return false;
+      ++count;
+      return true;
+    }
+    bool operator<(const OwnerRun& o) const { return high != o.high ? high < o.high : low < o.low; }
     quint32 low;
     qint32 high;
     qint32 row;
+    quint32 count = 1;
   };
-  static_assert(sizeof(Owner) == 12);
-  // The owner of each line held, sorted when looked up.
-  std::vector<Owner> owners_;
+  static_assert(sizeof(OwnerRun) == 16);
+  // Notes the stid of a line added to the row, after the owners held.
+  void own(qint64 stid, qint32 row);
+  // The owners of the lines held (each stid held once), sorted when looked up.
+  std::vector<OwnerRun> owners_;
   size_t sortedOwners_ = 0;  // owners_ before this are sorted
   // The row ids of the lines read ahead, until attach: each id once for the lines after one another
   // that it owns.

@@ -156,7 +156,6 @@ void SummaryLines::readRows(const store::Database& db, int unit, int sheet) {
                              })) {
     size_t total = 0;
     for (const SummaryLines& part : parts) total += part.stids_.size();
-    stids_.reserve(total);
     quantities_.reserve(total);
     codes_.reserve(total);
     for (SummaryLines& part : parts) {
@@ -219,7 +218,7 @@ void SummaryLines::append(SummaryLines&& later) {
   std::vector<qint32> codes(later.codeTexts_.size());
   for (size_t c = 0; c < codes.size(); ++c) codes[c] = codeOf(later.codeIsText_[c], later.codeBytes_[c], later.codeTexts_[c]);
   followable_ = followable_ && later.followable_;
-  stids_.insert(stids_.end(), later.stids_.begin(), later.stids_.end());
+  stids_.append(later.stids_);
   quantities_.insert(quantities_.end(), later.quantities_.begin(), later.quantities_.end());
   codes_.reserve(codes_.size() + later.codes_.size());
   for (const qint32 code : later.codes_) codes_.push_back(code < 0 ? code : codes[size_t(code / 2)] * 2 + code % 2);
@@ -250,13 +249,14 @@ bool SummaryLines::follow(const store::Database& db) {
                                                     "FROM hlb CROSS JOIN tjb t ON t.id = hlb.id WHERE hlb.rowid = ?1 "
                                                     "AND hlb.cjlb <> 0 AND hlb.cjid IS NOT NULL AND t.sy = ?3 AND t.lb IN ") +
                                      kContentRows);
-  SummaryLines added;  // lines that did not count before, by ascending stid
+  // Lines that did not count before, by ascending stid.
+  std::vector<quint32> addedStids;
+  std::vector<double> addedQuantities;
+  std::vector<qint32> addedCodes;
   for (const qint64 stid : changed) {
     line.reset();
     line.bindAll(QVariantList{stid, kMixCategory, unit_});
-    const auto held = std::lower_bound(stids_.begin(), stids_.end(), quint32(stid));
-    const bool isHeld = held != stids_.end() && *held == quint32(stid);
-    const size_t k = size_t(held - stids_.begin());
+    const auto [k, isHeld] = stids_.find(quint32(stid));
     if (!line.next()) {
       if (isHeld && codes_[k] >= 0) {
         codes_[k] = -1;
@@ -269,38 +269,41 @@ bool SummaryLines::follow(const store::Database& db) {
     line.numberAt(2, &q);
     const qint32 code = codeAt(line) * 2 + (mix != 0 ? 1 : 0);
     if (!isHeld) {
-      added.stids_.push_back(quint32(stid));
-      added.quantities_.push_back(q);
-      added.codes_.push_back(code);
+      addedStids.push_back(quint32(stid));
+      addedQuantities.push_back(q);
+      addedCodes.push_back(code);
       continue;
     }
     if (codes_[k] < 0) --gone_;
     codes_[k] = code;
     quantities_[k] = q;
   }
-  if (added.stids_.empty() && gone_ <= stids_.size() / 4) return true;
+  if (addedStids.empty() && gone_ <= stids_.size() / 4) return true;
   // Lines added are merged in (mostly after the last, as new lines take the next stid), and the
   // lines that no longer count are let go.
-  std::vector<quint32> stids;
+  StidRuns stids;
   std::vector<double> quantities;
   std::vector<qint32> codes;
-  const size_t size = stids_.size() - gone_ + added.stids_.size();
-  stids.reserve(size);
+  const size_t size = stids_.size() - gone_ + addedStids.size();
   quantities.reserve(size);
   codes.reserve(size);
-  size_t a = 0;
-  const auto take = [&](const SummaryLines& from, size_t k) {
-    if (from.codes_[k] < 0) return;
-    stids.push_back(from.stids_[k]);
-    quantities.push_back(from.quantities_[k]);
-    codes.push_back(from.codes_[k]);
+  const auto take = [&](quint32 stid, double q, qint32 code) {
+    if (code < 0) return;
+    stids.push_back(stid);
+    quantities.push_back(q);
+    codes.push_back(code);
   };
-  for (size_t k = 0; k < stids_.size(); ++k) {
-    while (a < added.stids_.size() && added.stids_[a] < stids_[k]) take(added, a++);
-    take(*this, k);
-  }
-  while (a < added.stids_.size()) take(added, a++);
+  size_t a = 0;
+  const auto takeAddedBelow = [&](qint64 below) {
+    for (; a < addedStids.size() && addedStids[a] < below; ++a) take(addedStids[a], addedQuantities[a], addedCodes[a]);
+  };
+  stids_.forEach([&](size_t k, quint32 stid) {
+    takeAddedBelow(stid);
+    take(stid, quantities_[k], codes_[k]);
+  });
+  takeAddedBelow(kLastStid + 1);
   stids_ = std::move(stids);
+  stids_.shrink_to_fit();
   quantities_ = std::move(quantities);
   codes_ = std::move(codes);
   gone_ = 0;

@@ -8,6 +8,7 @@
 // another connection, a new schema) and when more than an eighth of the lines changed.
 
 #include "calc/rows/bytesmap.h"
+#include "calc/summary/stidruns.h"
 #include "document/docslot.h"
 
 #include <QHash>
@@ -78,9 +79,9 @@ class SummaryLines {
   std::shared_ptr<store::TableWatch> rowWatch_;   // tjb
   std::shared_ptr<store::TableWatch> lineWatch_;  // hlb
   // Each line by ascending stid: its quantity and its code's index × 2, plus 1 for a mix line; -1
-  // for a line that no longer counts. Stids are kept in 32 bits (a unit holds millions of lines);
-  // lines past that are summed but not followed.
-  std::vector<quint32> stids_;
+  // for a line that no longer counts. Stids are kept in 32 bits (a unit holds millions of lines),
+  // as runs; lines past that are summed but not followed.
+  StidRuns stids_;
   bool followable_ = true;
   std::vector<double> quantities_;
   std::vector<qint32> codes_;

@@ -2,7 +2,8 @@
 // and the quota amount or consumption the engine reads for it; lines read ahead of their rows and
 // then given to them, whole or in stretches taken in order, end as the lines read for the rows
 // directly, whatever they let go (lines of another unit, of another sheet, of no row), and take
-// further lines after them.
+// further lines after them; each stid leads back to its row whatever the order the stids came in,
+// after rows were dropped and renumbered.
 
 #include "calc/rows/resourcelines.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -144,6 +146,58 @@ TEST_F(ResourceLinesTest, LinesReadAheadEndAsLinesReadForTheRows) {
     }
     EXPECT_EQ(seen(ahead, table), seen(direct, table));
     EXPECT_EQ(seen(inParts, table), seen(direct, table));
+  }
+}
+
+TEST(ResourceLines, EachStidLeadsBackToItsRowAfterDropsAndRenumbering) {
+  // How the lines are added: to which row each stid goes, in the order added.
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, qint64>> lines;  // (row, stid)
+  } cases[] = {
+      {"a row's stids one after another", {{0, 10}, {0, 11}, {0, 12}, {1, 13}, {1, 14}, {2, 20}, {2, 21}}},
+      {"rows taking turns", {{0, 1}, {1, 2}, {0, 3}, {1, 4}, {2, 5}, {0, 6}}},
+      {"stids going down and gaps", {{2, 9}, {2, 8}, {1, 7}, {1, 5}, {0, 100}, {0, 101}, {2, 102}, {1, 6}}},
+      {"stids past 32 bits", {{0, (qint64(1) << 32) - 1}, {0, qint64(1) << 32}, {1, (qint64(1) << 32) + 1}, {1, -3}, {1, -2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Many runs too, so that the look-up merges them into sorted order: each case's lines after
+    // 5000 lines of their own rows (stids taken in turns by rows 3 and 4, then one by one by row 5).
+    for (const bool many : {false, true}) {
+      ResourceLines lines;
+      lines.resizeRows(6);
+      std::map<qint64, int> rowOf;
+      const auto add = [&](int row, qint64 stid) {
+        lines.add(row, ResourceLine(), stid);
+        rowOf[stid] = row;
+      };
+      for (int i = 0; many && i < 5000; ++i) add(i < 2500 ? 3 + i % 2 : 5, 1000000 + 2 * i);
+      for (const auto& [row, stid] : c.lines) add(row, stid);
+      const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto& [stid, row] : rowOf) {
+          EXPECT_EQ(lines.rowOfStid(stid), row) << stid;
+          for (const qint64 next : {stid - 1, stid + 1}) {
+            if (!rowOf.count(next)) EXPECT_EQ(lines.rowOfStid(next), -1) << next;
+          }
+        }
+      };
+      check("added");
+      // Row 1 dropped, then rows renumbered: 0 -> 2, 2 -> 0, 3 -> 1, 4 -> 3, 5 -> 4.
+      lines.dropRows({1});
+      std::erase_if(rowOf, [](const auto& e) { return e.second == 1; });
+      check("a row dropped");
+      const std::vector<int> now = {2, -1, 0, 1, 3, 4};
+      lines.renumber(now, 5);
+      for (auto& e : rowOf) e.second = now[size_t(e.second)];
+      check("renumbered");
+      // Lines added after the look-ups, some following a row's last stid.
+      add(2, c.lines.back().second + 1000);
+      add(2, c.lines.back().second + 1001);
+      add(0, c.lines.back().second + 1002);
+      check("added after");
+    }
   }
 }
 
