@@ -210,6 +210,13 @@ void workContent(FeedState& s) {
 }
 
 QString unitQuery(const QString& query, const QString& title, int dqsy) {
+  // Every part of a run narrows the same text alike: the last answer is kept for the next part.
+  thread_local struct {
+    QString query, title, narrowed;
+    int dqsy = 0;
+    bool kept = false;
+  } last;
+  if (last.kept && last.dqsy == dqsy && last.query == query && last.title == title) return last.narrowed;
   QString q = query;
   const QString tjbWhere = QStringLiteral("from tjb where");
   if (const int at = q.indexOf(tjbWhere); at >= 0 && title != QStringLiteral("总预算汇总表")) {
@@ -231,6 +238,7 @@ QString unitQuery(const QString& query, const QString& title, int dqsy) {
   for (const char* table : {"fl", "csxmb", "qtcsf", "qtxmf", "qtgzf", "hzb"}) {
     q = perUnitTable(q, QString::fromLatin1(table), QStringLiteral("sy"), dqsy);
   }
+  last = {query, title, q, dqsy, true};
   return q;
 }
 

@@ -220,12 +220,10 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
                                          {dqsy})) {
     number.bind(1, bill[0]).bindInteger(2, ++n).execute();
   }
-  const auto below = db.query(QStringLiteral("WITH RECURSIVE under(id, n) AS (SELECT id, n FROM temp.billnumbers UNION ALL "
-                                             "SELECT c.id, u.n FROM under u INNER JOIN main.tjb c ON c.sybh = u.id WHERE c.lb <> '清单') "
-                                             "SELECT id, n FROM under"));
-  for (const store::Row& row : below) {
-    number.bind(1, row[0]).bind(2, row[1]).execute();
-  }
+  // The rows below in one statement: SQLite reads them all before writing the list it reads.
+  db.execute(QStringLiteral("WITH RECURSIVE under(id, n) AS (SELECT id, n FROM temp.billnumbers UNION ALL "
+                            "SELECT c.id, u.n FROM under u INNER JOIN main.tjb c ON c.sybh = u.id WHERE c.lb <> '清单') "
+                            "INSERT OR REPLACE INTO temp.billnumbers (id, n) SELECT id, n FROM under"));
   QStringList columns;
   for (const QString& name : db.columns(QStringLiteral("tjb"))) {
     columns << (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0

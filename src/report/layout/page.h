@@ -37,6 +37,14 @@ struct LineItem {
   QColor color = QColor(Qt::black);
 };
 
+}  // namespace ostrel::report
+
+// A page's items are moved bytewise when their lists grow (a page of a long detail holds hundreds).
+Q_DECLARE_TYPEINFO(ostrel::report::TextItem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(ostrel::report::LineItem, Q_RELOCATABLE_TYPE);
+
+namespace ostrel::report {
+
 struct FillItem {
   QRectF rect;
   QColor color;

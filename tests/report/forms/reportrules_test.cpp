@@ -43,6 +43,28 @@ TEST(ReportRules, QueriesAreNarrowedToTheUnitInUse) {
   }
 }
 
+// Asked in turn as the parts of reports ask, each answer is that of its own query, title and unit:
+// one differing from the query before in any of them is not given the answer before.
+TEST(ReportRules, EachQueryIsNarrowedToItsOwnUnitAndTitle) {
+  const struct {
+    const char* query;
+    const char* title;
+    int unit;
+    const char* expected;
+  } asked[] = {
+      {"select mc from fl", "x", 7, "select mc from fl where sy=7 "},
+      {"select mc from fl", "x", 7, "select mc from fl where sy=7 "},
+      {"select mc from fl", "x", 8, "select mc from fl where sy=8 "},
+      {"select mc from fl order by Code", "x", 8, "select mc from fl where sy=8 order by Code"},
+      {"select mc from tjb where bg=1 order by WBS", "x", 8, "select mc  from tjb where  sy=8 And bg=1 And bg=1 order by WBS"},
+      {"select mc from tjb where bg=1 order by WBS", "总预算汇总表", 8, "select mc from tjb where bg=1 order by WBS"},
+      {"select mc from tjb where bg=1 order by WBS", "x", 8, "select mc  from tjb where  sy=8 And bg=1 And bg=1 order by WBS"},
+  };
+  for (const auto& c : asked) {
+    EXPECT_EQ(unitQuery(QString::fromUtf8(c.query), QString::fromUtf8(c.title), c.unit), QString::fromUtf8(c.expected)) << c.query << " " << c.unit;
+  }
+}
+
 TEST(ReportRules, ChapterNumerals) {
   const struct {
     int n;
