@@ -1,10 +1,15 @@
 // The report tab in the document window: a project opened into a document window lists its
-// reports; a click shows a report paged, with the header and footer of the project's settings.
+// reports; a click shows a report paged, with the header and footer of the project's settings; a
+// command that changes figures while a report shows (撤消, 造价计算) shows it again from them.
 
 #include "report/ui/reporttab.h"
+#include "calc/staleness.h"
 #include "report/ui/reportviewer.h"
 #include "shell/appstate.h"
 #include "shell/ui/documentwindow/documentwindow.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/branding.h"
+#include "support/sampleproject.h"
 #include "support/testhome.h"
 
 #include <QAction>
@@ -19,6 +24,7 @@ class DocumentReportsTest : public QObject {
 
  private slots:
   void theOpenedProjectShowsItsReports();
+  void aReportOnShowFollowsACommandThatChangesFigures();
 };
 
 void DocumentReportsTest::theOpenedProjectShowsItsReports() {
@@ -58,6 +64,61 @@ void DocumentReportsTest::theOpenedProjectShowsItsReports() {
   app.slot(0) = DocSlot();
   app.slot(0).program = &app;
   app.dqgc.reset();
+}
+
+// The amount a shown report prints on its first row (the unit's total row of 总预算书).
+static double shownTotal(report::ReportTab* tab) {
+  const report::Recordset& records = tab->session().report().records();
+  const int amount = records.fieldIndex(QStringLiteral("合价"));
+  return amount >= 0 && records.count() > 0 ? records.value(0, amount).toDouble() : -1;
+}
+
+void DocumentReportsTest::aReportOnShowFollowsACommandThatChangesFigures() {
+  test::TestHome home;
+  QString work;
+  {
+    store::Database db = test::makeSampleProject(home);
+    test::makeCementSubItem(db);
+    work = db.path();
+  }
+  MDIForm1 main(loadBranding());
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  AppState& app = AppState::instance();
+  app.workcopies.add(work);
+  QCOMPARE(main.xjck(work), std::optional<int>(1));
+  const int slot = *app.dqgc;
+  Fortb* window = main.gcform(slot);
+  DocSlot& doc = app.slot(slot);
+  const auto unitTotal = [&doc] { return doc.gcdb.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id=1")).toDouble(); };
+  main.dispatch(QStringLiteral("miEzjs"));
+
+  window->showReports(true);
+  report::ReportTab* tab = window->reportTab();
+  QTreeWidget* tree = tab->tree();
+  const auto found = tree->findItems(QStringLiteral("总预算书"), Qt::MatchExactly | Qt::MatchRecursive);
+  QCOMPARE(found.size(), 1);
+  tree->scrollToItem(found.first());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
+  const double before = shownTotal(tab);
+  QVERIFY2(before > 0, qPrintable(QString::number(before) + QStringLiteral(" / ") + QString::number(unitTotal())));
+  QCOMPARE(before, unitTotal());
+
+  // A command of the report page: the sub-item's quantity doubled, as an undone edit would give.
+  QVERIFY(window->runCommand([](DocSlot& d) {
+    d.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = 200 WHERE id = 4"));
+    calc::markRowStale(d, d.dqsy, 1, 4);
+  }));
+  QTRY_COMPARE(shownTotal(tab), unitTotal());
+  QVERIFY(unitTotal() > before);
+  QCOMPARE(tab->session().report().tmpl().title, QStringLiteral("总预算书"));
+
+  // Shown again by going to the page: the same figures.
+  const double after = shownTotal(tab);
+  window->showReports(false);
+  window->showReports(true);
+  QCOMPARE(shownTotal(tab), after);
+  QVERIFY(main.gcform(slot)->unload());
 }
 
 QTEST_MAIN(DocumentReportsTest)

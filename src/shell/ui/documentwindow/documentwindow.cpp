@@ -69,10 +69,14 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <utility>
 
 namespace ostrel {
 
@@ -385,6 +389,8 @@ void Fortb::showReports(bool on) { SSTab1_0->setCurrentIndex(on ? kReportPage : 
 
 // The report page was chosen: the row links are rebuilt and the selected report is shown.
 void Fortb::showReportPage() {
+  reportStale_ = false;
+  const QScopedValueRollback<bool> showing(showingReport_, true);
   if (mstj1_) {
     try {
       sheet::resetid(AppState::instance().slot(slot()), mstj1_->sheet(), rowLinks_);
@@ -445,6 +451,13 @@ bool Fortb::runCommand(const std::function<void(DocSlot&)>& write, const QString
 void Fortb::showChange(const calc::FigureChange& change) {
   // The sheets, the fee pages and the summary page follow the announcement themselves.
   if (editing_ && SSTab1_0->currentIndex() != kReportPage) editing_->refreshPane();
+  // A report on show (撤消 or 造价计算 on the report page) is made again from the new figures, once.
+  if (SSTab1_0->currentIndex() == kReportPage && reportTab_ && !showingReport_ && !reportStale_) {
+    reportStale_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (std::exchange(reportStale_, false) && SSTab1_0->currentIndex() == kReportPage) showReportPage();
+    });
+  }
   if (!main_) return;
   if (change.statusText.isEmpty()) main_->showDocumentTotal(slot());
   else MainWindowAccess::showTotal(change.statusText);
@@ -723,6 +736,7 @@ void Fortb::opendb() {
     else libraryPane_->documentOpened({}, -1);
   }
   toggleProjectTree();
+  reportStale_ = false;  // shown here from the unit's figures
   if (SSTab1_0->currentIndex() == kReportPage && reportTab_) reportTab_->showSelected();
   emit unitOpened();
 }

@@ -317,8 +317,8 @@ class Fortb : public QWidget {
   void mainTabClicked(int page);
   bool deleteMaterialCalculation(const QString& code);
   void showReportPage();
-  // The lower pane and the status bar's total show what a committed computation of the document
-  // changed (calc/figurechange.h); the sheets and the pages follow it themselves.
+  // The lower pane, the status bar's total and a report on show show what a committed computation
+  // of the document changed (calc/figurechange.h); the sheets and the pages follow it themselves.
   void showChange(const calc::FigureChange& change);
   // The watch of a recalculation of every unit (the work's progress dialog, unit by unit) or of
   // the unit in use.
@@ -363,6 +363,10 @@ class Fortb : public QWidget {
   qint64 changeCount() const;
   bool filling_ = false;    // the project tree is being filled (no label edits)
   bool lowerCollapsed_ = false;
+  // The report on show is to be shown again once the command that changed figures has returned;
+  // the report page shown meanwhile takes the place of that.
+  bool reportStale_ = false;
+  bool showingReport_ = false;  // the report page is being shown (what it computes is in it)
   QWidget* lowerArea_ = nullptr;  // the lower tab strip with its collapse button
   LowerSplit* lowerSplit_ = nullptr;
   QList<QWidget*> mainPages_;
