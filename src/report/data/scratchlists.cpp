@@ -22,14 +22,13 @@ void unitResourceTotals(ScratchTables& scratch, const store::Database& db, int d
 
 namespace {
 
-// The code with ASCII letters in lower case: the key of SQLite's NOCASE collation, whose order is
-// that of these bytes.
-QByteArray caseBlind(QByteArrayView code) {
-  QByteArray key(code.data(), code.size());
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return key;
+// key := the code with ASCII letters in lower case: the key of SQLite's NOCASE collation, whose
+// order is that of these bytes. Written over the key's own bytes (no new buffer once it is large
+// enough and not shared).
+void caseBlind(QByteArrayView code, QByteArray& key) {
+  key.resize(code.size());
+  char* out = key.data();
+  for (const char c : code) *out++ = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 // Products summed by (number, code) as "SELECT number, code, sum(product) … GROUP BY number, code"
@@ -57,10 +56,11 @@ class GroupedSums {
       return;
     }
     const QByteArrayView code = read.textAt(codeAt);
-    const Key key{number, caseBlind(code)};
-    auto at = byKey_.constFind(key);
+    key_.first = number;
+    caseBlind(code, key_.second);
+    auto at = byKey_.constFind(key_);
     if (at == byKey_.constEnd()) {
-      at = byKey_.insert(key, sums_.size());
+      at = byKey_.insert(key_, sums_.size());
       sums_.push_back({QByteArray(code.data(), code.size())});
     }
     Sum& sum = sums_[*at];
@@ -121,6 +121,7 @@ class GroupedSums {
   };
   std::vector<Sum> sums_;
   QHash<Key, size_t> byKey_;
+  Key key_;  // the key of the row read last
   bool same_ = true;
 };
 
@@ -136,7 +137,8 @@ ReadLines partResourceTotals(const store::Database& db) {
   qint64 ofId = 0;
   while (read.next()) {
     if (read.typeAt(2) == store::Statement::Type::Integer && read.integerAt(2) == 1) {
-      const qint64 id = read.value(0).toLongLong();
+      // The id as the stand-in's real column holds it.
+      const qint64 id = read.typeAt(0) == store::Statement::Type::Real ? qRound64(read.realAt(0)) : read.value(0).toLongLong();
       if (!of || id != ofId) {
         of = &lines[id];
         ofId = id;
@@ -232,6 +234,10 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
   }
   db.execute(QStringLiteral("INSERT INTO temp.tjb SELECT %1 FROM main.tjb t").arg(columns.join(QStringLiteral(", "))));
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_bill ON tjb (id1)"));
+  // The bill rows alone, for the forms that join each resource total to its bill item: through
+  // tjb_bill every row of the item would be read to find its one bill row. Only a query that asks
+  // for bill rows can take it; it lists the rows of a number in the same order as tjb_bill.
+  db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_billrow ON tjb (id1) WHERE lb = '清单'"));
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_parent ON tjb (sybh)"));
   // The products read and summed here as the grouping sums them (GroupedSums), or by SQLite.
   GroupedSums sums;

@@ -4,11 +4,22 @@
 // Decimal::rounded, so a half is always judged on this form (18.525 is a half, although its binary
 // value lies just below).
 
+#include <optional>
 #include <string>
 
 namespace ostrel {
 
 enum class Rounding { HalfAwayFromZero, HalfToEven };
+
+// Rounding without the decimal form: when |value| × 10^decimals (decimals 0 to 8, below 10^12) lies
+// clearly away from a half, the whole number nearest to it (whole) is what rounding the 15-digit
+// form to decimals gives, in units of 1 / scale (10^decimals), by either rule. None near a half or
+// beyond that range.
+struct WholeAwayFromHalf {
+  double whole;
+  double scale;
+};
+std::optional<WholeAwayFromHalf> wholeAwayFromHalf(double value, int decimals);
 
 // value = (negative ? -1 : 1) × 0.d1d2…dn × 10^point; digits holds no trailing zeros, zero has no
 // digits and is never negative.
@@ -23,6 +34,9 @@ struct Decimal {
   bool isZero() const { return digits.empty(); }
   // Rounded to the given number of decimals (a negative count rounds to tens, hundreds, ...).
   Decimal rounded(int decimals, Rounding rounding) const;
+  // fromDouble(value).rounded(decimals, …) without the 15-digit form, where wholeAwayFromHalf
+  // answers; none elsewhere.
+  static std::optional<Decimal> roundedAwayFromHalf(double value, int decimals);
   // Moves the decimal point: shifted(2) multiplies by 100 exactly.
   Decimal shifted(int places) const;
   // The nearest double.
