@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ostrel::report {
@@ -40,6 +41,13 @@ void caseBlind(QByteArrayView code, QByteArray& key) {
 // an integer sum past its range); the caller then leaves the grouping to SQLite.
 class GroupedSums {
  public:
+  // A product: its type as SQLite gives it and its value.
+  struct Product {
+    store::Statement::Type type = store::Statement::Type::Null;
+    qint64 whole = 0;
+    double real = 0;
+  };
+
   // The row the statement stands on: its number (when numberAt >= 0), code and product.
   void add(const store::Statement& read, int numberAt, int codeAt, int productAt) {
     if (!same_) return;
@@ -55,7 +63,15 @@ class GroupedSums {
       same_ = false;
       return;
     }
-    const QByteArrayView code = read.textAt(codeAt);
+    Product product{read.typeAt(productAt)};
+    if (product.type == store::Statement::Type::Integer) product.whole = read.integerAt(productAt);
+    if (product.type == store::Statement::Type::Real) product.real = read.realAt(productAt);
+    add(number, read.textAt(codeAt), product);
+  }
+
+  // A row of that number, code (text) and product.
+  void add(qint64 number, QByteArrayView code, const Product& product) {
+    if (!same_) return;
     key_.first = number;
     caseBlind(code, key_.second);
     auto at = byKey_.constFind(key_);
@@ -65,16 +81,14 @@ class GroupedSums {
     }
     Sum& sum = sums_[*at];
     if (sum.code != code || code.contains('\0')) same_ = false;
-    switch (read.typeAt(productAt)) {
-      case store::Statement::Type::Integer: {
-        const qint64 v = read.integerAt(productAt);
-        sum.real += double(v);
-        if (!sum.approximate && __builtin_add_overflow(sum.whole, v, &sum.whole)) same_ = false;
+    switch (product.type) {
+      case store::Statement::Type::Integer:
+        sum.real += double(product.whole);
+        if (!sum.approximate && __builtin_add_overflow(sum.whole, product.whole, &sum.whole)) same_ = false;
         sum.any = true;
         break;
-      }
       case store::Statement::Type::Real:
-        sum.real += read.realAt(productAt);
+        sum.real += product.real;
         sum.approximate = sum.any = true;
         break;
       case store::Statement::Type::Null:
@@ -83,6 +97,9 @@ class GroupedSums {
         same_ = false;
     }
   }
+
+  // A row beyond what this reproduces.
+  void refuse() { same_ = false; }
 
   bool same() const {
     if (!same_) return false;
@@ -124,6 +141,63 @@ class GroupedSums {
   Key key_;  // the key of the row read last
   bool same_ = true;
 };
+
+// The products h.shl * h.xs * t.gcl of the lines of the numbered rows, added to sums by number
+// and code in the order "SELECT t.id1, h.cjid, h.shl * h.xs * t.gcl FROM temp.tjb t CROSS JOIN
+// main.hlb h ON h.id = t.id WHERE t.id1 > 0" reads them (the rows of temp.tjb by rowid, the lines
+// of each by stid), from one pass over the lines instead of a look-up of every row's lines. The
+// lines of the numbered rows are held meanwhile (a code number and a product each). The last
+// product is made as SQLite multiplies two reals (a result that is no number is null); a row or
+// line of any other type is refused.
+void addBillProducts(const store::Database& db, GroupedSums& sums) {
+  using Type = store::Statement::Type;
+  struct Numbered {
+    qint64 id, number;
+    GroupedSums::Product gcl;
+  };
+  std::vector<Numbered> rows;
+  QHash<qint64, std::vector<std::pair<int, GroupedSums::Product>>> lines;  // by row id: code, shl * xs
+  store::Statement numbered = db.prepare(QStringLiteral("SELECT id, id1, gcl FROM temp.tjb WHERE id1 > 0 ORDER BY rowid"));
+  while (numbered.next()) {
+    const Type gcl = numbered.typeAt(2);
+    if (numbered.typeAt(0) != Type::Integer || numbered.typeAt(1) != Type::Integer || (gcl != Type::Real && gcl != Type::Null)) {
+      sums.refuse();
+      return;
+    }
+    rows.push_back({numbered.integerAt(0), numbered.integerAt(1), {gcl, 0, gcl == Type::Real ? numbered.realAt(2) : 0}});
+    lines.insert(rows.back().id, {});
+  }
+  numbered.reset();
+  QList<QByteArray> codes;
+  QHash<QByteArray, int> codeNumbers;
+  store::Statement read = db.prepare(QStringLiteral("SELECT id, cjid, shl * xs FROM main.hlb ORDER BY rowid"));
+  while (read.next()) {
+    // A line whose id is no integer matches no row.
+    if (read.typeAt(0) != Type::Integer) continue;
+    const auto of = lines.find(read.integerAt(0));
+    if (of == lines.end()) continue;
+    const Type product = read.typeAt(2);
+    if (read.typeAt(1) != Type::Text || (product != Type::Real && product != Type::Null)) {
+      sums.refuse();
+      return;
+    }
+    const QByteArray code = read.textAt(1).toByteArray();
+    const auto known = codeNumbers.constFind(code);
+    const int n = known != codeNumbers.constEnd() ? *known : *codeNumbers.insert(code, int(codes.size()));
+    if (n == codes.size()) codes << code;
+    of->push_back({n, {product, 0, product == Type::Real ? read.realAt(2) : 0}});
+  }
+  read.reset();
+  for (const Numbered& row : rows) {
+    for (const auto& [code, made] : lines.value(row.id)) {
+      GroupedSums::Product p;
+      if (made.type == Type::Real && row.gcl.type == Type::Real && !std::isnan(made.real * row.gcl.real)) {
+        p = {Type::Real, 0, made.real * row.gcl.real};
+      }
+      sums.add(row.number, codes[code], p);
+    }
+  }
+}
 
 }  // namespace
 
@@ -241,10 +315,7 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_parent ON tjb (sybh)"));
   // The products read and summed here as the grouping sums them (GroupedSums), or by SQLite.
   GroupedSums sums;
-  store::Statement read = db.prepare(QStringLiteral("SELECT t.id1, h.cjid, h.shl * h.xs * t.gcl FROM temp.tjb t CROSS JOIN main.hlb h "
-                                                    "ON h.id = t.id WHERE t.id1 > 0"));
-  while (read.next()) sums.add(read, 0, 1, 2);
-  read.reset();
+  addBillProducts(db, sums);
   if (!sums.same()) {
     db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) SELECT t.id1, h.cjid, sum(h.shl * h.xs * t.gcl) "
                               "FROM temp.tjb t CROSS JOIN main.hlb h ON h.id = t.id WHERE t.id1 > 0 GROUP BY t.id1, h.cjid"));

@@ -89,6 +89,8 @@ TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
         {QVariant(qlonglong(4)), {{"c1", 1, QVariant(qlonglong(5)), QVariant(qlonglong(2))}}}}},
       {"no quantity: a sum of nothing",
        {{2.0, {{"c1", 1, QVariant(), kOne}, {"c2", 2, 1.25, QVariant()}, {"c3", 3, 0.5, kOne}}}, {QVariant(), {{"c3", 3, 0.5, kOne}}}}},
+      {"a product past the range of a number, then times nothing: no number, null as SQLite makes it",
+       {{0.0, {{"c1", 1, 1e308, 10.0}, {"c2", 2, 0.5, kOne}}}, {2.0, {{"c1", 1, 1.5, kOne}}}}},
       {"codes in case-blind order, mixes and the fee line among them",
        {{1.25, {{"b2", 2, 0.5, kOne}, {"A1", 1, 1.5, kOne}, {"材料3", 2, 2.0, kOne}, {"Z9", 3, 0.1, kOne}}},
         {0.75, {{"a0", 1, 0.2, kOne}, {"mix1", 4, 1.0, kOne}, {"glf", 8, 1.0, kOne}, {"b2", 2, 0.3, 1.2}}}}},
