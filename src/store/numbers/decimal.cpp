@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -20,21 +19,6 @@ void trimTrailingZeros(Decimal& d) {
 }
 
 }  // namespace
-
-std::optional<WholeAwayFromHalf> wholeAwayFromHalf(double value, int decimals) {
-  // Away from a half, the decision does not depend on the decimal form: the nearest whole number k
-  // of the scaled value is the answer, and k / 10^decimals (both exact) is the double nearest to
-  // that decimal. The margin covers the difference between the value and its 15-digit form.
-  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  if (!std::isfinite(value) || decimals < 0 || decimals >= int(std::size(kScale))) return std::nullopt;
-  const double scale = kScale[decimals];
-  const double scaled = std::fabs(value) * scale;
-  if (!(scaled < 1e12)) return std::nullopt;
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;
-  if (!(std::fabs(fraction - 0.5) > scaled * 4e-15 + 1e-13)) return std::nullopt;
-  return WholeAwayFromHalf{fraction > 0.5 ? whole + 1 : whole, scale};
-}
 
 std::optional<Decimal> Decimal::roundedAwayFromHalf(double value, int decimals) {
   const std::optional<WholeAwayFromHalf> k = wholeAwayFromHalf(value, decimals);

@@ -4,6 +4,8 @@
 // Decimal::rounded, so a half is always judged on this form (18.525 is a half, although its binary
 // value lies just below).
 
+#include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -19,7 +21,20 @@ struct WholeAwayFromHalf {
   double whole;
   double scale;
 };
-std::optional<WholeAwayFromHalf> wholeAwayFromHalf(double value, int decimals);
+inline std::optional<WholeAwayFromHalf> wholeAwayFromHalf(double value, int decimals) {
+  // Away from a half, the decision does not depend on the decimal form: the nearest whole number k
+  // of the scaled value is the answer, and k / 10^decimals (both exact) is the double nearest to
+  // that decimal. The margin covers the difference between the value and its 15-digit form.
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (!std::isfinite(value) || decimals < 0 || decimals >= int(std::size(kScale))) return std::nullopt;
+  const double scale = kScale[decimals];
+  const double scaled = std::fabs(value) * scale;
+  if (!(scaled < 1e12)) return std::nullopt;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (!(std::fabs(fraction - 0.5) > scaled * 4e-15 + 1e-13)) return std::nullopt;
+  return WholeAwayFromHalf{fraction > 0.5 ? whole + 1 : whole, scale};
+}
 
 // value = (negative ? -1 : 1) × 0.d1d2…dn × 10^point; digits holds no trailing zeros, zero has no
 // digits and is never negative.
