@@ -4,6 +4,7 @@
 #include "store/numbers/values.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -290,16 +291,31 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
     }
   } dropped{db};
   store::Statement number = db.prepare(QStringLiteral("INSERT OR REPLACE INTO temp.billnumbers (id, n) VALUES (?, ?)"));
-  qint64 n = 0;
+  std::vector<std::pair<qint64, qint64>> numbered;  // a row and its number, the bill items first
   for (const store::Row& bill : db.query(QStringLiteral("SELECT id FROM main.tjb WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL "
                                                         "ORDER BY syid, id"),
                                          {dqsy})) {
-    number.bind(1, bill[0]).bindInteger(2, ++n).execute();
+    numbered.emplace_back(bill[0].toLongLong(), qint64(numbered.size()) + 1);
   }
-  // The rows below in one statement: SQLite reads them all before writing the list it reads.
-  db.execute(QStringLiteral("WITH RECURSIVE under(id, n) AS (SELECT id, n FROM temp.billnumbers UNION ALL "
-                            "SELECT c.id, u.n FROM under u INNER JOIN main.tjb c ON c.sybh = u.id WHERE c.lb <> '清单') "
-                            "INSERT OR REPLACE INTO temp.billnumbers (id, n) SELECT id, n FROM under"));
+  // The rows below, each under the row its sybh names (a whole number, as the rows' ids are), from
+  // one pass over every row's parent; a bill item (or a row of no kind) is not taken in below
+  // another.
+  QHash<qint64, std::vector<qint64>> below;
+  store::Statement parents = db.prepare(QStringLiteral("SELECT id, sybh, lb <> '清单' FROM main.tjb"));
+  while (parents.next()) {
+    using Type = store::Statement::Type;
+    if (parents.typeAt(0) != Type::Integer || parents.typeAt(1) != Type::Integer || parents.typeAt(2) != Type::Integer || parents.integerAt(2) != 1) continue;
+    below[parents.integerAt(1)].push_back(parents.integerAt(0));
+  }
+  parents.reset();
+  QSet<qint64> reached;
+  for (size_t k = 0; k < numbered.size(); ++k) {
+    const auto [id, n] = numbered[k];
+    if (reached.contains(id)) continue;
+    reached.insert(id);
+    number.bindInteger(1, id).bindInteger(2, n).execute();
+    for (const qint64 child : below.value(id)) numbered.emplace_back(child, n);
+  }
   QStringList columns;
   for (const QString& name : db.columns(QStringLiteral("tjb"))) {
     columns << (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0
