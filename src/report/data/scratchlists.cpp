@@ -190,7 +190,7 @@ void addBillProducts(const store::Database& db, GroupedSums& sums) {
   }
   read.reset();
   for (const Numbered& row : rows) {
-    for (const auto& [code, made] : lines.value(row.id)) {
+    for (const auto& [code, made] : *lines.constFind(row.id)) {
       GroupedSums::Product p;
       if (made.type == Type::Real && row.gcl.type == Type::Real && !std::isnan(made.real * row.gcl.real)) {
         p = {Type::Real, 0, made.real * row.gcl.real};
@@ -304,7 +304,8 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
   store::Statement parents = db.prepare(QStringLiteral("SELECT id, sybh, lb <> '清单' FROM main.tjb"));
   while (parents.next()) {
     using Type = store::Statement::Type;
-    if (parents.typeAt(0) != Type::Integer || parents.typeAt(1) != Type::Integer || parents.typeAt(2) != Type::Integer || parents.integerAt(2) != 1) continue;
+    const bool taken = parents.typeAt(2) == Type::Integer && parents.integerAt(2) == 1;  // lb <> '清单' holds
+    if (!taken || parents.typeAt(0) != Type::Integer || parents.typeAt(1) != Type::Integer) continue;
     below[parents.integerAt(1)].push_back(parents.integerAt(0));
   }
   parents.reset();
