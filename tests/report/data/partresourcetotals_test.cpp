@@ -168,9 +168,13 @@ TEST(BillResourceTotals, NumberEveryRowAsTheRecursiveWalkDoes) {
 
   // What the walk gives, written by SQLite.
   db.execute(QStringLiteral("CREATE TEMP TABLE walked (id INTEGER PRIMARY KEY, n INTEGER)"));
-  db.execute(QStringLiteral("INSERT INTO temp.walked (id, n) SELECT id, row_number() OVER (ORDER BY syid, id) FROM main.tjb "
-                            "WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL"),
-             {f.doc.dqsy});
+  int n = 0;
+  for (const store::Row& b : db.query(QStringLiteral("SELECT id FROM main.tjb WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL "
+                                                     "ORDER BY syid, id"),
+                                      {f.doc.dqsy})) {
+    db.execute(QStringLiteral("INSERT INTO temp.walked (id, n) VALUES (?, ?)"), {b[0], ++n});
+  }
+  ASSERT_EQ(n, 3);
   db.execute(QStringLiteral("WITH RECURSIVE under(id, n) AS (SELECT id, n FROM temp.walked UNION ALL "
                             "SELECT c.id, u.n FROM under u INNER JOIN main.tjb c ON c.sybh = u.id WHERE c.lb <> '清单') "
                             "INSERT OR REPLACE INTO temp.walked (id, n) SELECT id, n FROM under"));
