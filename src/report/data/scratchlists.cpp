@@ -4,8 +4,10 @@
 #include "store/numbers/values.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ostrel::report {
@@ -22,14 +24,13 @@ void unitResourceTotals(ScratchTables& scratch, const store::Database& db, int d
 
 namespace {
 
-// The code with ASCII letters in lower case: the key of SQLite's NOCASE collation, whose order is
-// that of these bytes.
-QByteArray caseBlind(QByteArrayView code) {
-  QByteArray key(code.data(), code.size());
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return key;
+// key := the code with ASCII letters in lower case: the key of SQLite's NOCASE collation, whose
+// order is that of these bytes. Written over the key's own bytes (no new buffer once it is large
+// enough and not shared).
+void caseBlind(QByteArrayView code, QByteArray& key) {
+  key.resize(code.size());
+  char* out = key.data();
+  for (const char c : code) *out++ = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 // Products summed by (number, code) as "SELECT number, code, sum(product) … GROUP BY number, code"
@@ -41,6 +42,13 @@ QByteArray caseBlind(QByteArrayView code) {
 // an integer sum past its range); the caller then leaves the grouping to SQLite.
 class GroupedSums {
  public:
+  // A product: its type as SQLite gives it and its value.
+  struct Product {
+    store::Statement::Type type = store::Statement::Type::Null;
+    qint64 whole = 0;
+    double real = 0;
+  };
+
   // The row the statement stands on: its number (when numberAt >= 0), code and product.
   void add(const store::Statement& read, int numberAt, int codeAt, int productAt) {
     if (!same_) return;
@@ -56,25 +64,32 @@ class GroupedSums {
       same_ = false;
       return;
     }
-    const QByteArrayView code = read.textAt(codeAt);
-    const Key key{number, caseBlind(code)};
-    auto at = byKey_.constFind(key);
+    Product product{read.typeAt(productAt)};
+    if (product.type == store::Statement::Type::Integer) product.whole = read.integerAt(productAt);
+    if (product.type == store::Statement::Type::Real) product.real = read.realAt(productAt);
+    add(number, read.textAt(codeAt), product);
+  }
+
+  // A row of that number, code (text) and product.
+  void add(qint64 number, QByteArrayView code, const Product& product) {
+    if (!same_) return;
+    key_.first = number;
+    caseBlind(code, key_.second);
+    auto at = byKey_.constFind(key_);
     if (at == byKey_.constEnd()) {
-      at = byKey_.insert(key, sums_.size());
+      at = byKey_.insert(key_, sums_.size());
       sums_.push_back({QByteArray(code.data(), code.size())});
     }
     Sum& sum = sums_[*at];
     if (sum.code != code || code.contains('\0')) same_ = false;
-    switch (read.typeAt(productAt)) {
-      case store::Statement::Type::Integer: {
-        const qint64 v = read.integerAt(productAt);
-        sum.real += double(v);
-        if (!sum.approximate && __builtin_add_overflow(sum.whole, v, &sum.whole)) same_ = false;
+    switch (product.type) {
+      case store::Statement::Type::Integer:
+        sum.real += double(product.whole);
+        if (!sum.approximate && __builtin_add_overflow(sum.whole, product.whole, &sum.whole)) same_ = false;
         sum.any = true;
         break;
-      }
       case store::Statement::Type::Real:
-        sum.real += read.realAt(productAt);
+        sum.real += product.real;
         sum.approximate = sum.any = true;
         break;
       case store::Statement::Type::Null:
@@ -83,6 +98,9 @@ class GroupedSums {
         same_ = false;
     }
   }
+
+  // A row beyond what this reproduces.
+  void refuse() { same_ = false; }
 
   bool same() const {
     if (!same_) return false;
@@ -121,8 +139,66 @@ class GroupedSums {
   };
   std::vector<Sum> sums_;
   QHash<Key, size_t> byKey_;
+  Key key_;  // the key of the row read last
   bool same_ = true;
 };
+
+// The products h.shl * h.xs * t.gcl of the lines of the numbered rows, added to sums by number
+// and code in the order "SELECT t.id1, h.cjid, h.shl * h.xs * t.gcl FROM temp.tjb t CROSS JOIN
+// main.hlb h ON h.id = t.id WHERE t.id1 > 0" reads them (the rows of temp.tjb by rowid, the lines
+// of each by stid), from one pass over the lines instead of a look-up of every row's lines. The
+// lines of the numbered rows are held meanwhile (a code number and a product each). The last
+// product is made as SQLite multiplies two reals (a result that is no number is null); a row or
+// line of any other type is refused.
+void addBillProducts(const store::Database& db, GroupedSums& sums) {
+  using Type = store::Statement::Type;
+  struct Numbered {
+    qint64 id, number;
+    GroupedSums::Product gcl;
+  };
+  std::vector<Numbered> rows;
+  QHash<qint64, std::vector<std::pair<int, GroupedSums::Product>>> lines;  // by row id: code, shl * xs
+  store::Statement numbered = db.prepare(QStringLiteral("SELECT id, id1, gcl FROM temp.tjb WHERE id1 > 0 ORDER BY rowid"));
+  while (numbered.next()) {
+    const Type gcl = numbered.typeAt(2);
+    if (numbered.typeAt(0) != Type::Integer || numbered.typeAt(1) != Type::Integer || (gcl != Type::Real && gcl != Type::Null)) {
+      sums.refuse();
+      return;
+    }
+    rows.push_back({numbered.integerAt(0), numbered.integerAt(1), {gcl, 0, gcl == Type::Real ? numbered.realAt(2) : 0}});
+    lines.insert(rows.back().id, {});
+  }
+  numbered.reset();
+  QList<QByteArray> codes;
+  QHash<QByteArray, int> codeNumbers;
+  store::Statement read = db.prepare(QStringLiteral("SELECT id, cjid, shl * xs FROM main.hlb ORDER BY rowid"));
+  while (read.next()) {
+    // A line whose id is no integer matches no row.
+    if (read.typeAt(0) != Type::Integer) continue;
+    const auto of = lines.find(read.integerAt(0));
+    if (of == lines.end()) continue;
+    const Type product = read.typeAt(2);
+    if (read.typeAt(1) != Type::Text || (product != Type::Real && product != Type::Null)) {
+      sums.refuse();
+      return;
+    }
+    const QByteArray code = read.textAt(1).toByteArray();
+    const auto known = codeNumbers.constFind(code);
+    const int n = known != codeNumbers.constEnd() ? *known : *codeNumbers.insert(code, int(codes.size()));
+    if (n == codes.size()) codes << code;
+    of->push_back({n, {product, 0, product == Type::Real ? read.realAt(2) : 0}});
+  }
+  read.reset();
+  for (const Numbered& row : rows) {
+    for (const auto& [code, made] : *lines.constFind(row.id)) {
+      GroupedSums::Product p;
+      if (made.type == Type::Real && row.gcl.type == Type::Real && !std::isnan(made.real * row.gcl.real)) {
+        p = {Type::Real, 0, made.real * row.gcl.real};
+      }
+      sums.add(row.number, codes[code], p);
+    }
+  }
+}
 
 }  // namespace
 
@@ -136,7 +212,8 @@ ReadLines partResourceTotals(const store::Database& db) {
   qint64 ofId = 0;
   while (read.next()) {
     if (read.typeAt(2) == store::Statement::Type::Integer && read.integerAt(2) == 1) {
-      const qint64 id = read.value(0).toLongLong();
+      // The id as the stand-in's real column holds it.
+      const qint64 id = read.typeAt(0) == store::Statement::Type::Real ? qRound64(read.realAt(0)) : read.value(0).toLongLong();
       if (!of || id != ofId) {
         of = &lines[id];
         ofId = id;
@@ -214,16 +291,32 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
     }
   } dropped{db};
   store::Statement number = db.prepare(QStringLiteral("INSERT OR REPLACE INTO temp.billnumbers (id, n) VALUES (?, ?)"));
-  qint64 n = 0;
+  std::vector<std::pair<qint64, qint64>> numbered;  // a row and its number, the bill items first
   for (const store::Row& bill : db.query(QStringLiteral("SELECT id FROM main.tjb WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL "
                                                         "ORDER BY syid, id"),
                                          {dqsy})) {
-    number.bind(1, bill[0]).bindInteger(2, ++n).execute();
+    numbered.emplace_back(bill[0].toLongLong(), qint64(numbered.size()) + 1);
   }
-  // The rows below in one statement: SQLite reads them all before writing the list it reads.
-  db.execute(QStringLiteral("WITH RECURSIVE under(id, n) AS (SELECT id, n FROM temp.billnumbers UNION ALL "
-                            "SELECT c.id, u.n FROM under u INNER JOIN main.tjb c ON c.sybh = u.id WHERE c.lb <> '清单') "
-                            "INSERT OR REPLACE INTO temp.billnumbers (id, n) SELECT id, n FROM under"));
+  // The rows below, each under the row its sybh names (a whole number, as the rows' ids are), from
+  // one pass over every row's parent; a bill item (or a row of no kind) is not taken in below
+  // another.
+  QHash<qint64, std::vector<qint64>> below;
+  store::Statement parents = db.prepare(QStringLiteral("SELECT id, sybh, lb <> '清单' FROM main.tjb"));
+  while (parents.next()) {
+    using Type = store::Statement::Type;
+    const bool taken = parents.typeAt(2) == Type::Integer && parents.integerAt(2) == 1;  // lb <> '清单' holds
+    if (!taken || parents.typeAt(0) != Type::Integer || parents.typeAt(1) != Type::Integer) continue;
+    below[parents.integerAt(1)].push_back(parents.integerAt(0));
+  }
+  parents.reset();
+  QSet<qint64> reached;
+  for (size_t k = 0; k < numbered.size(); ++k) {
+    const auto [id, n] = numbered[k];
+    if (reached.contains(id)) continue;
+    reached.insert(id);
+    number.bindInteger(1, id).bindInteger(2, n).execute();
+    for (const qint64 child : below.value(id)) numbered.emplace_back(child, n);
+  }
   QStringList columns;
   for (const QString& name : db.columns(QStringLiteral("tjb"))) {
     columns << (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0
@@ -232,13 +325,14 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
   }
   db.execute(QStringLiteral("INSERT INTO temp.tjb SELECT %1 FROM main.tjb t").arg(columns.join(QStringLiteral(", "))));
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_bill ON tjb (id1)"));
+  // The bill rows alone, for the forms that join each resource total to its bill item: through
+  // tjb_bill every row of the item would be read to find its one bill row. Only a query that asks
+  // for bill rows can take it; it lists the rows of a number in the same order as tjb_bill.
+  db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_billrow ON tjb (id1) WHERE lb = '清单'"));
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_parent ON tjb (sybh)"));
   // The products read and summed here as the grouping sums them (GroupedSums), or by SQLite.
   GroupedSums sums;
-  store::Statement read = db.prepare(QStringLiteral("SELECT t.id1, h.cjid, h.shl * h.xs * t.gcl FROM temp.tjb t CROSS JOIN main.hlb h "
-                                                    "ON h.id = t.id WHERE t.id1 > 0"));
-  while (read.next()) sums.add(read, 0, 1, 2);
-  read.reset();
+  addBillProducts(db, sums);
   if (!sums.same()) {
     db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) SELECT t.id1, h.cjid, sum(h.shl * h.xs * t.gcl) "
                               "FROM temp.tjb t CROSS JOIN main.hlb h ON h.id = t.id WHERE t.id1 > 0 GROUP BY t.id1, h.cjid"));

@@ -23,6 +23,20 @@ void refuseChanges(const store::Database& db, const QString& sql) {
   readOnly.insert(sql);
 }
 
+// cellText of the statement's column i, a number or text read without making a value first.
+QString cellTextAt(const store::Statement& st, int i) {
+  switch (st.typeAt(i)) {
+    case store::Statement::Type::Integer:
+      return numberText(static_cast<double>(st.integerAt(i)));
+    case store::Statement::Type::Real:
+      return numberText(st.realAt(i));
+    case store::Statement::Type::Text:
+      return QString::fromUtf8(st.textAt(i));
+    default:
+      return cellText(st.value(i));
+  }
+}
+
 }  // namespace
 
 // A report query is data (a template file or the project's report table): only a query (SELECT,
@@ -106,7 +120,7 @@ bool WorkTable::load(const store::Database& db, const QString& sql, const QVaria
         row.cells.reserve(cols_);
         row.cells << QString();
         for (int i = 0; i < n; ++i) {
-          row.cells << cellText(st.value(i));
+          row.cells << cellTextAt(st, i);
           bytes += kCellBytes + 2 * row.cells.last().size();
         }
         cells_.append(std::move(row));

@@ -11,7 +11,7 @@ namespace ostrel::report {
 PriceList priceList(const store::Database& db) {
   PriceList prices;
   for (const store::Row& r : db.query(QStringLiteral("SELECT cjid, dedj, scdj FROM cjb WHERE cjid IS NOT NULL"))) {
-    prices.insert(r[0].toString().toLower(), {val(r[1]), val(r[2])});
+    prices.insert(r[0].toString().toLower(), {roundHalfAway(val(r[1]), 2), roundHalfAway(val(r[2]), 2)});
   }
   return prices;
 }
@@ -75,8 +75,8 @@ SubItemCost priceSubItem(const SubItemFigures& row, const std::vector<ReadLine>&
     l.quantity = roundHalfAway(quantity, 3);
     l.unrounded = quantity;
     const auto price = prices.value(l.code);
-    l.quota = toCents(quantity * roundHalfAway(price.first, 2));
-    const double market = quantity * roundHalfAway(price.second, 2);
+    l.quota = toCents(quantity * price.first);
+    const double market = quantity * price.second;
     l.market = toCents(market);
     if (l.category >= 1 && l.category <= 3) {
       byCategory[size_t(l.category - 1)].push_back(i);

@@ -19,7 +19,7 @@
 
 namespace ostrel::report {
 
-// Quota and market price of each code (lower case) as a form prints them.
+// Quota and market price of each code (lower case) as a form prints them (to the cent).
 using PriceList = QHash<QString, std::pair<double, double>>;
 // The project's price list (cjb).
 PriceList priceList(const store::Database& db);

@@ -129,9 +129,27 @@ int subItemBlock(FeedState& s) {
 
 QString amount(double v) { return formatNumber(v, QStringLiteral("0.00")); }
 
+// The statement summing the result columns of fees (f<n> of tjb) over rows, per unit of divisor (a
+// row whose divisor is 0 counts 0) or as they are when divisor is empty. Every part of a run asks
+// for the same one: the last text made is kept for the next part.
+const QString& feeSumsQuery(const QList<int>& fees, const QString& divisor, const QString& rows) {
+  thread_local struct {
+    QList<int> fees;
+    QString divisor, rows, sql;
+  } last;
+  if (!last.sql.isEmpty() && last.fees == fees && last.divisor == divisor && last.rows == rows) return last.sql;
+  QStringList sums;
+  for (const int fee : fees) {
+    const QString f = QStringLiteral("f%1").arg(fee);
+    sums << (divisor.isEmpty() ? QStringLiteral("sum(%1)").arg(f) : QStringLiteral("sum(CASE WHEN %2 <> 0 THEN %1 / %2 ELSE 0 END)").arg(f, divisor));
+  }
+  last = {fees, divisor, rows, QStringLiteral("SELECT %1 FROM tjb WHERE %2").arg(sums.join(QStringLiteral(", ")), rows)};
+  return last.sql;
+}
+
 // The result columns of the fee lines summed over the rows (those of a line whose "row" names a
-// column f<n> of tjb), by fee number: per unit of divisor (a row whose divisor is 0 counts 0), or
-// as they are when divisor is empty. Every column in one pass over the rows; none when it fails.
+// column f<n> of tjb), by fee number (feeSumsQuery). Every column in one pass over the rows; none
+// when it fails.
 QHash<int, double> feeSums(const FeedState& s, const std::vector<store::Row>& lines, const QString& divisor, const QString& rows,
                            const QVariantList& params) {
   const store::Database& db = s.doc.gcdb;
@@ -140,20 +158,17 @@ QHash<int, double> feeSums(const FeedState& s, const std::vector<store::Row>& li
     return s.reads ? s.reads->hasColumn(QStringLiteral("tjb"), column) : tjbColumns.contains(column, Qt::CaseInsensitive);
   };
   QList<int> fees;
-  QStringList sums;
   for (const store::Row& line : lines) {
     const double number = val(line[3]);
     const int fee = static_cast<int>(number);
     if (fee < 1 || fee != number || fees.contains(fee)) continue;
-    const QString f = QStringLiteral("f%1").arg(fee);
-    if (!inTjb(f)) continue;
+    if (!inTjb(QLatin1Char('f') + QString::number(fee))) continue;
     fees << fee;
-    sums << (divisor.isEmpty() ? QStringLiteral("sum(%1)").arg(f) : QStringLiteral("sum(CASE WHEN %2 <> 0 THEN %1 / %2 ELSE 0 END)").arg(f, divisor));
   }
   QHash<int, double> byFee;
   if (fees.isEmpty()) return byFee;
   try {
-    if (const auto row = db.queryOne(QStringLiteral("SELECT %1 FROM tjb WHERE %2").arg(sums.join(QStringLiteral(", ")), rows), params)) {
+    if (const auto row = db.queryOne(feeSumsQuery(fees, divisor, rows), params)) {
       for (int k = 0; k < fees.size(); ++k) byFee.insert(fees[k], val((*row)[k]));
     }
   } catch (const store::StoreError&) {

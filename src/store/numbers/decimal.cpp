@@ -20,6 +20,20 @@ void trimTrailingZeros(Decimal& d) {
 
 }  // namespace
 
+std::optional<Decimal> Decimal::roundedAwayFromHalf(double value, int decimals) {
+  const std::optional<WholeAwayFromHalf> k = wholeAwayFromHalf(value, decimals);
+  if (!k) return std::nullopt;
+  Decimal d;
+  if (k->whole == 0) return d;
+  char buf[24];
+  char* const end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(k->whole)).ptr;
+  d.negative = value < 0;
+  d.digits.assign(buf, end);
+  d.point = static_cast<int>(end - buf) - decimals;
+  trimTrailingZeros(d);
+  return d;
+}
+
 Decimal Decimal::fromDouble(double value) {
   Decimal d;
   if (value == 0.0 || !std::isfinite(value)) return d;

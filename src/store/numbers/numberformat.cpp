@@ -177,21 +177,23 @@ QString formatNumber(double value, const QString& pattern) {
   if (!std::isfinite(value)) return {};
   if (pattern.isEmpty()) return numberText(value);
   const QList<Section>& sections = parsedPattern(pattern);
-  const Decimal number = Decimal::fromDouble(value);
-  Decimal magnitude = number;
-  magnitude.negative = false;
-
   const Section* section = &sections[0];
   bool minus = false;
-  if (number.negative) {
+  if (value < 0) {
     if (sections.size() >= 2 && !sections[1].empty) {
       section = &sections[1];
     } else {
       minus = true;
     }
   }
-  Decimal shown = magnitude.shifted(2 * section->percents)
-                      .rounded(section->fractionPlaces, Rounding::HalfAwayFromZero);
+  // "%" multiplies by 100 on the decimal form: the magnitude rounded to that many more decimals.
+  const int shift = 2 * section->percents;
+  Decimal shown;
+  if (const std::optional<Decimal> near = Decimal::roundedAwayFromHalf(std::fabs(value), section->fractionPlaces + shift)) {
+    shown = near->shifted(shift);
+  } else {
+    shown = Decimal::fromDouble(std::fabs(value)).shifted(shift).rounded(section->fractionPlaces, Rounding::HalfAwayFromZero);
+  }
   if (shown.isZero()) {
     minus = false;
     section = sections.size() >= 3 && !sections[2].empty ? &sections[2] : &sections[0];

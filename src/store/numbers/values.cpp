@@ -118,22 +118,9 @@ bool isNumericType(const QVariant& value) {
 
 double rounded(double value, int decimals, Rounding rounding) {
   if (!std::isfinite(value)) return value;
-  // Away from a half, the decision does not depend on the decimal form: the nearest whole number k
-  // of the scaled value is the answer, and k / 10^decimals (both exact) is the double nearest to
-  // that decimal. The margin covers the difference between the value and its 15-digit form.
-  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  if (decimals >= 0 && decimals < int(std::size(kScale))) {
-    const double scale = kScale[decimals];
-    const double scaled = std::fabs(value) * scale;
-    if (scaled < 1e12) {
-      const double whole = std::floor(scaled);
-      const double fraction = scaled - whole;
-      if (std::fabs(fraction - 0.5) > scaled * 4e-15 + 1e-13) {
-        const double k = fraction > 0.5 ? whole + 1 : whole;
-        if (k == 0) return 0.0;
-        return value < 0 ? -(k / scale) : k / scale;
-      }
-    }
+  if (const std::optional<WholeAwayFromHalf> k = wholeAwayFromHalf(value, decimals)) {
+    if (k->whole == 0) return 0.0;
+    return value < 0 ? -(k->whole / k->scale) : k->whole / k->scale;
   }
   return Decimal::fromDouble(value).rounded(decimals, rounding).toDouble();
 }

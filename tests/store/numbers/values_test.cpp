@@ -244,6 +244,33 @@ TEST(FormatNumber, FormatsEveryPatternOfTheDocuments) {
   }
 }
 
+// Every figure a pattern of decimals shows is its 15-digit decimal form rounded, also for values a
+// few units in the last place around a half, of every magnitude, and through "%".
+TEST(FormatNumber, AgreesWithTheDecimalFormEverywhere) {
+  std::mt19937_64 random(20261217);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> digits(0, 6), magnitude(-4, 13);
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = digits(random);
+    const bool percent = i % 5 == 0;
+    const int shown = decimals + (percent ? 2 : 0);  // decimals of the value itself
+    double value = unit(random) * std::pow(10.0, magnitude(random) - (percent ? 2 : 0));
+    if (i % 2 == 0) {  // near a half of the last place shown
+      const double step = std::pow(10.0, -shown);
+      value = (std::trunc(value / step) + (value < 0 ? -0.5 : 0.5)) * step;
+      for (int k = i % 7 - 3; k != 0; k += k < 0 ? 1 : -1) value = std::nextafter(value, k < 0 ? -INFINITY : INFINITY);
+    }
+    const ostrel::Decimal d = ostrel::Decimal::fromDouble(std::fabs(value)).shifted(percent ? 2 : 0).rounded(decimals, ostrel::Rounding::HalfAwayFromZero);
+    const std::string whole = d.integerDigits();
+    std::string expected = (value < 0 && !d.isZero() ? "-" : "") + (whole.empty() ? std::string("0") : whole);
+    if (decimals > 0) expected += "." + d.fractionDigits(decimals);
+    if (percent) expected += "%";
+    const QString pattern = (decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0")) +
+                            (percent ? QStringLiteral("%") : QString());
+    ASSERT_EQ(formatNumber(value, pattern).toStdString(), expected) << value << " as " << pattern.toStdString();
+  }
+}
+
 TEST(FormatNumber, NonFiniteValuesShowNothing) {
   EXPECT_EQ(formatNumber(std::numeric_limits<double>::quiet_NaN(), QStringLiteral("0.00")), QString());
   EXPECT_EQ(formatNumber(std::numeric_limits<double>::infinity(), QStringLiteral("0.00")), QString());
