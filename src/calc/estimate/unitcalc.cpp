@@ -402,7 +402,7 @@ void UnitCalc::loadLineage(qint64 id) {
     const int at = table_.rowOf(next);
     const bool ancestor = next != id && (table_.isNull(at, c_.lbid) || table_.number(at, c_.lbid) != 1);
     if (ancestor && keptChildren_ && (keptChildren_->keeps(next) || keepHeldChildren(next))) {
-      keptParents_.insert(next, keptChildren_->of(next));
+      if (keptChildren_->keeps(next)) keptParents_.insert(next, keptChildren_->of(next));
     } else {
       // "+sy": through the parent index, not the unit's.
       table_.load(db_, QStringLiteral("sybh=? and +sy=?"), {next, unit_});
@@ -470,7 +470,9 @@ KeptChildren::Child UnitCalc::childTerms(const RowTable& table, const Columns& c
 bool UnitCalc::hasChildren(qint64 id) const {
   if (children_.contains(id)) return true;
   const auto kept = keptParents_.constFind(id);
-  return kept != keptParents_.constEnd() && !(*kept)->empty();
+  if (kept != keptParents_.constEnd()) return !(*kept)->empty();
+  const auto held = heldParents_.constFind(id);
+  return held != heldParents_.constEnd() && !held->empty();
 }
 
 void UnitCalc::loadAround(qint64 id, bool withTotals) {
@@ -567,6 +569,17 @@ UnitCalc::ChildSums UnitCalc::sumChildren(qint64 id, bool* any) const {
         addRow(sums, k);
       } else {
         add(sums, [&](int t) { return child.isNull(t); }, [&](int t) { return child.terms[size_t(t)]; });
+      }
+    }
+  } else if (const auto held = heldParents_.constFind(id); held != heldParents_.constEnd()) {
+    for (const int e : *held) {
+      *any = true;
+      const int k = e < 0 ? -e - 1 : table_.rowOf(heldRows_->id(e));
+      if (k >= 0) {
+        addRow(sums, k);
+      } else {
+        add(sums, [&](int t) { return heldRows_->isNull(e, c_.summed[size_t(t)]); },
+            [&](int t) { return heldRows_->number(e, c_.summed[size_t(t)]); });
       }
     }
   } else if (const auto found = children_.constFind(id); found != children_.constEnd()) {

@@ -136,9 +136,11 @@ class UnitCalc {
   // Loads the row (unless held), then each ancestor in turn, each with all its children; an
   // ancestor whose children the document keeps (calc/kept/keptchildren.h) without them.
   void loadLineage(qint64 id);
-  // Keeps the children of an ancestor with many of them from the unit's rows as the document holds
+  // Takes the children of an ancestor with many of them from the unit's rows as the document holds
   // them (calc/kept/keptunit.h), the rows changed since read afresh, instead of reading them all:
-  // answers whether it did (not where nothing is held, or its changes since are not known).
+  // with few rows changed since, summed where they are held (heldParents_), else kept by the
+  // document (keptChildren_). Answers whether it did (not where nothing is held, or its changes
+  // since are not known).
   bool keepHeldChildren(qint64 parent);
   // Loads the unit's rows of these ids, those not held.
   void loadRows(const std::vector<qint64>& ids);
@@ -263,6 +265,14 @@ class UnitCalc {
   QSet<qint64> expanded_;  // rows loaded with all their children, or whose children are kept
   KeptChildren* keptChildren_ = nullptr;  // the document's, while an edit's rows are loaded
   QHash<qint64, const KeptChildren::Children*> keptParents_;  // ancestors summed from kept children
+  // Ancestors summed from the rows the document holds: each child in the sheet's order, a row k of
+  // heldRows_ as k, a row r of the table (changed since the rows were held) as -r - 1. Used while
+  // at most kHeldInPlace rows changed since: the held rows are not copied, each edit reading the
+  // rows changed since again.
+  using HeldChildren = std::vector<int>;
+  static constexpr size_t kHeldInPlace = 64;
+  QHash<qint64, HeldChildren> heldParents_;
+  const RowTable* heldRows_ = nullptr;  // the document's (KeptUnit::held), left as they are while the edit runs
   std::vector<qint64> readParents_;  // ancestors whose children were read, to be kept when many
   ResourceLines lines_;  // every resource line read
   std::vector<char> resourcesLoaded_;

@@ -34,6 +34,12 @@ void UnitCalc::resum(int row, Recalc mode) {
       const int k = table_.rowOf(child.id);
       total += k >= 0 ? table_.number(k, c_.hj) : child.terms[0];
     }
+  } else if (const auto held = heldParents_.constFind(table_.id(row)); held != heldParents_.constEnd()) {
+    // Children held by the document, each one loaded or changed since taken from the table.
+    for (const int e : *held) {
+      const int k = e < 0 ? -e - 1 : table_.rowOf(heldRows_->id(e));
+      total += k >= 0 ? table_.number(k, c_.hj) : heldRows_->number(e, c_.hj);
+    }
   } else if (const auto found = children_.constFind(table_.id(row)); found != children_.constEnd()) {
     for (const int k : *found) total += table_.number(k, c_.hj);
   }

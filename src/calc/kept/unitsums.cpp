@@ -28,6 +28,11 @@ constexpr char kSummedColumns[] = "rowid,sy,lb,tj,zs,gcl,rgf,clf,jxf,hj";
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 constexpr int kFixedColumns = 10;  // rowid, sy, lb, tj, zs, gcl, rgf, clf, jxf, hj
 
+// The room kept for the rows of a whole reading: theirs and some to spare, so that the rows an edit
+// adds afterwards fit without moving every row's terms to new memory (~50 MB at 500,000 rows, on
+// the first paste after opening). The room to spare is never touched until used.
+size_t withRoom(size_t rows) { return rows + rows / 16 + 1024; }
+
 // The sums the engine keeps for the document, made when first asked for.
 UnitSums& keptSums(DocSlot& doc) {
   std::shared_ptr<UnitSums>& sums = engine(doc).sums;
@@ -107,8 +112,8 @@ void UnitSums::awaitAhead() {
     for (Stretch& s : ahead_) {
       append(std::move(*s.sums));
       // Room for them all, made once the first are taken as they lie: the parts are never copied twice.
-      terms_.reserve(termCount);
-      readSlots_.reserve(readCount);
+      terms_.reserve(withRoom(termCount / size_t(std::max(stride_, 1))) * size_t(stride_));
+      readSlots_.reserve(withRoom(readCount));
       s.sums.reset();  // its room given back before the next is taken
     }
   } else {
@@ -207,8 +212,8 @@ void UnitSums::readUnit(const store::Database& db) {
 void UnitSums::readRows(const store::Database& db, qint64 first, qint64 last, int shares) {
   const UnitRows unit = unitRows(db, unit_);
   const size_t expected = size_t(unit.rows / shares);
-  readSlots_.reserve(expected);
-  terms_.reserve(expected * size_t(stride_));
+  readSlots_.reserve(withRoom(expected));
+  terms_.reserve(withRoom(expected) * size_t(stride_));
   store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where ") + unit.condition() +
                                    QStringLiteral(" and rowid between ? and ?"));
   st.bindInteger(1, unit_).bindInteger(2, first).bindInteger(3, last);
@@ -265,8 +270,8 @@ bool UnitSums::readOffered(const store::Database& db) {
   for (const QString& c : columns_) columns.push_back(table.columnOf(c));
   if (std::find(columns.begin(), columns.end(), -1) != columns.end()) return false;
   restart(db);
-  readSlots_.reserve(size_t(table.rowCount()));
-  terms_.reserve(size_t(table.rowCount()) * size_t(stride_));
+  readSlots_.reserve(withRoom(size_t(table.rowCount())));
+  terms_.reserve(withRoom(size_t(table.rowCount())) * size_t(stride_));
   // A cell as the file gives it to storedNumber.
   const auto number = [&table](int row, int column) -> std::optional<double> {
     const Cell c = table.stored(row, column);

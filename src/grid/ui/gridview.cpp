@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace ostrel {
 
@@ -196,9 +197,20 @@ void GridView::updateFrame() {
   update(frame);
 }
 
-void GridView::scrollContentsBy(int, int) {
+void GridView::scrollContentsBy(int dx, int dy) {
   updateEditorGeometry();
-  viewport()->update();
+  // The cells shown before move with the scroll and only the strip it uncovers is painted: the
+  // rows below the header rows up or down (fixed columns with them), the columns right of the fixed
+  // ones left or right (header cells with them).
+  const int width = viewport()->width(), height = viewport()->height();
+  const int header = headerHeight();
+  if (dx == 0 && std::abs(dy) < height - header) {
+    viewport()->scroll(0, dy, QRect(0, header, width, height - header));
+  } else if (dy == 0 && std::abs(dx) < width - fixedWidth_) {
+    viewport()->scroll(dx, 0, QRect(fixedWidth_, 0, width - fixedWidth_, height));
+  } else {
+    viewport()->update();
+  }
 }
 
 int GridView::colLeft(int col) const {

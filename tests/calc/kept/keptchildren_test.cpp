@@ -23,14 +23,15 @@ namespace {
 
 constexpr int kBills = 70;  // under chapter 10, more than a parent needs to have its children kept
 
-// Total 1; chapter 10 over the bills 100 to 169, each over one or two sub-items (1000 + bill, and
-// 2000 + bill for the even ones); chapter 20 over the bill 21 with the sub-item 2500. Prices and
-// quantities with many decimals, so that the order of the sums shows in the figures.
-void build(SheetProject& p) {
+// Total 1; chapter 10 over the bills 100 to 100 + bills - 1 (100 to 169), each over one or two
+// sub-items (1000 + bill, and 2000 + bill for the even ones); chapter 20 over the bill 21 with the
+// sub-item 2500. Prices and quantities with many decimals, so that the order of the sums shows in
+// the figures.
+void build(SheetProject& p, int bills = kBills) {
   store::Transaction rows(p.doc.gcdb);  // one commit for all
   p.row(M({{"id", 1}, {"sybh", 0}, {"lbid", 1}, {"lb", "合计"}, {"mc", "合计"}, {"bl", "zzj"}}));
   p.row(M({{"id", 10}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第一章"}, {"gcl", 1}}));
-  for (int k = 0; k < kBills; ++k) {
+  for (int k = 0; k < bills; ++k) {
     const qint64 bill = 100 + k;
     p.row(M({{"id", bill}, {"sybh", 10}, {"lbid", 3}, {"lb", "清单"}, {"mc", "清单"}, {"gcl", 1 + k % 3}}));
     p.subItem(1000 + bill, bill, 4, 1.1 + k / 7.0, QStringLiteral("A%1").arg(k), 0.1 + k / 3.0, 1.07);
@@ -207,6 +208,29 @@ TEST(KeptChildren, TheFirstEditUnderAParentTakesItsChildrenFromTheRowsHeld) {
     }
     ASSERT_EQ(p.figures(), figures);
   }
+}
+
+TEST(KeptChildren, AFirstEditAfterManyChangesKeepsTheHeldChildrenWithThem) {
+  // Chapter 10 over 200 bills: with more rows changed since the rows were held than an edit reads
+  // again each time, yet fewer than half the chapter's children, the first edit keeps the chapter's
+  // children from the rows held with the changed ones, and the next edit sums from what it kept.
+  SheetProject p;
+  build(p, 200);
+  p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET hj = hj + 0.25, rgf = rgf * 1.5 WHERE id BETWEEN 110 AND 189"));
+  p.doc.gcdb.execute(QStringLiteral("UPDATE tjb SET syid = 0.5 WHERE id = 250"));
+  p.set(1105, QStringLiteral("gcl"), 2.35);
+  p.build();
+  const calc::CalcResult first = editOf(p, 1105);
+  EXPECT_LT(first.rowsRead, 120);  // the 81 rows changed and the lineage, not the 200 bills
+  p.set(1133, QStringLiteral("gcl"), 0.7);
+  p.build();
+  EXPECT_LT(editOf(p, 1133).rowsRead, 30);
+  const QStringList figures = p.figures();
+  for (const qint64 edited : {1105, 1133}) {
+    calc::engine(p.doc).kept.reset();
+    EXPECT_EQ(editOf(p, edited).rowsWritten, 0) << edited;
+  }
+  ASSERT_EQ(p.figures(), figures);
 }
 
 }  // namespace

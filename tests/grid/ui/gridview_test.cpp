@@ -610,6 +610,14 @@ void GridViewTest::theWindowShowsEveryChangeAtOnce() {
       {"a row's level", [this] { model_->setOutlineLevel(6, 0); }},
       {"a node collapsed", [this] { model_->setCollapsed(2, true); }},
       {"a row below the view", [this] { model_->setText(model_->rows() - 1, 2, QStringLiteral("看不见")); }},
+      {"scrolled one row down", [this] { view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value() + view_->rowHeight()); }},
+      {"scrolled part of a row up", [this] { view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value() - 7); }},
+      {"a wide column scrolled right", [this] {
+         model_->setColWidth(3, 900);
+         QApplication::processEvents();
+         view_->horizontalScrollBar()->setValue(45);
+       }},
+      {"scrolled left a little", [this] { view_->horizontalScrollBar()->setValue(30); }},
       {"the last row made current", [this] { model_->setCurrent(model_->rows() - 1, 3); }},
       {"a cell's text while scrolled", [this] { model_->setText(model_->rows() - 2, 3, "9.5"); }},
       {"a row removed above the view", [this] { model_->removeDataRows(4); }},
