@@ -201,16 +201,26 @@ void GridView::scrollContentsBy(int dx, int dy) {
   updateEditorGeometry();
   // The cells shown before move with the scroll and only the strip it uncovers is painted: the
   // rows below the header rows up or down (fixed columns with them), the columns right of the fixed
-  // ones left or right (header cells with them).
+  // ones left or right (header cells with them, unless one reaches over the fixed columns' edge:
+  // it is laid out from its fixed part, so the whole view is painted).
   const int width = viewport()->width(), height = viewport()->height();
   const int header = headerHeight();
   if (dx == 0 && std::abs(dy) < height - header) {
     viewport()->scroll(0, dy, QRect(0, header, width, height - header));
-  } else if (dy == 0 && std::abs(dx) < width - fixedWidth_) {
+  } else if (dy == 0 && std::abs(dx) < width - fixedWidth_ && !headerCrossesFixedEdge()) {
     viewport()->scroll(dx, 0, QRect(fixedWidth_, 0, width - fixedWidth_, height));
   } else {
     viewport()->update();
   }
+}
+
+bool GridView::headerCrossesFixedEdge() const {
+  const int fixed = model_ ? model_->fixedCols() : 0;
+  if (fixed == 0 || fixed >= model_->cols()) return false;
+  for (int r = 0; r < model_->fixedRows(); ++r) {
+    if (model_->mergedRange(r, fixed - 1).col2 >= fixed) return true;
+  }
+  return false;
 }
 
 int GridView::colLeft(int col) const {

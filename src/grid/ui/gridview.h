@@ -158,6 +158,8 @@ class GridView : public QAbstractScrollArea {
   std::pair<int, int> currentMarks() const;
   void updateMetrics();
   int headerHeight() const;
+  // Whether a header cell merged from the fixed columns reaches into the scrolling ones.
+  bool headerCrossesFixedEdge() const;
   int colLeft(int col) const;  // viewport x
   int rowTop(int row) const;   // viewport y, or INT_MIN when the row does not show
   int textIndent(int row, int col) const;

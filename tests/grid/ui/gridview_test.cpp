@@ -618,6 +618,11 @@ void GridViewTest::theWindowShowsEveryChangeAtOnce() {
          view_->horizontalScrollBar()->setValue(45);
        }},
       {"scrolled left a little", [this] { view_->horizontalScrollBar()->setValue(30); }},
+      {"a header cell across the fixed column's edge, scrolled", [this] {
+         model_->setText(0, 0, QStringLiteral("编号"));  // merges with column 1's caption
+         QApplication::processEvents();
+         view_->horizontalScrollBar()->setValue(50);
+       }},
       {"the last row made current", [this] { model_->setCurrent(model_->rows() - 1, 3); }},
       {"a cell's text while scrolled", [this] { model_->setText(model_->rows() - 2, 3, "9.5"); }},
       {"a row removed above the view", [this] { model_->removeDataRows(4); }},
