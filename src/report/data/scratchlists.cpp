@@ -183,10 +183,12 @@ void addBillProducts(const store::Database& db, GroupedSums& sums) {
       return;
     }
     const QByteArray code = read.textAt(1).toByteArray();
-    const auto known = codeNumbers.constFind(code);
-    const int n = known != codeNumbers.constEnd() ? *known : *codeNumbers.insert(code, int(codes.size()));
-    if (n == codes.size()) codes << code;
-    of->push_back({n, {product, 0, product == Type::Real ? read.realAt(2) : 0}});
+    auto known = codeNumbers.constFind(code);
+    if (known == codeNumbers.constEnd()) {
+      known = codeNumbers.insert(code, int(codes.size()));
+      codes << code;
+    }
+    of->push_back({*known, {product, 0, product == Type::Real ? read.realAt(2) : 0}});
   }
   read.reset();
   for (const Numbered& row : rows) {
