@@ -158,9 +158,9 @@ struct Connection {
       if (static_cast<Connection*>(self)->scaling && watch->takesScales_ && watch->table_ == static_cast<Connection*>(self)->scaling->table) continue;
       if (watch->changed_.size() >= 1000000) {
         watch->lost_ = true;
-        watch->changed_ = {};
+        watch->changed_.clear();
       } else {
-        watch->changed_.push_back(rowid);
+        watch->changed_.push(rowid);
       }
     }
   }
@@ -169,7 +169,7 @@ struct Connection {
   // For store/ownwrites.h.
   static size_t noted(const TableWatch& w) { return w.changed_.size(); }
   static void forgetOwn(TableWatch& w, size_t noted, qint64 rowid) {
-    if (!w.lost_ && w.changed_.size() == noted + 1 && w.changed_.back() == rowid) w.changed_.pop_back();
+    if (!w.lost_ && w.changed_.size() == noted + 1) w.changed_.popLast(rowid);
   }
   static std::optional<std::vector<qint64>> pending(const TableWatch& w) {
     const auto conn = w.conn_.lock();
@@ -177,10 +177,7 @@ struct Connection {
         conn->pragmaNumber("PRAGMA schema_version") != w.schemaVersion_) {
       return std::nullopt;
     }
-    std::vector<qint64> rows = w.changed_;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
+    return w.changed_.sortedUnique();
   }
   static bool quiet(const TableWatch& w) {
     const auto conn = w.conn_.lock();
@@ -192,7 +189,7 @@ struct Connection {
     for (const auto& w : watches) {
       if (const auto watch = w.lock()) {
         watch->lost_ = true;
-        watch->changed_ = {};
+        watch->changed_.clear();
         watch->scales_ = {};
       }
     }
@@ -694,12 +691,10 @@ std::optional<std::vector<qint64>> TableWatch::take() {
   dataVersion_ = dataVersion;
   schemaVersion_ = schemaVersion;
   lost_ = false;
-  std::vector<qint64> rows;
-  rows.swap(changed_);
+  ChangedRows changed;
+  std::swap(changed, changed_);
   if (!kept) return std::nullopt;
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  return rows;
+  return changed.sortedUnique();
 }
 
 bool TableWatch::follows(const Database& db) const {

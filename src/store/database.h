@@ -2,6 +2,8 @@
 // Thin access layer over SQLCipher: every database file of the program (project files, quota
 // libraries, price files, the standards and settings databases) is opened through it.
 
+#include "store/changedrows.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -244,7 +246,7 @@ class TableWatch {
   friend std::vector<ColumnScale> takeScales(TableWatch& watch);
   std::weak_ptr<Connection> conn_;
   QString table_;  // lower case
-  std::vector<qint64> changed_;
+  ChangedRows changed_;
   bool lost_ = false;
   bool takesScales_ = false;             // store/scaledwrites.h
   std::vector<ColumnScale> scales_;      // scaled writes since the last takeScales
