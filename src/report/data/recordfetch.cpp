@@ -263,8 +263,10 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
           db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"),
                      {partKey(doc, part).toLongLong()});
         }
-        // The sub-items' lines, read once for the totals and for their direct costs.
-        partLines = partResourceTotals(db);
+        // The sub-items' lines, read once for the totals and for their direct costs; in a run of
+        // parts from the lines read for the run.
+        if (PartReads* reads = session.partReads()) partLines = partResourceTotals(db, reads->lineBook());
+        if (!partLines) partLines = partResourceTotals(db);
         if (!doc.xtcs[kWithManagementFee]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
         db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid LIKE '%tz'"));
       });

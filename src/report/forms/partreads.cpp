@@ -23,6 +23,11 @@ const PriceList& PartReads::prices() {
   return *prices_;
 }
 
+const LineBook& PartReads::lineBook() {
+  if (!lineBook_) lineBook_.emplace(db_);
+  return *lineBook_;
+}
+
 const std::vector<store::Row>& PartReads::rows(const QString& sql, const QVariantList& params) {
   QString key = sql;
   for (const QVariant& p : params) key += QLatin1Char('\x1f') + p.toString();

@@ -1,9 +1,11 @@
 #pragma once
-// What the parts of one run of a report read alike from the project: the price list and the fee
-// program of the unit shown. Read by the first part that asks, and held until the run of parts
-// ends (nothing changes the project meanwhile; see PartRun). Outside a run each part reads its own.
+// What the parts of one run of a report read alike from the project: the price list, the fee
+// program of the unit shown and the resource lines. Read by the first part that asks, and held
+// until the run of parts ends (nothing changes the project meanwhile; see PartRun). Outside a run
+// each part reads its own.
 
 #include "report/forms/directcosts.h"
+#include "report/forms/linebook.h"
 #include "store/database.h"
 
 #include <QHash>
@@ -36,10 +38,13 @@ class PartReads {
   // The rows under an item (readItemChildren), read once for the item of the part: the part's
   // parameters and its forms ask for them several times.
   const std::vector<store::Row>& children(qint64 item, int sy);
+  // The project's resource lines (LineBook), read in one pass by the first part that asks.
+  const LineBook& lineBook();
 
  private:
   store::Database db_;
   std::optional<PriceList> prices_;
+  std::optional<LineBook> lineBook_;
   QHash<QString, std::vector<store::Row>> rows_;
   QHash<QString, QSet<QString>> columns_;  // lower case, by table
   std::optional<std::pair<qint64, int>> childrenOf_;  // the item and unit of children_

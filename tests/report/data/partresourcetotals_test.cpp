@@ -1,7 +1,8 @@
 // The resource totals of a part's sub-items, made from their lines read once, are the rows SQLite's
 // own grouping gives (the same codes in the same order, each sum of the same type and bit for bit
 // the same value), and the lines given back for each sub-item's direct costs are those its own
-// reading gives; so are the totals by bill item of the comprehensive analysis.
+// reading gives, whether the lines are read for the part or taken from those read for a run of
+// parts; so are the totals by bill item of the comprehensive analysis.
 
 #include "calc/projectfixture.h"
 #include "report/data/scratchlists.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace ostrel;
@@ -120,6 +122,12 @@ TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
       const ReadLines lines = partResourceTotals(db);
       EXPECT_EQ(totals(db), grouped);
       for (const qint64 id : ids) EXPECT_EQ(linesOf(lines, id), linesRead(db, id)) << id;
+      // The same from the lines of a run of parts, read once into a book.
+      ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl1")));
+      const std::optional<ReadLines> booked = partResourceTotals(db, LineBook(db));
+      ASSERT_TRUE(booked.has_value());
+      EXPECT_EQ(totals(db), grouped);
+      for (const qint64 id : ids) EXPECT_EQ(linesOf(*booked, id), linesRead(db, id)) << id;
     }
 
     // The same lines totalled by bill item for the comprehensive analysis.
@@ -132,6 +140,26 @@ TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
     db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) SELECT t.id1, h.cjid, sum(h.shl * h.xs * t.gcl) "
                               "FROM temp.tjb t CROSS JOIN main.hlb h ON h.id = t.id WHERE t.id1 > 0 GROUP BY t.id1, h.cjid"));
     EXPECT_EQ(totals(db), byBill);
+  }
+}
+
+// A line the book does not reproduce (a consumption given as text, a code that is a number) leaves
+// the part to its own reading: nothing is written, and the lines read then are SQLite's.
+TEST(PartResourceTotals, FromTheBookLeaveALineOfAnotherTypeToTheirOwnReading) {
+  for (const auto& [code, shl] : {std::pair{QVariant(QStringLiteral("c1")), QVariant(QStringLiteral("x"))},
+                                  std::pair{QVariant(qlonglong(7)), QVariant(0.5)}}) {
+    ProjectFixture f;
+    const store::Database& db = f.doc.gcdb;
+    const qint64 item = f.row(M({{"lb", QStringLiteral("清单")}, {"gcl", 10}}));
+    const qint64 sub = f.row(M({{"lb", QStringLiteral("子目")}, {"sybh", item}, {"gcl", 2.5}}));
+    f.insert(QStringLiteral("hlb"), M({{"id", sub}, {"lb", 2}, {"cjid", QStringLiteral("c2")}, {"cjlb", 2}, {"shl", 0.25}, {"xs", kOne}}));
+    f.insert(QStringLiteral("hlb"), M({{"id", sub}, {"lb", 2}, {"cjid", code}, {"cjlb", 1}, {"shl", shl}, {"xs", kOne}}));
+    ScratchTables scratch(db);
+    ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl")));
+    ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl1")));
+    db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"), {item});
+    EXPECT_FALSE(partResourceTotals(db, LineBook(db)).has_value());
+    EXPECT_TRUE(totals(db).isEmpty());
   }
 }
 
