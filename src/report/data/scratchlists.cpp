@@ -191,9 +191,11 @@ void addBillProducts(const store::Database& db, const std::vector<NumberedRow>& 
       sums.refuse();
       return;
     }
-    const QByteArray code = read.textAt(1).toByteArray();
-    auto known = codeNumbers.constFind(code);
+    // Looked up in place: a code is copied only the first time it is met.
+    const QByteArrayView stored = read.textAt(1);
+    auto known = codeNumbers.constFind(QByteArray::fromRawData(stored.data(), stored.size()));
     if (known == codeNumbers.constEnd()) {
+      const QByteArray code = stored.toByteArray();
       known = codeNumbers.insert(code, int(codes.size()));
       codes << code;
     }

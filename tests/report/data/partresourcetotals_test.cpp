@@ -143,11 +143,12 @@ TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
   }
 }
 
-// A line the book does not reproduce (a consumption given as text, a code that is a number) leaves
-// the part to its own reading: nothing is written, and the lines read then are SQLite's.
+// A line the book does not reproduce (a consumption given as text, a code that is a blob) leaves
+// the part to its own reading: nothing is written.
 TEST(PartResourceTotals, FromTheBookLeaveALineOfAnotherTypeToTheirOwnReading) {
   for (const auto& [code, shl] : {std::pair{QVariant(QStringLiteral("c1")), QVariant(QStringLiteral("x"))},
-                                  std::pair{QVariant(qlonglong(7)), QVariant(0.5)}}) {
+                                  std::pair{QVariant(QByteArray("c7")), QVariant(0.5)}}) {
+    SCOPED_TRACE(exact(code).toStdString() + " " + exact(shl).toStdString());
     ProjectFixture f;
     const store::Database& db = f.doc.gcdb;
     const qint64 item = f.row(M({{"lb", QStringLiteral("清单")}, {"gcl", 10}}));
