@@ -84,6 +84,8 @@ TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
        {{0.1 + 0.2, {{"c1", 1, 0.1, 1.05}, {"c2", 2, 3.3333333, kOne}, {"c1", 1, 0.7, kOne}}},
         {1.7, {{"c2", 2, 0.2, 1.1}, {"c3", 3, 0.35, kOne}, {"c1", 1, 1.0 / 3, kOne}}},
         {2.35, {{"c3", 3, 0.05, kOne}, {"c1", 1, 0.3, 0.9}}}}},
+      {"products multiplied from the left: in another order they differ in the last place",
+       {{1.7, {{"c1", 1, 0.1, 1.3}, {"c2", 2, 0.3, 3.0}}}, {1.7, {{"c3", 3, 0.3, 1.05}}}}},
       {"codes told apart by letter case only",
        {{1.5, {{"AB1", 2, 0.25, kOne}, {"cd", 2, 1.5, kOne}}}, {2.5, {{"ab1", 2, 0.5, kOne}, {"CD", 2, 0.75, kOne}}}}},
       {"whole numbers summed as integers",
