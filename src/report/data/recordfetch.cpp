@@ -263,18 +263,8 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
           db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"),
                      {partKey(doc, part).toLongLong()});
         }
-        // The sub-items' lines, read once for the totals and for their direct costs; in a long run
-        // of parts from the lines read for the run.
-        PartReads* reads = session.partReads();
-        if (const LineBook* book = reads ? reads->lineBook() : nullptr) partLines = partResourceTotals(db, *book);
-        if (!partLines) {
-          partLines = partResourceTotals(db);
-          if (reads) {
-            qint64 count = 0;
-            for (const std::vector<ReadLine>& own : *partLines) count += qint64(own.size());
-            reads->linesRead(count);
-          }
-        }
+        // The sub-items' lines, read once for the totals and for their direct costs.
+        partLines = partResourceTotals(db);
         if (!doc.xtcs[kWithManagementFee]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
         db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid LIKE '%tz'"));
       });

@@ -215,31 +215,6 @@ void addBillProducts(const store::Database& db, const std::vector<NumberedRow>& 
 
 }  // namespace
 
-namespace {
-
-// temp.rcjsl1 := the grouping's sums, or SQLite's where the grouping cannot reproduce them.
-void writeResourceTotals(const store::Database& db, const GroupedSums& sums) {
-  if (!sums.same()) {
-    db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
-                              "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
-    return;
-  }
-  store::Statement write = db.prepare(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) VALUES (?, ?)"));
-  sums.write(write, false);
-}
-
-// a × b as SQLite multiplies a number by a real (b null when not real): null when either is null or
-// the result is no number.
-GroupedSums::Product times(const GroupedSums::Product& a, bool real, double b) {
-  using Type = store::Statement::Type;
-  if (a.type == Type::Null || !real) return {};
-  const double product = (a.type == Type::Integer ? double(a.whole) : a.real) * b;
-  if (std::isnan(product)) return {};
-  return {Type::Real, 0, product};
-}
-
-}  // namespace
-
 ReadLines partResourceTotals(const store::Database& db) {
   ReadLines lines;
   GroupedSums sums;
@@ -261,51 +236,13 @@ ReadLines partResourceTotals(const store::Database& db) {
     sums.add(read, -1, 1, 5);
   }
   read.reset();
-  writeResourceTotals(db, sums);
-  return lines;
-}
-
-std::optional<ReadLines> partResourceTotals(const store::Database& db, const LineBook& book) {
-  using Type = store::Statement::Type;
-  // The sub-items as the join reads them: temp.rcjsl by rowid, each with its id (a whole number
-  // held as a real) and its quantity as the multiplication takes its text.
-  struct Listed {
-    qint64 id;
-    GroupedSums::Product quantity;
-  };
-  std::vector<Listed> listed;
-  store::Statement list = db.prepare(QStringLiteral("SELECT shl, cjid * 1 FROM temp.rcjsl ORDER BY rowid"));
-  while (list.next()) {
-    const Type id = list.typeAt(0);
-    const Type quantity = list.typeAt(1);
-    if (id == Type::Null) continue;  // matches no line
-    if (id != Type::Real || list.realAt(0) != std::trunc(list.realAt(0)) || std::abs(list.realAt(0)) > 1e15) return std::nullopt;
-    GroupedSums::Product q{quantity};
-    if (quantity == Type::Integer) q.whole = list.integerAt(1);
-    else if (quantity == Type::Real) q.real = list.realAt(1);
-    else if (quantity != Type::Null) return std::nullopt;
-    listed.push_back({qint64(list.realAt(0)), q});
+  if (!sums.same()) {
+    db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) SELECT hlb.cjid, sum(rcjsl.cjid * hlb.shl * hlb.xs) "
+                              "FROM temp.rcjsl CROSS JOIN main.hlb ON hlb.id = rcjsl.shl GROUP BY hlb.cjid"));
+    return lines;
   }
-  list.reset();
-  ReadLines lines;
-  GroupedSums sums;
-  const std::vector<LineBook::Code>& codes = book.codes();
-  for (const Listed& item : listed) {
-    const std::span<const BookLine> own = book.of(item.id);
-    if (own.empty()) continue;
-    std::vector<ReadLine>* of = nullptr;
-    for (const BookLine& line : own) {
-      if (!line.reproduced) return std::nullopt;
-      const LineBook::Code& code = codes[size_t(line.code)];
-      if (line.taken) {
-        if (!of) of = &lines[item.id];
-        of->push_back({code.text, line.category, line.consumption});
-      }
-      // rcjsl.cjid * hlb.shl * hlb.xs, multiplied from the left.
-      sums.add(0, code.stored, times(times(item.quantity, line.shlReal, line.shl), line.xsReal, line.xs));
-    }
-  }
-  writeResourceTotals(db, sums);
+  store::Statement write = db.prepare(QStringLiteral("INSERT INTO temp.rcjsl1 (cjid, shl) VALUES (?, ?)"));
+  sums.write(write, false);
   return lines;
 }
 

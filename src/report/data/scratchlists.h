@@ -9,9 +9,6 @@
 
 #include "report/data/scratchtables.h"
 #include "report/forms/directcosts.h"
-#include "report/forms/linebook.h"
-
-#include <optional>
 
 namespace ostrel::report {
 
@@ -28,10 +25,6 @@ void unitResourceTotals(ScratchTables& scratch, const store::Database& db, int d
 // The lines are read once, and each sub-item's lines but the mixes' (cjlb 4) are given back for its
 // direct costs (directcosts.h).
 ReadLines partResourceTotals(const store::Database& db);
-// The same with the lines taken from the book of a run of parts (the same sums, the same lines);
-// none (and nothing written) when a sub-item listed or one of its lines is of a type the book does
-// not reproduce: the lines are then read as above.
-std::optional<ReadLines> partResourceTotals(const store::Database& db, const LineBook& book);
 
 // temp.rcj := the unit's summary with each resource's source in lb: 1 for what the rows of the
 // estimate sheet (entity items) consume, 2 for the rows of the second sheet (measure items). A

@@ -23,14 +23,6 @@ const PriceList& PartReads::prices() {
   return *prices_;
 }
 
-const LineBook* PartReads::lineBook() {
-  if (lineBook_) return &*lineBook_;
-  if (!lineCount_) lineCount_ = db_.scalar(QStringLiteral("SELECT max(rowid) FROM main.hlb")).toLongLong();
-  if (linesRead_ * 10 < *lineCount_) return nullptr;
-  lineBook_.emplace(db_);
-  return &*lineBook_;
-}
-
 const std::vector<store::Row>& PartReads::rows(const QString& sql, const QVariantList& params) {
   QString key = sql;
   for (const QVariant& p : params) key += QLatin1Char('\x1f') + p.toString();

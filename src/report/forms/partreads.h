@@ -1,11 +1,9 @@
 #pragma once
-// What the parts of one run of a report read alike from the project: the price list, the fee
-// program of the unit shown and the resource lines. Read by the first part that asks, and held
-// until the run of parts ends (nothing changes the project meanwhile; see PartRun). Outside a run
-// each part reads its own.
+// What the parts of one run of a report read alike from the project: the price list and the fee
+// program of the unit shown. Read by the first part that asks, and held until the run of parts
+// ends (nothing changes the project meanwhile; see PartRun). Outside a run each part reads its own.
 
 #include "report/forms/directcosts.h"
-#include "report/forms/linebook.h"
 #include "store/database.h"
 
 #include <QHash>
@@ -38,18 +36,10 @@ class PartReads {
   // The rows under an item (readItemChildren), read once for the item of the part: the part's
   // parameters and its forms ask for them several times.
   const std::vector<store::Row>& children(qint64 item, int sy);
-  // The project's resource lines (LineBook), read in one pass once the parts of the run have read
-  // a tenth of them sub-item by sub-item (linesRead): a run of a few parts reads only their lines.
-  // Null until then.
-  const LineBook* lineBook();
-  void linesRead(qint64 count) { linesRead_ += count; }
 
  private:
   store::Database db_;
   std::optional<PriceList> prices_;
-  std::optional<LineBook> lineBook_;
-  qint64 linesRead_ = 0;
-  std::optional<qint64> lineCount_;  // the lines' highest number, as many as there are or more
   QHash<QString, std::vector<store::Row>> rows_;
   QHash<QString, QSet<QString>> columns_;  // lower case, by table
   std::optional<std::pair<qint64, int>> childrenOf_;  // the item and unit of children_

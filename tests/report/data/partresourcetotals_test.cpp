@@ -1,8 +1,7 @@
 // The resource totals of a part's sub-items, made from their lines read once, are the rows SQLite's
 // own grouping gives (the same codes in the same order, each sum of the same type and bit for bit
 // the same value), and the lines given back for each sub-item's direct costs are those its own
-// reading gives, whether the lines are read for the part or taken from those read for a run of
-// parts; so are the totals by bill item of the comprehensive analysis.
+// reading gives; so are the totals by bill item of the comprehensive analysis.
 
 #include "calc/projectfixture.h"
 #include "report/data/scratchlists.h"
@@ -11,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
 using namespace ostrel;
@@ -84,8 +82,6 @@ TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
        {{0.1 + 0.2, {{"c1", 1, 0.1, 1.05}, {"c2", 2, 3.3333333, kOne}, {"c1", 1, 0.7, kOne}}},
         {1.7, {{"c2", 2, 0.2, 1.1}, {"c3", 3, 0.35, kOne}, {"c1", 1, 1.0 / 3, kOne}}},
         {2.35, {{"c3", 3, 0.05, kOne}, {"c1", 1, 0.3, 0.9}}}}},
-      {"products multiplied from the left: in another order they differ in the last place",
-       {{1.7, {{"c1", 1, 0.1, 1.3}, {"c2", 2, 0.3, 3.0}}}, {1.7, {{"c3", 3, 0.3, 1.05}}}}},
       {"codes told apart by letter case only",
        {{1.5, {{"AB1", 2, 0.25, kOne}, {"cd", 2, 1.5, kOne}}}, {2.5, {{"ab1", 2, 0.5, kOne}, {"CD", 2, 0.75, kOne}}}}},
       {"whole numbers summed as integers",
@@ -124,12 +120,6 @@ TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
       const ReadLines lines = partResourceTotals(db);
       EXPECT_EQ(totals(db), grouped);
       for (const qint64 id : ids) EXPECT_EQ(linesOf(lines, id), linesRead(db, id)) << id;
-      // The same from the lines of a run of parts, read once into a book.
-      ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl1")));
-      const std::optional<ReadLines> booked = partResourceTotals(db, LineBook(db));
-      ASSERT_TRUE(booked.has_value());
-      EXPECT_EQ(totals(db), grouped);
-      for (const qint64 id : ids) EXPECT_EQ(linesOf(*booked, id), linesRead(db, id)) << id;
     }
 
     // The same lines totalled by bill item for the comprehensive analysis.
@@ -142,27 +132,6 @@ TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
     db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) SELECT t.id1, h.cjid, sum(h.shl * h.xs * t.gcl) "
                               "FROM temp.tjb t CROSS JOIN main.hlb h ON h.id = t.id WHERE t.id1 > 0 GROUP BY t.id1, h.cjid"));
     EXPECT_EQ(totals(db), byBill);
-  }
-}
-
-// A line the book does not reproduce (a consumption given as text, a code that is a blob) leaves
-// the part to its own reading: nothing is written.
-TEST(PartResourceTotals, FromTheBookLeaveALineOfAnotherTypeToTheirOwnReading) {
-  for (const auto& [code, shl] : {std::pair{QVariant(QStringLiteral("c1")), QVariant(QStringLiteral("x"))},
-                                  std::pair{QVariant(QByteArray("c7")), QVariant(0.5)}}) {
-    SCOPED_TRACE(exact(code).toStdString() + " " + exact(shl).toStdString());
-    ProjectFixture f;
-    const store::Database& db = f.doc.gcdb;
-    const qint64 item = f.row(M({{"lb", QStringLiteral("清单")}, {"gcl", 10}}));
-    const qint64 sub = f.row(M({{"lb", QStringLiteral("子目")}, {"sybh", item}, {"gcl", 2.5}}));
-    f.insert(QStringLiteral("hlb"), M({{"id", sub}, {"lb", 2}, {"cjid", QStringLiteral("c2")}, {"cjlb", 2}, {"shl", 0.25}, {"xs", kOne}}));
-    f.insert(QStringLiteral("hlb"), M({{"id", sub}, {"lb", 2}, {"cjid", code}, {"cjlb", 1}, {"shl", shl}, {"xs", kOne}}));
-    ScratchTables scratch(db);
-    ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl")));
-    ASSERT_TRUE(scratch.make(QStringLiteral("rcjsl1")));
-    db.execute(QStringLiteral("INSERT INTO temp.rcjsl (shl, cjid) SELECT id, gcl FROM main.tjb WHERE sybh = ?"), {item});
-    EXPECT_FALSE(partResourceTotals(db, LineBook(db)).has_value());
-    EXPECT_TRUE(totals(db).isEmpty());
   }
 }
 
