@@ -4,7 +4,6 @@
 #include "store/numbers/values.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +100,7 @@ class GroupedSums {
 
   // A row beyond what this reproduces.
   void refuse() { same_ = false; }
+  bool refused() const { return !same_; }
 
   bool same() const {
     if (!same_) return false;
@@ -143,32 +143,41 @@ class GroupedSums {
   bool same_ = true;
 };
 
-// The products h.shl * h.xs * t.gcl of the lines of the numbered rows, added to sums by number
-// and code in the order "SELECT t.id1, h.cjid, h.shl * h.xs * t.gcl FROM temp.tjb t CROSS JOIN
-// main.hlb h ON h.id = t.id WHERE t.id1 > 0" reads them (the rows of temp.tjb by rowid, the lines
-// of each by stid), from one pass over the lines instead of a look-up of every row's lines. The
-// lines of the numbered rows are held meanwhile (a code number and a product each). The last
-// product is made as SQLite multiplies two reals (a result that is no number is null); a row or
-// line of any other type is refused.
-void addBillProducts(const store::Database& db, GroupedSums& sums) {
+// A row of temp.tjb under a bill item: its id, its bill item's number (id1) and its gcl.
+struct NumberedRow {
+  qint64 id, number;
+  GroupedSums::Product gcl;
+};
+
+// The rows of temp.tjb with id1 > 0 by rowid, as "SELECT id, id1, gcl FROM temp.tjb WHERE id1 > 0
+// ORDER BY rowid" reads them; none (and sums refused) when one is of a type not reproduced.
+std::vector<NumberedRow> readNumberedRows(const store::Database& db, GroupedSums& sums) {
   using Type = store::Statement::Type;
-  struct Numbered {
-    qint64 id, number;
-    GroupedSums::Product gcl;
-  };
-  std::vector<Numbered> rows;
-  QHash<qint64, std::vector<std::pair<int, GroupedSums::Product>>> lines;  // by row id: code, shl * xs
+  std::vector<NumberedRow> rows;
   store::Statement numbered = db.prepare(QStringLiteral("SELECT id, id1, gcl FROM temp.tjb WHERE id1 > 0 ORDER BY rowid"));
   while (numbered.next()) {
     const Type gcl = numbered.typeAt(2);
     if (numbered.typeAt(0) != Type::Integer || numbered.typeAt(1) != Type::Integer || (gcl != Type::Real && gcl != Type::Null)) {
       sums.refuse();
-      return;
+      return {};
     }
     rows.push_back({numbered.integerAt(0), numbered.integerAt(1), {gcl, 0, gcl == Type::Real ? numbered.realAt(2) : 0}});
-    lines.insert(rows.back().id, {});
   }
   numbered.reset();
+  return rows;
+}
+
+// The products h.shl * h.xs * t.gcl of the lines of the numbered rows, added to sums by number
+// and code in the order "SELECT t.id1, h.cjid, h.shl * h.xs * t.gcl FROM temp.tjb t CROSS JOIN
+// main.hlb h ON h.id = t.id WHERE t.id1 > 0" reads them (the rows of temp.tjb by rowid, the lines
+// of each by stid), from one pass over the lines instead of a look-up of every row's lines. The
+// lines of the numbered rows are held meanwhile (a code number and a product each). The last
+// product is made as SQLite multiplies two reals (a result that is no number is null); a line of
+// any other type is refused.
+void addBillProducts(const store::Database& db, const std::vector<NumberedRow>& rows, GroupedSums& sums) {
+  using Type = store::Statement::Type;
+  QHash<qint64, std::vector<std::pair<int, GroupedSums::Product>>> lines;  // by row id: code, shl * xs
+  for (const NumberedRow& row : rows) lines.insert(row.id, {});
   QList<QByteArray> codes;
   QHash<QByteArray, int> codeNumbers;
   store::Statement read = db.prepare(QStringLiteral("SELECT id, cjid, shl * xs FROM main.hlb ORDER BY rowid"));
@@ -182,16 +191,18 @@ void addBillProducts(const store::Database& db, GroupedSums& sums) {
       sums.refuse();
       return;
     }
-    const QByteArray code = read.textAt(1).toByteArray();
-    auto known = codeNumbers.constFind(code);
+    // Looked up in place: a code is copied only the first time it is met.
+    const QByteArrayView stored = read.textAt(1);
+    auto known = codeNumbers.constFind(QByteArray::fromRawData(stored.data(), stored.size()));
     if (known == codeNumbers.constEnd()) {
+      const QByteArray code = stored.toByteArray();
       known = codeNumbers.insert(code, int(codes.size()));
       codes << code;
     }
     of->push_back({*known, {product, 0, product == Type::Real ? read.realAt(2) : 0}});
   }
   read.reset();
-  for (const Numbered& row : rows) {
+  for (const NumberedRow& row : rows) {
     for (const auto& [code, made] : *lines.constFind(row.id)) {
       GroupedSums::Product p;
       if (made.type == Type::Real && row.gcl.type == Type::Real && !std::isnan(made.real * row.gcl.real)) {
@@ -302,20 +313,29 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
   // The rows below, each under the row its sybh names (a whole number, as the rows' ids are), from
   // one pass over every row's parent; a bill item (or a row of no kind) is not taken in below
   // another.
+  // The same pass keeps every row's id and gcl in the order the copy below takes the rows, so that
+  // the numbered rows need not be read back from the copy, whose rows are wide.
+  using Type = store::Statement::Type;
   QHash<qint64, std::vector<qint64>> below;
-  store::Statement parents = db.prepare(QStringLiteral("SELECT id, sybh, lb <> '清单' FROM main.tjb"));
+  std::vector<NumberedRow> copied;  // every row by rowid, its number not yet known
+  bool wholeIds = true;             // every id is an integer, as the numbers are looked up by
+  store::Statement parents = db.prepare(QStringLiteral("SELECT id, sybh, lb <> '清单', gcl FROM main.tjb ORDER BY rowid"));
   while (parents.next()) {
-    using Type = store::Statement::Type;
+    if (parents.typeAt(0) != Type::Integer) wholeIds = false;
+    if (wholeIds) {
+      const Type gcl = parents.typeAt(3);
+      copied.push_back({parents.integerAt(0), 0, {gcl, 0, gcl == Type::Real ? parents.realAt(3) : 0}});
+    }
     const bool taken = parents.typeAt(2) == Type::Integer && parents.integerAt(2) == 1;  // lb <> '清单' holds
     if (!taken || parents.typeAt(0) != Type::Integer || parents.typeAt(1) != Type::Integer) continue;
     below[parents.integerAt(1)].push_back(parents.integerAt(0));
   }
   parents.reset();
-  QSet<qint64> reached;
+  QHash<qint64, qint64> numberOf;  // what temp.billnumbers holds
   for (size_t k = 0; k < numbered.size(); ++k) {
     const auto [id, n] = numbered[k];
-    if (reached.contains(id)) continue;
-    reached.insert(id);
+    if (numberOf.contains(id)) continue;
+    numberOf.insert(id, n);
     number.bindInteger(1, id).bindInteger(2, n).execute();
     for (const qint64 child : below.value(id)) numbered.emplace_back(child, n);
   }
@@ -325,16 +345,31 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
                     ? QStringLiteral("coalesce((SELECT b.n FROM temp.billnumbers b WHERE b.id = t.id), 0)")
                     : QStringLiteral("t.") + store::quoteIdentifier(name));
   }
-  db.execute(QStringLiteral("INSERT INTO temp.tjb SELECT %1 FROM main.tjb t").arg(columns.join(QStringLiteral(", "))));
+  // The indexes are made on the empty copy and filled as its rows go in: made afterwards, each
+  // would read the whole copy again, and its rows are wide.
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_bill ON tjb (id1)"));
   // The bill rows alone, for the forms that join each resource total to its bill item: through
   // tjb_bill every row of the item would be read to find its one bill row. Only a query that asks
   // for bill rows can take it; it lists the rows of a number in the same order as tjb_bill.
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_billrow ON tjb (id1) WHERE lb = '清单'"));
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_parent ON tjb (sybh)"));
+  db.execute(QStringLiteral("INSERT INTO temp.tjb SELECT %1 FROM main.tjb t").arg(columns.join(QStringLiteral(", "))));
   // The products read and summed here as the grouping sums them (GroupedSums), or by SQLite.
   GroupedSums sums;
-  addBillProducts(db, sums);
+  std::vector<NumberedRow> rows;
+  if (wholeIds) {
+    // The copy's id1 > 0 rows: those the numbers name, of the type the products take.
+    for (NumberedRow& row : copied) {
+      const auto n = numberOf.constFind(row.id);
+      if (n == numberOf.constEnd()) continue;
+      if (row.gcl.type != Type::Real && row.gcl.type != Type::Null) sums.refuse();
+      row.number = *n;
+      rows.push_back(row);
+    }
+  } else {
+    rows = readNumberedRows(db, sums);
+  }
+  if (!sums.refused()) addBillProducts(db, rows, sums);
   if (!sums.same()) {
     db.execute(QStringLiteral("INSERT INTO temp.rcjsl1 (id1, cjid, shl) SELECT t.id1, h.cjid, sum(h.shl * h.xs * t.gcl) "
                               "FROM temp.tjb t CROSS JOIN main.hlb h ON h.id = t.id WHERE t.id1 > 0 GROUP BY t.id1, h.cjid"));
