@@ -104,7 +104,9 @@ TEST(Operation, AStopWhileTheCommitComputesLeavesTheProjectAsBefore) {
       SCOPED_TRACE(testing::Message() << (everyUnit ? "every unit" : "the unit in use") << ", stopped at question " << stopAt);
       Computed t;
       const QStringList figures = t.figures();
-      const auto stale = calc::engine(t.project.doc).stale;
+      // The fee tables, which set the project's variables, are computed again by the next reading.
+      auto stale = calc::engine(t.project.doc).stale;
+      stale[1] |= unsigned(calc::Derived::FeeTables);
       Announcements views(t.project.doc);
       int asked = 0;
       EXPECT_TRUE(command(t, stopAt, &asked).cancelled);
