@@ -11,21 +11,23 @@ namespace {
 // project-wide price, setting or fee file), each in the same transaction, the unit in use last
 // with its summary when asked for. The summary prices composites from their components for every
 // unit: what that moves in the other units is computed too, so the command ends at a fixed point.
+// The work joins the operation's transaction: a failure or a stop rolls the whole command back.
 UpToDateResult bringCommandUpToDate(DocSlot& doc, const Operation::Commit& how) {
-  if (how.everyUnit) return bringEveryUnitUpToDate(doc, how.withSummary, how.progress, how.keepRunning);
+  constexpr Nesting joined = Nesting::Join;
+  if (how.everyUnit) return bringEveryUnitUpToDate(doc, how.withSummary, how.progress, how.keepRunning, joined);
   UpToDateResult result;
   if (!otherUnitsStale(doc)) {
-    result = bringUpToDate(doc, doc.dqsy, how.withSummary, how.progress, how.keepRunning);
+    result = bringUpToDate(doc, doc.dqsy, how.withSummary, how.progress, how.keepRunning, joined);
     if (result.cancelled || !otherUnitsStale(doc)) return result;
   }
   constexpr int kMaxRounds = 3;
   for (int round = 0; round < kMaxRounds && otherUnitsStale(doc); ++round) {
-    const UpToDateResult others = bringEveryUnitUpToDate(doc, false, how.progress, how.keepRunning);
+    const UpToDateResult others = bringEveryUnitUpToDate(doc, false, how.progress, how.keepRunning, joined);
     if (others.cancelled) return others;
     result.messages += others.messages;
     if (others.estimate.total) result.estimate = others.estimate;
     if (!how.withSummary) continue;
-    const UpToDateResult summary = bringUpToDate(doc, doc.dqsy, true, how.progress, how.keepRunning);
+    const UpToDateResult summary = bringUpToDate(doc, doc.dqsy, true, how.progress, how.keepRunning, joined);
     if (summary.cancelled) return summary;
     result.messages += summary.messages;
   }

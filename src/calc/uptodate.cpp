@@ -279,14 +279,15 @@ bool onlyFeesToCompute(const DocSlot& doc, int unit) {
   return !summaryTotalsRead(doc.gcdb, unit);
 }
 
-UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Progress& progress, const UnitsWatch& keepRunning) {
+UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Progress& progress, const UnitsWatch& keepRunning,
+                             Nesting nesting) {
   UpToDateResult result;
   if (!doc.gcdb.isOpen() || !anyStale(doc, unit, withSummary)) return result;
   const SavedStaleness saved(doc);
   FigureChange change;
   Watch watch(keepRunning, 1);
   try {
-    store::Transaction tx(doc.gcdb);
+    store::Transaction tx(doc.gcdb, nesting);
     watch.ask();
     computeStale(doc, unit, withSummary, watch.hooks(unit == doc.dqsy ? gathering(progress, change) : SheetHooks{}), result);
     ++watch.done;
@@ -305,7 +306,8 @@ UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Pro
   return result;
 }
 
-UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Progress& progress, const UnitsWatch& keepRunning) {
+UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Progress& progress, const UnitsWatch& keepRunning,
+                                      Nesting nesting) {
   UpToDateResult result;
   if (!doc.gcdb.isOpen()) return result;
   // The other units with something stale.
@@ -322,7 +324,7 @@ UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Prog
   const SavedStaleness saved(doc);
   FigureChange change;
   try {
-    store::Transaction tx(doc.gcdb);
+    store::Transaction tx(doc.gcdb, nesting);
     // A unit's self-procured materials may price what another unit, computed before it, reads:
     // the units are computed again until none is left stale (a second round at most in practice).
     constexpr int kMaxRounds = 3;

@@ -12,6 +12,7 @@
 #include "calc/engine.h"
 #include "calc/staleness.h"
 #include "calc/summary/rcj.h"
+#include "store/database.h"
 
 #include <QStringList>
 
@@ -36,12 +37,19 @@ using UnitsWatch = std::function<bool(qint64 elapsedMs, int done, int total)>;
 inline const QString kCalculationCancelled = QStringLiteral("计算已取消，工程未作改动。");
 inline const QString kSaveCancelled = QStringLiteral("计算已取消，工程未保存。");
 
+// How the work's transaction nests in one already open. Savepoint: the work is undone alone when
+// it fails or is stopped, its caller going on; every page it changes is first copied aside for
+// that (all of a unit's pages for a whole recalculation). Join: the caller rolls its whole
+// transaction back whenever the work fails or is stopped (calc::Operation's commit), so nothing is
+// copied aside.
+using Nesting = store::Transaction::Nesting;
+
 // Brings the unit's figures up to date; the summary's rows only withSummary (the readers of the
 // summary: its page, the reports and the exports). progress is shown for the unit in use only.
 // Raises store::StoreError with nothing written and the figures left stale; a stop by keepRunning
 // (asked as for one unit of one) leaves them so too (then cancelled).
 UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Progress& progress = {},
-                             const UnitsWatch& keepRunning = {});
+                             const UnitsWatch& keepRunning = {}, Nesting nesting = Nesting::Savepoint);
 
 // Whether bringUpToDate(doc, unit, false) has nothing to compute but the unit's fee results from
 // its sums: its sheets, material prices and rows current, and no fee reading the summary's totals
@@ -51,6 +59,6 @@ bool onlyFeesToCompute(const DocSlot& doc, int unit);
 // Every unit of the project, the unit in use last, in one transaction: a failure leaves the
 // project as it was, and so does a stop by keepRunning (then cancelled).
 UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Progress& progress = {},
-                                      const UnitsWatch& keepRunning = {});
+                                      const UnitsWatch& keepRunning = {}, Nesting nesting = Nesting::Savepoint);
 
 }  // namespace ostrel::calc

@@ -1,7 +1,8 @@
 // The write path of a command (calc/operation.h): its input and the figures that follow are
-// committed together and the views told once; an operation left without its commit keeps nothing;
-// a part of an outer operation computes with the outer commit; what stays stale is stored with the
-// project in the same transaction and read when the file opens.
+// committed together and the views told once; an operation left without its commit keeps nothing,
+// nor does one stopped while its commit computes; a part of an outer operation computes with the
+// outer commit; what stays stale is stored with the project in the same transaction and read when
+// the file opens.
 
 #include "calc/enginestate.h"
 #include "calc/operation.h"
@@ -76,6 +77,50 @@ TEST(Operation, LeftWithoutItsCommitKeepsNothing) {
   EXPECT_TRUE(calc::engine(t.project.doc).staleRows.empty());
   EXPECT_EQ(calc::engine(t.project.doc).operation, nullptr);
   EXPECT_TRUE(views.told.empty());
+}
+
+// The computation joins the command's transaction: stopped at any of the watch's questions (before
+// a unit, or while one computes, some of its rows written), the command is rolled back whole, for
+// the unit in use alone or every unit; the next command then commits as usual.
+TEST(Operation, AStopWhileTheCommitComputesLeavesTheProjectAsBefore) {
+  for (const bool everyUnit : {false, true}) {
+    const auto command = [everyUnit](Computed& t, int stopAt, int* asked) {
+      calc::Operation op(t.project.doc);
+      t.quantity(1, 5);
+      t.quantity(3, 4);
+      calc::Operation::Commit how;
+      how.everyUnit = everyUnit;
+      how.keepRunning = [stopAt, asked](qint64, int, int) { return ++*asked != stopAt; };
+      return op.commit(how);
+    };
+    int asks = 0;
+    {
+      Computed t;
+      ASSERT_FALSE(command(t, 0, &asks).cancelled);
+      ASSERT_DOUBLE_EQ(t.hj(t.top[3]), 800);
+    }
+    ASSERT_GT(asks, 2) << "the watch is asked while the units compute";
+    for (int stopAt = 1; stopAt <= asks; ++stopAt) {
+      SCOPED_TRACE(testing::Message() << (everyUnit ? "every unit" : "the unit in use") << ", stopped at question " << stopAt);
+      Computed t;
+      const QStringList figures = t.figures();
+      // The fee tables, which set the project's variables, are computed again by the next reading.
+      auto stale = calc::engine(t.project.doc).stale;
+      stale[1] |= unsigned(calc::Derived::FeeTables);
+      Announcements views(t.project.doc);
+      int asked = 0;
+      EXPECT_TRUE(command(t, stopAt, &asked).cancelled);
+      EXPECT_EQ(t.figures(), figures);
+      EXPECT_EQ(calc::engine(t.project.doc).stale, stale);
+      EXPECT_TRUE(calc::engine(t.project.doc).staleRows.empty());
+      EXPECT_EQ(calc::engine(t.project.doc).operation, nullptr);
+      EXPECT_TRUE(views.told.empty());
+      asked = 0;
+      EXPECT_FALSE(command(t, 0, &asked).cancelled);
+      EXPECT_DOUBLE_EQ(t.hj(t.top[1]), 1000);
+      EXPECT_DOUBLE_EQ(t.hj(t.top[3]), 800);
+    }
+  }
 }
 
 TEST(Operation, APartOfAnotherComputesWithTheOuterCommit) {
