@@ -84,10 +84,6 @@ CalcResult jszj(DocSlot& doc, int unit, int sheet, Recalc mode, qint64 currentId
 // estimate sheet finds them read and reads again only what the document changed meanwhile. A
 // reading that fails or cannot start leaves the computation to read them itself.
 void readUnitAhead(DocSlot& doc, int unit);
-// The readings ahead of the unit's later work that nothing has made meanwhile: the summary's lines
-// (readSummaryAhead in calc/summary/rcj.h) and the rows and lines of its next 造价计算
-// (readUnitAhead).
-void readLaterWorkAhead(DocSlot& doc, int unit);
 
 // The status-bar text of a unit total: "工程造价:" + the total in the document's amount format + "元",
 // so the status bar shows the total as the sheet does.

@@ -270,15 +270,6 @@ struct SavedStaleness {
 
 }  // namespace
 
-bool onlyFeesToCompute(const DocSlot& doc, int unit) {
-  for (const Derived sheetFigures : {Derived::MaterialSheet, Derived::MaterialPrices, Derived::Estimate}) {
-    if (isStale(doc, unit, sheetFigures)) return false;
-  }
-  if (!staleRows(doc, unit, kEstimateGrid).empty() || !staleRows(doc, unit, kMaterialSheetGrid).empty()) return false;
-  if (!isStale(doc, unit, Derived::FeeTables) || !isStale(doc, unit, Derived::Summary)) return true;
-  return !summaryTotalsRead(doc.gcdb, unit);
-}
-
 UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Progress& progress, const UnitsWatch& keepRunning,
                              Nesting nesting) {
   UpToDateResult result;

@@ -51,11 +51,6 @@ using Nesting = store::Transaction::Nesting;
 UpToDateResult bringUpToDate(DocSlot& doc, int unit, bool withSummary, const Progress& progress = {},
                              const UnitsWatch& keepRunning = {}, Nesting nesting = Nesting::Savepoint);
 
-// Whether bringUpToDate(doc, unit, false) has nothing to compute but the unit's fee results from
-// its sums: its sheets, material prices and rows current, and no fee reading the summary's totals
-// (which would list the summary first). Such a computation reads none of the unit's rows and lines.
-bool onlyFeesToCompute(const DocSlot& doc, int unit);
-
 // Every unit of the project, the unit in use last, in one transaction: a failure leaves the
 // project as it was, and so does a stop by keepRunning (then cancelled).
 UpToDateResult bringEveryUnitUpToDate(DocSlot& doc, bool withSummary, const Progress& progress = {},

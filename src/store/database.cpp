@@ -754,9 +754,7 @@ std::vector<ColumnScale> takeScales(TableWatch& watch) {
 void copyLogInBackground(const Database& db, int pages) {
   if (!db.isOpen()) throw StoreError(QStringLiteral("database is not open"));
   Connection& conn = *db.conn_;
-  // A copy of the log under way ends first. A working copy still being flushed is not waited for:
-  // its log goes into it only once flushed (copyLog) and its commits wait for the flush (onCommit).
-  if (conn.logCopy.joinable()) conn.logCopy.join();
+  conn.awaitLogCopy();
   conn.logPages = std::max(pages, 1);
   conn.logKey = cipherKey(conn.path, conn.key);
   // In place of the commit's own checkpoint (PRAGMA wal_autocheckpoint, which sets the same hook).

@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -381,26 +378,6 @@ TEST_F(StoreTest, AnOpenedCopyIsCheckedOnTheConnectionItIsUsedWith) {
     EXPECT_THROW(openKeyedCopy(file("old.qzgl"), r.key, file("refused.qzgl"), OpenMode::ReadWrite, r.check), StoreError);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("refused")).size(), 0);
   }
-}
-
-// A working copy opened without waiting for its flush keeps its write-ahead log at once; only its
-// first commit waits for the flush.
-TEST_F(StoreTest, AWorkingCopyKeepsItsLogBeforeItsFlushEnds) {
-  makeOldFile(file("old.qzgl"), QStringLiteral("K1"), 5);
-  std::promise<void> logKept;
-  const std::shared_future<void> kept = logKept.get_future().share();
-  std::atomic<bool> flushEndedAfterLog{false};
-  Database work = openKeyedCopy(file("old.qzgl"), QStringLiteral("K1"), file("work.qzgl"), OpenMode::ReadWrite, {}, [&] {
-    // Ended at once when the log is kept without waiting; the wait is bounded should keeping it
-    // wait for this very flush.
-    flushEndedAfterLog = kept.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-  });
-  useWriteAheadLog(work);
-  logKept.set_value();
-  work.execute(QStringLiteral("INSERT INTO cjb VALUES ('899', '砂')"));
-  EXPECT_TRUE(flushEndedAfterLog) << "the log was kept only once the flush had ended";
-  EXPECT_EQ(work.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-  EXPECT_EQ(work.scalar(QStringLiteral("SELECT count(*) FROM cjb")).toInt(), 7);
 }
 
 TEST_F(StoreTest, AFileWithAWriteAheadLogIsCopiedWholeAndClosedAsARollbackFile) {

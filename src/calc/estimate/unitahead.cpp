@@ -4,7 +4,6 @@
 #include "calc/estimate/unitcalc.h"
 #include "calc/kept/keptunit.h"
 #include "calc/rows/unitrows.h"
-#include "calc/summary/rcj.h"
 #include "document/gridnumber.h"
 #include "store/pagecache.h"
 #include "store/writeaheadlog.h"
@@ -62,11 +61,6 @@ void readUnitAhead(DocSlot& doc, int unit) {
   } catch (const store::StoreError&) {
     // The computation reads the unit itself, and tells its failure.
   }
-}
-
-void readLaterWorkAhead(DocSlot& doc, int unit) {
-  if (!KeptUnit::summaryLines(doc)) readSummaryAhead(doc, unit);
-  if (!KeptUnit::held(doc, unit)) readUnitAhead(doc, unit);
 }
 
 }  // namespace ostrel::calc

@@ -1,6 +1,5 @@
 #include "shell/ui/documentwindow/documentwindow.h"
 
-#include "base/ui/afterpaint.h"
 #include "base/ui/standardicons.h"
 #include "calc/engine.h"
 #include "calc/operation.h"
@@ -85,9 +84,6 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;          // xmb.id of a project-tree node
 constexpr int kNameRole = Qt::UserRole + 1;    // the name stored for the node
-// The readings an opening leaves for later work start once the sheet shown has been painted, or
-// this long after the opening should it not be.
-constexpr int kLaterReadsLatestMs = 1000;
 
 QString caption() { return QGuiApplication::applicationDisplayName(); }
 
@@ -564,19 +560,14 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
     showOutline(Tree1_0, QStringLiteral("gcxxtree"), 3);
     showOutline(Tree1_5, QStringLiteral("cjtree"), 0);  // the summary opens on every resource (全部工料机)
     if (!opened.setup.libraryMessage.isEmpty()) QMessageBox::warning(main_, caption(), opened.setup.libraryMessage);
-    // The sheets' trees, the unit's sums, the lines its summary adds up, the numbering's links and
-    // the rows and lines its first 造价计算 computes from are read on connections of their own while
-    // the figures are brought up to date; what the computation changed is read again. When the
-    // figures are current but for the fee results, which read the sums alone, the readings of later
-    // work start once the window has been painted, leaving the processors to what it shows.
+    // The sheets' trees, the unit's sums, the lines its summary adds up and the rows and lines its
+    // first 造价计算 computes from are read on connections of their own while the figures are
+    // brought up to date; what the computation changed is read again.
     const std::shared_ptr<sheet::TreesReadAhead> trees = sheet::readTreesAhead(doc);
     calc::readSumsAhead(doc, doc.dqsy);
-    const bool laterReadsAfterPaint = !everyUnit && calc::onlyFeesToCompute(doc, doc.dqsy);
-    if (!laterReadsAfterPaint) {
-      calc::readSummaryAhead(doc, doc.dqsy);
-      sheet::readLinksAhead(doc, rowLinks_);
-      calc::readUnitAhead(doc, doc.dqsy);
-    }
+    calc::readSummaryAhead(doc, doc.dqsy);
+    sheet::readLinksAhead(doc, rowLinks_);
+    calc::readUnitAhead(doc, doc.dqsy);
     bringUpToDate(false, everyUnit);
     if (SSTab1_0->isTabVisible(kEstimatePage)) SSTab1_0->setCurrentIndex(kEstimatePage);
     settjb(trees.get());
@@ -603,10 +594,6 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
       show();
     }
     shown_ = true;
-    if (laterReadsAfterPaint) {
-      QWidget* shows = mstj1_ && SSTab1_0->currentIndex() == kEstimatePage ? mstj1_->view()->viewport() : static_cast<QWidget*>(this);
-      afterFirstPaint(shows, [this] { readLaterWorkAhead(); }, kLaterReadsLatestMs);
-    }
     return 1;
   }
   if (opened.status == document::OpenStatus::BadFormat) showFormatMessage(main_, path);
@@ -617,21 +604,6 @@ int Fortb::openfile(const QString& path, const store::Database& workingCopy) {
   failed_ = true;
   unload();
   return 0;
-}
-
-// What an opening left to read for later work, unless the document has been closed meanwhile.
-void Fortb::readLaterWorkAhead() {
-  AppState& app = AppState::instance();
-  const int s = slot();
-  if (s < 0 || s >= kSlotCount || app.gcform[size_t(s)].data() != this) return;
-  DocSlot& doc = app.slot(s);
-  if (!doc.gcdb.isOpen()) return;
-  try {
-    if (!rowLinks_) sheet::readLinksAhead(doc, rowLinks_);
-  } catch (const store::StoreError&) {
-    // The numbering reads its links itself.
-  }
-  calc::readLaterWorkAhead(doc, doc.dqsy);
 }
 
 void Fortb::opendek(const QString& path) {

@@ -313,7 +313,6 @@ class Fortb : public QWidget {
   void showTree(const document::ProjectTree& tree);
   void showOutline(QTreeWidget* tree, const QString& table, int selectRow);
   void applyTabSettings();
-  void readLaterWorkAhead();
   void treeItemChanged(QTreeWidgetItem* item, int column);
   void mainTabClicked(int page);
   bool deleteMaterialCalculation(const QString& code);

@@ -5,7 +5,6 @@
 
 #include "base/ui/workprogress.h"
 #include "calc/enginestate.h"
-#include "calc/kept/keptunit.h"
 #include "calc/staleness.h"
 #include "calc/uptodate.h"
 #include "sheet/ui/estimatesheetview.h"
@@ -163,7 +162,6 @@ class DocumentWindowTest : public QObject {
   void unitsAreDeletedFromThePopup();
   void unitsAreCopiedFromThePopup();
   void workOfAKilledRunIsRecovered();
-  void laterReadingsWaitForThePaint();
   void cleanupTestCase();
 
  private:
@@ -196,44 +194,6 @@ void DocumentWindowTest::closeAll() {
   QTRY_VERIFY(!SlotTable(state()).anyOpen());
   // The clean-up of the closed documents' working copies has run.
   QTRY_VERIFY(!main->Timer2->isActive());
-}
-
-// Notes whether the summary's lines of the document were read (or being read) when the widget was
-// first painted.
-class PaintWatch : public QObject {
- public:
-  PaintWatch(QWidget* widget, DocSlot& doc) : QObject(widget), doc_(doc) { widget->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !painted) {
-      painted = true;
-      readBefore = calc::KeptUnit::summaryLines(doc_) != nullptr;
-    }
-    return false;
-  }
-  bool painted = false;
-  bool readBefore = false;
-
- private:
-  DocSlot& doc_;
-};
-
-// A project saved with its figures current opens computing its fee results alone; what only later
-// work reads (the summary's lines, the rows and lines of the first 造价计算) is read once the sheet
-// shown has been painted.
-void DocumentWindowTest::laterReadingsWaitForThePaint() {
-  closeAll();
-  const OpenedProject opened = opengcfile(*main, project);
-  QCOMPARE(opened.status, OpenedProject::Status::Opened);
-  DocSlot& doc = state().slot(opened.slot);
-  Fortb* w = window(opened.slot);
-  QVERIFY(w && w->mstj(1));
-  QVERIFY2(!calc::KeptUnit::summaryLines(doc), "nothing of later work read with the window not yet painted");
-  auto* watch = new PaintWatch(w->mstj(1)->view()->viewport(), doc);
-  QTRY_VERIFY(watch->painted);
-  QVERIFY(!watch->readBefore);
-  QTRY_VERIFY(calc::KeptUnit::summaryLines(doc));
-  QTRY_VERIFY(calc::KeptUnit::held(doc, doc.dqsy));
-  closeAll();
 }
 
 void DocumentWindowTest::cleanupTestCase() {
