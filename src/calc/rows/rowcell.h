@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -50,18 +51,26 @@ class Cell {
   quint64 bits_ = kNullBits;
 };
 
+// The cells a column of few distinct cells names by a byte in each row (calc/rows/rowtable.h).
+inline constexpr size_t kPaletteSize = 16;
+
 // The cells of one row together with the pool their texts live in. Without places, the row holds
-// every column itself, in column order; with them, a column of place -1 is one every row shares.
+// every column itself, in column order; with them, a column of place -1 is one every row shares, or
+// one whose rows each name one of a few cells by a byte (narrow).
 struct RowCells {
   const Cell* cells = nullptr;
   const std::vector<QString>* texts = nullptr;
-  const qint32* place = nullptr;  // by column: its place among the row's own cells, -1 when shared
-  const Cell* shared = nullptr;   // by column: the cell every row holds, where shared
+  const qint32* place = nullptr;  // by column: its place among the row's own cells, -1 when not there
+  const Cell* palette = nullptr;  // kPaletteSize by column: the cells named; the first, a shared column's
+  const quint8* codes = nullptr;  // the row's bytes naming its cells of the narrow columns
+  const qint32* narrow = nullptr; // by column: its place among the row's bytes, -1 when shared
 
   const Cell& at(int column) const {
     if (!place) return cells[column];
     const qint32 p = place[column];
-    return p >= 0 ? cells[p] : shared[column];
+    if (p >= 0) return cells[p];
+    const qint32 n = narrow[column];
+    return palette[size_t(column) * kPaletteSize + (n >= 0 ? codes[n] : 0)];
   }
   const QString& text(const Cell& c) const { return (*texts)[static_cast<size_t>(c.text())]; }
 };

@@ -30,7 +30,9 @@ int RowTable::require(const QString& name) {
   Q_ASSERT(ids_.empty());
   columns_.push_back(*realName);
   place_.push_back(-1);
-  shared_.emplace_back();
+  narrow_.push_back(-1);
+  palette_.resize(palette_.size() + kPaletteSize);
+  paletteSize_.push_back(1);
   layout_.insert(key, int(columns_.size()) - 1);
   return int(columns_.size()) - 1;
 }
@@ -39,6 +41,7 @@ void RowTable::reserve(qint64 rows) {
   const size_t n = ids_.size() + size_t(std::max<qint64>(rows, 0));
   // Room for every column in every row: a shared column given to every row never moves the cells.
   cells_.reserve(n * columns_.size());
+  codes_.reserve(n * columns_.size());
   ids_.reserve(n);
   slot_.reserve(n);
   slotIds_.reserve(n);
@@ -56,8 +59,11 @@ RowTable RowTable::emptyLike(qint64 rows) const {
   table.idColumn_ = idColumn_;
   table.syidColumn_ = syidColumn_;
   table.place_.assign(columns_.size(), -1);
-  table.shared_.assign(columns_.size(), Cell());
+  table.narrow_.assign(columns_.size(), -1);
+  table.palette_.assign(columns_.size() * kPaletteSize, Cell());
+  table.paletteSize_.assign(columns_.size(), 1);
   table.cells_.reserve(size_t(std::max<qint64>(rows, 0)) * columns_.size());
+  table.codes_.reserve(size_t(std::max<qint64>(rows, 0)) * columns_.size());
   return table;
 }
 
@@ -87,28 +93,12 @@ void RowTable::appendParts(std::vector<RowTable>& parts) {
       if (index < 0) index = textIndex(part.texts_[size_t(c.text())].toUtf8());
       return Cell::ofText(index);
     };
-    // A column both share with the same cell stays shared; any other is every row's own.
-    for (size_t c = 0; c < width; ++c) {
-      if (place_[c] >= 0) continue;
-      if (part.place_[c] < 0) {
-        const Cell theirs = here(part.shared_[c]);
-        if (stored_.empty()) {
-          shared_[c] = theirs;
-          continue;
-        }
-        if (same(shared_[c], theirs, texts_)) continue;
-      }
-      widen(int(c));
-    }
     for (int r = 0; r < part.rowCount(); ++r) {
       const qint64 id = part.ids_[size_t(r)];
       if (rowById_.contains(id)) continue;
       const qint32 slot = addSlot(id);
       appendRow(id, slot);
-      Cell* cells = cells_.data() + size_t(slot) * width_;
-      for (size_t c = 0; c < width; ++c) {
-        if (place_[c] >= 0) cells[place_[c]] = here(part.cell(r, int(c)));
-      }
+      for (size_t c = 0; c < width; ++c) put(slot, int(c), here(part.cell(r, int(c))));
     }
     rowsRead_ += part.rowsRead_;
     part = emptyLike();  // its room given back before the next is taken
@@ -218,7 +208,7 @@ void RowTable::scale(const QString& column, qint64 factor, double above) {
   };
   const qint32 p = place_[size_t(c)];
   if (p < 0) {
-    scaled(shared_[size_t(c)]);
+    for (size_t k = 0; k < paletteSize_[size_t(c)]; ++k) scaled(palette_[size_t(c) * kPaletteSize + k]);
     return;
   }
   for (int row = 0; row < rowCount(); ++row) scaled(cells_[size_t(slot_[size_t(row)]) * width_ + size_t(p)]);
@@ -235,7 +225,9 @@ qint32 RowTable::newSlot(qint64 id) {
   }
   // Room for a sixty-fourth more rows at a time: the cells of a whole unit are moved seldom, and
   // never to twice their size.
-  if (cells_.size() + width_ > cells_.capacity()) cells_.reserve(cells_.size() + width_ * std::max<size_t>(64, ids_.size() / 64));
+  const size_t more = std::max<size_t>(64, ids_.size() / 64);
+  if (cells_.size() + width_ > cells_.capacity()) cells_.reserve(cells_.size() + width_ * more);
+  if (codes_.size() + narrowWidth_ > codes_.capacity()) codes_.reserve(codes_.size() + narrowWidth_ * more);
   return addSlot(id);
 }
 
@@ -246,22 +238,53 @@ qint32 RowTable::addSlot(qint64 id) {
   kept_.resize(kept_.size() + keptWords_, 0);
   everWritten_.push_back(0);
   cells_.resize(cells_.size() + width_);
+  codes_.resize(codes_.size() + narrowWidth_, 0);
   return slot;
 }
 
 void RowTable::put(qint32 slot, int column, const Cell& c) {
-  qint32 p = place_[size_t(column)];
-  if (p < 0) {
-    Cell& shared = shared_[size_t(column)];
-    if (shared == c) return;
-    if (stored_.size() == 1) {  // the only slot: its cell is every slot's
-      shared = c;
+  const size_t col = size_t(column);
+  if (place_[col] < 0) {
+    if (narrow_[col] < 0) {
+      Cell& shared = palette_[col * kPaletteSize];
+      if (shared == c) return;
+      if (stored_.size() == 1) {  // the only slot: its cell is every slot's
+        shared = c;
+        return;
+      }
+      narrowDown(column);
+    }
+    const size_t code = codeOf(column, c);
+    if (code < kPaletteSize) {
+      codes_[size_t(slot) * narrowWidth_ + size_t(narrow_[col])] = quint8(code);
       return;
     }
     widen(column);
-    p = place_[size_t(column)];
   }
-  cells_[size_t(slot) * width_ + size_t(p)] = c;
+  cells_[size_t(slot) * width_ + size_t(place_[col])] = c;
+}
+
+size_t RowTable::codeOf(int column, const Cell& c) {
+  Cell* palette = palette_.data() + size_t(column) * kPaletteSize;
+  quint8& size = paletteSize_[size_t(column)];
+  const size_t found = size_t(std::find(palette, palette + size, c) - palette);
+  if (found == size && size < kPaletteSize) palette[size++] = c;
+  return found;
+}
+
+void RowTable::narrowDown(int column) {
+  const size_t slotCount = stored_.size();
+  const size_t from = narrowWidth_;
+  const size_t to = narrowWidth_ + 1;
+  codes_.resize(slotCount * to);
+  // From the last slot down, as widen moves cells; each slot names the shared cell, the first.
+  for (size_t s = slotCount; s-- > 0;) {
+    quint8* codes = codes_.data() + s * to;
+    if (s > 0 && from > 0) std::memmove(codes, codes_.data() + s * from, from);
+    codes[from] = 0;
+  }
+  narrow_[size_t(column)] = qint32(from);
+  narrowWidth_ = to;
 }
 
 void RowTable::widen(int column) {
@@ -270,15 +293,32 @@ void RowTable::widen(int column) {
   const size_t to = width_ + 1;
   cells_.resize(slotCount * to);
   // From the last slot down, each slot's cells move up to their new place, which only the slots
-  // already moved held.
-  const Cell shared = shared_[size_t(column)];
+  // already moved held; the column's cell is read before, from its byte.
   for (size_t s = slotCount; s-- > 0;) {
+    const Cell cell = at(qint32(s), column);
     Cell* cells = cells_.data() + s * to;
     if (s > 0) std::memmove(static_cast<void*>(cells), cells_.data() + s * from, from * sizeof(Cell));
-    cells[from] = shared;
+    cells[from] = cell;
   }
   place_[size_t(column)] = qint32(from);
   width_ = to;
+  // A narrow column's bytes go: each slot's others move down to close the gap.
+  const qint32 gone = narrow_[size_t(column)];
+  if (gone < 0) return;
+  const size_t before = narrowWidth_;
+  const size_t after = before - 1;
+  for (size_t s = 0; s < slotCount; ++s) {
+    const quint8* source = codes_.data() + s * before;
+    quint8* target = codes_.data() + s * after;
+    std::memmove(target, source, size_t(gone));
+    std::memmove(target + gone, source + gone + 1, after - size_t(gone));
+  }
+  codes_.resize(slotCount * after);
+  for (qint32& n : narrow_) {
+    if (n > gone) --n;
+  }
+  narrow_[size_t(column)] = -1;
+  narrowWidth_ = after;
 }
 
 void RowTable::appendRow(qint64 id, qint32 slot) {

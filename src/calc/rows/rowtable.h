@@ -2,7 +2,10 @@
 // The estimate rows (tjb) of one computation held in memory: the columns the computation reads or
 // writes, loaded once, changed in place, and written back as one update per changed row. A column
 // in which every row holds the same cell (a fee no row of the unit has, a sheet number) is held
-// once for all rows, until a row comes to differ.
+// once for all rows, until a row comes to differ; one whose rows hold only a few distinct cells (a
+// fee the unit's program does not compute, 0 on its content rows and null on the others; a kind; a
+// fee class) holds those cells once and names one of them in each row by a byte, until they grow
+// too many for it. Every cell reads back exactly as put.
 
 #include "calc/rows/bytesmap.h"
 #include "calc/rows/largeblocks.h"
@@ -112,7 +115,9 @@ class RowTable {
   void setNumber(int row, int column, double value);
   void setNull(int row, int column);
   RowCells cells(int row) const {
-    return RowCells{cells_.data() + size_t(slot_[size_t(row)]) * width_, &texts_, place_.data(), shared_.data()};
+    const size_t slot = size_t(slot_[size_t(row)]);
+    return RowCells{cells_.data() + slot * width_, &texts_, place_.data(), palette_.data(),
+                    codes_.data() + slot * narrowWidth_, narrow_.data()};
   }
 
   // Writes back every cell that differs from what was loaded or last written: one update per
@@ -151,15 +156,24 @@ class RowTable {
   bool sortRows();
   // A storage slot for a new row of this id: one a dropped row left, or a new one.
   qint32 newSlot(qint64 id);
-  // The cell of a storage slot (rows keep their slot when sorted): its own, or the column's shared one.
+  // The cell of a storage slot (rows keep their slot when sorted): its own, the one its byte names
+  // or the column's shared one.
   const Cell& at(qint32 slot, int column) const {
     const qint32 p = place_[size_t(column)];
-    return p >= 0 ? cells_[size_t(slot) * width_ + size_t(p)] : shared_[size_t(column)];
+    if (p >= 0) return cells_[size_t(slot) * width_ + size_t(p)];
+    const qint32 n = narrow_[size_t(column)];
+    return palette_[size_t(column) * kPaletteSize + (n >= 0 ? codes_[size_t(slot) * narrowWidth_ + size_t(n)] : 0)];
   }
-  // Sets the cell of a storage slot; a shared column another cell comes into is first given to
-  // every row (widen).
+  // Sets the cell of a storage slot; a shared column another cell comes into is first made narrow
+  // (every slot naming the shared cell), a narrow one whose cells grow too many given to every row
+  // (widen).
   void put(qint32 slot, int column, const Cell& c);
-  // Gives every slot its own cell of a shared column, after its other cells.
+  // The byte naming the cell among the column's cells, the cell added when new; kPaletteSize when
+  // they are too many already.
+  size_t codeOf(int column, const Cell& c);
+  // Gives every slot a byte of a shared column, after its other bytes, naming the shared cell.
+  void narrowDown(int column);
+  // Gives every slot its own cell of a shared or narrow column, after its other cells.
   void widen(int column);
   // A storage slot more, its cells those the shared columns hold.
   qint32 addSlot(qint64 id);
@@ -190,8 +204,14 @@ class RowTable {
   size_t keptWords_ = 0;          // words of a row's kept-column mask
   std::vector<Cell, LargeBlocks<Cell>> cells_;  // by storage slot, width_ per row
   size_t width_ = 0;              // cells a slot holds itself
-  std::vector<qint32> place_;     // by column: its place in a slot's cells, -1 when shared
-  std::vector<Cell> shared_;      // by column: the cell every slot holds, where shared
+  std::vector<qint32> place_;     // by column: its place in a slot's cells, -1 when shared or narrow
+  std::vector<quint8, LargeBlocks<quint8>> codes_;  // by storage slot, narrowWidth_ bytes per row
+  size_t narrowWidth_ = 0;        // bytes a slot holds
+  std::vector<qint32> narrow_;    // by column: its place in a slot's bytes, -1 when shared or wide
+  // kPaletteSize by column: the cells a narrow column's bytes name, the first the one every slot
+  // holds where shared; never moved once the layout is made, as cells are handed out by reference.
+  std::vector<Cell> palette_;
+  std::vector<quint8> paletteSize_;  // by column: the cells of palette_ in use
   std::vector<qint32> slot_;      // row -> storage slot
   std::vector<qint64> slotIds_;   // storage slot -> row id
   // The stored values of changed cells, a list per row: only what changes is kept, and only until

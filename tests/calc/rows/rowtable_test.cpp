@@ -159,6 +159,22 @@ QString described(const RowTable& table, int row, int column) {
   }
 }
 
+// Every cell of the rows (by id) and columns (names and their indices in the table) against the file.
+void expectAsTheFile(const ProjectFixture& f, const RowTable& t, const std::vector<qint64>& ids, const QStringList& names,
+                     const std::vector<int>& columns, const char* when) {
+  SCOPED_TRACE(when);
+  ASSERT_EQ(t.rowCount(), int(ids.size()));
+  for (const qint64 id : ids) {
+    for (qsizetype k = 0; k < names.size(); ++k) {
+      const QVariant v = f.value(id, names[k]);
+      const QString stored = v.isNull() ? QStringLiteral("null")
+                             : v.typeId() == QMetaType::QString ? QStringLiteral("t:") + v.toString()
+                                                                : described(v.toDouble());
+      EXPECT_EQ(described(t, t.rowOf(id), columns[size_t(k)]), stored) << names[k].toStdString() << " of row " << id;
+    }
+  }
+}
+
 TEST_F(RowTableTest, EveryCellReadsAsStoredAndAsWrittenWhereAllRowsHoldTheSame) {
   const ostrel::store::Database& db = f_.doc.gcdb;
   constexpr int kUnit = 4;
@@ -177,22 +193,7 @@ TEST_F(RowTableTest, EveryCellReadsAsStoredAndAsWrittenWhereAllRowsHoldTheSame) 
   for (const QString& name : names) columns.push_back(table.require(name));
   table.load(db, QStringLiteral("sy=?"), {kUnit});
   ASSERT_EQ(table.rowCount(), kRows);
-  // Every cell against the file.
-  const auto stored = [&](qint64 id, const QString& name) {
-    const QVariant v = f_.value(id, name);
-    if (v.isNull()) return QStringLiteral("null");
-    if (v.typeId() == QMetaType::QString) return QStringLiteral("t:") + v.toString();
-    return described(v.toDouble());
-  };
-  const auto expectAsTheFile = [&](const RowTable& t, const char* when) {
-    SCOPED_TRACE(when);
-    ASSERT_EQ(t.rowCount(), int(ids.size()));
-    for (const qint64 id : ids) {
-      for (size_t k = 0; k < names.size(); ++k) {
-        EXPECT_EQ(described(t, t.rowOf(id), columns[k]), stored(id, names[k])) << names[k].toStdString() << " of row " << id;
-      }
-    }
-  };
+  const auto expectAsTheFile = [&](const RowTable& t, const char* when) { ::expectAsTheFile(f_, t, ids, names, columns, when); };
   expectAsTheFile(table, "loaded");
   const int gcl = columns[2], dj = columns[3], hj = columns[4], mc = columns[1], js = columns[8];
   EXPECT_TRUE(std::signbit(table.cell(0, gcl).number()) == std::signbit(f_.number(ids[0], QStringLiteral("gcl"))));
@@ -245,6 +246,66 @@ TEST_F(RowTableTest, EveryCellReadsAsStoredAndAsWrittenWhereAllRowsHoldTheSame) 
   db.execute(QStringLiteral("update tjb set mc='填土方', sbf=1 where sy=?"), {kUnit});
   ASSERT_TRUE(table.rereadAll(db, QStringLiteral("sy=?"), {kUnit}, {}));
   expectAsTheFile(table, "every row read again");
+}
+
+TEST_F(RowTableTest, EveryCellReadsAsStoredWhereRowsHoldFewDistinctCells) {
+  const ostrel::store::Database& db = f_.doc.gcdb;
+  constexpr int kUnit = 5;
+  constexpr int kRows = 60;
+  const int byte = int(ostrel::calc::kPaletteSize);
+  // Columns of a few distinct cells each: four kinds; null, 0 and one −0; as many numbers as a byte
+  // names; fee classes and null; a number and null. Beside them one of a distinct number more.
+  std::vector<qint64> ids;
+  for (int i = 0; i < kRows; ++i) {
+    ids.push_back(f_.row(M({{"sy", kUnit}, {"syid", i}, {"lb", QStringList{"合计", "分部", "清单", "子目"}[i % 4]},
+                            {"djsg", i % 3 == 0 ? QVariant() : QVariant(i == 7 ? -0.0 : 0.0)}, {"tj", i % byte},
+                            {"gcl", i % (byte + 1) * 0.5}, {"fy", i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("%1)类别").arg(i % 13))},
+                            {"hj", i % 10 == 0 ? QVariant() : QVariant(2.5)}})));
+  }
+  const QStringList names = {"lb", "djsg", "tj", "gcl", "fy", "hj"};
+  RowTable table(db.columns(QStringLiteral("tjb")));
+  std::vector<int> columns;
+  for (const QString& name : names) columns.push_back(table.require(name));
+  const auto expectAsTheFile = [&](const RowTable& t, const char* when) { ::expectAsTheFile(f_, t, ids, names, columns, when); };
+  table.load(db, QStringLiteral("sy=?"), {kUnit});
+  expectAsTheFile(table, "loaded");
+  // Loaded in parts that each hold other cells, and taken together.
+  std::vector<RowTable> parts;
+  for (const auto& [first, last] : {std::pair{0, 9}, {10, 10}, {11, 59}}) {
+    parts.push_back(table.emptyLike());
+    parts.back().load(db, QStringLiteral("sy=? and syid between ? and ?"), {kUnit, first, last});
+  }
+  RowTable taken = table.emptyLike();
+  taken.appendParts(parts);
+  expectAsTheFile(taken, "loaded in parts");
+
+  // Changes: cells new to a column, one at a time until a byte can name them no more, while the
+  // columns beside it keep theirs; a cell new to a column beside and one named before; null into a
+  // column of texts.
+  const int lb = columns[0], djsg = columns[1], tj = columns[2], fy = columns[4];
+  for (int k = 0; k < 3; ++k) table.setNumber(table.rowOf(ids[size_t(k)]), tj, 100.0 + k);
+  table.setNumber(table.rowOf(ids[3]), djsg, 5);
+  table.setNull(table.rowOf(ids[4]), djsg);
+  table.setNull(table.rowOf(ids[5]), lb);
+  table.setNull(table.rowOf(ids[6]), fy);
+  EXPECT_EQ(table.writeBack(db), 7);
+  expectAsTheFile(table, "written");
+  RowTable fresh = table.emptyLike();
+  fresh.load(db, QStringLiteral("sy=?"), {kUnit});
+  expectAsTheFile(fresh, "written, loaded again");
+
+  // Multiplied by a power of two, as the file's were.
+  db.execute(QStringLiteral("update tjb set hj=hj*4 where sy=? and hj>0"), {kUnit});
+  table.scale(QStringLiteral("hj"), 4, 0);
+  expectAsTheFile(table, "scaled");
+
+  // Read again: a row deleted, one new in the unit taking its room, with cells new to its columns.
+  db.execute(QStringLiteral("delete from tjb where id=?"), {ids[8]});
+  const qint64 gone = ids[8];
+  ids.erase(ids.begin() + 8);
+  ids.push_back(f_.row(M({{"sy", kUnit}, {"syid", kRows}, {"lb", "估价"}, {"djsg", 9}, {"tj", -1}, {"gcl", 0.25}, {"fy", "x"}, {"hj", 7}})));
+  table.reread(db, {gone, ids.back()}, kUnit, {});
+  expectAsTheFile(table, "changed rows read again");
 }
 
 }  // namespace
