@@ -4,6 +4,8 @@
 #include "store/numbers/values.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -285,7 +287,28 @@ QString onSummaryBySource(const QString& query) {
   return q.replace(QStringLiteral(" from rcj"), QStringLiteral(" from temp.rcj"));
 }
 
-void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy) {
+QStringList copiedColumns(const QStringList& columns, const QString& query) {
+  static const QRegularExpression everyColumn(QStringLiteral("(?:\\bselect|\\bdistinct|\\ball|,|\\.)\\s*\\*|\\bnatural\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  if (query.contains(everyColumn) || readsSummarySource(query)) return columns;
+  static const QSet<QString> alwaysRead{QStringLiteral("id"),  QStringLiteral("id1"), QStringLiteral("sybh"), QStringLiteral("lb"),
+                                        QStringLiteral("gcl"), QStringLiteral("sy"),  QStringLiteral("bg"),   QStringLiteral("syid"),
+                                        QStringLiteral("deh"), QStringLiteral("mc"),  QStringLiteral("xmtz"), QStringLiteral("nr"),
+                                        QStringLiteral("lbid"), QStringLiteral("wbs")};
+  QSet<QString> named;
+  static const QRegularExpression word(QStringLiteral("[A-Za-z0-9_]+"));
+  for (auto it = word.globalMatch(query); it.hasNext();) named.insert(it.next().captured().toLower());
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+  QStringList copied;
+  for (const QString& name : columns) {
+    const QString key = name.toLower();
+    // A name of other characters is kept: the words above would not find it.
+    if (alwaysRead.contains(key) || named.contains(key) || !plain.match(name).hasMatch()) copied << name;
+  }
+  return copied;
+}
+
+void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy, const QString& readBy) {
   if (!scratch.make(QStringLiteral("tjb")) || !scratch.make(QStringLiteral("rcjsl1"))) return;
   const StepTransaction writes(db);  // the numbers are written one by one: one transaction, not one a number
   // Each bill item of the estimate sheet numbered in sheet order (one without a place in the sheet
@@ -339,11 +362,18 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
     number.bindInteger(1, id).bindInteger(2, n).execute();
     for (const qint64 child : below.value(id)) numbered.emplace_back(child, n);
   }
+  // The rows are wide: a column no reader of the copy names stays null.
+  const QStringList all = db.columns(QStringLiteral("tjb"));
+  const QStringList held = readBy.isEmpty() ? all : copiedColumns(all, readBy);
   QStringList columns;
-  for (const QString& name : db.columns(QStringLiteral("tjb"))) {
-    columns << (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0
-                    ? QStringLiteral("coalesce((SELECT b.n FROM temp.billnumbers b WHERE b.id = t.id), 0)")
-                    : QStringLiteral("t.") + store::quoteIdentifier(name));
+  for (const QString& name : all) {
+    if (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0) {
+      columns << QStringLiteral("coalesce((SELECT b.n FROM temp.billnumbers b WHERE b.id = t.id), 0)");
+    } else if (held.contains(name)) {
+      columns << QStringLiteral("t.") + store::quoteIdentifier(name);
+    } else {
+      columns << QStringLiteral("NULL");
+    }
   }
   // The indexes are made on the empty copy and filled as its rows go in: made afterwards, each
   // would read the whole copy again, and its rows are wide.
