@@ -309,7 +309,10 @@ QStringList copiedColumns(const QStringList& columns, const QString& query) {
 }
 
 void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy, const QString& readBy) {
-  if (!scratch.make(QStringLiteral("tjb")) || !scratch.make(QStringLiteral("rcjsl1"))) return;
+  // The rows are wide: the copy has only the columns its readers name (every one without a query).
+  const QStringList all = db.columns(QStringLiteral("tjb"));
+  const QStringList held = readBy.isEmpty() ? QStringList() : copiedColumns(all, readBy);
+  if (!scratch.make(QStringLiteral("tjb"), held) || !scratch.make(QStringLiteral("rcjsl1"))) return;
   const StepTransaction writes(db);  // the numbers are written one by one: one transaction, not one a number
   // Each bill item of the estimate sheet numbered in sheet order (one without a place in the sheet
   // keeps 0), and the rows below it with its number (a bill item under another starts its own).
@@ -362,17 +365,17 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
     number.bindInteger(1, id).bindInteger(2, n).execute();
     for (const qint64 child : below.value(id)) numbered.emplace_back(child, n);
   }
-  // The rows are wide: a column no reader of the copy names stays null.
-  const QStringList all = db.columns(QStringLiteral("tjb"));
-  const QStringList held = readBy.isEmpty() ? all : copiedColumns(all, readBy);
-  QStringList columns;
-  for (const QString& name : all) {
+  // A column the copy has but no reader names (a definition the copy could not narrow) stays null.
+  const QStringList inCopy = db.columns(QStringLiteral("tjb"), QStringLiteral("temp"));
+  QStringList names, values;
+  for (const QString& name : inCopy) {
+    names << store::quoteIdentifier(name);
     if (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0) {
-      columns << QStringLiteral("coalesce((SELECT b.n FROM temp.billnumbers b WHERE b.id = t.id), 0)");
-    } else if (held.contains(name)) {
-      columns << QStringLiteral("t.") + store::quoteIdentifier(name);
+      values << QStringLiteral("coalesce((SELECT b.n FROM temp.billnumbers b WHERE b.id = t.id), 0)");
+    } else if (held.isEmpty() || held.contains(name)) {
+      values << QStringLiteral("t.") + store::quoteIdentifier(name);
     } else {
-      columns << QStringLiteral("NULL");
+      values << QStringLiteral("NULL");
     }
   }
   // The indexes are made on the empty copy and filled as its rows go in: made afterwards, each
@@ -383,7 +386,8 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
   // for bill rows can take it; it lists the rows of a number in the same order as tjb_bill.
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_billrow ON tjb (id1) WHERE lb = '清单'"));
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_parent ON tjb (sybh)"));
-  db.execute(QStringLiteral("INSERT INTO temp.tjb SELECT %1 FROM main.tjb t").arg(columns.join(QStringLiteral(", "))));
+  db.execute(QStringLiteral("INSERT INTO temp.tjb (%1) SELECT %2 FROM main.tjb t")
+                 .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
   // The products read and summed here as the grouping sums them (GroupedSums), or by SQLite.
   GroupedSums sums;
   std::vector<NumberedRow> rows;

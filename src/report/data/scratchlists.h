@@ -41,15 +41,15 @@ QString onSummaryBySource(const QString& query);
 // estimate sheet lies under (1, 2, … in sheet order; 0 for rows under no bill item and for every
 // other row), and temp.rcjsl1 := (id1, cjid, shl) the quantity of each resource in each bill item,
 // Σ consumption × coefficient × row quantity over the item's rows. Given the report query that
-// reads the copy, only the columns it can read (copiedColumns) hold the rows' values, the others
-// null; without one every column is copied.
+// reads the copy, the copy has only the columns it can read (copiedColumns); without one, every
+// column.
 void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy, const QString& readBy = QString());
 
 // Of the estimate table's columns, those a copy read by query must hold: every one the query names
-// (as a word, without regard to case), every one when it may read them all (a "*" after a name, a comma or
-// select, a natural join, a summary by source), and those the numbering and the rows' feed read of
-// the copy whatever the query (the ids and parents, the kinds, the units' narrowing, the bill
-// items' features and the levels of a book).
+// (as a word, without regard to case), every one when it may read them all (a "*" after select, a
+// name or a comma, a natural join, a summary by source), and those the numbering and the rows'
+// feed read of the copy whatever the query (the ids and parents, the kinds, the units' narrowing,
+// the bill items' features and the levels of a book).
 QStringList copiedColumns(const QStringList& columns, const QString& query);
 
 // Whether a query reads the bill-item ordinals or their resource totals.

@@ -198,7 +198,7 @@ TEST(BillResourceTotals, CopyForAQueryReadsAsTheWholeCopy) {
   ProjectFixture f;
   const store::Database& db = f.doc.gcdb;
   const qint64 chapter = f.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"wbs", QStringLiteral("0101")}}));
-  const qint64 bill = f.row(M({{"lb", QStringLiteral("清单")}, {"sybh", chapter}, {"deh", QStringLiteral("101-1")}, {"mc", QStringLiteral("清理")},
+  const qint64 bill = f.row(M({{"lb", QStringLiteral("清单")}, {"sybh", chapter}, {"deh", QStringLiteral("101-1A")}, {"mc", QStringLiteral("清理")},
                                {"dw", QStringLiteral("m2")}, {"gcl", 10.0}, {"xmtz", QStringLiteral("特征")}, {"nr", QStringLiteral("内容")},
                                {"dj", 12.5}, {"hj", 125.0}}));
   for (const double gcl : {2.0, 3.0}) {
@@ -212,7 +212,7 @@ TEST(BillResourceTotals, CopyForAQueryReadsAsTheWholeCopy) {
       "inner join tjb q on q.id1 = r.id1 and q.lb='清单' inner join cjb c on c.cjid = r.cjid where q.sy=2 And q.bg=1 order by q.syid, r.cjid");
   // The statements the rows' feed runs on the copy whatever the query.
   const QStringList feed = {
-      QStringLiteral("SELECT id, mc, xmtz, nr FROM tjb WHERE deh = '101-1' AND sy = 2 AND bg = 1 ORDER BY syid"),
+      QStringLiteral("SELECT id, mc, xmtz, nr FROM tjb WHERE deh = '101-1a' AND sy = 2 AND bg = 1 ORDER BY syid"),
       QStringLiteral("SELECT deh, mc FROM tjb WHERE sybh = %1 AND lb IN ('子目', '估价') ORDER BY syid").arg(bill),
       QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2 AND bg = 1 AND lbid = 2 AND length(WBS) = 4 AND WBS GLOB '[0-9][0-9][0-9][0-9]'"),
   };
@@ -254,9 +254,11 @@ TEST(BillResourceTotals, CopyForAQueryReadsAsTheWholeCopy) {
     for (const QString& sql : feed) narrowed << read(sql);
     EXPECT_EQ(narrowed, whole);
   }
-  // A column none of them names is left null.
+  // The columns none of them names are left out.
   ScratchTables scratch(db);
   billResourceTotals(scratch, db, f.doc.dqsy, classified);
-  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM temp.tjb WHERE dj IS NOT NULL OR dw IS NOT NULL")).toInt(), 0);
-  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM temp.tjb WHERE deh IS NOT NULL")).toInt(), 3);
+  const QStringList copied = db.columns(QStringLiteral("tjb"), QStringLiteral("temp"));
+  EXPECT_EQ(copied, copiedColumns(db.columns(QStringLiteral("tjb")), classified));
+  EXPECT_TRUE(copied.contains(QStringLiteral("deh")));
+  EXPECT_FALSE(copied.contains(QStringLiteral("dj")) || copied.contains(QStringLiteral("dw")));
 }
