@@ -288,7 +288,7 @@ QString onSummaryBySource(const QString& query) {
 }
 
 QStringList copiedColumns(const QStringList& columns, const QString& query) {
-  static const QRegularExpression everyColumn(QStringLiteral("(?:\\bselect|\\bdistinct|\\ball|,|\\.)\\s*\\*|\\bnatural\\b"),
+  static const QRegularExpression everyColumn(QStringLiteral("(?:\\bselect|\\bdistinct|\\ball|[,.(/])\\s*\\*|\\bnatural\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
   if (query.contains(everyColumn) || readsSummarySource(query)) return columns;
   static const QSet<QString> alwaysRead{QStringLiteral("id"),  QStringLiteral("id1"), QStringLiteral("sybh"), QStringLiteral("lb"),
@@ -379,7 +379,7 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
     }
   }
   // The indexes are made on the empty copy and filled as its rows go in: made afterwards, each
-  // would read the whole copy again, and its rows are wide.
+  // would read the whole copy again.
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_bill ON tjb (id1)"));
   // The bill rows alone, for the forms that join each resource total to its bill item: through
   // tjb_bill every row of the item would be read to find its one bill row. Only a query that asks

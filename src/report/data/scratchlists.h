@@ -46,10 +46,11 @@ QString onSummaryBySource(const QString& query);
 void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy, const QString& readBy = QString());
 
 // Of the estimate table's columns, those a copy read by query must hold: every one the query names
-// (as a word, without regard to case), every one when it may read them all (a "*" after select, a
-// name or a comma, a natural join, a summary by source), and those the numbering and the rows'
-// feed read of the copy whatever the query (the ids and parents, the kinds, the units' narrowing,
-// the bill items' features and the levels of a book).
+// (as a word, without regard to case), every one when it may read them all (a "*" that is no
+// product: after select, a name's dot, a comma, a bracket or a comment; a natural join; a summary
+// by source), and those the numbering and the rows' feed read of the copy whatever the query (the
+// ids and parents, the kinds, the units' narrowing, the bill items' features and the levels of a
+// book).
 QStringList copiedColumns(const QStringList& columns, const QString& query);
 
 // Whether a query reads the bill-item ordinals or their resource totals.

@@ -83,9 +83,15 @@ bool ScratchTables::make(const QString& table, const QStringList& columns) {
   const QVariant ddl = db_.scalar(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
   if (ddl.isNull()) return false;
   static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"), QRegularExpression::CaseInsensitiveOption);
-  QString sql = columns.isEmpty() ? ddl.toString() : withColumns(ddl.toString(), columns);
+  QString sql = ddl.toString();
   sql.replace(create, QStringLiteral("CREATE TEMP TABLE "));
-  db_.execute(sql);
+  const QString narrowed = columns.isEmpty() ? sql : withColumns(sql, columns);
+  try {
+    db_.execute(narrowed);
+  } catch (const store::StoreError&) {
+    if (narrowed == sql) throw;
+    db_.execute(sql);  // a definition taken apart wrongly: every column after all
+  }
   made_.append(table);
   return true;
 }

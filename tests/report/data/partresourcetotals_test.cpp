@@ -225,6 +225,7 @@ TEST(BillResourceTotals, CopyForAQueryReadsAsTheWholeCopy) {
       {"columns named in upper case, amounts of the rows", QStringLiteral("select DW, DJ*GCL, hj, scrgf from tjb where id1 > 0 order by syid")},
       {"every column of an alias", QStringLiteral("select q.* , r.shl from rcjsl1 r inner join tjb q on q.id1 = r.id1 order by q.syid")},
       {"every column", QStringLiteral("select distinct * from tjb where id1 = 1 order by syid")},
+      {"every column after a comment", QStringLiteral("select /* every column */ * from tjb where id1 = 1 order by syid")},
       {"a natural join on a column it does not name", QStringLiteral("select t.id, n from tjb t natural join temp.units order by t.id")},
   };
   db.execute(QStringLiteral("CREATE TEMP TABLE units (dw TEXT, n INTEGER)"));
