@@ -272,7 +272,7 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
     }
   }
 
-  if (title.contains(QStringLiteral("综合单价分析表")) && readsBillTotals(q)) step([&] { billResourceTotals(scratch, db, sy); });
+  if (title.contains(QStringLiteral("综合单价分析表")) && readsBillTotals(q)) step([&] { billResourceTotals(scratch, db, sy, q); });
 
   if (title.contains(QStringLiteral("价差")) && doc.xtcs[kDifferencesWorksAndMeasures]) {
     q = kPriceDifferenceBySource;

@@ -4,6 +4,8 @@
 #include "store/numbers/values.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -285,8 +287,32 @@ QString onSummaryBySource(const QString& query) {
   return q.replace(QStringLiteral(" from rcj"), QStringLiteral(" from temp.rcj"));
 }
 
-void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy) {
-  if (!scratch.make(QStringLiteral("tjb")) || !scratch.make(QStringLiteral("rcjsl1"))) return;
+QStringList copiedColumns(const QStringList& columns, const QString& query) {
+  static const QRegularExpression everyColumn(QStringLiteral("(?:\\bselect|\\bdistinct|\\ball|[,.(/])\\s*\\*|\\bnatural\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  if (query.contains(everyColumn) || readsSummarySource(query)) return columns;
+  static const QSet<QString> alwaysRead{QStringLiteral("id"),  QStringLiteral("id1"), QStringLiteral("sybh"), QStringLiteral("lb"),
+                                        QStringLiteral("gcl"), QStringLiteral("sy"),  QStringLiteral("bg"),   QStringLiteral("syid"),
+                                        QStringLiteral("deh"), QStringLiteral("mc"),  QStringLiteral("xmtz"), QStringLiteral("nr"),
+                                        QStringLiteral("lbid"), QStringLiteral("wbs")};
+  QSet<QString> named;
+  static const QRegularExpression word(QStringLiteral("[A-Za-z0-9_]+"));
+  for (auto it = word.globalMatch(query); it.hasNext();) named.insert(it.next().captured().toLower());
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+  QStringList copied;
+  for (const QString& name : columns) {
+    const QString key = name.toLower();
+    // A name of other characters is kept: the words above would not find it.
+    if (alwaysRead.contains(key) || named.contains(key) || !plain.match(name).hasMatch()) copied << name;
+  }
+  return copied;
+}
+
+void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy, const QString& readBy) {
+  // The rows are wide: the copy has only the columns its readers name (every one without a query).
+  const QStringList all = db.columns(QStringLiteral("tjb"));
+  const QStringList held = readBy.isEmpty() ? QStringList() : copiedColumns(all, readBy);
+  if (!scratch.make(QStringLiteral("tjb"), held) || !scratch.make(QStringLiteral("rcjsl1"))) return;
   const StepTransaction writes(db);  // the numbers are written one by one: one transaction, not one a number
   // Each bill item of the estimate sheet numbered in sheet order (one without a place in the sheet
   // keeps 0), and the rows below it with its number (a bill item under another starts its own).
@@ -339,21 +365,29 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
     number.bindInteger(1, id).bindInteger(2, n).execute();
     for (const qint64 child : below.value(id)) numbered.emplace_back(child, n);
   }
-  QStringList columns;
-  for (const QString& name : db.columns(QStringLiteral("tjb"))) {
-    columns << (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0
-                    ? QStringLiteral("coalesce((SELECT b.n FROM temp.billnumbers b WHERE b.id = t.id), 0)")
-                    : QStringLiteral("t.") + store::quoteIdentifier(name));
+  // A column the copy has but no reader names (a definition the copy could not narrow) stays null.
+  const QStringList inCopy = db.columns(QStringLiteral("tjb"), QStringLiteral("temp"));
+  QStringList names, values;
+  for (const QString& name : inCopy) {
+    names << store::quoteIdentifier(name);
+    if (name.compare(QLatin1String("id1"), Qt::CaseInsensitive) == 0) {
+      values << QStringLiteral("coalesce((SELECT b.n FROM temp.billnumbers b WHERE b.id = t.id), 0)");
+    } else if (held.isEmpty() || held.contains(name)) {
+      values << QStringLiteral("t.") + store::quoteIdentifier(name);
+    } else {
+      values << QStringLiteral("NULL");
+    }
   }
   // The indexes are made on the empty copy and filled as its rows go in: made afterwards, each
-  // would read the whole copy again, and its rows are wide.
+  // would read the whole copy again.
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_bill ON tjb (id1)"));
   // The bill rows alone, for the forms that join each resource total to its bill item: through
   // tjb_bill every row of the item would be read to find its one bill row. Only a query that asks
   // for bill rows can take it; it lists the rows of a number in the same order as tjb_bill.
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_billrow ON tjb (id1) WHERE lb = '清单'"));
   db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.tjb_parent ON tjb (sybh)"));
-  db.execute(QStringLiteral("INSERT INTO temp.tjb SELECT %1 FROM main.tjb t").arg(columns.join(QStringLiteral(", "))));
+  db.execute(QStringLiteral("INSERT INTO temp.tjb (%1) SELECT %2 FROM main.tjb t")
+                 .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
   // The products read and summed here as the grouping sums them (GroupedSums), or by SQLite.
   GroupedSums sums;
   std::vector<NumberedRow> rows;

@@ -40,8 +40,18 @@ QString onSummaryBySource(const QString& query);
 // temp.tjb := the estimate rows with id1 the ordinal of the bill item (清单) each row of the unit's
 // estimate sheet lies under (1, 2, … in sheet order; 0 for rows under no bill item and for every
 // other row), and temp.rcjsl1 := (id1, cjid, shl) the quantity of each resource in each bill item,
-// Σ consumption × coefficient × row quantity over the item's rows.
-void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy);
+// Σ consumption × coefficient × row quantity over the item's rows. Given the report query that
+// reads the copy, the copy has only the columns it can read (copiedColumns); without one, every
+// column.
+void billResourceTotals(ScratchTables& scratch, const store::Database& db, int dqsy, const QString& readBy = QString());
+
+// Of the estimate table's columns, those a copy read by query must hold: every one the query names
+// (as a word, without regard to case), every one when it may read them all (a "*" that is no
+// product: after select, a name's dot, a comma, a bracket or a comment; a natural join; a summary
+// by source), and those the numbering and the rows' feed read of the copy whatever the query (the
+// ids and parents, the kinds, the units' narrowing, the bill items' features and the levels of a
+// book).
+QStringList copiedColumns(const QStringList& columns, const QString& query);
 
 // Whether a query reads the bill-item ordinals or their resource totals.
 bool readsBillTotals(const QString& query);

@@ -16,8 +16,10 @@ class ScratchTables {
   ScratchTables(const ScratchTables&) = delete;
   ScratchTables& operator=(const ScratchTables&) = delete;
 
-  // An empty stand-in for the table; false when the project has no such table.
-  bool make(const QString& table);
+  // An empty stand-in for the table; false when the project has no such table. Given columns, it
+  // has only those of the table's columns, each as the table defines it (a definition that cannot
+  // be taken apart keeps every column).
+  bool make(const QString& table, const QStringList& columns = {});
 
  private:
   store::Database db_;

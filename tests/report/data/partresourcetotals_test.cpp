@@ -190,3 +190,76 @@ TEST(BillResourceTotals, NumberEveryRowAsTheRecursiveWalkDoes) {
   billResourceTotals(scratch, db, f.doc.dqsy);
   EXPECT_EQ(numbers(QStringLiteral("SELECT id, id1 FROM temp.tjb ORDER BY id")), expected);
 }
+
+// The copy of the estimate rows made for a query holds every value that query can read, and those
+// the rows' feed reads of it afterwards, as a copy of every column does; the columns no reader
+// names are left out.
+TEST(BillResourceTotals, CopyForAQueryReadsAsTheWholeCopy) {
+  ProjectFixture f;
+  const store::Database& db = f.doc.gcdb;
+  const qint64 chapter = f.row(M({{"lb", QStringLiteral("分部")}, {"lbid", 2}, {"wbs", QStringLiteral("0101")}}));
+  const qint64 bill = f.row(M({{"lb", QStringLiteral("清单")}, {"sybh", chapter}, {"deh", QStringLiteral("101-1A")}, {"mc", QStringLiteral("清理")},
+                               {"dw", QStringLiteral("m2")}, {"gcl", 10.0}, {"xmtz", QStringLiteral("特征")}, {"nr", QStringLiteral("内容")},
+                               {"dj", 12.5}, {"hj", 125.0}}));
+  for (const double gcl : {2.0, 3.0}) {
+    const qint64 item = f.row(M({{"lb", QStringLiteral("子目")}, {"sybh", bill}, {"deh", QStringLiteral("1-1-1")}, {"mc", QStringLiteral("挖土")},
+                                 {"gcl", gcl}, {"dj", 4.0}, {"scrgf", 1.5}, {"dw", QStringLiteral("m3")}}));
+    f.insert(QStringLiteral("hlb"), M({{"id", item}, {"lb", 2}, {"cjid", QStringLiteral("c1")}, {"cjlb", 1}, {"shl", 1.5}, {"xs", 1.0}}));
+  }
+  f.insert(QStringLiteral("cjb"), M({{"cjid", QStringLiteral("c1")}, {"cjlb", 1}, {"mc", QStringLiteral("人工")}}));
+  const QString classified = QStringLiteral(
+      "select q.deh as 序号, c.cjlb as 类别, r.cjid as 编码, case when q.gcl<>0 then r.shl/q.gcl else 0 end as 消耗量 from rcjsl1 r "
+      "inner join tjb q on q.id1 = r.id1 and q.lb='清单' inner join cjb c on c.cjid = r.cjid where q.sy=2 And q.bg=1 order by q.syid, r.cjid");
+  // The statements the rows' feed runs on the copy whatever the query.
+  const QStringList feed = {
+      QStringLiteral("SELECT id, mc, xmtz, nr FROM tjb WHERE deh = '101-1a' AND sy = 2 AND bg = 1 ORDER BY syid"),
+      QStringLiteral("SELECT deh, mc FROM tjb WHERE sybh = %1 AND lb IN ('子目', '估价') ORDER BY syid").arg(bill),
+      QStringLiteral("SELECT count(*) FROM tjb WHERE sy = 2 AND bg = 1 AND lbid = 2 AND length(WBS) = 4 AND WBS GLOB '[0-9][0-9][0-9][0-9]'"),
+  };
+  struct QueryCase {
+    const char* name;
+    QString query;
+  };
+  const std::vector<QueryCase> cases = {
+      {"the classified analysis", classified},
+      {"columns named in upper case, amounts of the rows", QStringLiteral("select DW, DJ*GCL, hj, scrgf from tjb where id1 > 0 order by syid")},
+      {"every column of an alias", QStringLiteral("select q.* , r.shl from rcjsl1 r inner join tjb q on q.id1 = r.id1 order by q.syid")},
+      {"every column", QStringLiteral("select distinct * from tjb where id1 = 1 order by syid")},
+      {"every column after a comment", QStringLiteral("select /* every column */ * from tjb where id1 = 1 order by syid")},
+      {"a natural join on a column it does not name", QStringLiteral("select t.id, n from tjb t natural join temp.units order by t.id")},
+  };
+  db.execute(QStringLiteral("CREATE TEMP TABLE units (dw TEXT, n INTEGER)"));
+  db.execute(QStringLiteral("INSERT INTO temp.units VALUES ('m2', 1), ('m3', 2)"));
+  const auto read = [&db](const QString& sql) {
+    QStringList out;
+    for (const store::Row& r : db.query(sql)) {
+      QStringList cells;
+      for (const QVariant& v : r.values()) cells << exact(v);
+      out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+  };
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<QStringList> whole;
+    {
+      ScratchTables scratch(db);
+      billResourceTotals(scratch, db, f.doc.dqsy);
+      whole << read(c.query);
+      for (const QString& sql : feed) whole << read(sql);
+    }
+    ASSERT_FALSE(whole.first().isEmpty());
+    ScratchTables scratch(db);
+    billResourceTotals(scratch, db, f.doc.dqsy, c.query);
+    QList<QStringList> narrowed{read(c.query)};
+    for (const QString& sql : feed) narrowed << read(sql);
+    EXPECT_EQ(narrowed, whole);
+  }
+  // The columns none of them names are left out.
+  ScratchTables scratch(db);
+  billResourceTotals(scratch, db, f.doc.dqsy, classified);
+  const QStringList copied = db.columns(QStringLiteral("tjb"), QStringLiteral("temp"));
+  EXPECT_EQ(copied, copiedColumns(db.columns(QStringLiteral("tjb")), classified));
+  EXPECT_TRUE(copied.contains(QStringLiteral("deh")));
+  EXPECT_FALSE(copied.contains(QStringLiteral("dj")) || copied.contains(QStringLiteral("dw")));
+}
