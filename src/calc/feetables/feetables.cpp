@@ -8,6 +8,8 @@
 #include "store/numbers/values.h"
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace ostrel::calc {
 
@@ -125,6 +127,104 @@ std::optional<QString> refusedCell(const FeeGridLayout& layout, int col, const Q
   return std::nullopt;
 }
 
+namespace {
+
+// A grid row as it is stored: the table columns given and their values; an empty number cell is
+// left out, so its column takes the default.
+struct FeeRowValues {
+  QStringList columns;
+  QVariantList values;
+};
+
+FeeRowValues feeRowValues(const FeeGridLayout& layout, const GridModel& grid, int r, int unit) {
+  FeeRowValues row{{QStringLiteral("id"), QStringLiteral("sy")}, {r - grid.fixedRows() + 1, unit}};
+  for (int c = 1; c < layout.cols(); ++c) {
+    const QString text = grid.text(r, c);
+    QVariant v;
+    if (layout.isTruthColumn(c)) {
+      v = itemlist::parseTruth(text).value_or(false) ? -1 : 0;
+    } else if (layout.isNumberColumn(c)) {
+      if (text.trimmed().isEmpty()) continue;  // the column's default
+      v = val(text);
+    } else {
+      v = text;
+    }
+    row.columns << layout.field(c);
+    row.values << v;
+  }
+  return row;
+}
+
+// Whether a stored value is the one given, of the same stored type (a whole number given is
+// stored as an integer, a text as a text); a real compares bit for bit.
+bool sameFeeValue(const QVariant& stored, const QVariant& given) {
+  if (given.isNull()) return stored.isNull();
+  switch (given.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      return stored.typeId() == QMetaType::LongLong && stored.toLongLong() == given.toLongLong();
+    case QMetaType::Double: {
+      if (stored.typeId() != QMetaType::Double) return false;
+      const double a = stored.toDouble(), b = given.toDouble();
+      return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    case QMetaType::QString:
+      return stored.typeId() == QMetaType::QString && stored.toString() == given.toString();
+    default:
+      return false;
+  }
+}
+
+// Whether the unit's stored rows of the table are already what storing `rows` leaves: as many,
+// in id order and rowid order alike, every column of the table holding the value given or, where
+// none is given, its default. Storing them again would change nothing but the rowids.
+bool feeRowsStoredAlready(const store::Database& db, const QString& table, int unit, const std::vector<FeeRowValues>& rows) {
+  // The table's columns with the values their defaults store (none when not known: never equal).
+  QStringList columns;
+  std::vector<std::optional<QVariant>> defaults;
+  // PRAGMA table_info: cid, name, type, notnull, dflt_value, pk.
+  for (const store::Row& c : db.query(QStringLiteral("PRAGMA main.table_info(%1)").arg(store::quoteIdentifier(table)))) {
+    columns << c[1].toString();
+    const QString type = c[2].toString().toUpper();
+    const QString d = c[4].toString().trimmed();
+    bool whole = false;
+    const qlonglong n = d.toLongLong(&whole);
+    if (c[4].isNull() || d.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+      defaults.emplace_back(QVariant());
+    } else if (whole && type == QLatin1String("REAL")) {
+      defaults.emplace_back(QVariant(double(n)));
+    } else if (whole && type == QLatin1String("INTEGER")) {
+      defaults.emplace_back(QVariant(n));
+    } else {
+      defaults.emplace_back(std::nullopt);
+    }
+  }
+  if (columns.isEmpty()) return false;
+  QStringList quoted;
+  for (const QString& c : columns) quoted << store::quoteIdentifier(c);
+  const auto stored = db.query(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE sy=? ORDER BY id, rowid").arg(quoted.join(u','), table), {unit});
+  if (stored.size() != rows.size()) return false;
+  qlonglong lastRowid = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const store::Row& s = stored[i];
+    if (i > 0 && s[0].toLongLong() <= lastRowid) return false;
+    lastRowid = s[0].toLongLong();
+    for (int c = 0; c < columns.size(); ++c) {
+      qsizetype given = rows[i].columns.size() - 1;
+      while (given >= 0 && rows[i].columns[given].compare(columns[c], Qt::CaseInsensitive) != 0) --given;
+      if (given >= 0) {
+        if (!sameFeeValue(s[c + 1], rows[i].values[given])) return false;
+        continue;
+      }
+      const std::optional<QVariant>& d = defaults[size_t(c)];
+      if (!d || !sameFeeValue(s[c + 1], *d)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void writeFeeTable(const store::Database& db, int kind, int unit, const GridModel& grid) {
   const FeeTableKind* k = feeTableKind(kind);
   if (!k) throw store::StoreError(QStringLiteral("不是费用表: %1").arg(kind));
@@ -138,27 +238,17 @@ void writeFeeTable(const store::Database& db, int kind, int unit, const GridMode
       }
     }
   }
+  std::vector<FeeRowValues> rows;
+  for (int r = grid.fixedRows(); r < grid.rows(); ++r) rows.push_back(feeRowValues(layout, grid, r, unit));
+  // A table computed again to the same figures is left as it is.
+  if (feeRowsStoredAlready(db, k->table, unit, rows)) return;
   store::Transaction tx(db);
   db.execute(QStringLiteral("DELETE FROM %1 WHERE sy=?").arg(k->table), {unit});
-  for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
-    QStringList columns{QStringLiteral("id"), QStringLiteral("sy")};
-    QVariantList values{r - grid.fixedRows() + 1, unit};
-    for (int c = 1; c < layout.cols(); ++c) {
-      const QString text = grid.text(r, c);
-      QVariant v;
-      if (layout.isTruthColumn(c)) {
-        v = itemlist::parseTruth(text).value_or(false) ? -1 : 0;
-      } else if (layout.isNumberColumn(c)) {
-        if (text.trimmed().isEmpty()) continue;  // the column's default
-        v = val(text);
-      } else {
-        v = text;
-      }
-      columns << store::quoteIdentifier(layout.field(c));
-      values << v;
-    }
-    const QString marks = QStringList(values.size(), QStringLiteral("?")).join(u',');
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k->table, columns.join(u','), marks), values);
+  for (const FeeRowValues& row : rows) {
+    QStringList columns;
+    for (const QString& c : row.columns) columns << store::quoteIdentifier(c);
+    const QString marks = QStringList(row.values.size(), QStringLiteral("?")).join(u',');
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k->table, columns.join(u','), marks), row.values);
   }
   tx.commit();
 }
