@@ -129,28 +129,27 @@ std::optional<QString> refusedCell(const FeeGridLayout& layout, int col, const Q
 
 namespace {
 
-// A grid row as it is stored: the table columns given and their values; an empty number cell is
-// left out, so its column takes the default.
+// A grid row as it is stored: its id and unit, and the value of each grid column from 1 on; an
+// empty number cell has none, so its column takes the default.
 struct FeeRowValues {
-  QStringList columns;
-  QVariantList values;
+  int id = 0;
+  int unit = 0;
+  std::vector<std::optional<QVariant>> cells;
 };
 
 FeeRowValues feeRowValues(const FeeGridLayout& layout, const GridModel& grid, int r, int unit) {
-  FeeRowValues row{{QStringLiteral("id"), QStringLiteral("sy")}, {r - grid.fixedRows() + 1, unit}};
+  FeeRowValues row{r - grid.fixedRows() + 1, unit, {}};
   for (int c = 1; c < layout.cols(); ++c) {
     const QString text = grid.text(r, c);
-    QVariant v;
     if (layout.isTruthColumn(c)) {
-      v = itemlist::parseTruth(text).value_or(false) ? -1 : 0;
-    } else if (layout.isNumberColumn(c)) {
-      if (text.trimmed().isEmpty()) continue;  // the column's default
-      v = val(text);
+      row.cells.emplace_back(itemlist::parseTruth(text).value_or(false) ? -1 : 0);
+    } else if (!layout.isNumberColumn(c)) {
+      row.cells.emplace_back(text);
+    } else if (text.trimmed().isEmpty()) {
+      row.cells.emplace_back(std::nullopt);  // the column's default
     } else {
-      v = text;
+      row.cells.emplace_back(val(text));
     }
-    row.columns << layout.field(c);
-    row.values << v;
   }
   return row;
 }
@@ -178,7 +177,8 @@ bool sameFeeValue(const QVariant& stored, const QVariant& given) {
 // Whether the unit's stored rows of the table are already what storing `rows` leaves: as many,
 // in id order and rowid order alike, every column of the table holding the value given or, where
 // none is given, its default. Storing them again would change nothing but the rowids.
-bool feeRowsStoredAlready(const store::Database& db, const QString& table, int unit, const std::vector<FeeRowValues>& rows) {
+bool feeRowsStoredAlready(const store::Database& db, const QString& table, const FeeGridLayout& layout, int unit,
+                          const std::vector<FeeRowValues>& rows) {
   // The table's columns with the values their defaults store (none when not known: never equal).
   QStringList columns;
   std::vector<std::optional<QVariant>> defaults;
@@ -200,6 +200,18 @@ bool feeRowsStoredAlready(const store::Database& db, const QString& table, int u
     }
   }
   if (columns.isEmpty()) return false;
+  // Where each column's value is given: -2 the id, -1 the unit, a grid column's index, or none.
+  std::vector<std::optional<int>> source;
+  for (const QString& c : columns) {
+    if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+      source.emplace_back(-2);
+    } else if (c.compare(QLatin1String("sy"), Qt::CaseInsensitive) == 0) {
+      source.emplace_back(-1);
+    } else {
+      const qsizetype f = layout.fields.indexOf(c.toLower());
+      source.emplace_back(f >= 0 ? std::optional<int>(int(f)) : std::nullopt);
+    }
+  }
   QStringList quoted;
   for (const QString& c : columns) quoted << store::quoteIdentifier(c);
   const auto stored = db.query(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE sy=? ORDER BY id, rowid").arg(quoted.join(u','), table), {unit});
@@ -210,14 +222,17 @@ bool feeRowsStoredAlready(const store::Database& db, const QString& table, int u
     if (i > 0 && s[0].toLongLong() <= lastRowid) return false;
     lastRowid = s[0].toLongLong();
     for (int c = 0; c < columns.size(); ++c) {
-      qsizetype given = rows[i].columns.size() - 1;
-      while (given >= 0 && rows[i].columns[given].compare(columns[c], Qt::CaseInsensitive) != 0) --given;
-      if (given >= 0) {
-        if (!sameFeeValue(s[c + 1], rows[i].values[given])) return false;
-        continue;
+      const std::optional<int>& from = source[size_t(c)];
+      std::optional<QVariant> given;
+      if (from && *from == -2) {
+        given = rows[i].id;
+      } else if (from && *from == -1) {
+        given = rows[i].unit;
+      } else if (from) {
+        given = rows[i].cells[size_t(*from)];
       }
-      const std::optional<QVariant>& d = defaults[size_t(c)];
-      if (!d || !sameFeeValue(s[c + 1], *d)) return false;
+      if (!given) given = defaults[size_t(c)];
+      if (!given || !sameFeeValue(s[c + 1], *given)) return false;
     }
   }
   return true;
@@ -241,14 +256,20 @@ void writeFeeTable(const store::Database& db, int kind, int unit, const GridMode
   std::vector<FeeRowValues> rows;
   for (int r = grid.fixedRows(); r < grid.rows(); ++r) rows.push_back(feeRowValues(layout, grid, r, unit));
   // A table computed again to the same figures is left as it is.
-  if (feeRowsStoredAlready(db, k->table, unit, rows)) return;
+  if (feeRowsStoredAlready(db, k->table, layout, unit, rows)) return;
   store::Transaction tx(db);
   db.execute(QStringLiteral("DELETE FROM %1 WHERE sy=?").arg(k->table), {unit});
   for (const FeeRowValues& row : rows) {
-    QStringList columns;
-    for (const QString& c : row.columns) columns << store::quoteIdentifier(c);
-    const QString marks = QStringList(row.values.size(), QStringLiteral("?")).join(u',');
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k->table, columns.join(u','), marks), row.values);
+    QStringList columns{QStringLiteral("id"), QStringLiteral("sy")};
+    QVariantList values{row.id, row.unit};
+    for (int c = 1; c < layout.cols(); ++c) {
+      const std::optional<QVariant>& v = row.cells[size_t(c - 1)];
+      if (!v) continue;
+      columns << store::quoteIdentifier(layout.field(c));
+      values << *v;
+    }
+    const QString marks = QStringList(values.size(), QStringLiteral("?")).join(u',');
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k->table, columns.join(u','), marks), values);
   }
   tx.commit();
 }
