@@ -439,6 +439,19 @@ void clsExpressionParser::RemoveConstant(const QString& name) {
   defined_[std::size_t(*found)] = 0;
 }
 
+void clsExpressionParser::RemoveNumberedConstants(const QString& prefix, int count) {
+  if (count < 1) return;
+  fail(NoError);
+  const QString key = trimSpaces(prefix).toUpper();
+  std::vector<int>& places = numbered_[key];
+  while (int(places.size()) < count) places.push_back(slotOf(key + QString::number(places.size() + 1)));
+  const std::size_t last = std::size_t(places[std::size_t(count - 1)]);
+  const bool lastDefined = defined_[last] != 0;
+  for (int k = 0; k < count; ++k) defined_[std::size_t(places[std::size_t(k)])] = 0;
+  // What removing the last one alone would have left.
+  if (!lastDefined) fail(ConstantMissing, key + QString::number(count));
+}
+
 std::optional<double> clsExpressionParser::constantValue(const QString& name) const {
   const auto found = slots_.constFind(trimSpaces(name).toUpper());
   if (found == slots_.cend() || !defined_[std::size_t(*found)]) return std::nullopt;

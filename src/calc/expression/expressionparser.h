@@ -47,6 +47,9 @@ class clsExpressionParser {
   // Sets a constant's value whether it was defined or not (remove, then add).
   void ReplaceConstant(const QString& name, double value);
   void RemoveConstant(const QString& name);
+  // Removes the numbered constants prefix1 ... prefix<count> (a table's row variables), as
+  // RemoveConstant on each in turn leaves the evaluator; their places are looked up once.
+  void RemoveNumberedConstants(const QString& prefix, int count);
   // Scan position (1-based) where the last evaluation stopped; text length + 1 after a complete one.
   int LastErrorPosition() const { return lastPosition_; }
 
@@ -95,6 +98,8 @@ class clsExpressionParser {
   std::vector<char> defined_;
 
   QHash<QString, Formula> cache_;
+  // The slots of prefix1, prefix2, ... by the prefix's key, as far as they were asked for.
+  QHash<QString, std::vector<int>> numbered_;
   int lastPosition_ = 0;
   int lastError_ = NoError;
   QString lastErrorName_;

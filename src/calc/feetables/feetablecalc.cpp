@@ -107,7 +107,7 @@ FeeTableResult jfjs(DocSlot& doc, int unit, int kind, GridModel& grid) {
   const auto gridRow = [first](int r) { return first + r - 1; };
   FeeTableResult result;
 
-  for (int k = 1; k <= kMaxFeeRows; ++k) scbl(doc, QStringLiteral("F%1").arg(k));
+  scblNumbered(doc, QStringLiteral("F"), kMaxFeeRows);
 
   // The working formulas and what each refers to.
   std::map<int, QString> formulas;

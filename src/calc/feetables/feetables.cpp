@@ -8,6 +8,8 @@
 #include "store/numbers/values.h"
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace ostrel::calc {
 
@@ -125,6 +127,119 @@ std::optional<QString> refusedCell(const FeeGridLayout& layout, int col, const Q
   return std::nullopt;
 }
 
+namespace {
+
+// A grid row as it is stored: its id and unit, and the value of each grid column from 1 on; an
+// empty number cell has none, so its column takes the default.
+struct FeeRowValues {
+  int id = 0;
+  int unit = 0;
+  std::vector<std::optional<QVariant>> cells;
+};
+
+FeeRowValues feeRowValues(const FeeGridLayout& layout, const GridModel& grid, int r, int unit) {
+  FeeRowValues row{r - grid.fixedRows() + 1, unit, {}};
+  for (int c = 1; c < layout.cols(); ++c) {
+    const QString text = grid.text(r, c);
+    if (layout.isTruthColumn(c)) {
+      row.cells.emplace_back(itemlist::parseTruth(text).value_or(false) ? -1 : 0);
+    } else if (!layout.isNumberColumn(c)) {
+      row.cells.emplace_back(text);
+    } else if (text.trimmed().isEmpty()) {
+      row.cells.emplace_back(std::nullopt);  // the column's default
+    } else {
+      row.cells.emplace_back(val(text));
+    }
+  }
+  return row;
+}
+
+// Whether a stored value is the one given, of the same stored type (a whole number given is
+// stored as an integer, a text as a text); a real compares bit for bit.
+bool sameFeeValue(const QVariant& stored, const QVariant& given) {
+  if (given.isNull()) return stored.isNull();
+  switch (given.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      return stored.typeId() == QMetaType::LongLong && stored.toLongLong() == given.toLongLong();
+    case QMetaType::Double: {
+      if (stored.typeId() != QMetaType::Double) return false;
+      const double a = stored.toDouble(), b = given.toDouble();
+      return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    case QMetaType::QString:
+      return stored.typeId() == QMetaType::QString && stored.toString() == given.toString();
+    default:
+      return false;
+  }
+}
+
+// Whether the unit's stored rows of the table are already what storing `rows` leaves: as many,
+// in id order and rowid order alike, every column of the table holding the value given or, where
+// none is given, its default. Storing them again would change nothing but the rowids.
+bool feeRowsStoredAlready(const store::Database& db, const QString& table, const FeeGridLayout& layout, int unit,
+                          const std::vector<FeeRowValues>& rows) {
+  // The table's columns with the values their defaults store (none when not known: never equal).
+  QStringList columns;
+  std::vector<std::optional<QVariant>> defaults;
+  // PRAGMA table_info: cid, name, type, notnull, dflt_value, pk.
+  for (const store::Row& c : db.query(QStringLiteral("PRAGMA main.table_info(%1)").arg(store::quoteIdentifier(table)))) {
+    columns << c[1].toString();
+    const QString type = c[2].toString().toUpper();
+    const QString d = c[4].toString().trimmed();
+    bool whole = false;
+    const qlonglong n = d.toLongLong(&whole);
+    if (c[4].isNull() || d.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+      defaults.emplace_back(QVariant());
+    } else if (whole && type == QLatin1String("REAL")) {
+      defaults.emplace_back(QVariant(double(n)));
+    } else if (whole && type == QLatin1String("INTEGER")) {
+      defaults.emplace_back(QVariant(n));
+    } else {
+      defaults.emplace_back(std::nullopt);
+    }
+  }
+  if (columns.isEmpty()) return false;
+  // Where each column's value is given: -2 the id, -1 the unit, a grid column's index, or none.
+  std::vector<std::optional<int>> source;
+  for (const QString& c : columns) {
+    if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+      source.emplace_back(-2);
+    } else if (c.compare(QLatin1String("sy"), Qt::CaseInsensitive) == 0) {
+      source.emplace_back(-1);
+    } else {
+      const qsizetype f = layout.fields.indexOf(c.toLower());
+      source.emplace_back(f >= 0 ? std::optional<int>(int(f)) : std::nullopt);
+    }
+  }
+  QStringList quoted;
+  for (const QString& c : columns) quoted << store::quoteIdentifier(c);
+  const auto stored = db.query(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE sy=? ORDER BY id, rowid").arg(quoted.join(u','), table), {unit});
+  if (stored.size() != rows.size()) return false;
+  qlonglong lastRowid = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const store::Row& s = stored[i];
+    if (i > 0 && s[0].toLongLong() <= lastRowid) return false;
+    lastRowid = s[0].toLongLong();
+    for (int c = 0; c < columns.size(); ++c) {
+      const std::optional<int>& from = source[size_t(c)];
+      std::optional<QVariant> given;
+      if (from && *from == -2) {
+        given = rows[i].id;
+      } else if (from && *from == -1) {
+        given = rows[i].unit;
+      } else if (from) {
+        given = rows[i].cells[size_t(*from)];
+      }
+      if (!given) given = defaults[size_t(c)];
+      if (!given || !sameFeeValue(s[c + 1], *given)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void writeFeeTable(const store::Database& db, int kind, int unit, const GridModel& grid) {
   const FeeTableKind* k = feeTableKind(kind);
   if (!k) throw store::StoreError(QStringLiteral("不是费用表: %1").arg(kind));
@@ -138,24 +253,20 @@ void writeFeeTable(const store::Database& db, int kind, int unit, const GridMode
       }
     }
   }
+  std::vector<FeeRowValues> rows;
+  for (int r = grid.fixedRows(); r < grid.rows(); ++r) rows.push_back(feeRowValues(layout, grid, r, unit));
+  // A table computed again to the same figures is left as it is.
+  if (feeRowsStoredAlready(db, k->table, layout, unit, rows)) return;
   store::Transaction tx(db);
   db.execute(QStringLiteral("DELETE FROM %1 WHERE sy=?").arg(k->table), {unit});
-  for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+  for (const FeeRowValues& row : rows) {
     QStringList columns{QStringLiteral("id"), QStringLiteral("sy")};
-    QVariantList values{r - grid.fixedRows() + 1, unit};
+    QVariantList values{row.id, row.unit};
     for (int c = 1; c < layout.cols(); ++c) {
-      const QString text = grid.text(r, c);
-      QVariant v;
-      if (layout.isTruthColumn(c)) {
-        v = itemlist::parseTruth(text).value_or(false) ? -1 : 0;
-      } else if (layout.isNumberColumn(c)) {
-        if (text.trimmed().isEmpty()) continue;  // the column's default
-        v = val(text);
-      } else {
-        v = text;
-      }
+      const std::optional<QVariant>& v = row.cells[size_t(c - 1)];
+      if (!v) continue;
       columns << store::quoteIdentifier(layout.field(c));
-      values << v;
+      values << *v;
     }
     const QString marks = QStringList(values.size(), QStringLiteral("?")).join(u',');
     db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k->table, columns.join(u','), marks), values);

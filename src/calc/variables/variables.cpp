@@ -56,6 +56,8 @@ void rebl(DocSlot& doc, const QString& name, const QVariant& value) {
 
 void scbl(DocSlot& doc, const QString& name) { evaluatorOf(doc).RemoveConstant(name); }
 
+void scblNumbered(DocSlot& doc, const QString& prefix, int count) { evaluatorOf(doc).RemoveNumberedConstants(prefix, count); }
+
 void clsbl(DocSlot& doc) { evaluatorOf(doc).clsConstant(); }
 
 }  // namespace ostrel::calc

@@ -35,6 +35,8 @@ void jrbl(DocSlot& doc, const QString& name, const QVariant& value);
 void rebl(DocSlot& doc, const QString& name, const QVariant& value);
 // Removes one variable.
 void scbl(DocSlot& doc, const QString& name);
+// Removes the variables prefix1 ... prefix<count>, as scbl on each in turn.
+void scblNumbered(DocSlot& doc, const QString& prefix, int count);
 // Removes every variable, PI included.
 void clsbl(DocSlot& doc);
 

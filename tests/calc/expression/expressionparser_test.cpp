@@ -148,6 +148,49 @@ TEST(ExpressionParser, ReplaceAndRemoveConstants) {
   EXPECT_EQ(parser.constantValue("Lrl"), 0.1);
 }
 
+// Removing numbered constants together leaves the evaluator as removing each in turn: the values,
+// formulas read before, the last error, and names beyond the count or of another prefix kept; a
+// second removal reaching further than the first finds the names past it too.
+TEST(ExpressionParser, RemovingNumberedConstantsAsOneByOne) {
+  struct Case {
+    const char* name;
+    std::vector<int> defined;  // F numbers defined before each removal
+    std::vector<int> counts;   // F1 ... F<count> removed, in turn
+  };
+  const std::vector<Case> cases = {
+      {"none defined", {}, {3}},
+      {"last one defined", {1, 3}, {3}},
+      {"last one missing", {1, 2}, {3}},
+      {"beyond the count kept", {2, 4, 12}, {3}},
+      {"further the second time", {1, 5, 6}, {2, 6}},
+      {"nothing removed", {1}, {0}},
+  };
+  const QString formula = QStringLiteral("F1+F2+F4+F5+F6+F12+G1+FX");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clsExpressionParser together, single;
+    for (clsExpressionParser* p : {&together, &single}) {
+      p->AddConstant("FX", 7);
+      p->AddConstant("G1", 5);
+      p->ParseExpression(formula);  // read before the removals
+    }
+    for (const int count : c.counts) {
+      for (clsExpressionParser* p : {&together, &single}) {
+        for (const int k : c.defined) p->ReplaceConstant(QStringLiteral("f%1").arg(k), k * 10);
+        p->ParseExpression("1/0");  // an error left from before
+      }
+      together.RemoveNumberedConstants(QStringLiteral(" f "), count);
+      for (int k = 1; k <= count; ++k) single.RemoveConstant(QStringLiteral("F%1").arg(k));
+      EXPECT_EQ(together.lastErrorNumber(), single.lastErrorNumber()) << count;
+      EXPECT_EQ(together.lastErrorMessage(), single.lastErrorMessage()) << count;
+      for (const char* name : {"F1", "F2", "F3", "F4", "F5", "F6", "F12", "FX", "G1"}) {
+        EXPECT_EQ(together.constantValue(name), single.constantValue(name)) << name << " " << count;
+      }
+      EXPECT_EQ(together.ParseExpression(formula), single.ParseExpression(formula)) << count;
+    }
+  }
+}
+
 TEST(ExpressionParser, ErrorsCarryCodeMessageAndPosition) {
   clsExpressionParser parser;
   EXPECT_EQ(parser.ParseExpression("1 + 2"), 3);

@@ -248,6 +248,63 @@ TEST_F(FeeTableCalc, AWrongCellIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(f.project.scalar(QStringLiteral("SELECT count(*) FROM csxmb WHERE sy=2")).toInt(), 1);
 }
 
+// Storing the same rows again leaves the stored rows alone only where a rewrite would give them
+// back as they are: any stored value, type, default, id or order a rewrite would change is rewritten.
+TEST_F(FeeTableCalc, StoringTheSameRowsAgainRewritesOnlyWhatWouldChange) {
+  const auto gridOwner = feeGrid(1, {{"100", "5", "20", false, "2", "_1"}, {"f1", "", "", true}});
+  const GridModel& grid = *gridOwner;
+  // The unit's rows in stored order: each value with its stored type.
+  const auto stored = [this](bool withRowids) {
+    QStringList rows;
+    for (const auto& row : f.project.query(QStringLiteral("SELECT rowid, * FROM csxmb WHERE sy=2 ORDER BY rowid"))) {
+      QStringList values;
+      for (size_t i = withRowids ? 0 : 1; i < row.values().size(); ++i) {
+        const QVariant& v = row.values()[i];
+        values << QLatin1String(v.typeName()) + u':' + v.toString();
+      }
+      rows << values.join(u'|');
+    }
+    return rows;
+  };
+  f.project.execute(QStringLiteral("DELETE FROM csxmb WHERE sy=2"));
+  writeFeeTable(f.project, 1, 2, grid);
+  const QStringList written = stored(false);
+  ASSERT_EQ(written.size(), 2);
+
+  struct Case {
+    const char* name;
+    const char* change;  // statements made on the stored rows before the same grid is stored again
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", ""},
+      {"a text stored as null", "UPDATE csxmb SET note=NULL WHERE sy=2 AND id=1"},
+      {"a default stored otherwise", "UPDATE csxmb SET je=NULL WHERE sy=2 AND id=2"},
+      {"an empty rate stored as a number", "UPDATE csxmb SET fl=0 WHERE sy=2 AND id=2"},
+      {"a figure off in its last bit", "UPDATE csxmb SET gcl=2.0000000000000004 WHERE sy=2 AND id=1"},
+      {"a total flag stored as 1", "UPDATE csxmb SET hj=1 WHERE sy=2 AND id=2"},
+      {"a number stored as a text", "UPDATE csxmb SET mc=5 WHERE sy=2 AND id=1"},
+      {"ids moved", "UPDATE csxmb SET id=id+10 WHERE sy=2"},
+      {"a row more", "INSERT INTO csxmb (id, sy, mc) VALUES (3, 2, '多')"},
+      {"stored order against the ids",
+       "INSERT INTO csxmb SELECT * FROM csxmb WHERE sy=2 AND id=1;"
+       "DELETE FROM csxmb WHERE rowid=(SELECT min(rowid) FROM csxmb WHERE sy=2 AND id=1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.project.execute(QStringLiteral("DELETE FROM csxmb WHERE sy=2"));
+    writeFeeTable(f.project, 1, 2, grid);
+    for (const QString& sql : QString::fromUtf8(c.change).split(u';', Qt::SkipEmptyParts)) f.project.execute(sql);
+    writeFeeTable(f.project, 1, 2, grid);
+    EXPECT_EQ(stored(false), written);
+  }
+  // Left alone when nothing would change.
+  f.project.execute(QStringLiteral("DELETE FROM csxmb WHERE sy=2"));
+  writeFeeTable(f.project, 1, 2, grid);
+  const QStringList kept = stored(true);
+  writeFeeTable(f.project, 1, 2, grid);
+  EXPECT_EQ(stored(true), kept);
+}
+
 // A full run over the unit's tables in a sample unit, and a second unit left as it was.
 TEST_F(FeeTableCalc, ApplyingInOneUnitLeavesTheOtherUnitsTablesAlone) {
   const auto measures3Owner = feeGrid(1, {{"", "", "70", false, "1"}, {"f1", "", "", true}});

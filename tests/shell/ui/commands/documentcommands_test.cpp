@@ -345,7 +345,7 @@ void DocumentCommandsTest::aRowFirstReadDuringACancelledRecalculationShowsTheKep
   QTRY_VERIFY(!state().slot(sd).isTaken());
 }
 
-// 造价计算 that fails after the rows were written (here the fee summary cannot be stored)
+// 造价计算 that fails after the rows were written (here the measure table's total cannot be stored)
 // is rolled back and says so; the sheet and the status bar show the kept figures again, and the
 // same work goes through once the fault is gone.
 void DocumentCommandsTest::aRecalculationThatFailsShowsTheKeptFigures() {
@@ -355,7 +355,8 @@ void DocumentCommandsTest::aRecalculationThatFailsShowsTheKeptFigures() {
   const QString shownBefore = shown(), statusBefore = main->text->text();
   const QVariant totalBefore = field(sd, 1, "hj");
 
-  db.execute(QStringLiteral("CREATE TEMP TRIGGER refuse_fee_results BEFORE INSERT ON hzb BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+  db.execute(QStringLiteral("CREATE TEMP TRIGGER refuse_fee_results BEFORE UPDATE ON xtbl WHEN NEW.bl = 'qsf' "
+                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
   QString told;
   answerMessage(watchers, QMessageBox::Ok, &told);
   main->dispatch(QStringLiteral("miEzjs"));
