@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kRegionTable = 0;      // option table of the region line
 constexpr int kNumberType = 2;       // a parameter whose value is a number (a distance, ...)
+constexpr int kPercentType = 3;      // a parameter whose value is a rate in per cent (养老保险费(%), ...)
 const QString kNumberCode = QStringLiteral("999");  // the option code of a number
 constexpr int kStandardType = 19;    // the rate-standard parameter
 constexpr int kRegionType = 100;     // the region parameter
@@ -100,10 +101,11 @@ ParameterEdit storeParameter(DocSlot& doc, int unit, qint64 id, const QString& t
     edit.refused = QStringLiteral("[") + line->value(QStringLiteral("Name")).toString() + QStringLiteral("]请输入数值！");
     return edit;
   }
-  // A number keeps the code of a computed number, 999, as the template and the mileage dialog
-  // store it, so the 代码 cell does not go empty.
+  // A number or a rate keeps the code of a typed number, 999, as the template and the mileage
+  // dialog store it, so the 代码 cell does not go empty.
+  const int type = line->value(QStringLiteral("Type")).toInt();
   if (close >= 0) edit.blz = text.left(close);
-  else if (line->value(QStringLiteral("Type")).toInt() == kNumberType) edit.blz = kNumberCode;
+  else if (type == kNumberType || type == kPercentType) edit.blz = kNumberCode;
   db.execute(QStringLiteral("UPDATE flset SET PValue = ?, blz = ? WHERE id = ?"), {text, edit.blz, id});
   newfl(doc, unit, id);
   const bool region = isFirstParameter(db, unit, id);

@@ -92,7 +92,9 @@ TEST_F(RateEdits, ATypedDistanceIsInterpolated) {
   // Class 2: 0.7 at 100 km, 1.0 at 300 km.
   EXPECT_DOUBLE_EQ(rate(2, 2, "gdzy"), 0.85);
   // A rate typed for a parameter that is a rate itself.
-  storeParameter(f.doc, 2, parameter("养老保险费(%)"), QStringLiteral("18"));
+  const qint64 pension = parameter("养老保险费(%)");
+  EXPECT_EQ(storeParameter(f.doc, 2, pension, QStringLiteral("18")).blz, QStringLiteral("999"));
+  EXPECT_EQ(stored("blz", pension).toString(), QStringLiteral("999"));
   EXPECT_DOUBLE_EQ(rate(2, 1, "ylbs"), 18);
   EXPECT_DOUBLE_EQ(rate(2, 13, "ylbs"), 18);
 }
