@@ -1,4 +1,5 @@
 #include "store/database.h"
+#include "store/columnwrites.h"
 #include "store/ownwrites.h"
 #include "store/pagecache.h"
 #include "store/scaledwrites.h"
@@ -90,6 +91,9 @@ struct Connection {
   // The scaled write under way (store/scaledwrites.h): its rows are not noted by the watches told
   // of it as a scale.
   const ColumnScale* scaling = nullptr;
+  // The update under way that sets only these columns (store/columnwrites.h): its rows are not
+  // noted by the watches of other columns.
+  const SetColumns* setting = nullptr;
   // The log's copy into the file on a thread of its own (store/writeaheadlog.h): started by a
   // commit that leaves the log holding logPages pages or more, one at a time.
   int logPages = 0;
@@ -150,12 +154,14 @@ struct Connection {
   }
 
   // Called by SQLite for every row inserted, updated or deleted through the connection.
-  static void onRowChange(void* self, int, const char* schema, const char* table, sqlite3_int64 rowid) {
+  static void onRowChange(void* self, int change, const char* schema, const char* table, sqlite3_int64 rowid) {
     if (qstrcmp(schema, "main") != 0) return;
-    for (const auto& w : static_cast<Connection*>(self)->watches) {
+    const auto* conn = static_cast<Connection*>(self);
+    for (const auto& w : conn->watches) {
       const auto watch = w.lock();
       if (!watch || watch->lost_ || watch->table_.compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
-      if (static_cast<Connection*>(self)->scaling && watch->takesScales_ && watch->table_ == static_cast<Connection*>(self)->scaling->table) continue;
+      if (conn->scaling && watch->takesScales_ && watch->table_ == conn->scaling->table) continue;
+      if (change == SQLITE_UPDATE && conn->setting && conn->setting->passesBy(*watch)) continue;
       if (watch->changed_.size() >= 1000000) {
         watch->lost_ = true;
         watch->changed_.clear();
@@ -657,12 +663,12 @@ std::optional<Database> Database::openReader() const {
   }
 }
 
-std::shared_ptr<TableWatch> Database::watchTable(const QString& table) const {
+std::shared_ptr<TableWatch> Database::watchTable(const QString& table, const QStringList& columns) const {
   if (!isOpen()) throw StoreError(QStringLiteral("database is not open"));
   // A trigger, even one that never runs, makes SQLite delete row by row, so the hook sees each row.
   conn_->exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER DELETE ON main.%2 WHEN 0 BEGIN SELECT 0; END")
                   .arg(quoteIdentifier(QStringLiteral("watch_") + table.toLower()), quoteIdentifier(table)));
-  auto watch = std::make_shared<TableWatch>(conn_, table.toLower());
+  auto watch = std::make_shared<TableWatch>(conn_, table.toLower(), columns);
   auto& list = conn_->watches;
   list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
   if (list.empty()) {
@@ -675,7 +681,12 @@ std::shared_ptr<TableWatch> Database::watchTable(const QString& table) const {
 
 // ---------------------------------------------------------------- TableWatch
 
-TableWatch::TableWatch(std::weak_ptr<Connection> conn, QString table) : conn_(std::move(conn)), table_(std::move(table)) {
+TableWatch::TableWatch(std::weak_ptr<Connection> conn, QString table, QStringList columns)
+    : conn_(std::move(conn)), table_(std::move(table)), columns_(std::move(columns)) {
+  static std::atomic<quint64> serials{0};
+  serial_ = ++serials;
+  for (QString& c : columns_) c = c.trimmed().toLower();
+  columns_.sort();
   if (const auto c = conn_.lock()) {
     dataVersion_ = c->pragmaNumber("PRAGMA data_version");
     schemaVersion_ = c->pragmaNumber("PRAGMA schema_version");
@@ -705,6 +716,19 @@ bool TableWatch::follows(const Database& db) const {
 size_t notedChanges(const TableWatch& watch) { return Connection::noted(watch); }
 
 void forgetOwnWrite(TableWatch& watch, size_t noted, qint64 rowid) { Connection::forgetOwn(watch, noted, rowid); }
+
+int executeSetting(Statement& st, const SetColumns& set) {
+  Connection& conn = *st.conn_;
+  conn.setting = &set;
+  try {
+    const int changed = st.execute();
+    conn.setting = nullptr;
+    return changed;
+  } catch (...) {
+    conn.setting = nullptr;
+    throw;
+  }
+}
 
 bool watchQuiet(const TableWatch& watch) { return Connection::quiet(watch); }
 

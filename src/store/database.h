@@ -37,6 +37,7 @@ class StoreError : public std::runtime_error {
 enum class OpenMode { ReadOnly, ReadWrite, Create };
 
 struct Connection;
+class SetColumns;
 
 // One result row: values by position and by column name (names compared case-insensitively).
 class Row {
@@ -102,6 +103,7 @@ class Statement {
 
  private:
   friend class Database;
+  friend int executeSetting(Statement& st, const SetColumns& set);  // store/columnwrites.h
   Statement(std::shared_ptr<Connection> conn, sqlite3_stmt* stmt, QString sql);
   void release();
   std::shared_ptr<Connection> conn_;
@@ -185,7 +187,9 @@ class Database {
   std::optional<Database> openReader() const;
 
   // Follows the rows of a table of the main schema changed through this connection (see TableWatch).
-  std::shared_ptr<TableWatch> watchTable(const QString& table) const;
+  // With columns, a keeper of what those columns hold alone: an update that sets none of them (run
+  // through store/columnwrites.h) is not noted.
+  std::shared_ptr<TableWatch> watchTable(const QString& table, const QStringList& columns = {}) const;
 
   sqlite3* handle() const;
 
@@ -233,7 +237,7 @@ class Transaction {
 // naming its rows) deletes row by row on a watched table.
 class TableWatch {
  public:
-  TableWatch(std::weak_ptr<Connection> conn, QString table);
+  TableWatch(std::weak_ptr<Connection> conn, QString table, QStringList columns = {});
   // The rowids changed since the watch was made or last taken, each once, ascending.
   std::optional<std::vector<qint64>> take();
   // Whether the watch follows this database's connection.
@@ -241,11 +245,14 @@ class TableWatch {
 
  private:
   friend struct Connection;
+  friend class SetColumns;
   friend int scaleColumn(const Database& db, const ColumnScale& scale);
   friend void takeScalesInstead(TableWatch& watch);
   friend std::vector<ColumnScale> takeScales(TableWatch& watch);
   std::weak_ptr<Connection> conn_;
   QString table_;  // lower case
+  QStringList columns_;  // lower case, sorted; empty: every column
+  quint64 serial_;       // tells watches apart for the life of the program
   ChangedRows changed_;
   bool lost_ = false;
   bool takesScales_ = false;             // store/scaledwrites.h

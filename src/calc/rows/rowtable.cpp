@@ -572,12 +572,15 @@ void RowTable::writeChanges(const store::Database& db, const Update& update) {
   key.assign(reinterpret_cast<const char*>(update.columns.data()), update.columns.size() * sizeof(int));
   auto found = updates_.find(key);
   if (found == updates_.end()) {
-    QStringList sets;
-    for (const int c : update.columns) sets << store::quoteIdentifier(columns_[size_t(c)]) + QStringLiteral("=?");
-    found = updates_.emplace(key, db.prepare(QStringLiteral("update tjb set ") + sets.join(QLatin1Char(',')) +
-                                             QStringLiteral(" where id=?"))).first;
+    QStringList names, sets;
+    for (const int c : update.columns) {
+      names << columns_[size_t(c)];
+      sets << store::quoteIdentifier(names.back()) + QStringLiteral("=?");
+    }
+    store::Statement prepared = db.prepare(QStringLiteral("update tjb set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=?"));
+    found = updates_.emplace(key, ColumnUpdate{std::move(prepared), store::SetColumns(QStringLiteral("tjb"), names)}).first;
   }
-  store::Statement& st = found->second;
+  store::Statement& st = found->second.statement;
   int parameter = 0;
   for (const Cell& c : update.values) {
     switch (c.kind()) {
@@ -593,7 +596,7 @@ void RowTable::writeChanges(const store::Database& db, const Update& update) {
   }
   st.bindInteger(++parameter, update.id);
   const size_t noted = ownWrites_ ? store::notedChanges(*ownWrites_) : 0;
-  st.execute();
+  store::executeSetting(st, found->second.columns);
   if (update.readsBack) store::forgetOwnWrite(*ownWrites_, noted, update.id);
 }
 

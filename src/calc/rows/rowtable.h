@@ -10,6 +10,7 @@
 #include "calc/rows/bytesmap.h"
 #include "calc/rows/largeblocks.h"
 #include "calc/rows/rowcell.h"
+#include "store/columnwrites.h"
 #include "store/database.h"
 
 #include <QHash>
@@ -235,7 +236,12 @@ class RowTable {
   int rowsWritten_ = 0;
   int rowsRead_ = 0;
   QHash<qint64, int> rowById_;
-  std::unordered_map<std::string, store::Statement> updates_;  // changed-column set -> update
+  // An update of a set of columns, told to the watches as setting those alone.
+  struct ColumnUpdate {
+    store::Statement statement;
+    store::SetColumns columns;
+  };
+  std::unordered_map<std::string, ColumnUpdate> updates_;  // changed-column set -> update
   std::string updateKey_;  // the changed-column set of the row being written
   std::shared_ptr<store::TableWatch> ownWrites_;  // the watch that leaves out this table's writes
   std::vector<char> numeric_;  // by column: a number written reads back as that number

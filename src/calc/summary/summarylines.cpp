@@ -28,6 +28,12 @@ constexpr qint64 kLastStid = std::numeric_limits<quint32>::max();
 // The unit's content rows (of sheet ?2 unless it is 0; the unit is ?1) as a condition on tjb t.
 QString rowFilter() { return QStringLiteral("t.sy = ?1 AND (?2 = 0 OR t.bg = ?2) AND t.lb IN ") + kContentRows; }
 
+// The rows' columns the lines are read by (rowFilter and the row's quantity): a row whose other
+// columns alone were written (its figures) is not read again.
+std::shared_ptr<store::TableWatch> watchRows(const store::Database& db) {
+  return db.watchTable(QStringLiteral("tjb"), {QStringLiteral("id"), QStringLiteral("sy"), QStringLiteral("bg"), QStringLiteral("lb"), QStringLiteral("gcl")});
+}
+
 }  // namespace
 
 std::vector<SummaryLines::Sum> SummaryLines::ofUnit(DocSlot& doc, int unit) {
@@ -39,7 +45,7 @@ std::vector<SummaryLines::Sum> SummaryLines::ofUnit(DocSlot& doc, int unit) {
     lines = std::make_shared<SummaryLines>();
     lines->unit_ = unit;
     // Watched before reading, so that nothing written from now on is missed.
-    lines->rowWatch_ = db.watchTable(QStringLiteral("tjb"));
+    lines->rowWatch_ = watchRows(db);
     lines->lineWatch_ = db.watchTable(QStringLiteral("hlb"));
     lines->readRows(db, unit, 0);
     lines->keepTight();
@@ -59,7 +65,7 @@ bool SummaryLines::readAhead(DocSlot& doc, int unit) {
   auto lines = std::make_shared<SummaryLines>();
   lines->unit_ = unit;
   // Watched from the document's connection, before the other one reads anything.
-  lines->rowWatch_ = db.watchTable(QStringLiteral("tjb"));
+  lines->rowWatch_ = watchRows(db);
   lines->lineWatch_ = db.watchTable(QStringLiteral("hlb"));
   std::optional<store::Database> reader = store::openLoggedReader(db);
   if (!reader) return false;

@@ -1,7 +1,8 @@
 // The estimate rows of a computation held in memory (calc/rows/rowtable.h): every row of a unit read
 // again in one pass takes the stored figures, and is refused when a row came, went, or moved; rows
 // loaded in parts and taken together end as one load of them all; the
-// table's own writes leave the watch only where the file gives back what was written; every cell
+// table's own writes leave the watch only where the file gives back what was written, and pass by a
+// watch of columns they do not set; every cell
 // reads as the file holds it and as written, in a column every row shares as in any other.
 
 #include "calc/rows/rowtable.h"
@@ -141,6 +142,23 @@ TEST_F(RowTableTest, OwnWritesLeaveTheWatchOnlyWhereTheyReadBackAsWritten) {
     f_.set(ids_[1], QStringLiteral("gcl"), 9);
     EXPECT_EQ(watch->take(), std::vector<qint64>{ids_[1]});
   }
+}
+
+TEST_F(RowTableTest, RowsWhoseFiguresAloneAreWrittenPassByAWatchOfOtherColumns) {
+  const ostrel::store::Database& db = f_.doc.gcdb;
+  RowTable table(db.columns(QStringLiteral("tjb")));
+  const int gcl = table.require(QStringLiteral("gcl"));
+  const int hj = table.require(QStringLiteral("hj"));
+  table.load(db, QStringLiteral("sy=?"), {2});
+  const auto quantities = db.watchTable(QStringLiteral("tjb"), {QStringLiteral("sy"), QStringLiteral("gcl")});
+  const auto every = db.watchTable(QStringLiteral("tjb"));
+  table.setNumber(table.rowOf(ids_[0]), hj, 12.5);
+  table.setNumber(table.rowOf(ids_[1]), hj, 7);
+  table.setNumber(table.rowOf(ids_[1]), gcl, 8.5);
+  EXPECT_EQ(table.writeBack(db), 2);
+  EXPECT_EQ(quantities->take(), std::vector<qint64>{ids_[1]});
+  EXPECT_EQ(every->take(), (std::vector<qint64>{ids_[0], ids_[1]}));
+  EXPECT_EQ(f_.value(ids_[0], QStringLiteral("hj")).toDouble(), 12.5);
 }
 
 // A cell as text: its kind and the exact bits of a number ("n:" + hex), so that −0 and 0 differ.
