@@ -5,6 +5,7 @@
 
 #include "calc/kept/keptunit.h"
 #include "calc/projectfixture.h"
+#include "calc/rows/rowtable.h"
 #include "calc/rows/sqlproduct.h"
 #include "calc/summary/rcj.h"
 #include "calc/summary/summarylines.h"
@@ -54,6 +55,21 @@ std::map<QString, double> joinedSums(const ostrel::store::Database& db, int unit
     result[code] = total;
   }
   return result;
+}
+
+// Whether two summaries hold the same codes, spelt alike, in the same order, with the same sums to
+// the last bit.
+::testing::AssertionResult same(const std::vector<calc::SummaryLines::Sum>& a, const std::vector<calc::SummaryLines::Sum>& b) {
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " codes against " << b.size();
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k].code != b[k].code || bits(a[k].direct) != bits(b[k].direct) || bits(a[k].mix) != bits(b[k].mix) ||
+        a[k].hasDirect != b[k].hasDirect || a[k].hasMix != b[k].hasMix) {
+      return ::testing::AssertionFailure() << "code " << k << ": " << a[k].code.toStdString() << " " << a[k].direct << " + "
+                                           << a[k].mix << " against " << b[k].code.toStdString() << " " << b[k].direct
+                                           << " + " << b[k].mix;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // Lines of unit 2 stored out of their rows' order, with sums that depend on the order (rows 1 and 4
@@ -174,18 +190,6 @@ TEST(SummaryQuantities, KeptLinesFollowEveryChangeAsAReadingAfresh) {
        "insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (4294967296, 2, 2, 's', 2, 1, 1)", false},
       {"a quantity after it", "update tjb set gcl = 6 where id = 9", false},
   };
-  const auto same = [](const std::vector<calc::SummaryLines::Sum>& a, const std::vector<calc::SummaryLines::Sum>& b) {
-    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " codes against " << b.size();
-    for (size_t k = 0; k < a.size(); ++k) {
-      if (a[k].code != b[k].code || bits(a[k].direct) != bits(b[k].direct) || bits(a[k].mix) != bits(b[k].mix) ||
-          a[k].hasDirect != b[k].hasDirect || a[k].hasMix != b[k].hasMix) {
-        return ::testing::AssertionFailure() << "code " << k << ": " << a[k].code.toStdString() << " " << a[k].direct << " + "
-                                             << a[k].mix << " against " << b[k].code.toStdString() << " " << b[k].direct
-                                             << " + " << b[k].mix;
-      }
-    }
-    return ::testing::AssertionSuccess();
-  };
   EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 2), calc::SummaryLines::ofSheet(db, 2, 0)));
   for (const Case& c : cases) {
     const calc::SummaryLines* before = calc::KeptUnit::summaryLines(f.doc).get();
@@ -195,6 +199,31 @@ TEST(SummaryQuantities, KeptLinesFollowEveryChangeAsAReadingAfresh) {
   }
   // Another unit is read afresh.
   EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 3), calc::SummaryLines::ofSheet(db, 3, 0)));
+}
+
+// The engine writing every row's figures (a rate change) leaves the kept lines as they are, where a
+// reading afresh would read the whole unit again; a quantity it writes among them is followed.
+TEST(SummaryQuantities, KeptLinesStayWhenTheEngineWritesFiguresAlone) {
+  ProjectFixture f;
+  const auto& db = f.doc.gcdb;
+  db.executeScript(QStringLiteral("delete from hlb; delete from tjb;"));
+  for (int id = 1; id <= 100; ++id) {
+    db.execute(QStringLiteral("insert into tjb (id, sy, bg, lb, gcl) values (?, 2, 1, '子目', ?)"), {id, id * 0.1});
+    db.execute(QStringLiteral("insert into hlb (id, lb, cjid, cjlb, shl, xs) values (?, 2, 'S', 2, 0.3, 1.1)"), {id});
+  }
+  EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 2), calc::SummaryLines::ofSheet(db, 2, 0)));
+  const calc::SummaryLines* kept = calc::KeptUnit::summaryLines(f.doc).get();
+  calc::RowTable table(db.columns(QStringLiteral("tjb")));
+  const int gcl = table.require(QStringLiteral("gcl"));
+  const int hj = table.require(QStringLiteral("hj"));
+  table.load(db, QStringLiteral("sy=?"), {2});
+  for (const double quantity : {0.0, 0.7}) {
+    for (int r = 0; r < table.rowCount(); ++r) table.setNumber(r, hj, table.number(r, hj) + 1.5);
+    if (quantity != 0) table.setNumber(table.rowOf(7), gcl, quantity);
+    EXPECT_EQ(table.writeBack(db), 100);
+    EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 2), calc::SummaryLines::ofSheet(db, 2, 0))) << quantity;
+    EXPECT_EQ(calc::KeptUnit::summaryLines(f.doc).get(), kept) << quantity;
+  }
 }
 
 // A unit large enough to be read in stretches of rowids on threads of their own sums as one reading
@@ -251,16 +280,6 @@ TEST(SummaryQuantities, LinesReadAheadTakeTheChangesMadeMeanwhile) {
   const auto& db = f.doc.gcdb;
   ostrel::store::useWriteAheadLog(db);
   storeOrderedLines(db, false);
-  const auto same = [](const std::vector<calc::SummaryLines::Sum>& a, const std::vector<calc::SummaryLines::Sum>& b) {
-    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " codes against " << b.size();
-    for (size_t k = 0; k < a.size(); ++k) {
-      if (a[k].code != b[k].code || bits(a[k].direct) != bits(b[k].direct) || bits(a[k].mix) != bits(b[k].mix) ||
-          a[k].hasDirect != b[k].hasDirect || a[k].hasMix != b[k].hasMix) {
-        return ::testing::AssertionFailure() << "code " << k << ": " << a[k].code.toStdString();
-      }
-    }
-    return ::testing::AssertionSuccess();
-  };
   const char* changes[] = {
       "",
       "update tjb set gcl = 0.3 where id = 2",
