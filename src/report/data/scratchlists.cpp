@@ -329,42 +329,63 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
       }
     }
   } dropped{db};
-  store::Statement number = db.prepare(QStringLiteral("INSERT OR REPLACE INTO temp.billnumbers (id, n) VALUES (?, ?)"));
-  std::vector<std::pair<qint64, qint64>> numbered;  // a row and its number, the bill items first
-  for (const store::Row& bill : db.query(QStringLiteral("SELECT id FROM main.tjb WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL "
-                                                        "ORDER BY syid, id"),
-                                         {dqsy})) {
-    numbered.emplace_back(bill[0].toLongLong(), qint64(numbered.size()) + 1);
-  }
   // The rows below, each under the row its sybh names (a whole number, as the rows' ids are), from
   // one pass over every row's parent; a bill item (or a row of no kind) is not taken in below
   // another.
   // The same pass keeps every row's id and gcl in the order the copy below takes the rows, so that
-  // the numbered rows need not be read back from the copy, whose rows are wide.
+  // the numbered rows need not be read back from the copy, whose rows are wide; and it finds the
+  // bill items of the sheet, their condition weighed by SQLite as a statement of its own would
+  // weigh it, so that the wide rows are not looked up once more through the sheet's index.
   using Type = store::Statement::Type;
   QHash<qint64, std::vector<qint64>> below;
   std::vector<NumberedRow> copied;  // every row by rowid, its number not yet known
   bool wholeIds = true;             // every id is an integer, as the numbers are looked up by
-  store::Statement parents = db.prepare(QStringLiteral("SELECT id, sybh, lb <> '清单', gcl FROM main.tjb ORDER BY rowid"));
+  std::vector<std::pair<qint64, qint64>> bills;  // (syid, id) of each bill item of the sheet
+  bool wholePlaces = true;                       // every such syid is an integer, sorted here
+  store::Statement parents = db.prepare(QStringLiteral("SELECT id, sybh, lb <> '清单', gcl, "
+                                                       "sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL, syid "
+                                                       "FROM main.tjb ORDER BY rowid"));
+  parents.bindInteger(1, dqsy);
   while (parents.next()) {
     if (parents.typeAt(0) != Type::Integer) wholeIds = false;
     if (wholeIds) {
       const Type gcl = parents.typeAt(3);
       copied.push_back({parents.integerAt(0), 0, {gcl, 0, gcl == Type::Real ? parents.realAt(3) : 0}});
     }
+    if (parents.typeAt(4) == Type::Integer && parents.integerAt(4) == 1) {
+      if (parents.typeAt(0) != Type::Integer || parents.typeAt(5) != Type::Integer) wholePlaces = false;
+      if (wholePlaces) bills.emplace_back(parents.integerAt(5), parents.integerAt(0));
+    }
     const bool taken = parents.typeAt(2) == Type::Integer && parents.integerAt(2) == 1;  // lb <> '清单' holds
     if (!taken || parents.typeAt(0) != Type::Integer || parents.typeAt(1) != Type::Integer) continue;
     below[parents.integerAt(1)].push_back(parents.integerAt(0));
   }
   parents.reset();
+  // Each bill item numbered in sheet order: by syid, then id ("ORDER BY syid, id"); the statement
+  // itself sorts a place that is no whole number.
+  std::vector<std::pair<qint64, qint64>> numbered;  // a row and its number, the bill items first
+  if (wholePlaces) {
+    std::sort(bills.begin(), bills.end());
+    for (const auto& bill : bills) numbered.emplace_back(bill.second, qint64(numbered.size()) + 1);
+  } else {
+    for (const store::Row& bill : db.query(QStringLiteral("SELECT id FROM main.tjb WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL "
+                                                          "ORDER BY syid, id"),
+                                           {dqsy})) {
+      numbered.emplace_back(bill[0].toLongLong(), qint64(numbered.size()) + 1);
+    }
+  }
   QHash<qint64, qint64> numberOf;  // what temp.billnumbers holds
   for (size_t k = 0; k < numbered.size(); ++k) {
     const auto [id, n] = numbered[k];
     if (numberOf.contains(id)) continue;
     numberOf.insert(id, n);
-    number.bindInteger(1, id).bindInteger(2, n).execute();
     for (const qint64 child : below.value(id)) numbered.emplace_back(child, n);
   }
+  // Written in the order of their ids: each goes in at the end of the list's tree.
+  std::vector<std::pair<qint64, qint64>> byId(numberOf.keyValueBegin(), numberOf.keyValueEnd());
+  std::sort(byId.begin(), byId.end());
+  store::Statement number = db.prepare(QStringLiteral("INSERT INTO temp.billnumbers (id, n) VALUES (?, ?)"));
+  for (const auto& [id, n] : byId) number.bindInteger(1, id).bindInteger(2, n).execute();
   // A column the copy has but no reader names (a definition the copy could not narrow) stays null.
   const QStringList inCopy = db.columns(QStringLiteral("tjb"), QStringLiteral("temp"));
   QStringList names, values;
