@@ -191,6 +191,55 @@ int significantDigits(const char* begin, const char* end) {
   return digits;
 }
 
+// The shortest fixed text of a number of more than 15 significant digits, in [begin, end), cut to
+// its first 15 and rounded there as "%.15g" rounds the number itself: the shortest text lies
+// nearer the number than any other text of as few digits, so no halfway point between two 15-digit
+// decimals lies between the two, and both round alike unless the text is that point itself. The
+// length of the text cut, trailing zeros of its fraction dropped; 0 where this cannot tell (the
+// text is a halfway point, or the rounding carries past its first digit).
+qsizetype roundedToFifteen(char* begin, char* end) {
+  char* first = nullptr;  // the first significant digit
+  char* cut = nullptr;    // the fifteenth
+  int digits = 0;
+  for (char* p = begin; p != end; ++p) {
+    if (*p < '0' || *p > '9' || (digits == 0 && *p == '0')) continue;
+    if (digits == 0) first = p;
+    if (++digits == 15) {
+      cut = p;
+      break;
+    }
+  }
+  if (!cut) return 0;
+  // The digits after the cut: the sixteenth and whether any after it is not 0.
+  char sixteenth = 0;
+  bool more = false;
+  for (char* p = cut + 1; p != end; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (!sixteenth) {
+      sixteenth = *p;
+    } else if (*p != '0') {
+      more = true;
+    }
+  }
+  if (!sixteenth || (sixteenth == '5' && !more)) return 0;
+  if (sixteenth >= '5') {
+    char* p = cut;
+    for (;; --p) {
+      if (*p == '.') continue;
+      if (*p != '9') break;
+      *p = '0';
+      if (p == first) return 0;
+    }
+    ++*p;
+  }
+  char* stop = cut + 1;
+  if (std::find(begin, stop, '.') != stop) {
+    while (stop[-1] == '0') --stop;
+    if (stop[-1] == '.') --stop;
+  }
+  return stop - begin;
+}
+
 }  // namespace
 
 void appendNumberText(QString& text, double value) {
@@ -208,8 +257,15 @@ void appendNumberText(QString& text, double value) {
     // significant digits it is also the value rounded to 15 digits: a double's neighbours lie
     // closer together than 15-digit decimals, so no other 15-digit decimal is nearer the value.
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc() || significantDigits(buf, res.ptr) > 15)
-      res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    if (res.ec == std::errc() && significantDigits(buf, res.ptr) > 15) {
+      // Most numbers made by arithmetic are of this kind: rounded on the text when it can tell.
+      if (const qsizetype n = roundedToFifteen(buf, res.ptr)) {
+        text.append(QLatin1StringView(buf, n));
+        return;
+      }
+      res.ec = std::errc::value_too_large;
+    }
+    if (res.ec != std::errc()) res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     if (res.ec == std::errc()) {
       text.append(QLatin1StringView(buf, res.ptr - buf));
       return;

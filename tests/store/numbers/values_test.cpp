@@ -352,7 +352,8 @@ TEST(NumberText, WritesTheCanonicalText) {
 }
 
 // Between 1e-4 and 1e15 the text is printf's "%.15g", whichever way it is made: numbers of few
-// and of many digits in every decade, halves at the fifteenth digit and neighbours of powers of ten.
+// and of many digits in every decade, halves at the fifteenth digit and their neighbours, nines
+// that carry and neighbours of powers of ten.
 TEST(NumberText, IsTheFifteenDigitFormInThePlainRange) {
   std::vector<double> values;
   std::mt19937_64 random(57);
@@ -364,6 +365,17 @@ TEST(NumberText, IsTheFifteenDigitFormInThePlainRange) {
         const double mantissa = std::floor(std::uniform_real_distribution<double>(1, 10)(random) * steps) / steps;
         values.push_back(mantissa * scale);
         values.push_back(-mantissa * scale);
+      }
+    }
+    // Halfway between two 15-digit decimals, their neighbours, and runs of nines that carry.
+    for (int k = 0; k < 200; ++k) {
+      const double fifteen = std::floor(std::uniform_real_distribution<double>(1, 10)(random) * 1e14) / 1e14;
+      for (const double v : {(fifteen + 5e-15) * scale, fifteen * scale + 5e-15 * scale, (10 - fifteen * 1e-14 * k) * scale}) {
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 0.0));
+        values.push_back(std::nextafter(v, 1e300));
+        values.push_back(v * 3);
+        values.push_back(v / 7);
       }
     }
     values.push_back(scale);
@@ -384,7 +396,7 @@ TEST(NumberText, IsTheFifteenDigitFormInThePlainRange) {
     ASSERT_EQ(appended, QStringLiteral("x") + QString::fromLatin1(expected));
     ++checked;
   }
-  EXPECT_GT(checked, 20000);
+  EXPECT_GT(checked, 100000);
 }
 
 TEST(NumberText, ReadsBackToTheSameValue) {
