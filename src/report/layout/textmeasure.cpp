@@ -140,6 +140,11 @@ QStringList TextMeasure::lines(const QString& text, const ReportFont& font, doub
   if (text.isEmpty()) return {};
   Entry& e = entry(font);
   const LinesKey key{text, std::max(0.0, width * kDotsPerCm), wrap};
+  // A figure is one line: kept only when it must be broken (the forms write new ones on every part).
+  if (const std::optional<double> figure = figureAdvance(e, text); figure && (*figure <= key.widthDots || !wrap)) {
+    if (tooWide) *tooWide = *figure > key.widthDots;
+    return {text};
+  }
   auto it = e.broken.constFind(key);
   if (it == e.broken.constEnd()) {
     if (e.broken.size() >= kKept) e.broken.clear();

@@ -1,5 +1,7 @@
 // A figure measured from its characters is exactly as wide as the whole text shaped at once, in
-// every face the forms print in; so is a text with other characters, measured whole.
+// every face the forms print in; so is a text with other characters, measured whole. A figure in a
+// box wider than it is one line; in a narrower box it is one line too wide unless
+// wrapped, and wrapped it is broken into lines that give it back.
 
 #include "report/layout/textmeasure.h"
 
@@ -24,8 +26,22 @@ TEST(FigureWidths, AreTheWidthsOfTheWholeTexts) {
         for (const QString& text : texts) {
           SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(font.family).arg(size).arg(bold).arg(text).toStdString());
           // Twice: measured first, then as kept.
-          EXPECT_EQ(measure.width(font, text), whole.horizontalAdvance(text) / kDotsPerCm);
-          EXPECT_EQ(measure.width(font, text), whole.horizontalAdvance(text) / kDotsPerCm);
+          const double width = whole.horizontalAdvance(text) / kDotsPerCm;
+          EXPECT_EQ(measure.width(font, text), width);
+          EXPECT_EQ(measure.width(font, text), width);
+          for (const bool wrap : {false, true}) {
+            bool tooWide = true;
+            EXPECT_EQ(measure.lines(text, font, width + 0.01, wrap, &tooWide), QStringList{text});
+            EXPECT_FALSE(tooWide);
+          }
+          bool tooWide = false;
+          EXPECT_EQ(measure.lines(text, font, width - 0.01, false, &tooWide), QStringList{text});
+          EXPECT_TRUE(tooWide);
+          if (text.size() > 1 && !text.contains(QLatin1Char(' '))) {
+            const QStringList broken = measure.lines(text, font, width - 0.01, true, &tooWide);
+            EXPECT_GT(broken.size(), 1);
+            EXPECT_EQ(broken.join(QString()), text);
+          }
         }
       }
     }
