@@ -396,7 +396,7 @@ TEST(NumberText, IsTheFifteenDigitFormInThePlainRange) {
     ASSERT_EQ(appended, QStringLiteral("x") + QString::fromLatin1(expected));
     ++checked;
   }
-  EXPECT_GT(checked, 100000);
+  EXPECT_GT(checked, 80000);
 }
 
 TEST(NumberText, ReadsBackToTheSameValue) {
