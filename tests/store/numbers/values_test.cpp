@@ -125,7 +125,8 @@ TEST(Rounding, AcceptsAnyCountOfDecimals) {
 }
 
 // Both roundings decide every value as its 15-digit decimal form does, also values that lie a few
-// units in the last place around a half and values of every magnitude.
+// units in the last place around a half, amounts made of quantities and prices, and values of every
+// magnitude.
 TEST(Rounding, AgreesWithTheDecimalFormEverywhere) {
   std::mt19937_64 random(20261214);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -133,6 +134,9 @@ TEST(Rounding, AgreesWithTheDecimalFormEverywhere) {
   for (int i = 0; i < 200000; ++i) {
     const int decimals = digits(random);
     double value = unit(random) * std::pow(10.0, magnitude(random));
+    if (i % 4 == 1) {  // an amount as the forms make it: a quantity of 3 decimals at a price of 2
+      value = std::round(unit(random) * 1e6) / 1000 * (std::round(std::fabs(unit(random)) * 1e5) / 100);
+    }
     if (i % 2 == 0) {  // near a half of the last kept place
       const double step = std::pow(10.0, -decimals);
       value = (std::trunc(value / step) + (value < 0 ? -0.5 : 0.5)) * step;
