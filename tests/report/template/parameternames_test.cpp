@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace ostrel::report;
 
 TEST(ParameterNames, AreFoundWithoutRegardToCase) {
   Template tpl;
-  for (const char* name : {"清单工程量", "清单单价", "清单合价", "清单A费", "Ω率", "total"}) tpl.addParameter(QString::fromUtf8(name)).setText(QString::fromUtf8(name));
+  for (const char* name : {"清单工程量", "清单单价", "清单合价", "清单A费", "Ω率", "total"}) {
+    tpl.addParameter(QString::fromUtf8(name)).setText(QString::fromUtf8(name));
+  }
   struct Case {
     const char* asked;
     const char* found;  // the name of the parameter found; none when null
