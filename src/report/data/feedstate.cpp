@@ -13,10 +13,15 @@ int FeedState::pos(const QString& name) const {
   }
   const QList<Field>& fields = report.grid().fields;
   if (rcjbz != 0 && name == QStringLiteral("消耗量")) {
-    for (int i = fields.size() - 1; i >= 0; --i) {
-      if (fields[i].name.contains(name)) return i + 1;
+    // The last field whose name holds it, looked for once (the rows' quantities are read and
+    // written by it on every row).
+    if (!quantityAt_) {
+      quantityAt_ = 0;
+      for (int i = fields.size() - 1; i >= 0 && *quantityAt_ == 0; --i) {
+        if (fields[i].name.contains(name)) quantityAt_ = i + 1;
+      }
     }
-    return 0;
+    return *quantityAt_;
   }
   // The fields stay as they are while the rows are fed: each name is looked for once.
   if (const auto known = positions_.constFind(name); known != positions_.constEnd()) return *known;

@@ -74,6 +74,7 @@ struct FeedState {
 
  private:
   mutable QHash<QString, int> positions_;  // pos() of the report's fields by name
+  mutable std::optional<int> quantityAt_;  // pos() of 消耗量 in a resource list
 };
 
 // Text before the first line feed (the whole text when there is none).

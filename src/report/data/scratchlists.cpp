@@ -71,18 +71,38 @@ class GroupedSums {
     add(number, read.textAt(codeAt), product);
   }
 
+  // The number of a code (text) among those met, for add() by number: a caller that meets few codes
+  // on many rows numbers each once. Codes that differ in letter case only are told apart here and
+  // grouped together.
+  int codeNumber(QByteArrayView code) {
+    if (const auto known = numbers_.constFind(QByteArray::fromRawData(code.data(), code.size())); known != numbers_.constEnd()) return *known;
+    const QByteArray bytes(code.data(), code.size());
+    caseBlind(code, key_);
+    auto folded = foldedNumbers_.constFind(key_);
+    if (folded == foldedNumbers_.constEnd()) {
+      folded = foldedNumbers_.insert(key_, int(folded_.size()));
+      folded_.push_back(key_);
+    }
+    codes_.push_back({bytes, *folded, !bytes.contains('\0') && QString::fromUtf8(bytes).toUtf8() == bytes});
+    return *numbers_.insert(bytes, int(codes_.size()) - 1);
+  }
+
   // A row of that number, code (text) and product.
   void add(qint64 number, QByteArrayView code, const Product& product) {
+    if (same_) add(number, codeNumber(code), product);
+  }
+
+  // A row of that number, code (by its codeNumber) and product.
+  void add(qint64 number, int code, const Product& product) {
     if (!same_) return;
-    key_.first = number;
-    caseBlind(code, key_.second);
-    auto at = byKey_.constFind(key_);
+    const std::pair<qint64, int> key{number, codes_[size_t(code)].folded};
+    auto at = byKey_.constFind(key);
     if (at == byKey_.constEnd()) {
-      at = byKey_.insert(key_, sums_.size());
-      sums_.push_back({QByteArray(code.data(), code.size())});
+      at = byKey_.insert(key, sums_.size());
+      sums_.push_back({code});
     }
     Sum& sum = sums_[*at];
-    if (sum.code != code || code.contains('\0')) same_ = false;
+    if (sum.code != code || !codes_[size_t(code)].plain) same_ = false;
     switch (product.type) {
       case store::Statement::Type::Integer:
         sum.real += double(product.whole);
@@ -104,21 +124,21 @@ class GroupedSums {
   void refuse() { same_ = false; }
   bool refused() const { return !same_; }
 
-  bool same() const {
-    if (!same_) return false;
-    return std::all_of(sums_.begin(), sums_.end(), [](const Sum& sum) { return QString::fromUtf8(sum.code).toUtf8() == sum.code; });
-  }
+  bool same() const { return same_; }
 
-  // Each group in key order through insert, bound with (number,) code and sum.
+  // Each group in key order (its number, then its code without regard to case) through insert,
+  // bound with (number,) code and sum.
   void write(store::Statement& insert, bool numbered) const {
-    std::vector<std::pair<Key, size_t>> order;
-    for (auto it = byKey_.constBegin(); it != byKey_.constEnd(); ++it) order.emplace_back(it.key(), *it);
-    std::sort(order.begin(), order.end());
+    std::vector<std::pair<std::pair<qint64, const QByteArray*>, size_t>> order;
+    for (auto it = byKey_.constBegin(); it != byKey_.constEnd(); ++it) order.push_back({{it.key().first, &folded_[size_t(it.key().second)]}, *it});
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+      return a.first.first != b.first.first ? a.first.first < b.first.first : *a.first.second < *b.first.second;
+    });
     for (const auto& [key, at] : order) {
       const Sum& sum = sums_[at];
       int k = 1;
       if (numbered) insert.bindInteger(k++, key.first);
-      insert.bind(k++, QString::fromUtf8(sum.code));
+      insert.bind(k++, QString::fromUtf8(codes_[size_t(sum.code)].bytes));
       if (!sum.any) {
         insert.bind(k, QVariant());
       } else if (sum.approximate) {
@@ -131,17 +151,27 @@ class GroupedSums {
   }
 
  private:
-  using Key = std::pair<qint64, QByteArray>;
+  // A code met: its bytes, the number of its case-blind key and whether it reads back as it is
+  // (no NUL, valid UTF-8).
+  struct Code {
+    QByteArray bytes;
+    int folded = 0;
+    bool plain = true;
+  };
   struct Sum {
-    QByteArray code;
+    int code = 0;  // the first code of the group
     double real = 0;
     qint64 whole = 0;
     bool approximate = false;
     bool any = false;
   };
   std::vector<Sum> sums_;
-  QHash<Key, size_t> byKey_;
-  Key key_;  // the key of the row read last
+  std::vector<Code> codes_;
+  QHash<QByteArray, int> numbers_;        // code → its number in codes_
+  std::vector<QByteArray> folded_;        // the case-blind keys
+  QHash<QByteArray, int> foldedNumbers_;  // key → its number in folded_
+  QHash<std::pair<qint64, int>, size_t> byKey_;  // (number, key number) → its sum
+  QByteArray key_;  // the key made last
   bool same_ = true;
 };
 
@@ -180,8 +210,6 @@ void addBillProducts(const store::Database& db, const std::vector<NumberedRow>& 
   using Type = store::Statement::Type;
   QHash<qint64, std::vector<std::pair<int, GroupedSums::Product>>> lines;  // by row id: code, shl * xs
   for (const NumberedRow& row : rows) lines.insert(row.id, {});
-  QList<QByteArray> codes;
-  QHash<QByteArray, int> codeNumbers;
   store::Statement read = db.prepare(QStringLiteral("SELECT id, cjid, shl * xs FROM main.hlb ORDER BY rowid"));
   while (read.next()) {
     // A line whose id is no integer matches no row.
@@ -194,14 +222,7 @@ void addBillProducts(const store::Database& db, const std::vector<NumberedRow>& 
       return;
     }
     // Looked up in place: a code is copied only the first time it is met.
-    const QByteArrayView stored = read.textAt(1);
-    auto known = codeNumbers.constFind(QByteArray::fromRawData(stored.data(), stored.size()));
-    if (known == codeNumbers.constEnd()) {
-      const QByteArray code = stored.toByteArray();
-      known = codeNumbers.insert(code, int(codes.size()));
-      codes << code;
-    }
-    of->push_back({*known, {product, 0, product == Type::Real ? read.realAt(2) : 0}});
+    of->push_back({sums.codeNumber(read.textAt(1)), {product, 0, product == Type::Real ? read.realAt(2) : 0}});
   }
   read.reset();
   for (const NumberedRow& row : rows) {
@@ -210,7 +231,7 @@ void addBillProducts(const store::Database& db, const std::vector<NumberedRow>& 
       if (made.type == Type::Real && row.gcl.type == Type::Real && !std::isnan(made.real * row.gcl.real)) {
         p = {Type::Real, 0, made.real * row.gcl.real};
       }
-      sums.add(row.number, codes[code], p);
+      sums.add(row.number, code, p);
     }
   }
 }
@@ -329,42 +350,63 @@ void billResourceTotals(ScratchTables& scratch, const store::Database& db, int d
       }
     }
   } dropped{db};
-  store::Statement number = db.prepare(QStringLiteral("INSERT OR REPLACE INTO temp.billnumbers (id, n) VALUES (?, ?)"));
-  std::vector<std::pair<qint64, qint64>> numbered;  // a row and its number, the bill items first
-  for (const store::Row& bill : db.query(QStringLiteral("SELECT id FROM main.tjb WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL "
-                                                        "ORDER BY syid, id"),
-                                         {dqsy})) {
-    numbered.emplace_back(bill[0].toLongLong(), qint64(numbered.size()) + 1);
-  }
   // The rows below, each under the row its sybh names (a whole number, as the rows' ids are), from
   // one pass over every row's parent; a bill item (or a row of no kind) is not taken in below
   // another.
   // The same pass keeps every row's id and gcl in the order the copy below takes the rows, so that
-  // the numbered rows need not be read back from the copy, whose rows are wide.
+  // the numbered rows need not be read back from the copy, whose rows are wide; and it finds the
+  // bill items of the sheet, their condition weighed by SQLite as a statement of its own would
+  // weigh it, so that the wide rows are not looked up once more through the sheet's index.
   using Type = store::Statement::Type;
   QHash<qint64, std::vector<qint64>> below;
   std::vector<NumberedRow> copied;  // every row by rowid, its number not yet known
   bool wholeIds = true;             // every id is an integer, as the numbers are looked up by
-  store::Statement parents = db.prepare(QStringLiteral("SELECT id, sybh, lb <> '清单', gcl FROM main.tjb ORDER BY rowid"));
+  std::vector<std::pair<qint64, qint64>> bills;  // (syid, id) of each bill item of the sheet
+  bool wholePlaces = true;                       // every such syid is an integer, sorted here
+  store::Statement parents = db.prepare(QStringLiteral("SELECT id, sybh, lb <> '清单', gcl, "
+                                                       "sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL, syid "
+                                                       "FROM main.tjb ORDER BY rowid"));
+  parents.bindInteger(1, dqsy);
   while (parents.next()) {
     if (parents.typeAt(0) != Type::Integer) wholeIds = false;
     if (wholeIds) {
       const Type gcl = parents.typeAt(3);
       copied.push_back({parents.integerAt(0), 0, {gcl, 0, gcl == Type::Real ? parents.realAt(3) : 0}});
     }
+    if (parents.typeAt(4) == Type::Integer && parents.integerAt(4) == 1) {
+      if (parents.typeAt(0) != Type::Integer || parents.typeAt(5) != Type::Integer) wholePlaces = false;
+      if (wholePlaces) bills.emplace_back(parents.integerAt(5), parents.integerAt(0));
+    }
     const bool taken = parents.typeAt(2) == Type::Integer && parents.integerAt(2) == 1;  // lb <> '清单' holds
     if (!taken || parents.typeAt(0) != Type::Integer || parents.typeAt(1) != Type::Integer) continue;
     below[parents.integerAt(1)].push_back(parents.integerAt(0));
   }
   parents.reset();
+  // Each bill item numbered in sheet order: by syid, then id ("ORDER BY syid, id"); the statement
+  // itself sorts a place that is no whole number.
+  std::vector<std::pair<qint64, qint64>> numbered;  // a row and its number, the bill items first
+  if (wholePlaces) {
+    std::sort(bills.begin(), bills.end());
+    for (const auto& bill : bills) numbered.emplace_back(bill.second, qint64(numbered.size()) + 1);
+  } else {
+    for (const store::Row& bill : db.query(QStringLiteral("SELECT id FROM main.tjb WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL "
+                                                          "ORDER BY syid, id"),
+                                           {dqsy})) {
+      numbered.emplace_back(bill[0].toLongLong(), qint64(numbered.size()) + 1);
+    }
+  }
   QHash<qint64, qint64> numberOf;  // what temp.billnumbers holds
   for (size_t k = 0; k < numbered.size(); ++k) {
     const auto [id, n] = numbered[k];
     if (numberOf.contains(id)) continue;
     numberOf.insert(id, n);
-    number.bindInteger(1, id).bindInteger(2, n).execute();
     for (const qint64 child : below.value(id)) numbered.emplace_back(child, n);
   }
+  // Written in the order of their ids: each goes in at the end of the list's tree.
+  std::vector<std::pair<qint64, qint64>> byId(numberOf.keyValueBegin(), numberOf.keyValueEnd());
+  std::sort(byId.begin(), byId.end());
+  store::Statement number = db.prepare(QStringLiteral("INSERT INTO temp.billnumbers (id, n) VALUES (?, ?)"));
+  for (const auto& [id, n] : byId) number.bindInteger(1, id).bindInteger(2, n).execute();
   // A column the copy has but no reader names (a definition the copy could not narrow) stays null.
   const QStringList inCopy = db.columns(QStringLiteral("tjb"), QStringLiteral("temp"));
   QStringList names, values;

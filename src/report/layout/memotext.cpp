@@ -1,8 +1,12 @@
 #include "report/layout/memotext.h"
 
+#include <QHash>
+
 namespace ostrel::report {
 
-QList<MemoPart> parseMemo(const QString& text) {
+namespace {
+
+QList<MemoPart> parseText(const QString& text) {
   QList<MemoPart> parts;
   auto literal = [&parts](const QString& s) {
     if (s.isEmpty()) return;
@@ -35,6 +39,17 @@ QList<MemoPart> parseMemo(const QString& text) {
   }
   literal(text.mid(pos));
   return parts;
+}
+
+}  // namespace
+
+QList<MemoPart> parseMemo(const QString& text) {
+  // Parsed once a thread for each text: every part of a form lays out the same boxes. The memo is
+  // cleared when it grows past what any form holds.
+  thread_local QHash<QString, QList<MemoPart>> parsed;
+  if (const auto it = parsed.constFind(text); it != parsed.constEnd()) return *it;
+  if (parsed.size() >= 1024) parsed.clear();
+  return *parsed.insert(text, parseText(text));
 }
 
 }  // namespace ostrel::report

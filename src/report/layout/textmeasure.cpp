@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ostrel::report {
 
@@ -77,7 +78,53 @@ constexpr qsizetype kKept = 20000;
 
 }  // namespace
 
+namespace {
+
+// The characters of figures: a form's numbers are written with these only.
+constexpr char16_t kFigureCharacters[] = u"0123456789.,-%";
+constexpr int kFigureCount = int(std::size(kFigureCharacters)) - 1;
+
+// The place of c among kFigureCharacters; -1 for another character.
+int figureIndex(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  for (int k = 10; k < kFigureCount; ++k) {
+    if (kFigureCharacters[k] == u) return k;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::optional<double> TextMeasure::figureAdvance(Entry& e, const QString& text) {
+  if (!e.figuresTried) {
+    e.figuresTried = true;
+    // Shaped alone and in every pair: a font that kerns, joins or substitutes any of them keeps
+    // measuring whole texts.
+    std::vector<double> own(kFigureCount);
+    for (int k = 0; k < kFigureCount; ++k) own[size_t(k)] = e.metrics.horizontalAdvance(QString(QChar(kFigureCharacters[k])));
+    bool sideBySide = true;
+    for (int a = 0; a < kFigureCount && sideBySide; ++a) {
+      for (int b = 0; b < kFigureCount && sideBySide; ++b) {
+        const QString pair = QString(QChar(kFigureCharacters[a])) + QChar(kFigureCharacters[b]);
+        sideBySide = e.metrics.horizontalAdvance(pair) == own[size_t(a)] + own[size_t(b)];
+      }
+    }
+    if (sideBySide) e.figureAdvances = std::move(own);
+  }
+  if (e.figureAdvances.empty() || text.isEmpty()) return std::nullopt;
+  double sum = 0;
+  for (const QChar c : text) {
+    const int k = figureIndex(c);
+    if (k < 0) return std::nullopt;
+    sum += e.figureAdvances[size_t(k)];
+  }
+  return sum;
+}
+
 double TextMeasure::advance(Entry& e, const QString& text) {
+  // A figure is measured from its characters: the forms write new ones on every part.
+  if (const std::optional<double> figure = figureAdvance(e, text)) return *figure;
   if (const auto it = e.advances.constFind(text); it != e.advances.constEnd()) return *it;
   if (e.advances.size() >= kKept) e.advances.clear();
   return *e.advances.insert(text, e.metrics.horizontalAdvance(text));
@@ -93,6 +140,11 @@ QStringList TextMeasure::lines(const QString& text, const ReportFont& font, doub
   if (text.isEmpty()) return {};
   Entry& e = entry(font);
   const LinesKey key{text, std::max(0.0, width * kDotsPerCm), wrap};
+  // A figure is one line: kept only when it must be broken (the forms write new ones on every part).
+  if (const std::optional<double> figure = figureAdvance(e, text); figure && (*figure <= key.widthDots || !wrap)) {
+    if (tooWide) *tooWide = *figure > key.widthDots;
+    return {text};
+  }
   auto it = e.broken.constFind(key);
   if (it == e.broken.constEnd()) {
     if (e.broken.size() >= kKept) e.broken.clear();

@@ -13,6 +13,8 @@
 #include <QTextDocument>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace ostrel::report {
 
@@ -65,9 +67,17 @@ class TextMeasure {
     double lineHeight;
     QHash<QString, double> advances;  // dots
     QHash<LinesKey, Broken> broken;
+    // The advances of the characters figures are written with (kFigureCharacters), when the font
+    // sets them side by side whatever their neighbours (tried once on every pair); empty when it
+    // does not, or not yet tried.
+    std::vector<double> figureAdvances;
+    bool figuresTried = false;
   };
   Entry& entry(const ReportFont& font);
   double advance(Entry& e, const QString& text);
+  // The advance of a figure's text as the sum of its characters' advances; none when the text has
+  // another character or the font's figures do not add up.
+  std::optional<double> figureAdvance(Entry& e, const QString& text);
   Broken breakLines(Entry& e, const QString& text, double widthDots, bool wrap);
 
   QImage device_;

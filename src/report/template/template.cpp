@@ -7,6 +7,8 @@ namespace ostrel::report {
 
 namespace {
 
+bool isIdeograph(QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; }
+
 bool sameName(const QString& a, const QString& b) {
   // Folding the case keeps the length: a name of another length is another name.
   if (a.size() != b.size()) return false;
@@ -16,6 +18,8 @@ bool sameName(const QString& a, const QString& b) {
     const QChar x = a[i];
     const QChar y = b[i];
     if (x == y) continue;
+    // A CJK ideograph has no case: no other character folds to it, nor it to another.
+    if (isIdeograph(x) || isIdeograph(y)) return false;
     if (x.isSurrogate() || y.isSurrogate()) break;
     if (x.toCaseFolded() != y.toCaseFolded()) return false;
   }

@@ -116,9 +116,57 @@ bool isNumericType(const QVariant& value) {
   }
 }
 
+// The rounding of the decimal form near a half, where the shortest text of the value has at most
+// 15 significant digits: that text is then the 15-digit form itself (no other 15-digit decimal lies
+// nearer the value), and its digits decide as Decimal::rounded decides. The kept digits as a whole
+// number k and k over the scale (both exact) give the double nearest to the rounded decimal, as the
+// decimal form's own conversion does. None where this cannot tell.
+std::optional<WholeAwayFromHalf> wholeOnShortestText(double value, int decimals, Rounding rounding) {
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (decimals < 0 || decimals >= int(std::size(kScale)) || value == 0) return std::nullopt;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude * kScale[decimals] < 1e12)) return std::nullopt;
+  char buf[40];
+  const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  if (res.ec != std::errc()) return std::nullopt;
+  // "d[.ddd]e±xx": the digits, then the power of ten of the first.
+  char digits[24];
+  int count = 0;
+  const char* p = buf;
+  for (; p != res.ptr && *p != 'e'; ++p) {
+    if (*p == '.') continue;
+    if (count == int(sizeof digits)) return std::nullopt;
+    digits[count++] = *p;
+  }
+  if (p == res.ptr || p + 2 > res.ptr) return std::nullopt;
+  const bool below = p[1] == '-';
+  int exponent = 0;
+  for (const char* e = p + 2; e != res.ptr; ++e) exponent = exponent * 10 + (*e - '0');
+  while (count > 0 && digits[count - 1] == '0') --count;
+  if (count == 0 || count > 15) return std::nullopt;
+  const int point = (below ? -exponent : exponent) + 1;  // value = 0.digits × 10^point
+  const int keep = point + decimals;
+  double whole = 0;
+  if (keep >= 0) {
+    for (int i = 0; i < keep; ++i) whole = whole * 10 + (i < count ? digits[i] - '0' : 0);
+    if (keep < count) {
+      const char next = digits[keep];
+      bool up = next > '5' || (next == '5' && keep + 1 < count);
+      if (next == '5' && keep + 1 == count) {
+        const char last = keep > 0 ? digits[keep - 1] : '0';
+        up = rounding == Rounding::HalfAwayFromZero || (last - '0') % 2 == 1;
+      }
+      if (up) whole += 1;
+    }
+  }
+  return WholeAwayFromHalf{whole, kScale[decimals]};
+}
+
 double rounded(double value, int decimals, Rounding rounding) {
   if (!std::isfinite(value)) return value;
-  if (const std::optional<WholeAwayFromHalf> k = wholeAwayFromHalf(value, decimals)) {
+  std::optional<WholeAwayFromHalf> k = wholeAwayFromHalf(value, decimals);
+  if (!k) k = wholeOnShortestText(value, decimals, rounding);
+  if (k) {
     if (k->whole == 0) return 0.0;
     return value < 0 ? -(k->whole / k->scale) : k->whole / k->scale;
   }
@@ -191,6 +239,55 @@ int significantDigits(const char* begin, const char* end) {
   return digits;
 }
 
+// The shortest fixed text of a number of more than 15 significant digits, in [begin, end), cut to
+// its first 15 and rounded there as "%.15g" rounds the number itself: the shortest text lies
+// nearer the number than any other text of as few digits, so no halfway point between two 15-digit
+// decimals lies between the two, and both round alike unless the text is that point itself. The
+// length of the text cut, trailing zeros of its fraction dropped; 0 where this cannot tell (the
+// text is a halfway point, or the rounding carries past its first digit).
+qsizetype roundedToFifteen(char* begin, char* end) {
+  char* first = nullptr;  // the first significant digit
+  char* cut = nullptr;    // the fifteenth
+  int digits = 0;
+  for (char* p = begin; p != end; ++p) {
+    if (*p < '0' || *p > '9' || (digits == 0 && *p == '0')) continue;
+    if (digits == 0) first = p;
+    if (++digits == 15) {
+      cut = p;
+      break;
+    }
+  }
+  if (!cut) return 0;
+  // The digits after the cut: the sixteenth and whether any after it is not 0.
+  char sixteenth = 0;
+  bool more = false;
+  for (char* p = cut + 1; p != end; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (!sixteenth) {
+      sixteenth = *p;
+    } else if (*p != '0') {
+      more = true;
+    }
+  }
+  if (!sixteenth || (sixteenth == '5' && !more)) return 0;
+  if (sixteenth >= '5') {
+    char* p = cut;
+    for (;; --p) {
+      if (*p == '.') continue;
+      if (*p != '9') break;
+      *p = '0';
+      if (p == first) return 0;
+    }
+    ++*p;
+  }
+  char* stop = cut + 1;
+  if (std::find(begin, stop, '.') != stop) {
+    while (stop[-1] == '0') --stop;
+    if (stop[-1] == '.') --stop;
+  }
+  return stop - begin;
+}
+
 }  // namespace
 
 void appendNumberText(QString& text, double value) {
@@ -208,8 +305,15 @@ void appendNumberText(QString& text, double value) {
     // significant digits it is also the value rounded to 15 digits: a double's neighbours lie
     // closer together than 15-digit decimals, so no other 15-digit decimal is nearer the value.
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc() || significantDigits(buf, res.ptr) > 15)
-      res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    if (res.ec == std::errc() && significantDigits(buf, res.ptr) > 15) {
+      // Most numbers made by arithmetic are of this kind: rounded on the text when it can tell.
+      if (const qsizetype n = roundedToFifteen(buf, res.ptr)) {
+        text.append(QLatin1StringView(buf, n));
+        return;
+      }
+      res.ec = std::errc::value_too_large;
+    }
+    if (res.ec != std::errc()) res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     if (res.ec == std::errc()) {
       text.append(QLatin1StringView(buf, res.ptr - buf));
       return;

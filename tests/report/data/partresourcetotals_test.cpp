@@ -138,57 +138,67 @@ TEST(PartResourceTotals, AreTheRowsOfSqlitesGroupingAndTheLinesOfEachSubItem) {
 // The bill-item ordinal each row gets is the one the recursive walk from the bill items gives: rows
 // under rows under a bill item, a bill item under another starting its own, a row of no kind or a
 // parent that is no whole number ending the walk, bill items of another unit or sheet or without a
-// place not numbered, a parent reached through a bill item of another unit not taken in.
+// place not numbered, a parent reached through a bill item of another unit not taken in; bill items
+// of one place in the order of their ids, and a place that is no whole number after the numbers.
 TEST(BillResourceTotals, NumberEveryRowAsTheRecursiveWalkDoes) {
-  ProjectFixture f;
-  const store::Database& db = f.doc.gcdb;
-  const QString bill = QStringLiteral("清单");
-  const QString item = QStringLiteral("子目");
-  const qint64 chapter = f.row(M({{"lb", QStringLiteral("分部")}}));
-  const qint64 first = f.row(M({{"lb", bill}, {"sybh", chapter}, {"gcl", 10}}));
-  const qint64 section = f.row(M({{"lb", QStringLiteral("分项")}, {"sybh", first}}));
-  f.row(M({{"lb", item}, {"sybh", section}, {"gcl", 2}}));
-  f.row(M({{"lb", item}, {"sybh", first}, {"gcl", 3}}));
-  const qint64 inner = f.row(M({{"lb", bill}, {"sybh", first}, {"gcl", 4}}));
-  f.row(M({{"lb", item}, {"sybh", inner}, {"gcl", 5}}));
-  const qint64 kindless = f.row(M({{"lb", QVariant()}, {"sybh", first}}));
-  f.row(M({{"lb", item}, {"sybh", kindless}}));
-  f.row(M({{"lb", item}, {"sybh", QString::number(first) + QStringLiteral("x")}}));
-  const qint64 elsewhere = f.row(M({{"lb", bill}, {"sy", f.doc.dqsy + 1}}));
-  f.row(M({{"lb", item}, {"sybh", elsewhere}}));
-  const qint64 otherSheet = f.row(M({{"lb", bill}, {"bg", 10}}));
-  f.row(M({{"lb", item}, {"sybh", otherSheet}}));
-  const qint64 placeless = f.row(M({{"lb", bill}, {"syid", QVariant()}}));
-  f.row(M({{"lb", item}, {"sybh", placeless}}));
-  const qint64 last = f.row(M({{"lb", bill}, {"sybh", chapter}, {"syid", 0}}));
-  const qint64 deep = f.row(M({{"lb", QStringLiteral("分项")}, {"sybh", last}}));
-  const qint64 deeper = f.row(M({{"lb", QStringLiteral("分项")}, {"sybh", deep}}));
-  f.row(M({{"lb", item}, {"sybh", deeper}}));
-  for (const qint64 id : {first, inner, last}) f.insert(QStringLiteral("hlb"), M({{"id", id}, {"lb", 2}, {"cjid", QStringLiteral("c1")}, {"cjlb", 1}, {"shl", 1.0}, {"xs", 1.0}}));
+  for (const bool textPlace : {false, true}) {
+    SCOPED_TRACE(textPlace ? "a place that is no whole number" : "places that are whole numbers");
+    ProjectFixture f;
+    const store::Database& db = f.doc.gcdb;
+    const QString bill = QStringLiteral("清单");
+    const QString item = QStringLiteral("子目");
+    const qint64 chapter = f.row(M({{"lb", QStringLiteral("分部")}}));
+    const qint64 first = f.row(M({{"lb", bill}, {"sybh", chapter}, {"gcl", 10}}));
+    const qint64 section = f.row(M({{"lb", QStringLiteral("分项")}, {"sybh", first}}));
+    f.row(M({{"lb", item}, {"sybh", section}, {"gcl", 2}}));
+    f.row(M({{"lb", item}, {"sybh", first}, {"gcl", 3}}));
+    const qint64 inner = f.row(M({{"lb", bill}, {"sybh", first}, {"gcl", 4}}));
+    f.row(M({{"lb", item}, {"sybh", inner}, {"gcl", 5}}));
+    const qint64 kindless = f.row(M({{"lb", QVariant()}, {"sybh", first}}));
+    f.row(M({{"lb", item}, {"sybh", kindless}}));
+    f.row(M({{"lb", item}, {"sybh", QString::number(first) + QStringLiteral("x")}}));
+    const qint64 elsewhere = f.row(M({{"lb", bill}, {"sy", f.doc.dqsy + 1}}));
+    f.row(M({{"lb", item}, {"sybh", elsewhere}}));
+    const qint64 otherSheet = f.row(M({{"lb", bill}, {"bg", 10}}));
+    f.row(M({{"lb", item}, {"sybh", otherSheet}}));
+    const qint64 placeless = f.row(M({{"lb", bill}, {"syid", QVariant()}}));
+    f.row(M({{"lb", item}, {"sybh", placeless}}));
+    const qint64 last = f.row(M({{"lb", bill}, {"sybh", chapter}, {"syid", 0}}));
+    const qint64 deep = f.row(M({{"lb", QStringLiteral("分项")}, {"sybh", last}}));
+    const qint64 deeper = f.row(M({{"lb", QStringLiteral("分项")}, {"sybh", deep}}));
+    f.row(M({{"lb", item}, {"sybh", deeper}}));
+    const qint64 twin = f.row(M({{"lb", bill}, {"sybh", chapter}, {"syid", db.scalar(QStringLiteral("SELECT syid FROM tjb WHERE id = ?"), {first})}}));
+    f.row(M({{"lb", item}, {"sybh", twin}}));
+    if (textPlace) {
+      const qint64 lettered = f.row(M({{"lb", bill}, {"sybh", chapter}, {"syid", QStringLiteral("x")}}));
+      f.row(M({{"lb", item}, {"sybh", lettered}}));
+    }
+    for (const qint64 id : {first, inner, last}) f.insert(QStringLiteral("hlb"), M({{"id", id}, {"lb", 2}, {"cjid", QStringLiteral("c1")}, {"cjlb", 1}, {"shl", 1.0}, {"xs", 1.0}}));
 
-  // What the walk gives, written by SQLite.
-  db.execute(QStringLiteral("CREATE TEMP TABLE walked (id INTEGER PRIMARY KEY, n INTEGER)"));
-  int n = 0;
-  for (const store::Row& b : db.query(QStringLiteral("SELECT id FROM main.tjb WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL "
-                                                     "ORDER BY syid, id"),
-                                      {f.doc.dqsy})) {
-    db.execute(QStringLiteral("INSERT INTO temp.walked (id, n) VALUES (?, ?)"), {b[0], ++n});
+    // What the walk gives, written by SQLite.
+    db.execute(QStringLiteral("CREATE TEMP TABLE walked (id INTEGER PRIMARY KEY, n INTEGER)"));
+    int n = 0;
+    for (const store::Row& b : db.query(QStringLiteral("SELECT id FROM main.tjb WHERE sy = ? AND bg = 1 AND lb = '清单' AND syid IS NOT NULL "
+                                                       "ORDER BY syid, id"),
+                                        {f.doc.dqsy})) {
+      db.execute(QStringLiteral("INSERT INTO temp.walked (id, n) VALUES (?, ?)"), {b[0], ++n});
+    }
+    ASSERT_EQ(n, textPlace ? 5 : 4);
+    db.execute(QStringLiteral("WITH RECURSIVE under(id, n) AS (SELECT id, n FROM temp.walked UNION ALL "
+                              "SELECT c.id, u.n FROM under u INNER JOIN main.tjb c ON c.sybh = u.id WHERE c.lb <> '清单') "
+                              "INSERT OR REPLACE INTO temp.walked (id, n) SELECT id, n FROM under"));
+    const auto numbers = [&db](const QString& sql) {
+      QStringList out;
+      for (const store::Row& r : db.query(sql)) out << r[0].toString() + QLatin1Char(' ') + r[1].toString();
+      return out;
+    };
+    const QStringList expected = numbers(QStringLiteral("SELECT t.id, coalesce(w.n, 0) FROM main.tjb t LEFT JOIN temp.walked w ON w.id = t.id ORDER BY t.id"));
+    ASSERT_EQ(expected.size(), textPlace ? 24 : 22);
+
+    ScratchTables scratch(db);
+    billResourceTotals(scratch, db, f.doc.dqsy);
+    EXPECT_EQ(numbers(QStringLiteral("SELECT id, id1 FROM temp.tjb ORDER BY id")), expected);
   }
-  ASSERT_EQ(n, 3);
-  db.execute(QStringLiteral("WITH RECURSIVE under(id, n) AS (SELECT id, n FROM temp.walked UNION ALL "
-                            "SELECT c.id, u.n FROM under u INNER JOIN main.tjb c ON c.sybh = u.id WHERE c.lb <> '清单') "
-                            "INSERT OR REPLACE INTO temp.walked (id, n) SELECT id, n FROM under"));
-  const auto numbers = [&db](const QString& sql) {
-    QStringList out;
-    for (const store::Row& r : db.query(sql)) out << r[0].toString() + QLatin1Char(' ') + r[1].toString();
-    return out;
-  };
-  const QStringList expected = numbers(QStringLiteral("SELECT t.id, coalesce(w.n, 0) FROM main.tjb t LEFT JOIN temp.walked w ON w.id = t.id ORDER BY t.id"));
-  ASSERT_EQ(expected.size(), 20);
-
-  ScratchTables scratch(db);
-  billResourceTotals(scratch, db, f.doc.dqsy);
-  EXPECT_EQ(numbers(QStringLiteral("SELECT id, id1 FROM temp.tjb ORDER BY id")), expected);
 }
 
 // The copy of the estimate rows made for a query holds every value that query can read, and those

@@ -125,7 +125,8 @@ TEST(Rounding, AcceptsAnyCountOfDecimals) {
 }
 
 // Both roundings decide every value as its 15-digit decimal form does, also values that lie a few
-// units in the last place around a half and values of every magnitude.
+// units in the last place around a half, amounts made of quantities and prices, and values of every
+// magnitude.
 TEST(Rounding, AgreesWithTheDecimalFormEverywhere) {
   std::mt19937_64 random(20261214);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -133,6 +134,9 @@ TEST(Rounding, AgreesWithTheDecimalFormEverywhere) {
   for (int i = 0; i < 200000; ++i) {
     const int decimals = digits(random);
     double value = unit(random) * std::pow(10.0, magnitude(random));
+    if (i % 4 == 1) {  // an amount as the forms make it: a quantity of 3 decimals at a price of 2
+      value = std::round(unit(random) * 1e6) / 1000 * (std::round(std::fabs(unit(random)) * 1e5) / 100);
+    }
     if (i % 2 == 0) {  // near a half of the last kept place
       const double step = std::pow(10.0, -decimals);
       value = (std::trunc(value / step) + (value < 0 ? -0.5 : 0.5)) * step;
@@ -352,7 +356,8 @@ TEST(NumberText, WritesTheCanonicalText) {
 }
 
 // Between 1e-4 and 1e15 the text is printf's "%.15g", whichever way it is made: numbers of few
-// and of many digits in every decade, halves at the fifteenth digit and neighbours of powers of ten.
+// and of many digits in every decade, halves at the fifteenth digit and their neighbours, nines
+// that carry and neighbours of powers of ten.
 TEST(NumberText, IsTheFifteenDigitFormInThePlainRange) {
   std::vector<double> values;
   std::mt19937_64 random(57);
@@ -364,6 +369,17 @@ TEST(NumberText, IsTheFifteenDigitFormInThePlainRange) {
         const double mantissa = std::floor(std::uniform_real_distribution<double>(1, 10)(random) * steps) / steps;
         values.push_back(mantissa * scale);
         values.push_back(-mantissa * scale);
+      }
+    }
+    // Halfway between two 15-digit decimals, their neighbours, and runs of nines that carry.
+    for (int k = 0; k < 200; ++k) {
+      const double fifteen = std::floor(std::uniform_real_distribution<double>(1, 10)(random) * 1e14) / 1e14;
+      for (const double v : {(fifteen + 5e-15) * scale, fifteen * scale + 5e-15 * scale, (10 - fifteen * 1e-14 * k) * scale}) {
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 0.0));
+        values.push_back(std::nextafter(v, 1e300));
+        values.push_back(v * 3);
+        values.push_back(v / 7);
       }
     }
     values.push_back(scale);
@@ -384,7 +400,7 @@ TEST(NumberText, IsTheFifteenDigitFormInThePlainRange) {
     ASSERT_EQ(appended, QStringLiteral("x") + QString::fromLatin1(expected));
     ++checked;
   }
-  EXPECT_GT(checked, 20000);
+  EXPECT_GT(checked, 80000);
 }
 
 TEST(NumberText, ReadsBackToTheSameValue) {
