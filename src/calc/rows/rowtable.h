@@ -10,6 +10,7 @@
 #include "calc/rows/bytesmap.h"
 #include "calc/rows/largeblocks.h"
 #include "calc/rows/rowcell.h"
+#include "calc/rows/rowindex.h"
 #include "store/database.h"
 
 #include <QHash>
@@ -234,7 +235,7 @@ class RowTable {
   std::vector<qint32> freeSlots_;  // storage slots of rows dropped, for rows added
   int rowsWritten_ = 0;
   int rowsRead_ = 0;
-  QHash<qint64, int> rowById_;
+  RowIndex rowById_;
   std::unordered_map<std::string, store::Statement> updates_;  // changed-column set -> update
   std::string updateKey_;  // the changed-column set of the row being written
   std::shared_ptr<store::TableWatch> ownWrites_;  // the watch that leaves out this table's writes

@@ -57,7 +57,7 @@ class ResourceLinesTest : public ::testing::Test {
         row.owners.push_back(line.get(ResourceLine::Category));
         row.owners.push_back(line.get(ResourceLine::Market));
       });
-      row.consumptionDiffers = lines.sums().setConsumption(r, 1.0);
+      row.consumptionDiffers = lines.sums().setConsumption(r, 1.0);  // the next time seen, as set now
       out[size_t(r)].push_back(row);
     }
     // Each stid's row, as a row's last entry.
@@ -144,15 +144,18 @@ TEST_F(ResourceLinesTest, LinesReadAheadEndAsLinesReadForTheRows) {
     inParts.attach(table, bg_, sheet);
     EXPECT_EQ(ahead.count(), direct.count());
     EXPECT_EQ(inParts.count(), direct.count());
-    EXPECT_EQ(seen(ahead, table), seen(direct, table));
-    EXPECT_EQ(seen(inParts, table), seen(direct, table));
+    // Seen once each: seeing sets the consumption.
+    const auto read = seen(direct, table);
+    EXPECT_EQ(seen(ahead, table), read);
+    EXPECT_EQ(seen(inParts, table), read);
     // Lines added afterwards follow the ones given to the row.
     const int r = table.rowOf(a);
     for (ResourceLines* lines : {&direct, &ahead, &inParts}) {
       for (int i = 0; i < 5000; ++i) lines->add(r, ResourceLine(), 1000000 + i);
     }
-    EXPECT_EQ(seen(ahead, table), seen(direct, table));
-    EXPECT_EQ(seen(inParts, table), seen(direct, table));
+    const auto added = seen(direct, table);
+    EXPECT_EQ(seen(ahead, table), added);
+    EXPECT_EQ(seen(inParts, table), added);
   }
 }
 
