@@ -57,8 +57,6 @@ class LineSums {
   // Sets the consumption of the row's category-0 lines (the lines of category 0 that keep one) and
   // answers whether any of them held another before (or cannot hold it: none is kept).
   bool setConsumption(int row, double consumption);
-  // Room the pool holds that no row uses any more (numbers).
-  qint64 unused() const { return unused_; }
 
  private:
   // The sums kept: quota amounts of 1, 2, 3 and 8, then market amounts of 1, 2, 3, 5 and 6.
@@ -129,7 +127,7 @@ class LineSums {
   // The pool in chunks that never move, each twice the size of the one before.
   std::vector<std::vector<double, LargeBlocks<double>>> chunks_;
   qint64 size_ = 0;    // numbers the chunks hold
-  qint64 unused_ = 0;  // of them, those no row uses
+  qint64 unused_ = 0;  // of them, those no row uses any more
 };
 
 }  // namespace ostrel::calc
