@@ -21,13 +21,6 @@ namespace {
 // A number as it reads once joined into a query: its 15-significant-digit decimal form.
 double decimalForm(double v) { return std::isfinite(v) ? Decimal::fromDouble(v).toDouble() : v; }
 
-// The line's place among the sums by resource category (0 to 8); none for another category.
-std::optional<size_t> categoryIndex(const ResourceLine& line) {
-  const std::optional<double> category = line.get(ResourceLine::Category);
-  if (category && *category >= 0 && *category <= 8 && *category == std::floor(*category)) return size_t(*category);
-  return std::nullopt;
-}
-
 }  // namespace
 
 class UnitCalc::TableRow {
@@ -71,8 +64,8 @@ class UnitCalc::CopiedRow {
   const std::vector<QString>* texts_;
 };
 
-template <class Row, class FirstLine>
-std::optional<double> UnitCalc::prepareCells(Row& row, quint8 kind, RowCosting costing, RowState& s, const FirstLine& firstLine) {
+template <class Row, class LinesOf>
+std::optional<double> UnitCalc::prepareCells(Row& row, quint8 kind, RowCosting costing, RowState& s, const LinesOf& linesOf) {
   // A row without a unit price starts again from nothing; so does every row rebuilt.
   if (costing == RowCosting::Rebuilt || (!row.isNull(c_.dj) && row.number(c_.dj) == 0)) {
     for (const int c : {c_.dj, c_.rgf, c_.clf, c_.jxf, c_.scrgf, c_.scclf, c_.scjxf}) row.setNumber(c, 0);
@@ -83,16 +76,16 @@ std::optional<double> UnitCalc::prepareCells(Row& row, quint8 kind, RowCosting c
 
   // Sums by resource category at quota and market prices; each category's sum is rounded to the
   // amount format. The owner-supplied amount counts the 甲供材 lines of every category.
-  const qint32 lines = firstLine();
+  const int lines = linesOf();
   std::array<std::optional<double>, 9> quota{}, market{};
   std::map<std::optional<double>, std::optional<double>> owner;
-  for (qint32 k = lines; k >= 0; k = lines_.at(k).next) {
-    const ResourceLine& line = lines_.at(k);
-    if (const std::optional<size_t> c = categoryIndex(line)) {
-      addTo(quota[*c], line.get(ResourceLine::Quota));
-      addTo(market[*c], line.get(ResourceLine::Market));
-    }
-    if (line.owner) addTo(owner[line.get(ResourceLine::Category)], line.get(ResourceLine::Market));
+  if (lines >= 0) {
+    const LineSums& sums = lines_.sums();
+    for (const int c : {1, 2, 3, 8}) quota[size_t(c)] = sums.quota(lines, c);
+    for (const int c : {1, 2, 3, 5, 6}) market[size_t(c)] = sums.market(lines, c);
+    sums.forEachOwner(lines, [&owner](const ResourceLine& line) {
+      addTo(owner[line.get(ResourceLine::Category)], line.get(ResourceLine::Market));
+    });
   }
   const double rgf = roundedSum(quota[1]), clf = roundedSum(quota[2]), jxf = roundedSum(quota[3]);
   double ownerAmount = 0;
@@ -104,16 +97,7 @@ std::optional<double> UnitCalc::prepareCells(Row& row, quint8 kind, RowCosting c
   if (lines >= 0) {
     // Category-0 lines carry the row's quota direct cost per unit, a whole number (halves to even).
     const double consumption = roundHalfEven(rgf + clf + jxf, 0);
-    bool differs = false;
-    for (qint32 k = lines; k >= 0; k = lines_.at(k).next) {
-      ResourceLine& line = lines_.at(k);
-      const std::optional<double> category = line.get(ResourceLine::Category);
-      if (!category || *category != 0) continue;
-      const std::optional<double> shl = line.get(ResourceLine::Shl);
-      differs = differs || !shl || *shl != consumption;
-      line.set(ResourceLine::Shl, consumption);
-    }
-    if (differs) categoryZero = consumption;
+    if (lines_.sums().setConsumption(lines, consumption)) categoryZero = consumption;
   } else if (!(kind & BillKind)) {
     s.noContent = true;
   }
@@ -194,10 +178,8 @@ void UnitCalc::costRow(int row, RowCosting costing) {
 
 std::array<double, 3> UnitCalc::quotaDirectCosts(int row) {
   std::array<std::optional<double>, 4> quota{};
-  for (qint32 k = resources(row); k >= 0; k = lines_.at(k).next) {
-    const ResourceLine& line = lines_.at(k);
-    const std::optional<size_t> c = categoryIndex(line);
-    if (c && *c >= 1 && *c <= 3) addTo(quota[*c], line.get(ResourceLine::Quota));
+  if (const int lines = resources(row); lines >= 0) {
+    for (const int c : {1, 2, 3}) quota[size_t(c)] = lines_.sums().quota(lines, c);
   }
   return {roundedSum(quota[1]), roundedSum(quota[2]), roundedSum(quota[3])};
 }
@@ -235,7 +217,7 @@ void UnitCalc::computeInOrder(const std::vector<int>& order, const std::function
       CopiedRow row(after.data(), texts);
       RowState s{};
       // The whole sheet's lines are all held.
-      out.categoryZero.push_back(prepareCells(row, kinds[i], RowCosting::Costed, s, [this, r] { return lines_.first(r); }));
+      out.categoryZero.push_back(prepareCells(row, kinds[i], RowCosting::Costed, s, [this, r] { return lines_.hasLines(r) ? r : -1; }));
       feeCells(row, kinds[i], classes[i], s);
       for (size_t c = 0; c < width; ++c) {
         if (!(after[c] == before[c])) out.changes.emplace_back(int(c), after[c]);

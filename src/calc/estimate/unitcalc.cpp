@@ -186,7 +186,7 @@ std::optional<double> UnitCalc::rateOf(const FeeLine& line, int feeClass) const 
 bool UnitCalc::spreadUnmoved(int row, double before, double now) const {
   // As feeRow evaluates them: a main material or a row without lines evaluates no program, and a
   // row with no share of the spread gets 0 from it whatever the denominator.
-  if (program_.empty() || lines_.first(row) < 0 || (kindOf(row) & MainMaterialKind)) return true;
+  if (program_.empty() || !lines_.hasLines(row) || (kindOf(row) & MainMaterialKind)) return true;
   if (table_.number(row, c_.tj) == 0) return true;
   const double share =
       table_.number(row, c_.gcl) * (table_.number(row, c_.rgf) + table_.number(row, c_.clf) + table_.number(row, c_.jxf));
@@ -228,7 +228,7 @@ std::pair<double, double> UnitCalc::unmovedRange(int row) const {
   const double share =
       table_.number(row, c_.gcl) * (table_.number(row, c_.rgf) + table_.number(row, c_.clf) + table_.number(row, c_.jxf));
   const int feeClass = this->feeClass(row);
-  if (!program_.empty() && lines_.first(row) >= 0 && !(kindOf(row) & MainMaterialKind) && table_.number(row, c_.tj) != 0 &&
+  if (!program_.empty() && lines_.hasLines(row) && !(kindOf(row) & MainMaterialKind) && table_.number(row, c_.tj) != 0 &&
       share != 0) {
     for (const FeeLine& line : program_) {
       if (line.skip || !line.spread) continue;
@@ -498,12 +498,12 @@ void UnitCalc::loadAround(qint64 id, bool withTotals) {
   setEngineValues(spreadTotal(), storedRcjhj());
 }
 
-qint32 UnitCalc::resources(int row) {
+int UnitCalc::resources(int row) {
   if (!resourcesLoaded_[size_t(row)]) {
     lines_.read(db_, QStringLiteral("id=?"), {table_.id(row)}, table_, c_.bg, std::nullopt);
     resourcesLoaded_[size_t(row)] = 1;
   }
-  return lines_.first(row);
+  return lines_.hasLines(row) ? row : -1;
 }
 
 double UnitCalc::amount(double value) const { return roundHalfAway(value, decimals_); }

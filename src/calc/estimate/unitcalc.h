@@ -158,8 +158,8 @@ class UnitCalc {
   ChildSums sumChildren(qint64 id, bool* any) const;
   // The spread denominator over the stored rows of the unit, as the document keeps it (calc/kept/unitsums.h).
   double storedRcjhj() const;
-  // The row's resource lines (read first when not yet read): the first, -1 when it has none.
-  qint32 resources(int row);
+  // Reads the row's resource lines when not yet read: the row, -1 when it has none.
+  int resources(int row);
 
   // What the kind (lb) of a row makes of it.
   enum KindFlag : quint8 { ContentKind = 1, BillKind = 2, SpreadKind = 4, FeeKind = 8, MainMaterialKind = 16 };
@@ -183,11 +183,11 @@ class UnitCalc {
   // another thread (calc/estimate/rowcosting.cpp).
   class TableRow;
   class CopiedRow;
-  // prepareRow on the cells given, of a row of these kind flags whose first resource line
-  // firstLine() gives (-1 for none). Answers the consumption the row's category-0 lines take when
-  // any of them held another.
-  template <class Row, class FirstLine>
-  std::optional<double> prepareCells(Row& row, quint8 kind, RowCosting costing, RowState& s, const FirstLine& firstLine);
+  // prepareRow on the cells given, of a row of these kind flags whose resource lines linesOf() gives
+  // (their row of lines_, -1 for none). Answers the consumption the row's category-0 lines take
+  // when any of them held another.
+  template <class Row, class LinesOf>
+  std::optional<double> prepareCells(Row& row, quint8 kind, RowCosting costing, RowState& s, const LinesOf& linesOf);
   // feeRow on the cells given, of a row of these kind flags and fee class.
   template <class Row>
   void feeCells(Row& row, quint8 kind, int feeClass, const RowState& s) const;

@@ -58,15 +58,17 @@ void ResourceLines::read(const store::Database& db, const QString& condition, co
     }
     if (r < 0) continue;
     qint64 stid = 0;
-    const ResourceLine line = lineAt(st, &stid);
-    add(r, line, stid);
+    sums_.add(r, lineAt(st, &stid));
+    ++count_;
+    own(stid, r);
   }
+  sums_.flush();
 }
 
 void ResourceLines::readAhead(const store::Database& db, const QString& condition, const QVariantList& params) {
   store::Statement st = db.prepare(selectLines(condition));
   st.bindAll(params);
-  Q_ASSERT(count_ == 0 && owners_.empty());  // the owners name the lines in the order stored
+  Q_ASSERT(ahead_ == 0 && owners_.empty());  // the owners name the lines in the order stored
   while (st.next()) {
     double rowId = 0;
     if (st.numberAt(0, &rowId) != store::Statement::Kind::Number) continue;
@@ -79,19 +81,19 @@ void ResourceLines::readAhead(const store::Database& db, const QString& conditio
 }
 
 void ResourceLines::appendAhead(std::vector<ResourceLines>& parts) {
-  Q_ASSERT(firstLine_.empty());  // not attached yet
+  Q_ASSERT(count_ == 0);  // not attached yet
   size_t owners = owners_.size(), runs = aheadRuns_.size();
   for (const ResourceLines& part : parts) {
     owners += part.owners_.size();
     runs += part.aheadRuns_.size();
   }
   for (ResourceLines& part : parts) {
-    Q_ASSERT(part.firstLine_.empty());
-    if (count_ == 0) {
+    Q_ASSERT(part.count_ == 0);
+    if (ahead_ == 0) {
       // The first lines are taken as they lie.
       *this = std::move(part);
     } else {
-      for (qint32 k = 0; k < part.count_; ++k) store(part.at(k));
+      for (qint32 k = 0; k < part.ahead_; ++k) store(part.aheadAt(k));
       owners_.insert(owners_.end(), part.owners_.begin(), part.owners_.end());
       aheadRuns_.insert(aheadRuns_.end(), part.aheadRuns_.begin(), part.aheadRuns_.end());
     }
@@ -103,19 +105,22 @@ void ResourceLines::appendAhead(std::vector<ResourceLines>& parts) {
 
 void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<int> sheet) {
   resizeRows(size_t(table.rowCount()));
-  // Each line kept moves down over the ones let go, in the order read, and is chained to its row;
-  // the owners are noted again, with the rows.
+  // Each line kept is given to its row, in the order read, and each chunk let go once passed; the
+  // owners are noted again, with the rows.
   const std::vector<OwnerRun> ahead = std::move(owners_);
   owners_ = {};
   sortedOwners_ = 0;
   auto owner = ahead.cbegin();
   quint32 ownerTaken = 0;  // stids of the owner run before this line's
   int r = -1;
-  qint32 kept = 0;
-  const qint32 end = count_;
   auto run = aheadRuns_.cbegin();
   qint32 runLeft = 0;  // lines of the run after this one
-  for (qint32 k = 0; k < end; ++k) {
+  size_t chunk = 0, chunkEnd = kFirstChunk;
+  for (qint32 k = 0; k < ahead_; ++k) {
+    if (size_t(k) == chunkEnd) {
+      chunks_[chunk] = std::vector<ResourceLine, LargeBlocks<ResourceLine>>();  // its room given back
+      chunkEnd += kFirstChunk << ++chunk;
+    }
     const qint64 stid = owner->first() + qint64(ownerTaken);
     if (++ownerTaken == owner->count) {
       ++owner;
@@ -129,47 +134,34 @@ void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<in
     }
     --runLeft;
     if (r < 0) continue;
-    const qint32 index = kept++;
-    if (index != k) at(index) = at(k);
-    at(index).next = -1;
-    chain(r, index);
+    sums_.add(r, aheadAt(k));
+    ++count_;
     own(stid, r);
   }
-  // The lines let go leave the chunks' ends.
-  count_ = kept;
-  size_t before = 0;
-  for (size_t c = 0; c < chunks_.size(); ++c) {
-    const size_t size = kFirstChunk << c;
-    chunks_[c].resize(std::min(size, size_t(std::max<qint64>(0, qint64(kept) - qint64(before)))));
-    before += size;
-  }
-  while (chunks_.size() > 1 && chunks_.back().empty()) {
-    capacity_ -= kFirstChunk << (chunks_.size() - 1);
-    chunks_.pop_back();
-  }
-  aheadRuns_.clear();
-  aheadRuns_.shrink_to_fit();
+  sums_.flush();
+  chunks_ = decltype(chunks_)();
+  ahead_ = 0;
+  capacity_ = 0;
+  aheadRuns_ = std::vector<AheadRun>();
 }
 
-void ResourceLines::resizeRows(size_t rows) {
-  firstLine_.resize(rows, -1);
-  lastLine_.resize(rows, -1);
-}
+void ResourceLines::resizeRows(size_t rows) { sums_.resizeRows(rows); }
 
-qint32 ResourceLines::store(const ResourceLine& line) {
-  const qint32 index = count_++;
-  if (size_t(index) == capacity_) {
+void ResourceLines::store(const ResourceLine& line) {
+  if (size_t(ahead_) == capacity_) {
     const size_t size = kFirstChunk << chunks_.size();
     chunks_.emplace_back();
     chunks_.back().reserve(size);
     capacity_ += size;
   }
   chunks_.back().push_back(line);
-  return index;
+  ++ahead_;
 }
 
 void ResourceLines::add(int row, const ResourceLine& added, qint64 stid) {
-  chain(row, store(added));
+  sums_.add(row, added);
+  sums_.flush();
+  ++count_;
   own(stid, row);
 }
 
@@ -179,27 +171,16 @@ void ResourceLines::own(qint64 stid, qint32 row) {
   owners_.emplace_back(stid, row);
 }
 
-void ResourceLines::chain(int row, qint32 index) {
-  qint32& last = lastLine_[size_t(row)];
-  if (last >= 0) {
-    at(last).next = index;
-  } else {
-    firstLine_[size_t(row)] = index;
-  }
-  last = index;
-}
-
 void ResourceLines::dropRows(const std::vector<int>& rows) {
   if (rows.empty()) return;
-  std::vector<char> gone(firstLine_.size(), 0);
+  std::vector<char> gone(rows.empty() ? 0 : size_t(*std::max_element(rows.begin(), rows.end())) + 1, 0);
   for (const int row : rows) {
     if (gone[size_t(row)]) continue;
     gone[size_t(row)] = 1;
-    for (qint32 k = firstLine_[size_t(row)]; k >= 0; k = at(k).next) ++dropped_;
-    firstLine_[size_t(row)] = -1;
-    lastLine_[size_t(row)] = -1;
+    dropped_ += qint32(sums_.lines(row));
+    sums_.drop(row);
   }
-  const auto isGone = [&gone](const OwnerRun& o) { return gone[size_t(o.row)] != 0; };
+  const auto isGone = [&gone](const OwnerRun& o) { return size_t(o.row) < gone.size() && gone[size_t(o.row)] != 0; };
   // The sorted part and the rest each keep their order.
   const auto sortedEnd = std::remove_if(owners_.begin(), owners_.begin() + qsizetype(sortedOwners_), isGone);
   const auto end = std::remove_if(owners_.begin() + qsizetype(sortedOwners_), owners_.end(), isGone);
@@ -215,15 +196,7 @@ void ResourceLines::renumber(const std::vector<int>& rowNow, size_t rows) {
     if (rowNow[r] < 0) gone.push_back(int(r));
   }
   dropRows(gone);
-  std::vector<qint32> first(rows, -1);
-  std::vector<qint32> last(rows, -1);
-  for (size_t r = 0; r < rowNow.size() && r < firstLine_.size(); ++r) {
-    if (rowNow[r] < 0) continue;
-    first[size_t(rowNow[r])] = firstLine_[r];
-    last[size_t(rowNow[r])] = lastLine_[r];
-  }
-  firstLine_ = std::move(first);
-  lastLine_ = std::move(last);
+  sums_.renumber(rowNow, rows);
   // Sorted by stid they stay, whatever their rows' numbers.
   for (auto& owner : owners_) owner.row = qint32(rowNow[size_t(owner.row)]);
 }

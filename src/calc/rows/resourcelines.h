@@ -1,10 +1,13 @@
 #pragma once
-// The resource lines (hlb) of the rows of one computation, each packed in 24 bytes (a unit holds
-// hundreds of thousands) and chained from its row's first line. Lines are kept in chunks that
-// never move, each twice the size of the one before. Each line's stid is noted so that a line the
-// connection changed can be traced back to the row it belonged to.
+// The resource lines (hlb) of the rows of one computation (a unit holds millions), each row's kept
+// as what the engine reads of them (calc/rows/linesums.h). Lines read ahead of their rows are kept
+// whole, 24 bytes each, in chunks that never move, each twice the size of the one before, until
+// they are given to their rows. Each line's stid is noted so that a line the connection changed can
+// be traced back to the row it belonged to.
 
 #include "calc/rows/largeblocks.h"
+#include "calc/rows/linesums.h"
+#include "calc/rows/resourceline.h"
 #include "calc/rows/rowtable.h"
 
 #include <QtGlobal>
@@ -17,70 +20,6 @@
 #include <vector>
 
 namespace ostrel::calc {
-
-class ResourceLine {
- public:
-  enum Field { Category, Quota, Market, Shl };  // cjlb, dedj*shl*xs, scdj*shl*xs, shl
-  // The engine adds up the quota amounts of categories 1 to 8 only and reads the consumption of
-  // category 0 only, so a line keeps one of them: the consumption for category 0, the quota
-  // amount for any other whole category, neither for a category that is not a whole number of
-  // the 16-bit range (which takes their place). The category is set first; a value the line does
-  // not keep reads as none.
-  std::optional<double> get(Field f) const {
-    switch (f) {
-      case Category:
-        if (!(present_ & kCategory)) return std::nullopt;
-        return present_ & kWideCategory ? first_ : double(category_);
-      case Quota: return keeps(Quota) && (present_ & kFirst) ? std::optional<double>(first_) : std::nullopt;
-      case Shl: return keeps(Shl) && (present_ & kFirst) ? std::optional<double>(first_) : std::nullopt;
-      case Market: return present_ & kMarket ? std::optional<double>(market_) : std::nullopt;
-    }
-    return std::nullopt;
-  }
-  void set(Field f, const std::optional<double>& v) {
-    switch (f) {
-      case Category:
-        present_ = quint8(present_ & kMarket);
-        if (!v) return;
-        present_ |= kCategory;
-        if (*v >= -32768 && *v <= 32767 && *v == std::trunc(*v) && !(*v == 0 && std::signbit(*v))) {
-          category_ = qint16(*v);
-        } else {
-          present_ |= kWideCategory;
-          first_ = *v;
-        }
-        return;
-      case Quota:
-      case Shl:
-        if (!keeps(f)) return;
-        first_ = v.value_or(0.0);
-        present_ = quint8(v ? present_ | kFirst : present_ & ~kFirst);
-        return;
-      case Market:
-        market_ = v.value_or(0.0);
-        present_ = quint8(v ? present_ | kMarket : present_ & ~kMarket);
-        return;
-    }
-  }
-
- private:
-  static constexpr quint8 kCategory = 1, kWideCategory = 2, kFirst = 4, kMarket = 8;
-  // Whether the line keeps this one of the quota amount and the consumption.
-  bool keeps(Field f) const {
-    if (present_ & kWideCategory) return false;
-    const bool zero = (present_ & kCategory) && category_ == 0;
-    return f == Shl ? zero : !zero;
-  }
-  double first_ = 0;  // the quota amount, the consumption or the category (see above)
-  double market_ = 0;
-  qint16 category_ = 0;
-  quint8 present_ = 0;
-
- public:
-  bool owner = false;  // note 甲供材
-  qint32 next = -1;    // the row's next line, -1 after its last
-};
-static_assert(sizeof(ResourceLine) == 24);
 
 class ResourceLines {
  public:
@@ -106,12 +45,10 @@ class ResourceLines {
   // Follows the rows to their new places (RowTable::Reread::renumbered: each row's index before →
   // now, -1 for a row gone, whose lines are forgotten); rows: the rows there are now.
   void renumber(const std::vector<int>& rowNow, size_t rows);
-  // The row's first line, -1 when it has none.
-  qint32 first(int row) const { return firstLine_[size_t(row)]; }
-  ResourceLine& at(qint32 index) {
-    const size_t k = size_t(std::bit_width(size_t(index) / kFirstChunk + 1)) - 1;
-    return chunks_[k][size_t(index) - kFirstChunk * ((size_t(1) << k) - 1)];
-  }
+  // What the engine reads of each row's lines.
+  const LineSums& sums() const { return sums_; }
+  LineSums& sums() { return sums_; }
+  bool hasLines(int row) const { return sums_.hasLines(row); }
 
   // The row a line belonged to when read, -1 for a line not held.
   int rowOfStid(qint64 stid);
@@ -123,16 +60,19 @@ class ResourceLines {
   static constexpr size_t kFirstChunk = 4096;
   // The line of the statement's row (id,cjlb,dedj,scdj,shl,xs,note,stid), its stid in *stid.
   static ResourceLine lineAt(const store::Statement& st, qint64* stid);
-  // Stores a line after the last one held, not yet chained to a row.
-  qint32 store(const ResourceLine& line);
-  // Puts the line last in the row's chain of lines.
-  void chain(int row, qint32 index);
+  // Keeps a line read ahead after the last one.
+  void store(const ResourceLine& line);
+  ResourceLine& aheadAt(qint32 index) {
+    const size_t k = size_t(std::bit_width(size_t(index) / kFirstChunk + 1)) - 1;
+    return chunks_[k][size_t(index) - kFirstChunk * ((size_t(1) << k) - 1)];
+  }
+  // The lines read ahead, until attach.
   std::vector<std::vector<ResourceLine, LargeBlocks<ResourceLine>>> chunks_;
+  qint32 ahead_ = 0;
+  size_t capacity_ = 0;  // lines the chunks hold
+  LineSums sums_;
   qint32 count_ = 0;
   qint32 dropped_ = 0;
-  size_t capacity_ = 0;  // lines the chunks hold
-  std::vector<qint32> firstLine_;
-  std::vector<qint32> lastLine_;
   // The stids of lines of one row that follow one another (a row's lines mostly take stids in a
   // run), in 16 bytes: stids first to first + count - 1 belong to the row. Ordered by first stid.
   struct OwnerRun {

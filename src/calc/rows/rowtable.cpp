@@ -48,7 +48,6 @@ void RowTable::reserve(qint64 rows) {
   stored_.reserve(n);
   kept_.reserve(n * ((columns_.size() + 63) / 64));
   everWritten_.reserve(n);
-  rowById_.reserve(qsizetype(n));
 }
 
 RowTable RowTable::emptyLike(qint64 rows) const {
@@ -189,8 +188,7 @@ RowTable::Reread RowTable::reread(const store::Database& db, const std::vector<q
     slot_.resize(kept);
   }
   if (!sortRows() && !gone.empty()) {
-    rowById_.clear();
-    for (size_t i = 0; i < ids_.size(); ++i) rowById_.insert(ids_[i], int(i));
+    rowById_.assign(ids_);
   }
   result.renumbered.resize(before.size());
   for (size_t r = 0; r < before.size(); ++r) result.renumbered[r] = rowOf(before[r]);
@@ -449,8 +447,7 @@ bool RowTable::sortRows() {
   }
   ids_ = std::move(ids);
   slot_ = std::move(slotOf);
-  rowById_.clear();
-  for (size_t i = 0; i < n; ++i) rowById_.insert(ids_[i], int(i));
+  rowById_.assign(ids_);
   return true;
 }
 

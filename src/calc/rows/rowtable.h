@@ -10,6 +10,7 @@
 #include "calc/rows/bytesmap.h"
 #include "calc/rows/largeblocks.h"
 #include "calc/rows/rowcell.h"
+#include "calc/rows/rowindex.h"
 #include "store/columnwrites.h"
 #include "store/database.h"
 
@@ -235,7 +236,7 @@ class RowTable {
   std::vector<qint32> freeSlots_;  // storage slots of rows dropped, for rows added
   int rowsWritten_ = 0;
   int rowsRead_ = 0;
-  QHash<qint64, int> rowById_;
+  RowIndex rowById_;
   // An update of a set of columns, told to the watches as setting those alone.
   struct ColumnUpdate {
     store::Statement statement;

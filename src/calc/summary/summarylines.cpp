@@ -227,7 +227,10 @@ void SummaryLines::append(SummaryLines&& later) {
   stids_.append(later.stids_);
   quantities_.insert(quantities_.end(), later.quantities_.begin(), later.quantities_.end());
   codes_.reserve(codes_.size() + later.codes_.size());
-  for (const qint32 code : later.codes_) codes_.push_back(code < 0 ? code : codes[size_t(code / 2)] * 2 + code % 2);
+  for (size_t k = 0; k < later.codes_.size(); ++k) {
+    const qint32 code = later.codes_[k];
+    codes_.push_back(code < 0 ? code : codes[size_t(code / 2)] * 2 + code % 2);
+  }
   gone_ += later.gone_;
 }
 
@@ -265,7 +268,7 @@ bool SummaryLines::follow(const store::Database& db) {
     const auto [k, isHeld] = stids_.find(quint32(stid));
     if (!line.next()) {
       if (isHeld && codes_[k] >= 0) {
-        codes_[k] = -1;
+        codes_.set(k, -1);
         ++gone_;
       }
       continue;
@@ -281,7 +284,7 @@ bool SummaryLines::follow(const store::Database& db) {
       continue;
     }
     if (codes_[k] < 0) --gone_;
-    codes_[k] = code;
+    codes_.set(k, code);
     quantities_[k] = q;
   }
   if (addedStids.empty() && gone_ <= stids_.size() / 4) return true;
@@ -289,7 +292,7 @@ bool SummaryLines::follow(const store::Database& db) {
   // lines that no longer count are let go.
   StidRuns stids;
   std::vector<double> quantities;
-  std::vector<qint32> codes;
+  LineCodes codes;
   const size_t size = stids_.size() - gone_ + addedStids.size();
   quantities.reserve(size);
   codes.reserve(size);

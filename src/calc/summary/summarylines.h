@@ -8,6 +8,7 @@
 // another connection, a new schema) and when more than an eighth of the lines changed.
 
 #include "calc/rows/bytesmap.h"
+#include "calc/summary/linecodes.h"
 #include "calc/summary/stidruns.h"
 #include "document/docslot.h"
 
@@ -84,7 +85,7 @@ class SummaryLines {
   StidRuns stids_;
   bool followable_ = true;
   std::vector<double> quantities_;
-  std::vector<qint32> codes_;
+  LineCodes codes_;
   size_t gone_ = 0;  // lines that no longer count
   // The codes as stored, each with the index of its case-folded key.
   std::vector<QString> codeTexts_;

@@ -26,10 +26,13 @@ using ostrel::calc::RowTable;
 using ostrel::test::M;
 using ostrel::test::ProjectFixture;
 
-// What a row's lines hold, in their order, with the row each line's stid leads back to.
+// What the engine reads of a row's lines (each sum, each 甲供材 line, whether the consumption of
+// its category-0 lines differs from a value), with the row each line's stid leads back to.
 struct Seen {
-  std::optional<double> category, quota, market, shl;
-  bool owner = false;
+  quint32 lines = 0;
+  std::vector<std::optional<double>> sums;
+  std::vector<std::optional<double>> owners;  // category, market of each
+  bool consumptionDiffers = false;
   int rowOfStid = -1;
   bool operator==(const Seen&) const = default;
 };
@@ -47,16 +50,20 @@ class ResourceLinesTest : public ::testing::Test {
     for (const auto& row : f_.doc.gcdb.query(QStringLiteral("select stid from hlb order by stid"))) stids.push_back(row[0].toLongLong());
     std::vector<std::vector<Seen>> out(size_t(table.rowCount()));
     for (int r = 0; r < table.rowCount(); ++r) {
-      for (qint32 k = lines.first(r); k >= 0; k = lines.at(k).next) {
-        const ResourceLine& line = lines.at(k);
-        out[size_t(r)].push_back({line.get(ResourceLine::Category), line.get(ResourceLine::Quota), line.get(ResourceLine::Market),
-                                  line.get(ResourceLine::Shl), line.owner, -1});
-      }
+      Seen row{lines.sums().lines(r)};
+      for (const int c : {1, 2, 3, 8}) row.sums.push_back(lines.sums().quota(r, c));
+      for (const int c : {1, 2, 3, 5, 6}) row.sums.push_back(lines.sums().market(r, c));
+      lines.sums().forEachOwner(r, [&row](const ResourceLine& line) {
+        row.owners.push_back(line.get(ResourceLine::Category));
+        row.owners.push_back(line.get(ResourceLine::Market));
+      });
+      row.consumptionDiffers = lines.sums().setConsumption(r, 1.0);  // the next time seen, as set now
+      out[size_t(r)].push_back(row);
     }
     // Each stid's row, as a row's last entry.
     for (const qint64 stid : stids) {
       const int r = lines.rowOfStid(stid);
-      if (r >= 0) out[size_t(r)].push_back({std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, int(stid)});
+      if (r >= 0) out[size_t(r)].push_back(Seen{0, {}, {}, false, int(stid)});
     }
     return out;
   }
@@ -137,15 +144,18 @@ TEST_F(ResourceLinesTest, LinesReadAheadEndAsLinesReadForTheRows) {
     inParts.attach(table, bg_, sheet);
     EXPECT_EQ(ahead.count(), direct.count());
     EXPECT_EQ(inParts.count(), direct.count());
-    EXPECT_EQ(seen(ahead, table), seen(direct, table));
-    EXPECT_EQ(seen(inParts, table), seen(direct, table));
+    // Seen once each: seeing sets the consumption.
+    const auto read = seen(direct, table);
+    EXPECT_EQ(seen(ahead, table), read);
+    EXPECT_EQ(seen(inParts, table), read);
     // Lines added afterwards follow the ones given to the row.
     const int r = table.rowOf(a);
     for (ResourceLines* lines : {&direct, &ahead, &inParts}) {
       for (int i = 0; i < 5000; ++i) lines->add(r, ResourceLine(), 1000000 + i);
     }
-    EXPECT_EQ(seen(ahead, table), seen(direct, table));
-    EXPECT_EQ(seen(inParts, table), seen(direct, table));
+    const auto added = seen(direct, table);
+    EXPECT_EQ(seen(ahead, table), added);
+    EXPECT_EQ(seen(inParts, table), added);
   }
 }
 
