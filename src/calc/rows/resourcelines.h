@@ -4,7 +4,7 @@
 // never move, each twice the size of the one before. Each line's stid is noted so that a line the
 // connection changed can be traced back to the row it belonged to.
 
-#include "calc/rows/largeblocks.h"
+#include "base/largeblocks.h"
 #include "calc/rows/rowtable.h"
 
 #include <QtGlobal>
