@@ -238,9 +238,10 @@ void UnitSums::readRows(const store::Database& db, qint64 first, qint64 last, in
   Terms t;
   while (st.next()) {
     const qint64 rowid = st.integerAt(0);
-    place(rowid, st, t);
-    // The rowid is the row's id; the unit's condition is the summary's.
+    // Taken before the terms, whose reading converts what it reads (a kind stored as a blob reads
+    // as a text afterwards). The rowid is the row's id; the unit's condition is the summary's.
     if (contentRows && isSummaryContentKind(st, 2)) contentRows->push_back({rowid, sqlNumberAt(st, 5)});
+    place(rowid, st, t);
   }
 }
 

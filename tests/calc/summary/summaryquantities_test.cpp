@@ -327,7 +327,7 @@ TEST(SummaryQuantities, RowsTakenFromTheSumsReadAheadSumAsAfresh) {
        "insert into hlb (id, lb, cjid, cjlb, shl, xs) values (150001, 2, 's', 2, 2, 1), (250001, 2, 'M', 4, 3, 1)",
        2, "", ""},
       {"out of id order",
-       "update tjb set syid = 10 - id;"
+       "update tjb set syid = 10 - id, lbid = 10 - id;"
        "with recursive n(k) as (select 10 union all select k + 1 from n where k < 40) "
        "insert into tjb (id, sy, bg, lb, gcl) select k, 3, 1, '子目', 1 from n",
        2, "", ""},
