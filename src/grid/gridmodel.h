@@ -27,6 +27,7 @@
 // Qt::FontRole (bold only), Qt::TextAlignmentRole, Qt::CheckStateRole (Boolean columns) and the
 // roles below.
 
+#include "base/largeblocks.h"
 #include "grid/gridrowtexts.h"
 
 #include <QAbstractItemModel>
@@ -400,7 +401,7 @@ class GridModel : public QAbstractItemModel {
   int cols_ = 0;
   int fixedRows_ = 0;
   int fixedCols_ = 0;
-  std::vector<RowInfo> rowInfo_;     // rows_
+  LargeVector<RowInfo> rowInfo_;     // rows_, in huge pages where large
   std::vector<GridColumn> columns_;  // cols_
   std::vector<bool> mergeRows_;      // rows marked for merging (only fixed rows matter)
   bool editable_ = false;

@@ -13,6 +13,7 @@
 #include "store/numbers/values.h"
 
 #include <algorithm>
+#include <future>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -75,20 +76,26 @@ bool UnitSums::readAhead(DocSlot& doc, int unit, const QStringList& columns) {
     part->clear();
     const qint64 from = i == 0 ? std::numeric_limits<qint64>::min() : first + (last - first) / stretches * i;
     const qint64 to = i == stretches - 1 ? std::numeric_limits<qint64>::max() : first + (last - first) / stretches * (i + 1) - 1;
+    std::promise<std::optional<std::vector<ContentRow>>> contentRows;
+    std::future<std::optional<std::vector<ContentRow>>> contentRowsRead = contentRows.get_future();
     try {
-      std::future<bool> read = std::async(
-          std::launch::async, [part = part.get(), reader = std::move(*reader), from, to, shares = int(stretches)]() mutable {
-            bool done = true;
-            try {
-              store::setCacheKiB(reader, store::SmallCachePass::kKiB);  // the sums are kept, not the pages
-              part->readRows(reader, from, to, shares);
-            } catch (const store::StoreError&) {
-              done = false;
-            }
-            reader.close();
-            return done;
-          });
+      std::future<bool> read = std::async(std::launch::async, [part = part.get(), reader = std::move(*reader), from, to, shares = int(stretches),
+                                                               contentRows = std::move(contentRows)]() mutable {
+        bool done = true;
+        std::optional<std::vector<ContentRow>> rows(std::in_place);
+        try {
+          store::setCacheKiB(reader, store::SmallCachePass::kKiB);  // the sums are kept, not the pages
+          part->readRows(reader, from, to, shares, &*rows);
+        } catch (const store::StoreError&) {
+          done = false;
+          rows.reset();
+        }
+        reader.close();
+        contentRows.set_value(std::move(rows));
+        return done;
+      });
       sums.ahead_.push_back({std::move(part), std::move(read)});
+      sums.contentRows_.push_back(std::move(contentRowsRead));
     } catch (const std::system_error&) {
       break;  // no thread to be had
     }
@@ -99,7 +106,17 @@ bool UnitSums::readAhead(DocSlot& doc, int unit, const QStringList& columns) {
   return false;
 }
 
+ContentRowsAhead UnitSums::takeContentRows(DocSlot& doc, int unit) {
+  const std::shared_ptr<UnitSums>& sums = engine(doc).sums;
+  if (!sums || sums->unit_ != unit || sums->ahead_.empty() || !sums->watch_ || !sums->watch_->follows(doc.gcdb) ||
+      !store::watchQuiet(*sums->watch_)) {
+    return {};
+  }
+  return std::exchange(sums->contentRows_, {});
+}
+
 void UnitSums::awaitAhead() {
+  contentRows_.clear();  // read again by the summary when not taken by now
   if (ahead_.empty()) return;
   bool read = true;
   for (Stretch& s : ahead_) read = s.read.get() && read;
@@ -209,16 +226,23 @@ void UnitSums::readUnit(const store::Database& db) {
   readRows(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), 1);
 }
 
-void UnitSums::readRows(const store::Database& db, qint64 first, qint64 last, int shares) {
+void UnitSums::readRows(const store::Database& db, qint64 first, qint64 last, int shares, std::vector<ContentRow>* contentRows) {
   const UnitRows unit = unitRows(db, unit_);
   const size_t expected = size_t(unit.rows / shares);
   readSlots_.reserve(withRoom(expected));
   terms_.reserve(withRoom(expected) * size_t(stride_));
+  if (contentRows) contentRows->reserve(expected);
   store::Statement st = db.prepare(QStringLiteral("select ") + selectList() + QStringLiteral(" from tjb where ") + unit.condition() +
                                    QStringLiteral(" and rowid between ? and ?"));
   st.bindInteger(1, unit_).bindInteger(2, first).bindInteger(3, last);
   Terms t;
-  while (st.next()) place(st.integerAt(0), st, t);
+  while (st.next()) {
+    const qint64 rowid = st.integerAt(0);
+    // Taken before the terms, whose reading converts what it reads (a kind stored as a blob reads
+    // as a text afterwards). The rowid is the row's id; the unit's condition is the summary's.
+    if (contentRows && isSummaryContentKind(st, 2)) contentRows->push_back({rowid, sqlNumberAt(st, 5)});
+    place(rowid, st, t);
+  }
 }
 
 void UnitSums::reread(const store::Database& db, const std::vector<qint64>& rows) {

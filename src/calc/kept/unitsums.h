@@ -9,6 +9,7 @@
 // any number of edits equal the sums read afresh.
 
 #include "calc/kept/exactsum.h"
+#include "calc/summary/contentrows.h"
 #include "document/docslot.h"
 
 #include <QHash>
@@ -45,6 +46,10 @@ class UnitSums {
   // meanwhile read again as after any edit. Answers whether the reading started: not where no
   // reader can be had (store::openLoggedReader) or no thread.
   static bool readAhead(DocSlot& doc, int unit, const QStringList& columns);
+  // The unit's content rows as the summary reads them (calc/summary/contentrows.h), gathered by the
+  // unit's reading ahead as it goes, for the summary's own reading ahead: given once, only while the
+  // reading is the unit's and nothing has changed the rows since it began (else none).
+  static ContentRowsAhead takeContentRows(DocSlot& doc, int unit);
 
   UnitSums() = default;
   ~UnitSums();
@@ -97,7 +102,8 @@ class UnitSums {
   void clear();
   // Reads the unit's rows with rowids from first to last into the sums; shares is the part of
   // the unit's rows this is expected to meet (one in shares).
-  void readRows(const store::Database& db, qint64 first, qint64 last, int shares);
+  // With contentRows, the summary's content rows among them are gathered there too.
+  void readRows(const store::Database& db, qint64 first, qint64 last, int shares, std::vector<ContentRow>* contentRows = nullptr);
   // Takes the rows of sums read from rowids after those held.
   void append(UnitSums&& later);
   // Waits for a reading ahead and takes it; without it (it failed) the sums are read whole again.
@@ -130,6 +136,7 @@ class UnitSums {
     std::future<bool> read;
   };
   std::vector<Stretch> ahead_;  // by rowid
+  ContentRowsAhead contentRows_;  // of the stretches, until taken or the reading is
 };
 
 }  // namespace ostrel::calc

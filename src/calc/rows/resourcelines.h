@@ -5,7 +5,7 @@
 // they are given to their rows. Each line's stid is noted so that a line the connection changed can
 // be traced back to the row it belonged to.
 
-#include "calc/rows/largeblocks.h"
+#include "base/largeblocks.h"
 #include "calc/rows/linesums.h"
 #include "calc/rows/resourceline.h"
 #include "calc/rows/rowtable.h"

@@ -7,8 +7,8 @@
 // fee class) holds those cells once and names one of them in each row by a byte, until they grow
 // too many for it. Every cell reads back exactly as put.
 
+#include "base/largeblocks.h"
 #include "calc/rows/bytesmap.h"
-#include "calc/rows/largeblocks.h"
 #include "calc/rows/rowcell.h"
 #include "calc/rows/rowindex.h"
 #include "store/columnwrites.h"

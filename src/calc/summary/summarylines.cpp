@@ -2,6 +2,7 @@
 
 #include "base/freememory.h"
 #include "calc/kept/keptunit.h"
+#include "calc/kept/unitsums.h"
 #include "calc/rows/sqlproduct.h"
 #include "store/pagecache.h"
 #include "store/stretchreads.h"
@@ -17,16 +18,15 @@ namespace ostrel::calc {
 
 namespace {
 
-// Row kinds whose resource lines the summary counts: sub-items, estimated sub-items and the rows
-// that stand for one resource. A 配合比 row shows a mix's make-up, which the mix's own line counts.
-const QString kContentRows = QStringLiteral("('子目', '估价', '人工', '材料', '机械', '主材', '设备')");
-
 constexpr int kMixCategory = 4;
 
 constexpr qint64 kLastStid = std::numeric_limits<quint32>::max();
 
+// The most lines a stretch makes room for at once.
+constexpr qint64 kMostReserved = qint64(1) << 22;
+
 // The unit's content rows (of sheet ?2 unless it is 0; the unit is ?1) as a condition on tjb t.
-QString rowFilter() { return QStringLiteral("t.sy = ?1 AND (?2 = 0 OR t.bg = ?2) AND t.lb IN ") + kContentRows; }
+QString rowFilter() { return QStringLiteral("t.sy = ?1 AND (?2 = 0 OR t.bg = ?2) AND t.lb IN ") + summaryContentKinds(); }
 
 // The rows' columns the lines are read by (rowFilter and the row's quantity): a row whose other
 // columns alone were written (its figures) is not read again.
@@ -69,12 +69,14 @@ bool SummaryLines::readAhead(DocSlot& doc, int unit) {
   lines->lineWatch_ = db.watchTable(QStringLiteral("hlb"));
   std::optional<store::Database> reader = store::openLoggedReader(db);
   if (!reader) return false;
+  // The rows, where the unit's sums are being read ahead, come with them.
+  ContentRowsAhead rows = UnitSums::takeContentRows(doc, unit);
   try {
-    lines->ahead_ = std::async(std::launch::async, [held = lines.get(), reader = *reader, unit]() mutable {
+    lines->ahead_ = std::async(std::launch::async, [held = lines.get(), reader = *reader, unit, rows = std::move(rows)]() mutable {
       bool read = true;
       try {
         store::setCacheKiB(reader, store::SmallCachePass::kKiB);  // the lines are kept, not the pages
-        held->readRows(reader, unit, 0);
+        held->readRows(reader, unit, 0, std::move(rows));
         held->keepTight();
       } catch (const store::StoreError&) {
         read = false;
@@ -124,41 +126,87 @@ std::vector<SummaryLines::Sum> SummaryLines::ofMarkedLines(const store::Database
   return lines.sums();
 }
 
-struct SummaryLines::RowQuantity {
-  qint64 id;
-  SqlNumber gcl;
-};
+namespace {
+
+// The content rows read ahead, taken in rowid order (by ascending id, as the lines look them up);
+// none unless every stretch was read.
+std::optional<std::vector<ContentRow>> takeRows(ContentRowsAhead& ahead) {
+  if (ahead.empty()) return std::nullopt;
+  std::vector<std::vector<ContentRow>> parts;
+  size_t total = 0;
+  bool whole = true;
+  for (auto& part : ahead) {
+    try {
+      std::optional<std::vector<ContentRow>> rows = part.get();
+      if (!rows) {
+        whole = false;
+        continue;
+      }
+      total += rows->size();
+      parts.push_back(std::move(*rows));
+    } catch (const std::future_error&) {
+      whole = false;  // a stretch never began
+    }
+  }
+  ahead.clear();
+  if (!whole) return std::nullopt;
+  std::vector<ContentRow> rows;
+  rows.reserve(total);
+  for (std::vector<ContentRow>& part : parts) {
+    rows.insert(rows.end(), part.begin(), part.end());
+    part = {};
+  }
+  const auto byId = [](const ContentRow& a, const ContentRow& b) { return a.id < b.id; };
+  if (!std::is_sorted(rows.begin(), rows.end(), byId)) std::sort(rows.begin(), rows.end(), byId);
+  return rows;
+}
+
+}  // namespace
 
 // Each line in stored order with its quantity: the rows are read once and the lines scanned alone;
 // the product is made as the database makes it, and a line with a text or blob in it, or not plainly
 // keyed to its row, is left to the database whole, so every quantity is the one the joined query
 // gives. A large unit is read in stretches of rowids, each stretch's rows and lines on a connection
 // and a thread of its own, taken in rowid order.
-void SummaryLines::readRows(const store::Database& db, int unit, int sheet) {
+void SummaryLines::readRows(const store::Database& db, int unit, int sheet, ContentRowsAhead rowsAhead) {
   constexpr qint64 kRowsPerStretch = 25000;
   constexpr int kMostStretches = 4;
-  std::vector<RowQuantity> rows;
-  {
+  std::vector<ContentRow> rows;
+  if (std::optional<std::vector<ContentRow>> ahead = takeRows(rowsAhead)) {
+    rows = std::move(*ahead);
+  } else {
     // A scan in id order: the sheet's index would fetch every row's page out of order all the same.
     const QString sql = QStringLiteral("SELECT t.id, t.gcl FROM tjb t NOT INDEXED WHERE t.rowid BETWEEN ?3 AND ?4 AND ") + rowFilter() +
                         QStringLiteral(" ORDER BY t.id");
-    const auto read = [&](const store::Database& on, qint64 first, qint64 last, std::vector<RowQuantity>& into) {
+    const auto read = [&](const store::Database& on, qint64 first, qint64 last, std::vector<ContentRow>& into) {
       store::Statement st = on.prepare(sql);
       st.bindAll(QVariantList{unit, sheet, first, last});
       while (st.next()) into.push_back({st.integerAt(0), sqlNumberAt(st, 1)});
     };
-    std::vector<std::vector<RowQuantity>> parts(kMostStretches);
+    std::vector<std::vector<ContentRow>> parts(kMostStretches);
     if (store::readInStretches(db, QStringLiteral("tjb"), kRowsPerStretch, kMostStretches,
                                [&](const store::Database& reader, qint64 first, qint64 last, int k) { read(reader, first, last, parts[size_t(k)]); })) {
-      for (std::vector<RowQuantity>& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+      for (std::vector<ContentRow>& part : parts) rows.insert(rows.end(), part.begin(), part.end());
     } else {
       read(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), rows);
     }
   }
   std::vector<SummaryLines> parts(kMostStretches);
+  const std::optional<std::pair<qint64, qint64>> ends = store::rowidEnds(db, QStringLiteral("hlb"));
   if (store::readInStretches(db, QStringLiteral("hlb"), 8 * kRowsPerStretch, kMostStretches,
                              [&](const store::Database& reader, qint64 first, qint64 last, int k) {
-                               parts[size_t(k)].readLines(reader, unit, sheet, rows, first, last);
+                               SummaryLines& part = parts[size_t(k)];
+                               // A stretch holds at most a line a rowid: room made for that is taken
+                               // only as lines come (the allocator maps a large block on its own),
+                               // and the lines are never moved as they grow.
+                               if (ends) {
+                                 const qint64 from = std::max(first, ends->first), to = std::min(last, ends->second);
+                                 if (to >= from && to - from < kMostReserved) {
+                                   part.quantities_.reserve(size_t(to - from + 1));
+                                   part.codes_.reserve(size_t(to - from + 1));
+                                 }
+                               }
+                               part.readLines(reader, unit, sheet, rows, first, last);
                              })) {
     size_t total = 0;
     for (const SummaryLines& part : parts) total += part.stids_.size();
@@ -173,7 +221,7 @@ void SummaryLines::readRows(const store::Database& db, int unit, int sheet) {
   }
 }
 
-void SummaryLines::readLines(const store::Database& db, int unit, int sheet, const std::vector<RowQuantity>& rows, qint64 first, qint64 last) {
+void SummaryLines::readLines(const store::Database& db, int unit, int sheet, const std::vector<ContentRow>& rows, qint64 first, qint64 last) {
   store::Statement whole = db.prepare(QStringLiteral("SELECT coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs FROM hlb CROSS JOIN tjb t "
                                                      "ON t.id = hlb.id WHERE hlb.rowid = ?3 AND ") +
                                       rowFilter());
@@ -183,10 +231,10 @@ void SummaryLines::readLines(const store::Database& db, int unit, int sheet, con
                                                   "WHERE cjlb <> 0 AND cjid IS NOT NULL AND rowid BETWEEN ?2 AND ?3"));
   st.bindAll(QVariantList{kMixCategory, first, last});
   size_t at = 0;  // the row of the last line: a row's lines mostly come together and in row order
-  const auto find = [&rows, &at](qint64 id) -> const RowQuantity* {
+  const auto find = [&rows, &at](qint64 id) -> const ContentRow* {
     if (at < rows.size() && rows[at].id == id) return &rows[at];
     if (at + 1 < rows.size() && rows[at + 1].id == id) return &rows[++at];
-    const auto it = std::lower_bound(rows.begin(), rows.end(), id, [](const RowQuantity& r, qint64 v) { return r.id < v; });
+    const auto it = std::lower_bound(rows.begin(), rows.end(), id, [](const ContentRow& r, qint64 v) { return r.id < v; });
     if (it == rows.end() || it->id != id) return nullptr;
     at = size_t(it - rows.begin());
     return &*it;
@@ -195,7 +243,7 @@ void SummaryLines::readLines(const store::Database& db, int unit, int sheet, con
     double mix = 0;
     st.numberAt(1, &mix);
     const qint64 stid = st.integerAt(2);
-    const RowQuantity* row = nullptr;
+    const ContentRow* row = nullptr;
     SqlNumber gcl, shl, xs;
     bool plain = st.typeAt(3) == store::Statement::Type::Integer;
     if (plain) {
@@ -257,7 +305,7 @@ bool SummaryLines::follow(const store::Database& db) {
   store::Statement line = db.prepare(QStringLiteral("SELECT hlb.cjid, hlb.cjlb = ?2, coalesce(t.gcl, hlb.gcl) * hlb.shl * hlb.xs "
                                                     "FROM hlb CROSS JOIN tjb t ON t.id = hlb.id WHERE hlb.rowid = ?1 "
                                                     "AND hlb.cjlb <> 0 AND hlb.cjid IS NOT NULL AND t.sy = ?3 AND t.lb IN ") +
-                                     kContentRows);
+                                     summaryContentKinds());
   // Lines that did not count before, by ascending stid.
   std::vector<quint32> addedStids;
   std::vector<double> addedQuantities;
@@ -291,7 +339,7 @@ bool SummaryLines::follow(const store::Database& db) {
   // Lines added are merged in (mostly after the last, as new lines take the next stid), and the
   // lines that no longer count are let go.
   StidRuns stids;
-  std::vector<double> quantities;
+  LargeVector<double> quantities;
   LineCodes codes;
   const size_t size = stids_.size() - gone_ + addedStids.size();
   quantities.reserve(size);

@@ -7,7 +7,9 @@
 // are bit for bit those of a reading afresh. Everything is read again for another unit, when the watch lost track (a rollback,
 // another connection, a new schema) and when more than an eighth of the lines changed.
 
+#include "base/largeblocks.h"
 #include "calc/rows/bytesmap.h"
+#include "calc/summary/contentrows.h"
 #include "calc/summary/linecodes.h"
 #include "calc/summary/stidruns.h"
 #include "document/docslot.h"
@@ -49,18 +51,17 @@ class SummaryLines {
   static bool readAhead(DocSlot& doc, int unit);
 
  private:
-  // A content row's id and quantity as stored.
-  struct RowQuantity;
   // Waits for a reading ahead; false when it failed (the lines are then read afresh).
   bool awaitAhead();
   // Gives back the room grown for reading, for lines kept until the next summary.
   void keepTight();
   // Reads the lines of the unit's content rows (of one sheet when sheet is not 0); a large unit in
   // stretches of rowids on connections and threads of their own (store/stretchreads.h), each into
-  // lines of its own that are then taken in stored order.
-  void readRows(const store::Database& db, int unit, int sheet);
+  // lines of its own that are then taken in stored order. The rows are those read ahead of the
+  // whole unit where given and every stretch of them was read, else they are read here.
+  void readRows(const store::Database& db, int unit, int sheet, ContentRowsAhead rowsAhead = {});
   // The lines with rowids from first to last, of the rows given (ascending ids).
-  void readLines(const store::Database& db, int unit, int sheet, const std::vector<RowQuantity>& rows, qint64 first, qint64 last);
+  void readLines(const store::Database& db, int unit, int sheet, const std::vector<ContentRow>& rows, qint64 first, qint64 last);
   // Takes the lines of a reading of later rowids after the lines held.
   void append(SummaryLines&& later);
   // Brings the kept lines up to date with what the connection changed; false when they must be read
@@ -84,7 +85,7 @@ class SummaryLines {
   // as runs; lines past that are summed but not followed.
   StidRuns stids_;
   bool followable_ = true;
-  std::vector<double> quantities_;
+  LargeVector<double> quantities_;
   LineCodes codes_;
   size_t gone_ = 0;  // lines that no longer count
   // The codes as stored, each with the index of its case-folded key.

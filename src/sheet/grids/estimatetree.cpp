@@ -5,6 +5,7 @@
 #include "sheet/grids/rowdisplay.h"
 #include "sheet/grids/sheetgrid.h"
 #include "base/freememory.h"
+#include "base/largeblocks.h"
 #include "calc/rows/storednumber.h"
 #include "document/docslot.h"
 #include "store/numbers/values.h"
@@ -50,9 +51,10 @@ struct ShownRow {
   int depth;   // the depth the walk reached it at, from 1
 };
 
+// The tree's arrays, of a row or more each, are filled once, in huge pages where large.
 struct Tree {
-  std::vector<TreeRow> rows;    // in syid order
-  std::vector<ShownRow> shown;  // the rows of the grid in walk order (walkTree)
+  LargeVector<TreeRow> rows;    // in syid order
+  LargeVector<ShownRow> shown;  // the rows of the grid in walk order (walkTree)
 };
 
 // Whether column i holds the kind 子目 (blanks around it aside).
@@ -157,7 +159,7 @@ bool beforeInSheet(const Row& a, const Row& b) {
 // is its sybh where that is an integer, as the walk's join matches ids; each row is met first at
 // the least depth it can be met at), and only those become rows, in syid order, each with its id as
 // its one text (cell `idCell`).
-std::vector<TreeRow> readFromIndex(const store::Database& db, int bg, int sy, int idCell) {
+LargeVector<TreeRow> readFromIndex(const store::Database& db, int bg, int sy, int idCell) {
   struct Entry {
     qint64 rowid = 0;
     std::optional<qint64> sybh;  // as the tree takes it
@@ -167,8 +169,8 @@ std::vector<TreeRow> readFromIndex(const store::Database& db, int bg, int sy, in
     bool subItem = false;
     bool root = false;
   };
-  std::vector<Entry> entries;
-  std::vector<std::pair<qint64, qint64>> children;  // (parent, rowid)
+  LargeVector<Entry> entries;
+  LargeVector<std::pair<qint64, qint64>> children;  // (parent, rowid)
   std::vector<qint64> reached;                       // the total rows first, then the rows met
   // Room for every row at once, so that the entries are not copied again as they grow: the span of
   // the rowids bounds their number (room never written costs no memory).
@@ -221,7 +223,7 @@ std::vector<TreeRow> readFromIndex(const store::Database& db, int bg, int sy, in
                                [&reached](const Entry& e) { return !std::binary_search(reached.begin(), reached.end(), e.rowid); }),
                 entries.end());
   std::sort(entries.begin(), entries.end(), beforeInSheet<Entry>);
-  std::vector<TreeRow> rows;
+  LargeVector<TreeRow> rows;
   rows.reserve(entries.size());
   std::vector<QStringView> views(size_t(idCell) + 1);
   for (const Entry& e : entries) {
@@ -290,12 +292,12 @@ class SheetRows final : public GridRowSource {
 
 // The rows of the grid in walk order: each total row, then its children in syid order, each
 // followed by its own subtree, to at most eight depths.
-std::vector<ShownRow> walkTree(const std::vector<TreeRow>& rows) {
-  std::vector<std::pair<qint64, int>> children;  // (parent id, row), a parent's children in syid order
+LargeVector<ShownRow> walkTree(const LargeVector<TreeRow>& rows) {
+  LargeVector<std::pair<qint64, int>> children;  // (parent id, row), a parent's children in syid order
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].sybh) children.emplace_back(*rows[i].sybh, int(i));
   std::sort(children.begin(), children.end());
-  std::vector<ShownRow> shown;
+  LargeVector<ShownRow> shown;
   shown.reserve(rows.size());
   std::vector<ShownRow> stack;  // rows still to visit, the next one last
   for (size_t i = rows.size(); i-- > 0;)
@@ -320,7 +322,7 @@ std::vector<ShownRow> walkTree(const std::vector<TreeRow>& rows) {
 // a total row has no rows.
 Tree readTree(const store::Database& db, const SheetLayout& layout, int bg, int sy, Texts texts) {
   Tree tree;
-  std::vector<TreeRow>& rows = tree.rows;
+  LargeVector<TreeRow>& rows = tree.rows;
   if (!db.queryOne(QStringLiteral("SELECT 1 FROM tjb WHERE sy = ? AND lbid = 1 AND bg = ? LIMIT 1"), {sy, bg})) return tree;
   if (texts == Texts::IdOnly && walkCarriesTheTree(db, layout)) {
     rows = readFromIndex(db, bg, sy, int(layout.columns.size()));
@@ -455,8 +457,8 @@ qint64 rebuild(const DocSlot& doc, SheetGrid& sheet, const Progress& progress, T
       tree = readTree(doc.gcdb, layout, sheet.bg(), doc.dqsy, TreesReadAhead::textsOf(layout));
     }
   }
-  const std::vector<TreeRow>& rows = tree.rows;
-  const std::vector<ShownRow>& shown = tree.shown;
+  const LargeVector<TreeRow>& rows = tree.rows;
+  const LargeVector<ShownRow>& shown = tree.shown;
   const int count = int(shown.size());
   const int maximum = count + 1;
   const int step = std::max(count / 100, 1);

@@ -1,5 +1,6 @@
 #include "sheet/rows/rowlinks.h"
 
+#include "base/largeblocks.h"
 #include "store/numbers/values.h"
 #include "store/storedorder.h"
 #include "store/stretchreads.h"
@@ -193,10 +194,11 @@ std::shared_ptr<LinksRead> readLinks(const store::Database& db, int sy, bool onl
       return a.storedSybh() < b.storedSybh();
     }
   };
+  // What a stretch gathers, in huge pages where large.
   struct Scan {
-    std::vector<Row> itemRows, subItemRows;
+    LargeVector<Row> itemRows, subItemRows;
     std::vector<qint64> holding;  // ascending
-    std::vector<std::pair<qint64, std::optional<qint64>>> order;  // ascending
+    LargeVector<std::pair<qint64, std::optional<qint64>>> order;  // ascending
   };
   const QString sql = QStringLiteral("SELECT id, sybh, syid, gcl, fxid, id1, xs, %1, %2, sy = ?1, "
                                      "sy = ?1 AND (fxid IS NOT 0 OR id1 IS NOT 0), sy = ?1 AND bg = 1 FROM tjb WHERE rowid BETWEEN ?2 AND ?3")

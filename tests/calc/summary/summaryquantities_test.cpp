@@ -3,7 +3,9 @@
 // query give, whatever the stored values are. The lines a unit's summary keeps, followed through
 // edits, must sum as a reading afresh does.
 
+#include "calc/enginestate.h"
 #include "calc/kept/keptunit.h"
+#include "calc/kept/unitsums.h"
 #include "calc/projectfixture.h"
 #include "calc/rows/rowtable.h"
 #include "calc/rows/sqlproduct.h"
@@ -84,6 +86,18 @@ void storeOrderedLines(const ostrel::store::Database& db, bool orphan) {
       "(102, 4, 2, 'S', 2, 1, 1), (103, 3, 2, 'S', 2, 1, 1), (104, 2, 2, 'm', 4, 0.1, 3), (105, 1, 2, 'M', 4, 1, 1e-16), "
       "(106, 2, 2, 'm', 2, 0.7, 1.1), (108, 5, 3, 'S', 2, 1, 1);"));
   if (orphan) db.executeScript(QStringLiteral("insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (107, 9, 2, 'W', 2, 0.3, 1);"));
+}
+
+// The same sums, bit for bit, in the same order.
+::testing::AssertionResult same(const std::vector<calc::SummaryLines::Sum>& a, const std::vector<calc::SummaryLines::Sum>& b) {
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " codes against " << b.size();
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k].code != b[k].code || bits(a[k].direct) != bits(b[k].direct) || bits(a[k].mix) != bits(b[k].mix) ||
+        a[k].hasDirect != b[k].hasDirect || a[k].hasMix != b[k].hasMix) {
+      return ::testing::AssertionFailure() << "code " << k << ": " << a[k].code.toStdString();
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // Rows 1–4 of unit 2, sheet 1, whose lines are stored out of the rows' order with sums that depend
@@ -309,6 +323,59 @@ TEST(SummaryQuantities, LinesReadAheadTakeTheChangesMadeMeanwhile) {
   db.execute(QStringLiteral("update tjb set gcl = 8 where id = 4"));
   EXPECT_FALSE(calc::SummaryLines::readAhead(f.doc, 2));
   EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 2), calc::SummaryLines::ofSheet(db, 2, 0)));
+}
+
+// The summary's reading ahead takes the unit's content rows from the reading ahead of the unit's
+// sums (one scan of the rows for both); its lines then sum as the lines read afresh: with the rows
+// met in several stretches or out of id order (through the unit's index), with kinds the summary's
+// query leaves out, with a change after the summary's reading began or before it (the rows the sums'
+// reading met are then stale, and not taken), and beside sums read ahead for another unit.
+TEST(SummaryQuantities, RowsTakenFromTheSumsReadAheadSumAsAfresh) {
+  struct Case {
+    const char* name;
+    const char* stored;  // beside the ordered lines
+    int sumsUnit;
+    const char* before;  // after the sums' reading began, before the summary's
+    const char* after;
+  };
+  const Case cases[] = {
+      {"as stored", "", 2, "", ""},
+      {"a quantity changed after", "", 2, "", "update tjb set gcl = 0.3 where id = 2"},
+      {"a quantity changed before", "", 2, "update tjb set gcl = 0.3 where id = 2", ""},
+      {"a row made no content before", "", 2, "update tjb set lb = '清单' where id = 1", ""},
+      {"a row added before", "", 2,
+       "insert into tjb (id, sy, bg, lb, gcl) values (9, 2, 1, '子目', 4); insert into hlb (id, lb, cjid, cjlb, shl, xs) values (9, 2, 'W', 2, 0.3, 1)",
+       ""},
+      {"sums of another unit", "", 3, "", ""},
+      {"kinds the query leaves out",
+       "insert into tjb (id, sy, bg, lb, gcl) values (6, 2, 1, cast('子目' as blob), 5), (7, 2, 1, '子目 ', 5), (8, 2, 1, '配合比', 5);"
+       "insert into hlb (id, lb, cjid, cjlb, shl, xs) values (6, 2, 'S', 2, 3, 1), (7, 2, 'S', 2, 5, 1), (8, 2, 'S', 2, 7, 1)",
+       2, "", ""},
+      {"in several stretches",
+       "insert into tjb (id, sy, bg, lb, gcl) values (150001, 2, 1, '子目', 3), (250001, 2, 1, '材料', 0.5);"
+       "insert into hlb (id, lb, cjid, cjlb, shl, xs) values (150001, 2, 's', 2, 2, 1), (250001, 2, 'M', 4, 3, 1)",
+       2, "", ""},
+      {"out of id order",
+       "update tjb set syid = 10 - id, lbid = 10 - id;"
+       "with recursive n(k) as (select 10 union all select k + 1 from n where k < 40) "
+       "insert into tjb (id, sy, bg, lb, gcl) select k, 3, 1, '子目', 1 from n",
+       2, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectFixture f;
+    const auto& db = f.doc.gcdb;
+    ostrel::store::useWriteAheadLog(db);
+    storeOrderedLines(db, false);
+    db.executeScript(QString::fromUtf8(c.stored));
+    calc::engine(f.doc).sums.reset();
+    calc::KeptUnit::summaryLines(f.doc).reset();
+    ASSERT_TRUE(calc::UnitSums::readAhead(f.doc, c.sumsUnit, {}));
+    db.executeScript(QString::fromUtf8(c.before));
+    ASSERT_TRUE(calc::SummaryLines::readAhead(f.doc, 2));
+    db.executeScript(QString::fromUtf8(c.after));
+    EXPECT_TRUE(same(calc::SummaryLines::ofUnit(f.doc, 2), calc::SummaryLines::ofSheet(db, 2, 0)));
+  }
 }
 
 // The product of two stored numbers against the database's own.

@@ -1,17 +1,19 @@
 #pragma once
-// An allocator for the engine's large arrays (the cells of a whole unit, its resource lines): a
-// block of several megabytes is mapped on its own, on 2 MB boundaries, and offered to the kernel
-// for huge pages, so that filling it costs a few page faults instead of one every 4 KB, and freeing
-// it gives the memory back at once. Smaller blocks come from the heap as usual.
+// An allocator for large arrays (the engine's cells of a whole unit and its resource lines, the
+// rows of a sheet's tree and grid, what a reading in stretches gathers): a block of 2 MB or more is
+// mapped on its own, from a 2 MB boundary, and offered to the kernel for huge pages, so that filling
+// it costs a page fault every 2 MB instead of one every 4 KB, and freeing it gives the memory back
+// at once. Smaller blocks come from the heap as usual.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include <sys/mman.h>
 
-namespace ostrel::calc {
+namespace ostrel {
 
 template <class T>
 struct LargeBlocks {
@@ -22,9 +24,14 @@ struct LargeBlocks {
   LargeBlocks(const LargeBlocks<U>&) {}
 
   static constexpr size_t kHugePage = size_t(2) << 20;
+  static constexpr size_t kPage = 4096;
 
-  static bool large(size_t bytes) { return bytes >= 2 * kHugePage; }
-  static size_t mapped(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+  // A block that can hold a whole huge page is mapped.
+  static bool large(size_t bytes) { return bytes >= kHugePage; }
+  // Its mapping ends at the page after its last byte: the huge pages it holds whole are huge, the
+  // part after the last of them (less than 2 MB) takes small pages, so that no block holds more
+  // memory than it uses.
+  static size_t mapped(size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 
   T* allocate(size_t n) {
     const size_t bytes = n * sizeof(T);
@@ -33,7 +40,7 @@ struct LargeBlocks {
       if (!p) throw std::bad_alloc();
       return static_cast<T*>(p);
     }
-    // Mapped one huge page more than needed, then cut to a 2 MB boundary.
+    // Mapped one huge page more than needed, then cut to start on a 2 MB boundary.
     const size_t size = mapped(bytes);
     void* p = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
@@ -57,4 +64,8 @@ struct LargeBlocks {
   bool operator==(const LargeBlocks<U>&) const { return true; }
 };
 
-}  // namespace ostrel::calc
+// A vector whose room, once large, is mapped in huge pages.
+template <class T>
+using LargeVector = std::vector<T, LargeBlocks<T>>;
+
+}  // namespace ostrel
