@@ -8,7 +8,7 @@
 // up again where they stood, so every sum is, bit for bit, the one adding up the lines one by one
 // gives.
 
-#include "calc/rows/largeblocks.h"
+#include "base/largeblocks.h"
 #include "calc/rows/resourceline.h"
 
 #include <QtGlobal>

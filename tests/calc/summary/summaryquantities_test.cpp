@@ -88,18 +88,6 @@ void storeOrderedLines(const ostrel::store::Database& db, bool orphan) {
   if (orphan) db.executeScript(QStringLiteral("insert into hlb (stid, id, lb, cjid, cjlb, shl, xs) values (107, 9, 2, 'W', 2, 0.3, 1);"));
 }
 
-// The same sums, bit for bit, in the same order.
-::testing::AssertionResult same(const std::vector<calc::SummaryLines::Sum>& a, const std::vector<calc::SummaryLines::Sum>& b) {
-  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " codes against " << b.size();
-  for (size_t k = 0; k < a.size(); ++k) {
-    if (a[k].code != b[k].code || bits(a[k].direct) != bits(b[k].direct) || bits(a[k].mix) != bits(b[k].mix) ||
-        a[k].hasDirect != b[k].hasDirect || a[k].hasMix != b[k].hasMix) {
-      return ::testing::AssertionFailure() << "code " << k << ": " << a[k].code.toStdString();
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // Rows 1–4 of unit 2, sheet 1, whose lines are stored out of the rows' order with sums that depend
 // on the order; then one case a row with the odd value in its quantity or its line, and rows the
 // summary leaves out (another unit, the other sheet, a row that is no content, a line keyed to no
