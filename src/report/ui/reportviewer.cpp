@@ -21,7 +21,9 @@ constexpr double kCm = 2.54;
 
 }  // namespace
 
-// The sheet of the page shown, painted once per page and zoom.
+// The sheet of the page shown, painted from the laid-out page at each paint (a page costs about
+// 2 ms): a page kept as an image would hold 3.4 MB at the printed size, and 16 times as much at the
+// largest zoom, for as long as the report tab stays open.
 class PageView : public QWidget {
  public:
   explicit PageView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -29,11 +31,9 @@ class PageView : public QWidget {
   void display(const LaidOutReport* report, int page, double zoom) {
     report_ = report;
     page_ = page;
-    zoom_ = zoom;
-    image_ = QImage();
     if (report_ && page_ >= 0) {
       const QSizeF cm = report_->page.paperSize();
-      const double dpi = logicalDpiX() * zoom_;
+      const double dpi = logicalDpiX() * zoom;
       sheet_ = QSize(static_cast<int>(std::lround(cm.width() / kCm * dpi)),
                      static_cast<int>(std::lround(cm.height() / kCm * dpi)));
     } else {
@@ -48,22 +48,16 @@ class PageView : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Dark));
     if (!report_ || page_ < 0) return;
-    const double ratio = devicePixelRatioF();
-    if (image_.isNull()) {
-      image_ = pageImage(*report_, page_, logicalDpiX() * zoom_ * ratio);
-      image_.setDevicePixelRatio(ratio);
-    }
     const QRect sheet(QPoint(kMargin, kMargin), sheet_);
     p.fillRect(sheet.translated(3, 3), QColor(0, 0, 0, 60));
-    p.drawImage(sheet, image_);
+    p.fillRect(sheet, Qt::white);
+    if (page_ < report_->pages.size()) paintPage(p, report_->pages[page_], report_->page, QRectF(sheet));
   }
 
  private:
   const LaidOutReport* report_ = nullptr;
   int page_ = -1;
-  double zoom_ = 1.0;
   QSize sheet_;
-  QImage image_;
 };
 
 ReportViewer::ReportViewer(QWidget* parent) : QScrollArea(parent), view_(new PageView(this)) {

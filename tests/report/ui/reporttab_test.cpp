@@ -4,6 +4,7 @@
 
 #include "document/projectoption.h"
 #include "report/layout/layout.h"
+#include "report/output/render.h"
 #include "report/reportproject.h"
 #include "report/reportstate.h"
 #include "report/ui/reportpropertiesdialog.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -86,6 +88,8 @@ class ReportTabTest : public QObject {
   }
 
   void viewerPagesAndZooms();
+  void viewerShowsThePageAsRendered_data();
+  void viewerShowsThePageAsRendered();
   void clickingAReportShowsItWithTheProjectsFrame();
   void pagingThroughParts();
   void pageSwitchesRegenerate();
@@ -143,6 +147,44 @@ void ReportTabTest::viewerPagesAndZooms() {
   viewer.clear();
   QCOMPARE(viewer.pageCount(), 0);
   QCOMPARE(viewer.currentPage(), -1);
+}
+
+void ReportTabTest::viewerShowsThePageAsRendered_data() {
+  QTest::addColumn<int>("page");
+  QTest::addColumn<double>("zoom");
+  QTest::newRow("first page") << 0 << 1.0;
+  QTest::newRow("second page") << 1 << 1.0;
+  QTest::newRow("zoomed in") << 1 << 2.0;
+  QTest::newRow("zoomed out") << 0 << 0.5;
+}
+
+// The sheet the viewer shows is the page as rendered at the screen's resolution times the zoom,
+// pixel for pixel, whatever part of it was painted first.
+void ReportTabTest::viewerShowsThePageAsRendered() {
+  QFETCH(int, page);
+  QFETCH(double, zoom);
+  ReportViewer viewer;
+  viewer.resize(500, 400);  // smaller than the sheet: it is shown a part at a time
+  viewer.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+  viewer.setReport(manyPages());
+  viewer.setCurrentPage(page);
+  viewer.setZoom(zoom);
+  QApplication::processEvents();
+  viewer.verticalScrollBar()->setValue(viewer.verticalScrollBar()->maximum() / 2);
+  QApplication::processEvents();
+
+  QWidget* sheet = viewer.widget();
+  const QImage expected = pageImage(viewer.report(), page, sheet->logicalDpiX() * zoom);
+  constexpr int kMargin = 12;
+  QCOMPARE(sheet->size(), expected.size() + QSize(2 * kMargin, 2 * kMargin));
+  const QImage shown = sheet->grab(QRect(QPoint(kMargin, kMargin), expected.size())).toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(shown.size(), expected.size());
+  int differing = 0;
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) differing += shown.pixel(x, y) != expected.pixel(x, y);
+  }
+  QCOMPARE(differing, 0);
 }
 
 void ReportTabTest::clickingAReportShowsItWithTheProjectsFrame() {
