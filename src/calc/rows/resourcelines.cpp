@@ -90,10 +90,11 @@ void ResourceLines::appendAhead(std::vector<ResourceLines>& parts) {
   for (ResourceLines& part : parts) {
     Q_ASSERT(part.count_ == 0);
     if (ahead_ == 0) {
-      // The first lines are taken as they lie.
       *this = std::move(part);
     } else {
-      for (qint32 k = 0; k < part.ahead_; ++k) store(part.aheadAt(k));
+      // The part's chunks follow those held, as they lie.
+      std::move(part.chunks_.begin(), part.chunks_.end(), std::back_inserter(chunks_));
+      ahead_ += part.ahead_;
       owners_.insert(owners_.end(), part.owners_.begin(), part.owners_.end());
       aheadRuns_.insert(aheadRuns_.end(), part.aheadRuns_.begin(), part.aheadRuns_.end());
     }
@@ -115,44 +116,40 @@ void ResourceLines::attach(const RowTable& table, int bgColumn, std::optional<in
   int r = -1;
   auto run = aheadRuns_.cbegin();
   qint32 runLeft = 0;  // lines of the run after this one
-  size_t chunk = 0, chunkEnd = kFirstChunk;
-  for (qint32 k = 0; k < ahead_; ++k) {
-    if (size_t(k) == chunkEnd) {
-      chunks_[chunk] = std::vector<ResourceLine, LargeBlocks<ResourceLine>>();  // its room given back
-      chunkEnd += kFirstChunk << ++chunk;
+  for (auto& chunk : chunks_) {
+    for (const ResourceLine& line : chunk) {
+      const qint64 stid = owner->first() + qint64(ownerTaken);
+      if (++ownerTaken == owner->count) {
+        ++owner;
+        ownerTaken = 0;
+      }
+      if (runLeft == 0) {
+        runLeft = run->lines;
+        r = table.rowOf(run->rowId);
+        if (r >= 0 && sheet && table.number(r, bgColumn) != *sheet) r = -1;
+        ++run;
+      }
+      --runLeft;
+      if (r < 0) continue;
+      sums_.add(r, line);
+      ++count_;
+      own(stid, r);
     }
-    const qint64 stid = owner->first() + qint64(ownerTaken);
-    if (++ownerTaken == owner->count) {
-      ++owner;
-      ownerTaken = 0;
-    }
-    if (runLeft == 0) {
-      runLeft = run->lines;
-      r = table.rowOf(run->rowId);
-      if (r >= 0 && sheet && table.number(r, bgColumn) != *sheet) r = -1;
-      ++run;
-    }
-    --runLeft;
-    if (r < 0) continue;
-    sums_.add(r, aheadAt(k));
-    ++count_;
-    own(stid, r);
+    chunk = std::vector<ResourceLine, LargeBlocks<ResourceLine>>();  // its room given back
   }
   sums_.flush();
   chunks_ = decltype(chunks_)();
   ahead_ = 0;
-  capacity_ = 0;
   aheadRuns_ = std::vector<AheadRun>();
 }
 
 void ResourceLines::resizeRows(size_t rows) { sums_.resizeRows(rows); }
 
 void ResourceLines::store(const ResourceLine& line) {
-  if (size_t(ahead_) == capacity_) {
+  if (chunks_.empty() || chunks_.back().size() == chunks_.back().capacity()) {
     const size_t size = kFirstChunk << chunks_.size();
     chunks_.emplace_back();
     chunks_.back().reserve(size);
-    capacity_ += size;
   }
   chunks_.back().push_back(line);
   ++ahead_;

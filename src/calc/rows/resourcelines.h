@@ -2,8 +2,9 @@
 // The resource lines (hlb) of the rows of one computation (a unit holds millions), each row's kept
 // as what the engine reads of them (calc/rows/linesums.h). Lines read ahead of their rows are kept
 // whole, 24 bytes each, in chunks that never move, each twice the size of the one before, until
-// they are given to their rows. Each line's stid is noted so that a line the connection changed can
-// be traced back to the row it belonged to.
+// they are given to their rows; the chunks of lines read apart are taken as they lie, never copied.
+// Each line's stid is noted so that a line the connection changed can be traced back to the row it
+// belonged to.
 
 #include "base/largeblocks.h"
 #include "calc/rows/linesums.h"
@@ -12,7 +13,6 @@
 
 #include <QtGlobal>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -62,14 +62,10 @@ class ResourceLines {
   static ResourceLine lineAt(const store::Statement& st, qint64* stid);
   // Keeps a line read ahead after the last one.
   void store(const ResourceLine& line);
-  ResourceLine& aheadAt(qint32 index) {
-    const size_t k = size_t(std::bit_width(size_t(index) / kFirstChunk + 1)) - 1;
-    return chunks_[k][size_t(index) - kFirstChunk * ((size_t(1) << k) - 1)];
-  }
-  // The lines read ahead, until attach.
+  // The lines read ahead, until attach, chunk after chunk in order; a chunk taken from a part may
+  // end before its room does.
   std::vector<std::vector<ResourceLine, LargeBlocks<ResourceLine>>> chunks_;
   qint32 ahead_ = 0;
-  size_t capacity_ = 0;  // lines the chunks hold
   LineSums sums_;
   qint32 count_ = 0;
   qint32 dropped_ = 0;
