@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace ostrel {
@@ -123,7 +124,8 @@ void GridModel::setFixedCols(int cols) {
 void GridModel::clearTexts() {
   for (RowInfo& info : rowInfo_) {
     info.texts.clear();
-    info.later = -1;
+    info.unmade = false;
+    info.number = -1;
   }
   forgetSource();
   cellsChanged(0, 0, rows_ - 1, cols_ - 1);
@@ -649,7 +651,10 @@ void GridModel::appendRowsMadeLater(std::vector<GridRowTexts> rows, std::shared_
   const int count = int(rows.size());
   appendRows(std::move(rows));
   if (!source || firstCol > lastCol) return;
-  for (int i = 0; i < count; ++i) rowInfo_[size_t(first + i)].later = i;
+  for (int i = 0; i < count; ++i) {
+    rowInfo_[size_t(first + i)].unmade = true;
+    rowInfo_[size_t(first + i)].number = i;
+  }
   unmade_ = count;
   source_ = std::move(source);
   laterFirst_ = firstCol;
@@ -662,48 +667,80 @@ constexpr int kMadeBlock = 256;  // rows made at once
 }  // namespace
 
 void GridModel::makeRow(int row) const {
-  if (rowInfo_[size_t(row)].later < 0) return;
+  if (!rowInfo_[size_t(row)].unmade) return;
   // A block of rows around it: the rows a view shows next, or a reader of many rows reads next.
+  // Where rows are folded away, a row that shows is made with the rows that show around it, those a
+  // view shows with it, rather than with the rows folded below it (the list of rows that show is
+  // asked for only where it is at hand: a view asks for it before it reads what it shows).
+  if (!allShown() && !visibleDirty_) {
+    const auto it = std::lower_bound(visible_.begin(), visible_.end(), row);
+    if (it != visible_.end() && *it == row) {
+      const auto first = it - std::min<std::ptrdiff_t>(it - visible_.begin(), kMadeBefore);
+      const auto last = visible_.end() - first > kMadeBlock ? first + kMadeBlock : visible_.end();
+      std::vector<int> shown;
+      std::copy_if(first, last, std::back_inserter(shown), [this](int r) { return rowInfo_[size_t(r)].unmade; });
+      makeRowList(shown);
+      return;
+    }
+  }
   const int first = std::max(row - kMadeBefore, fixedRows_);
   makeRows(first, std::min(first + kMadeBlock, rows_));
 }
 
 void GridModel::makeRows(int first, int last) const {
-  std::vector<int> numbers;
   std::vector<int> at;
-  for (int r = first; r < last; ++r) {
-    if (rowInfo_[size_t(r)].later < 0) continue;
-    numbers.push_back(rowInfo_[size_t(r)].later);
-    at.push_back(r);
-  }
+  for (int r = first; r < last; ++r)
+    if (rowInfo_[size_t(r)].unmade) at.push_back(r);
+  makeRowList(at);
+}
+
+void GridModel::makeRowList(const std::vector<int>& at) const {
+  std::vector<int> numbers;
+  numbers.reserve(at.size());
+  for (const int r : at) numbers.push_back(rowInfo_[size_t(r)].number);
   if (numbers.empty()) return;
   // The rows' texts are the grid's contents, only made late: a reader of any cell sees the same.
   auto* self = const_cast<GridModel*>(this);
   const std::shared_ptr<const GridRowSource> source = source_;  // kept while it makes
   source->make(numbers, [self, &at](size_t i, const GridRowTexts& made) {
     RowInfo& info = self->rowInfo_[size_t(at[i])];
-    if (info.later < 0) return;
+    if (!info.unmade) return;
     // The cells before and after the made ones stay as they are.
     info.texts = info.texts.spliced(made, self->laterFirst_, self->cols_).spliced(info.texts, self->laterLast_ + 1, self->cols_);
-    info.later = -1;
+    info.unmade = false;
     --self->unmade_;
   });
-  if (unmade_ == 0) self->forgetSource();
 }
 
 void GridModel::makeAll() {
   for (int r = fixedRows_; unmade_ != 0 && r < rows_; r += kMadeBlock) makeRows(r, std::min(r + kMadeBlock, rows_));
   // Rows the source could not make keep the texts they were given.
-  for (RowInfo& info : rowInfo_) info.later = -1;
+  for (RowInfo& info : rowInfo_) {
+    info.unmade = false;
+    info.number = -1;
+  }
   forgetSource();
 }
 
 void GridModel::dropLater(int first, int last) {
   if (unmade_ == 0) return;
   for (int r = first; r < last; ++r)
-    if (rowInfo_[size_t(r)].later >= 0) --unmade_;
-  if (unmade_ == 0) forgetSource();
+    if (rowInfo_[size_t(r)].unmade) --unmade_;
 }
+
+bool GridModel::letGoOfTexts(int row) {
+  if (!source_ || row < fixedRows_ || row >= rows_) return false;
+  RowInfo& info = rowInfo_[size_t(row)];
+  if (info.number < 0) return false;
+  if (info.unmade) return true;
+  // The made cells go; the others stay as they are.
+  info.texts = info.texts.spliced(GridRowTexts(), laterFirst_, cols_).spliced(info.texts, laterLast_ + 1, cols_);
+  info.unmade = true;
+  ++unmade_;
+  return true;
+}
+
+void GridModel::cellsMadeAgain(int first, int last) { cellsChanged(first, laterFirst_, last, laterLast_); }
 
 void GridModel::forgetSource() {
   unmade_ = 0;

@@ -283,8 +283,17 @@ class GridModel : public QAbstractItemModel {
   // of its number i, the row's place in rows) the first time a cell of them is read or written;
   // its other cells are as given. Rows of an earlier source still to be made are made first.
   void appendRowsMadeLater(std::vector<GridRowTexts> rows, std::shared_ptr<const GridRowSource> source, int firstCol, int lastCol);
-  // Whether the row's texts are made (false only for a row appended to be made later and not read).
-  bool isRowMade(int row) const { return !validRow(row) || rowInfo_[size_t(row)].later < 0; }
+  // Whether the row's texts are made (false only for a row appended to be made later and not read,
+  // or let go since).
+  bool isRowMade(int row) const { return !validRow(row) || !rowInfo_[size_t(row)].unmade; }
+  // Lets go of the made texts of a row appended to be made later, so that they are made again by
+  // its source the next time a cell of them is read or written (the texts the source then gives,
+  // whatever the row held); its other cells stay. False, and the row keeps its texts, for a row its
+  // source does not make (added otherwise, or after a change of columns). Views are not told: the
+  // caller tells them (cellsMadeAgain) once it has let go of the rows it will.
+  bool letGoOfTexts(int row);
+  // Tells views that the cells the source makes of rows first..last may read otherwise.
+  void cellsMadeAgain(int first, int last);
 
   // Text of a block: cells separated by tabs, rows by new lines. setClip writes such a text into
   // the cells from (row, col) on, within the grid.
@@ -346,7 +355,10 @@ class GridModel : public QAbstractItemModel {
     bool bold = false;
     bool collapsed = false;
     bool hidden = false;
-    qint32 later = -1;  // the row's number at its source while its texts are still to be made
+    bool unmade = false;  // its texts are still to be made by the source
+    // The row's number at its source: kept once the row is made, so that its texts can be let go
+    // and made again (-1 for a row the source does not make).
+    qint32 number = -1;
   };
 
   bool valid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
@@ -359,10 +371,12 @@ class GridModel : public QAbstractItemModel {
   // Makes the texts of a row still to be made, with the rows near it that are too.
   void makeRow(int row) const;
   void makeRows(int first, int last) const;  // the rows of [first, last) still to be made
+  void makeRowList(const std::vector<int>& rows) const;  // rows still to be made, ascending
   // Makes every row still to be made.
   void makeAll();
   // Counts rows still to be made out, before they are dropped.
   void dropLater(int first, int last);
+  // No row is made by a source any more: each keeps the texts it holds.
   void forgetSource();
   CellStyle* styleFor(int row, int col);  // allocates the row's styles on first use, unshares them
   // Lets the row share its styles with a row styled alike lately (rows coloured by kind).
@@ -417,7 +431,8 @@ class GridModel : public QAbstractItemModel {
   int folded_ = 0;  // rows that are collapsed or hidden
   std::array<RowStyles, 4> recentStyles_;  // styles of rows styled lately, to share
   size_t nextRecent_ = 0;
-  // The rows still to be made, the source that makes them and the cells it makes.
+  // The rows still to be made, the source that makes them and the cells it makes. The source is
+  // kept once every row is made, for rows whose texts are let go.
   int unmade_ = 0;
   std::shared_ptr<const GridRowSource> source_;
   int laterFirst_ = 0;

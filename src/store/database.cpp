@@ -63,6 +63,21 @@ static void checkpointLog(const QByteArray& file, const QByteArray& key, int pag
   sqlite3_close_v2(db);
 }
 
+// Whether SQLite's name of a changed table, read as Latin-1, is a watched table's name, blind to
+// case as QString's compare is: byte by byte while both names are ASCII (once per watch and row
+// changed), that compare itself only for other characters.
+static bool isWatchedTable(const QString& watched, const char* table) {
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+  const QChar* name = watched.constData();
+  for (qsizetype i = 0;; ++i) {
+    const auto c = static_cast<unsigned char>(table[i]);
+    if (c >= 0x80 || (i < watched.size() && name[i].unicode() >= 0x80)) break;
+    if (i == watched.size() || c == 0) return i == watched.size() && c == 0;
+    if (lower(c) != lower(name[i].unicode())) return false;
+  }
+  return watched.compare(QLatin1String(table), Qt::CaseInsensitive) == 0;
+}
+
 struct Connection {
   sqlite3* db = nullptr;
   QString path;
@@ -159,7 +174,7 @@ struct Connection {
     const auto* conn = static_cast<Connection*>(self);
     for (const auto& w : conn->watches) {
       const auto watch = w.lock();
-      if (!watch || watch->lost_ || watch->table_.compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
+      if (!watch || watch->lost_ || !isWatchedTable(watch->table_, table)) continue;
       if (conn->scaling && watch->takesScales_ && watch->table_ == conn->scaling->table) continue;
       if (change == SQLITE_UPDATE && conn->setting && conn->setting->passesBy(*watch)) continue;
       if (watch->changed_.size() >= 1000000) {

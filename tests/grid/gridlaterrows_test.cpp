@@ -43,13 +43,16 @@ class Rows : public GridRowSource {
     if (failing) return;
     for (size_t i = 0; i < numbers.size(); ++i) {
       std::vector<QString> cells;
-      for (int c = 0; c < kCols; ++c) cells.push_back(c == 0 || c == kCols - 1 ? QStringLiteral("wrong") : cellText(numbers[i], c));
+      for (int c = 0; c < kCols; ++c)
+        cells.push_back(c == 0 || c == kCols - 1 ? QStringLiteral("wrong") : changedText(cellText(numbers[i], c)));
       take(i, GridRowTexts::fromTexts(cells.data(), kCols));
     }
   }
   mutable int calls = 0;
   mutable int made = 0;
   mutable bool failing = false;
+  bool changed = false;  // the rows' texts as changed at the source
+  QString changedText(const QString& text) const { return changed && !text.isEmpty() ? text + QStringLiteral("改") : text; }
 };
 
 void fill(GridModel& grid, const std::shared_ptr<Rows>& later) {
@@ -141,6 +144,31 @@ TEST(GridLaterRows, RowsAreMadeInBlocksWhereTheyAreRead) {
   EXPECT_TRUE(grid.isRowMade(1));
 }
 
+// With rows folded away, a row that shows is made with the rows that show around it (as a view reads
+// them), not with the rows folded below it; a folded row read is made with the rows beside it.
+TEST(GridLaterRows, RowsThatShowAreMadeWithTheRowsThatShowAroundThem) {
+  GridModel grid, same;
+  const auto rows = std::make_shared<Rows>();
+  fill(grid, rows);
+  fill(same, nullptr);
+  for (GridModel* g : {&grid, &same}) {
+    for (int r = 1; r < g->rows(); ++r) g->setOutlineLevel(r, r % 100 == 1 ? 0 : 1);
+    g->outline(0);  // each of the ten rows of level 0 closed over its 99 rows
+  }
+  ASSERT_EQ(grid.visibleRows().size(), 10u);  // asked for, as a view does before it reads
+  EXPECT_EQ(grid.text(501, 1), same.text(501, 1));
+  EXPECT_EQ(rows->calls, 1);
+  EXPECT_EQ(rows->made, 10);
+  for (int r = 1; r < grid.rows(); ++r) EXPECT_EQ(grid.isRowMade(r), r % 100 == 1) << r;
+  EXPECT_EQ(grid.text(550, 2), same.text(550, 2));  // folded: made with its neighbours
+  EXPECT_EQ(rows->calls, 2);
+  EXPECT_TRUE(grid.isRowMade(520) && grid.isRowMade(700));
+  grid.toggleCollapsed(901);  // opened: its rows are made as they are read
+  EXPECT_EQ(grid.text(950, 1), same.text(950, 1));
+  EXPECT_TRUE(grid.isRowMade(1000));
+  expectSame(same, grid);
+}
+
 TEST(GridLaterRows, RowsTheSourceCannotMakeAreTriedAgain) {
   GridModel grid;
   const auto rows = std::make_shared<Rows>();
@@ -152,6 +180,74 @@ TEST(GridLaterRows, RowsTheSourceCannotMakeAreTriedAgain) {
   rows->failing = false;
   EXPECT_EQ(grid.text(5, 1), cellText(4, 1));
   EXPECT_TRUE(grid.isRowMade(5));
+}
+
+// A made row let go is made again, with what its source gives then, the next time it is read; its
+// kept cells stay, and the rows not let go keep their texts. Every row made, the source is still
+// there for it. A row the source does not make (added since, or after a change of columns) keeps
+// its texts.
+TEST(GridLaterRows, RowsLetGoAreMadeAgainFromTheSource) {
+  struct Case {
+    const char* name;
+    std::function<void(GridModel&)> before;  // before the rows are let go
+    std::vector<int> letGo;                  // grid rows, each made or not
+    std::vector<int> keeping;                // rows the source does not make: their texts stay
+  };
+  const std::vector<Case> cases = {
+      {"every row made", [](GridModel& g) { (void)g.clip({1, 1, g.rows() - 1, 1}); }, {1, 500, 1000}, {}},
+      {"one block made", [](GridModel& g) { (void)g.text(500, 1); }, {480, 500, 900}, {}},
+      {"rows moved, removed and opened",
+       [](GridModel& g) {
+         (void)g.clip({1, 1, g.rows() - 1, 1});
+         g.moveDataRows(700, 10, 20);
+         g.removeDataRows(400, 5);
+         g.insertDataRows(300, 2);
+         g.setText(300, 1, QStringLiteral("新"));
+       },
+       {25, 302, 600},
+       {300, 301}},
+      {"a column changed", [](GridModel& g) { g.setCols(kCols + 1); g.setCols(kCols); }, {}, {10, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridModel grid, same;
+    const auto rows = std::make_shared<Rows>();
+    fill(grid, rows);
+    fill(same, nullptr);
+    c.before(grid);
+    c.before(same);
+    const int calls = rows->calls;
+    rows->changed = true;
+    std::vector<QStringList> kept;
+    for (const int r : c.keeping) {
+      kept.push_back(grid.rowTexts(r));
+      EXPECT_FALSE(grid.letGoOfTexts(r)) << r;
+    }
+    int told = 0;
+    QObject::connect(&grid, &GridModel::dataChanged, [&told](const QModelIndex& from, const QModelIndex& to) {
+      told += to.row() - from.row() + 1;
+      EXPECT_EQ(from.column(), 1);
+      EXPECT_EQ(to.column(), kCols - 2);
+    });
+    for (const int r : c.letGo) {
+      EXPECT_TRUE(grid.letGoOfTexts(r)) << r;
+      EXPECT_FALSE(grid.isRowMade(r)) << r;
+    }
+    if (!c.letGo.empty()) grid.cellsMadeAgain(c.letGo.front(), c.letGo.back());
+    EXPECT_EQ(told, c.letGo.empty() ? 0 : c.letGo.back() - c.letGo.front() + 1);
+    EXPECT_EQ(rows->calls, calls);  // nothing read until a row let go is
+    for (size_t i = 0; i < c.keeping.size(); ++i) EXPECT_EQ(grid.rowTexts(c.keeping[i]), kept[i]);
+    // The rows made from here on (let go, or never made) read as the source gives them now.
+    std::vector<bool> unmade;
+    for (int r = 0; r < grid.rows(); ++r) unmade.push_back(!grid.isRowMade(r));
+    for (int r = 1; r < grid.rows(); ++r) {
+      for (int col = 0; col < kCols; ++col) {
+        const QString text = same.text(r, col);
+        const bool madeNow = col >= 1 && col <= kCols - 2 && unmade[size_t(r)];
+        ASSERT_EQ(grid.text(r, col), madeNow ? rows->changedText(text) : text) << "row " << r << ", column " << col;
+      }
+    }
+  }
 }
 
 }  // namespace

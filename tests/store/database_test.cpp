@@ -496,6 +496,27 @@ TEST_F(StoreTest, AReaderOnAnotherConnectionReadsWhatThisOneHolds) {
   }
 }
 
+// A watch notes the rows changed in its table whatever the case its name is written in, here or in
+// the table's declaration, and none of a table whose name begins like it or is the beginning of it.
+TEST_F(StoreTest, AWatchFollowsItsTableWhateverTheCaseOfItsName) {
+  Database db = Database::open(file(QStringLiteral("w.qzgl")), QString(), OpenMode::Create);
+  db.executeScript(QStringLiteral(
+      "CREATE TABLE TJB (id INTEGER PRIMARY KEY, hj REAL); CREATE TABLE tjb2 (id INTEGER PRIMARY KEY);"
+      "CREATE TABLE Tj (id INTEGER PRIMARY KEY); CREATE TABLE \"tjb_费用\" (id INTEGER PRIMARY KEY);"));
+  const struct {
+    const char* watched;
+    std::vector<qint64> noted;
+  } cases[] = {{"tjb", {1, 5}}, {"TJB", {1, 5}}, {"tJb", {1, 5}}, {"tj", {3}}, {"TJ", {3}}, {"tjb2", {2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.watched);
+    const auto watch = db.watchTable(QString::fromLatin1(c.watched));
+    db.executeScript(QStringLiteral(
+        "INSERT INTO tjb VALUES (1, 0); INSERT INTO tjb2 VALUES (2); INSERT INTO tj VALUES (3); INSERT INTO \"tjb_费用\" VALUES (4);"
+        "INSERT INTO Tjb VALUES (5, 0); DELETE FROM tjb; DELETE FROM tjb2; DELETE FROM tj; DELETE FROM \"tjb_费用\";"));
+    EXPECT_EQ(watch->take(), c.noted);
+  }
+}
+
 TEST_F(StoreTest, ReplaceFileSwapsWholeFiles) {
   QFile old(file("p.qzgl"));
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));

@@ -530,8 +530,13 @@ void readRowsById(const store::Database& db, const SheetLayout& layout, const st
 // never held twice. Only rows whose texts are made are written: the others are read when they are.
 // Of those, only the rows changed since the last refresh are read again, while the sheet's watch of
 // tjb has followed every change since (it loses track on a rollback, another connection's write or
-// a schema change, and the rows are all read again). Where few rows are read they are read by id;
-// where most are, the sheet's whole read costs less.
+// a schema change, and the rows are all read again). Where more changed rows are made than a block
+// the grid makes at once, those the sheet's rows make are not read here: the grid lets go of their
+// texts and makes them again when they are next shown or read, so that a computation that changed
+// every row reads again about the rows shown after it, not every row ever shown. The rows read here
+// are read by id where few, else with the sheet's whole read, which then costs less.
+constexpr size_t kReadHereAtMost = 256;  // changed made rows; the grid makes rows 256 at a time
+
 void refresh(const DocSlot& doc, SheetGrid& sheet) {
   GridModel& grid = sheet.grid();
   const SheetLayout& layout = sheet.layout();
@@ -542,12 +547,18 @@ void refresh(const DocSlot& doc, SheetGrid& sheet) {
   // Made before the rows are read, so that a change from then on is read by the next refresh.
   if (!changed) watch = doc.gcdb.watchTable(QStringLiteral("tjb"));
   if (changed && changed->empty()) return;
-  QMultiHash<qint64, int> shownIn;  // id -> the made grid rows showing it
+  std::vector<std::pair<qint64, int>> stale;  // (id, made grid row showing it)
   for (int row = kFirstDataRow; row < grid.rows(); ++row) {
     if (!grid.isRowMade(row)) continue;
     const qint64 id = sheet.rowId(row);
-    if (!changed || std::binary_search(changed->begin(), changed->end(), id)) shownIn.insert(id, row);
+    if (!changed || std::binary_search(changed->begin(), changed->end(), id)) stale.emplace_back(id, row);
   }
+  QMultiHash<qint64, int> shownIn;  // id -> the made grid rows showing it, to be read here
+  const bool letGo = stale.size() > kReadHereAtMost;
+  for (const auto& [id, row] : stale) {
+    if (!letGo || !grid.letGoOfTexts(row)) shownIn.insert(id, row);
+  }
+  if (letGo) grid.cellsMadeAgain(stale.front().second, stale.back().second);
   if (shownIn.isEmpty()) return;
   const auto write = [&](qint64 id, const GridRowTexts& cells) {
     for (auto it = shownIn.constFind(id); it != shownIn.cend() && it.key() == id; ++it) grid.setRowCells(*it, cells, 1);

@@ -517,9 +517,12 @@ TEST(EstimateSheetTexts, ChangesAmongRowsNotReadYetReadAsASheetBuiltAfresh) {
   EXPECT_EQ(f.row(chapters[20]), -1);
 }
 
-// After a recalculation the refresh rewrites the rows already made, whether few are made (read by
-// id, a block at a time) or most (the sheet read whole), and makes none that were not: each row then
-// reads as a sheet built afresh.
+// After a recalculation the refresh rewrites the changed rows already made and makes none that were
+// not: where few changed rows are made (up to a block the grid makes at once), it reads them again
+// by id; where more are, it lets go of those the sheet's rows made, which read as stored when next
+// read, and reads the others (rows the sheet's rows no longer make, the grid's columns changed
+// since) again, most of a sheet with its whole read. Rows not changed keep their texts. Each row
+// then reads as a sheet built afresh.
 TEST(EstimateSheetTexts, RefreshRewritesTheRowsMadeWhetherFewOrMostAre) {
   test::EditFixture f;
   f.addRow(1, 0, 1, 1, QStringLiteral("合计"));
@@ -534,12 +537,14 @@ TEST(EstimateSheetTexts, RefreshRewritesTheRowsMadeWhetherFewOrMostAre) {
   const struct {
     const char* name;
     std::vector<int> read;  // data rows read before the change (each makes a block around it)
+    bool fromSource;        // false: the grid's columns changed after, and every row is made by it
   } cases[] = {
-      {"none", {}},
-      {"one block", {100}},
-      {"a block and the last rows (a row shown twice), read in two", {100, -1}},
-      {"most", {0, 300, 600, 900}},
-      {"every row", {0, 256, 512, 768, 1024, -1}},
+      {"none", {}, true},
+      {"one block", {100}, true},
+      {"a block and the last rows (a row shown twice), read in two", {100, -1}, true},
+      {"most", {0, 300, 600, 900}, true},
+      {"every row", {0, 256, 512, 768, 1024, -1}, true},
+      {"every row, not made by the sheet's rows", {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -547,12 +552,23 @@ TEST(EstimateSheetTexts, RefreshRewritesTheRowsMadeWhetherFewOrMostAre) {
     f.build();
     GridModel& g = f.s1.grid();
     ASSERT_EQ(g.rows(), kFirstDataRow + 2 + 30 * 41 + 1);
+    rexmb(f.doc, f.s1, 2);  // the sheet's first refresh, from which on its changed rows are followed
     for (const int r : c.read) (void)g.text(r < 0 ? g.rows() - 1 : kFirstDataRow + r, kNameCol);
+    if (!c.fromSource) {
+      g.setCols(g.cols() + 1);
+      g.setCols(g.cols() - 1);
+    }
     std::vector<bool> made;
     for (int row = kFirstDataRow; row < g.rows(); ++row) made.push_back(g.isRowMade(row));
-    f.db().execute(QStringLiteral("UPDATE tjb SET hj = gcl * 2 + id, mc = '改' || id, dw = NULL"));
+    f.db().execute(QStringLiteral("UPDATE tjb SET hj = gcl * 2 + id, mc = '改' || id, dw = NULL WHERE id % 3 <> 0"));
+    size_t madeAndChanged = 0;
+    for (int row = kFirstDataRow; row < g.rows(); ++row) madeAndChanged += made[size_t(row - kFirstDataRow)] && f.s1.rowId(row) % 3 != 0;
+    const bool letGo = c.fromSource && madeAndChanged > 256;
     rexmb(f.doc, f.s1, 2);
-    for (int row = kFirstDataRow; row < g.rows(); ++row) ASSERT_EQ(g.isRowMade(row), made[size_t(row - kFirstDataRow)]) << row;
+    for (int row = kFirstDataRow; row < g.rows(); ++row) {
+      const bool changed = f.s1.rowId(row) % 3 != 0;
+      ASSERT_EQ(g.isRowMade(row), made[size_t(row - kFirstDataRow)] && !(changed && letGo)) << row;
+    }
     SheetGrid fresh1{1}, fresh10{10};
     settjb(f.doc, fresh1, fresh10);
     for (int row = kFirstDataRow; row < g.rows(); ++row)

@@ -76,6 +76,7 @@ class DocumentCommandsTest : public QObject {
   void aRecalculationCancelledInItsProgressKeepsTheFigures();
   void aRowFirstReadDuringACancelledRecalculationShowsTheKeptFigures();
   void aRecalculationThatFailsShowsTheKeptFigures();
+  void aRowShownBeforeARecalculationShowsItsNewFiguresScrolledBackTo();
   void subItemsToSingleUnitsAndProvisional();
   void bookmarksSetAndJumped();
   void theToolsFollowTheCurrentDocumentAfterArranging();
@@ -369,6 +370,44 @@ void DocumentCommandsTest::aRecalculationThatFailsShowsTheKeptFigures() {
   main->dispatch(QStringLiteral("miEzjs"));
   QVERIFY(field(sd, 1, "hj").toDouble() > totalBefore.toDouble());
   QVERIFY(shown() != shownBefore);
+  main->gcform(sd)->unload();
+  QTRY_VERIFY(!state().slot(sd).isTaken());
+}
+
+// 造价计算 that gives every sub-item new figures (their quantities changed in the file alone): a row
+// shown before it, scrolled away from and back to, shows its new figures, and so does every row of
+// the sheet, shown before or not; a second 造价计算 with nothing changed keeps them.
+void DocumentCommandsTest::aRowShownBeforeARecalculationShowsItsNewFiguresScrolledBackTo() {
+  const int sd = open(e);
+  activate(sd);
+  main->dispatch(QStringLiteral("miEzjs"));
+  sheet::EstimateSheetView* sheetView = main->gcform(sd)->mstj(1);
+  sheet::SheetGrid& sheet = sheetView->sheet();
+  GridModel& grid = sheet.grid();
+  constexpr qint64 kLast = 1099;  // the last sub-item, far below the first rows shown
+  const int row = sheet.findRow(kLast);
+  QVERIFY(row > 0);
+  const auto showRow = [&](int r) {
+    grid.revealRow(r);
+    sheetView->view()->showCell(r, sheet::kTotalCol);
+    QCoreApplication::processEvents();
+  };
+  showRow(row);
+  const QString before = grid.text(row, sheet::kTotalCol);
+  QVERIFY(!before.isEmpty());
+  QCOMPARE(before, sheet::gridText(field(sd, kLast, "hj")));
+  showRow(sheet::kFirstDataRow);
+
+  state().slot(sd).gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = gcl * 3 WHERE id >= 100"));
+  for (int pass = 0; pass < 2; ++pass) {
+    main->dispatch(QStringLiteral("miEzjs"));
+    showRow(row);
+    QVERIFY(grid.text(row, sheet::kTotalCol) != before);
+    QCOMPARE(grid.text(row, sheet::kTotalCol), sheet::gridText(field(sd, kLast, "hj")));
+    for (int r = sheet::kFirstDataRow; r < grid.rows(); ++r)
+      QCOMPARE(grid.text(r, sheet::kTotalCol), sheet::gridText(field(sd, sheet.rowId(r), "hj")));
+    showRow(sheet::kFirstDataRow);
+  }
   main->gcform(sd)->unload();
   QTRY_VERIFY(!state().slot(sd).isTaken());
 }
