@@ -312,8 +312,15 @@ QString keyedCodeJoin(const QString& query) {
   static const QRegularExpression join(QStringLiteral("(\\b(?:on|where|and|or|not)\\s+|\\(\\s*)(rcjsl1\\.cjid\\s*=\\s*cjb\\.cjid)"
                                                       "(?=\\s*(?:\\)|$)|\\s+(?:and|or|order|group|where|inner|left|cross|join|limit|having)\\b)"),
                                        QRegularExpression::CaseInsensitiveOption);
-  QString q = query;
-  return q.replace(join, QStringLiteral("\\1(\\2 AND cjb.cjid = rcjsl1.cjid)"));
+  // Every part of a run asks for the same text: the last answer is kept for the next part.
+  thread_local struct {
+    QString query, keyed;
+  } last;
+  if (last.query.isNull() || last.query != query) {
+    QString q = query;
+    last = {query, q.replace(join, QStringLiteral("\\1(\\2 AND cjb.cjid = rcjsl1.cjid)"))};
+  }
+  return last.keyed;
 }
 
 namespace {
