@@ -1,6 +1,7 @@
 // The analysis reports of generated unit projects with their summary built: the unit-price
 // analysis (单价分析表) of units of 10,000 to 500,000 rows generated and laid out part by part, one
-// bill item of ten sub-items a part (1,000 to 50,000 parts); the comprehensive analysis by category
+// bill item of ten sub-items a part (1,000 to 50,000 parts), and of 10,000 rows with a price list of
+// 3,000 resources more; the comprehensive analysis by category
 // (综合单价分析表[分类显示]) of the same units, their resources totalled per bill item; and the quantity summary by chapter
 // (人工、主要材料、机械台班数量汇总表) of a 50,000-row unit (400,000 resource lines over ten chapters).
 
@@ -40,23 +41,40 @@ struct Shown {
   ostrel::DocSlot& doc() { return app.docslots[0]; }
 };
 
+// Every part of the form shown, in one run; answers the number of parts.
+int everyPart(Shown& s) {
+  const ostrel::report::PartRun run(*s.session);
+  ostrel::report::reportState(s.doc()).bbpart = 1;
+  ostrel::report::reportState(s.doc()).bbreload = 1;
+  benchmark::DoNotOptimize(s.session->generate());
+  const int parts = ostrel::report::reportState(s.doc()).bbys;
+  for (int part = 2; part <= parts; ++part) {
+    ostrel::report::reportState(s.doc()).bbpart = part;
+    benchmark::DoNotOptimize(s.session->generate());
+  }
+  return parts;
+}
+
 void BM_UnitPriceAnalysisOfEveryItem(benchmark::State& state) {
   Shown s(int(state.range(0)), "公路概预算/单价分析表.glbb");
   int parts = 0;
-  for (auto _ : state) {
-    const ostrel::report::PartRun run(*s.session);
-    ostrel::report::reportState(s.doc()).bbpart = 1;
-    ostrel::report::reportState(s.doc()).bbreload = 1;
-    benchmark::DoNotOptimize(s.session->generate());
-    parts = ostrel::report::reportState(s.doc()).bbys;
-    for (int part = 2; part <= parts; ++part) {
-      ostrel::report::reportState(s.doc()).bbpart = part;
-      benchmark::DoNotOptimize(s.session->generate());
-    }
-  }
+  for (auto _ : state) parts = everyPart(s);
   state.counters["parts"] = parts;
 }
 BENCHMARK(BM_UnitPriceAnalysisOfEveryItem)->ArgName("rows")->Arg(10000)->Arg(50000)->Arg(200000)->Arg(500000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same with a price list of a project's size: 3,000 resources besides the unit's own.
+void BM_UnitPriceAnalysisWithLargePriceList(benchmark::State& state) {
+  Shown s(int(state.range(0)), "公路概预算/单价分析表.glbb");
+  const ostrel::store::Database& db = s.doc().gcdb;
+  db.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, dw, cjlb, dedj, scdj) WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n "
+                            "WHERE k < 3000) SELECT 'bench' || k, '材料' || k, 'kg', 2, 1, 1 FROM n"));
+  int parts = 0;
+  for (auto _ : state) parts = everyPart(s);
+  db.execute(QStringLiteral("DELETE FROM cjb WHERE cjid LIKE 'bench%'"));
+  state.counters["parts"] = parts;
+}
+BENCHMARK(BM_UnitPriceAnalysisWithLargePriceList)->ArgName("rows")->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ClassifiedAnalysisOfEveryBill(benchmark::State& state) {
   Shown s(int(state.range(0)), "公路清单/综合单价分析表分类显示.glbb");

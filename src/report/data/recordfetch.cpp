@@ -6,6 +6,7 @@
 #include "report/data/scratchlists.h"
 #include "report/forms/detailrows.h"
 #include "report/forms/estimatebook.h"
+#include "report/forms/partreads.h"
 #include "report/reportstate.h"
 #include "store/numbers/values.h"
 
@@ -267,6 +268,10 @@ void fetchRecords(ReportSession& session, Recordset& records, const FeedHooks& h
         partLines = partResourceTotals(db);
         if (!doc.xtcs[kWithManagementFee]) db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid = 'glf'"));
         db.execute(QStringLiteral("DELETE FROM temp.rcjsl1 WHERE cjid LIKE '%tz'"));
+      });
+      step([&] {
+        // Planned once a run: the plans stay while the project does.
+        q = withKeyedCodeJoin(q, [&](const QString& sql) { return session.partReads() ? session.partReads()->rows(sql, {}) : db.query(sql); });
       });
       rcjbz = 1;
     }

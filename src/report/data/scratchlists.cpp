@@ -308,6 +308,56 @@ QString onSummaryBySource(const QString& query) {
   return q.replace(QStringLiteral(" from rcj"), QStringLiteral(" from temp.rcj"));
 }
 
+QString keyedCodeJoin(const QString& query) {
+  static const QRegularExpression join(QStringLiteral("(\\b(?:on|where|and|or|not)\\s+|\\(\\s*)(rcjsl1\\.cjid\\s*=\\s*cjb\\.cjid)"
+                                                      "(?=\\s*(?:\\)|$)|\\s+(?:and|or|order|group|where|inner|left|cross|join|limit|having)\\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  // Every part of a run asks for the same text: the last answer is kept for the next part.
+  thread_local struct {
+    QString query, keyed;
+  } last;
+  if (last.query.isNull() || last.query != query) {
+    QString q = query;
+    last = {query, q.replace(join, QStringLiteral("\\1(\\2 AND cjb.cjid = rcjsl1.cjid)"))};
+  }
+  return last.keyed;
+}
+
+namespace {
+
+// Whether two plans differ only where the first searches the price list by code through an index
+// made for the statement and the second through one of the list's own: the same loops (statement,
+// place, table) in the same order, every other step alike.
+bool keyedOnly(const std::vector<store::Row>& made, const std::vector<store::Row>& keyed) {
+  static const QRegularExpression automatic(QStringLiteral("^(SEARCH TABLE cjb(?: AS \\S+)?) USING AUTOMATIC (?:COVERING )?INDEX \\(cjid=\\?\\)$"));
+  static const QRegularExpression own(QStringLiteral("^(SEARCH TABLE cjb(?: AS \\S+)?) USING (?:COVERING )?INDEX \\S+ \\(cjid=\\?\\)$"));
+  if (made.size() != keyed.size()) return false;
+  int searched = 0;
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (made[i].size() != 4 || keyed[i].size() != 4) return false;
+    for (int k = 0; k < 3; ++k) {
+      if (made[i][k] != keyed[i][k]) return false;
+    }
+    const QString before = made[i][3].toString();
+    const QString after = keyed[i][3].toString();
+    if (before == after) continue;
+    const QRegularExpressionMatch a = automatic.match(before);
+    const QRegularExpressionMatch b = own.match(after);
+    if (!a.hasMatch() || !b.hasMatch() || a.captured(1) != b.captured(1)) return false;
+    ++searched;
+  }
+  return searched > 0;
+}
+
+}  // namespace
+
+QString withKeyedCodeJoin(const QString& query, const std::function<std::vector<store::Row>(const QString&)>& plan) {
+  const QString keyed = keyedCodeJoin(query);
+  if (keyed == query) return query;
+  const QString explain = QStringLiteral("EXPLAIN QUERY PLAN ");
+  return keyedOnly(plan(explain + query), plan(explain + keyed)) ? keyed : query;
+}
+
 QStringList copiedColumns(const QStringList& columns, const QString& query) {
   static const QRegularExpression everyColumn(QStringLiteral("(?:\\bselect|\\bdistinct|\\ball|[,.(/])\\s*\\*|\\bnatural\\b"),
                                               QRegularExpression::CaseInsensitiveOption);

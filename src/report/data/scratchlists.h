@@ -10,6 +10,9 @@
 #include "report/data/scratchtables.h"
 #include "report/forms/directcosts.h"
 
+#include <functional>
+#include <vector>
+
 namespace ostrel::report {
 
 // rcjsl := the unit's total quantity of every resource marked for output, and of the labour and fuel
@@ -25,6 +28,21 @@ void unitResourceTotals(ScratchTables& scratch, const store::Database& db, int d
 // The lines are read once, and each sub-item's lines but the mixes' (cjlb 4) are given back for its
 // direct costs (directcosts.h).
 ReadLines partResourceTotals(const store::Database& db);
+
+// The query with its join of the resource totals to the price list by code, "rcjsl1.cjid =
+// cjb.cjid" (compared as the totals' column compares: byte for byte), made the other way round as
+// well: "(rcjsl1.cjid = cjb.cjid AND cjb.cjid = rcjsl1.cjid)". Codes equal byte for byte are equal
+// without regard to case, so every row and value stays as it was. Only a comparison that stands
+// alone: after ON, WHERE, AND, OR, NOT or a bracket, and before the end, a bracket, AND, OR or the
+// next clause.
+QString keyedCodeJoin(const QString& query);
+
+// keyedCodeJoin(query) where SQLite reads it as it reads the query but for the look-up of each
+// code: the same loops in the same order, the price list searched by code through its key instead
+// of an index made for the statement (over the whole list, for every part). Each loop finds the
+// same one row or none, in the same order, where the query sets none. Otherwise the query as it
+// is. plan gives a statement's EXPLAIN QUERY PLAN rows.
+QString withKeyedCodeJoin(const QString& query, const std::function<std::vector<store::Row>(const QString&)>& plan);
 
 // temp.rcj := the unit's summary with each resource's source in lb: 1 for what the rows of the
 // estimate sheet (entity items) consume, 2 for the rows of the second sheet (measure items). A
