@@ -492,6 +492,22 @@ void BM_RecalculateAfterEditAndUndo(benchmark::State& state) {
     for (int r = kFirstDataRow; r < s->grid().rows(); ++r) (void)s->grid().text(r, kCodeCol);
   }
   const int row = s->middleRow(QStringLiteral("子目"));
+  const auto editAndUndo = [&] {
+    type(QStringLiteral("2.13"));
+    press(Qt::Key_Return);
+    OpenSheet::settle();
+    const QString edited = s->main->text->text();
+    AnswerYes yes;
+    command("miEundo");
+    return edited;
+  };
+  // Once before the timing, with what opening left to compute: the generated lines' market prices
+  // are not the price list's, and an edit of a sub-item prices its lines from the list (an undo
+  // types the old quantity back, so the lines stay so priced).
+  s->activate();
+  s->focusQuantity(row);
+  editAndUndo();
+  command("miEzjs");
   std::vector<double> afterUndo, again;
   for (auto _ : state) {
     if (!s->activate()) {
@@ -499,14 +515,7 @@ void BM_RecalculateAfterEditAndUndo(benchmark::State& state) {
       break;
     }
     const QString before = s->focusQuantity(row);
-    type(QStringLiteral("2.13"));
-    press(Qt::Key_Return);
-    OpenSheet::settle();
-    const QString edited = s->main->text->text();
-    {
-      AnswerYes yes;
-      command("miEundo");
-    }
+    const QString edited = editAndUndo();
     if (edited == before || s->main->text->text() != before) {
       state.SkipWithError("the edit or its undo did not reach the status bar");
       break;

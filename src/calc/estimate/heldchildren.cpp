@@ -48,13 +48,17 @@ bool UnitCalc::keepHeldChildren(qint64 parent) {
     HeldChildren& children = heldParents_[parent];
     children.clear();
     children.reserve(size_t(found->size()) + fresh.size());
+    const auto pushFresh = [&](int r) {
+      heldFresh_.push_back(table_.id(r));
+      children.push_back(-int(heldFresh_.size()));
+    };
     auto next = fresh.begin();
     for (const int k : *found) {
       if (!unchanged(k)) continue;
-      for (; next != fresh.end() && placeOf(table_, c_.syid, *next) < placeOf(rows, c_.syid, k); ++next) children.push_back(-*next - 1);
+      for (; next != fresh.end() && placeOf(table_, c_.syid, *next) < placeOf(rows, c_.syid, k); ++next) pushFresh(*next);
       children.push_back(k);
     }
-    for (; next != fresh.end(); ++next) children.push_back(-*next - 1);
+    for (; next != fresh.end(); ++next) pushFresh(*next);
     heldRows_ = &rows;
     return true;
   }

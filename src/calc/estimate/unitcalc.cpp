@@ -574,10 +574,9 @@ UnitCalc::ChildSums UnitCalc::sumChildren(qint64 id, bool* any) const {
   } else if (const auto held = heldParents_.constFind(id); held != heldParents_.constEnd()) {
     for (const int e : *held) {
       *any = true;
-      const int k = e < 0 ? -e - 1 : table_.rowOf(heldRows_->id(e));
-      if (k >= 0) {
+      if (const int k = heldChildRow(e); k >= 0) {
         addRow(sums, k);
-      } else {
+      } else if (e >= 0) {
         add(sums, [&](int t) { return heldRows_->isNull(e, c_.summed[size_t(t)]); },
             [&](int t) { return heldRows_->number(e, c_.summed[size_t(t)]); });
       }

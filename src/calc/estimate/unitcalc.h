@@ -266,13 +266,17 @@ class UnitCalc {
   KeptChildren* keptChildren_ = nullptr;  // the document's, while an edit's rows are loaded
   QHash<qint64, const KeptChildren::Children*> keptParents_;  // ancestors summed from kept children
   // Ancestors summed from the rows the document holds: each child in the sheet's order, a row k of
-  // heldRows_ as k, a row r of the table (changed since the rows were held) as -r - 1. Used while
-  // at most kHeldInPlace rows changed since: the held rows are not copied, each edit reading the
-  // rows changed since again.
+  // heldRows_ as k, a row changed since the rows were held as -i - 1, its id heldFresh_[i] (the
+  // table's rows move as rows are loaded: the row is found by its id). Used while at most
+  // kHeldInPlace rows changed since: the held rows are not copied, each edit reading the rows
+  // changed since again.
   using HeldChildren = std::vector<int>;
   static constexpr size_t kHeldInPlace = 64;
   QHash<qint64, HeldChildren> heldParents_;
+  std::vector<qint64> heldFresh_;
   const RowTable* heldRows_ = nullptr;  // the document's (KeptUnit::held), left as they are while the edit runs
+  // The table's row of held child e, -1 when it is not loaded.
+  int heldChildRow(int e) const { return table_.rowOf(e < 0 ? heldFresh_[size_t(-e - 1)] : heldRows_->id(e)); }
   std::vector<qint64> readParents_;  // ancestors whose children were read, to be kept when many
   ResourceLines lines_;  // every resource line read
   std::vector<char> resourcesLoaded_;

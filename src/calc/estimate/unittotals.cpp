@@ -37,8 +37,11 @@ void UnitCalc::resum(int row, Recalc mode) {
   } else if (const auto held = heldParents_.constFind(table_.id(row)); held != heldParents_.constEnd()) {
     // Children held by the document, each one loaded or changed since taken from the table.
     for (const int e : *held) {
-      const int k = e < 0 ? -e - 1 : table_.rowOf(heldRows_->id(e));
-      total += k >= 0 ? table_.number(k, c_.hj) : heldRows_->number(e, c_.hj);
+      if (const int k = heldChildRow(e); k >= 0) {
+        total += table_.number(k, c_.hj);
+      } else if (e >= 0) {
+        total += heldRows_->number(e, c_.hj);
+      }
     }
   } else if (const auto found = children_.constFind(table_.id(row)); found != children_.constEnd()) {
     for (const int k : *found) total += table_.number(k, c_.hj);

@@ -27,9 +27,15 @@ constexpr int kBills = 70;  // under chapter 10, more than a parent needs to hav
 // sub-items (1000 + bill, and 2000 + bill for the even ones); chapter 20 over the bill 21 with the
 // sub-item 2500. Prices and quantities with many decimals, so that the order of the sums shows in
 // the figures.
-void build(SheetProject& p, int bills = kBills) {
+// With chapterBefore, chapter 5 over the bill 6 with the sub-item 7 stands before chapter 10.
+void build(SheetProject& p, int bills = kBills, bool chapterBefore = false) {
   store::Transaction rows(p.doc.gcdb);  // one commit for all
   p.row(M({{"id", 1}, {"sybh", 0}, {"lbid", 1}, {"lb", "合计"}, {"mc", "合计"}, {"bl", "zzj"}}));
+  if (chapterBefore) {
+    p.row(M({{"id", 5}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第零章"}, {"gcl", 1}, {"syid", 1.5}}));
+    p.row(M({{"id", 6}, {"sybh", 5}, {"lbid", 3}, {"lb", "清单"}, {"mc", "清单"}, {"gcl", 2}, {"syid", 1.6}}));
+    p.subItem(7, 6, 4, 1.3, QStringLiteral("E"), 4.4, 1.1);
+  }
   p.row(M({{"id", 10}, {"sybh", 1}, {"lbid", 2}, {"lb", "分部"}, {"mc", "第一章"}, {"gcl", 1}}));
   for (int k = 0; k < bills; ++k) {
     const qint64 bill = 100 + k;
@@ -207,6 +213,25 @@ TEST(KeptChildren, TheFirstEditUnderAParentTakesItsChildrenFromTheRowsHeld) {
       EXPECT_EQ(editOf(p, edited).rowsWritten, 0) << edited;
     }
     ASSERT_EQ(p.figures(), figures);
+  }
+}
+
+TEST(KeptChildren, EditsOneAfterAnotherSumTheChapterFromTheRowsHeldWhateverIsReadAfterIt) {
+  // Chapter 10 summed from the rows held with the bills the edits before changed, while the rows
+  // read after its children were found (the total's chapter 5) come before those bills in the
+  // sheet's order: the same figures as the same edits with every parent's children read.
+  SheetProject held, read;
+  build(held, kBills, true);
+  build(read, kBills, true);
+  for (const auto& [edited, quantity] : {std::pair{1105, 2.35}, {1133, 0.7}, {1133, 0.71}, {1105, 3.1}}) {
+    SCOPED_TRACE(edited);
+    for (SheetProject* p : {&held, &read}) {
+      p->set(edited, QStringLiteral("gcl"), quantity);
+      p->build();
+      if (p == &read) calc::engine(p->doc).kept.reset();
+      editOf(*p, edited);
+    }
+    ASSERT_EQ(held.figures(), read.figures());
   }
 }
 
