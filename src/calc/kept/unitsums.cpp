@@ -130,6 +130,7 @@ void UnitSums::awaitAhead() {
       append(std::move(*s.sums));
       // Room for them all, made once the first are taken as they lie: the parts are never copied twice.
       terms_.reserve(withRoom(termCount / size_t(std::max(stride_, 1))) * size_t(stride_));
+      readIds_.reserve(withRoom(readCount));
       readSlots_.reserve(withRoom(readCount));
       s.sums.reset();  // its room given back before the next is taken
     }
@@ -143,13 +144,15 @@ void UnitSums::awaitAhead() {
 
 void UnitSums::append(UnitSums&& later) {
   if (rows_ == 0 && terms_.empty()) {
+    readIds_ = std::move(later.readIds_);
     readSlots_ = std::move(later.readSlots_);
     terms_ = std::move(later.terms_);
   } else {
     const int offset = int(terms_.size());
     terms_.insert(terms_.end(), later.terms_.begin(), later.terms_.end());
+    readIds_.insert(readIds_.end(), later.readIds_.begin(), later.readIds_.end());
     readSlots_.reserve(readSlots_.size() + later.readSlots_.size());
-    for (const auto& [rowid, slot] : later.readSlots_) readSlots_.emplace_back(rowid, slot + offset);
+    for (const int slot : later.readSlots_) readSlots_.push_back(slot + offset);
   }
   rows_ += later.rows_;
   for (int i = 0; i < stride_; ++i) {
@@ -211,6 +214,7 @@ void UnitSums::restart(const store::Database& db) {
 
 void UnitSums::clear() {
   stride_ = 3 + int(columns_.size());
+  readIds_.clear();
   readSlots_.clear();
   laterSlots_.clear();
   rows_ = 0;
@@ -229,6 +233,7 @@ void UnitSums::readUnit(const store::Database& db) {
 void UnitSums::readRows(const store::Database& db, qint64 first, qint64 last, int shares, std::vector<ContentRow>* contentRows) {
   const UnitRows unit = unitRows(db, unit_);
   const size_t expected = size_t(unit.rows / shares);
+  readIds_.reserve(withRoom(expected));
   readSlots_.reserve(withRoom(expected));
   terms_.reserve(withRoom(expected) * size_t(stride_));
   if (contentRows) contentRows->reserve(expected);
@@ -261,9 +266,8 @@ void UnitSums::drop(qint64 rowid) {
   if (const auto found = laterSlots_.constFind(rowid); found != laterSlots_.constEnd()) {
     slot = *found;
     laterSlots_.erase(found);
-  } else if (const auto read = std::lower_bound(readSlots_.begin(), readSlots_.end(), std::pair<qint64, int>(rowid, -1));
-             read != readSlots_.end() && read->first == rowid) {
-    slot = std::exchange(read->second, -1);
+  } else if (const auto read = std::lower_bound(readIds_.begin(), readIds_.end(), rowid); read != readIds_.end() && *read == rowid) {
+    slot = std::exchange(readSlots_[size_t(read - readIds_.begin())], -1);
   }
   if (slot < 0) return;
   for (int i = 0; i < stride_; ++i) {
@@ -294,6 +298,7 @@ bool UnitSums::readOffered(const store::Database& db) {
   for (const QString& c : columns_) columns.push_back(table.columnOf(c));
   if (std::find(columns.begin(), columns.end(), -1) != columns.end()) return false;
   restart(db);
+  readIds_.reserve(withRoom(size_t(table.rowCount())));
   readSlots_.reserve(withRoom(size_t(table.rowCount())));
   terms_.reserve(withRoom(size_t(table.rowCount())) * size_t(stride_));
   // A cell as the file gives it to storedNumber.
@@ -379,8 +384,12 @@ void UnitSums::placeTerms(qint64 rowid, const Terms& t) {
 }
 
 void UnitSums::keepSlot(qint64 rowid, int slot) {
-  if (readSlots_.empty() || rowid > readSlots_.back().first) readSlots_.emplace_back(rowid, slot);
-  else laterSlots_.insert(rowid, slot);
+  if (readIds_.empty() || rowid > readIds_.back()) {
+    readIds_.push_back(rowid);
+    readSlots_.push_back(slot);
+  } else {
+    laterSlots_.insert(rowid, slot);
+  }
 }
 
 }  // namespace ostrel::calc

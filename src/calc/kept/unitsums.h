@@ -121,7 +121,9 @@ class UnitSums {
   // rowid -> first term of the row in terms_: the rows of a whole reading by ascending rowid, found
   // by halving (a dropped row's slot -1), and the rows placed out of that order since in a hash.
   // A whole reading meets the rows in rowid order, so a unit of any size is kept without hashing.
-  std::vector<std::pair<qint64, int>> readSlots_;
+  // The rowids and their slots lie apart, twelve bytes a row rather than a pair's sixteen.
+  std::vector<qint64> readIds_;
+  std::vector<int> readSlots_;    // by readIds_
   QHash<qint64, int> laterSlots_;
   qint64 rows_ = 0;  // rows held
   std::vector<double> terms_;     // NaN where the row adds nothing

@@ -27,7 +27,7 @@ int RowTable::require(const QString& name) {
   if (found != layout_.constEnd()) return *found;
   const auto realName = real_.constFind(key);
   if (realName == real_.constEnd()) return -1;
-  Q_ASSERT(ids_.empty());
+  Q_ASSERT(slot_.empty());
   columns_.push_back(*realName);
   place_.push_back(-1);
   narrow_.push_back(-1);
@@ -38,15 +38,13 @@ int RowTable::require(const QString& name) {
 }
 
 void RowTable::reserve(qint64 rows) {
-  const size_t n = ids_.size() + size_t(std::max<qint64>(rows, 0));
+  const size_t n = slot_.size() + size_t(std::max<qint64>(rows, 0));
   // Room for every column in every row: a shared column given to every row never moves the cells.
   cells_.reserve(n * columns_.size());
   codes_.reserve(n * columns_.size());
-  ids_.reserve(n);
   slot_.reserve(n);
   slotIds_.reserve(n);
   stored_.reserve(n);
-  kept_.reserve(n * ((columns_.size() + 63) / 64));
   everWritten_.reserve(n);
 }
 
@@ -74,7 +72,7 @@ void RowTable::appendParts(std::vector<RowTable>& parts) {
   for (RowTable& part : parts) {
     Q_ASSERT(sameLayout(part) && part.dirty_.empty());
     if (part.rowCount() == 0) continue;
-    if (ids_.empty() && freeSlots_.empty() && part.cells_.capacity() >= size_t(rows) * width) {
+    if (slot_.empty() && freeSlots_.empty() && part.cells_.capacity() >= size_t(rows) * width) {
       // The first rows are taken as they lie, where the part has room for the others.
       const qint32 read = rowsRead_;
       *this = std::move(part);
@@ -93,7 +91,7 @@ void RowTable::appendParts(std::vector<RowTable>& parts) {
       return Cell::ofText(index);
     };
     for (int r = 0; r < part.rowCount(); ++r) {
-      const qint64 id = part.ids_[size_t(r)];
+      const qint64 id = part.id(r);
       if (rowById_.contains(id)) continue;
       const qint32 slot = addSlot(id);
       appendRow(id, slot);
@@ -170,25 +168,24 @@ RowTable::Reread RowTable::reread(const store::Database& db, const std::vector<q
     return result;
   }
   // The ids in their rows before, to number each row again.
-  const std::vector<qint64> before(ids_.begin(), ids_.end() - qsizetype(added.size()));
+  std::vector<qint64> before = rowIds();
+  before.resize(before.size() - added.size());
   if (!gone.empty()) {
-    std::vector<char> dropped(ids_.size(), 0);
+    std::vector<char> dropped(slot_.size(), 0);
     for (const int row : gone) dropped[size_t(row)] = 1;
     size_t kept = 0;
-    for (size_t r = 0; r < ids_.size(); ++r) {
+    for (size_t r = 0; r < slot_.size(); ++r) {
       if (dropped[r]) {
         freeSlots_.push_back(slot_[r]);
         continue;
       }
-      ids_[kept] = ids_[r];
       slot_[kept] = slot_[r];
       ++kept;
     }
-    ids_.resize(kept);
     slot_.resize(kept);
   }
   if (!sortRows() && !gone.empty()) {
-    rowById_.assign(ids_);
+    rowById_.assign(rowIds());
   }
   result.renumbered.resize(before.size());
   for (size_t r = 0; r < before.size(); ++r) result.renumbered[r] = rowOf(before[r]);
@@ -218,12 +215,11 @@ qint32 RowTable::newSlot(qint64 id) {
     freeSlots_.pop_back();
     slotIds_[size_t(slot)] = id;
     everWritten_[size_t(slot)] = 0;
-    std::fill_n(kept_.begin() + qsizetype(size_t(slot) * keptWords_), keptWords_, 0);
     return slot;
   }
   // Room for a sixty-fourth more rows at a time: the cells of a whole unit are moved seldom, and
   // never to twice their size.
-  const size_t more = std::max<size_t>(64, ids_.size() / 64);
+  const size_t more = std::max<size_t>(64, slot_.size() / 64);
   if (cells_.size() + width_ > cells_.capacity()) cells_.reserve(cells_.size() + width_ * more);
   if (codes_.size() + narrowWidth_ > codes_.capacity()) codes_.reserve(codes_.size() + narrowWidth_ * more);
   return addSlot(id);
@@ -233,7 +229,6 @@ qint32 RowTable::addSlot(qint64 id) {
   const qint32 slot = qint32(stored_.size());
   slotIds_.push_back(id);
   stored_.push_back(-1);
-  kept_.resize(kept_.size() + keptWords_, 0);
   everWritten_.push_back(0);
   cells_.resize(cells_.size() + width_);
   codes_.resize(codes_.size() + narrowWidth_, 0);
@@ -320,9 +315,8 @@ void RowTable::widen(int column) {
 }
 
 void RowTable::appendRow(qint64 id, qint32 slot) {
-  ids_.push_back(id);
   slot_.push_back(slot);
-  rowById_.insert(id, int(ids_.size()) - 1);
+  rowById_.insert(id, int(slot_.size()) - 1);
 }
 
 bool RowTable::rereadAll(const store::Database& db, const QString& condition, const QVariantList& params,
@@ -371,8 +365,9 @@ void RowTable::followOwnWrites(const store::Database& db, std::shared_ptr<store:
 Cell RowTable::stored(int row, int column) const {
   if (column < 0) return Cell();
   const qint32 slot = slot_[size_t(row)];
-  if (stored_[size_t(slot)] >= 0 && (kept_[size_t(slot) * keptWords_ + size_t(column) / 64] & (quint64(1) << (column % 64)))) {
-    for (qint32 k = stored_[size_t(slot)]; k >= 0; k = storedCells_[size_t(k)].next) {
+  const qint32 entry = stored_[size_t(slot)];
+  if (entry >= 0 && (kept_[size_t(entry) * keptWords_ + size_t(column) / 64] & (quint64(1) << (column % 64)))) {
+    for (qint32 k = lastKept_[size_t(entry)]; k >= 0; k = storedCells_[size_t(k)].next) {
       if (storedCells_[size_t(k)].column == column) return storedCells_[size_t(k)].stored;
     }
   }
@@ -428,27 +423,27 @@ qint32 RowTable::textIndex(QByteArrayView utf8) {
 // Rows in sheet order: by syid (null first), then by id. Only the row order moves; the cells stay
 // in their storage slots.
 bool RowTable::sortRows() {
-  const size_t n = ids_.size();
+  const size_t n = slot_.size();
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
   const auto key = [&](int r) {
     const Cell c = syidColumn_ < 0 ? Cell() : at(slot_[size_t(r)], syidColumn_);
     const bool numeric = c.kind() == Cell::Number;
-    return std::make_tuple(numeric, numeric ? c.number() : 0.0, ids_[size_t(r)]);
+    return std::make_tuple(numeric, numeric ? c.number() : 0.0, id(r));
   };
   if (std::is_sorted(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); })) return false;
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
-  std::vector<qint64> ids(n);
   std::vector<qint32> slotOf(n);
-  for (size_t i = 0; i < n; ++i) {
-    const size_t from = size_t(order[i]);
-    ids[i] = ids_[from];
-    slotOf[i] = slot_[from];
-  }
-  ids_ = std::move(ids);
+  for (size_t i = 0; i < n; ++i) slotOf[i] = slot_[size_t(order[i])];
   slot_ = std::move(slotOf);
-  rowById_.assign(ids_);
+  rowById_.assign(rowIds());
   return true;
+}
+
+std::vector<qint64> RowTable::rowIds() const {
+  std::vector<qint64> ids(slot_.size());
+  for (size_t r = 0; r < slot_.size(); ++r) ids[r] = slotIds_[size_t(slot_[r])];
+  return ids;
 }
 
 const Cell& RowTable::nullCell() { return kNullCell; }
@@ -475,12 +470,25 @@ bool RowTable::hasText(int row, int column) const {
 
 void RowTable::keepStored(int row, int column) {
   const qint32 slot = slot_[size_t(row)];
-  quint64& word = kept_[size_t(slot) * keptWords_ + size_t(column) / 64];
+  qint32& entry = stored_[size_t(slot)];
+  if (entry < 0) {
+    dirty_.push_back(slot);
+    if (!freeEntries_.empty()) {
+      entry = freeEntries_.back();
+      freeEntries_.pop_back();
+      lastKept_[size_t(entry)] = -1;
+      std::fill_n(kept_.begin() + qsizetype(size_t(entry) * keptWords_), keptWords_, 0);
+    } else {
+      entry = qint32(lastKept_.size());
+      lastKept_.push_back(-1);
+      kept_.resize(kept_.size() + keptWords_, 0);
+    }
+  }
+  quint64& word = kept_[size_t(entry) * keptWords_ + size_t(column) / 64];
   const quint64 bit = quint64(1) << (column % 64);
   if (word & bit) return;
   word |= bit;
-  qint32& last = stored_[size_t(slot)];
-  if (last < 0) dirty_.push_back(slot);
+  qint32& last = lastKept_[size_t(entry)];
   const StoredCell kept{at(slot, column), qint32(column), last};
   if (freeCells_ >= 0) {
     last = freeCells_;
@@ -527,8 +535,9 @@ bool RowTable::writeSlot(const store::Database& db, qint32 slot) {
 bool RowTable::takeChanges(int row, Update& update) { return takeSlot(slot_[size_t(row)], update); }
 
 bool RowTable::takeSlot(qint32 slot, Update& update) {
-  qint32& last = stored_[size_t(slot)];
-  if (last < 0) return false;
+  qint32& entry = stored_[size_t(slot)];
+  if (entry < 0) return false;
+  const qint32 last = lastKept_[size_t(entry)];
   std::vector<int>& changed = update.columns;
   changed.clear();
   qint32 first = last;
@@ -540,8 +549,8 @@ bool RowTable::takeSlot(qint32 slot, Update& update) {
   // What the row holds now is what is stored: its kept cells become free for other rows.
   storedCells_[size_t(first)].next = freeCells_;
   freeCells_ = last;
-  last = -1;
-  std::fill_n(kept_.begin() + qsizetype(size_t(slot) * keptWords_), keptWords_, 0);
+  freeEntries_.push_back(entry);
+  entry = -1;
   if (changed.empty()) return false;
   std::sort(changed.begin(), changed.end());
   update.id = slotIds_[size_t(slot)];
@@ -619,6 +628,12 @@ int RowTable::writeBack(const store::Database& db) {
     if (writeSlot(db, slot)) ++written;
   }
   dirty_.clear();
+  // No row holds a kept cell now: the room of the rows that changed at once goes back.
+  storedCells_ = {};
+  freeCells_ = -1;
+  lastKept_ = {};
+  kept_ = {};
+  freeEntries_ = {};
   return written;
 }
 

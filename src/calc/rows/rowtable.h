@@ -93,8 +93,8 @@ class RowTable {
   // Rows read from the file (loaded or read again).
   int rowsRead() const { return rowsRead_; }
 
-  int rowCount() const { return int(ids_.size()); }
-  qint64 id(int row) const { return ids_[size_t(row)]; }
+  int rowCount() const { return int(slot_.size()); }
+  qint64 id(int row) const { return slotIds_[size_t(slot_[size_t(row)])]; }
   // Row holding the id, -1 when none.
   int rowOf(qint64 id) const { return rowById_.value(id, -1); }
 
@@ -189,6 +189,8 @@ class RowTable {
   qint32 textIndex(QByteArrayView utf8);
   // Keeps the cell as the database holds it before its first change.
   void keepStored(int row, int column);
+  // The row ids in row order.
+  std::vector<qint64> rowIds() const;
   // Writes the changed cells of the row in a storage slot and forgets its kept cells; answers
   // whether anything was written.
   bool writeSlot(const store::Database& db, qint32 slot);
@@ -203,7 +205,7 @@ class RowTable {
   QHash<QString, int> layout_;    // lower-case name -> index
   int idColumn_ = -1;
   int syidColumn_ = -1;
-  size_t keptWords_ = 0;          // words of a row's kept-column mask
+  size_t keptWords_ = 0;          // words of a changed row's kept-column mask
   std::vector<Cell, LargeBlocks<Cell>> cells_;  // by storage slot, width_ per row
   size_t width_ = 0;              // cells a slot holds itself
   std::vector<qint32> place_;     // by column: its place in a slot's cells, -1 when shared or narrow
@@ -215,7 +217,7 @@ class RowTable {
   std::vector<Cell> palette_;
   std::vector<quint8> paletteSize_;  // by column: the cells of palette_ in use
   std::vector<qint32> slot_;      // row -> storage slot
-  std::vector<qint64> slotIds_;   // storage slot -> row id
+  std::vector<qint64> slotIds_;   // storage slot -> row id (a row's id is its slot's)
   // The stored values of changed cells, a list per row: only what changes is kept, and only until
   // the row is written.
   struct StoredCell {
@@ -223,15 +225,18 @@ class RowTable {
     qint32 column;
     qint32 next;  // the row's previous kept cell (or the next free one), -1 at its first
   };
-  std::vector<qint32> stored_;    // storage slot -> its last kept cell in storedCells_, -1 unchanged
-  std::vector<quint64> kept_;     // storage slot -> mask of its kept columns, keptWords_ a row
+  // Only the rows changed since they were written have an entry: the last of their kept cells and a
+  // mask of their kept columns. Entries of rows written since are taken again by rows changing.
+  std::vector<qint32> stored_;    // storage slot -> its entry, -1 unchanged
+  std::vector<qint32> lastKept_;  // by entry: the row's last kept cell in storedCells_
+  std::vector<quint64> kept_;     // by entry: the mask of the row's kept columns, keptWords_ an entry
+  std::vector<qint32> freeEntries_;
   std::vector<StoredCell> storedCells_;
   qint32 freeCells_ = -1;         // first reusable entry of storedCells_
   std::vector<qint32> dirty_;     // storage slots with kept cells, in the order they changed
   Update taken_;                  // the changes of the row being written here
   std::vector<QString> texts_;
   BytesMap<qint32> textIndex_;  // a text's index in texts_, by its UTF-8 bytes
-  std::vector<qint64> ids_;
   std::vector<char> everWritten_;  // by storage slot
   std::vector<qint32> freeSlots_;  // storage slots of rows dropped, for rows added
   int rowsWritten_ = 0;

@@ -199,6 +199,11 @@ TEST_F(KeptSumsTest, SumsReadBesideTheDocumentsConnection) {
       {"nothing", [] {}},
       {"figures", [&] { db.execute(QStringLiteral("UPDATE tjb SET hj = hj + 1, gcl = gcl * 2, lr = 4 WHERE id = ?"), {first_}); }},
       {"a row deleted", [&] { db.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {more_[1]}); }},
+      // Rows of the later stretches, each found again by its rowid among the rows of them all.
+      {"rows read in later stretches", [&] {
+         db.execute(QStringLiteral("UPDATE tjb SET hj = hj + 3, rgf = rgf * 2 WHERE id IN (?, ?)"), {first_ + 300000, more_[0] + 150000});
+         db.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {more_[2] + 300000});
+       }},
       {"a change rolled back", [&] {
          store::Transaction tx(db);
          db.execute(QStringLiteral("UPDATE tjb SET rgf = rgf + 5"));

@@ -3,7 +3,8 @@
 // loaded in parts and taken together end as one load of them all; the
 // table's own writes leave the watch only where the file gives back what was written, and pass by a
 // watch of columns they do not set; every cell
-// reads as the file holds it and as written, in a column every row shares as in any other.
+// reads as the file holds it and as written, in a column every row shares as in any other; each
+// changed row keeps the cells the file holds until it is written, whichever rows changed before.
 
 #include "calc/rows/rowtable.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -182,6 +184,18 @@ void expectAsTheFile(const ProjectFixture& f, const RowTable& t, const std::vect
                      const std::vector<int>& columns, const char* when) {
   SCOPED_TRACE(when);
   ASSERT_EQ(t.rowCount(), int(ids.size()));
+  // Each row's id names it, and the rows are those ids in sheet order.
+  for (int r = 0; r < t.rowCount(); ++r) {
+    EXPECT_EQ(t.rowOf(t.id(r)), r);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), t.id(r)), ids.end()) << "row " << r << " of id " << t.id(r);
+    if (r > 0) {
+      const QVariant a = f.value(t.id(r - 1), QStringLiteral("syid")), b = f.value(t.id(r), QStringLiteral("syid"));
+      const bool ordered = a.isNull() ? b.isNull() ? t.id(r - 1) < t.id(r) : true
+                           : b.isNull() ? false
+                                        : a.toDouble() < b.toDouble() || (a.toDouble() == b.toDouble() && t.id(r - 1) < t.id(r));
+      EXPECT_TRUE(ordered) << "rows " << r - 1 << " and " << r;
+    }
+  }
   for (const qint64 id : ids) {
     for (qsizetype k = 0; k < names.size(); ++k) {
       const QVariant v = f.value(id, names[k]);
@@ -324,6 +338,62 @@ TEST_F(RowTableTest, EveryCellReadsAsStoredWhereRowsHoldFewDistinctCells) {
   ids.push_back(f_.row(M({{"sy", kUnit}, {"syid", kRows}, {"lb", "估价"}, {"djsg", 9}, {"tj", -1}, {"gcl", 0.25}, {"fy", "x"}, {"hj", 7}})));
   table.reread(db, {gone, ids.back()}, kUnit, {});
   expectAsTheFile(table, "changed rows read again");
+}
+
+TEST_F(RowTableTest, EachChangedRowKeepsTheStoredCellsUntilWritten) {
+  const ostrel::store::Database& db = f_.doc.gcdb;
+  const QStringList names = {"gcl", "hj", "dj"};
+  RowTable table(db.columns(QStringLiteral("tjb")));
+  std::vector<int> columns;
+  for (const QString& name : names) columns.push_back(table.require(name));
+  table.load(db, QStringLiteral("sy=?"), {2});
+  ASSERT_EQ(table.rowCount(), 3);
+  // Rows change, are written one by one or all at once, and change again: a row changing after
+  // another was written, in columns that one had changed, keeps its own stored cells.
+  enum Act { Set, WriteRow, WriteBack };
+  const struct {
+    Act act;
+    int row;     // by ids_
+    int column;  // by names
+    double value;
+    int written;  // rows writeBack writes
+  } steps[] = {
+      {Set, 0, 0, 10, 0},   {Set, 1, 1, 5, 0},   {Set, 0, 1, 6, 0},    {Set, 0, 0, 11, 0},
+      {WriteRow, 0, 0, 0, 0}, {Set, 2, 0, 7, 0}, {Set, 2, 1, 8, 0},    {WriteRow, 1, 0, 0, 0},
+      {Set, 1, 2, 1, 0},    {Set, 0, 2, 4, 0},   {WriteBack, 0, 0, 0, 3}, {Set, 0, 0, 12, 0},
+      {Set, 2, 2, 9, 0},    {WriteBack, 0, 0, 0, 2},
+  };
+  std::vector<std::vector<QString>> held;  // by ids_ and names: what each cell holds
+  for (const qint64 id : ids_) {
+    held.emplace_back();
+    for (const QString& name : names) held.back().push_back(described(table, table.rowOf(id), columns[size_t(&name - names.data())]));
+  }
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const auto& step = steps[i];
+    SCOPED_TRACE(i);
+    const int row = table.rowOf(ids_[size_t(step.row)]);
+    switch (step.act) {
+      case Set:
+        table.setNumber(row, columns[size_t(step.column)], step.value);
+        held[size_t(step.row)][size_t(step.column)] = described(step.value);
+        break;
+      case WriteRow: table.writeRow(db, row); break;
+      case WriteBack: EXPECT_EQ(table.writeBack(db), step.written); break;
+    }
+    // Each cell as set, and as the file holds it before it is written.
+    for (size_t r = 0; r < ids_.size(); ++r) {
+      for (qsizetype k = 0; k < names.size(); ++k) {
+        const QVariant v = f_.value(ids_[r], names[k]);
+        const Cell stored = table.stored(table.rowOf(ids_[r]), columns[size_t(k)]);
+        EXPECT_EQ(stored.isNull() ? QStringLiteral("null") : described(stored.number()), v.isNull() ? QStringLiteral("null") : described(v.toDouble()))
+            << names[k].toStdString() << " of row " << r;
+        EXPECT_EQ(described(table, table.rowOf(ids_[r]), columns[size_t(k)]), held[r][size_t(k)]) << names[k].toStdString() << " of row " << r;
+      }
+    }
+  }
+  for (size_t r = 0; r < ids_.size(); ++r) {
+    for (qsizetype k = 0; k < names.size(); ++k) EXPECT_EQ(described(f_.value(ids_[r], names[k]).toDouble()), held[r][size_t(k)]);
+  }
 }
 
 }  // namespace
