@@ -38,6 +38,10 @@ void GridModel::resizeRows(int rows) {
   rowInfo_.resize(size_t(rows));
   rows_ = rows;
   visibleDirty_ = true;
+  // Cut down to its fixed rows, the grid has no row a source made: the source goes with them.
+  if (source_ && rows <= fixedRows_ &&
+      std::none_of(rowInfo_.begin(), rowInfo_.end(), [](const RowInfo& info) { return info.number >= 0; }))
+    forgetSource();
 }
 
 void GridModel::setRows(int rows) {

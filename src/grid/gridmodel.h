@@ -432,7 +432,7 @@ class GridModel : public QAbstractItemModel {
   std::array<RowStyles, 4> recentStyles_;  // styles of rows styled lately, to share
   size_t nextRecent_ = 0;
   // The rows still to be made, the source that makes them and the cells it makes. The source is
-  // kept once every row is made, for rows whose texts are let go.
+  // kept once every row is made, for rows whose texts are let go, until no row is left but the fixed ones.
   int unmade_ = 0;
   std::shared_ptr<const GridRowSource> source_;
   int laterFirst_ = 0;

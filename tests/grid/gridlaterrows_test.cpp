@@ -250,4 +250,21 @@ TEST(GridLaterRows, RowsLetGoAreMadeAgainFromTheSource) {
   }
 }
 
+// A sheet filled again, with rows given whole, holds nothing of the source its former rows came from:
+// the new rows cannot be let go, and the source is released (whether its rows were made or not).
+TEST(GridLaterRows, RowsGivenWholeAfterTheGridIsCutDownHoldNoSource) {
+  for (const bool read : {false, true}) {
+    SCOPED_TRACE(read ? "rows made first" : "rows never made");
+    GridModel grid, same;
+    auto rows = std::make_shared<Rows>();
+    fill(grid, rows);
+    if (read) (void)grid.clip({1, 1, grid.rows() - 1, 1});
+    fill(grid, nullptr);
+    fill(same, nullptr);
+    EXPECT_EQ(rows.use_count(), 1);
+    EXPECT_FALSE(grid.letGoOfTexts(10));
+    expectSame(same, grid);
+  }
+}
+
 }  // namespace
