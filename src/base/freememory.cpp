@@ -1,5 +1,7 @@
 #include "base/freememory.h"
 
+#include "store/pagecache.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -17,6 +19,7 @@ void setUpAllocation() {
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // also keeps the threshold from growing with the blocks let go
 #endif
+  store::setUpPageCaches();
 }
 
 }  // namespace ostrel

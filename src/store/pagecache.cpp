@@ -1,6 +1,13 @@
 #include "store/pagecache.h"
 
+#include <sqlite3.h>
+
 namespace ostrel::store {
+
+bool setUpPageCaches() {
+  // No memory given to SQLite and no lines: no room set aside at a connection's first read.
+  return sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+}
 
 qint64 cacheKiB(const Database& db) {
   // A positive size counts pages, a negative one KiB.

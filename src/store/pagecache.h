@@ -6,6 +6,13 @@
 
 namespace ostrel::store {
 
+// Sets the page caches up for the whole process, before its first connection opens: a connection's
+// cache takes room for each page as it reads it, instead of setting aside room for a hundred pages
+// (about 440 KB) at its first read and keeping it while the connection is open, which a connection
+// that reads a few pages (the standards, a quota library) never fills. Answers false when it came too
+// late (a connection opened before it), the caches then working as before.
+bool setUpPageCaches();
+
 // The size every connection's cache is given at open, in KiB.
 constexpr qint64 kUsualCacheKiB = 16000;
 
