@@ -1,5 +1,6 @@
 #include "report/reportsession.h"
 
+#include "report/data/partparameters.h"
 #include "report/data/reportparameters.h"
 #include "report/layout/pageframe.h"
 #include "report/reportstate.h"
@@ -58,7 +59,32 @@ void ReportSession::setTemplate(Template tpl) {
   loaded_ = true;
 }
 
-LaidOutReport ReportSession::generate() { return report_.generate(); }
+LaidOutReport ReportSession::generate() {
+  ReportState& state = reportState(doc());
+  if (ahead_) {
+    std::optional<PartsAhead::Part> part;
+    try {
+      part = ahead_->take(state.bbpart);
+    } catch (...) {
+      ahead_.reset();
+      throw;
+    }
+    if (part) {
+      // The running page number is this report's own.
+      const int pages = state.bbreload;
+      state = std::move(part->state);
+      state.bbreload = pages;
+      report_.takePrepared(std::move(part->tpl), std::move(part->records));
+      return report_.layOut();
+    }
+    ahead_.reset();  // a part out of order: the rest as they are asked for
+  }
+  LaidOutReport out = report_.generate();
+  if (aheadThreads_ > 0 && state.bbpart == 1 && state.bbys > 2 && isPagedAnalysis(report_.title())) {
+    ahead_ = PartsAhead::start(*this, 2, state.bbys, aheadThreads_);
+  }
+  return out;
+}
 
 void ReportSession::initialize() {
   DocSlot& d = doc();
@@ -72,15 +98,18 @@ void ReportSession::initialize() {
   if (partParameters) partParameters(*this);
 }
 
-PartRun::PartRun(ReportSession& session) : session_(session) {
+PartRun::PartRun(ReportSession& session, int threads) : session_(session) {
   if (session_.partScratch_) return;
   session_.partScratch_ = std::make_unique<ScratchTables>(session_.doc().gcdb);
   session_.partReads_ = std::make_unique<PartReads>(session_.doc().gcdb);
+  session_.aheadThreads_ = threads;
   outermost_ = true;
 }
 
 PartRun::~PartRun() {
   if (!outermost_) return;
+  session_.ahead_.reset();
+  session_.aheadThreads_ = 0;
   session_.partScratch_.reset();
   session_.partReads_.reset();
 }
