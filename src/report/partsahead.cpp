@@ -38,14 +38,13 @@ bool copyDocument(const DocSlot& doc, Documents& to) {
 
 }  // namespace
 
-int aheadThreads() { return std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4); }
-
-PartsAhead::PartsAhead(int first, int last) : last_(last), next_(first) {}
+PartsAhead::PartsAhead(int first, int last, int chunk) : last_(last), chunk_(chunk), next_(first), unclaimed_(first) {}
 
 std::unique_ptr<PartsAhead> PartsAhead::start(ReportSession& session, int first, int last, int threads) {
   threads = std::min(threads, last - first + 1);
   if (threads < 1) return nullptr;
-  std::unique_ptr<PartsAhead> ahead(new PartsAhead(first, last));
+  // Runs of up to sixteen parts, and four runs a thread where there are parts enough.
+  std::unique_ptr<PartsAhead> ahead(new PartsAhead(first, last, std::clamp((last - first + 1) / (4 * threads), 1, 16)));
   for (int k = 0; k < threads; ++k) {
     auto worker = std::make_unique<Worker>();
     if (!copyDocument(session.doc(), worker->docs)) break;
@@ -56,9 +55,9 @@ std::unique_ptr<PartsAhead> PartsAhead::start(ReportSession& session, int first,
     ahead->workers_.push_back(std::move(worker));
   }
   if (ahead->workers_.empty()) return nullptr;
-  ahead->window_ = 4 * int(ahead->workers_.size());
-  for (size_t k = 0; k < ahead->workers_.size(); ++k) {
-    ahead->threads_.emplace_back([a = ahead.get(), k, first] { a->prepare(*a->workers_[k], first + int(k)); });
+  ahead->window_ = 2 * ahead->chunk_ * int(ahead->workers_.size());
+  for (const std::unique_ptr<Worker>& worker : ahead->workers_) {
+    ahead->threads_.emplace_back([a = ahead.get(), w = worker.get()] { a->prepare(*w); });
   }
   return ahead;
 }
@@ -68,54 +67,67 @@ PartsAhead::~PartsAhead() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  room_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
-void PartsAhead::prepare(Worker& worker, int from) {
+void PartsAhead::prepare(Worker& worker) {
   // The worker's stand-ins stay made and what its parts read alike is read once.
   const PartRun kept(*worker.session);
   DocSlot& doc = worker.session->doc();
   Report& report = worker.session->report();
-  const int stride = int(workers_.size());
-  for (int part = from; part <= last_; part += stride) {
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || part < next_ + window_; });
-      if (stopping_) return;
-    }
-    Part done;
-    try {
-      reportState(doc).bbpart = part;
-      report.prepare();
-      done.tpl = report.tmpl();
-      done.records = report.records();
-      done.state = reportState(doc);
-    } catch (...) {
-      done.failed = std::current_exception();
-    }
-    const bool failed = bool(done.failed);
+  for (;;) {
+    int from = 0;
     {
       const std::lock_guard lock(mutex_);
-      ready_.emplace(part, std::move(done));
+      from = unclaimed_;
+      unclaimed_ += chunk_;
     }
-    changed_.notify_all();
-    if (failed) return;
+    for (int part = from; part < from + chunk_ && part <= last_; ++part) {
+      {
+        std::unique_lock lock(mutex_);
+        ++waitingForRoom_;
+        room_.wait(lock, [&] { return stopping_ || part < next_ + window_; });
+        --waitingForRoom_;
+        if (stopping_) return;
+      }
+      Part done;
+      try {
+        reportState(doc).bbpart = part;
+        report.prepare();
+        done.tpl = report.tmpl();
+        done.records = report.records();
+        done.state = reportState(doc);
+      } catch (...) {
+        done.failed = std::current_exception();
+      }
+      const bool failed = bool(done.failed);
+      bool awaited = false;
+      {
+        const std::lock_guard lock(mutex_);
+        ready_.emplace(part, std::move(done));
+        awaited = part == next_;
+      }
+      if (awaited) readyCv_.notify_one();
+      if (failed) return;
+    }
+    if (from + chunk_ > last_) return;
   }
 }
 
 std::optional<PartsAhead::Part> PartsAhead::take(int part) {
   std::unique_lock lock(mutex_);
   if (stopping_ || part != next_ || part > last_) return std::nullopt;
-  changed_.wait(lock, [&] { return ready_.count(part) > 0; });
+  readyCv_.wait(lock, [&] { return ready_.count(part) > 0; });
   auto at = ready_.find(part);
   Part done = std::move(at->second);
   ready_.erase(at);
   ++next_;
   // The threads stop at a part that failed: no later part is taken.
   if (done.failed) stopping_ = true;
+  const bool waiting = waitingForRoom_ > 0;
   lock.unlock();
-  changed_.notify_all();
+  if (waiting) room_.notify_all();
   if (done.failed) std::rethrow_exception(done.failed);
   return done;
 }

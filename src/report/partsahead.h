@@ -24,9 +24,6 @@ namespace ostrel::report {
 
 class ReportSession;
 
-// How many threads prepare parts ahead: half the processors, at most four.
-int aheadThreads();
-
 class PartsAhead {
  public:
   // What the preparation of a part left: the report's template and records and the report state
@@ -39,7 +36,7 @@ class PartsAhead {
   };
 
   // Prepares parts first … last of the session's report as it stands on up to threads threads, a
-  // few parts ahead of those taken. Null when there is nothing to prepare or the project cannot be
+  // few runs of parts ahead of those taken. Null when there is nothing to prepare or the project cannot be
   // read on other connections.
   static std::unique_ptr<PartsAhead> start(ReportSession& session, int first, int last, int threads);
   ~PartsAhead();  // stops the threads and waits for them
@@ -52,14 +49,21 @@ class PartsAhead {
 
  private:
   struct Worker;
-  PartsAhead(int first, int last);
-  void prepare(Worker& worker, int from);
+  PartsAhead(int first, int last, int chunk);
+  void prepare(Worker& worker);
 
   const int last_;
-  int next_;  // the part taken next
+  // A thread prepares runs of this many parts one after another, the first run no other thread
+  // has taken on: the rows of neighbouring parts lie together in the project file, and each
+  // connection reads and decrypts the pages of the parts it prepares.
+  const int chunk_;
+  int next_;       // the part taken next
+  int unclaimed_;  // the first part no thread has taken on
   int window_ = 1;  // how far beyond the next part the threads may prepare
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable readyCv_;  // the part taken next is prepared (or failed)
+  std::condition_variable room_;     // parts were taken: threads waiting for room may go on
+  int waitingForRoom_ = 0;
   bool stopping_ = false;
   std::map<int, Part> ready_;
   std::vector<std::unique_ptr<Worker>> workers_;

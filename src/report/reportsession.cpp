@@ -3,8 +3,12 @@
 #include "report/data/partparameters.h"
 #include "report/data/reportparameters.h"
 #include "report/layout/pageframe.h"
+#include "report/partsahead.h"
 #include "report/reportstate.h"
 #include "report/template/templatejson.h"
+
+#include <algorithm>
+#include <thread>
 
 namespace ostrel::report {
 
@@ -15,6 +19,8 @@ ReportSession::ReportSession(Documents& app, int slot) : app_(app), slot_(slot) 
   };
   report_.events.pageStart = [this](Report& report, int) { countPage(report.tmpl(), reportState(doc()).bbreload); };
 }
+
+ReportSession::~ReportSession() = default;
 
 ReportSession::LoadResult ReportSession::load(const QString& name) {
   DocSlot& d = doc();
@@ -97,6 +103,8 @@ void ReportSession::initialize() {
   }
   if (partParameters) partParameters(*this);
 }
+
+int aheadThreads() { return std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4); }
 
 PartRun::PartRun(ReportSession& session, int threads) : session_(session) {
   if (session_.partScratch_) return;

@@ -14,7 +14,6 @@
 
 #include "report/data/scratchtables.h"
 #include "report/forms/partreads.h"
-#include "report/partsahead.h"
 #include "report/report.h"
 #include "report/template/templatelookup.h"
 #include "document/documents.h"
@@ -24,9 +23,14 @@
 
 namespace ostrel::report {
 
+class PartsAhead;
+
 class ReportSession {
  public:
   ReportSession(Documents& app, int slot);
+  ~ReportSession();
+  ReportSession(const ReportSession&) = delete;
+  ReportSession& operator=(const ReportSession&) = delete;
 
   DocSlot& doc() { return app_.slot(slot_); }
   int slot() const { return slot_; }
@@ -99,6 +103,9 @@ class ReportSession {
 // report's parts only, and nothing else uses the project's connection during it, since the
 // stand-ins hide the project's own tables. Given threads, the parts are to be asked for in order
 // from the first, and those after it are prepared ahead on that many threads where they can be.
+// How many threads a run of parts prepares them ahead on: half the processors, at most four.
+int aheadThreads();
+
 class PartRun {
  public:
   explicit PartRun(ReportSession& session, int threads = 0);
