@@ -2,6 +2,7 @@
 
 #include "report/data/recordfetch.h"
 #include "report/reportsession.h"
+#include "store/pagecache.h"
 
 #include <algorithm>
 
@@ -17,10 +18,16 @@ struct PartsAhead::Worker {
 namespace {
 
 // A copy of the document reading the project on connections of its own; none when one cannot be
-// opened.
+// opened. The project's connection keeps a small cache: a thread reads the pages of its runs of
+// parts once, and keeps those every part reads.
 bool copyDocument(const DocSlot& doc, Documents& to) {
   std::optional<store::Database> gcdb = doc.gcdb.openReader();
   if (!gcdb) return false;
+  try {
+    store::setCacheKiB(*gcdb, store::SmallCachePass::kKiB);
+  } catch (const store::StoreError&) {
+    // Only more memory held.
+  }
   std::optional<store::Database> dedb;
   if (doc.dedb.isOpen() && !(dedb = doc.dedb.openReader())) return false;
   static_cast<ProgramValues&>(to) = doc.shared();
