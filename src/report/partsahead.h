@@ -36,8 +36,8 @@ class PartsAhead {
   };
 
   // Prepares parts first … last of the session's report as it stands on up to threads threads, a
-  // few runs of parts ahead of those taken. Null when there is nothing to prepare or the project cannot be
-  // read on other connections.
+  // few runs of parts ahead of those taken. Null when there is nothing to prepare or the project
+  // cannot be read on other connections.
   static std::unique_ptr<PartsAhead> start(ReportSession& session, int first, int last, int threads);
   ~PartsAhead();  // stops the threads and waits for them
   PartsAhead(const PartsAhead&) = delete;

@@ -97,15 +97,15 @@ class ReportSession {
   std::unique_ptr<PartsAhead> ahead_;
 };
 
+// How many threads a run of parts prepares them ahead on: half the processors, at most four.
+int aheadThreads();
+
 // Generating the parts of one report one after another (printing or exporting every part): the
 // parts' resource stand-ins stay made until the run ends, and are dropped then, and what every part
 // reads alike is read once. A run covers one
 // report's parts only, and nothing else uses the project's connection during it, since the
 // stand-ins hide the project's own tables. Given threads, the parts are to be asked for in order
 // from the first, and those after it are prepared ahead on that many threads where they can be.
-// How many threads a run of parts prepares them ahead on: half the processors, at most four.
-int aheadThreads();
-
 class PartRun {
  public:
   explicit PartRun(ReportSession& session, int threads = 0);

@@ -23,9 +23,17 @@ QString rect(const QRectF& r) { return QString::asprintf("%.6f,%.6f,%.6f,%.6f", 
 QStringList pageText(const Page& page) {
   QStringList out{QStringLiteral("page %1").arg(page.number)};
   for (const TextItem& t : page.texts) {
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6|%7").arg(rect(t.rect)).arg(t.font.size).arg(t.font.bold).arg(t.align).arg(t.row).arg(t.lines.join(u'\n'), t.pagedText);
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6|%7")
+               .arg(rect(t.rect))
+               .arg(t.font.size)
+               .arg(t.font.bold)
+               .arg(t.align)
+               .arg(t.row)
+               .arg(t.lines.join(u'\n'), t.pagedText);
   }
-  for (const LineItem& l : page.lines) out << QString::asprintf("line %.6f,%.6f,%.6f,%.6f %.6f", l.line.x1(), l.line.y1(), l.line.x2(), l.line.y2(), l.width);
+  for (const LineItem& l : page.lines) {
+    out << QString::asprintf("line %.6f,%.6f,%.6f,%.6f %.6f", l.line.x1(), l.line.y1(), l.line.x2(), l.line.y2(), l.width);
+  }
   return out;
 }
 
@@ -92,7 +100,7 @@ TEST(PartsAhead, EveryPageIsThatOfThePartsPreparedInTurn) {
     const PartsShown inTurn = everyPart(sample, s, 0);
     ASSERT_GE(inTurn.state.bbys, 5);
     EXPECT_FALSE(inTurn.ahead);
-    // More threads than parts to spare, and fewer: each thread prepares every n-th part.
+    // Fewer threads than parts, and more: the few parts of the sample go to the threads one by one.
     for (const int threads : {1, 2, 3, 64}) {
       SCOPED_TRACE(threads);
       const PartsShown ahead = everyPart(sample, s, threads);
