@@ -43,7 +43,7 @@ struct Shown {
 
 // Every part of the form shown, in one run; answers the number of parts.
 int everyPart(Shown& s) {
-  const ostrel::report::PartRun run(*s.session);
+  const ostrel::report::PartRun run(*s.session, ostrel::report::aheadThreads());
   ostrel::report::reportState(s.doc()).bbpart = 1;
   ostrel::report::reportState(s.doc()).bbreload = 1;
   benchmark::DoNotOptimize(s.session->generate());

@@ -12,12 +12,26 @@ void Report::load(Template tpl) {
 }
 
 LaidOutReport Report::generate() {
+  prepare();
+  return layOut();
+}
+
+void Report::prepare() {
   pageNumber_ = 0;
   pageCount_ = 0;
   if (events.initialize) events.initialize(*this);
   records_.reset(tpl_.grid.fields);
   if (events.fetchRecords) events.fetchRecords(*this, records_);
+}
 
+void Report::takePrepared(Template tpl, Recordset records) {
+  tpl_ = std::move(tpl);
+  records_ = std::move(records);
+  pageNumber_ = 0;
+  pageCount_ = 0;
+}
+
+LaidOutReport Report::layOut() {
   if (!measure_) measure_ = std::make_shared<TextMeasure>();
   Layout layout(tpl_, records_, measure_);
   const QList<PagePlan> plans = layout.paginate();

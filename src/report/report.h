@@ -56,6 +56,13 @@ class Report {
   Events events;
 
   LaidOutReport generate();
+  // generate() in two halves: prepare() raises initialise and fetch records; layOut() paginates
+  // and builds the pages of the template and records as they then stand.
+  void prepare();
+  LaidOutReport layOut();
+  // Takes the template and records of a report of the same template as its prepare() left them
+  // (prepared on another thread), to be laid out here.
+  void takePrepared(Template tpl, Recordset records);
 
  private:
   Template tpl_;

@@ -1,9 +1,14 @@
 #include "report/reportsession.h"
 
+#include "report/data/partparameters.h"
 #include "report/data/reportparameters.h"
 #include "report/layout/pageframe.h"
+#include "report/partsahead.h"
 #include "report/reportstate.h"
 #include "report/template/templatejson.h"
+
+#include <algorithm>
+#include <thread>
 
 namespace ostrel::report {
 
@@ -14,6 +19,8 @@ ReportSession::ReportSession(Documents& app, int slot) : app_(app), slot_(slot) 
   };
   report_.events.pageStart = [this](Report& report, int) { countPage(report.tmpl(), reportState(doc()).bbreload); };
 }
+
+ReportSession::~ReportSession() = default;
 
 ReportSession::LoadResult ReportSession::load(const QString& name) {
   DocSlot& d = doc();
@@ -58,7 +65,32 @@ void ReportSession::setTemplate(Template tpl) {
   loaded_ = true;
 }
 
-LaidOutReport ReportSession::generate() { return report_.generate(); }
+LaidOutReport ReportSession::generate() {
+  ReportState& state = reportState(doc());
+  if (ahead_) {
+    std::optional<PartsAhead::Part> part;
+    try {
+      part = ahead_->take(state.bbpart);
+    } catch (...) {
+      ahead_.reset();
+      throw;
+    }
+    if (part) {
+      // The running page number is this report's own.
+      const int pages = state.bbreload;
+      state = std::move(part->state);
+      state.bbreload = pages;
+      report_.takePrepared(std::move(part->tpl), std::move(part->records));
+      return report_.layOut();
+    }
+    ahead_.reset();  // a part out of order: the rest as they are asked for
+  }
+  LaidOutReport out = report_.generate();
+  if (aheadThreads_ > 0 && state.bbpart == 1 && state.bbys > 2 && isPagedAnalysis(report_.title())) {
+    ahead_ = PartsAhead::start(*this, 2, state.bbys, aheadThreads_);
+  }
+  return out;
+}
 
 void ReportSession::initialize() {
   DocSlot& d = doc();
@@ -72,15 +104,20 @@ void ReportSession::initialize() {
   if (partParameters) partParameters(*this);
 }
 
-PartRun::PartRun(ReportSession& session) : session_(session) {
+int aheadThreads() { return std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4); }
+
+PartRun::PartRun(ReportSession& session, int threads) : session_(session) {
   if (session_.partScratch_) return;
   session_.partScratch_ = std::make_unique<ScratchTables>(session_.doc().gcdb);
   session_.partReads_ = std::make_unique<PartReads>(session_.doc().gcdb);
+  session_.aheadThreads_ = threads;
   outermost_ = true;
 }
 
 PartRun::~PartRun() {
   if (!outermost_) return;
+  session_.ahead_.reset();
+  session_.aheadThreads_ = 0;
   session_.partScratch_.reset();
   session_.partReads_.reset();
 }

@@ -23,9 +23,14 @@
 
 namespace ostrel::report {
 
+class PartsAhead;
+
 class ReportSession {
  public:
   ReportSession(Documents& app, int slot);
+  ~ReportSession();
+  ReportSession(const ReportSession&) = delete;
+  ReportSession& operator=(const ReportSession&) = delete;
 
   DocSlot& doc() { return app_.slot(slot_); }
   int slot() const { return slot_; }
@@ -54,8 +59,12 @@ class ReportSession {
   // Replaces the report's template (a template the caller made or read).
   void setTemplate(Template tpl);
 
-  // Generates the report for the part shown.
+  // Generates the report for the part shown. In a PartRun that asks for it, a unit-price analysis
+  // shown one item per part has its parts after the first prepared ahead (PartsAhead), to be taken
+  // as long as they are asked for in order.
   LaidOutReport generate();
+  // Whether parts are being prepared ahead.
+  bool preparesAhead() const { return ahead_ != nullptr; }
 
   // Whether the supplementary sub-item of a report on one has been asked for; reloads of the report
   // (page switches, printing, export) keep the choice until the user picks a report again.
@@ -84,16 +93,22 @@ class ReportSession {
   bool loaded_ = false;
   std::unique_ptr<ScratchTables> partScratch_;
   std::unique_ptr<PartReads> partReads_;
+  int aheadThreads_ = 0;  // of the run; 0: parts are prepared as they are asked for
+  std::unique_ptr<PartsAhead> ahead_;
 };
+
+// How many threads a run of parts prepares them ahead on: half the processors, at most four.
+int aheadThreads();
 
 // Generating the parts of one report one after another (printing or exporting every part): the
 // parts' resource stand-ins stay made until the run ends, and are dropped then, and what every part
 // reads alike is read once. A run covers one
 // report's parts only, and nothing else uses the project's connection during it, since the
-// stand-ins hide the project's own tables.
+// stand-ins hide the project's own tables. Given threads, the parts are to be asked for in order
+// from the first, and those after it are prepared ahead on that many threads where they can be.
 class PartRun {
  public:
-  explicit PartRun(ReportSession& session);
+  explicit PartRun(ReportSession& session, int threads = 0);
   ~PartRun();
   PartRun(const PartRun&) = delete;
   PartRun& operator=(const PartRun&) = delete;

@@ -46,8 +46,8 @@ QString filtered(const QString& condition, const QString& filter) {
 // "from <table>" of a per-unit table: the unit put into its where-clause, or a where-clause added.
 QString perUnitTable(const QString& query, const QString& table, const QString& column, int dqsy) {
   if (!query.contains(QStringLiteral("from ") + table)) return query;  // spares compiling the pattern
-  // Compiled once per table: every part of a paged report narrows its query anew.
-  static QHash<QString, QRegularExpression> patterns;
+  // Compiled once per table and thread: every part of a paged report narrows its query anew.
+  thread_local QHash<QString, QRegularExpression> patterns;
   auto from = patterns.constFind(table);
   if (from == patterns.constEnd()) from = patterns.insert(table, QRegularExpression(QStringLiteral("from %1(?=\\s|$)").arg(table)));
   const QRegularExpressionMatch m = from->match(query);

@@ -16,7 +16,7 @@ namespace {
 // Whether a statement writes follows from its text, so a text found to change nothing is not
 // compiled again to tell: each part of a paged report runs the same query.
 void refuseChanges(const store::Database& db, const QString& sql) {
-  static QSet<QString> readOnly;
+  thread_local QSet<QString> readOnly;
   if (readOnly.contains(sql)) return;
   if (!store::changesNothing(db, sql)) throw store::StoreError(QStringLiteral("报表查询只能读取数据：") + sql);
   if (readOnly.size() >= 256) readOnly.clear();

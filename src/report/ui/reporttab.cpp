@@ -771,7 +771,7 @@ void ReportTab::printCommand() {
         QTreeWidgetItem* item = batch[n];
         if (!loadForOutput(item->text(0)) || leftOutOfBatch(item)) continue;
         printed = true;
-        const PartRun keptTables(session_);
+        const PartRun keptTables(session_, aheadThreads());
         last = generatePart(1);
         bool ok = job.add(last);
         for (int p = 2; ok && p <= reportState(d).bbys && !run.stopped(n); ++p) {
@@ -927,7 +927,7 @@ void ReportTab::exportCommand(bool excel) {
       const bool loaded = loadForOutput(name);
       if (loaded && leftOutOfBatch(item)) continue;  // no number for a form left out
       if (loaded) {
-        const PartRun keptTables(session_);
+        const PartRun keptTables(session_, aheadThreads());
         last = generatePart(1);
         if (reportState(d).bbys != 0) {
           Output whole;
@@ -983,7 +983,7 @@ void ReportTab::exportCommand(bool excel) {
       OutputRun partRun(watchOutput ? watchOutput(QStringLiteral("正在导出") + kind + QStringLiteral("报表……")) : nullptr, parts,
                         outputQueryWatch_);
       Output whole;
-      const PartRun keptTables(session_);
+      const PartRun keptTables(session_, aheadThreads());
       try {
         for (int p = 1; p <= parts; ++p) {
           if (partRun.stopped(p - 1)) return stopped();
