@@ -144,15 +144,18 @@ void UnitSums::awaitAhead() {
 
 void UnitSums::append(UnitSums&& later) {
   if (rows_ == 0 && terms_.empty()) {
+    readBase_ = later.readBase_;
     readIds_ = std::move(later.readIds_);
     readSlots_ = std::move(later.readSlots_);
+    laterSlots_ = std::move(later.laterSlots_);
     terms_ = std::move(later.terms_);
   } else {
     const int offset = int(terms_.size());
     terms_.insert(terms_.end(), later.terms_.begin(), later.terms_.end());
-    readIds_.insert(readIds_.end(), later.readIds_.begin(), later.readIds_.end());
+    readIds_.reserve(readIds_.size() + later.readIds_.size());
     readSlots_.reserve(readSlots_.size() + later.readSlots_.size());
-    for (const int slot : later.readSlots_) readSlots_.push_back(slot + offset);
+    for (size_t i = 0; i < later.readIds_.size(); ++i) keepSlot(later.readBase_ + qint64(later.readIds_[i]), later.readSlots_[i] + offset);
+    for (auto it = later.laterSlots_.cbegin(); it != later.laterSlots_.cend(); ++it) laterSlots_.insert(it.key(), it.value() + offset);
   }
   rows_ += later.rows_;
   for (int i = 0; i < stride_; ++i) {
@@ -206,8 +209,12 @@ QString UnitSums::selectList() const {
 }
 
 void UnitSums::restart(const store::Database& db) {
-  // The watch first: a change made while the unit is read is read again later.
-  watch_ = db.watchTable(QStringLiteral("tjb"));
+  // The watch first: a change made while the unit is read is read again later. It follows the
+  // columns read alone (with the id), so that an update told as setting other columns (the reports'
+  // links, store/columnwrites.h) leaves the rows out.
+  QStringList watched = QString::fromLatin1(kSummedColumns).split(QLatin1Char(','));
+  watched << QStringLiteral("id") << columns_;
+  watch_ = db.watchTable(QStringLiteral("tjb"), watched);
   store::takeScalesInstead(*watch_);
   clear();
 }
@@ -266,8 +273,10 @@ void UnitSums::drop(qint64 rowid) {
   if (const auto found = laterSlots_.constFind(rowid); found != laterSlots_.constEnd()) {
     slot = *found;
     laterSlots_.erase(found);
-  } else if (const auto read = std::lower_bound(readIds_.begin(), readIds_.end(), rowid); read != readIds_.end() && *read == rowid) {
-    slot = std::exchange(readSlots_[size_t(read - readIds_.begin())], -1);
+  } else if (const quint64 offset = quint64(rowid) - quint64(readBase_); offset <= std::numeric_limits<quint32>::max()) {
+    if (const auto read = std::lower_bound(readIds_.begin(), readIds_.end(), quint32(offset)); read != readIds_.end() && *read == offset) {
+      slot = std::exchange(readSlots_[size_t(read - readIds_.begin())], -1);
+    }
   }
   if (slot < 0) return;
   for (int i = 0; i < stride_; ++i) {
@@ -384,8 +393,11 @@ void UnitSums::placeTerms(qint64 rowid, const Terms& t) {
 }
 
 void UnitSums::keepSlot(qint64 rowid, int slot) {
-  if (readIds_.empty() || rowid > readIds_.back()) {
-    readIds_.push_back(rowid);
+  if (readIds_.empty()) readBase_ = rowid;
+  // A rowid before the first wraps round to far beyond 32 bits.
+  const quint64 offset = quint64(rowid) - quint64(readBase_);
+  if (offset <= std::numeric_limits<quint32>::max() && (readIds_.empty() || offset > readIds_.back())) {
+    readIds_.push_back(quint32(offset));
     readSlots_.push_back(slot);
   } else {
     laterSlots_.insert(rowid, slot);

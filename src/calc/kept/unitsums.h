@@ -92,7 +92,7 @@ class UnitSums {
   bool readOffered(const store::Database& db);
   void placeTerms(qint64 rowid, const Terms& terms);
   // Keeps the row's slot: after the rows of a whole reading when its rowid comes after theirs (as
-  // each row of a whole reading does), else in the hash.
+  // each row of a whole reading does) within 32 bits of the first, else in the hash.
   void keepSlot(qint64 rowid, int slot);
 
   Sums sums(const store::Database& db, int unit, const QStringList& columns);
@@ -121,8 +121,10 @@ class UnitSums {
   // rowid -> first term of the row in terms_: the rows of a whole reading by ascending rowid, found
   // by halving (a dropped row's slot -1), and the rows placed out of that order since in a hash.
   // A whole reading meets the rows in rowid order, so a unit of any size is kept without hashing.
-  // The rowids and their slots lie apart, twelve bytes a row rather than a pair's sixteen.
-  std::vector<qint64> readIds_;
+  // The rowids and their slots lie apart, and each rowid is kept as its distance from the first in
+  // 32 bits: eight bytes a row rather than a pair's sixteen. A rowid further off goes in the hash.
+  qint64 readBase_ = 0;           // the first rowid of readIds_
+  std::vector<quint32> readIds_;  // rowid - readBase_
   std::vector<int> readSlots_;    // by readIds_
   QHash<qint64, int> laterSlots_;
   qint64 rows_ = 0;  // rows held

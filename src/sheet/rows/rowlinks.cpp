@@ -1,6 +1,7 @@
 #include "sheet/rows/rowlinks.h"
 
 #include "base/largeblocks.h"
+#include "store/columnwrites.h"
 #include "store/numbers/values.h"
 #include "store/storedorder.h"
 #include "store/stretchreads.h"
@@ -86,6 +87,9 @@ class LinkWrites {
 
   void write(const store::Database& db) {
     std::array<std::optional<store::Statement>, 10> statements;  // by what is written
+    // Told as setting the links alone: the keepers of other columns (the summary's, the sums') do
+    // not note the rows, which a first numbering writes nearly all of.
+    const store::SetColumns links(QStringLiteral("tjb"), {QStringLiteral("fxid"), QStringLiteral("id1"), QStringLiteral("xs")});
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.id < b.id; });
     for (const Pending& p : pending_) {
       std::optional<store::Statement>& st = statements[size_t(p.what)];
@@ -93,7 +97,7 @@ class LinkWrites {
       int at = 1;
       if (p.what == kItem || (p.what & kId1)) st->bindInteger(at++, p.value);
       if (p.what != kItem && (p.what & kXs)) st->bindNumber(at++, std::bit_cast<double>(p.xs));
-      st->bindInteger(at, p.id).execute();
+      store::executeSetting(st->bindInteger(at, p.id), links);
     }
     pending_ = {};
   }

@@ -9,6 +9,7 @@
 #include "sheet/editing/typing.h"
 #include "sheet/editing/undosheet.h"
 #include "sheet/rows/delrow.h"
+#include "sheet/rows/rowlinks.h"
 #include "store/scaledwrites.h"
 #include "store/writeaheadlog.h"
 #include "sheet/typingfixture.h"
@@ -101,6 +102,22 @@ TEST_F(KeptSumsTest, ColumnsMultipliedInOneStatement) {
   }
 }
 
+// The reports' numbering writes the links told as setting them alone: the sums of a link column
+// asked for follow the rows it wrote (the sub-items' share of their item's quantity in xs).
+TEST_F(KeptSumsTest, TheReportsLinksWrittenUnderAColumnAskedFor) {
+  const QStringList withLinks = kColumns + QStringList{QStringLiteral("xs"), QStringLiteral("id1")};
+  doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET gcl = 6 WHERE id = 3"));
+  const UnitSums::Sums before = UnitSums::of(doc_, 2, withLinks);
+  ASSERT_TRUE(sheet::numberLinks(doc_.gcdb, 2, false));
+  const UnitSums::Sums kept = UnitSums::of(doc_, 2, withLinks);
+  EXPECT_EQ(kept.columns.value(QStringLiteral("xs")), 24) << "four sub-items of the section of quantity 6";
+  EXPECT_NE(kept.columns.value(QStringLiteral("id1")), before.columns.value(QStringLiteral("id1")));
+  calc::engine(doc_).sums.reset();
+  const UnitSums::Sums fresh = UnitSums::of(doc_, 2, withLinks);
+  expectSame(kept, fresh);
+  for (const QString& c : withLinks) EXPECT_EQ(kept.columns.value(c), fresh.columns.value(c)) << c.toStdString();
+}
+
 TEST_F(KeptSumsTest, AQuantityEdited) {
   const double before = UnitSums::of(doc_, 2).itemTotal;
   edit(more_[0], kQuantityCol, QStringLiteral("7.35"));
@@ -179,6 +196,61 @@ TEST_F(KeptSumsTest, RowsDeletedWholesaleAndAnotherUnit) {
   ASSERT_TRUE(three.rcjhj);
   EXPECT_DOUBLE_EQ(*three.rcjhj, db.scalar(QStringLiteral("SELECT rgf*gcl+clf*gcl+jxf*gcl FROM tjb WHERE id = ?"), {more_[0]}).toDouble());
   expectKeptSumsHold(false);
+}
+
+// Rows whose rowids lie as far from the unit's first row as 32 bits reach, or further, or before
+// it, are kept and found again by their rowids as the others are, read whole or in stretches beside
+// the document's connection: each copy of the sub-items, placed so, is edited and partly deleted.
+TEST_F(KeptSumsTest, RowidsFarFromTheFirstRow) {
+  const store::Database& db = doc_.gcdb;
+  store::useWriteAheadLog(db);
+  const qint64 first = db.scalar(QStringLiteral("SELECT min(id) FROM tjb WHERE sy = 2")).toLongLong();
+  db.execute(QStringLiteral("CREATE TEMP TABLE far AS SELECT * FROM tjb WHERE sy = 2 AND lb = '子目'"));
+  const qint64 lowest = db.scalar(QStringLiteral("SELECT min(id) FROM far")).toLongLong();
+  const qint64 span = db.scalar(QStringLiteral("SELECT max(id) - min(id) FROM far")).toLongLong();
+  const qint64 edge = 0xFFFFFFFFLL;  // the furthest a row lies from the first in 32 bits
+  const struct {
+    const char* name;
+    qint64 at;  // where the copy's first row goes
+  } cases[] = {
+      {"the last row at the edge", first + edge - span},
+      {"the first row at the edge", first + edge},
+      {"just past the edge", first + edge + 1},
+      {"far past", qint64(1) << 50},
+      {"before the first row within the edge", first - (1 << 20)},
+      {"before the first row, which lies past the edge from it", first - edge - 1 - span},
+      {"far before", -(qint64(1) << 40)},
+  };
+  for (const auto& c : cases) {
+    for (const bool ahead : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (ahead ? ", read in stretches" : ", read whole"));
+      db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.moved"));
+      db.execute(QStringLiteral("CREATE TEMP TABLE moved AS SELECT * FROM far"));
+      db.execute(QStringLiteral("UPDATE moved SET id = id - ?1 + ?2"), {lowest, c.at});
+      db.execute(QStringLiteral("INSERT INTO tjb SELECT * FROM moved"));
+      // Rows of another unit whose rowids differ from the copy's and the unit's by 2^32 exactly,
+      // edited: the unit's rows are not taken for them.
+      const QVariantList mirrors{c.at + (qint64(1) << 32), c.at + span + (qint64(1) << 32), first + (qint64(1) << 32), first_ + (qint64(1) << 32)};
+      for (const QVariant& m : mirrors) {
+        db.execute(QStringLiteral("INSERT OR IGNORE INTO tjb (id, sy, bg, lb, gcl, hj, tj, zs) VALUES (?, 3, 1, '子目', 1, 1, -1, -1)"), {m});
+      }
+      calc::engine(doc_).sums.reset();
+      if (ahead) {
+        ASSERT_TRUE(UnitSums::readAhead(doc_, 2, kColumns));
+      } else {
+        UnitSums::of(doc_, 2, kColumns);
+      }
+      // Rows at both ends of the copy and among the unit's own found again, after the reading and
+      // after a reading of the unit whole.
+      for (const qint64 gone : {c.at + span, c.at}) {
+        db.execute(QStringLiteral("UPDATE tjb SET hj = hj + 3, rgf = rgf + 1, gcl = gcl + 1 WHERE id IN (?, ?, ?, ?, ?, ?, ?)"),
+                   QVariantList{c.at, c.at + span, first_} + mirrors);
+        db.execute(QStringLiteral("DELETE FROM tjb WHERE id = ?"), {gone});
+        expectKeptSumsHold(false);
+      }
+      db.execute(QStringLiteral("DELETE FROM tjb WHERE id IN (SELECT id FROM moved) OR (sy = 3 AND id IN (?, ?, ?, ?))"), mirrors);
+    }
+  }
 }
 
 TEST_F(KeptSumsTest, SumsReadBesideTheDocumentsConnection) {

@@ -335,6 +335,34 @@ TEST_F(RowLinksTest, NumberingAgainWritesOnlyTheRowsThatDiffer) {
   EXPECT_EQ(watch->take(), written);
 }
 
+// The numbering's writes are told as setting the links (fxid, id1, xs) alone: a watch of other
+// columns (a keeper of the quantities) leaves the rows out, while a watch of a link column and a
+// watch of every column note each row written.
+TEST_F(RowLinksTest, TheLinksWrittenPassByTheWatchesOfOtherColumns) {
+  const std::vector<std::pair<qint64, QString>> spoiled = {
+      {items_[0], QStringLiteral("fxid = 9")}, {subItems_[0], QStringLiteral("id1 = 99")}, {subItems_[3], QStringLiteral("xs = 1.5")}};
+  for (const auto& [id, set] : spoiled) doc_.gcdb.execute(QStringLiteral("UPDATE tjb SET %1 WHERE id = ?").arg(set), {id});
+  struct Case {
+    const char* what;
+    QStringList columns;
+    bool notes;
+  };
+  const std::vector<Case> cases = {
+      {"every column", {}, true},
+      {"the quantities", {QStringLiteral("sy"), QStringLiteral("gcl"), QStringLiteral("lb")}, false},
+      {"a sub-item's quantity share", {QStringLiteral("XS")}, true},
+      {"an item's number", {QStringLiteral("fxid"), QStringLiteral("gcl")}, true},
+  };
+  std::vector<std::shared_ptr<store::TableWatch>> watches;
+  for (const Case& c : cases) watches.push_back(doc_.gcdb.watchTable(QStringLiteral("tjb"), c.columns));
+  ASSERT_TRUE(numberLinks(doc_.gcdb, doc_.dqsy, false));
+  EXPECT_EQ(links(doc_.gcdb), numbered_);
+  const std::vector<qint64> written = {items_[0], subItems_[0], subItems_[3]};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(watches[i]->take(), cases[i].notes ? written : std::vector<qint64>{}) << cases[i].what;
+  }
+}
+
 TEST_F(RowLinksTest, NumbersKeptFromTheLastShowingFollowEveryChange) {
   std::optional<RowLinks> last;
   resetid(doc_, sheet1_, last);
