@@ -137,6 +137,8 @@ class UnitCalc {
   // Loads the row (unless held), then each ancestor in turn, each with all its children; an
   // ancestor whose children the document keeps (calc/kept/keptchildren.h) without them.
   void loadLineage(qint64 id);
+  // Whether the row has as many children as the document keeps for a parent (in any unit).
+  bool manyChildren(qint64 parent) const;
   // Takes the children of an ancestor with many of them from the unit's rows as the document holds
   // them (calc/kept/keptunit.h), the rows changed since read afresh, instead of reading them all:
   // with few rows changed since, summed where they are held (heldParents_), else kept by the
