@@ -24,7 +24,7 @@ std::tuple<bool, double, qint64> placeOf(const RowTable& table, int syid, int ro
 }  // namespace
 
 bool UnitCalc::keepHeldChildren(qint64 parent) {
-  const KeptUnit::Held* held = KeptUnit::held(doc_, unit_);
+  const std::shared_ptr<const KeptUnit::Held> held = KeptUnit::rowsHeld(doc_, unit_);
   if (!held || !held->table.sameLayout(table_) || !held->rowWatch || !held->rowWatch->follows(db_)) return false;
   const auto found = held->children.constFind(parent);
   if (found == held->children.constEnd() || size_t(found->size()) < KeptChildren::kMinChildren) return false;
@@ -59,7 +59,7 @@ bool UnitCalc::keepHeldChildren(qint64 parent) {
       children.push_back(k);
     }
     for (; next != fresh.end(); ++next) pushFresh(*next);
-    heldRows_ = &rows;
+    heldRows_ = std::shared_ptr<const RowTable>(held, &rows);
     return true;
   }
   // Many: the children kept by the document, so that the next edits follow only what changes.

@@ -27,24 +27,32 @@ bool UnitCalc::readAhead(DocSlot& doc, int unit, int sheet) {
   std::optional<store::Database> rows = store::openLoggedReader(db);
   if (!rows) return false;
   std::optional<store::Database> lines = store::openLoggedReader(db);
-  std::future<std::optional<KeptUnit::Held>> reading;
+  // With the rows' shape as the computation finds it, which take tells it still holds.
+  auto held = std::make_shared<KeptUnit::Held>(
+      KeptUnit::Held{std::move(table), {}, rowWatch, lineWatch, {}, 0, {}, {}, false, {}, {}, {}, false});
+  std::promise<bool> rowsPromise;
+  KeptUnit::Reading reading{held, rowsPromise.get_future().share(), {}};
   try {
-    reading = std::async(std::launch::async, [table = std::move(table), rows = *rows, lines = std::move(lines), rowWatch, lineWatch,
-                                              unit, sheet, c]() mutable -> std::optional<KeptUnit::Held> {
-      std::optional<KeptUnit::Held> held;
+    reading.done = std::async(std::launch::async, [held, rows = *rows, lines = std::move(lines), unit, sheet, c,
+                                                   rowsPromise = std::move(rowsPromise)]() mutable {
+      bool rowsTold = false, read = false;
       try {
         // The cells are kept, not the pages.
         store::setCacheKiB(rows, store::SmallCachePass::kKiB);
-        ResourceLines read;
-        readUnit(rows, std::move(lines), unitRows(rows, unit), unit, sheet, c.bg, table, read);
-        // With the rows' shape as the computation finds it, which take tells it still holds.
-        held = KeptUnit::Held{std::move(table), std::move(read), rowWatch, lineWatch, {}, 0, {}, {}, false, {}, {}, {}, false};
-        findChildren(held->table, c, held->children, held->levelOne, held->formulas);
+        // The rows with their children are told as soon as they are read: an edit may take a
+        // parent's children from them while the lines are still being read.
+        readUnit(rows, std::move(lines), unitRows(rows, unit), unit, sheet, c.bg, held->table, held->lines, [&] {
+          findChildren(held->table, c, held->children, held->levelOne, held->formulas);
+          rowsPromise.set_value(true);
+          rowsTold = true;
+        });
+        read = true;
       } catch (const store::StoreError&) {
         // The computation reads the unit itself.
       }
+      if (!rowsTold) rowsPromise.set_value(false);
       rows.close();
-      return held;
+      return read;
     });
   } catch (const std::system_error&) {
     // No thread to be had.

@@ -404,7 +404,11 @@ void UnitCalc::loadLineage(qint64 id) {
     if (ancestor && keptChildren_ && (keptChildren_->keeps(next) || keepHeldChildren(next))) {
       if (keptChildren_->keeps(next)) keptParents_.insert(next, keptChildren_->of(next));
     } else {
-      // "+sy": through the parent index, not the unit's.
+      // "+sy": through the parent index, not the unit's. The many children of an ancestor are read
+      // once, then kept: their pages pass through a small cache, not through memory new to the
+      // process, which the system gives slowly.
+      std::optional<store::SmallCachePass> pass;
+      if (ancestor && keptChildren_ && manyChildren(next)) pass.emplace(db_, true);
       table_.load(db_, QStringLiteral("sybh=? and +sy=?"), {next, unit_});
       if (ancestor && keptChildren_) readParents_.push_back(next);
     }
@@ -412,6 +416,12 @@ void UnitCalc::loadLineage(qint64 id) {
     if (table_.isNull(r, c_.sybh)) return;
     next = qint64(table_.number(r, c_.sybh));
   }
+}
+
+bool UnitCalc::manyChildren(qint64 parent) const {
+  // Counted in the parent index alone.
+  return db_.scalar(QStringLiteral("select count(*) from (select 1 from tjb where sybh=? limit ?)"), {parent, qint64(KeptChildren::kMinChildren)})
+             .toLongLong() >= qint64(KeptChildren::kMinChildren);
 }
 
 void UnitCalc::followKeptChildren() {

@@ -121,9 +121,10 @@ class UnitCalc {
   void afterLoad();
   // Reads the unit's rows (of that size) into the table through db and the sheet's resource lines
   // into lines: on linesReader on a thread of their own meanwhile where given (closed once read),
-  // else first through db. bg: the sheet column of the table.
+  // else first through db. bg: the sheet column of the table. rowsRead, where given, is called once
+  // the rows are read, before the lines are given to them; the table is only read from then on.
   static void readUnit(const store::Database& db, std::optional<store::Database> linesReader, const UnitRows& size, int unit,
-                       int sheet, int bg, RowTable& table, ResourceLines& lines);
+                       int sheet, int bg, RowTable& table, ResourceLines& lines, const std::function<void()>& rowsRead = {});
   // Reads the unit's rows and the sheet's resource lines afresh, and sizes the page cache to the
   // rows' pages. counted: the unit's rows when they were just counted.
   void loadUnitAfresh(const std::optional<UnitRows>& counted);
@@ -136,6 +137,8 @@ class UnitCalc {
   // Loads the row (unless held), then each ancestor in turn, each with all its children; an
   // ancestor whose children the document keeps (calc/kept/keptchildren.h) without them.
   void loadLineage(qint64 id);
+  // Whether the row has as many children as the document keeps for a parent (in any unit).
+  bool manyChildren(qint64 parent) const;
   // Takes the children of an ancestor with many of them from the unit's rows as the document holds
   // them (calc/kept/keptunit.h), the rows changed since read afresh, instead of reading them all:
   // with few rows changed since, summed where they are held (heldParents_), else kept by the
@@ -274,7 +277,8 @@ class UnitCalc {
   static constexpr size_t kHeldInPlace = 64;
   QHash<qint64, HeldChildren> heldParents_;
   std::vector<qint64> heldFresh_;
-  const RowTable* heldRows_ = nullptr;  // the document's (KeptUnit::held), left as they are while the edit runs
+  // The document's (KeptUnit::rowsHeld), left as they are while the edit runs.
+  std::shared_ptr<const RowTable> heldRows_;
   // The table's row of held child e, -1 when it is not loaded.
   int heldChildRow(int e) const { return table_.rowOf(e < 0 ? heldFresh_[size_t(-e - 1)] : heldRows_->id(e)); }
   std::vector<qint64> readParents_;  // ancestors whose children were read, to be kept when many

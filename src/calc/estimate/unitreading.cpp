@@ -22,7 +22,7 @@ constexpr int kMostStretches = 4;
 }  // namespace
 
 void UnitCalc::readUnit(const store::Database& db, std::optional<store::Database> linesReader, const UnitRows& size, int unit,
-                        int sheet, int bg, RowTable& table, ResourceLines& lines) {
+                        int sheet, int bg, RowTable& table, ResourceLines& lines, const std::function<void()>& rowsRead) {
   const auto readLines = [&lines, &size, unit, sheet](const store::Database& on) {
     if (size.scan) {
       // A unit read in one pass over the table has its lines read in one pass too.
@@ -73,6 +73,7 @@ void UnitCalc::readUnit(const store::Database& db, std::optional<store::Database
     table.reserve(size.rows);
     table.load(db, size.condition(), {unit});
   }
+  if (rowsRead) rowsRead();
   if (linesRead.valid()) linesRead.get();
   lines.attach(table, bg, sheet);
 }

@@ -36,7 +36,7 @@ KeptUnit& keptUnit(DocSlot& doc) {
 std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, const RowTable& layout, int bg,
                                              const std::function<bool(RowTable&)>& rereadAll) {
   KeptUnit* const found = engine(doc).kept.get();
-  if (found && found->ahead_.valid()) found->endReading();
+  if (found && found->ahead_.done.valid()) found->endReading();
   if (found && found->trimDue_) {
     // What the reading's connections held goes back to the system.
     found->trimDue_ = false;
@@ -116,18 +116,31 @@ std::optional<KeptUnit::Held> KeptUnit::take(DocSlot& doc, int unit, int sheet, 
 }
 
 void KeptUnit::endReading() {
-  held_ = ahead_.get();
+  // The rows of a reading that failed may still be looked at (rowsHeld); dropped once let go.
+  held_ = ahead_.done.get() ? std::move(ahead_.held) : nullptr;
+  ahead_ = {};
   trimDue_ = true;
 }
 
 const KeptUnit::Held* KeptUnit::held(DocSlot& doc, int unit) {
   KeptUnit* const kept = engine(doc).kept.get();
   if (!kept || kept->unit_ != unit) return nullptr;
-  if (kept->ahead_.valid()) {
-    if (kept->ahead_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+  if (kept->ahead_.done.valid()) {
+    if (kept->ahead_.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
     kept->endReading();
   }
-  return kept->held_ ? &*kept->held_ : nullptr;
+  return kept->held_.get();
+}
+
+std::shared_ptr<const KeptUnit::Held> KeptUnit::rowsHeld(DocSlot& doc, int unit) {
+  KeptUnit* const kept = engine(doc).kept.get();
+  if (!kept || kept->unit_ != unit) return nullptr;
+  const Reading& ahead = kept->ahead_;
+  if (ahead.done.valid() && ahead.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    const bool rowsRead = ahead.rowsRead.wait_for(std::chrono::seconds(0)) == std::future_status::ready && ahead.rowsRead.get();
+    return rowsRead ? ahead.held : nullptr;
+  }
+  return held(doc, unit) ? kept->held_ : nullptr;
 }
 
 KeptChildren& KeptUnit::children(DocSlot& doc) {
@@ -144,10 +157,10 @@ void KeptUnit::keep(DocSlot& doc, int unit, int sheet, Held held) {
   kept.sheet_ = sheet;
   // An order spread out over the unit is told as one factor, not as every row changed.
   store::takeScalesInstead(*held.rowWatch);
-  kept.held_ = std::move(held);
+  kept.held_ = std::make_shared<Held>(std::move(held));
 }
 
-void KeptUnit::keepAhead(DocSlot& doc, int unit, int sheet, std::future<std::optional<Held>> reading) {
+void KeptUnit::keepAhead(DocSlot& doc, int unit, int sheet, Reading reading) {
   KeptUnit& kept = keptUnit(doc);
   kept.unit_ = unit;
   kept.sheet_ = sheet;

@@ -71,12 +71,24 @@ class KeptUnit {
   // that has ended, never waited for, or what the last whole computation kept; nothing while the
   // reading is under way or when nothing is held of the unit.
   static const Held* held(DocSlot& doc, int unit);
+  // What is held of the unit's rows, as held, and also those of a reading ahead whose rows are read
+  // while its lines are still being read (the table, its children and the row watch, never the
+  // lines). Shared, so that the rows stay as they are while the caller looks at them.
+  static std::shared_ptr<const Held> rowsHeld(DocSlot& doc, int unit);
   // Keeps what a recalculation held, once its changes are committed.
   static void keep(DocSlot& doc, int unit, int sheet, Held held);
-  // Keeps a reading of the unit's rows and lines under way on a thread of its own, with its watches
-  // made before it began, instead of what is held: the next take waits for it and brings it up to
+  // A reading of a unit's rows and lines under way on a thread of its own into `held` (with its
+  // watches made before it began): rowsRead tells once the rows and their children are in held
+  // (true), or that they never will be (false), the thread leaving them as they are from then on;
+  // done tells whether the whole reading succeeded.
+  struct Reading {
+    std::shared_ptr<Held> held;
+    std::shared_future<bool> rowsRead;
+    std::future<bool> done;
+  };
+  // Keeps a reading ahead instead of what is held: the next take waits for it and brings it up to
   // date as it would what a recalculation held (none when it failed).
-  static void keepAhead(DocSlot& doc, int unit, int sheet, std::future<std::optional<Held>> reading);
+  static void keepAhead(DocSlot& doc, int unit, int sheet, Reading reading);
   // The children the document keeps for the parents with many of them (calc/kept/keptchildren.h), dropped
   // with the rest of what the engine kept.
   static KeptChildren& children(DocSlot& doc);
@@ -90,13 +102,14 @@ class KeptUnit {
 
   int unit_ = -1;
   int sheet_ = -1;
-  std::optional<Held> held_;
+  std::shared_ptr<Held> held_;
   bool trimDue_ = false;  // a reading ended: what its connections held is to go back
   KeptChildren children_;
   std::shared_ptr<SummaryLines> summaryLines_;
-  // A reading ahead (keepAhead), which alone touches what it reads until it has ended. Declared
-  // last: it is destroyed first, its destructor waiting for the reading to end.
-  std::future<std::optional<Held>> ahead_;
+  // A reading ahead (keepAhead), which alone touches what it reads until it has ended, but for
+  // the rows once they are read. Declared last: it is destroyed first, its destructor waiting for
+  // the reading to end.
+  Reading ahead_;
 };
 
 }  // namespace ostrel::calc

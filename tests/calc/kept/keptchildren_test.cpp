@@ -17,6 +17,9 @@
 #include <QThread>
 
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 
 namespace ostrel::test {
 namespace {
@@ -213,6 +216,59 @@ TEST(KeptChildren, TheFirstEditUnderAParentTakesItsChildrenFromTheRowsHeld) {
       EXPECT_EQ(editOf(p, edited).rowsWritten, 0) << edited;
     }
     ASSERT_EQ(p.figures(), figures);
+  }
+}
+
+TEST(KeptChildren, AnEditWhileTheLinesAreStillReadAheadTakesTheChildrenFromTheRowsRead) {
+  // A reading ahead whose rows and their children are read while its lines are not: the first edit
+  // under chapter 10, after a bill moved in, sums the chapter from those rows with the rows changed
+  // since; told that the rows will not be read, it reads the chapter's children. Either way the
+  // figures are those of the same edit with every parent's children read, and once the reading
+  // has ended the next edit sums from what was kept.
+  for (const bool rowsRead : {true, false}) {
+    SCOPED_TRACE(rowsRead ? "the rows read" : "the rows not to be read");
+    SheetProject ahead, read;
+    build(ahead);
+    build(read);
+    store::useWriteAheadLog(ahead.doc.gcdb);
+    calc::engine(ahead.doc).kept.reset();
+    const int unit = ahead.doc.dqsy;
+    calc::readUnitAhead(ahead.doc, unit);
+    QElapsedTimer waited;
+    waited.start();
+    while (!calc::KeptUnit::held(ahead.doc, unit) && waited.elapsed() < 30000) QThread::msleep(1);
+    const calc::RowTable& table = calc::KeptUnit::held(ahead.doc, unit)->table;
+    std::optional<calc::KeptUnit::Held> held =
+        calc::KeptUnit::take(ahead.doc, unit, 1, table.emptyLike(), table.columnOf(QStringLiteral("bg")), [](calc::RowTable&) { return false; });
+    ASSERT_TRUE(held);
+    // What it read given again as a reading whose lines are not yet read.
+    std::promise<bool> told, done;
+    told.set_value(rowsRead);
+    calc::KeptUnit::keepAhead(ahead.doc, unit, 1, {std::make_shared<calc::KeptUnit::Held>(std::move(*held)), told.get_future().share(), done.get_future()});
+    for (SheetProject* p : {&ahead, &read}) {
+      p->doc.gcdb.execute(QStringLiteral("UPDATE tjb SET sybh = 10, syid = 30.5 WHERE id = 21"));
+      p->set(1105, QStringLiteral("gcl"), 2.35);
+      p->build();
+    }
+    const calc::CalcResult first = editOf(ahead, 1105);
+    if (rowsRead) EXPECT_LT(first.rowsRead, 30);
+    else EXPECT_GT(first.rowsRead, kBills - 10);
+    EXPECT_EQ(calc::KeptUnit::held(ahead.doc, unit), nullptr);  // the reading is still under way
+    calc::engine(read.doc).kept.reset();
+    editOf(read, 1105);
+    ASSERT_EQ(ahead.figures(), read.figures());
+
+    done.set_value(true);
+    for (SheetProject* p : {&ahead, &read}) {
+      p->set(1133, QStringLiteral("gcl"), 0.7);
+      p->build();
+      if (p == &read) calc::engine(p->doc).kept.reset();
+      const calc::CalcResult next = editOf(*p, 1133);
+      if (p == &ahead) {
+        EXPECT_LT(next.rowsRead, 30);
+      }
+    }
+    ASSERT_EQ(ahead.figures(), read.figures());
   }
 }
 
